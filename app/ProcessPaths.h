@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+class ARVELOConnect;
+
+// Process-wide folders and settings, fixed once by main before any window exists.
+extern const QString g_appName;
+extern QString g_appDataDir;
+extern QString g_dataRootDir;
+extern QString g_deviceResourceDir;
+extern QSettings* g_settings;
+extern QString g_logDir;
+extern ARVELOConnect* g_mainWindow;
+extern bool g_debugMode;
+
+void InitProcessPaths();
+bool IsDebugMode();
+
+// The data root from its default and the application-configuration locations.
+QString ChooseDataRoot(const QString& defaultRoot, const QStringList& appConfigLocations);

@@ -1,0 +1,26 @@
+#pragma once
+#include <QString>
+#include <QtGlobal>
+
+// Program-wide helpers over the system and the version-number rules.
+bool EnsureDirExists(const QString& path);
+QString GetFileMd5(const QString& filePath);
+
+QString VersionIntToString(int version);
+int VersionStringToInt(const QString& version);
+bool IsVersionValid(const QString& version);
+// 0 unusable, 1 equal, 2 first newer, 3 first older.
+int CompareVersion(const QString& first, const QString& second);
+
+bool GetWindowsVersion(quint32& major, quint32& build);
+bool IsAppAlreadyRunning();
+bool SetAutoRun(bool enable, const QString& valueName, const QString& data);
+double GetCursorScreenDevicePixelRatio();
+bool IsRunAsAdmin();
+bool IsUacPromptRequired();
+
+// The name under which the running instance is found and activated.
+extern const char* const kAppMutexName;
+// Receives the activation messages of later starts while this process owns the instance.
+class QObject;
+QObject* AppInstanceGuard();

@@ -1,0 +1,71 @@
+#include "app/ARVELOConnect.h"
+#include "app/Log.h"
+#include "app/Logging.h"
+#include "app/ProcessPaths.h"
+#include "app/SystemHelpers.h"
+#include "device/ConstantTables.h"
+#include "platform/SingleInstance.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QSettings>
+
+namespace {
+// The program's three faces, from the fonts shipped in the program folder.
+const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc",
+                                  "/font/NotoSansCJK-Regular.ttc"};
+constexpr int kActivationMessage = 1025;
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+
+    if (IsAppAlreadyRunning()) {
+        platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), kActivationMessage);
+        return 0;
+    }
+
+    QApplication::setApplicationName(g_appName);
+    QApplication::setApplicationDisplayName(g_appName);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QString programDir = QCoreApplication::applicationDirPath();
+
+    InitProcessPaths();
+    InitLogging();
+    SetLogLevelEnabled(kLogInfo, false);
+    LoadAddressSettings(*g_settings);
+
+    for (const char* font : kFontFiles)
+        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+
+    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
+    if (style.open(QIODevice::ReadOnly)) {
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+        style.close();
+    }
+
+    const QString arg = argc == 2 ? QString::fromUtf8(argv[1]) : QString();
+    if (arg == QLatin1String("-debug")) {
+        g_debugMode = true;
+        qSetMessagePattern(QStringLiteral("[%{time hh:mm:ss.zzz}] %{message}"));
+    }
+    const bool startHidden = arg == QLatin1String("-startup");
+
+    auto* window = new ARVELOConnect(startHidden);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
+        QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
+                         &ARVELOConnect::OnActivationRequested);
+    g_mainWindow = window;
+    LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
+
+    const int rc = app.exec();
+
+    g_mainWindow = nullptr;
+    delete window;
+    g_settings->sync();
+    return rc;
+}

@@ -1,0 +1,118 @@
+#include "app/Log.h"
+#include "app/Logging.h"
+#include "app/ProcessPaths.h"
+#include "support/TestEnv.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestLogging : public QObject {
+    Q_OBJECT
+
+    QString TodayLogFile() const
+    {
+        return g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+    }
+    QString ReadLog() const
+    {
+        QFile f(TodayLogFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll());
+    }
+    static void Touch(const QString& path)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        InitLogging();
+        SetLogLevelEnabled(kLogInfo, false);
+    }
+
+    void fileNameAndLineFormat()
+    {
+        QCOMPARE(g_logDir, g_appDataDir + "/log");
+        LOG(WARNING) << "format probe " << QString("with text");
+        const int line = __LINE__ - 1;
+        QVERIFY2(QFile::exists(TodayLogFile()), qPrintable(TodayLogFile()));
+        const QRegularExpression re(QString("^\\[\\d{2}:\\d{2}:\\d{2},\\d{3} W\\] \\[tst_logging\\.cpp %1\\] format probe with text$")
+                                        .arg(line),
+                                    QRegularExpression::MultilineOption);
+        QVERIFY2(re.match(ReadLog()).hasMatch(), qPrintable(ReadLog()));
+    }
+
+    void levels()
+    {
+        LOG(INFO) << "info while off";
+        LOG(ERROR) << "error while info off";
+        QVERIFY(!ReadLog().contains("info while off"));
+        QVERIFY(ReadLog().contains("E] [tst_logging.cpp"));
+
+        SetLogLevelEnabled(kLogInfo, true);
+        LOG(INFO) << "info while on";
+        QVERIFY(ReadLog().contains("I] [tst_logging.cpp"));
+        QVERIFY(ReadLog().contains("info while on"));
+
+        SetLogLevelEnabled(kLogInfo, false);
+        SetLogLevelEnabled(kLogWarning, false); // cannot be switched off
+        SetLogLevelEnabled(kLogError, false);
+        LOG(INFO) << "info off again";
+        LOG(WARNING) << "warning stays on";
+        LOG(ERROR) << "error stays on";
+        const QString text = ReadLog();
+        QVERIFY(!text.contains("info off again"));
+        QVERIFY(text.contains("warning stays on"));
+        QVERIFY(text.contains("error stays on"));
+    }
+
+    void prune_data()
+    {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QStringList>("kept");
+        QStringList twelve;
+        for (int d = 1; d <= 12; ++d)
+            twelve << QString("log_202601%1.log").arg(d, 2, 10, QChar('0'));
+        QTest::newRow("twelve days") << twelve << twelve.mid(2);
+        QTest::newRow("ten days") << twelve.mid(0, 10) << twelve.mid(0, 10);
+        QTest::newRow("three days") << twelve.mid(0, 3) << twelve.mid(0, 3);
+        QStringList withStray = twelve.mid(0, 10);
+        withStray.prepend("0stray.txt");
+        QTest::newRow("stray sorts first") << withStray << twelve.mid(0, 10);
+    }
+    void prune()
+    {
+        QFETCH(QStringList, files);
+        QFETCH(QStringList, kept);
+        QTemporaryDir dir;
+        for (const QString& f : files)
+            Touch(dir.filePath(f));
+        const QString saved = g_logDir;
+        g_logDir = dir.path();
+        PruneLogFiles();
+        g_logDir = saved;
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+    }
+
+    void pruneMissingFolder()
+    {
+        const QString saved = g_logDir;
+        g_logDir = testenv::SandboxDir() + "/no/such/folder";
+        PruneLogFiles();
+        g_logDir = saved;
+        QVERIFY(!QFileInfo::exists(testenv::SandboxDir() + "/no/such/folder"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLogging)
+#include "tst_logging.moc"

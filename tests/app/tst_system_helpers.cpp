@@ -1,0 +1,182 @@
+#include "app/SystemHelpers.h"
+#include "platform/AutoStart.h"
+#include "platform/SystemInfo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestSystemHelpers : public QObject {
+    Q_OBJECT
+private slots:
+    void versionIntToString_data()
+    {
+        QTest::addColumn<int>("packed");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << 0 << "-.-.-";
+        QTest::newRow("1.2.3") << ((1 << 16) | (2 << 8) | 3) << "1.2.3";
+        QTest::newRow("fields above 255 keep their low bits") << ((0x1FF << 16) | (0x102 << 8) | 0x1FE) << "255.3.254";
+    }
+    void versionIntToString()
+    {
+        QFETCH(int, packed);
+        QFETCH(QString, text);
+        QCOMPARE(VersionIntToString(packed), text);
+    }
+
+    void versionStringToInt_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("packed");
+        QTest::newRow("two parts") << "1.2" << 0;
+        QTest::newRow("four parts") << "1.2.3.4" << 0;
+        QTest::newRow("letters removed") << "V2.10.7" << ((2 << 16) | (10 << 8) | 7);
+        QTest::newRow("beta suffix") << "V1.2.3 (beta)" << ((1 << 16) | (2 << 8) | 3);
+        QTest::newRow("spill") << "1.2.300" << ((1 << 16) | (3 << 8) | 44);
+        QTest::newRow("empty part") << "1..3" << ((1 << 16) | 3);
+        QTest::newRow("empty") << "" << 0;
+    }
+    void versionStringToInt()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, packed);
+        QCOMPARE(VersionStringToInt(text), packed);
+    }
+
+    void isVersionValid_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "1.2.3" << true;
+        QTest::newRow("empty middle") << "1..3" << false;
+        QTest::newRow("letters only") << "a.b.c" << false;
+        QTest::newRow("letter inside") << "1.x2.3" << true;
+        QTest::newRow("two parts") << "1.2" << false;
+        QTest::newRow("unknown") << "Unknown" << false;
+    }
+    void isVersionValid()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsVersionValid(text), valid);
+    }
+
+    void compareVersion_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<int>("result");
+        QTest::newRow("newer by numbers, not text") << "1.2.10" << "1.2.9" << 2;
+        QTest::newRow("older") << "1.2.9" << "1.2.10" << 3;
+        QTest::newRow("equal") << "V1.0.0" << "1.0.0" << 1;
+        QTest::newRow("empty part counts as 0") << "1..3" << "1.0.3" << 1;
+        QTest::newRow("two parts") << "1.2" << "1.2.0" << 0;
+        QTest::newRow("second unusable") << "1.2.3" << "x" << 0;
+    }
+    void compareVersion()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(int, result);
+        QCOMPARE(CompareVersion(first, second), result);
+    }
+
+    void fileMd5()
+    {
+        QTemporaryDir dir;
+        const QString empty = dir.filePath("empty.bin");
+        QFile f(empty);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(GetFileMd5(empty), QString("d41d8cd98f00b204e9800998ecf8427e"));
+
+        const QString abc = dir.filePath("abc.bin");
+        QFile g(abc);
+        QVERIFY(g.open(QIODevice::WriteOnly));
+        g.write("abc");
+        g.close();
+        QCOMPARE(GetFileMd5(abc), QString("900150983cd24fb0d6963f7d28e17f72"));
+
+        QTest::ignoreMessage(QtWarningMsg, "Failed to open the file.");
+        QCOMPARE(GetFileMd5(dir.filePath("missing.bin")), QString());
+    }
+
+    void ensureDirExists()
+    {
+        QTemporaryDir dir;
+        const QString deep = dir.filePath("a/b/c");
+        QVERIFY(EnsureDirExists(deep));
+        QVERIFY(QFileInfo(deep).isDir());
+        QVERIFY(EnsureDirExists(deep));
+        QFile blocker(dir.filePath("file"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QVERIFY(!EnsureDirExists(dir.filePath("file/sub")));
+    }
+
+    void autoRunEntry()
+    {
+        const QString name = "ARVELOConnect";
+        const QString data = "\"\\opt\\ARVELO\\ARVELO\" -startup";
+        QVERIFY(!SetAutoRun(false, name, data)); // nothing to remove yet
+        QVERIFY(SetAutoRun(true, name, data));
+        QFile entry(platform::AutoStartEntryPath(name));
+        QVERIFY(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        entry.close();
+        QVERIFY(text.startsWith("[Desktop Entry]\n"));
+        QVERIFY2(text.contains("\nExec=\"/opt/ARVELO/ARVELO\" -startup\n"), qPrintable(text));
+        QVERIFY(SetAutoRun(false, name, data));
+        QVERIFY(!entry.exists());
+        QVERIFY(!SetAutoRun(true, "../escape", data));
+    }
+
+    void windowsVersion()
+    {
+        quint32 major = 0xDEAD, build = 0xDEAD;
+        QVERIFY(GetWindowsVersion(major, build));
+        QVERIFY(major > 0 && major != 0xDEAD);
+        QVERIFY(build <= 0xFFFF);
+    }
+
+    void uacPrompt_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<bool>("osSupportsPrompt");
+        QTest::addColumn<int>("enableLua");
+        QTest::addColumn<int>("consent");
+        QTest::addColumn<bool>("prompt");
+        QTest::newRow("admin never prompts") << true << true << 1 << 2 << false;
+        QTest::newRow("old system") << false << false << 1 << 2 << false;
+        QTest::newRow("both set") << false << true << 1 << 5 << true;
+        QTest::newRow("LUA off") << false << true << 0 << 5 << false;
+        QTest::newRow("consent off") << false << true << 1 << 0 << false;
+    }
+    void uacPrompt()
+    {
+        QFETCH(bool, admin);
+        QFETCH(bool, osSupportsPrompt);
+        QFETCH(int, enableLua);
+        QFETCH(int, consent);
+        QFETCH(bool, prompt);
+        platform::PrivilegeOverrides o;
+        o.elevated = admin;
+        o.osSupportsPrompt = osSupportsPrompt;
+        o.enableLua = static_cast<quint32>(enableLua);
+        o.consentPromptBehaviorAdmin = static_cast<quint32>(consent);
+        platform::SetPrivilegeOverrides(o);
+        QCOMPARE(IsRunAsAdmin(), admin);
+        QCOMPARE(IsUacPromptRequired(), prompt);
+        platform::ClearPrivilegeOverrides();
+    }
+
+    void uacWithoutInjectionNeedsNoPrompt()
+    {
+        platform::ClearPrivilegeOverrides();
+        QVERIFY(!IsUacPromptRequired());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSystemHelpers)
+#include "tst_system_helpers.moc"
