@@ -1,0 +1,176 @@
+#include "platform/ProcessRunner.h"
+
+#include "platform/SystemInfo.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <atomic>
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+std::atomic<ProcessRunner*> g_testRunner{nullptr};
+
+// pkexec's own codes for a refused or impossible authorisation.
+constexpr int kPkexecDismissed = 126;
+constexpr int kPkexecNotAuthorized = 127;
+constexpr int kKillWaitMs = 5000;
+
+QString ResolveProgram(const QString& program)
+{
+    if (program.contains(QLatin1Char('/')))
+        return QFileInfo(program).absoluteFilePath();
+    const QString found = QStandardPaths::findExecutable(program);
+    return found.isEmpty() ? program : found;
+}
+
+// The errno-style reason a program cannot be started, as far as the file says it.
+int StartFailureCause(const QString& program)
+{
+    const QString path = ResolveProgram(program);
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return ENOENT;
+    if (fi.isDir() || !fi.isExecutable())
+        return EACCES;
+    return ENOEXEC;
+}
+} // namespace
+
+ProcessResult ProcessResult::Exited(int code, const QByteArray& out, const QByteArray& err)
+{
+    ProcessResult r;
+    r.outcome = ProcessOutcome::Finished;
+    r.exitCode = code;
+    r.standardOutput = out;
+    r.standardError = err;
+    return r;
+}
+
+ProcessResult ProcessResult::NotStarted(int systemError, const QString& description)
+{
+    ProcessResult r;
+    r.outcome = ProcessOutcome::FailedToStart;
+    r.systemError = systemError;
+    r.errorString = description;
+    return r;
+}
+
+LaunchCommand BuildLaunchCommand(const ProcessRequest& request)
+{
+    if (!request.elevated || IsProcessElevated())
+        return {request.program, request.arguments, false};
+    // pkexec wants an absolute program path.
+    QStringList args{ResolveProgram(request.program)};
+    args += request.arguments;
+    return {QStringLiteral("pkexec"), args, true};
+}
+
+ProcessRunner& ProcessRunner::Instance()
+{
+    static SystemProcessRunner systemRunner;
+    if (ProcessRunner* r = g_testRunner.load())
+        return *r;
+    return systemRunner;
+}
+
+void ProcessRunner::SetInstanceForTests(ProcessRunner* runner) { g_testRunner.store(runner); }
+
+ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
+{
+    const LaunchCommand cmd = BuildLaunchCommand(request);
+    QProcess proc;
+    if (!request.workingDirectory.isEmpty() && !cmd.throughPkexec)
+        proc.setWorkingDirectory(request.workingDirectory);
+    proc.start(cmd.program, cmd.arguments, QIODevice::ReadWrite);
+
+    ProcessResult result;
+    if (!proc.waitForStarted(request.startTimeoutMs)) {
+        result.errorString = proc.errorString();
+        if (proc.error() == QProcess::Timedout) {
+            result.outcome = ProcessOutcome::StartTimedOut;
+            proc.kill();
+            proc.waitForFinished(kKillWaitMs);
+        } else {
+            result.outcome = ProcessOutcome::FailedToStart;
+            result.systemError = StartFailureCause(cmd.program);
+        }
+        return result;
+    }
+    // Nothing is ever written to the program: let a reader of its input see the end at once.
+    proc.closeWriteChannel();
+
+    if (!proc.waitForFinished(request.finishTimeoutMs)) {
+        result.errorString = proc.errorString();
+        if (proc.state() != QProcess::NotRunning) {
+            result.outcome = ProcessOutcome::FinishTimedOut;
+            proc.kill();
+            proc.waitForFinished(kKillWaitMs);
+            result.standardOutput = proc.readAllStandardOutput();
+            result.standardError = proc.readAllStandardError();
+            return result;
+        }
+        // It ended in the meantime (waitForFinished also fails for a program that crashed).
+    }
+    result.standardOutput = proc.readAllStandardOutput();
+    result.standardError = proc.readAllStandardError();
+    if (proc.exitStatus() == QProcess::CrashExit) {
+        result.outcome = ProcessOutcome::Crashed;
+        result.errorString = proc.errorString();
+        return result;
+    }
+    result.exitCode = proc.exitCode();
+    result.outcome = ProcessOutcome::Finished;
+    if (cmd.throughPkexec && (result.exitCode == kPkexecDismissed || result.exitCode == kPkexecNotAuthorized)) {
+        result.outcome = ProcessOutcome::ElevationRefused;
+        result.systemError = result.exitCode;
+        result.errorString = QStringLiteral("pkexec refused the elevation");
+    }
+    return result;
+}
+
+ProcessResult RecordingProcessRunner::Run(const ProcessRequest& request)
+{
+    Responder responder;
+    {
+        QMutexLocker l(&m_lock);
+        m_requests.append(request);
+        if (!m_queue.empty()) {
+            ProcessResult r = m_queue.front();
+            m_queue.pop_front();
+            return r;
+        }
+        responder = m_responder;
+    }
+    return responder ? responder(request) : ProcessResult::Exited(0);
+}
+
+void RecordingProcessRunner::QueueResult(const ProcessResult& result)
+{
+    QMutexLocker l(&m_lock);
+    m_queue.push_back(result);
+}
+
+void RecordingProcessRunner::SetResponder(Responder responder)
+{
+    QMutexLocker l(&m_lock);
+    m_responder = std::move(responder);
+}
+
+QList<ProcessRequest> RecordingProcessRunner::Requests() const
+{
+    QMutexLocker l(&m_lock);
+    return m_requests;
+}
+
+void RecordingProcessRunner::Clear()
+{
+    QMutexLocker l(&m_lock);
+    m_requests.clear();
+    m_queue.clear();
+}
+
+} // namespace platform
