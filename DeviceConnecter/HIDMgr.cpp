@@ -1,0 +1,363 @@
+#include "DeviceConnecter/HIDMgr.h"
+
+#include "DeviceConnecter/HidBackendHidapi.h"
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+
+#include <QDebug>
+#include <QMetaType>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+constexpr int kReadPauseMs = 30;
+constexpr int kPollPasses = 5;
+
+std::atomic<int> g_pollIntervalMs{500};
+
+std::mutex g_backendMutex;
+std::shared_ptr<HidBackend> g_backendOverride;
+bool g_instanceCreated = false;
+
+std::shared_ptr<HidBackend> TakeInstanceBackend()
+{
+    std::lock_guard<std::mutex> guard(g_backendMutex);
+    g_instanceCreated = true;
+    if (g_backendOverride)
+        return std::move(g_backendOverride);
+    return std::make_shared<HidBackendHidapi>();
+}
+
+QString HexDump(const uchar* data, size_t length)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(length * 3));
+    for (size_t i = 0; i < length; ++i) {
+        if (i)
+            out += QLatin1Char(' ');
+        out += QString::asprintf("%02X", data[i]);
+    }
+    return out;
+}
+
+QString Count(long long n) { return QString("%1").arg(n, 2, 10, QLatin1Char('0')); }
+
+} // namespace
+
+HIDMgr& HIDMgr::Instance()
+{
+    static HIDMgr instance(TakeInstanceBackend());
+    return instance;
+}
+
+bool HIDMgr::SetBackendForTesting(std::shared_ptr<HidBackend> backend)
+{
+    std::lock_guard<std::mutex> guard(g_backendMutex);
+    if (g_instanceCreated)
+        return false;
+    g_backendOverride = std::move(backend);
+    return true;
+}
+
+std::unique_ptr<HIDMgr> HIDMgr::CreateForTesting(std::shared_ptr<HidBackend> backend)
+{
+    return std::unique_ptr<HIDMgr>(new HIDMgr(std::move(backend)));
+}
+
+void HIDMgr::SetPollIntervalMs(int ms) { g_pollIntervalMs = std::max(1, ms); }
+int HIDMgr::PollIntervalMs() { return g_pollIntervalMs; }
+
+HIDMgr::HIDMgr(std::shared_ptr<HidBackend> backend)
+    : m_backend(std::move(backend))
+{
+    qRegisterMetaType<HidDevID>("HidDevID");
+    qRegisterMetaType<std::vector<uchar>>("std::vector<uchar>");
+
+    if (m_backend->Init() != 0)
+        LOG(ERROR) << "HID library initialisation failed";
+    m_readThread = std::thread([this] { ReadThreadMain(); });
+
+    m_pollTimer = new QTimer(this);
+    connect(m_pollTimer, &QTimer::timeout, this, &HIDMgr::OnPollTimeout);
+}
+
+HIDMgr::~HIDMgr()
+{
+    Shutdown();
+    ExitHidLibrary();
+}
+
+HIDMgr::HidInterfaceRecord* HIDMgr::Record(HidDevID id)
+{
+    if (id < 0 || static_cast<size_t>(id) >= m_interfaces.size())
+        return nullptr;
+    return &m_interfaces[static_cast<size_t>(id)];
+}
+
+void HIDMgr::RegisterVidPid(int vid, int pid)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (const WatchEntry& e : m_watchList) {
+        if (e.vid == vid && e.pid == pid)
+            return;
+    }
+    m_watchList.push_back(WatchEntry{vid, pid, false});
+}
+
+HidDevID HIDMgr::RegisterHidInterface(int vid, int pid, bool readEnabled, QString pathFeature, QString name)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    for (const HidInterfaceRecord& r : m_interfaces) {
+        if (r.vid == vid && r.pid == pid && r.pathFeature == pathFeature)
+            return r.id;
+    }
+    RegisterVidPid(vid, pid);
+    HidInterfaceRecord record;
+    record.id = static_cast<HidDevID>(m_interfaces.size());
+    record.vid = vid;
+    record.pid = pid;
+    record.pathFeature = pathFeature;
+    record.name = name;
+    record.readEnabled = readEnabled;
+    m_interfaces.push_back(std::move(record));
+    return m_interfaces.back().id;
+}
+
+bool HIDMgr::IsOpen(HidDevID id)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    return r && r->device;
+}
+
+QString HIDMgr::GetHidName(HidDevID id)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    return r ? r->name : QString();
+}
+
+int HIDMgr::Write(HidDevID id, const uchar* data, size_t length)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    if (!r || !r->device || !data)
+        return 0;
+    const int result = r->device->Write(data, length);
+    const long long shown = std::min<long long>(result, static_cast<long long>(length));
+    LOG(INFO) << QString("HID write[%1]: %2").arg(Count(shown), HexDump(data, length));
+    return result;
+}
+
+int HIDMgr::SendFeatureReport(HidDevID id, const uchar* data, size_t length)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    if (!r || !r->device || !data)
+        return 0;
+    const int result = r->device->SendFeatureReport(data, length);
+    if (IsDebugMode()) {
+        qDebug().noquote() << "HID send feature report: " + HexDump(data, length);
+        qDebug().noquote() << "HID return:              " + QString::number(result);
+        qDebug().noquote() << "";
+    }
+    return result;
+}
+
+int HIDMgr::GetFeatureReport(HidDevID id, uchar* data, size_t length)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    if (!r || !r->device || !data)
+        return 0;
+    const int result = r->device->GetFeatureReport(data, length);
+    if (IsDebugMode() && result > 0) {
+        const size_t shown = std::min(static_cast<size_t>(result), length);
+        qDebug().noquote() << "HID get feature report:  " + HexDump(data, shown);
+        qDebug().noquote() << "";
+    }
+    return result;
+}
+
+QString HIDMgr::GetLastError(HidDevID id)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    HidInterfaceRecord* r = Record(id);
+    if (!r)
+        return "Invalid HidDevID";
+    if (!r->device)
+        return "Hid device is null";
+    return r->device->LastError();
+}
+
+QString HIDMgr::ListHidDevicePaths()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    QString out;
+    for (const HidInterfaceInfo& info : m_backend->Enumerate(0, 0))
+        out += info.path + "\n";
+    return out;
+}
+
+void HIDMgr::ScheduleDeviceCheck()
+{
+    if (!m_pollTimer)
+        return;
+    m_countdown = kPollPasses;
+    m_pollTimer->start(PollIntervalMs());
+}
+
+bool HIDMgr::IsPolling() const { return m_pollTimer && m_pollTimer->isActive(); }
+
+void HIDMgr::OnPollTimeout()
+{
+    if (m_countdown > 0 && CheckDeviceChanges()) {
+        m_pollTimer->stop();
+        m_countdown = 0;
+        return;
+    }
+    if (m_countdown > 0)
+        --m_countdown;
+    if (m_countdown <= 0) {
+        m_countdown = 0;
+        m_pollTimer->stop();
+    }
+}
+
+bool HIDMgr::CheckDeviceChanges()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_shutDown)
+        return false;
+    bool changed = false;
+    for (WatchEntry& entry : m_watchList) {
+        if (entry.vid == 0 || entry.pid == 0)
+            continue;
+        const std::vector<HidInterfaceInfo> found = m_backend->Enumerate(entry.vid, entry.pid);
+        const bool present = !found.empty();
+        if (present == entry.online)
+            continue;
+        entry.online = present;
+
+        std::vector<HidInterfaceRecord*> records;
+        for (HidInterfaceRecord& r : m_interfaces) {
+            if (r.vid == entry.vid && r.pid == entry.pid) {
+                r.device.reset();
+                records.push_back(&r);
+            }
+        }
+
+        if (present) {
+            auto allOpen = [&records] {
+                return std::all_of(records.begin(), records.end(), [](HidInterfaceRecord* r) { return r->device != nullptr; });
+            };
+            for (const HidInterfaceInfo& info : found) {
+                if (allOpen())
+                    break;
+                if (!info.productString.toLower().contains("arvelo"))
+                    continue;
+                std::unique_ptr<HidDeviceHandle> handle = m_backend->Open(info.path);
+                if (!handle) {
+                    LOG(WARNING) << "HID open failed: " << info.path;
+                    continue;
+                }
+                const QString lowerPath = info.path.toLower();
+                for (HidInterfaceRecord* r : records) {
+                    if (!r->device && (r->pathFeature.isEmpty() || lowerPath.contains(r->pathFeature))) {
+                        r->device = std::move(handle);
+                        break;
+                    }
+                }
+                // An interface no record takes is closed again as the handle goes out of scope.
+            }
+        }
+
+        emit deviceOnlineChanged(entry.vid, entry.pid, entry.online);
+        changed = true;
+    }
+    return changed;
+}
+
+int HIDMgr::ReadIndex()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    return m_readIndex;
+}
+
+bool HIDMgr::TryReadNextDevice()
+{
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    if (m_interfaces.empty())
+        return true;
+    ++m_readIndex;
+    if (m_readIndex < 0 || static_cast<size_t>(m_readIndex) >= m_interfaces.size())
+        m_readIndex = 0;
+    HidInterfaceRecord& r = m_interfaces[static_cast<size_t>(m_readIndex)];
+    if (!r.device || !r.readEnabled)
+        return false;
+    const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), m_readTimeoutMs);
+    if (n > 0) {
+        const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
+        emit dataReceived(m_readIndex, std::vector<uchar>(m_readBuffer, m_readBuffer + count));
+        LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
+    }
+    return true;
+}
+
+void HIDMgr::ReadThreadMain()
+{
+    // Steps over closed or unread records come back at once; after a whole round of them the
+    // thread pauses as after a read, so it never spins while nothing is readable.
+    size_t idleSteps = 0;
+    while (!m_stopRequested) {
+        if (!TryReadNextDevice()) {
+            size_t count;
+            {
+                std::lock_guard<std::recursive_mutex> guard(m_lock);
+                count = m_interfaces.size();
+            }
+            if (++idleSteps < count) {
+                std::this_thread::yield();
+                continue;
+            }
+        }
+        idleSteps = 0;
+        std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
+        m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs), [this] { return m_stopRequested.load(); });
+    }
+}
+
+void HIDMgr::Shutdown()
+{
+    if (m_shutDown)
+        return;
+    {
+        std::lock_guard<std::mutex> sleepLock(m_sleepMutex);
+        m_stopRequested = true;
+    }
+    m_sleepCv.notify_all();
+    if (m_readThread.joinable())
+        m_readThread.join();
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        m_shutDown = true;
+        for (HidInterfaceRecord& r : m_interfaces)
+            r.device.reset();
+    }
+    if (m_pollTimer) {
+        m_pollTimer->stop();
+        delete m_pollTimer;
+        m_pollTimer = nullptr;
+    }
+    m_countdown = 0;
+}
+
+void HIDMgr::ExitHidLibrary()
+{
+    Shutdown();
+    std::lock_guard<std::recursive_mutex> guard(m_lock);
+    m_backend->Exit();
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "DeviceConnecter/HidBackend.h"
+
+class QTimer;
+
+// Handle of one interface registered with HIDMgr; -1 means none.
+using HidDevID = int;
+
+// The program's single gateway to raw HID devices: watch list of vendor/product pairs,
+// registered interfaces by HidDevID, a read thread and writes/feature reports under one lock.
+// Receivers of its signals connect with Qt::QueuedConnection: both are emitted under the lock.
+class HIDMgr : public QObject {
+    Q_OBJECT
+public:
+    static HIDMgr& Instance();
+
+    // Tests: the backend the manager is built with; only before the first Instance() call
+    // (false afterwards). Without it the hidapi backend is used.
+    static bool SetBackendForTesting(std::shared_ptr<HidBackend> backend);
+    // Tests: a separate manager on its own backend (not the process-wide one).
+    static std::unique_ptr<HIDMgr> CreateForTesting(std::shared_ptr<HidBackend> backend);
+    // Poll-timer interval, 500 ms as shipped; tests shorten it before ScheduleDeviceCheck.
+    static void SetPollIntervalMs(int ms);
+    static int PollIntervalMs();
+
+    ~HIDMgr() override;
+
+    void RegisterVidPid(int vid, int pid);
+    HidDevID RegisterHidInterface(int vid, int pid, bool readEnabled, QString pathFeature, QString name);
+    bool IsOpen(HidDevID id);
+    QString GetHidName(HidDevID id);
+    int Write(HidDevID id, const uchar* data, size_t length);
+    int SendFeatureReport(HidDevID id, const uchar* data, size_t length);
+    int GetFeatureReport(HidDevID id, uchar* data, size_t length);
+    QString GetLastError(HidDevID id);
+    QString ListHidDevicePaths();
+    void ScheduleDeviceCheck();
+    bool CheckDeviceChanges();
+    bool TryReadNextDevice();
+    void Shutdown();
+
+    // Releases the HID library; after Shutdown (DeviceMgr::Shutdown calls it).
+    void ExitHidLibrary();
+
+    // Inspection for tests.
+    int PollCountdown() const { return m_countdown; }
+    bool IsPolling() const;
+    int ReadIndex();
+
+signals:
+    void dataReceived(HidDevID id, std::vector<uchar> data);
+    void deviceOnlineChanged(int vid, int pid, bool bOnline);
+
+private:
+    explicit HIDMgr(std::shared_ptr<HidBackend> backend);
+
+    struct HidInterfaceRecord {
+        std::unique_ptr<HidDeviceHandle> device;
+        HidDevID id = -1;
+        int vid = 0;
+        int pid = 0;
+        QString pathFeature;
+        QString name;
+        bool readEnabled = false;
+    };
+    struct WatchEntry {
+        int vid = 0;
+        int pid = 0;
+        bool online = false;
+    };
+
+    void OnPollTimeout();
+    void ReadThreadMain();
+    HidInterfaceRecord* Record(HidDevID id); // under the lock; null for an invalid id
+
+    std::recursive_mutex m_lock;
+    std::shared_ptr<HidBackend> m_backend;
+    std::thread m_readThread;
+    std::atomic<bool> m_stopRequested{false};
+    std::mutex m_sleepMutex;
+    std::condition_variable m_sleepCv;
+    bool m_shutDown = false;
+    std::vector<HidInterfaceRecord> m_interfaces;
+    int m_readIndex = 0;
+    int m_readTimeoutMs = 20;
+    uchar m_readBuffer[64] = {};
+    std::vector<WatchEntry> m_watchList;
+    QTimer* m_pollTimer = nullptr;
+    int m_countdown = 0;
+};

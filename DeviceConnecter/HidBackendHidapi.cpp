@@ -1,0 +1,239 @@
+#include "DeviceConnecter/HidBackendHidapi.h"
+
+#include "app/Log.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <hidapi.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kDefaultReportLength = 64;
+
+QString FromWide(const wchar_t* s) { return s ? QString::fromWCharArray(s) : QString(); }
+
+QString SysfsDir(const QString& devNode) { return "/sys/class/hidraw/" + QFileInfo(devNode).fileName() + "/device"; }
+
+QByteArray ReadReportDescriptor(const QString& devNode)
+{
+    QFile f(SysfsDir(devNode) + "/report_descriptor");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// Number of interfaces of the USB device behind a hidraw node; -1 when unknown (not USB).
+int UsbInterfaceCount(const QString& devNode)
+{
+    const QString hidDir = QFileInfo(SysfsDir(devNode)).canonicalFilePath();
+    if (hidDir.isEmpty())
+        return -1;
+    QDir dir(hidDir);
+    if (!dir.cdUp() || !dir.cdUp())
+        return -1;
+    QFile f(dir.filePath("bNumInterfaces"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    bool ok = false;
+    const int n = f.readAll().trimmed().toInt(&ok);
+    return ok ? n : -1;
+}
+
+// Splits "<node>#<fragment>" into the node and the collection number of the fragment (-1 none).
+QString DeviceNode(const QString& path, int* collection)
+{
+    const qsizetype hash = path.indexOf('#');
+    *collection = -1;
+    if (hash < 0)
+        return path;
+    static const QRegularExpression colRe("&col(\\d+)");
+    const QRegularExpressionMatch m = colRe.match(path.mid(hash + 1));
+    if (m.hasMatch())
+        *collection = m.captured(1).toInt();
+    return path.left(hash);
+}
+
+class HidapiDevice : public HidDeviceHandle {
+public:
+    HidapiDevice(hid_device* dev, int outputReportLength)
+        : m_dev(dev), m_outputLength(outputReportLength) {}
+    ~HidapiDevice() override { hid_close(m_dev); }
+
+    int Write(const uchar* data, size_t length) override
+    {
+        if (m_outputLength > 0 && length < static_cast<size_t>(m_outputLength)) {
+            std::vector<uchar> padded(static_cast<size_t>(m_outputLength), 0);
+            std::copy(data, data + length, padded.begin());
+            return hid_write(m_dev, padded.data(), padded.size());
+        }
+        return hid_write(m_dev, data, length);
+    }
+    int ReadTimeout(uchar* data, size_t length, int timeoutMs) override
+    {
+        return hid_read_timeout(m_dev, data, length, timeoutMs);
+    }
+    int SendFeatureReport(const uchar* data, size_t length) override
+    {
+        return hid_send_feature_report(m_dev, data, length);
+    }
+    int GetFeatureReport(uchar* data, size_t length) override { return hid_get_feature_report(m_dev, data, length); }
+    QString LastError() override { return FromWide(hid_error(m_dev)); }
+
+private:
+    hid_device* m_dev;
+    int m_outputLength;
+};
+
+} // namespace
+
+int HidBackendHidapi::Init() { return hid_init(); }
+int HidBackendHidapi::Exit() { return hid_exit(); }
+
+QString HidBackendHidapi::PathFragment(int vid, int pid, int interfaceNumber, int collection)
+{
+    QString s = QString::asprintf("vid_%04x&pid_%04x", vid & 0xFFFF, pid & 0xFFFF);
+    if (interfaceNumber >= 0)
+        s += QString::asprintf("&mi_%02d", interfaceNumber);
+    if (collection >= 0)
+        s += QString::asprintf("&col%02d", collection);
+    return s;
+}
+
+std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescriptor(const QByteArray& descriptor)
+{
+    std::vector<Collection> out;
+    const auto* d = reinterpret_cast<const uchar*>(descriptor.constData());
+    const qsizetype n = descriptor.size();
+    int depth = 0;
+    int usagePage = 0;
+    int usage = 0;
+    int reportSize = 0;
+    int reportCount = 0;
+    int reportId = 0;
+    std::map<int, long long> outputBits; // per report id, in the current top-level collection
+    auto finishCollection = [&] {
+        long long bits = 0;
+        for (const auto& [id, b] : outputBits)
+            bits = std::max(bits, b);
+        if (!out.empty())
+            out.back().outputReportLength = bits > 0 ? static_cast<int>((bits + 7) / 8) + 1 : 0;
+        outputBits.clear();
+    };
+
+    qsizetype i = 0;
+    while (i < n) {
+        const uchar prefix = d[i];
+        if (prefix == 0xFE) { // long item
+            if (i + 1 >= n)
+                return {};
+            i += 3 + d[i + 1];
+            continue;
+        }
+        static const int kSizes[4] = {0, 1, 2, 4};
+        const int size = kSizes[prefix & 0x03];
+        if (i + 1 + size > n)
+            return {};
+        unsigned int value = 0;
+        for (int k = 0; k < size; ++k)
+            value |= static_cast<unsigned int>(d[i + 1 + k]) << (8 * k);
+        const int type = (prefix >> 2) & 0x03;
+        const int tag = (prefix >> 4) & 0x0F;
+        i += 1 + size;
+
+        if (type == 1) { // global
+            switch (tag) {
+            case 0x0: usagePage = static_cast<int>(value); break;
+            case 0x7: reportSize = static_cast<int>(value); break;
+            case 0x8: reportId = static_cast<int>(value); break;
+            case 0x9: reportCount = static_cast<int>(value); break;
+            default: break;
+            }
+        } else if (type == 2) { // local
+            if (tag == 0x0)
+                usage = static_cast<int>(size == 4 ? (value & 0xFFFF) : value);
+        } else if (type == 0) { // main
+            if (tag == 0xA) { // collection
+                if (depth == 0 && value == 0x01) {
+                    if (!out.empty())
+                        finishCollection();
+                    out.push_back(Collection{usagePage, usage, 0});
+                }
+                ++depth;
+            } else if (tag == 0xC) { // end collection
+                if (depth > 0)
+                    --depth;
+            } else if (tag == 0x9) { // output
+                if (!out.empty())
+                    outputBits[reportId] += static_cast<long long>(reportSize) * reportCount;
+            }
+            usage = 0;
+        }
+    }
+    if (!out.empty())
+        finishCollection();
+    return out;
+}
+
+std::vector<HidInterfaceInfo> HidBackendHidapi::Enumerate(int vid, int pid)
+{
+    std::vector<HidInterfaceInfo> out;
+    hid_device_info* list = hid_enumerate(static_cast<unsigned short>(vid), static_cast<unsigned short>(pid));
+    for (hid_device_info* cur = list; cur; cur = cur->next) {
+        HidInterfaceInfo info;
+        const QString node = QString::fromUtf8(cur->path);
+        info.vid = cur->vendor_id;
+        info.pid = cur->product_id;
+        info.productString = FromWide(cur->product_string);
+        info.manufacturerString = FromWide(cur->manufacturer_string);
+        info.serialNumber = FromWide(cur->serial_number);
+        info.interfaceNumber = cur->interface_number;
+        info.usagePage = cur->usage_page;
+        info.usage = cur->usage;
+        int mi = cur->interface_number;
+        if (mi >= 0 && UsbInterfaceCount(node) == 1)
+            mi = -1; // Windows names no interface on a single-interface device
+        const std::vector<Collection> cols = ParseReportDescriptor(ReadReportDescriptor(node));
+        if (cols.size() <= 1) {
+            info.path = node + "#" + PathFragment(info.vid, info.pid, mi, -1);
+            out.push_back(info);
+            continue;
+        }
+        for (size_t c = 0; c < cols.size(); ++c) {
+            HidInterfaceInfo one = info;
+            one.usagePage = cols[c].usagePage;
+            one.usage = cols[c].usage;
+            one.path = node + "#" + PathFragment(info.vid, info.pid, mi, static_cast<int>(c) + 1);
+            out.push_back(one);
+        }
+    }
+    hid_free_enumeration(list);
+    return out;
+}
+
+std::unique_ptr<HidDeviceHandle> HidBackendHidapi::Open(const QString& path)
+{
+    int collection = -1;
+    const QString node = DeviceNode(path, &collection);
+    hid_device* dev = hid_open_path(node.toUtf8().constData());
+    if (!dev)
+        return nullptr;
+    int length = kDefaultReportLength;
+    const std::vector<Collection> cols = ParseReportDescriptor(ReadReportDescriptor(node));
+    if (!cols.empty()) {
+        const size_t index = collection >= 1 && static_cast<size_t>(collection) <= cols.size()
+                                 ? static_cast<size_t>(collection) - 1
+                                 : 0;
+        length = cols[index].outputReportLength;
+        if (cols.size() > 1 && collection < 0) {
+            length = 0;
+            for (const Collection& c : cols)
+                length = std::max(length, c.outputReportLength);
+        }
+    }
+    return std::make_unique<HidapiDevice>(dev, length);
+}
