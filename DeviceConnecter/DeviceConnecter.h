@@ -1,0 +1,130 @@
+#pragma once
+#include "device/DeviceTypes.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class DeviceMgr;
+class ParamSynCenter;
+class QTimer;
+
+// Handle of one interface registered with HIDMgr; -1 means none.
+using HidDevID = int;
+
+// One way of attaching a device (wired, or through the wireless receiver).
+struct BasicDevConnectInfo {
+    ushort vid = 0;
+    ushort pid = 0;
+    ushort cid = 0;
+    ushort mid = 0;
+    bool wireless = false;
+    bool online = false;
+    bool needCheckConnected = false;
+    DeviceConnectState connectState = kDeviceNotConnected;
+    ConnectFailReason failReason = kFailNone;
+    QList<int> hidIds; // HidDevIDs in "hid_infos" order
+};
+
+// The connection object of one described device model; per-model subclasses override the
+// virtual operations, the base answers them with neutral values.
+class DeviceConnecter : public QObject {
+    Q_OBJECT
+public:
+    DeviceConnecter(QObject* owner, int deviceIndex, const QJsonObject& descriptor);
+    ~DeviceConnecter() override;
+
+    // The time-out check period and the confirmation limit (1000 ms and 5000 ms); tests shorten
+    // them before the connecters are created.
+    static int ConnectCheckIntervalMs();
+    static int ConnectTimeoutMs();
+    static void SetConnectTiming(int checkIntervalMs, int timeoutMs);
+
+    virtual void OnDeviceOnlineChanged(int connectInfoIndex, bool online);
+    virtual bool OnDataReceived(HidDevID id, const std::vector<uchar>& data);
+    virtual HidDevID GetHidDevID(QString hidName);
+    virtual void UpdateConnectState();
+    virtual void RefreshParams();
+    virtual int GetDeviceFirmwareVersion();
+    virtual int GetDongleFirmwareVersion();
+    virtual int GetBatteryLevel();
+    virtual int GetChargingState();
+    virtual int GetEarbudBatteryLevel1();
+    virtual int GetEarbudChargingState1();
+    virtual int GetEarbudBatteryLevel2();
+    virtual int GetEarbudChargingState2();
+    virtual bool GetCaseFlag();
+    virtual void QuerySurroundState();
+    virtual bool SetSceneMode(int mode, bool force);
+    virtual int GetSceneMode();
+    virtual bool RepairDongle();
+    virtual bool EnterUpgradeMode(bool isDongle, uint value);
+    virtual void HandleConnectTimeout(int connectInfoIndex);
+    virtual void SetDeviceMute(bool mute);
+    virtual void SetNoiseReductionLevel(const uchar* level);
+    virtual bool SetEarDetectionMode(int mode);
+    virtual ParamSynCenter* GetParamSynCenter();
+    virtual bool WriteEqBand(int band, float gain, short frequency, float q);
+    virtual bool WriteEqBands(const float* gains, const short* frequencies, const float* qs);
+    virtual bool WriteEqGlobalGain(float gain);
+    virtual bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies,
+                                    const float* qs);
+    virtual void ApplyConfig(const QJsonObject& profile);
+    virtual bool IsParamQueryFailed();
+
+    bool IsConnected() const;
+    DeviceConnectState GetConnectState() const;
+    int GetFailReason() const;
+    ushort GetCurrentVid() const;
+    ushort GetCurrentPid() const;
+    ushort GetWiredVid() const;
+    ushort GetWiredPid() const;
+    ushort GetWirelessVid() const;
+    ushort GetWirelessPid() const;
+    bool IsWireless() const;
+    bool IsCurrentWireless() const;
+    bool IsWirelessOnline() const;
+    bool IsWiredOnline() const;
+
+    int GetDeviceIndex() const { return m_deviceIndex; }
+
+signals:
+    void Enable_7_1(int device_index, bool bEnable);
+    void Enable_7_1_Thread(int device_index, bool bEnable);
+    void repairDongleResult(bool result);
+    void enterUpgradeModeResult(bool bIsDongle, bool rst);
+    void batteryUpdate();
+    void sceneModeChanged(int iSceneMode);
+    void NoiseReductionSetFail(int iFail);
+    void SetDevDefault();
+
+protected:
+    // Emits the owner's deviceOnlineChanged / deviceConnectedChanged (no-op without a DeviceMgr owner).
+    void EmitDeviceOnlineChanged();
+    void EmitDeviceConnectedChanged(DeviceConnectState state);
+
+    int m_deviceIndex = -1;
+    int m_currentConnectInfo = -1; // first connect info in state 2, -1 when none
+    std::vector<std::shared_ptr<BasicDevConnectInfo>> m_connectInfos;
+    QString m_category;
+    DeviceMgr* m_owner = nullptr;
+    bool m_connectTimeoutCheckEnabled = true;
+    DeviceConnectState m_connectState = kDeviceNotConnected;
+    QElapsedTimer m_connectStopwatch;
+    int m_failReason = kFailNone;
+    QTimer* m_connectTimer = nullptr;
+
+private:
+    void RegisterWithHid(BasicDevConnectInfo& info, const QJsonValue& hidInfos);
+    void ConnectHidSignals();
+    QString HidName(HidDevID id) const;
+    void OnHidDeviceOnlineChanged(int vid, int pid, bool bOnline);
+    void OnHidDataReceived(HidDevID id, const std::vector<uchar>& data);
+    void OnConnectCheckTick();
+};

@@ -1,0 +1,52 @@
+#include "device/ConnecterFactory.h"
+
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "device/DeviceMgr.h"
+
+#include <QSet>
+
+namespace {
+ConnecterFactoryFn& FactoryOverride()
+{
+    static ConnecterFactoryFn factory;
+    return factory;
+}
+} // namespace
+
+ConnecterClass ConnecterClassFor(const QString& modelKey, int category)
+{
+    static const QSet<QString> ravoskFamily = {
+        "ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "sorvikthx", "brenlowthx", "obelyx",
+        "corvith", "corvithdock", "pelvanedock", "kestrane", "moravin", "nolvari", "taluvex",
+        "drumvekdock", "test", "drumvek", "vintrel", "ravoskv2", "ulbrandwireless"};
+    if (modelKey == QLatin1String("zentho") || modelKey == QLatin1String("wexmor"))
+        return ConnecterClass::Zentho_Wexmor;
+    if (ravoskFamily.contains(modelKey))
+        return ConnecterClass::Ravosk;
+    if (category == kCategoryMouse)
+        return ConnecterClass::Nebrill_Upgrades;
+    if (modelKey == QLatin1String("miravo") || modelKey == QLatin1String("corvithwired"))
+        return ConnecterClass::RavoskWired;
+    return ConnecterClass::Base;
+}
+
+std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int deviceIndex,
+                                                       const QJsonObject& descriptor, const QString& modelKey,
+                                                       int category)
+{
+    if (const ConnecterFactoryFn& factory = FactoryOverride())
+        return factory(owner, deviceIndex, descriptor, modelKey, category);
+
+    switch (ConnecterClassFor(modelKey, category)) {
+    // Classes whose model families are not built yet take the base connecter meanwhile.
+    case ConnecterClass::Zentho_Wexmor:
+    case ConnecterClass::Ravosk:
+    case ConnecterClass::Nebrill_Upgrades:
+    case ConnecterClass::RavoskWired:
+    case ConnecterClass::Base:
+        break;
+    }
+    return std::make_shared<DeviceConnecter>(owner, deviceIndex, descriptor);
+}
+
+void SetConnecterFactoryOverride(ConnecterFactoryFn factory) { FactoryOverride() = std::move(factory); }

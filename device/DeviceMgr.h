@@ -1,0 +1,177 @@
+#pragma once
+#include "device/DeviceTypes.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QRectF>
+#include <QString>
+#include <QUuid>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class DeviceConnecter;
+class ResourceDownloadMgr;
+
+using HidDevID = int;
+
+// The process-wide registry of described device models, one record per descriptor file.
+class DeviceMgr : public QObject {
+    Q_OBJECT
+public:
+    // One driver of a device's resource package.
+    struct DriverInfo {
+        std::atomic<int> state{0}; // DriverState; written by the install thread
+        QString finename;
+        QString path;
+        QString provider;
+        QString version;
+        QUuid guid;
+    };
+
+    // The shared record of one device model.
+    struct DeviceIdInfo {
+        bool resourceComplete = false;
+        int resource_version = 1;
+        int installedResourceVersion = 0;
+        QString resourcePkgUrl;
+        QString resourcePkgMd5;
+        int resourceState = kResourceIdle;
+        float resourceProgress = 0.0f;
+        int dpi = 0;
+        int sensor = 0;
+        QString id;
+        QString displayName;
+        int category = kCategoryHeadSet;
+        QString thumbnail;
+        QString real_picture;
+        QList<QString> led_covers;
+        QList<QRectF> cover_rects;
+        QList<QString> dock_led_covers;
+        QList<QRectF> dock_cover_rects;
+        bool support_dongle_firmware_upgrade_by_jl_disk = false;
+        bool support_device_firmware_upgrade_by_jl_disk = false;
+        bool support_dongle_firmware_upgrade_by_jl_backup = false;
+        bool support_device_firmware_upgrade_by_jl_backup = false;
+        bool support_double_firmware_upgrade_by_jl_backup = false;
+        bool support_repair_dongle = false;
+        QString provider;
+        QUuid guid_c_media;
+        QString product_id_thx;
+        QString endpoint_id_render_thx;
+        QString endpoint_id_capture_thx;
+        std::vector<std::shared_ptr<DriverInfo>> drivers;
+        QString driver_installer;
+        std::thread driverThread; // joinable while a thread is held
+        bool support_battery = false;
+        bool support_20kFPS = false;
+        bool hid_tws = false;
+        bool dock_led = false;
+        bool support_box_battery = false;
+        bool support_tuningMode = false;
+        bool show_all_led_in_dockview = false;
+        bool led_check_battery = false;
+        bool sync_notice_volume = false;
+        bool sync_scene_mode = false;
+        LightConfigInfo light;
+        LightConfigInfo dock_light;
+        QMap<QString, bool> capabilities;
+        std::shared_ptr<DeviceConnecter> connecter;
+    };
+
+    static DeviceMgr* Instance();
+
+    // The program folder whose "data/devices/" the process-wide registry reads: the application's
+    // folder unless set before the first Instance() call (tests).
+    static QString ProgramFolder();
+    static void SetProgramFolder(const QString& folder);
+
+    // A registry over the given descriptor folder (ending with "/"). The process-wide one is
+    // made by Instance(); tests make others over fixture folders.
+    explicit DeviceMgr(const QString& descriptorFolder);
+    ~DeviceMgr() override;
+
+    void Shutdown();
+
+    // Records. An index outside the list gives a shared placeholder record that never connects.
+    std::shared_ptr<DeviceIdInfo> GetDevice(int deviceIndex) const;
+    int GetDeviceCount() const;
+    QString GetDisplayName(int deviceIndex) const;
+    QString GetDeviceId(int deviceIndex) const;
+    QString GetThumbnailPath(int deviceIndex) const;
+    bool IsLightSupported(int deviceIndex) const;
+    bool GetCapability(int deviceIndex, QString key) const;
+
+    static int GetCategoryFromName(const QString& text);
+    static QString GetCategoryName(int category);
+    static int GetLightModeFromName(const QString& key);
+    static QString GetLightModeName(int mode);
+    static QString GetDockLightModeName(int mode);
+
+    // Connection state, asked of the record's connecter.
+    bool IsDeviceOnline(int deviceIndex) const;
+    bool IsDeviceConnected(int deviceIndex) const;
+    int GetConnectFailReason(int deviceIndex) const;
+    HidDevID GetHidDevID(int deviceIndex, QString hidName) const;
+    bool ScanDevices();
+
+    // Resources and drivers.
+    void DownloadResource(int deviceIndex);
+    bool CheckResorceCompleted(int deviceIndex);
+    int GetDriverState(int deviceIndex);
+    bool CheckDriver(const DriverInfo& driver);
+    bool StartDriverInstall(int deviceIndex, bool manual);
+    void CheckAndInstallDriverThread(int deviceIndex, bool manual);
+    bool IsDriverInstalling();
+    void JoinDriverThreads();
+
+    bool ApplyConfig(const QJsonObject& profile, int deviceIndex);
+
+signals:
+    void deviceOnlineChanged(int device_index);
+    void deviceConnectedChanged(int device_index, DeviceConnectState connectState);
+    void firmwareVersionUpdate(int device_index);
+    void driverStateChanged(int device_index);
+    void driverInstallStateChanged(int device_index);
+    void driverInstallSucess();
+    void driverInstallThreadFinished(int device_index);
+    void ShowMask(bool isShow);
+    void CloseDialog();
+    void deviceResourceStateChanged(int device_index);
+
+private:
+    void LoadDevicesFromFile();
+    // Reads one descriptor into the record at index; returns the rejection text, empty when accepted.
+    QString LoadDescriptor(const QString& fileName, int index);
+    std::shared_ptr<DeviceIdInfo> MakePlaceholderRecord(int index);
+    bool IsValidIndex(int deviceIndex) const;
+
+    void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
+    void OnResourceStateChanged(int deviceIndex);
+
+    // Driver installation (DeviceMgr_Driver.cpp).
+    void OnDriverInstallStateChanged(int deviceIndex);
+    void OnDriverInstallSucess();
+    void OnDriverInstallThreadFinished(int deviceIndex);
+
+    // Resource download manager (DeviceMgr_Resource.cpp).
+    void CreateResourceDownloader();
+    void EnqueueResourceDownload(int deviceIndex);
+    void CancelResourceDownload(int deviceIndex);
+    void StopResourceDownloader();
+
+    // The mouse step of ApplyConfig (DeviceMgr_Mouse.cpp).
+    void ApplyMouseConfig(const QJsonObject& profile, int deviceIndex);
+
+    QString m_descriptorFolder;
+    std::vector<std::shared_ptr<DeviceIdInfo>> m_devices;
+    std::shared_ptr<DeviceIdInfo> m_unknownDevice;
+    std::mutex m_installerMutex; // one driver installer run at a time, across devices
+    ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
+    bool m_shutDown = false;
+};

@@ -1,0 +1,26 @@
+#include "lighting/LedSynMgr.h"
+
+#include "lighting/LedEndpoint.h"
+
+LedSynMgr* LedSynMgr::Instance()
+{
+    static LedSynMgr instance;
+    return &instance;
+}
+
+// No model has an endpoint class yet, so every slot stays empty.
+LedSynMgr::LedSynMgr() = default;
+
+LedEndpoint* LedSynMgr::GetLedEndpoint(int deviceIndex) const
+{
+    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(m_endpoints.size()))
+        return nullptr;
+    return m_endpoints[deviceIndex];
+}
+
+bool LedSynMgr::ReadLedCfgFromProfile(const QJsonObject& profile, int deviceIndex)
+{
+    (void)profile;
+    (void)deviceIndex;
+    return false; // no endpoint reads profiles yet
+}
