@@ -1,0 +1,31 @@
+#include "pages/eq/EqConfig.h"
+
+namespace {
+constexpr std::array<quint16, EqConfig::kBandCount> kStandardFrequencies{32,   63,   125,  250,  500,
+                                                                         1000, 2000, 4000, 8000, 16000};
+// Used exactly as listed (1001, not 1000): these are the device's own centres.
+constexpr std::array<quint16, EqConfig::kBandCount> kAlternativeFrequencies{32,   87,   158,  301,  541,
+                                                                            1001, 1851, 3431, 6351, 11761};
+} // namespace
+
+EqConfig::EqConfig(bool standardBands)
+{
+    frequencies = standardBands ? kStandardFrequencies : kAlternativeFrequencies;
+    gains.fill(0.0f);
+    qs.fill(standardBands ? 1.4f : 0.7f);
+    globalGain = standardBands ? 12.0f : 0.0f;
+}
+
+bool EqConfig::operator==(const EqConfig& other) const
+{
+    if (!qFuzzyCompare(globalGain, other.globalGain))
+        return false;
+    for (int i = 0; i < kBandCount; ++i) {
+        if (!qFuzzyCompare(gains[i], other.gains[i]) || !qFuzzyCompare(qs[i], other.qs[i])
+            || frequencies[i] != other.frequencies[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsSameEqConfig(const EqConfig& a, const EqConfig& b) { return a == b; }
