@@ -1,0 +1,22 @@
+#include "Calvenor/CalvenorPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringList>
+
+QString g_logDir;
+QString g_deviceResourceDir;
+
+QString UserDataFolder()
+{
+    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QFileInfo(own).absolutePath() + QStringLiteral("/ARVELO");
+}
+
+QString ComputeDataRoot(const QString& defaultRoot, const QStringList& appConfigLocations)
+{
+    if (appConfigLocations.size() >= 2 && appConfigLocations.at(1).contains(QLatin1String("ProgramData")))
+        return QFileInfo(appConfigLocations.at(1)).absolutePath() + QStringLiteral("/ARVELO");
+    return defaultRoot;
+}

@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// Process-wide folders of the driver installer, fixed once by main.
+extern QString g_logDir;            // per-user data folder + "/log"
+extern QString g_deviceResourceDir; // data root + "/deviceresource/"
+
+// The main program's per-user data folder: the parent of this program's application-data
+// location joined with "/ARVELO" (both programs' locations share that parent).
+QString UserDataFolder();
+
+// The machine-wide data root the main program uses: the platform's default, or the folder
+// "ARVELO" beside the second application-configuration location when that one is the
+// program-data location.
+QString ComputeDataRoot(const QString& defaultRoot, const QStringList& appConfigLocations);

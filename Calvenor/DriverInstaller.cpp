@@ -1,0 +1,178 @@
+#include "Calvenor/DriverInstaller.h"
+
+#include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/DriverStore.h"
+#include "app/Log.h"
+#include "platform/DataRoot.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const char kUninstallParams[] = " -quiet -uninstall -norestart";
+const char kInstallParams[] = " -quiet -norestart";
+
+// The runtime's system call: the command's exit code, -1 when it could not be run to its end.
+int RunSystemCommand(const platform::ProcessRequest& request)
+{
+    const platform::ProcessResult r = platform::ProcessRunner::Instance().Run(request);
+    return r.Finished() ? r.exitCode : -1;
+}
+
+// The vendor installer of a record, or empty when its name would leave the driver folder.
+QString InstallerPath(const DeviceDriverInfo& record)
+{
+    if (!IsPlainFileName(record.driver_installer)) {
+        LOG(WARNING) << "Driver installer name refused: " << record.driver_installer;
+        return {};
+    }
+    const QString path = DeviceDriverFolder(record.id) + record.driver_installer;
+    if (!QFileInfo::exists(path))
+        LOG(WARNING) << "File not exist: " << path;
+    return path;
+}
+
+void RemoveUserDataFolder()
+{
+    const QString folder = QDir::cleanPath(UserDataFolder());
+    if (!IsRemovableUserDataFolder(folder)) {
+        LOG(WARNING) << "App data folder not removed: " << folder;
+        return;
+    }
+    const QFileInfo fi(folder);
+    if (fi.isSymLink()) {
+        // Only the link goes; what it points at is not this program's folder.
+        QFile::remove(folder);
+        return;
+    }
+    if (fi.isDir())
+        QDir(folder).removeRecursively();
+}
+} // namespace
+
+bool IsRemovableUserDataFolder(const QString& folder)
+{
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return false;
+    const QString clean = QDir::cleanPath(folder);
+    return clean != QLatin1String("/") && clean.endsWith(QLatin1String("/ARVELO"));
+}
+
+void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase)
+{
+    const bool removal = phase == InstallerPhase::Removal;
+    LOG(INFO) << (removal ? "Uninstall CreateProcessW exe : " : "Install CreateProcessW exe : ") << installerPath;
+    LOG(INFO) << (removal ? "Uninstall CreateProcessW param : " : "Install CreateProcessW param : ") << parameters;
+
+    platform::ProcessRequest req;
+    req.program = installerPath;
+    req.arguments = parameters.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    req.startTimeoutMs = platform::kNoTimeLimit;
+    req.finishTimeoutMs = platform::kNoTimeLimit;
+    const platform::ProcessResult r = platform::ProcessRunner::Instance().Run(req);
+    if (!r.Started()) {
+        LOG(WARNING) << "CreateProcessW failed: " << r.systemError;
+        return;
+    }
+    const uint code = r.Finished() ? static_cast<uint>(r.exitCode) : 0u;
+    LOG(INFO) << "Finished CreateProcessW exit code : " << code;
+}
+
+bool RemoveAllDrivers(const DeviceDriverList& list)
+{
+    const int stopped = RunSystemCommand(platform::AudioServiceStopRequest());
+    if (stopped != 0) {
+        LOG(WARNING) << "sc stop Audiosrv error: " << stopped;
+        return false;
+    }
+    LOG(INFO) << "sc stop Audiosrv\n";
+
+    for (const auto& record : list) {
+        if (!record->driver_installer.isEmpty()) {
+            const QString installer = InstallerPath(*record);
+            if (!installer.isEmpty())
+                RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
+            continue;
+        }
+        for (const auto& driver : record->drivers) {
+            QString published;
+            if (FindDriverPublishedName(driver, published)) {
+                LOG(INFO) << "FindDriverPublishedName: " << published;
+                UnInstallDriver(published);
+            } else {
+                LOG(INFO) << "Connot FindDriverPublishedName : " << driver->finename;
+            }
+        }
+    }
+    LOG(INFO) << "delete all drivers finished!\n";
+
+    const int started = RunSystemCommand(platform::AudioServiceStartRequest());
+    if (started != 0)
+        LOG(WARNING) << "sc start Audiosrv error: " << started;
+    LOG(INFO) << "sc start Audiosrv\n";
+
+    LOG(INFO) << "Start clean app data";
+    RemoveUserDataFolder();
+    LOG(INFO) << "Finish clean app data";
+    return true;
+}
+
+int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId)
+{
+    if (deviceId.isEmpty()) {
+        LOG(WARNING) << "Install param error: " << deviceId;
+        return kExitEmptyDeviceId;
+    }
+    std::shared_ptr<DeviceDriverInfo> record;
+    for (const auto& r : list) {
+        if (r->id == deviceId) {
+            record = r;
+            break;
+        }
+    }
+    if (!record) {
+        LOG(WARNING) << "Install param error: " << -1;
+        return kExitUnknownDeviceId;
+    }
+    LOG(INFO) << "Start install device id: " << deviceId;
+
+    if (!record->driver_installer.isEmpty()) {
+        const QString installer = InstallerPath(*record);
+        if (!installer.isEmpty()) {
+            RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
+            RunVendorInstaller(installer, QString::fromLatin1(kInstallParams), InstallerPhase::Installation);
+        }
+        return kExitNormal;
+    }
+    for (const auto& driver : record->drivers)
+        InstallDriver(record->id, *driver);
+    return kExitNormal;
+}
+
+int RunDriverInstaller(const QStringList& args)
+{
+    const int result = kExitNormal;
+    const QString dataRoot = ComputeDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
+    g_deviceResourceDir = dataRoot + "/deviceresource/";
+
+    DeviceDriverList list;
+    if (!LoadAllDevicesDrivers(list)) {
+        LOG(WARNING) << "LoadAllDevicesDrivers error";
+        return kExitLoadFailed;
+    }
+    LOG(INFO) << "LoadAllDevicesDrivers count: " << list.size();
+    if (list.isEmpty()) {
+        LOG(WARNING) << "LoadAllDevicesDrivers error";
+        return kExitNoDevice;
+    }
+    if (args.size() == 1 && args.at(0) == QLatin1String("-uninstall")) {
+        if (!RemoveAllDrivers(list))
+            return kExitServiceStopFailed;
+    }
+    if (args.size() == 2 && args.at(0) == QLatin1String("-install"))
+        return InstallDeviceDrivers(list, args.at(1));
+    return result;
+}

@@ -1,0 +1,33 @@
+#pragma once
+#include "Calvenor/DriverList.h"
+
+#include <QString>
+#include <QStringList>
+
+// Exit codes of the driver installer.
+enum CalvenorExitCode {
+    kExitNormal = -1,
+    kExitLoadFailed = -2,
+    kExitNoDevice = -3,
+    kExitServiceStopFailed = -4,
+    kExitEmptyDeviceId = -5,
+    kExitUnknownDeviceId = -6,
+};
+
+enum class InstallerPhase { Removal, Installation };
+
+// One whole run after the logger is set up; `args` are the arguments after the program name.
+int RunDriverInstaller(const QStringList& args);
+
+// Starts the vendor installer with its parameter string, waits for it and logs the outcome.
+void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase);
+
+// Removes every device's drivers around an audio service restart, then the per-user data
+// folder. False when the audio service did not stop (nothing else is done then).
+bool RemoveAllDrivers(const DeviceDriverList& list);
+
+// Installs the drivers of the device `deviceId`; returns the run's exit code.
+int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId);
+
+// The per-user data folder may be removed: absolute, not the root, ending in "/ARVELO".
+bool IsRemovableUserDataFolder(const QString& folder);

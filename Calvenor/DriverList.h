@@ -1,0 +1,29 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// One entry of "drivers" in a device's extrainfo.json.
+struct DriverInfo {
+    QString finename; // INF file name (the key is spelled so)
+    QString path;     // its folder, relative to the device's driver folder
+    QString provider; // as the driver-store listing shows it
+    QString version;  // date and version; a comma stands for a blank of the listing
+};
+
+// One described device whose resource package holds an extrainfo.json.
+struct DeviceDriverInfo {
+    QString id;
+    QList<std::shared_ptr<DriverInfo>> drivers;
+    QString driver_installer; // vendor installer inside the driver folder; empty when none
+};
+
+using DeviceDriverList = QList<std::shared_ptr<DeviceDriverInfo>>;
+
+// The descriptor folder of the program folder.
+QString DeviceDescriptorDir();
+
+// Empties `list` and fills it from the descriptors and each device's extrainfo.json, in
+// descriptor-name order. False, after a console message, when a descriptor cannot be opened.
+bool LoadAllDevicesDrivers(DeviceDriverList& list);
