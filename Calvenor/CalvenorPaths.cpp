@@ -1,5 +1,6 @@
 #include "Calvenor/CalvenorPaths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -7,6 +8,17 @@
 
 QString g_logDir;
 QString g_deviceResourceDir;
+
+namespace {
+QString g_programDirOverride;
+} // namespace
+
+QString ProgramDir()
+{
+    return g_programDirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_programDirOverride;
+}
+
+void SetProgramDirForTests(const QString& dir) { g_programDirOverride = dir; }
 
 QString UserDataFolder()
 {

@@ -5,6 +5,11 @@
 extern QString g_logDir;            // per-user data folder + "/log"
 extern QString g_deviceResourceDir; // data root + "/deviceresource/"
 
+// The folder of this program (descriptors under "/data/devices/").
+QString ProgramDir();
+// Test seam (in-process only): an empty path restores the executable's own folder.
+void SetProgramDirForTests(const QString& dir);
+
 // The main program's per-user data folder: the parent of this program's application-data
 // location joined with "/ARVELO" (both programs' locations share that parent).
 QString UserDataFolder();

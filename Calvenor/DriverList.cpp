@@ -3,7 +3,6 @@
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -19,7 +18,7 @@ QJsonObject ReadObject(QFile& file) { return QJsonDocument::fromJson(file.readAl
 QString StringOf(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
 } // namespace
 
-QString DeviceDescriptorDir() { return QCoreApplication::applicationDirPath() + "/data/devices/"; }
+QString DeviceDescriptorDir() { return ProgramDir() + "/data/devices/"; }
 
 bool LoadAllDevicesDrivers(DeviceDriverList& list)
 {

@@ -28,8 +28,10 @@ QString ResolveProgram(const QString& program)
 }
 
 // The errno-style reason a program cannot be started, as far as the file says it.
-int StartFailureCause(const QString& program)
+int StartFailureCause(const QString& program, const QString& workingDir)
 {
+    if (!workingDir.isEmpty() && !QFileInfo(workingDir).isDir())
+        return ENOENT;
     const QString path = ResolveProgram(program);
     const QFileInfo fi(path);
     if (!fi.exists())
@@ -96,7 +98,7 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
             proc.waitForFinished(kKillWaitMs);
         } else {
             result.outcome = ProcessOutcome::FailedToStart;
-            result.systemError = StartFailureCause(cmd.program);
+            result.systemError = StartFailureCause(cmd.program, cmd.throughPkexec ? QString() : request.workingDirectory);
         }
         return result;
     }

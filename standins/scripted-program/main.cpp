@@ -1,0 +1,19 @@
+// A program that stands in for an outside program (the audio-service shell, a vendor driver
+// installer): it records its arguments and behaves as the test script says.
+#include "StandinScript.h"
+
+int main(int argc, char** argv)
+{
+    const QString tool = standin::ToolName(argv[0]);
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    standin::RecordCall(tool, args);
+    const standin::Rule rule = standin::FindRule(tool, args);
+    standin::Sleep(rule.sleepMs);
+    if (rule.stdoutText)
+        standin::WriteOut(*rule.stdoutText);
+    if (!rule.stderrText.isEmpty())
+        standin::WriteErr(rule.stderrText);
+    return rule.exitCode.value_or(0);
+}

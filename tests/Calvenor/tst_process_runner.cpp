@@ -1,0 +1,230 @@
+#include "platform/ProcessRunner.h"
+#include "platform/SystemInfo.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+
+using platform::ProcessOutcome;
+using platform::ProcessRequest;
+using platform::ProcessResult;
+
+namespace {
+ProcessRequest Shell(const QString& script, int finishMs = 30000)
+{
+    ProcessRequest r;
+    r.program = QStringLiteral("/bin/sh");
+    r.arguments = {QStringLiteral("-c"), script};
+    r.finishTimeoutMs = finishMs;
+    return r;
+}
+
+bool ProcessGone(qint64 pid)
+{
+    // Gone, or at most a zombie nobody waits for any more.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray s = stat.readAll();
+    const int close = s.lastIndexOf(')');
+    return close > 0 && s.mid(close + 2, 1) == "Z";
+}
+} // namespace
+
+class TestProcessRunner : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+
+private slots:
+    void cleanup()
+    {
+        platform::ClearPrivilegeOverrides();
+        platform::ProcessRunner::SetInstanceForTests(nullptr);
+    }
+
+    void exitCodeAndOutputs_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("out");
+        QTest::addColumn<QByteArray>("err");
+        QTest::newRow("silent success") << "exit 0" << 0 << QByteArray() << QByteArray();
+        QTest::newRow("both streams") << "printf 'o\\r\\n'; printf e >&2; exit 7" << 7 << QByteArray("o\r\n") << QByteArray("e");
+        QTest::newRow("code 255") << "exit 255" << 255 << QByteArray() << QByteArray();
+        // The program's input is closed at once, so a reader of it ends.
+        QTest::newRow("reads its input") << "cat; echo done" << 0 << QByteArray("done\n") << QByteArray();
+    }
+    void exitCodeAndOutputs()
+    {
+        QFETCH(QString, script);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, out);
+        QFETCH(QByteArray, err);
+        const ProcessResult r = platform::SystemProcessRunner().Run(Shell(script));
+        QCOMPARE(r.outcome, ProcessOutcome::Finished);
+        QVERIFY(r.Started());
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.standardOutput, out);
+        QCOMPARE(r.standardError, err);
+    }
+
+    void argumentsOneByOneAndWorkingFolder()
+    {
+        const QString calls = m_dir.filePath("calls.jsonl");
+        qputenv("ARVELO_STANDIN_CALLS", calls.toUtf8());
+        ProcessRequest r;
+        r.program = qEnvironmentVariable("ARVELO_STANDINS_BIN") + "/scripted-program";
+        r.arguments = {"a b", "", "$HOME", "*", "x\"y"};
+        r.workingDirectory = m_dir.path();
+        const ProcessResult res = platform::SystemProcessRunner().Run(r);
+        qunsetenv("ARVELO_STANDIN_CALLS");
+        QCOMPARE(res.outcome, ProcessOutcome::Finished);
+        QFile f(calls);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QJsonObject call = QJsonDocument::fromJson(f.readLine()).object();
+        QCOMPARE(call.value("args").toArray().toVariantList(), QVariantList({"a b", "", "$HOME", "*", "x\"y"}));
+        QCOMPARE(QFileInfo(call.value("cwd").toString()).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath());
+    }
+
+    void startFailures_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("workingDir");
+        QTest::addColumn<int>("cause");
+        QFile plain(m_dir.filePath("plain.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.write("not a program");
+        plain.close();
+        QTest::newRow("missing program") << m_dir.filePath("nothing-here") << QString() << ENOENT;
+        QTest::newRow("missing on PATH") << "arvelo-no-such-tool" << QString() << ENOENT;
+        QTest::newRow("not executable") << m_dir.filePath("plain.txt") << QString() << EACCES;
+        QTest::newRow("a folder") << m_dir.path() << QString() << EACCES;
+        QTest::newRow("missing working folder") << "/bin/true" << m_dir.filePath("no-folder") << ENOENT;
+    }
+    void startFailures()
+    {
+        QFETCH(QString, program);
+        QFETCH(QString, workingDir);
+        QFETCH(int, cause);
+        ProcessRequest r;
+        r.program = program;
+        r.workingDirectory = workingDir;
+        const ProcessResult res = platform::SystemProcessRunner().Run(r);
+        QCOMPARE(res.outcome, ProcessOutcome::FailedToStart);
+        QVERIFY(!res.Started());
+        QCOMPARE(res.systemError, cause);
+        QVERIFY(!res.errorString.isEmpty());
+    }
+
+    void finishTimeLimitKillsTheProgram()
+    {
+        QElapsedTimer t;
+        t.start();
+        const ProcessResult r = platform::SystemProcessRunner().Run(Shell("echo $$; exec sleep 120", 500));
+        QCOMPARE(r.outcome, ProcessOutcome::FinishTimedOut);
+        QVERIFY(r.Started());
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        const qint64 pid = r.standardOutput.trimmed().toLongLong();
+        QVERIFY(pid > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), 10000);
+    }
+
+    void crashIsNotAFinish()
+    {
+        const ProcessResult r = platform::SystemProcessRunner().Run(Shell("kill -SEGV $$"));
+        QCOMPARE(r.outcome, ProcessOutcome::Crashed);
+        QVERIFY(r.Started());
+        QVERIFY(!r.Finished());
+    }
+
+    void noTimeLimit()
+    {
+        ProcessRequest r = Shell("exit 3", platform::kNoTimeLimit);
+        r.startTimeoutMs = platform::kNoTimeLimit;
+        QCOMPARE(platform::SystemProcessRunner().Run(r).exitCode, 3);
+    }
+
+    void runsOnAWorkerThread()
+    {
+        ProcessResult r;
+        std::unique_ptr<QThread> th(QThread::create([&] { r = platform::SystemProcessRunner().Run(Shell("exit 9")); }));
+        th->start();
+        QVERIFY(th->wait(60000));
+        QCOMPARE(r.exitCode, 9);
+    }
+
+    void launchCommand_data()
+    {
+        QTest::addColumn<bool>("elevatedRequest");
+        QTest::addColumn<bool>("callerElevated");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QStringList>("arguments");
+        const QString abs = QDir::current().absoluteFilePath("bin/Calvenor");
+        QTest::newRow("plain") << false << false << "bin/Calvenor" << QStringList{"-install", "dev"};
+        QTest::newRow("plain while elevated") << false << true << "bin/Calvenor" << QStringList{"-install", "dev"};
+        QTest::newRow("elevated by a full-rights caller") << true << true << "bin/Calvenor" << QStringList{"-install", "dev"};
+        QTest::newRow("elevated through pkexec") << true << false << "pkexec" << QStringList{abs, "-install", "dev"};
+    }
+    void launchCommand()
+    {
+        QFETCH(bool, elevatedRequest);
+        QFETCH(bool, callerElevated);
+        QFETCH(QString, program);
+        QFETCH(QStringList, arguments);
+        platform::PrivilegeOverrides o;
+        o.elevated = callerElevated;
+        platform::SetPrivilegeOverrides(o);
+        ProcessRequest r;
+        r.program = "bin/Calvenor";
+        r.arguments = {"-install", "dev"};
+        r.elevated = elevatedRequest;
+        const platform::LaunchCommand c = platform::BuildLaunchCommand(r);
+        QCOMPARE(c.program, program);
+        QCOMPARE(c.arguments, arguments);
+        QCOMPARE(c.throughPkexec, program == "pkexec");
+    }
+
+    void recordingFakeAndSeam()
+    {
+        platform::RecordingProcessRunner fake;
+        fake.QueueResult(ProcessResult::NotStarted(ENOENT, "gone"));
+        fake.SetResponder([](const ProcessRequest& r) { return ProcessResult::Exited(r.arguments.size(), "out"); });
+        platform::ProcessRunner::SetInstanceForTests(&fake);
+        QCOMPARE(&platform::ProcessRunner::Instance(), static_cast<platform::ProcessRunner*>(&fake));
+
+        ProcessRequest r;
+        r.program = "/x/Calvenor";
+        r.arguments = {"-install", "dev"};
+        r.elevated = true;
+        r.finishTimeoutMs = platform::kNoTimeLimit;
+        const ProcessResult first = platform::ProcessRunner::Instance().Run(r);
+        QCOMPARE(first.outcome, ProcessOutcome::FailedToStart);
+        QCOMPARE(first.systemError, ENOENT);
+        const ProcessResult second = platform::ProcessRunner::Instance().Run(r);
+        QCOMPARE(second.exitCode, 2);
+        QCOMPARE(second.standardOutput, QByteArray("out"));
+
+        const QList<ProcessRequest> seen = fake.Requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).program, QString("/x/Calvenor"));
+        QCOMPARE(seen.at(1).arguments, QStringList({"-install", "dev"}));
+        QVERIFY(seen.at(1).elevated);
+        QCOMPARE(seen.at(1).finishTimeoutMs, platform::kNoTimeLimit);
+
+        platform::ProcessRunner::SetInstanceForTests(nullptr);
+        QVERIFY(dynamic_cast<platform::SystemProcessRunner*>(&platform::ProcessRunner::Instance()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessRunner)
+#include "tst_process_runner.moc"
