@@ -1,5 +1,6 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 
+#include "DeviceConnecter/HIDMgr.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
@@ -71,11 +72,26 @@ DeviceConnecter::~DeviceConnecter() = default;
 
 void DeviceConnecter::RegisterWithHid(BasicDevConnectInfo& info, const QJsonValue& hidInfos)
 {
-    (void)info;
-    (void)hidInfos;
+    HIDMgr& hid = HIDMgr::Instance();
+    hid.RegisterVidPid(info.vid, info.pid);
+    if (!hidInfos.isArray())
+        return;
+    for (const QJsonValue& v : hidInfos.toArray()) {
+        const QJsonObject o = v.toObject();
+        const QString name = o.value(QStringLiteral("hid_name")).toString();
+        const bool readEnabled = o.value(QStringLiteral("need_hid_service")).toBool();
+        const QString pathFeature = o.value(QStringLiteral("hid_path_feature")).toString().toLower();
+        info.hidIds.append(hid.RegisterHidInterface(info.vid, info.pid, readEnabled, pathFeature, name));
+    }
 }
 
-void DeviceConnecter::ConnectHidSignals() {}
+void DeviceConnecter::ConnectHidSignals()
+{
+    HIDMgr& hid = HIDMgr::Instance();
+    connect(&hid, &HIDMgr::deviceOnlineChanged, this, &DeviceConnecter::OnHidDeviceOnlineChanged,
+            Qt::QueuedConnection);
+    connect(&hid, &HIDMgr::dataReceived, this, &DeviceConnecter::OnHidDataReceived, Qt::QueuedConnection);
+}
 
 void DeviceConnecter::OnHidDeviceOnlineChanged(int vid, int pid, bool bOnline)
 {
@@ -136,11 +152,7 @@ HidDevID DeviceConnecter::GetHidDevID(QString hidName)
     return ids.first();
 }
 
-QString DeviceConnecter::HidName(HidDevID id) const
-{
-    (void)id;
-    return QString();
-}
+QString DeviceConnecter::HidName(HidDevID id) const { return HIDMgr::Instance().GetHidName(id); }
 
 void DeviceConnecter::UpdateConnectState()
 {

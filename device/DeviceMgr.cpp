@@ -1,11 +1,11 @@
 #include "device/DeviceMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HIDMgr.h"
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "audio/AudioDriver.h"
 #include "device/ConnecterFactory.h"
-#include "device/HidLibrary.h"
 #include "lighting/LedSynMgr.h"
 
 #include <QCoreApplication>
@@ -133,7 +133,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
     : QObject(nullptr)
     , m_descriptorFolder(descriptorFolder)
 {
-    hidlib::Init();
+    HIDMgr::Instance(); // initialises the HID library and starts the read thread
 
     m_unknownDevice = MakePlaceholderRecord(-1);
     LoadDevicesFromFile();
@@ -197,12 +197,13 @@ QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
     rec->id = o.value(QStringLiteral("id")).toString();
     rec->dpi = o.value(QStringLiteral("dpi")).toInt();
     rec->sensor = o.value(QStringLiteral("sensor")).toInt();
-    if (!IsValidModelKey(rec->id))
-        return QStringLiteral("Invalid device id in file: %1").arg(fileName);
 
     rec->category = GetCategoryFromName(o.value(QStringLiteral("category")).toString());
     if (rec->category == kCategoryUnknown)
         return QStringLiteral("Invalid device category in file: %1").arg(fileName);
+    // The id becomes folder and file names, so it must not carry separators or dots.
+    if (!IsValidModelKey(rec->id))
+        return QStringLiteral("Invalid device id in file: %1").arg(fileName);
 
     rec->displayName = o.value(QStringLiteral("displayName")).toString();
     rec->thumbnail = PicturePath(rec->id, o.value(QStringLiteral("thumbnail")));
@@ -393,7 +394,7 @@ HidDevID DeviceMgr::GetHidDevID(int deviceIndex, QString hidName) const
     return GetDevice(deviceIndex)->connecter->GetHidDevID(hidName);
 }
 
-bool DeviceMgr::ScanDevices() { return hidlib::CheckDeviceChanges(); }
+bool DeviceMgr::ScanDevices() { return HIDMgr::Instance().CheckDeviceChanges(); }
 
 void DeviceMgr::DownloadResource(int deviceIndex)
 {
@@ -456,6 +457,6 @@ void DeviceMgr::Shutdown()
     m_shutDown = true;
     StopResourceDownloader();
     JoinDriverThreads();
-    hidlib::Shutdown();
-    hidlib::Exit();
+    HIDMgr::Instance().Shutdown(); // no read may be running when the library goes
+    HIDMgr::Instance().ExitHidLibrary();
 }

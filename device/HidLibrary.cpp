@@ -1,8 +1,0 @@
-#include "device/HidLibrary.h"
-
-namespace hidlib {
-void Init() {}
-bool CheckDeviceChanges() { return false; }
-void Shutdown() {}
-void Exit() {}
-} // namespace hidlib
