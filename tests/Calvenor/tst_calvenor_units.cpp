@@ -1,8 +1,485 @@
+// The driver installer's parts in-process: listing search, path confinement, driver list and
+// the driver-store operations against the stand-in tool (time limits shortened in-process).
+#include "Calvenor/CalvenorLog.h"
+#include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/DriverInstaller.h"
+#include "Calvenor/DriverList.h"
+#include "Calvenor/DriverStore.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemTools.h"
+
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
-class Placeholder : public QObject {
-    Q_OBJECT
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+namespace {
+// Collects what goes to standard output while it lives.
+class ConsoleCapture {
+public:
+    ConsoleCapture() : m_old(std::cout.rdbuf(m_buf.rdbuf())) {}
+    ~ConsoleCapture() { std::cout.rdbuf(m_old); }
+    QString Text() const { return QString::fromStdString(m_buf.str()); }
+
+private:
+    std::stringstream m_buf;
+    std::streambuf* m_old;
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(data);
+}
+
+QString Block(const QString& published, const QString& original, const QString& provider, const QString& version)
+{
+    return "Published Name:     " + published + "\r\nOriginal Name:      " + original + "\r\nProvider Name:      "
+           + provider + "\r\nClass Name:         MEDIA\r\nDriver Version:     " + version + "\r\n\r\n";
+}
+const QString kHeader = QStringLiteral("PnP Utility\r\n\r\n");
+
+QByteArray Inf(const QString& provider, const QString& driverVer)
+{
+    return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
+                   "Provider=%Vendor%\r\nDriverVer=" + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+        .toUtf8();
+}
+
+// A descriptor-like file that cannot be opened for reading, even by root; empty when none.
+QString MakeUnreadable(const QString& path)
+{
+    if (geteuid() != 0) {
+        WriteFile(path, "{}");
+        QFile::setPermissions(path, QFileDevice::Permissions());
+        return path;
+    }
+    // Write-only attributes of the kernel's sysfs refuse every reader.
+    for (const char* target : {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove", "/sys/power/wakeup_count"}) {
+        QFile probe(QString::fromLatin1(target));
+        if (QFileInfo(probe).isFile() && !probe.open(QIODevice::ReadOnly) && QFile::link(target, path))
+            return path;
+    }
+    return {};
+}
+} // namespace
+
+class TestCalvenorUnits : public QObject {
+    Q_OBJECT
+    QString m_root;
+    QString m_tools;
+
+    QString LogText() const
+    {
+        QFile f(g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log");
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    void SetScript(const QJsonObject& pnputilRule)
+    {
+        const QString path = m_root + "/script.json";
+        QJsonObject script;
+        script["pnputil"] = QJsonArray{pnputilRule};
+        WriteFile(path, QJsonDocument(script).toJson());
+        qputenv("ARVELO_STANDIN_SCRIPT", path.toUtf8());
+    }
+    QList<QJsonObject> Calls() const
+    {
+        QList<QJsonObject> calls;
+        QFile f(m_root + "/calls.jsonl");
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd())
+                calls.append(QJsonDocument::fromJson(f.readLine()).object());
+        return calls;
+    }
+    // One driver package in the device's driver folder, and its list entry.
+    DriverInfo AddPackage(const QString& device, const QString& sub, const QString& file)
+    {
+        WriteFile(DeviceDriverFolder(device) + sub + "/" + file, Inf("Vendor Inc", "05/20/2021,1.2.3.4"));
+        return DriverInfo{file, sub, "vendor inc", "05/20/2021,1.2.3.4"};
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_root = qEnvironmentVariable("ARVELO_TEST_SANDBOX");
+        QVERIFY(!m_root.isEmpty());
+        m_tools = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/tools";
+        g_logDir = m_root + "/log";
+        QDir().mkpath(g_logDir);
+        ConfigureLogger();
+        g_deviceResourceDir = m_root + "/deviceresource/";
+    }
+
+    void init()
+    {
+        platform::SetToolsDirForTests(m_tools);
+        SetPnPUtilTimeLimitsForTests(PnPUtilTimeLimits{});
+        QDir(m_root + "/store").removeRecursively();
+        QFile::remove(m_root + "/calls.jsonl");
+        qputenv("ARVELO_PNPUTIL_STORE", (m_root + "/store").toUtf8());
+        qputenv("ARVELO_STANDIN_CALLS", (m_root + "/calls.jsonl").toUtf8());
+        qunsetenv("ARVELO_STANDIN_SCRIPT");
+    }
+
+    void cleanup()
+    {
+        platform::ProcessRunner::SetInstanceForTests(nullptr);
+        platform::SetToolsDirForTests(QString());
+        SetProgramDirForTests(QString());
+    }
+
+    void listingSearch_data()
+    {
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QStringList>("entry"); // finename, provider, version
+        QTest::addColumn<QString>("expected");  // empty: not found
+        const QString a = Block("oem3.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4");
+        const QString b = Block("oem5.inf", "arv_mic.inf", "Other Ltd", "01/02/2020 2.0.0.1");
+        const QStringList entryA{"arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4"};
+        QTest::newRow("plain") << kHeader + b + a << entryA << "oem3.inf";
+        QTest::newRow("comma stands for a blank")
+            << kHeader + a << QStringList{"arv_audio.inf", "Vendor Inc", "05/20/2021,1.2.3.4"} << "oem3.inf";
+        QTest::newRow("letter case ignored")
+            << kHeader + Block("OEM7.INF", "ARV_Audio.INF", "vendor inc", "05/20/2021 1.2.3.4")
+            << QStringList{"arv_audio.inf", "VENDOR Inc", "05/20/2021 1.2.3.4"} << "oem7.inf";
+        QTest::newRow("needles spread over two blocks")
+            << kHeader + Block("oem3.inf", "arv_audio.inf", "Other Ltd", "05/20/2021 1.2.3.4")
+                   + Block("oem4.inf", "x.inf", "Vendor Inc", "01/01/2000 1.0")
+            << entryA << "";
+        QTest::newRow("other version") << kHeader + Block("oem3.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.5")
+                                       << entryA << "";
+        QTest::newRow("first complete block wins")
+            << kHeader + a + Block("oem9.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4") << entryA << "oem3.inf";
+        QTest::newRow("block without published name")
+            << kHeader + "Original Name: arv_audio.inf\r\nProvider Name: Vendor Inc\r\nDriver Version: 05/20/2021 1.2.3.4\r\n\r\n"
+            << entryA << "";
+        QTest::newRow("empty needles take the first named block") << kHeader + b + a << QStringList{"", "", ""} << "oem5.inf";
+        // The candidate is the last match seen up to the line that completed the marks.
+        QTest::newRow("last match before completion")
+            << kHeader + Block("oem4.inf", "oem12.inf", "Vendor Inc", "05/20/2021 1.2.3.4")
+            << QStringList{"oem12.inf", "Vendor Inc", "05/20/2021 1.2.3.4"} << "oem12.inf";
+        QTest::newRow("empty listing") << QString() << entryA << "";
+    }
+    void listingSearch()
+    {
+        QFETCH(QString, listing);
+        QFETCH(QStringList, entry);
+        QFETCH(QString, expected);
+        const DriverInfo info{entry.at(0), "sub", entry.at(1), entry.at(2)};
+        QString name = "untouched";
+        QCOMPARE(FindPublishedNameInListing(listing, info, name), !expected.isEmpty());
+        QCOMPARE(name, expected.isEmpty() ? QString("untouched") : expected);
+    }
+
+    void infPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("expected"); // empty: refused
+        QTest::newRow("sub-folder") << "drv" << "a.inf" << "drv/a.inf";
+        QTest::newRow("backslashes") << "x64\\win10\\" << "a.inf" << "x64/win10/a.inf";
+        QTest::newRow("mixed and dot steps") << "./x64//win10\\." << "a.inf" << "x64/win10/a.inf";
+        QTest::newRow("empty path: the driver folder itself") << "" << "a.inf" << "a.inf";
+        QTest::newRow("name with dots") << "d" << "..a.inf" << "d/..a.inf";
+        QTest::newRow("absolute") << "/etc" << "a.inf" << "";
+        QTest::newRow("absolute, backslash") << "\\Windows\\inf" << "a.inf" << "";
+        QTest::newRow("drive letter") << "C:\\drivers" << "a.inf" << "";
+        QTest::newRow("drive relative") << "C:drivers" << "a.inf" << "";
+        QTest::newRow("parent step") << ".." << "a.inf" << "";
+        QTest::newRow("parent step inside") << "x/../../y" << "a.inf" << "";
+        QTest::newRow("parent step, backslash") << "x\\..\\.." << "a.inf" << "";
+        QTest::newRow("name with a folder") << "x" << "../a.inf" << "";
+        QTest::newRow("name with a backslash") << "x" << "y\\a.inf" << "";
+        QTest::newRow("empty name") << "x" << "" << "";
+        QTest::newRow("name ..") << "x" << ".." << "";
+    }
+    void infPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        QFETCH(QString, expected);
+        QString inf = "untouched";
+        QCOMPARE(DriverInfPath(DriverInfo{file, path, "p", "v"}, inf), !expected.isEmpty());
+        if (!expected.isEmpty())
+            QCOMPARE(inf, expected);
+    }
+
+    void removableUserDataFolder_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("user folder") << "/home/u/.local/share/ARVELO" << true;
+        QTest::newRow("trailing slash") << "/home/u/.local/share/ARVELO/" << true;
+        QTest::newRow("root") << "/" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("relative") << "share/ARVELO" << false;
+        QTest::newRow("other name") << "/home/u/.local/share" << false;
+        QTest::newRow("name suffix only") << "/home/u/MyARVELO" << false;
+        QTest::newRow("letter case") << "/home/u/arvelo" << false;
+        QTest::newRow("steps up to the home") << "/home/u/ARVELO/.." << false;
+    }
+    void removableUserDataFolder()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, removable);
+        QCOMPARE(IsRemovableUserDataFolder(folder), removable);
+    }
+
+    void dataRoot_data()
+    {
+        QTest::addColumn<QStringList>("locations");
+        QTest::addColumn<QString>("root");
+        QTest::newRow("none") << QStringList{} << "/default";
+        QTest::newRow("one") << QStringList{"/ProgramData/Calvenor"} << "/default";
+        QTest::newRow("second is program data")
+            << QStringList{"/home/u/.config/Calvenor", "/ProgramData/Calvenor", "/x"} << "/ProgramData/ARVELO";
+        QTest::newRow("second elsewhere") << QStringList{"/home/u/.config/Calvenor", "/etc/xdg/Calvenor"} << "/default";
+        QTest::newRow("letter case counts") << QStringList{"/a", "/programdata/Calvenor"} << "/default";
+    }
+    void dataRoot()
+    {
+        QFETCH(QStringList, locations);
+        QFETCH(QString, root);
+        QCOMPARE(ComputeDataRoot("/default", locations), root);
+    }
+
+    void driverList()
+    {
+        const QString prog = m_root + "/prog-list";
+        SetProgramDirForTests(prog);
+        const QString dev = prog + "/data/devices/";
+        WriteFile(dev + "001_a.json", R"({"id":"devA"})");
+        WriteFile(dev + "002_b.json", R"({"id":"devB"})"); // no resource package
+        WriteFile(dev + "003_c.json", R"({"id":"devC"})"); // package with a broken extrainfo.json
+        WriteFile(dev + "004_d.json", "not json");
+        WriteFile(dev + "005_e.json", R"({"name":"no id"})");
+        WriteFile(dev + "006_f.json", R"({"id":"devF"})");
+        WriteFile(dev + "01_x.json", R"({"id":"devX"})");
+        WriteFile(dev + "007_y.JSON", R"({"id":"devY"})");
+        WriteFile(dev + "008_z.txt", R"({"id":"devZ"})");
+        QDir().mkpath(dev + "009_dir.json");
+        WriteFile(g_deviceResourceDir + "devA/extrainfo.json", R"({"guid":"{x}","drivers":[
+            {"finename":"a.inf","path":"x64\\drv","provider":"Vendor","version":"05/20/2021,1.2.3.4","guid":"g"},
+            "text", 5, null,
+            {"finename":"b.inf","version":7}]})");
+        WriteFile(g_deviceResourceDir + "devC/extrainfo.json", "{broken");
+        WriteFile(g_deviceResourceDir + "devF/extrainfo.json", R"({"driver_installer":"setup.exe","drivers":[{"finename":"f.inf"}]})");
+        for (const char* id : {"devX", "devY", "devZ"})
+            WriteFile(g_deviceResourceDir + id + "/extrainfo.json", R"({"drivers":[]})");
+
+        DeviceDriverList list;
+        list.append(std::make_shared<DeviceDriverInfo>()); // emptied first
+        QVERIFY(LoadAllDevicesDrivers(list));
+        QStringList ids;
+        for (const auto& r : list)
+            ids << r->id;
+        QCOMPARE(ids, QStringList({"devA", "devC", "devF"}));
+
+        const DeviceDriverInfo& a = *list.at(0);
+        QVERIFY(a.driver_installer.isEmpty());
+        QCOMPARE(a.drivers.size(), 2);
+        QCOMPARE(a.drivers.at(0)->finename, QString("a.inf"));
+        QCOMPARE(a.drivers.at(0)->path, QString("x64\\drv"));
+        QCOMPARE(a.drivers.at(0)->provider, QString("Vendor"));
+        QCOMPARE(a.drivers.at(0)->version, QString("05/20/2021,1.2.3.4"));
+        QCOMPARE(a.drivers.at(1)->finename, QString("b.inf"));
+        QVERIFY(a.drivers.at(1)->version.isEmpty()); // not a string
+        QVERIFY(a.drivers.at(1)->path.isEmpty());
+        QVERIFY(list.at(1)->drivers.isEmpty());
+        QVERIFY(list.at(1)->driver_installer.isEmpty());
+        QCOMPARE(list.at(2)->driver_installer, QString("setup.exe"));
+        QCOMPARE(list.at(2)->drivers.size(), 1);
+    }
+
+    void driverListUnreadableDescriptor()
+    {
+        const QString prog = m_root + "/prog-unreadable";
+        SetProgramDirForTests(prog);
+        WriteFile(prog + "/data/devices/001_a.json", R"({"id":"devA"})");
+        WriteFile(g_deviceResourceDir + "devA/extrainfo.json", R"({"drivers":[]})");
+        if (MakeUnreadable(prog + "/data/devices/002_b.json").isEmpty())
+            QSKIP("no file here refuses to be read");
+        WriteFile(prog + "/data/devices/003_c.json", R"({"id":"devA"})");
+        DeviceDriverList list;
+        ConsoleCapture console;
+        QVERIFY(!LoadAllDevicesDrivers(list));
+        QCOMPARE(console.Text(), QString("Error loading device file: 002_b.json, Failed to open device file: 002_b.json"));
+        QCOMPARE(list.size(), 1);
+    }
+
+    void installFindUninstallRoundTrip()
+    {
+        const DriverInfo entry = AddPackage("devA", "x64", "arv_audio.inf");
+        const auto shared = std::make_shared<DriverInfo>(entry);
+        QVERIFY(InstallDriver("devA", entry));
+        QVERIFY(LogText().contains("PnPUtil install strErr: \n"));
+        QVERIFY(LogText().contains("PnPUtil install strOut: PnP Utility"));
+        QVERIFY(QFile::exists(m_root + "/store/oem1.inf"));
+
+        QString name;
+        QVERIFY(FindDriverPublishedName(shared, name));
+        QCOMPARE(name, QString("oem1.inf"));
+        {
+            ConsoleCapture console;
+            QVERIFY(UnInstallDriver(name));
+            QVERIFY(console.Text().contains("PnPUtil uninstall strErr: PnPUtil uninstall strOut: PnP Utility"));
+        }
+        QVERIFY(LogText().contains("PnPUtil uninstall strOut: PnP Utility"));
+        name.clear();
+        QVERIFY(!FindDriverPublishedName(shared, name));
+        QVERIFY(name.isEmpty());
+
+        const QList<QJsonObject> calls = Calls();
+        QCOMPARE(calls.size(), 4);
+        QCOMPARE(calls.at(0).value("args").toArray().toVariantList(), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
+        QCOMPARE(QDir(calls.at(0).value("cwd").toString()).canonicalPath(), QDir(DeviceDriverFolder("devA")).canonicalPath());
+        QCOMPARE(calls.at(1).value("args").toArray().toVariantList(), QVariantList({"/enum-drivers"}));
+        QCOMPARE(calls.at(2).value("args").toArray().toVariantList(),
+                 QVariantList({"/delete-driver", "oem1.inf", "/uninstall", "/force"}));
+    }
+
+    // Only the standard error decides; the tool's exit code does not.
+    void successIsAnEmptyStandardError_data()
+    {
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("err");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("exit 0, silent") << 0 << "" << true;
+        QTest::newRow("exit 5, silent") << 5 << "" << true;
+        QTest::newRow("exit 0, a warning") << 0 << "warning: unsigned" << false;
+    }
+    void successIsAnEmptyStandardError()
+    {
+        QFETCH(int, exitCode);
+        QFETCH(QString, err);
+        QFETCH(bool, ok);
+        SetScript(QJsonObject{{"exit", exitCode}, {"stderr", err}});
+        const DriverInfo entry = AddPackage("devA", "x64", "arv_audio.inf");
+        QCOMPARE(InstallDriver("devA", entry), ok);
+        QVERIFY(QFile::exists(m_root + "/store/oem1.inf")); // added all the same
+        QVERIFY(LogText().contains("PnPUtil install strErr: " + err + "\n"));
+
+        ConsoleCapture console;
+        QString name;
+        QVERIFY(FindDriverPublishedName(std::make_shared<DriverInfo>(entry), name)); // the search goes on
+        QCOMPARE(name, QString("oem1.inf"));
+        if (!ok)
+            QVERIFY(console.Text().contains("Call PnPUtil failed: " + platform::PnPUtilPath() + " " + err));
+        QCOMPARE(UnInstallDriver(name), ok);
+        if (!ok)
+            QVERIFY(console.Text().endsWith("Call PnPUtil failed: " + platform::PnPUtilPath() + " " + err));
+    }
+
+    void hangingToolIsEndedAtTheTimeLimit_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("install") << "install";
+        QTest::newRow("find") << "find";
+        QTest::newRow("uninstall") << "uninstall";
+    }
+    void hangingToolIsEndedAtTheTimeLimit()
+    {
+        QFETCH(QString, operation);
+        SetScript(QJsonObject{{"sleepMs", 120000}});
+        SetPnPUtilTimeLimitsForTests(PnPUtilTimeLimits{30000, 600});
+        const DriverInfo entry = AddPackage("devA", "x64", "arv_audio.inf");
+        ConsoleCapture console;
+        QElapsedTimer t;
+        t.start();
+        QString name = "untouched";
+        bool ok = true;
+        if (operation == "install")
+            ok = InstallDriver("devA", entry);
+        else if (operation == "find")
+            ok = FindDriverPublishedName(std::make_shared<DriverInfo>(entry), name);
+        else
+            ok = UnInstallDriver("oem1.inf");
+        QVERIFY(!ok);
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(name, QString("untouched"));
+        if (operation == "install")
+            QVERIFY(LogText().contains("waitForFinished PnPUtil failed: "));
+        else
+            QCOMPARE(console.Text(), "waitForFinished PnPUtil failed: " + platform::PnPUtilPath());
+        const QList<QJsonObject> calls = Calls();
+        QCOMPARE(calls.size(), 1);
+        const qint64 pid = calls.at(0).value("pid").toInteger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString("/proc/%1").arg(pid)), 10000);
+        QVERIFY(!QFile::exists(m_root + "/store/oem1.inf"));
+    }
+
+    void missingTool()
+    {
+        platform::SetToolsDirForTests(m_root + "/no-tools");
+        const QString tool = m_root + "/no-tools/pnputil";
+        const DriverInfo entry = AddPackage("devA", "x64", "arv_audio.inf");
+        ConsoleCapture console;
+        QVERIFY(!InstallDriver("devA", entry));
+        QVERIFY(LogText().contains("File not exist: " + tool + "\n"));
+        QString name;
+        QVERIFY(!FindDriverPublishedName(std::make_shared<DriverInfo>(entry), name));
+        QVERIFY(!UnInstallDriver("oem1.inf"));
+        // The first line is the log's own copy on the console.
+        QVERIFY(console.Text().endsWith("\nFile not exist: " + tool + "File not exist: " + tool));
+    }
+
+    void installWithoutDriverFolder()
+    {
+        QVERIFY(!InstallDriver("devNoFolder", DriverInfo{"a.inf", "", "p", "v"}));
+        QVERIFY(LogText().contains("waitForStarted PnPUtil failed: "));
+        QVERIFY(Calls().isEmpty());
+    }
+
+    void installRefusesPathsOutsideTheDriverFolder()
+    {
+        WriteFile(g_deviceResourceDir + "devA/evil.inf", Inf("Vendor Inc", "1/1/2000,1.0"));
+        QVERIFY(!InstallDriver("devA", DriverInfo{"evil.inf", "..", "vendor inc", "1/1/2000,1.0"}));
+        QVERIFY(!InstallDriver("devA", DriverInfo{"evil.inf", g_deviceResourceDir + "devA", "vendor inc", "1/1/2000,1.0"}));
+        QVERIFY(Calls().isEmpty());
+        QVERIFY(LogText().contains("Driver file outside the driver folder refused: .. evil.inf"));
+    }
+
+    // The shipped time limits and the exact request, seen through the recording runner.
+    void installRequest()
+    {
+        platform::RecordingProcessRunner fake;
+        fake.QueueResult(platform::ProcessResult::Exited(0, "fine"));
+        platform::ProcessRunner::SetInstanceForTests(&fake);
+        QVERIFY(InstallDriver("devA", DriverInfo{"a.inf", "x64\\w10", "p", "v"}));
+        QCOMPARE(fake.Requests().size(), 1);
+        const platform::ProcessRequest r = fake.Requests().at(0);
+        QCOMPARE(r.program, m_tools + "/pnputil");
+        QCOMPARE(r.arguments, QStringList({"/add-driver", "x64/w10/a.inf", "/install"}));
+        QCOMPARE(r.workingDirectory, g_deviceResourceDir + "devA/driver/");
+        QCOMPARE(r.startTimeoutMs, 30000);
+        QCOMPARE(r.finishTimeoutMs, 30000);
+        QVERIFY(!r.elevated);
+    }
+
+    // A crash is no success even with a silent standard error.
+    void crashedToolFails()
+    {
+        platform::RecordingProcessRunner fake;
+        platform::ProcessResult crashed;
+        crashed.outcome = platform::ProcessOutcome::Crashed;
+        fake.SetResponder([crashed](const platform::ProcessRequest&) { return crashed; });
+        platform::ProcessRunner::SetInstanceForTests(&fake);
+        ConsoleCapture console;
+        QVERIFY(!InstallDriver("devA", DriverInfo{"a.inf", "", "p", "v"}));
+        QVERIFY(!UnInstallDriver("oem1.inf"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalvenorUnits)
 #include "tst_calvenor_units.moc"
