@@ -1,0 +1,128 @@
+#include "widgets/ACMessageBox.h"
+
+#include "widgets/IconButton.h"
+#include "widgets/ImageView.h"
+#include "widgets/ModalAnswerHook.h"
+#include "widgets/MsgBoxFrame.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QList>
+#include <QVBoxLayout>
+
+namespace {
+// The boxes inside ShowModal, newest last; a box opened over another hides the one below.
+QList<ACMessageBox*>& OpenBoxes()
+{
+    static QList<ACMessageBox*> boxes;
+    return boxes;
+}
+}  // namespace
+
+ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QString& okText,
+                           const QString& cancelText, int type, int focus)
+    : QDialog(nullptr, Qt::FramelessWindowHint)
+{
+    if (type < 0 || type > 4)
+        type = 0;
+    const bool warning = type != 0;
+    msgbox::SetupWindow(this);
+
+    QVBoxLayout* inner = nullptr;
+    ImageView* card = msgbox::CreateCard(warning ? QStringLiteral(":/ARVELOConnect/msg_bg_warn")
+                                                 : QStringLiteral(":/ARVELOConnect/msg_bg"),
+                                         &inner);
+
+    QLabel* headline = msgbox::CreateHeadline(title, warning);
+    auto* warnIcon = new ImageView(nullptr, QStringLiteral(":/ARVELOConnect/msg_warn"));
+    warnIcon->setObjectName(QStringLiteral("warnIcon"));
+    warnIcon->setVisible(warning);
+
+    auto* message = new QLabel;
+    message->setObjectName(QStringLiteral("message"));
+    message->setText(text);
+    message->setStyleSheet(QStringLiteral("QLabel{font-size:18px;color:#FFFFFF;}"));
+    message->setFixedHeight(150);
+    QFont font;
+    font.setPixelSize(18);
+    if (QFontMetrics(font).horizontalAdvance(text) > 350) {
+        message->setWordWrap(true);
+        message->setFixedWidth(350);
+    }
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(5);
+    titleRow->addStretch();
+    titleRow->addWidget(warnIcon);
+    titleRow->addWidget(headline);
+    titleRow->addStretch();
+    inner->addSpacing(30);
+    inner->addLayout(titleRow);
+    inner->addStretch(49);
+    inner->addWidget(message, 0, Qt::AlignHCenter);
+    inner->addStretch(86);
+
+    using msgbox::Look;
+    Look okLook = Look::Normal;
+    Look cancelLook = Look::Normal;
+    if (type >= 2) {
+        okLook = Look::Warn;
+    } else if (focus == 1 || cancelText.isEmpty()) {
+        okLook = Look::Focus;
+    } else if (focus == 2) {
+        cancelLook = Look::Focus;
+    }
+    static const char* const okIcons[] = {":/ARVELOConnect/msg_ok", ":/ARVELOConnect/msg_ok",
+                                          ":/ARVELOConnect/msg_delete", ":/ARVELOConnect/msg_diagnosis",
+                                          ":/ARVELOConnect/msg_help"};
+    IconButton* ok = msgbox::CreateButton(this, QString::fromLatin1(okIcons[type]), okText, okLook);
+    ok->setObjectName(QStringLiteral("okButton"));
+    IconButton* cancel = msgbox::CreateButton(this, QStringLiteral(":/ARVELOConnect/msg_cancel"), cancelText, cancelLook);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setHidden(cancelText.isEmpty());
+    connect(ok, &QPushButton::clicked, this, [this] { done(2); });
+    connect(cancel, &QPushButton::clicked, this, [this] { done(1); });
+
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(0, 0, 0, 0);
+    buttonRow->setSpacing(20);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(ok);
+    buttonRow->addWidget(cancel);
+    buttonRow->addStretch(1);
+    msgbox::LayOut(this, card, buttonRow);
+}
+
+int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText,
+                            const QString& cancelText, int type, int focus)
+{
+    ModalQuestion question;
+    question.box = ModalQuestion::Box::Message;
+    question.title = title;
+    question.text = text;
+    question.okText = okText;
+    question.cancelText = cancelText;
+    question.type = type;
+    question.focus = focus;
+    if (const std::optional<ModalAnswer> answer = AskModalAnswerHook(question))
+        return answer->result;
+
+    ACMessageBox box(title, text, okText, cancelText, type, focus);
+    msgbox::Place(&box);
+    QList<ACMessageBox*>& open = OpenBoxes();
+    if (!open.isEmpty())
+        open.last()->setFixedSize(0, 0);
+    int result = 0;
+    {
+        msgbox::RunningBox running;
+        open.append(&box);
+        result = box.exec();
+        open.removeLast();
+        if (!open.isEmpty())
+            open.last()->setFixedSize(msgbox::kWidth, msgbox::kHeight);
+    }
+    return result;
+}

@@ -1,0 +1,167 @@
+#include "widgets/MsgBoxFrame.h"
+
+#include "app/ARVELOConnect.h"
+#include "app/ProcessPaths.h"
+#include "widgets/IconButton.h"
+#include "widgets/ImageView.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace msgbox {
+
+namespace {
+int runningBoxes = 0;
+}
+
+QString ButtonStyle(Look look)
+{
+    switch (look) {
+    case Look::Focus:
+        return QStringLiteral(
+            "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_focus);font-size:18px;color:#E5FFFF;}"
+            "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_focus_hover);}"
+            "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_focus_hover);}");
+    case Look::Warn:
+        return QStringLiteral(
+            "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_warn);font-size:18px;color:#E5FFFF;}"
+            "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}"
+            "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}");
+    case Look::Normal:
+        break;
+    }
+    return QStringLiteral(
+        "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;color:#E5FFFF;}"
+        "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}"
+        "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}");
+}
+
+void SetupWindow(QDialog* box)
+{
+    box->setAttribute(Qt::WA_TranslucentBackground);
+    box->setFixedSize(kWidth, kHeight);
+
+    auto* close = new QPushButton(box);
+    close->setObjectName(QStringLiteral("closeButton"));
+    close->setFixedSize(11, 11);
+    close->move(509, 15);
+    close->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msgbox_close);}"
+                                        "QPushButton:hover{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"
+                                        "QPushButton:pressed{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"));
+    // Enter must reach the box's first picture button, never the cross.
+    close->setAutoDefault(false);
+    close->setFocusPolicy(Qt::NoFocus);
+    QObject::connect(close, &QPushButton::clicked, box, [box] { box->done(0); });
+}
+
+ImageView* CreateCard(const QString& picture, QVBoxLayout** innerLayout)
+{
+    auto* card = new ImageView(nullptr, picture);
+    card->setObjectName(QStringLiteral("card"));
+    auto* inner = new QVBoxLayout(card);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    *innerLayout = inner;
+    return card;
+}
+
+IconButton* CreateButton(QDialog* box, const QString& iconBase, const QString& text, Look look)
+{
+    // Parented at once, so that the focus chain (and with it the default button) follows creation order.
+    auto* button = new IconButton(box, iconBase);
+    button->setIconSize(QSize(18, 18));
+    button->setFixedSize(257, 50);
+    button->setText(text);
+    button->setStyleSheet(ButtonStyle(look));
+    return button;
+}
+
+QLabel* CreateHeadline(const QString& text, bool warning)
+{
+    auto* headline = new QLabel;
+    headline->setObjectName(QStringLiteral("headline"));
+    headline->setText(text);
+    headline->setAlignment(Qt::AlignCenter);
+    headline->setStyleSheet(warning ? QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:#FF1E3F;}")
+                                    : QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:#FFFFFF;}"));
+    return headline;
+}
+
+namespace {
+QVBoxLayout* OuterLayout(QDialog* box, ImageView* card)
+{
+    auto* outer = new QVBoxLayout(box);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addStretch(1);
+    outer->addWidget(card, 0, Qt::AlignHCenter);
+    outer->addSpacing(20);
+    return outer;
+}
+
+void RaiseCross(QDialog* box)
+{
+    if (auto* close = box->findChild<QPushButton*>(QStringLiteral("closeButton"), Qt::FindDirectChildrenOnly))
+        close->raise();
+}
+}  // namespace
+
+void LayOut(QDialog* box, ImageView* card, QBoxLayout* buttonRow)
+{
+    QVBoxLayout* outer = OuterLayout(box, card);
+    outer->addLayout(buttonRow);
+    outer->addStretch(1);
+    RaiseCross(box);
+}
+
+void LayOut(QDialog* box, ImageView* card, QPushButton* button)
+{
+    QVBoxLayout* outer = OuterLayout(box, card);
+    outer->addWidget(button, 0, Qt::AlignHCenter);
+    outer->addStretch(1);
+    RaiseCross(box);
+}
+
+void Place(QDialog* box)
+{
+    ARVELOConnect* main = g_mainWindow;
+    if (!main)
+        return;
+    main->OnShowMask(true);
+    box->move(main->mapToGlobal(QPoint((main->width() - box->width()) / 2, (main->height() - box->height()) / 2)));
+    const QRect placed(box->pos(), box->size());
+    QScreen* screen = QGuiApplication::screenAt(placed.center());
+    if (!screen)
+        screen = main->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->geometry();
+    if (!area.contains(placed))
+        box->move(area.left() + area.width() / 2 - box->width() / 2, area.top() + area.height() / 2 - box->height() / 2);
+}
+
+RunningBox::RunningBox()
+{
+    ++runningBoxes;
+}
+
+RunningBox::~RunningBox()
+{
+    --runningBoxes;
+    if (runningBoxes == 0 && g_mainWindow)
+        g_mainWindow->OnShowMask(false);
+}
+
+int RunningBox::Count()
+{
+    return runningBoxes;
+}
+
+}  // namespace msgbox

@@ -1,0 +1,28 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QLineEdit;
+
+// A large value with a title and a unit beside it.
+class ValuedLabel : public QWidget {
+    Q_OBJECT
+public:
+    ValuedLabel(QWidget* parent, QString unit, bool editable);
+
+    void SetTitle(QString title);
+    void SetValue(QString value);
+
+    QLabel* GetTitleLabel() const { return titleLabel; }
+    QLabel* GetValueLabel() const { return valueLabel; }
+    QLineEdit* GetValueEdit() const { return valueEdit; }
+    QLabel* GetUnitLabel() const { return unitLabel; }
+
+private:
+    QLabel* titleLabel = nullptr;
+    QLabel* valueLabel = nullptr;
+    QLineEdit* valueEdit = nullptr;
+    QLabel* unitLabel = nullptr;
+    bool editable = false;
+};
