@@ -1,5 +1,8 @@
 #include "device/ConnecterFactory.h"
 
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/Connecter_RavoskWired.h"
+#include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 
@@ -38,11 +41,14 @@ std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int dev
         return factory(owner, deviceIndex, descriptor, modelKey, category);
 
     switch (ConnecterClassFor(modelKey, category)) {
-    // Classes whose model families are not built yet take the base connecter meanwhile.
     case ConnecterClass::Zentho_Wexmor:
+        return std::make_shared<Connecter_Zentho_Wexmor>(owner, deviceIndex, descriptor);
     case ConnecterClass::Ravosk:
-    case ConnecterClass::Nebrill_Upgrades:
+        return std::make_shared<Connecter_Ravosk>(owner, deviceIndex, descriptor);
     case ConnecterClass::RavoskWired:
+        return std::make_shared<Connecter_RavoskWired>(owner, deviceIndex, descriptor);
+    // Classes whose model families are not built yet take the base connecter meanwhile.
+    case ConnecterClass::Nebrill_Upgrades:
     case ConnecterClass::Base:
         break;
     }

@@ -1,0 +1,818 @@
+#include "DeviceConnecter/Connecter_Ravosk.h"
+
+#include "DeviceConnecter/HIDMgr.h"
+#include "app/Log.h"
+#include "audio/AudioDriver.h"
+#include "device/ParamSynCenter.h"
+#include "lighting/LedEndpoint.h"
+#include "lighting/LedSynMgr.h"
+#include "pages/eq/EqConfig.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QMetaType>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+int g_repairTimeoutMs = 10000;
+constexpr int kHubSlots = 36;
+constexpr int kStatusQueryDelayMs = 200;
+constexpr int kFollowUpDelayMs = 500;
+constexpr int kEqBandsPauseMs = 100;
+constexpr int kFullReportLength = 64;
+
+const QString kHidForDevice = QStringLiteral("hid_for_device");
+const QString kHidForLed = QStringLiteral("hid_for_led");
+const QString kHidForDockLed = QStringLiteral("hid_for_dockled");
+
+// Models that want the LED interface greeted before the first status query.
+bool GreetsLedInterface(const QString& deviceId)
+{
+    static const char* const kIds[] = {"ravosk",     "ravoskdock", "nolvaridock",     "obelyx",
+                                       "kestrane",   "corvith",    "nolvari",         "drumvekdock",
+                                       "vintrel",    "ulbrandwireless", "ravoskv2",   "ravosk_oversea"};
+    for (const char* id : kIds) {
+        if (deviceId == QLatin1String(id))
+            return true;
+    }
+    return false;
+}
+
+const char* FlagText(bool b) { return b ? "true" : "false"; }
+
+} // namespace
+
+int Connecter_Ravosk::RepairTimeoutMs() { return g_repairTimeoutMs; }
+void Connecter_Ravosk::SetRepairTimeoutMs(int ms) { g_repairTimeoutMs = ms; }
+
+Connecter_Ravosk::Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonObject& descriptor)
+    : DeviceConnecter(owner, deviceIndex, descriptor)
+{
+    qRegisterMetaType<ACHidDevParamTypes>("ACHidDevParamTypes");
+    for (size_t i = 0; i < m_connectInfos.size(); ++i)
+        hidInfos.push_back(std::make_shared<DeviceHidInfo>());
+    m_hub = new ParamSynCenter(this, kHubSlots);
+    RegisterHubParams();
+    connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated,
+            Qt::QueuedConnection);
+    connect(this, &DeviceConnecter::sceneModeChanged, this, &Connecter_Ravosk::onThxSceneModeChanged);
+}
+
+Connecter_Ravosk::~Connecter_Ravosk() { hidInfos.clear(); }
+
+std::shared_ptr<DeviceMgr::DeviceIdInfo> Connecter_Ravosk::DeviceRecord() const
+{
+    return m_owner ? m_owner->GetDevice(m_deviceIndex) : nullptr;
+}
+
+QString Connecter_Ravosk::DeviceId() const { return m_owner ? m_owner->GetDeviceId(m_deviceIndex) : QString(); }
+
+bool Connecter_Ravosk::IsTwoByteVersionModel()
+{
+    if (!m_owner)
+        return false;
+    const QString id = DeviceId();
+    return id == QLatin1String("pelvanedock") || id == QLatin1String("drumvekdock");
+}
+
+bool Connecter_Ravosk::ValidIndex(int connectInfoIndex) const
+{
+    return connectInfoIndex >= 0 && connectInfoIndex < static_cast<int>(m_connectInfos.size());
+}
+
+std::shared_ptr<DeviceHidInfo> Connecter_Ravosk::GetHidInfo(int connectInfoIndex) const
+{
+    return ValidIndex(connectInfoIndex) ? hidInfos[connectInfoIndex] : nullptr;
+}
+
+HidDevID Connecter_Ravosk::InterfaceOf(int connectInfoIndex, const QString& name) const
+{
+    if (!ValidIndex(connectInfoIndex))
+        return -1;
+    const QList<int>& ids = m_connectInfos[connectInfoIndex]->hidIds;
+    if (ids.isEmpty())
+        return -1;
+    HIDMgr& hid = HIDMgr::Instance();
+    for (int id : ids) {
+        if (hid.GetHidName(id) == name)
+            return id;
+    }
+    return ids.first();
+}
+
+int Connecter_Ravosk::FirstConnected() const
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (m_connectInfos[i]->connectState == kDeviceConnected)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Connecter_Ravosk::FirstConnectedOrOnline() const
+{
+    const int connected = FirstConnected();
+    if (connected >= 0)
+        return connected;
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (m_connectInfos[i]->online)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Connecter_Ravosk::FirstUsable() const
+{
+    HIDMgr& hid = HIDMgr::Instance();
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        const BasicDevConnectInfo& info = *m_connectInfos[i];
+        if (info.connectState == kDeviceConnected && info.online
+            && hid.IsOpen(InterfaceOf(static_cast<int>(i), kHidForDevice)))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int Connecter_Ravosk::WriteReport(int connectInfoIndex, const std::vector<uchar>& report)
+{
+    return HIDMgr::Instance().Write(InterfaceOf(connectInfoIndex, kHidForDevice), report.data(), report.size());
+}
+
+// ---- hub ------------------------------------------------------------------------------------
+
+void Connecter_Ravosk::SetOnConnected(ACHidDevParamTypes type, const QVariant& value)
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (m_connectInfos[i]->connectState == kDeviceConnected)
+            WriteParam(static_cast<int>(i), type, value);
+    }
+}
+
+void Connecter_Ravosk::RegisterHubParams()
+{
+    using Getter = std::function<QVariant()>;
+    enum Flags { kReadOnlyEcho, kEcho, kRelay };
+    const auto add = [this](int id, const char* key, int metaType, Flags flags, Getter getter, bool settable,
+                            ACHidDevParamTypes writeType) {
+        auto* endpoint = new ParamEndpoint(
+            this, kEndpointDevice,
+            [this, settable, writeType](EndpointType, const QVariant& value) {
+                if (settable)
+                    SetOnConnected(writeType, value);
+            },
+            [getter](EndpointType) { return getter(); });
+        auto* param = new SynParam(nullptr, QString::fromLatin1(key), metaType, endpoint, flags == kReadOnlyEcho,
+                                   flags != kRelay, flags == kRelay, false);
+        m_hub->RegisterParam(id, param);
+    };
+    // A field of the first connected record, or the fallback.
+    const auto connectedInt = [this](int DeviceHidInfo::*field) {
+        return Getter([this, field] {
+            const int i = FirstConnected();
+            return QVariant(i >= 0 ? (*hidInfos[i]).*field : 0);
+        });
+    };
+    const int kInt = QMetaType::Int;
+
+    add(ConnectStates, "ConnectStates", QMetaType::QByteArray, kReadOnlyEcho,
+        [this] {
+            QByteArray states;
+            for (const auto& info : m_connectInfos)
+                states.append(static_cast<char>(info->connectState));
+            return QVariant(states);
+        },
+        false, ConnectStates);
+    add(BatteryLevel, "BatteryLevel", kInt, kReadOnlyEcho, connectedInt(&DeviceHidInfo::batteryLevel), false,
+        BatteryLevel);
+    add(ChargingState, "ChargingState", kInt, kReadOnlyEcho, connectedInt(&DeviceHidInfo::chargingState), false,
+        ChargingState);
+    add(DeviceFirmwareVersion, "DeviceFirmwareVersion", kInt, kReadOnlyEcho,
+        connectedInt(&DeviceHidInfo::deviceFirmwareVersion), false, DeviceFirmwareVersion);
+    add(DongleFirmwareVersion, "DongleFirmwareVersion", kInt, kReadOnlyEcho,
+        [this] { return QVariant(GetDongleFirmwareVersion()); }, false, DongleFirmwareVersion);
+    add(MacAddress, "MacAddress", QMetaType::ULongLong, kReadOnlyEcho,
+        [this] {
+            const int i = FirstConnected();
+            return QVariant::fromValue<quint64>(i >= 0 ? hidInfos[i]->macAddress : 0);
+        },
+        false, MacAddress);
+    add(ResetDevice, "ResetDevice", kInt, kRelay, connectedInt(&DeviceHidInfo::resetResult), true, ResetDevice);
+    add(ShutdownTime, "ShutdownTime", kInt, kRelay, connectedInt(&DeviceHidInfo::shutdownTime), true, ShutdownTime);
+    add(BluetoothName, "BluetoothName", QMetaType::QString, kEcho,
+        [this] {
+            const int i = FirstConnected();
+            return QVariant(i >= 0 ? hidInfos[i]->bluetoothName : QString());
+        },
+        true, BluetoothName);
+    add(SceneMode, "SceneMode", kInt, kRelay, connectedInt(&DeviceHidInfo::sceneMode), true, SceneMode);
+    add(NoticeVolume, "NoticeVolume", kInt, kRelay,
+        [this] {
+            const int i = FirstConnected();
+            if (i < 0)
+                return QVariant(0);
+            const auto rec = DeviceRecord();
+            const bool synced = rec && rec->sync_notice_volume;
+            return QVariant(synced ? hidInfos[i]->noticeVolumeLevel : hidInfos[i]->noticeVolumeResult);
+        },
+        true, NoticeVolume);
+    add(ConnectType, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), true, ConnectType);
+    add(CallNoiseReduction, "CallNoiseReduction", kInt, kRelay, connectedInt(&DeviceHidInfo::callNoiseReduction),
+        true, CallNoiseReduction);
+    add(KeyFunction, "KeyFunction", QMetaType::QByteArray, kEcho,
+        [this] {
+            const int i = FirstConnected();
+            return QVariant(i >= 0 ? hidInfos[i]->keyFunctions : QByteArray());
+        },
+        true, KeyFunction);
+    // Four further slots under the key "ConnectType"; they carry no traffic of their own.
+    add(Reserved28, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), true, Reserved28);
+    add(Reserved29, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), false, Reserved29);
+    add(Reserved30, "ConnectType", kInt, kRelay, [] { return QVariant(0); }, false, Reserved30);
+    add(Reserved31, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), false, Reserved31);
+    add(WearingMode, "WearingMode", kInt, kRelay, connectedInt(&DeviceHidInfo::wearingMode), false, WearingMode);
+}
+
+ParamSynCenter* Connecter_Ravosk::GetParamSynCenter() { return m_hub; }
+
+void Connecter_Ravosk::OnParamUpdated(ACHidDevParamTypes type)
+{
+    m_hub->NotifyDeviceChanged(type);
+    switch (type) {
+    case ConnectStates:
+        DeviceConnecter::UpdateConnectState();
+        for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+            if (m_connectInfos[i]->connectState != kDeviceConnected)
+                continue;
+            const int index = static_cast<int>(i);
+            QTimer::singleShot(kFollowUpDelayMs, this, [this, index] { GetParam(index, MacAddress); });
+            QTimer::singleShot(kFollowUpDelayMs, this, [this, index] { GetParam(index, ExtendedParams); });
+        }
+        break;
+    case BatteryLevel:
+    case ChargingState:
+    case EarbudBatteryLevels:
+    case EarbudChargingStates:
+        emit batteryUpdate();
+        break;
+    case DeviceFirmwareVersion:
+    case DongleFirmwareVersion:
+        if (m_owner)
+            emit m_owner->firmwareVersionUpdate(m_deviceIndex);
+        break;
+    case UpgradeMode:
+        for (size_t i = 0; i < hidInfos.size(); ++i) {
+            DeviceHidInfo& rec = *hidInfos[i];
+            if (rec.upgradeState == 0)
+                continue;
+            const bool accepted = rec.upgradeState == 2;
+            rec.upgradeState = 0;
+            emit enterUpgradeModeResult(m_connectInfos[i]->wireless, accepted);
+            break;
+        }
+        break;
+    case DongleRepair:
+        for (const auto& rec : hidInfos) {
+            if (rec->repairState == 0)
+                continue;
+            const bool succeeded = rec->repairState == 2;
+            rec->repairState = 0;
+            emit repairDongleResult(succeeded);
+            break;
+        }
+        break;
+    case NoiseReductionResult:
+        for (const auto& rec : hidInfos) {
+            if (rec->noiseReductionResult == 0)
+                continue;
+            const int result = rec->noiseReductionResult;
+            rec->noiseReductionResult = 0;
+            emit NoiseReductionSetFail(result);
+            break;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- requests -------------------------------------------------------------------------------
+
+void Connecter_Ravosk::GetParam(int connectInfoIndex, ACHidDevParamTypes type)
+{
+    if (!ValidIndex(connectInfoIndex))
+        return;
+    const HidDevID id = InterfaceOf(connectInfoIndex, kHidForDevice);
+    HIDMgr& hid = HIDMgr::Instance();
+    if (!hid.IsOpen(id)) {
+        LOG(WARNING) << "Hid handle invalid";
+        return;
+    }
+    const BasicDevConnectInfo& info = *m_connectInfos[connectInfoIndex];
+    const uchar reportId = achid::ParamReportId(info.wireless);
+    for (uchar command : achid::GetParamCommands(type, info.connectState == kDeviceConnected)) {
+        const std::vector<uchar> report = achid::BuildReport(reportId, command);
+        hid.Write(id, report.data(), report.size());
+    }
+}
+
+bool Connecter_Ravosk::WriteParam(int connectInfoIndex, ACHidDevParamTypes type, QVariant value)
+{
+    if (!ValidIndex(connectInfoIndex))
+        return false;
+    const HidDevID id = InterfaceOf(connectInfoIndex, kHidForDevice);
+    HIDMgr& hid = HIDMgr::Instance();
+    if (!hid.IsOpen(id)) {
+        LOG(WARNING) << "Hid handle invalid";
+        return false;
+    }
+    std::vector<std::vector<uchar>> reports;
+    if (!achid::BuildWriteReports(type, m_connectInfos[connectInfoIndex]->wireless, value, DeviceId(), reports))
+        return false;
+
+    DeviceHidInfo& rec = *hidInfos[connectInfoIndex];
+    if (type == UpgradeMode)
+        rec.upgradeState = 0;
+    else if (type == ShutdownTime)
+        rec.shutdownTime = value.toInt();
+    else if (type == SceneMode)
+        rec.sceneMode = value.toInt();
+
+    bool anyWritten = false;
+    bool allWritten = true;
+    for (const auto& report : reports) {
+        const int written = hid.Write(id, report.data(), report.size());
+        anyWritten = anyWritten || written > 0;
+        allWritten = allWritten && written >= 1;
+    }
+
+    if (type == ResetDevice && value.toInt() == 1)
+        emit SetDevDefault();
+    // Only a request that went out can be answered by a pairing.
+    if (type == DongleRepair && allWritten)
+        repairing = true;
+    return type == UpgradeMode ? anyWritten : allWritten;
+}
+
+// ---- input reports --------------------------------------------------------------------------
+
+bool Connecter_Ravosk::OnDataReceived(HidDevID id, const std::vector<uchar>& data)
+{
+    const auto rec = DeviceRecord();
+    if (rec && rec->hid_tws)
+        TryHandleTWSDeviceParam(id, data);
+    else
+        TryHandleDeviceParam(id, data);
+    TryHandleLedData(id, data);
+    if (rec && rec->dock_led && IsCurrentWireless())
+        TryHandleDockLedData(id, data);
+    return true;
+}
+
+int Connecter_Ravosk::FindDeviceConnectInfo(HidDevID id) const
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (InterfaceOf(static_cast<int>(i), kHidForDevice) == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void Connecter_Ravosk::HandleParseResult(int n, const achid::ParseResult& r)
+{
+    if (r.statusReport && m_owner)
+        emit m_owner->driverStateChanged(m_deviceIndex);
+    if (r.sceneModeChanged)
+        emit sceneModeChanged(*r.sceneModeChanged);
+    if (r.saveTuningModeFinished)
+        emit sigSaveTuningModeFinished(*r.saveTuningModeFinished);
+    if (r.callNoiseReduceFinished)
+        emit sigSwitchCallNoiseReduceModeFinished(*r.callNoiseReduceFinished);
+    for (ACHidDevParamTypes type : r.updates)
+        emit UpdateParam_Thread(type);
+    if (r.askStatus)
+        GetParam(n, ConnectStates);
+    if (r.askBattery)
+        GetParam(n, BatteryLevel);
+}
+
+namespace {
+achid::Link LinkOf(const BasicDevConnectInfo& info) { return {info.wireless, info.connectState, info.failReason}; }
+void StoreLink(BasicDevConnectInfo& info, const achid::Link& link)
+{
+    info.wireless = link.wireless;
+    info.connectState = link.state;
+    info.failReason = link.failReason;
+}
+} // namespace
+
+void Connecter_Ravosk::TryHandleDeviceParam(HidDevID id, const std::vector<uchar>& data)
+{
+    const int n = FindDeviceConnectInfo(id);
+    if (n < 0)
+        return;
+    const auto rec = DeviceRecord();
+    achid::ParseContext ctx;
+    ctx.deviceId = DeviceId();
+    ctx.twoByteVersion = IsTwoByteVersionModel();
+    ctx.syncNoticeVolume = rec && rec->sync_notice_volume;
+    ctx.repairing = &repairing;
+    ctx.uiValue = [this](ACHidDevParamTypes type) { return m_hub->GetValue(type, kEndpointUi).toInt(); };
+
+    achid::Link link = LinkOf(*m_connectInfos[n]);
+    const achid::ParseResult r = achid::ParseOrdinaryReport(data, *hidInfos[n], link, ctx);
+    StoreLink(*m_connectInfos[n], link);
+    if (r.kind == achid::ParseResult::Led || r.kind == achid::ParseResult::DockLed) {
+        if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex)) {
+            if (r.kind == achid::ParseResult::Led)
+                led->HandleHidData(id, data);
+            else
+                led->HandleDockHidData(id, data);
+        }
+        return;
+    }
+    HandleParseResult(n, r);
+}
+
+void Connecter_Ravosk::TryHandleTWSDeviceParam(HidDevID id, const std::vector<uchar>& data)
+{
+    const int n = FindDeviceConnectInfo(id);
+    if (n < 0)
+        return;
+    achid::ParseContext ctx;
+    ctx.deviceId = DeviceId();
+    ctx.repairing = &repairing;
+    achid::Link link = LinkOf(*m_connectInfos[n]);
+    const achid::ParseResult r = achid::ParseTwsReport(data, *hidInfos[n], link, ctx);
+    StoreLink(*m_connectInfos[n], link);
+    HandleParseResult(n, r);
+}
+
+void Connecter_Ravosk::TryHandleLedData(HidDevID id, const std::vector<uchar>& data)
+{
+    bool ours = false;
+    for (size_t i = 0; i < m_connectInfos.size() && !ours; ++i)
+        ours = InterfaceOf(static_cast<int>(i), kHidForLed) == id;
+    if (!ours || data.size() <= 4 || !achid::HasHeader(data, achid::kReportIdLed))
+        return;
+    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex))
+        led->HandleHidData(id, data);
+}
+
+void Connecter_Ravosk::TryHandleDockLedData(HidDevID id, const std::vector<uchar>& data)
+{
+    bool ours = false;
+    for (size_t i = 0; i < m_connectInfos.size() && !ours; ++i)
+        ours = InterfaceOf(static_cast<int>(i), kHidForDockLed) == id;
+    if (!ours || data.size() <= 4 || !achid::HasHeader(data, achid::kReportIdDockLed))
+        return;
+    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex))
+        led->HandleDockHidData(id, data);
+}
+
+// ---- connection confirmation ----------------------------------------------------------------
+
+void Connecter_Ravosk::UpdateConnectState()
+{
+    DeviceConnecter::UpdateConnectState();
+    m_hub->ClearValues();
+    m_hub->NotifyDeviceChanged(ConnectStates);
+
+    const bool greet = GreetsLedInterface(DeviceId());
+    HIDMgr& hid = HIDMgr::Instance();
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        const BasicDevConnectInfo& info = *m_connectInfos[i];
+        const int index = static_cast<int>(i);
+        if ((info.connectState == kDeviceNotConnected || info.connectState == kDeviceConnectFailed) && !info.online) {
+            hidInfos[i]->Reset();
+            continue;
+        }
+        if (info.connectState != kDeviceConnecting && info.connectState != kDeviceConnected)
+            continue;
+        if (!greet) {
+            GetParam(index, ConnectStates);
+            continue;
+        }
+        const HidDevID led = InterfaceOf(index, kHidForLed);
+        if (hid.IsOpen(led)) {
+            const uchar hello[2] = {achid::kReportIdLed, 0x01};
+            hid.Write(led, hello, sizeof(hello));
+        }
+        QTimer::singleShot(kStatusQueryDelayMs, this, [this, index] { GetParam(index, ConnectStates); });
+    }
+}
+
+void Connecter_Ravosk::HandleConnectTimeout(int connectInfoIndex)
+{
+    if (!ValidIndex(connectInfoIndex))
+        return;
+    BasicDevConnectInfo& info = *m_connectInfos[connectInfoIndex];
+    DeviceHidInfo& rec = *hidInfos[connectInfoIndex];
+    // Used without confirmation; the status query goes out once more from UpdateConnectState.
+    info.connectState = kDeviceConnected;
+    info.failReason = info.wireless ? kFailDongleFirmwareTooOld : kFailDeviceFirmwareTooOld;
+    rec.dongleFirmwareVersion = 0;
+    rec.deviceFirmwareVersion = 0;
+    rec.bHidFeatureLimit = true;
+    LOG(INFO) << "bHidFeatureLimit timeout: " << FlagText(rec.bHidFeatureLimit);
+}
+
+void Connecter_Ravosk::RefreshParams()
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (m_connectInfos[i]->online)
+            GetParam(static_cast<int>(i), ConnectStates);
+    }
+}
+
+// ---- operations -----------------------------------------------------------------------------
+
+int Connecter_Ravosk::GetDeviceFirmwareVersion()
+{
+    for (const auto& rec : hidInfos) {
+        if (rec->deviceFirmwareVersion != 0)
+            return rec->deviceFirmwareVersion;
+    }
+    return 0;
+}
+
+int Connecter_Ravosk::GetDongleFirmwareVersion()
+{
+    for (const auto& rec : hidInfos) {
+        if (rec->dongleFirmwareVersion != 0)
+            return rec->dongleFirmwareVersion;
+    }
+    return 0;
+}
+
+int Connecter_Ravosk::GetBatteryLevel()
+{
+    const int i = FirstConnectedOrOnline();
+    return i >= 0 ? hidInfos[i]->batteryLevel : -1;
+}
+
+int Connecter_Ravosk::GetChargingState()
+{
+    const int i = FirstConnectedOrOnline();
+    return i >= 0 ? hidInfos[i]->chargingState : 0;
+}
+
+int Connecter_Ravosk::GetEarbudBatteryLevel1()
+{
+    const int i = FirstConnected();
+    return i >= 0 ? hidInfos[i]->earbudLevel1 : -1;
+}
+
+int Connecter_Ravosk::GetEarbudChargingState1()
+{
+    const int i = FirstConnectedOrOnline();
+    return i >= 0 ? hidInfos[i]->earbudCharging1 : 0;
+}
+
+int Connecter_Ravosk::GetEarbudBatteryLevel2()
+{
+    const int i = FirstConnected();
+    return i >= 0 ? hidInfos[i]->earbudLevel2 : -1;
+}
+
+int Connecter_Ravosk::GetEarbudChargingState2()
+{
+    const int i = FirstConnectedOrOnline();
+    return i >= 0 ? hidInfos[i]->earbudCharging2 : 0;
+}
+
+bool Connecter_Ravosk::GetCaseFlag()
+{
+    const int i = FirstConnectedOrOnline();
+    return i >= 0 && hidInfos[i]->caseFlag;
+}
+
+bool Connecter_Ravosk::SetSceneMode(int mode, bool force)
+{
+    const int i = FirstConnected();
+    if (i < 0)
+        return false;
+    const auto rec = DeviceRecord();
+    // The device keeps its own preset scene where the equaliser follows the scene.
+    if (rec && rec->sync_scene_mode && mode == 1 && hidInfos[i]->sceneMode > 0)
+        return true;
+    if (!force && mode == hidInfos[i]->sceneMode)
+        return true;
+    return WriteParam(i, SceneMode, mode);
+}
+
+int Connecter_Ravosk::GetSceneMode()
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        if (m_connectInfos[i]->connectState == kDeviceConnected && hidInfos[i]->sceneMode != -1)
+            return hidInfos[i]->sceneMode;
+    }
+    return -1;
+}
+
+bool Connecter_Ravosk::RepairDongle()
+{
+    if (m_connectInfos.empty())
+        return false;
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        hidInfos[i]->repairState = 0;
+        if (!WriteParam(static_cast<int>(i), DongleRepair, QVariant()))
+            return false;
+        if (!repairTimer) {
+            repairTimer = new QTimer(this);
+            repairTimer->setSingleShot(true);
+            connect(repairTimer, &QTimer::timeout, this, &Connecter_Ravosk::OnRepairTimeout);
+            repairTimer->start(g_repairTimeoutMs);
+        }
+    }
+    return true;
+}
+
+void Connecter_Ravosk::OnRepairTimeout()
+{
+    if (repairing) {
+        for (const auto& rec : hidInfos) {
+            if (rec->repairState == 2)
+                continue;
+            rec->repairState = 1;
+            emit UpdateParam_Thread(DongleRepair);
+        }
+        repairing = false;
+    }
+    if (repairTimer) {
+        repairTimer->stop();
+        repairTimer->deleteLater();
+        repairTimer = nullptr;
+    }
+}
+
+bool Connecter_Ravosk::EnterUpgradeMode(bool isDongle, uint value)
+{
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        const BasicDevConnectInfo& info = *m_connectInfos[i];
+        if (!info.online || info.wireless != isDongle)
+            continue;
+        hidInfos[i]->upgradeState = 0;
+        return WriteParam(static_cast<int>(i), UpgradeMode, value);
+    }
+    return false;
+}
+
+void Connecter_Ravosk::SetDeviceMute(bool mute)
+{
+    HIDMgr& hid = HIDMgr::Instance();
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        const BasicDevConnectInfo& info = *m_connectInfos[i];
+        const int index = static_cast<int>(i);
+        if (info.connectState != kDeviceConnected || !info.online || !hid.IsOpen(InterfaceOf(index, kHidForDevice)))
+            continue;
+        WriteReport(index, achid::BuildReport(achid::ParamReportId(info.wireless), achid::kCmdMute,
+                                              {static_cast<uchar>(mute ? 1 : 0)}));
+    }
+}
+
+void Connecter_Ravosk::SetNoiseReductionLevel(const uchar* level)
+{
+    if (!level)
+        return;
+    HIDMgr& hid = HIDMgr::Instance();
+    for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+        const BasicDevConnectInfo& info = *m_connectInfos[i];
+        const int index = static_cast<int>(i);
+        if (info.connectState != kDeviceConnected || !info.online || !hid.IsOpen(InterfaceOf(index, kHidForDevice)))
+            continue;
+        WriteReport(index,
+                    achid::BuildReport(achid::ParamReportId(info.wireless), achid::kCmdNoiseReductionLevel, {level[0]}));
+    }
+}
+
+bool Connecter_Ravosk::SetEarDetectionMode(int mode)
+{
+    const int i = FirstUsable();
+    if (i < 0)
+        return false;
+    return WriteReport(i, achid::BuildReport(achid::ParamReportId(m_connectInfos[i]->wireless),
+                                             achid::kCmdWearingDetection, {static_cast<uchar>(mode & 0xFF)}))
+           >= 1;
+}
+
+bool Connecter_Ravosk::WriteEqBand(int band, float gain, short frequency, float q)
+{
+    const int i = FirstUsable();
+    if (i < 0)
+        return false;
+    return WriteReport(i, achid::BuildEqBandReport(m_connectInfos[i]->wireless, band, gain, frequency, q)) >= 12;
+}
+
+bool Connecter_Ravosk::WriteEqBands(const float* gains, const short* frequencies, const float* qs)
+{
+    if (!gains || !frequencies || !qs)
+        return false;
+    const int i = FirstUsable();
+    if (i < 0)
+        return false;
+    const bool wireless = m_connectInfos[i]->wireless;
+    // The device needs time to take each half in; one model does without.
+    const bool pause = DeviceId() != QLatin1String("nolvari");
+    const int first = WriteReport(i, achid::BuildEqFiveBandReport(wireless, 1, gains, frequencies, qs));
+    if (pause)
+        QThread::msleep(kEqBandsPauseMs);
+    const int second = WriteReport(i, achid::BuildEqFiveBandReport(wireless, 2, gains, frequencies, qs));
+    if (pause)
+        QThread::msleep(kEqBandsPauseMs);
+    return first >= 1 && second >= 1;
+}
+
+bool Connecter_Ravosk::WriteEqGlobalGain(float gain)
+{
+    const int i = FirstUsable();
+    if (i < 0)
+        return false;
+    return WriteReport(i, achid::BuildEqGlobalGainReport(m_connectInfos[i]->wireless, gain)) >= 7;
+}
+
+bool Connecter_Ravosk::SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies,
+                                          const float* qs)
+{
+    const auto rec = DeviceRecord();
+    if (rec && !rec->sync_scene_mode && !SetSceneMode(0, true))
+        return false;
+    if (!WriteEqGlobalGain(globalGain))
+        return false;
+    if (!WriteEqBands(gains, frequencies, qs))
+        return false;
+    const int i = FirstUsable();
+    if (i < 0)
+        return false;
+    // Only a full report counts: the device takes the save command in a whole 64-byte report.
+    return WriteReport(i, achid::BuildSaveTuningModeReport(m_connectInfos[i]->wireless)) == kFullReportLength;
+}
+
+void Connecter_Ravosk::ApplyConfig(const QJsonObject& profile)
+{
+    const auto rec = DeviceRecord();
+    const bool thxEq = rec && rec->provider == QLatin1String("thx") && m_owner
+                       && !m_owner->GetCapability(m_deviceIndex, QStringLiteral("Local_eq"));
+    const bool enabled = profile.value(thxEq ? QStringLiteral("Multi_eq_enabled") : QStringLiteral("EQ_open"))
+                             .toBool(false);
+    if (thxEq) {
+        if (enabled)
+            SetSceneMode(0, true);
+        return;
+    }
+
+    const EqConfig defaults(false);
+    float gains[EqConfig::kBandCount];
+    float qs[EqConfig::kBandCount];
+    short frequencies[EqConfig::kBandCount];
+    for (int b = 0; b < EqConfig::kBandCount; ++b) {
+        gains[b] = defaults.gains[b];
+        qs[b] = defaults.qs[b];
+        frequencies[b] = static_cast<short>(defaults.frequencies[b]);
+    }
+    const QJsonValue current = profile.value(QStringLiteral("current_eq"));
+    if (current.isObject()) {
+        const QJsonObject eq = current.toObject();
+        const auto bands = [&eq](const char* key) {
+            const QJsonValue v = eq.value(QLatin1String(key));
+            return v.isArray() && v.toArray().size() == EqConfig::kBandCount ? v.toArray() : QJsonArray();
+        };
+        const QJsonArray g = bands("gain");
+        const QJsonArray q = bands("q");
+        const QJsonArray f = bands("frequency");
+        for (int b = 0; b < EqConfig::kBandCount; ++b) {
+            if (!g.isEmpty())
+                gains[b] = static_cast<float>(g[b].toDouble());
+            if (!q.isEmpty())
+                qs[b] = static_cast<float>(q[b].toDouble());
+            if (!f.isEmpty())
+                frequencies[b] = static_cast<short>(f[b].toInt());
+        }
+    }
+
+    SetSceneMode(enabled ? 0 : 1, rec && rec->hid_tws);
+    if (enabled) {
+        WriteEqBands(gains, frequencies, qs);
+        WriteEqGlobalGain(static_cast<float>(profile.value(QStringLiteral("eq_gain")).toDouble(0)));
+    }
+}
+
+bool Connecter_Ravosk::IsParamQueryFailed()
+{
+    const int i = FirstConnected();
+    return i < 0 || hidInfos[i]->bHidFeatureLimit;
+}
+
+void Connecter_Ravosk::onThxSceneModeChanged(int iSceneMode)
+{
+    if (iSceneMode < 0)
+        return;
+    if (m_owner && m_owner->GetCapability(m_deviceIndex, QStringLiteral("Local_eq")))
+        return;
+    const auto rec = DeviceRecord();
+    if (!rec || !rec->sync_scene_mode)
+        return;
+    if (AudioDriver* driver = CreateAudioDriver(m_deviceIndex))
+        driver->SetBoolParam(m_deviceIndex, QStringLiteral("Multi_eq_enabled"), iSceneMode == 0);
+}

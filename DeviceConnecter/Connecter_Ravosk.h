@@ -1,0 +1,99 @@
+#pragma once
+#include "DeviceConnecter/AcHidProtocol.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "device/DeviceMgr.h"
+
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+class ParamSynCenter;
+class QTimer;
+
+// The headset family's connecter: speaks the vendor parameter protocol on the interface
+// "hid_for_device", keeps one DeviceHidInfo per connect info and the 36-slot parameter hub,
+// and confirms a new connection with the status exchange.
+class Connecter_Ravosk : public DeviceConnecter {
+    Q_OBJECT
+public:
+    Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonObject& descriptor);
+    ~Connecter_Ravosk() override;
+
+    // Receiver pairing gives up after this long (10000 ms); tests shorten it.
+    static int RepairTimeoutMs();
+    static void SetRepairTimeoutMs(int ms);
+
+    void GetParam(int connectInfoIndex, ACHidDevParamTypes type);
+    bool WriteParam(int connectInfoIndex, ACHidDevParamTypes type, QVariant value);
+    void TryHandleDeviceParam(HidDevID id, const std::vector<uchar>& data);
+    void TryHandleTWSDeviceParam(HidDevID id, const std::vector<uchar>& data);
+    void TryHandleLedData(HidDevID id, const std::vector<uchar>& data);
+    void TryHandleDockLedData(HidDevID id, const std::vector<uchar>& data);
+    bool IsTwoByteVersionModel();
+
+    // The record of one connect info (null for an index outside the list).
+    std::shared_ptr<DeviceHidInfo> GetHidInfo(int connectInfoIndex) const;
+    int ConnectInfoCount() const { return static_cast<int>(m_connectInfos.size()); }
+
+    bool OnDataReceived(HidDevID id, const std::vector<uchar>& data) override;
+    void UpdateConnectState() override;
+    void RefreshParams() override;
+    int GetDeviceFirmwareVersion() override;
+    int GetDongleFirmwareVersion() override;
+    int GetBatteryLevel() override;
+    int GetChargingState() override;
+    int GetEarbudBatteryLevel1() override;
+    int GetEarbudChargingState1() override;
+    int GetEarbudBatteryLevel2() override;
+    int GetEarbudChargingState2() override;
+    bool GetCaseFlag() override;
+    bool SetSceneMode(int mode, bool force) override;
+    int GetSceneMode() override;
+    bool RepairDongle() override;
+    bool EnterUpgradeMode(bool isDongle, uint value) override;
+    void HandleConnectTimeout(int connectInfoIndex) override;
+    void SetDeviceMute(bool mute) override;
+    void SetNoiseReductionLevel(const uchar* level) override;
+    bool SetEarDetectionMode(int mode) override;
+    ParamSynCenter* GetParamSynCenter() override;
+    bool WriteEqBand(int band, float gain, short frequency, float q) override;
+    bool WriteEqBands(const float* gains, const short* frequencies, const float* qs) override;
+    bool WriteEqGlobalGain(float gain) override;
+    bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies,
+                            const float* qs) override;
+    void ApplyConfig(const QJsonObject& profile) override;
+    bool IsParamQueryFailed() override;
+
+signals:
+    void UpdateParam_Thread(ACHidDevParamTypes type);
+    void sigSaveTuningModeFinished(bool bSuccess);
+    void sigSwitchCallNoiseReduceModeFinished(bool bSuccess);
+
+public slots:
+    void onThxSceneModeChanged(int iSceneMode);
+    void OnParamUpdated(ACHidDevParamTypes type);
+
+private slots:
+    void OnRepairTimeout();
+
+private:
+    std::shared_ptr<DeviceMgr::DeviceIdInfo> DeviceRecord() const;
+    QString DeviceId() const;
+    bool ValidIndex(int connectInfoIndex) const;
+    // The connect info's interface of that name; its first interface when none has the name.
+    HidDevID InterfaceOf(int connectInfoIndex, const QString& name) const;
+    int FirstConnected() const;
+    int FirstConnectedOrOnline() const;
+    int FirstUsable() const;
+    int WriteReport(int connectInfoIndex, const std::vector<uchar>& report);
+    void HandleParseResult(int connectInfoIndex, const achid::ParseResult& result);
+    int FindDeviceConnectInfo(HidDevID id) const;
+    void RegisterHubParams();
+    void SetOnConnected(ACHidDevParamTypes type, const QVariant& value);
+
+    std::vector<std::shared_ptr<DeviceHidInfo>> hidInfos;
+    ParamSynCenter* m_hub = nullptr;
+    bool repairing = false;
+    QTimer* repairTimer = nullptr;
+};
