@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaType>
 #include <QTimer>
@@ -82,6 +83,9 @@ HIDMgr::HIDMgr(std::shared_ptr<HidBackend> backend)
 
     m_pollTimer = new QTimer(this);
     connect(m_pollTimer, &QTimer::timeout, this, &HIDMgr::OnPollTimeout);
+    // The poll timer belongs to the user-interface thread, whichever thread asked first.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        moveToThread(app->thread());
 }
 
 HIDMgr::~HIDMgr()

@@ -66,12 +66,8 @@ public:
 
     int Write(const uchar* data, size_t length) override
     {
-        if (m_outputLength > 0 && length < static_cast<size_t>(m_outputLength)) {
-            std::vector<uchar> padded(static_cast<size_t>(m_outputLength), 0);
-            std::copy(data, data + length, padded.begin());
-            return hid_write(m_dev, padded.data(), padded.size());
-        }
-        return hid_write(m_dev, data, length);
+        const std::vector<uchar> report = HidBackendHidapi::PadOutputReport(data, length, m_outputLength);
+        return hid_write(m_dev, report.data(), report.size());
     }
     int ReadTimeout(uchar* data, size_t length, int timeoutMs) override
     {
@@ -90,6 +86,14 @@ private:
 };
 
 } // namespace
+
+std::vector<uchar> HidBackendHidapi::PadOutputReport(const uchar* data, size_t length, int reportLength)
+{
+    std::vector<uchar> report(data, data + length);
+    if (reportLength > 0 && length < static_cast<size_t>(reportLength))
+        report.resize(static_cast<size_t>(reportLength), 0);
+    return report;
+}
 
 int HidBackendHidapi::Init() { return hid_init(); }
 int HidBackendHidapi::Exit() { return hid_exit(); }

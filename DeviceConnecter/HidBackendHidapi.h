@@ -23,6 +23,8 @@ public:
     };
     // Top-level collections of a HID report descriptor; empty when it cannot be parsed.
     static std::vector<Collection> ParseReportDescriptor(const QByteArray& descriptor);
+    // The bytes a write sends: `data` padded with zeros to reportLength when shorter.
+    static std::vector<uchar> PadOutputReport(const uchar* data, size_t length, int reportLength);
     // The Windows-form fragment; collection < 0 leaves the "&col" part out.
     static QString PathFragment(int vid, int pid, int interfaceNumber, int collection);
 };
