@@ -1,0 +1,169 @@
+#include "app/DownloadHelper.h"
+
+#include "app/Log.h"
+#include "app/ServerEndpoints.h"
+#include "app/SystemHelpers.h"
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QVariant>
+
+DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager)
+    : QObject(parent)
+    , manager(manager)
+{
+    qRegisterMetaType<DownloadError>("DownloadError");
+}
+
+DownloadHelper::~DownloadHelper()
+{
+    // A reply left running would go on writing for nobody; end it and drop what it wrote.
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+        reply = nullptr;
+    }
+    if (file) {
+        const QString name = file->fileName();
+        file->close();
+        file.reset();
+        QFile::remove(name);
+    }
+}
+
+bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const QString& message)
+{
+    LOG(WARNING) << logText;
+    emit errorOccurred(error, message);
+    emit downloadTaskEnded();
+    return false;
+}
+
+bool DownloadHelper::DownloadFile(QString urlText, QString fileName, QString folder)
+{
+    if (downloading) {
+        emit errorOccurred(NetworkError, tr("A download task is already in progress"));
+        return false;
+    }
+    succeeded = false;
+
+    const QUrl requestUrl = QUrl::fromUserInput(urlText);
+    // Addresses come from the server: anything but HTTP(S) (file:, data:, qrc:) is not followed.
+    if (!requestUrl.isValid() || !IsFollowableServerUrl(requestUrl))
+        return Refuse(InvalidUrl, "Url not valid: " + urlText, tr("Url not valid") + ": " + urlText);
+    if (!manager)
+        return Refuse(NetworkError, "No network manager for: " + urlText, tr("Network Error") + ": " + urlText);
+
+    QString targetPath;
+    if (fileName.isEmpty() || folder.isEmpty()) {
+        fileMode = false;
+        data.clear();
+    } else {
+        fileMode = true;
+        if (!EnsureDirExists(folder))
+            return Refuse(InvalidDir, "Dir not valid: " + folder, tr("Dir not valid") + ": " + folder);
+        targetPath = folder + "/" + fileName;
+        if (QFile::exists(targetPath))
+            QFile::remove(targetPath);
+        file = std::make_unique<QFile>(targetPath);
+        if (!file->open(QIODevice::WriteOnly)) {
+            file.reset();
+            return Refuse(FileOpenError, "Can not open file: " + targetPath,
+                          tr("Can not open file") + ": " + targetPath);
+        }
+    }
+
+    downloading = true;
+    if (fileMode) {
+        dir = folder;
+        filePath = targetPath;
+    }
+    StartRequest(requestUrl);
+    return true;
+}
+
+void DownloadHelper::StartRequest(const QUrl& requestUrl)
+{
+    url = requestUrl;
+    cancelled = false;
+    received = 0;
+
+    QNetworkRequest request(url);
+    QSslConfiguration ssl = request.sslConfiguration();
+    ssl.setPeerVerifyMode(QSslSocket::AutoVerifyPeer);
+    ssl.setProtocol(QSsl::TlsV1_2OrLater);
+    request.setSslConfiguration(ssl);
+
+    reply = manager->get(request);
+    connect(reply, &QNetworkReply::finished, this, &DownloadHelper::httpFinished);
+    connect(reply, &QIODevice::readyRead, this, &DownloadHelper::httpReadyRead);
+    connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);
+}
+
+void DownloadHelper::httpReadyRead()
+{
+    if (!reply)
+        return;
+    const QByteArray chunk = reply->readAll();
+    received += chunk.size();
+    if (fileMode) {
+        if (file)
+            file->write(chunk);
+    } else {
+        data.append(chunk);
+    }
+}
+
+void DownloadHelper::httpFinished()
+{
+    if (!reply)
+        return;
+    if (reply->bytesAvailable() > 0)
+        httpReadyRead();
+
+    QString writtenFile;
+    if (fileMode && file) {
+        writtenFile = file->fileName();
+        file->close();
+        file.reset();
+    }
+
+    QNetworkReply::NetworkError error = reply->error();
+    QString errorText = reply->errorString();
+    // A connection closed early can end without an error; a body shorter than its announced
+    // length is a failed transfer. (Qt drops the length of bodies it decompresses.)
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (error == QNetworkReply::NoError && length.isValid() && length.toLongLong() != received) {
+        error = QNetworkReply::RemoteHostClosedError;
+        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3")
+                        .arg(received)
+                        .arg(length.toLongLong())
+                        .arg(url.toString());
+    }
+    reply->deleteLater();
+    reply = nullptr;
+
+    if (error != QNetworkReply::NoError) {
+        if (!writtenFile.isEmpty())
+            QFile::remove(writtenFile);
+        if (!cancelled)
+            emit errorOccurred(NetworkError, tr("Network Error") + ": " + errorText);
+    }
+    succeeded = error == QNetworkReply::NoError;
+    downloading = false;
+    emit downloadTaskEnded();
+}
+
+void DownloadHelper::AbortDownload()
+{
+    cancelled = true;
+    if (reply)
+        reply->abort(); // finishes the reply at once: httpFinished drops the partial file
+    if (file)
+        file->close();
+}

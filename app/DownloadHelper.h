@@ -1,0 +1,64 @@
+#pragma once
+#include <QByteArray>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QFile;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Why a download task failed; the first argument of DownloadHelper::errorOccurred.
+enum DownloadError : int {
+    InvalidDir = 0,
+    InvalidUrl = 1,
+    FileOpenError = 2,
+    NetworkError = 3,
+};
+Q_DECLARE_METATYPE(DownloadError)
+
+// Fetches one HTTP(S) URL at a time into memory or into a file, on a manager owned by the user.
+class DownloadHelper : public QObject {
+    Q_OBJECT
+public:
+    DownloadHelper(QObject* parent, QNetworkAccessManager* manager);
+    ~DownloadHelper() override;
+
+    // An empty fileName or dir gives a memory-mode task. False when the task was refused.
+    bool DownloadFile(QString url, QString fileName, QString dir);
+    void AbortDownload();
+
+    bool IsSucceeded() const { return succeeded; }
+    bool IsDownloading() const { return downloading; }
+    QString GetFilePath() const { return filePath; }
+    const QByteArray& GetData() const { return data; }
+
+signals:
+    void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void downloadTaskEnded();
+    void errorOccurred(DownloadError error, QString message);
+
+private slots:
+    void httpFinished();
+    void httpReadyRead();
+
+private:
+    void StartRequest(const QUrl& requestUrl);
+    bool Refuse(DownloadError error, const QString& logText, const QString& message);
+
+    bool downloading = false;
+    bool succeeded = false;
+    bool cancelled = false;
+    bool fileMode = false;
+    QUrl url;
+    QString filePath;
+    QString dir;
+    QNetworkAccessManager* manager = nullptr;
+    QNetworkReply* reply = nullptr;
+    std::unique_ptr<QFile> file;
+    QByteArray data;
+    qint64 received = 0; // body bytes of the running or last task
+};
