@@ -1,8 +1,541 @@
+// The real Calvenor program, copied into a private program folder with the stand-in tools and
+// run against a private data root, driver store and per-user data folder.
+#include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
-class Placeholder : public QObject {
-    Q_OBJECT
+#include <unistd.h>
+
+namespace {
+const int kRunLimitMs = 120000;
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    f.write(data);
+}
+
+// A hard link where the file system allows it, else a copy (the program must not be a symlink:
+// it finds its folder from its own path).
+bool PlaceProgram(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+QByteArray Inf(const QString& provider, const QString& driverVer)
+{
+    return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
+                   "Provider=%Vendor%\r\nDriverVer=" + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+        .toUtf8();
+}
+
+QVariantList Args(const QJsonObject& call) { return call.value("args").toArray().toVariantList(); }
+
+struct RunResult {
+    int exitCode = -1000;
+    QString out;
+    qint64 elapsedMs = 0;
+};
+} // namespace
+
+// One private installation: program folder, data root, store, per-user folder, scripts.
+class Rig {
+public:
+    QTemporaryDir dir{qEnvironmentVariable("ARVELO_TEST_SANDBOX") + "/rig-XXXXXX"};
+    QString prog = dir.filePath("prog");
+    QString home = dir.filePath("home");
+    QString root = dir.filePath("root");
+    QString store = dir.filePath("store");
+    QString calls = dir.filePath("calls.jsonl");
+    QString script = dir.filePath("script.json");
+
+    bool Setup()
+    {
+        const QString built = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+        return PlaceProgram(built + "/Calvenor", prog + "/Calvenor")
+               && PlaceProgram(built + "/tools/pnputil", prog + "/tools/pnputil")
+               && PlaceProgram(built + "/tools/powershell", prog + "/tools/powershell");
+    }
+    QString UserData() const { return home + "/.local/share/ARVELO"; }
+    QString LogFile() const { return UserData() + "/log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"; }
+    QString DriverFolder(const QString& id) const { return root + "/deviceresource/" + id + "/driver/"; }
+
+    void Descriptor(const QString& name, const QString& id)
+    {
+        WriteFile(prog + "/data/devices/" + name, QJsonDocument(QJsonObject{{"id", id}}).toJson());
+    }
+    void Package(const QString& id, const QJsonObject& extrainfo)
+    {
+        WriteFile(root + "/deviceresource/" + id + "/extrainfo.json", QJsonDocument(extrainfo).toJson());
+    }
+    // A listed driver package with its INF file in the driver folder.
+    QJsonObject Driver(const QString& id, const QString& path, const QString& file)
+    {
+        QString sub = path;
+        sub.replace('\\', '/');
+        WriteFile(DriverFolder(id) + sub + "/" + file, Inf("Vendor Inc", "05/20/2021,1.2.3.4"));
+        return QJsonObject{{"finename", file}, {"path", path}, {"provider", "vendor inc"},
+                           {"version", "05/20/2021,1.2.3.4"}, {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
+    }
+    bool Installer(const QString& path)
+    {
+        return PlaceProgram(qEnvironmentVariable("ARVELO_STANDINS_BIN") + "/scripted-program", path);
+    }
+    void Script(const QJsonObject& rules) { WriteFile(script, QJsonDocument(rules).toJson()); }
+
+    RunResult Run(const QStringList& args, int limitMs = kRunLimitMs)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("ARVELO_DATA_ROOT", root);
+        env.insert("ARVELO_PNPUTIL_STORE", store);
+        env.insert("ARVELO_STANDIN_CALLS", calls);
+        env.insert("ARVELO_STANDIN_SCRIPT", script);
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(dir.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer t;
+        t.start();
+        p.start(prog + "/Calvenor", args);
+        RunResult r;
+        if (!p.waitForFinished(limitMs)) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.elapsedMs = t.elapsed();
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1000;
+        r.out = QString::fromUtf8(p.readAll());
+        return r;
+    }
+
+    QList<QJsonObject> Calls() const
+    {
+        QList<QJsonObject> list;
+        QFile f(calls);
+        if (f.open(QIODevice::ReadOnly))
+            while (!f.atEnd())
+                list.append(QJsonDocument::fromJson(f.readLine()).object());
+        return list;
+    }
+    // The store as the stand-in tool lists it (not recorded as a call).
+    QString Listing() const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ARVELO_PNPUTIL_STORE", store);
+        env.remove("ARVELO_STANDIN_CALLS");
+        env.remove("ARVELO_STANDIN_SCRIPT");
+        p.setProcessEnvironment(env);
+        p.start(prog + "/tools/pnputil", {"/enum-drivers"});
+        p.waitForFinished(kRunLimitMs);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    QString LogText() const
+    {
+        QFile f(LogFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
 };
 
-QTEST_GUILESS_MAIN(Placeholder)
+class TestCalvenorProgram : public QObject {
+    Q_OBJECT
+
+    // Two devices with driver lists, one with a vendor installer, one without package.
+    void StandardDevices(Rig& rig)
+    {
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Descriptor("002_beta.json", "devB");
+        rig.Descriptor("003_vendor.json", "devV");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf"),
+                                                                rig.Driver("devA", "x64\\mic", "arv_mic.inf")}}});
+        rig.Package("devV", QJsonObject{{"driver_installer", "setup.bin"},
+                                        {"drivers", QJsonArray{rig.Driver("devV", "", "never.inf")}}});
+        QVERIFY(rig.Installer(rig.DriverFolder("devV") + "setup.bin"));
+    }
+    void UserFiles(Rig& rig)
+    {
+        WriteFile(rig.UserData() + "/setting.ini", "[General]\n");
+        WriteFile(rig.UserData() + "/Configurations/config.db", "db");
+    }
+
+private slots:
+    void otherArgumentsDoNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("install without id") << QStringList{"-install"};
+        QTest::newRow("install with two more") << QStringList{"-install", "devA", "devB"};
+        QTest::newRow("install in other case") << QStringList{"-Install", "devA"};
+        QTest::newRow("uninstall with more") << QStringList{"-uninstall", "devA"};
+        QTest::newRow("uninstall in other case") << QStringList{"-UNINSTALL"};
+        QTest::newRow("a device id alone") << QStringList{"devA"};
+    }
+    void otherArgumentsDoNothing()
+    {
+        QFETCH(QStringList, args);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        UserFiles(rig);
+        const RunResult r = rig.Run(args);
+        QCOMPARE(r.exitCode, 255); // -1
+        QVERIFY(rig.Calls().isEmpty());
+        QVERIFY(rig.LogText().contains("LoadAllDevicesDrivers count: 2\n"));
+        QVERIFY(!rig.Listing().contains("Published Name"));
+        QVERIFY(QFile::exists(rig.UserData() + "/setting.ini"));
+    }
+
+    void installAddsTheListedDrivers()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        // A tool that takes a while, well within its time limits.
+        rig.Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"match", "arv_audio"}, {"sleepMs", 1500}}}}});
+        const RunResult r = rig.Run({"-install", "devA"});
+        QCOMPARE(r.exitCode, 255);
+
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 2);
+        QCOMPARE(calls.at(0).value("tool").toString(), QString("pnputil"));
+        QCOMPARE(Args(calls.at(0)), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
+        QCOMPARE(Args(calls.at(1)), QVariantList({"/add-driver", "x64/mic/arv_mic.inf", "/install"}));
+        for (const QJsonObject& c : calls)
+            QCOMPARE(QDir(c.value("cwd").toString()).canonicalPath(), QDir(rig.DriverFolder("devA")).canonicalPath());
+
+        const QString listing = rig.Listing();
+        QVERIFY(listing.contains("Original Name:      arv_audio.inf\r\n"));
+        QVERIFY(listing.contains("Original Name:      arv_mic.inf\r\n"));
+        QVERIFY(listing.contains("Driver Version:     05/20/2021 1.2.3.4\r\n"));
+
+        const QString log = rig.LogText();
+        const QRegularExpression line(R"(^\[\d{2}:\d{2}:\d{2},\d{3} I\] \[DriverInstaller\.cpp \d+\] Start install device id: devA$)",
+                                      QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
+        QCOMPARE(log.count("PnPUtil install strErr: \n"), 2);
+        QVERIFY(log.contains("PnPUtil install strOut: "));
+        QVERIFY(r.out.contains("Start install device id: devA")); // the console gets every log line
+    }
+
+    void installRunsTheVendorInstaller()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        rig.Script(QJsonObject{{"setup.bin", QJsonArray{QJsonObject{{"match", "-uninstall"}, {"exit", 3}}}}});
+        QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 255);
+
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 2); // never the driver-store tool
+        QCOMPARE(calls.at(0).value("tool").toString(), QString("setup.bin"));
+        QCOMPARE(Args(calls.at(0)), QVariantList({"-quiet", "-uninstall", "-norestart"}));
+        QCOMPARE(Args(calls.at(1)), QVariantList({"-quiet", "-norestart"}));
+
+        const QString path = rig.DriverFolder("devV") + "setup.bin";
+        const QString log = rig.LogText();
+        QVERIFY(log.contains("Uninstall CreateProcessW exe : " + path + "\n"));
+        QVERIFY(log.contains("Uninstall CreateProcessW param :  -quiet -uninstall -norestart\n"));
+        QVERIFY(log.contains("Install CreateProcessW exe : " + path + "\n"));
+        QVERIFY(log.contains("Install CreateProcessW param :  -quiet -norestart\n"));
+        QVERIFY(log.contains("Finished CreateProcessW exit code : 3\n"));
+        QVERIFY(log.contains("Finished CreateProcessW exit code : 0\n"));
+        QVERIFY(log.indexOf("exit code : 3") < log.indexOf("Install CreateProcessW exe"));
+    }
+
+    void missingVendorInstaller()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        QFile::remove(rig.DriverFolder("devV") + "setup.bin");
+        QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 255);
+        const QString log = rig.LogText();
+        QVERIFY(log.contains("File not exist: " + rig.DriverFolder("devV") + "setup.bin\n"));
+        QCOMPARE(log.count("CreateProcessW failed: 2\n"), 2);
+        QVERIFY(rig.Calls().isEmpty());
+    }
+
+    // The downloaded package names the installer: only a plain name inside the driver folder runs.
+    void refusedInstallerNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("placed"); // where a runnable program waits, relative to the driver folder
+        QTest::newRow("parent folder") << "../setup.bin" << "../setup.bin";
+        QTest::newRow("parent folder, backslash") << "..\\setup.bin" << "../setup.bin";
+        QTest::newRow("sub-folder") << "sub/setup.bin" << "sub/setup.bin";
+        QTest::newRow("absolute") << "@abs" << "../elsewhere.bin";
+        QTest::newRow("dot dot") << ".." << "";
+    }
+    void refusedInstallerNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, placed);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        if (!placed.isEmpty())
+            QVERIFY(rig.Installer(QDir::cleanPath(rig.DriverFolder("devV") + placed)));
+        if (name == "@abs")
+            name = QDir::cleanPath(rig.DriverFolder("devV") + placed);
+        rig.Package("devV", QJsonObject{{"driver_installer", name}});
+        for (const QString& args : {QString("-install devV"), QString("-uninstall")}) {
+            QFile::remove(rig.calls);
+            QCOMPARE(rig.Run(args.split(' ')).exitCode, 255);
+            for (const QJsonObject& c : rig.Calls())
+                QVERIFY2(!c.value("tool").toString().endsWith(".bin"), qPrintable(c.value("tool").toString()));
+        }
+        QVERIFY(rig.Run({"-install", "devV"}).out.contains("Driver installer name refused: " + name));
+    }
+
+    void driverPathsStayInTheDriverFolder()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        WriteFile(rig.root + "/deviceresource/outside.inf", Inf("Vendor Inc", "05/20/2021,1.2.3.4"));
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{QJsonObject{{"finename", "outside.inf"}, {"path", "..\\.."}},
+                                                               QJsonObject{{"finename", "outside.inf"}, {"path", rig.root + "/deviceresource"}},
+                                                               rig.Driver("devA", "", "inside.inf")}}});
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(Args(calls.at(0)), QVariantList({"/add-driver", "inside.inf", "/install"}));
+        QCOMPARE(rig.LogText().count("Driver file outside the driver folder refused: "), 2);
+    }
+
+    void installParameterErrors_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("empty id") << "" << 251 << "Install param error: \n";             // -5
+        QTest::newRow("unknown id") << "devX" << 250 << "Install param error: -1\n";      // -6
+        QTest::newRow("no resource package") << "devB" << 250 << "Install param error: -1\n";
+        QTest::newRow("other letter case") << "deva" << 250 << "Install param error: -1\n";
+    }
+    void installParameterErrors()
+    {
+        QFETCH(QString, id);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        QCOMPARE(rig.Run({"-install", id}).exitCode, exitCode);
+        QVERIFY(rig.LogText().contains(line));
+        QVERIFY(rig.Calls().isEmpty());
+    }
+
+    void noDevice()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA"); // without resource package
+        rig.Descriptor("01_short.json", "devS");
+        rig.Package("devS", QJsonObject{{"drivers", QJsonArray{}}});
+        QCOMPARE(rig.Run({"-install", "devS"}).exitCode, 253); // -3
+        const QString log = rig.LogText();
+        QVERIFY(log.contains("LoadAllDevicesDrivers count: 0\n"));
+        QVERIFY(log.contains("W] [DriverInstaller.cpp"));
+        QVERIFY(log.contains("LoadAllDevicesDrivers error\n"));
+    }
+
+    void unreadableDescriptor()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        UserFiles(rig);
+        const QString path = rig.prog + "/data/devices/002_beta.json";
+        QFile::remove(path);
+        bool made = false;
+        if (geteuid() != 0) {
+            WriteFile(path, "{}");
+            made = QFile::setPermissions(path, QFileDevice::Permissions());
+        } else {
+            // Write-only kernel attributes refuse even root as a reader.
+            for (const char* target : {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove"}) {
+                QFile probe(QString::fromLatin1(target));
+                if (QFileInfo(probe).isFile() && !probe.open(QIODevice::ReadOnly) && QFile::link(target, path)) {
+                    made = true;
+                    break;
+                }
+            }
+        }
+        if (!made)
+            QSKIP("no file here refuses to be read");
+        const RunResult r = rig.Run({"-uninstall"});
+        QCOMPARE(r.exitCode, 254); // -2
+        QVERIFY(r.out.contains("Error loading device file: 002_beta.json, Failed to open device file: 002_beta.json"));
+        QVERIFY(rig.LogText().contains("LoadAllDevicesDrivers error\n"));
+        QVERIFY(rig.Calls().isEmpty());
+        QVERIFY(QFile::exists(rig.UserData() + "/setting.ini"));
+    }
+
+    void refusedDriverStoreTool()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        rig.Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"stderr", "Access is denied."}, {"exit", 5}, {"act", false}}}}});
+        const RunResult r = rig.Run({"-install", "devA"});
+        QCOMPARE(r.exitCode, 255);
+        QCOMPARE(rig.Calls().size(), 2); // the next driver is still tried
+        QCOMPARE(rig.LogText().count("PnPUtil install strErr: Access is denied.\n"), 2);
+    }
+
+    // The real limit: 30 s for the tool to end, then it is ended and the run goes on.
+    void hangingDriverStoreTool()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+        rig.Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"sleepMs", 600000}}}}});
+        const RunResult r = rig.Run({"-install", "devA"}, 240000);
+        QCOMPARE(r.exitCode, 255);
+        QVERIFY2(r.elapsedMs >= 29000 && r.elapsedMs < 200000, qPrintable(QString::number(r.elapsedMs)));
+        QVERIFY(rig.LogText().contains("waitForFinished PnPUtil failed: "));
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(!QFileInfo::exists(QString("/proc/%1").arg(calls.at(0).value("pid").toInteger())));
+        QVERIFY(!rig.Listing().contains("Published Name"));
+    }
+
+    void uninstallRemovesEverything()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        rig.Descriptor("004_gamma.json", "devC");
+        rig.Package("devC", QJsonObject{{"drivers", QJsonArray{rig.Driver("devC", "", "absent.inf")}}});
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        QVERIFY(rig.Listing().contains("arv_mic.inf"));
+        UserFiles(rig);
+        QFile::remove(rig.calls);
+
+        const RunResult r = rig.Run({"-uninstall"});
+        QCOMPARE(r.exitCode, 255);
+        QStringList seen;
+        for (const QJsonObject& c : rig.Calls()) {
+            QStringList args;
+            for (const QVariant& a : Args(c))
+                args << a.toString();
+            seen << c.value("tool").toString() + " " + args.join(' ');
+        }
+        QCOMPARE(seen, QStringList({"powershell -Command Stop-Service -InputObject Audiosrv -Force",
+                                    "pnputil /enum-drivers", "pnputil /delete-driver oem1.inf /uninstall /force",
+                                    "pnputil /enum-drivers", "pnputil /delete-driver oem2.inf /uninstall /force",
+                                    "setup.bin -quiet -uninstall -norestart", "pnputil /enum-drivers",
+                                    "powershell -Command Start-Service Audiosrv"}));
+        QVERIFY(!rig.Listing().contains("Published Name"));
+        QVERIFY(!QFileInfo::exists(rig.UserData()));
+        QVERIFY(QFileInfo::exists(rig.home + "/.local/share")); // only the program's own folder goes
+
+        // The log folder went with the data folder; the console keeps every line.
+        for (const char* text : {"sc stop Audiosrv\n", "FindDriverPublishedName: oem1.inf", "FindDriverPublishedName: oem2.inf",
+                                 "Connot FindDriverPublishedName : absent.inf", "delete all drivers finished!\n",
+                                 "sc start Audiosrv\n", "Start clean app data", "Finish clean app data"})
+            QVERIFY2(r.out.contains(text), text);
+        QVERIFY(r.out.indexOf("Start clean app data") < r.out.indexOf("Finish clean app data"));
+    }
+
+    void uninstallStopsWhenTheServiceDoesNotStop()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        UserFiles(rig);
+        QFile::remove(rig.calls);
+        rig.Script(QJsonObject{{"powershell", QJsonArray{QJsonObject{{"match", "Stop-Service"}, {"exit", 1}}}}});
+
+        QCOMPARE(rig.Run({"-uninstall"}).exitCode, 252); // -4
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(Args(calls.at(0)), QVariantList({"-Command", "Stop-Service -InputObject Audiosrv -Force"}));
+        QVERIFY(rig.Listing().contains("arv_audio.inf"));
+        QVERIFY(QFile::exists(rig.UserData() + "/setting.ini"));
+        QVERIFY(QFile::exists(rig.UserData() + "/Configurations/config.db"));
+        QVERIFY(rig.LogText().contains("sc stop Audiosrv error: 1\n"));
+    }
+
+    void uninstallGoesOnWhenTheServiceDoesNotStart()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        UserFiles(rig);
+        rig.Script(QJsonObject{{"powershell", QJsonArray{QJsonObject{{"match", "Start-Service"}, {"exit", 3}}}}});
+        const RunResult r = rig.Run({"-uninstall"});
+        QCOMPARE(r.exitCode, 255);
+        QVERIFY(r.out.contains("sc start Audiosrv error: 3\n"));
+        QVERIFY(r.out.indexOf("sc start Audiosrv error: 3") < r.out.lastIndexOf("sc start Audiosrv\n"));
+        QVERIFY(!QFileInfo::exists(rig.UserData()));
+    }
+
+    // A data folder that is a link: the link goes, never what it points at.
+    void uninstallLeavesTheTargetOfALinkedDataFolder()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        const QString target = rig.dir.filePath("elsewhere");
+        WriteFile(target + "/precious.txt", "keep");
+        QDir().mkpath(rig.home + "/.local/share");
+        QVERIFY(QFile::link(target, rig.UserData()));
+        QCOMPARE(rig.Run({"-uninstall"}).exitCode, 255);
+        QVERIFY(!QFileInfo(rig.UserData()).isSymLink());
+        QVERIFY(QFile::exists(target + "/precious.txt"));
+    }
+
+    void logFileAndPruning()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        const QString logDir = rig.UserData() + "/log";
+        QStringList old;
+        for (int day = 1; day <= 12; ++day)
+            old << QString("log_200001%1.log").arg(day, 2, 10, QChar('0'));
+        for (const QString& name : old)
+            WriteFile(logDir + "/" + name, "old\n");
+        WriteFile(logDir + "/a-note.txt", "sorts first\n");
+        QDir().mkpath(logDir + "/folder");
+        // The main program's lines of the day stay; Calvenor's follow them.
+        WriteFile(rig.LogFile(), "[08:00:00,000 W] [main.cpp 1] main program line\n");
+
+        QCOMPARE(rig.Run({}).exitCode, 255);
+        QStringList expected = old.mid(3);
+        expected << QFileInfo(rig.LogFile()).fileName();
+        QCOMPARE(QDir(logDir).entryList(QDir::Files, QDir::Name), expected);
+        QVERIFY(QFileInfo(logDir + "/folder").isDir());
+        const QString log = rig.LogText();
+        QVERIFY(log.startsWith("[08:00:00,000 W] [main.cpp 1] main program line\n"));
+        const QRegularExpression line(
+            R"(^\[\d{2}:\d{2}:\d{2},\d{3} I\] \[DriverInstaller\.cpp \d+\] LoadAllDevicesDrivers count: 2$)",
+            QRegularExpression::MultilineOption);
+        QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCalvenorProgram)
 #include "tst_calvenor_program.moc"

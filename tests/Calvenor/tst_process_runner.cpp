@@ -1,6 +1,8 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"
+#include "platform/SystemTools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,6 +16,8 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pwd.h>
+#include <unistd.h>
 
 using platform::ProcessOutcome;
 using platform::ProcessRequest;
@@ -223,6 +227,53 @@ private slots:
 
         platform::ProcessRunner::SetInstanceForTests(nullptr);
         QVERIFY(dynamic_cast<platform::SystemProcessRunner*>(&platform::ProcessRunner::Instance()));
+    }
+
+    // An elevated run started by pkexec works in the invoking user's home, as Windows keeps the
+    // user's profile across an elevation.
+    void invokingUserHome_data()
+    {
+        QTest::addColumn<QByteArray>("pkexecUid");
+        QTest::addColumn<bool>("adopted");
+        QTest::newRow("another user") << QByteArray("65534") << true;
+        QTest::newRow("root itself") << QByteArray("0") << false;
+        QTest::newRow("not a number") << QByteArray("x") << false;
+        QTest::newRow("not started by pkexec") << QByteArray() << false;
+    }
+    void invokingUserHome()
+    {
+        QFETCH(QByteArray, pkexecUid);
+        QFETCH(bool, adopted);
+        if (geteuid() != 0)
+            QSKIP("only a root process adopts another user's home");
+        const passwd* pw = getpwuid(65534);
+        if (!pw || !pw->pw_dir || pw->pw_dir[0] != '/')
+            QSKIP("no user 65534 here");
+        const QByteArray home = qgetenv("HOME");
+        if (pkexecUid.isEmpty())
+            qunsetenv("PKEXEC_UID");
+        else
+            qputenv("PKEXEC_UID", pkexecUid);
+        const bool changed = platform::AdoptInvokingUserHome();
+        const QByteArray now = qgetenv("HOME");
+        qputenv("HOME", home);
+        qunsetenv("PKEXEC_UID");
+        QCOMPARE(changed, adopted);
+        QCOMPARE(now, adopted ? QByteArray(pw->pw_dir) : home);
+    }
+
+    void toolLocations()
+    {
+        QCOMPARE(platform::PnPUtilPath(), QCoreApplication::applicationDirPath() + "/tools/pnputil");
+        platform::SetToolsDirForTests("/opt/x/tools/");
+        QCOMPARE(platform::PnPUtilPath(), QString("/opt/x/tools/pnputil"));
+        const ProcessRequest stop = platform::AudioServiceStopRequest();
+        QCOMPARE(stop.program, QString("/opt/x/tools/powershell"));
+        QCOMPARE(stop.arguments, QStringList({"-Command", "Stop-Service -InputObject Audiosrv -Force"}));
+        QCOMPARE(stop.finishTimeoutMs, platform::kNoTimeLimit);
+        QCOMPARE(platform::AudioServiceStartRequest().arguments, QStringList({"-Command", "Start-Service Audiosrv"}));
+        platform::SetToolsDirForTests(QString());
+        QCOMPARE(platform::PowerShellPath(), QCoreApplication::applicationDirPath() + "/tools/powershell");
     }
 };
 
