@@ -87,6 +87,21 @@ std::shared_ptr<DeviceHidInfo> Connecter_Ravosk::GetHidInfo(int connectInfoIndex
     return ValidIndex(connectInfoIndex) ? hidInfos[connectInfoIndex] : nullptr;
 }
 
+int Connecter_Ravosk::ConnectInfoState(int connectInfoIndex) const
+{
+    return ValidIndex(connectInfoIndex) ? m_connectInfos[connectInfoIndex]->connectState : 0;
+}
+
+int Connecter_Ravosk::ConnectInfoFailReason(int connectInfoIndex) const
+{
+    return ValidIndex(connectInfoIndex) ? m_connectInfos[connectInfoIndex]->failReason : 0;
+}
+
+bool Connecter_Ravosk::ConnectInfoWireless(int connectInfoIndex) const
+{
+    return ValidIndex(connectInfoIndex) && m_connectInfos[connectInfoIndex]->wireless;
+}
+
 HidDevID Connecter_Ravosk::InterfaceOf(int connectInfoIndex, const QString& name) const
 {
     if (!ValidIndex(connectInfoIndex))

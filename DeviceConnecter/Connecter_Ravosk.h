@@ -35,6 +35,10 @@ public:
     // The record of one connect info (null for an index outside the list).
     std::shared_ptr<DeviceHidInfo> GetHidInfo(int connectInfoIndex) const;
     int ConnectInfoCount() const { return static_cast<int>(m_connectInfos.size()); }
+    // State, fail reason and wireless flag of one connect info (0/0/false outside the list).
+    int ConnectInfoState(int connectInfoIndex) const;
+    int ConnectInfoFailReason(int connectInfoIndex) const;
+    bool ConnectInfoWireless(int connectInfoIndex) const;
 
     bool OnDataReceived(HidDevID id, const std::vector<uchar>& data) override;
     void UpdateConnectState() override;

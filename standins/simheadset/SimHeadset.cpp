@@ -411,8 +411,10 @@ int SimHeadset::OnOutputReport(int iface, const std::vector<uchar>& r)
             it = m_reportedWriteLength.find(-1);
         return it == m_reportedWriteLength.end() ? padded : it->second;
     };
-    // A receiver only takes reports in its own report id and the maker's vendor id.
-    if (r[0] != ReplyId() || !VendorMatches(r))
+    // A receiver only takes reports in its own report id and the maker's vendor id; the
+    // earbuds' receiver takes either id and always answers with D0.
+    const bool idOk = m_options.link == Link::TwsReceiver ? (r[0] == kWireless || r[0] == kWired) : r[0] == ReplyId();
+    if (!idOk || !VendorMatches(r))
         return reported(-2);
     const uchar command = r[4];
     m_commands.push_back(command);

@@ -29,7 +29,7 @@ int VendorId();
 enum class Link {
     Receiver, // wireless connect info: report id D0
     Cable,    // wired connect info: report id E0
-    TwsReceiver, // true-wireless earbuds through their receiver: D0, earbud status layout
+    TwsReceiver, // true-wireless earbuds through their receiver: takes D0 or E0, answers D0 (earbud layout)
 };
 
 // How the status query (command 0x00) is answered.

@@ -1,0 +1,107 @@
+#include "HeadsetFixture.h"
+
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+namespace hsfix {
+
+namespace {
+QTemporaryDir& ProgramFolder()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+QJsonObject Hid(const char* name, const char* feature)
+{
+    return QJsonObject{{"hid_name", name}, {"need_hid_service", true}, {"hid_path_feature", feature}};
+}
+} // namespace
+
+QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool dockLed)
+{
+    QJsonArray hid{Hid("hid_for_device", "MI_03"), Hid("hid_for_led", "mi_04")};
+    if (dockLed)
+        hid.append(Hid("hid_for_dockled", "mi_05"));
+    return QJsonObject{{"vid", QString::number(kVid, 16)},
+                       {"pid", QString::number(pid, 16)},
+                       {"wireless", wireless},
+                       {"need_check_connected", needCheck},
+                       {"hid_infos", hid}};
+}
+
+QJsonObject Descriptor(const QString& id, const QJsonArray& connectInfos, const QJsonObject& extra)
+{
+    QJsonObject o{{"id", id}, {"category", "HeadSet"}, {"displayName", id}, {"connect_infos", connectInfos}};
+    for (auto it = extra.begin(); it != extra.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
+
+bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const QList<QJsonObject>& descriptors)
+{
+    testenv::InitPathsInSandbox();
+    if (!HIDMgr::SetBackendForTesting(backend))
+        return false;
+    const QString root = ProgramFolder().path();
+    if (!QDir(root).mkpath("data/devices"))
+        return false;
+    for (int i = 0; i < descriptors.size(); ++i) {
+        QFile f(QString("%1/data/devices/%2_%3.json").arg(root).arg(i, 3, 10, QChar('0')).arg(
+            descriptors[i].value("id").toString()));
+        if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(descriptors[i]).toJson()) <= 0)
+            return false;
+    }
+    DeviceMgr::SetProgramFolder(root);
+    return DeviceMgr::Instance()->GetDeviceCount() == descriptors.size();
+}
+
+void StopRegistry()
+{
+    DeviceMgr::Instance()->Shutdown();
+    QCoreApplication::processEvents();
+}
+
+int IndexOf(const QString& id)
+{
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
+        if (mgr->GetDeviceId(i) == id)
+            return i;
+    }
+    return -1;
+}
+
+void Plug(simhid::SimHidBackend& backend, const std::shared_ptr<simhid::SimHidDevice>& device)
+{
+    backend.Plug(device);
+    DeviceMgr::Instance()->ScanDevices();
+    QCoreApplication::processEvents();
+}
+
+void Unplug(simhid::SimHidBackend& backend, const std::shared_ptr<simhid::SimHidDevice>& device)
+{
+    backend.Unplug(device);
+    DeviceMgr::Instance()->ScanDevices();
+    QCoreApplication::processEvents();
+}
+
+UiProbe::UiProbe(ParamSynCenter* hub, int id)
+{
+    auto* endpoint = new ParamEndpoint(
+        this, kEndpointUi,
+        [this](EndpointType source, const QVariant& value) {
+            values.append(value);
+            sources.append(source);
+            held = value;
+        },
+        [this](EndpointType) { return held; });
+    hub->BindEndpoint(id, endpoint);
+}
+
+} // namespace hsfix

@@ -1,0 +1,122 @@
+#pragma once
+// The process-wide registry over fixture descriptors, on the simulated HID backend with the
+// simulated headsets; a recording audio driver and user-interface endpoints for the hub.
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/HIDMgr.h"
+#include "audio/AudioDriver.h"
+#include "device/DeviceMgr.h"
+#include "device/ParamSynCenter.h"
+#include "app/Log.h"
+#include "simheadset/SimHeadset.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+#include <mutex>
+
+namespace hsfix {
+
+constexpr int kVid = ARVELO_VENDOR_ID;
+
+// One connect info with the parameter interface on mi_03 and the LED interface on mi_04.
+QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool dockLed = false);
+QJsonObject Descriptor(const QString& id, const QJsonArray& connectInfos, const QJsonObject& extra = {});
+
+// Writes the descriptors (in order) into a program folder and starts DeviceMgr::Instance on it,
+// with HIDMgr on `backend`. Once per process.
+bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const QList<QJsonObject>& descriptors);
+void StopRegistry();
+
+int IndexOf(const QString& id);
+template <class T>
+T* ConnecterOf(int index)
+{
+    return qobject_cast<T*>(DeviceMgr::Instance()->GetDevice(index)->connecter.get());
+}
+
+// Plug or unplug and let the presence pass reach the connecters.
+void Plug(simhid::SimHidBackend& backend, const std::shared_ptr<simhid::SimHidDevice>& device);
+void Unplug(simhid::SimHidBackend& backend, const std::shared_ptr<simhid::SimHidDevice>& device);
+
+// An audio driver that records what the connecters hand to it.
+class RecordingDriver : public AudioDriver {
+    Q_OBJECT
+public:
+    bool ConnectDevice(int, bool) override { return true; }
+    void DisconnectDevice(int) override {}
+    bool ApplyParams(const QJsonObject&, int) override { return true; }
+    ParamSynCenter* GetParamSynCenter(int) override { return nullptr; }
+    SysAudioHelper* GetSysAudioHelper(int) override { return nullptr; }
+    bool SetSurroundOpen(int deviceIndex, bool open) override
+    {
+        surround.append({deviceIndex, open});
+        return true;
+    }
+    bool SetBoolParam(int deviceIndex, const QString& name, bool value) override
+    {
+        boolParams.append(QString("%1 %2 %3").arg(deviceIndex).arg(name).arg(value));
+        return true;
+    }
+
+    QList<QPair<int, bool>> surround;
+    QStringList boolParams;
+};
+
+// A user-interface endpoint on one hub parameter, recording what the hub pushes to it.
+class UiProbe : public QObject {
+public:
+    UiProbe(ParamSynCenter* hub, int id);
+    QVariantList values;  // in order
+    QList<int> sources;   // the side each value came from
+    QVariant held;        // what the control shows (returned by its getter)
+};
+
+// Every message logged while installed.
+class LogLines : public el::LogDispatchCallback {
+public:
+    static void Install() { el::Helpers::installLogDispatchCallback<LogLines>("headset-capture"); }
+    static QStringList Lines()
+    {
+        std::lock_guard<std::mutex> g(Mutex());
+        return Store();
+    }
+    static void Clear()
+    {
+        std::lock_guard<std::mutex> g(Mutex());
+        Store().clear();
+    }
+    static int Count(const QString& text)
+    {
+        int n = 0;
+        for (const QString& line : Lines())
+            n += line.contains(text) ? 1 : 0;
+        return n;
+    }
+
+protected:
+    void handle(const el::LogDispatchData* data) override
+    {
+        std::lock_guard<std::mutex> g(Mutex());
+        Store().append(QString::fromStdString(data->logMessage()->message()));
+    }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex m;
+        return m;
+    }
+    static QStringList& Store()
+    {
+        static QStringList s;
+        return s;
+    }
+};
+
+} // namespace hsfix
