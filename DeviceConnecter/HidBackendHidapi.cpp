@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <hidapi.h>
 
@@ -187,9 +188,13 @@ std::vector<HidInterfaceInfo> HidBackendHidapi::Enumerate(int vid, int pid)
 {
     std::vector<HidInterfaceInfo> out;
     hid_device_info* list = hid_enumerate(static_cast<unsigned short>(vid), static_cast<unsigned short>(pid));
+    QStringList seen; // newer hidapi lists a node once per usage; the collections are ours to list
     for (hid_device_info* cur = list; cur; cur = cur->next) {
         HidInterfaceInfo info;
         const QString node = QString::fromUtf8(cur->path);
+        if (seen.contains(node))
+            continue;
+        seen << node;
         info.vid = cur->vendor_id;
         info.pid = cur->product_id;
         info.productString = FromWide(cur->product_string);

@@ -5,6 +5,7 @@
 //    on the user-interface thread (median and worst over about 200 reports).
 #include "DeviceConnecter/HIDMgr.h"
 #include "DeviceConnecter/HidBackendHidapi.h"
+#include "app/Logging.h"
 #include "simhid/SimHidBackend.h"
 
 #include <QCoreApplication>
@@ -110,6 +111,7 @@ void Latency(int seconds)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    SetLogLevelEnabled(kLogInfo, false); // as the program starts: the per-report lines cost more than the reads
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
     IdleCpu(seconds);
     Latency(seconds);
