@@ -133,6 +133,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
     : QObject(nullptr)
     , m_descriptorFolder(descriptorFolder)
 {
+    qRegisterMetaType<DeviceConnectState>("DeviceConnectState");
     HIDMgr::Instance(); // initialises the HID library and starts the read thread
 
     m_unknownDevice = MakePlaceholderRecord(-1);
