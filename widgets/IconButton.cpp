@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QEvent>
 #include <QIcon>
+#include <QImageReader>
 
 IconButton::IconButton(QWidget* parent, QString base) : QPushButton(parent), iconBase(std::move(base))
 {
@@ -19,12 +20,10 @@ void IconButton::UpdateIcon()
         variant = iconBase + QStringLiteral("_selected");
     else if (hovered)
         variant = iconBase + QStringLiteral("_hover");
-    if (!variant.isEmpty()) {
-        const QIcon icon(variant);
-        if (!icon.isNull()) {
-            setIcon(icon);
-            return;
-        }
+    // A QIcon of a missing file is not null, so ask whether the picture can be read.
+    if (!variant.isEmpty() && QImageReader(variant).canRead()) {
+        setIcon(QIcon(variant));
+        return;
     }
     setIcon(QIcon(iconBase));
 }

@@ -1,0 +1,471 @@
+#include "BoxDriver.h"
+
+#include "app/ARVELOConnect.h"
+#include "app/ProcessPaths.h"
+#include "app/Updater.h"
+#include "support/TestEnv.h"
+#include "widgets/ACInputBox.h"
+#include "widgets/ACMessageBox.h"
+#include "widgets/IconButton.h"
+#include "widgets/ImageView.h"
+#include "widgets/LatestVersionBox.h"
+#include "widgets/MaskLabel.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+using boxdriver::Button;
+using boxdriver::WhenUp;
+
+namespace {
+const QString kNormal = "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;color:#E5FFFF;}"
+                        "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}"
+                        "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}";
+const QString kFocus = "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_focus);font-size:18px;color:#E5FFFF;}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_focus_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_focus_hover);}";
+const QString kWarn = "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_warn);font-size:18px;color:#E5FFFF;}"
+                      "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}"
+                      "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}";
+
+bool SamePicture(const QPixmap& shown, const QString& path)
+{
+    return !shown.isNull() && shown.toImage() == QPixmap(path).toImage();
+}
+}  // namespace
+
+class TestMessageBoxes : public QObject {
+    Q_OBJECT
+
+    ARVELOConnect* main = nullptr;
+
+    MaskLabel* Mask() const { return main->findChild<MaskLabel*>("mask"); }
+    bool Dimmed() const { return !Mask()->isHidden(); }
+
+private slots:
+    void initTestCase()
+    {
+        Updater::SetProgramFolder(testenv::ProgramDir());
+    }
+    void cleanupTestCase()
+    {
+        Updater::Release();
+    }
+    void init()
+    {
+        main = new ARVELOConnect(true);
+        main->setGeometry(50, 50, 600, 400);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        g_mainWindow = main;
+    }
+    void cleanup()
+    {
+        g_mainWindow = nullptr;
+        delete main;
+        main = nullptr;
+    }
+
+    void looks_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("focus");
+        QTest::addColumn<QString>("cancelText");
+        QTest::addColumn<bool>("warning");
+        QTest::addColumn<QString>("okIcon");
+        QTest::addColumn<QString>("okLook");
+        QTest::addColumn<QString>("cancelLook");
+        const QString ok = ":/ARVELOConnect/msg_ok";
+        QTest::newRow("notice, focus OK") << 0 << 1 << "Cancel" << false << ok << kFocus << kNormal;
+        QTest::newRow("notice, focus Cancel") << 0 << 2 << "Cancel" << false << ok << kNormal << kFocus;
+        QTest::newRow("notice, no focus") << 0 << 0 << "Cancel" << false << ok << kNormal << kNormal;
+        QTest::newRow("notice, one button") << 0 << 2 << "" << false << ok << kFocus << kNormal;
+        QTest::newRow("warning, focus OK") << 1 << 1 << "Cancel" << true << ok << kFocus << kNormal;
+        QTest::newRow("warning, focus Cancel") << 1 << 2 << "Cancel" << true << ok << kNormal << kFocus;
+        QTest::newRow("warning, one button") << 1 << 5 << "" << true << ok << kFocus << kNormal;
+        QTest::newRow("delete") << 2 << 2 << "Cancel" << true << ":/ARVELOConnect/msg_delete" << kWarn << kNormal;
+        QTest::newRow("diagnosis") << 3 << 1 << "Cancel" << true << ":/ARVELOConnect/msg_diagnosis" << kWarn
+                                   << kNormal;
+        QTest::newRow("help, one button") << 4 << 0 << "" << true << ":/ARVELOConnect/msg_help" << kWarn << kNormal;
+        QTest::newRow("type 7 is a notice") << 7 << 2 << "Cancel" << false << ok << kNormal << kFocus;
+        QTest::newRow("type -1 is a notice") << -1 << 1 << "Cancel" << false << ok << kFocus << kNormal;
+    }
+    void looks()
+    {
+        QFETCH(int, type);
+        QFETCH(int, focus);
+        QFETCH(QString, cancelText);
+        QFETCH(bool, warning);
+        QFETCH(QString, okIcon);
+        QFETCH(QString, okLook);
+        QFETCH(QString, cancelLook);
+
+        ACMessageBox box("Title", "Text", "OK", cancelText, type, focus);
+        QCOMPARE(box.size(), QSize(534, 313));
+        QVERIFY(box.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(box.windowFlags() & Qt::FramelessWindowHint);
+
+        auto* card = box.findChild<ImageView*>("card");
+        QVERIFY(card);
+        QCOMPARE(card->size(), QSize(534, 243));
+        QVERIFY(SamePicture(card->SourcePixmap(),
+                            warning ? ":/ARVELOConnect/msg_bg_warn" : ":/ARVELOConnect/msg_bg"));
+        QCOMPARE(box.findChild<ImageView*>("warnIcon")->isHidden(), !warning);
+        QCOMPARE(box.findChild<QLabel*>("headline")->styleSheet(),
+                 QString("QLabel{font-size:18px;font-weight:medium;color:%1;}").arg(warning ? "#FF1E3F" : "#FFFFFF"));
+
+        auto* okButton = box.findChild<IconButton*>("okButton");
+        auto* cancelButton = box.findChild<IconButton*>("cancelButton");
+        QCOMPARE(okButton->IconBase(), okIcon);
+        QCOMPARE(cancelButton->IconBase(), QString(":/ARVELOConnect/msg_cancel"));
+        QCOMPARE(okButton->styleSheet(), okLook);
+        QCOMPARE(cancelButton->styleSheet(), cancelLook);
+        QCOMPARE(cancelButton->isHidden(), cancelText.isEmpty());
+        QCOMPARE(okButton->size(), QSize(257, 50));
+        QCOMPARE(okButton->iconSize(), QSize(18, 18));
+
+        // Laid out: buttons under the card, centred as a row; the cross in the top-right corner.
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QCOMPARE(okButton->y(), 243 + 20);
+        const int rowRight = cancelText.isEmpty() ? okButton->x() + 257 : cancelButton->x() + 257;
+        QVERIFY(qAbs(okButton->x() - (534 - rowRight)) <= 1);
+        if (!cancelText.isEmpty())
+            QCOMPARE(okButton->x() + 257 + 20, cancelButton->x());
+        QCOMPARE(Button(&box, "closeButton")->geometry(), QRect(509, 15, 11, 11));
+        QCOMPARE(box.childAt(514, 20), Button(&box, "closeButton"));
+    }
+
+    void emptyOkTextKeepsIcon()
+    {
+        ACMessageBox box("Title", "Text", "", "Cancel", 0, 1);
+        auto* okButton = box.findChild<IconButton*>("okButton");
+        QVERIFY(!okButton->isHidden());
+        QVERIFY(okButton->text().isEmpty());
+        QVERIFY(!okButton->icon().isNull());
+    }
+
+    void messageWraps_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short") << "Saved." << false;
+        QTest::newRow("long") << QString("The resource files are incomplete, please redownload the resource for the "
+                                         "headset before you go on.")
+                              << true;
+    }
+    void messageWraps()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        ACMessageBox box("Title", text, "OK", "", 0, 1);
+        auto* message = box.findChild<QLabel*>("message");
+        QCOMPARE(message->height(), 150);
+        QCOMPARE(message->wordWrap(), wraps);
+        if (wraps)
+            QCOMPARE(message->width(), 350);
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << "ok" << 2;
+        QTest::newRow("Cancel") << "cancel" << 1;
+        QTest::newRow("close cross") << "cross" << 0;
+        QTest::newRow("Escape") << "escape" << 0;
+        QTest::newRow("Enter confirms") << "enter" << 2;
+    }
+    void results()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, result);
+        bool dimmedWhileUp = false;
+        WhenUp([&](QWidget* box) {
+            dimmedWhileUp = Dimmed();
+            if (action == "ok")
+                QTest::mouseClick(Button(box, "okButton"), Qt::LeftButton);
+            else if (action == "cancel")
+                QTest::mouseClick(Button(box, "cancelButton"), Qt::LeftButton);
+            else if (action == "cross")
+                QTest::mouseClick(Button(box, "closeButton"), Qt::LeftButton);
+            else if (action == "escape")
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box, Qt::Key_Return);
+        });
+        QCOMPARE(ACMessageBox::ShowModal("Title", "Text", "OK", "Cancel", 0, 2), result);
+        QVERIFY(dimmedWhileUp);
+        QVERIFY(!Dimmed());
+    }
+
+    void placedOnMainWindow()
+    {
+        QPoint pos;
+        WhenUp([&](QWidget* box) {
+            pos = box->pos();
+            box->close();
+        });
+        ACMessageBox::ShowModal("Title", "Text", "OK", "", 0, 1);
+        QCOMPARE(pos, main->mapToGlobal(QPoint((600 - 534) / 2, (400 - 313) / 2)));
+    }
+
+    void centredOnScreenWhenItDoesNotFit()
+    {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        main->setGeometry(screen.right() - 300, screen.top() + 10, 600, 400);
+        QPoint pos;
+        WhenUp([&](QWidget* box) {
+            pos = box->pos();
+            box->close();
+        });
+        ACMessageBox::ShowModal("Title", "Text", "OK", "", 0, 1);
+        QCOMPARE(pos, QPoint(screen.left() + screen.width() / 2 - 534 / 2, screen.top() + screen.height() / 2 - 313 / 2));
+    }
+
+    void withoutMainWindow()
+    {
+        g_mainWindow = nullptr;
+        WhenUp([](QWidget* box) { QTest::mouseClick(Button(box, "cancelButton"), Qt::LeftButton); });
+        QCOMPARE(ACMessageBox::ShowModal("Title", "Text", "OK", "Cancel", 1, 1), 1);
+        WhenUp([](QWidget* box) { QTest::keyClick(box, Qt::Key_Escape); });
+        QVERIFY(ACInputBox::GetText("Name", "", {}, "x", 16).isEmpty());
+        QVERIFY(!Dimmed());
+    }
+
+    void nestedMessageBoxes()
+    {
+        QList<QSize> lowerSizes;
+        QList<bool> dimmed;
+        int innerResult = -1;
+        WhenUp([&](QWidget* lower) {
+            lowerSizes << lower->size();
+            WhenUp(
+                [&, lower](QWidget* upper) {
+                    lowerSizes << lower->size();
+                    dimmed << Dimmed();
+                    QTest::mouseClick(Button(upper, "okButton"), Qt::LeftButton);
+                },
+                lower);
+            innerResult = ACMessageBox::ShowModal("Second", "Text", "OK", "", 1, 1);
+            lowerSizes << lower->size();
+            dimmed << Dimmed();
+            QTest::mouseClick(Button(lower, "cancelButton"), Qt::LeftButton);
+        });
+        QCOMPARE(ACMessageBox::ShowModal("First", "Text", "OK", "Cancel", 0, 1), 1);
+        QCOMPARE(innerResult, 2);
+        QCOMPARE(lowerSizes, (QList<QSize>{QSize(534, 313), QSize(0, 0), QSize(534, 313)}));
+        QCOMPARE(dimmed, (QList<bool>{true, true}));
+        QVERIFY(!Dimmed());
+    }
+
+    // The mask stays until the last box of any kind has closed.
+    void maskAcrossBoxKinds_data()
+    {
+        QTest::addColumn<bool>("inputBelow");
+        QTest::newRow("input box over a message box") << false;
+        QTest::newRow("message box over an input box") << true;
+    }
+    void maskAcrossBoxKinds()
+    {
+        QFETCH(bool, inputBelow);
+        bool dimmedAfterUpper = false;
+        WhenUp([&](QWidget* lower) {
+            WhenUp([](QWidget* upper) { QTest::keyClick(upper, Qt::Key_Escape); }, lower);
+            if (inputBelow)
+                ACMessageBox::ShowModal("Upper", "Text", "OK", "", 0, 1);
+            else
+                ACInputBox::GetText("Upper", "", {}, "", 16);
+            dimmedAfterUpper = Dimmed();
+            QTest::keyClick(lower, Qt::Key_Escape);
+        });
+        if (inputBelow)
+            ACInputBox::GetText("Lower", "", {}, "", 16);
+        else
+            ACMessageBox::ShowModal("Lower", "Text", "OK", "", 0, 1);
+        QVERIFY(dimmedAfterUpper);
+        QVERIFY(!Dimmed());
+    }
+
+    void latestVersionBox_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Got it") << "okButton";
+        QTest::newRow("close cross") << "closeButton";
+    }
+    void latestVersionBox()
+    {
+        QFETCH(QString, button);
+        QString version, okText;
+        bool dimmedWhileUp = false;
+        WhenUp([&](QWidget* box) {
+            dimmedWhileUp = Dimmed();
+            version = box->findChild<QLabel*>("version")->text();
+            okText = Button(box, "okButton")->text();
+            QTest::mouseClick(Button(box, button.toLatin1().constData()), Qt::LeftButton);
+        });
+        LatestVersionBox::ShowModal();
+        QVERIFY(dimmedWhileUp);
+        QVERIFY(!Dimmed());
+        QCOMPARE(okText, QString("Got it"));
+        QVERIFY(!version.isEmpty());
+        QCOMPARE(version, Updater::Instance()->GetCurrentVersion());
+    }
+
+    void inputNameChecks_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("empty") << "" << "Input can not be empty!";
+        QTest::newRow("taken") << "Alpha" << "The name already exists!";
+        QTest::newRow("other letter case") << "alpha" << "";
+        QTest::newRow("blanks only") << "   " << "";
+        QTest::newRow("new name") << "Gamma" << "";
+    }
+    void inputNameChecks()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        QString tip;
+        bool stayedOpen = false;
+        WhenUp([&](QWidget* box) {
+            auto* edit = box->findChild<QLineEdit*>("lineEdit");
+            QTest::keyClicks(edit, typed);
+            QTest::mouseClick(Button(box, "saveButton"), Qt::LeftButton);
+            if (refusal.isEmpty())
+                return;
+            QTRY_VERIFY(QToolTip::isVisible());
+            tip = QToolTip::text();
+            stayedOpen = box->isVisible();
+            QTest::mouseClick(Button(box, "cancelButton"), Qt::LeftButton);
+        });
+        const QString got = ACInputBox::GetText("New profile", "Name", {"Alpha", "Beta"}, "", 16);
+        if (refusal.isEmpty()) {
+            QCOMPARE(got, typed);
+        } else {
+            QCOMPARE(tip, refusal);
+            QVERIFY(stayedOpen);
+            QVERIFY(got.isEmpty());
+        }
+        QToolTip::hideText();
+    }
+
+    void inputEnterRunsSave()
+    {
+        WhenUp([](QWidget* box) {
+            auto* edit = box->findChild<QLineEdit*>("lineEdit");
+            QTRY_VERIFY(edit->hasFocus());
+            QTest::keyClicks(edit, "Preset 1");
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        QCOMPARE(ACInputBox::GetText("Save preset", "Name", {}, "", -1), QString("Preset 1"));
+    }
+
+    void inputNotSaved_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("Cancel") << "cancel";
+        QTest::newRow("close cross") << "cross";
+        QTest::newRow("Escape") << "escape";
+    }
+    void inputNotSaved()
+    {
+        QFETCH(QString, action);
+        QStringList buttons;
+        WhenUp([&](QWidget* box) {
+            QTest::keyClicks(box->findChild<QLineEdit*>("lineEdit"), "Typed");
+            // Cancel stands left of Save.
+            if (Button(box, "cancelButton")->x() < Button(box, "saveButton")->x())
+                buttons << Button(box, "cancelButton")->text() << Button(box, "saveButton")->text();
+            if (action == "cancel")
+                QTest::mouseClick(Button(box, "cancelButton"), Qt::LeftButton);
+            else if (action == "cross")
+                QTest::mouseClick(Button(box, "closeButton"), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(ACInputBox::GetText("Name", "", {}, "Start", 16), QString());
+        QCOMPARE(buttons, (QStringList{"Cancel", "Save"}));
+        QVERIFY(!Dimmed());
+    }
+
+    void inputInitialTextAndLimit_data()
+    {
+        QTest::addColumn<int>("maxLength");
+        QTest::addColumn<QString>("expected");
+        const QString longText = "abcdefghijklmnopqrstuvwxyz0123456789";
+        QTest::newRow("cut to 16") << 16 << longText.left(16);
+        QTest::newRow("no limit") << -1 << longText;
+    }
+    void inputInitialTextAndLimit()
+    {
+        QFETCH(int, maxLength);
+        QFETCH(QString, expected);
+        QString placeholder;
+        WhenUp([&](QWidget* box) {
+            placeholder = box->findChild<QLineEdit*>("lineEdit")->placeholderText();
+            QTest::mouseClick(Button(box, "saveButton"), Qt::LeftButton);
+        });
+        QCOMPARE(ACInputBox::GetText("Name", "Enter a name", {}, "abcdefghijklmnopqrstuvwxyz0123456789", maxLength),
+                 expected);
+        QCOMPARE(placeholder, QString("Enter a name"));
+    }
+
+    void hookAnswersWithoutBox()
+    {
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(0).AnswerText("Gamma").AnswerText("Alpha").AnswerText("abcdefghijklmnopqrst");
+        QCOMPARE(ACMessageBox::ShowModal("Delete", "Sure?", "Delete", "Cancel", 2, 2), 2);
+        QCOMPARE(ACMessageBox::ShowModal("Notice", "Text", "OK", "", 0, 1), 0);
+        QCOMPARE(ACInputBox::GetText("Name", "p", {"Alpha"}, "", 16), QString("Gamma"));
+        QCOMPARE(ACInputBox::GetText("Name", "p", {"Alpha"}, "", 16), QString());  // refused as the box would
+        QCOMPARE(ACInputBox::GetText("Name", "p", {}, "", 16), QString("abcdefghijklmnop"));
+        LatestVersionBox::ShowModal();
+        QCOMPARE(answers.Pending(), 0);
+        QCOMPARE(answers.Unexpected(), 1);  // the latest-version box
+        QVERIFY(!Dimmed());
+
+        const QList<ModalQuestion>& asked = answers.Asked();
+        QCOMPARE(asked.size(), 6);
+        QCOMPARE(asked[0].box, ModalQuestion::Box::Message);
+        QCOMPARE(asked[0].title, QString("Delete"));
+        QCOMPARE(asked[0].text, QString("Sure?"));
+        QCOMPARE(asked[0].okText, QString("Delete"));
+        QCOMPARE(asked[0].cancelText, QString("Cancel"));
+        QCOMPARE(asked[0].type, 2);
+        QCOMPARE(asked[0].focus, 2);
+        QCOMPARE(asked[2].box, ModalQuestion::Box::Input);
+        QCOMPARE(asked[2].existingNames, QStringList{"Alpha"});
+        QCOMPARE(asked[2].text, QString("p"));
+        QCOMPARE(asked[2].maxLength, 16);
+        QCOMPARE(asked[5].box, ModalQuestion::Box::LatestVersion);
+    }
+
+    void hookPassThroughAndRestore()
+    {
+        ScriptedModalAnswers outer;
+        outer.Answer(1);
+        {
+            ScriptedModalAnswers inner;
+            inner.PassThrough();
+            WhenUp([](QWidget* box) { QTest::mouseClick(Button(box, "okButton"), Qt::LeftButton); });
+            QCOMPARE(ACMessageBox::ShowModal("Real", "Text", "OK", "Cancel", 0, 1), 2);
+            QCOMPARE(inner.Asked().size(), 1);
+        }
+        QCOMPARE(ACMessageBox::ShowModal("Scripted", "Text", "OK", "Cancel", 0, 1), 1);
+        QCOMPARE(outer.Asked().size(), 1);
+        QCOMPARE(outer.Asked()[0].title, QString("Scripted"));
+        SetModalAnswerHook({});
+        QVERIFY(!HasModalAnswerHook());
+    }
+};
+
+QTEST_MAIN(TestMessageBoxes)
+#include "tst_message_boxes.moc"
