@@ -66,10 +66,9 @@ public:
     bool echoToUi = false;       // a UI change is read back from the device and pushed to the UI
     bool relayOnly = false;      // plain relay UI <-> device; a profile value is only cached
 
-private slots:
+private:
     void OnEndpointDestroyed(QObject* endpoint);
 
-private:
     QString m_key;
     int m_metaTypeId;
     QVariant m_value;
