@@ -129,6 +129,8 @@ public:
     void CheckAndInstallDriverThread(int deviceIndex, bool manual);
     bool IsDriverInstalling();
     void JoinDriverThreads();
+    // Limits of one driver-store listing: to start, then to end (30000 ms each as shipped).
+    static void SetDriverStoreTimeLimits(int startMs, int finishMs);
 
     bool ApplyConfig(const QJsonObject& profile, int deviceIndex);
 
@@ -158,6 +160,9 @@ private:
     void OnDriverInstallStateChanged(int deviceIndex);
     void OnDriverInstallSucess();
     void OnDriverInstallThreadFinished(int deviceIndex);
+    // What one install thread works on, taken on the user-interface thread when it starts.
+    struct DriverInstallJob;
+    void RunDriverInstall(const DriverInstallJob& job);
 
     // Resource download manager (DeviceMgr_Resource.cpp).
     void CreateResourceDownloader();

@@ -1,19 +1,247 @@
-// Resource-package verification and driver installation of DeviceMgr. Until the package checks
-// and the installer are built, every package counts as absent and no installer runs.
+// Resource-package verification and driver installation of DeviceMgr.
 #include "device/DeviceMgr.h"
+
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+#include "app/SystemHelpers.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemTools.h"
+#include "widgets/ACMessageBox.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringList>
+
+#include <atomic>
+
+struct DeviceMgr::DriverInstallJob {
+    int deviceIndex = -1;
+    bool manual = false;
+    QString modelKey;
+    QString packageFolder;
+    QString installerPath;
+    // The thread's own list: the record's list may be replaced meanwhile, the entries are shared.
+    std::vector<std::shared_ptr<DriverInfo>> drivers;
+};
+
+namespace {
+
+constexpr int kShippedListingLimitMs = 30000;
+std::atomic<int> g_listingStartMs{kShippedListingLimitMs};
+std::atomic<int> g_listingFinishMs{kShippedListingLimitMs};
+
+enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
+
+// What the file list says of an unpacked package.
+struct PackageCheck {
+    QString error;        // the first failure; empty when the list holds
+    bool modified = false;
+    QString firstModified;
+    int version = 0;      // meaningful when error is empty
+};
+
+// A listed name must stay inside the device folder: relative, no ".." step, no leading separator.
+bool IsNameInsideFolder(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (n.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(n))
+        return false;
+    if (n.size() >= 2 && n.at(1) == QLatin1Char(':')) // a drive letter
+        return false;
+    const QStringList steps = n.split(QLatin1Char('/'));
+    return !steps.contains(QStringLiteral(".."));
+}
+
+// The file a listed name stands for, or empty when it is missing or lies outside the folder
+// (a link pointing elsewhere included).
+QString ListedFilePath(const QString& folder, const QString& canonicalFolder, const QString& name)
+{
+    if (!IsNameInsideFolder(name))
+        return {};
+    QString relative = name;
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString path = folder + relative;
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return {};
+    const QString canonical = fi.canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
+        return {};
+    return path;
+}
+
+// Reads folder + "filelist.xml" (which exists) and checks every listed file.
+PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
+{
+    PackageCheck check;
+    QFile file(folder + QStringLiteral("filelist.xml"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        check.error = QStringLiteral("Filelist file opening failed.");
+        return check;
+    }
+    QDomDocument doc;
+    if (!doc.setContent(QString::fromUtf8(file.readAll()))) {
+        check.error = QStringLiteral("Filelist parse failed. #1");
+        return check;
+    }
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("filelist")) {
+        check.error = QStringLiteral("Filelist parse failed. #2");
+        return check;
+    }
+    if (!root.hasAttribute(QStringLiteral("Device"))) {
+        check.error = QStringLiteral("Filelist device unknown");
+        return check;
+    }
+    const QString device = root.attribute(QStringLiteral("Device"));
+    if (device != modelKey) {
+        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ") + modelKey;
+        return check;
+    }
+    if (!root.hasAttribute(QStringLiteral("Version"))) {
+        check.error = QStringLiteral("Filelist version unknown");
+        return check;
+    }
+    bool numeric = false;
+    const int version = root.attribute(QStringLiteral("Version")).toInt(&numeric, 10);
+    if (!numeric || version <= 0) {
+        check.error = QStringLiteral("Filelist version error");
+        return check;
+    }
+    check.version = version;
+
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QDomNodeList entries = root.elementsByTagName(QStringLiteral("file"));
+    for (int k = 0; k < entries.size(); ++k) {
+        const QDomElement entry = entries.at(k).toElement();
+        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
+        const QDomElement size = entry.firstChildElement(QStringLiteral("size"));
+        const QDomElement md5 = entry.firstChildElement(QStringLiteral("md5"));
+        if (name.isNull() || size.isNull() || md5.isNull())
+            continue;
+        const QString path = ListedFilePath(folder, canonicalFolder, name.text());
+        if (path.isEmpty()) {
+            check.error = QStringLiteral("File miss: ") + name.text();
+            break;
+        }
+        if (GetFileMd5(path) != md5.text() && !check.modified) {
+            check.modified = true;
+            check.firstModified = name.text();
+        }
+    }
+    return check;
+}
+
+// Why the package may not be handed to the installer; empty when it is intact.
+QString PackageUnfitForInstall(const QString& folder, const QString& modelKey)
+{
+    const QString listPath = folder + QStringLiteral("filelist.xml");
+    if (!QFileInfo::exists(listPath))
+        return QStringLiteral("Cannot find: ") + listPath;
+    const PackageCheck check = CheckPackageFiles(folder, modelKey);
+    if (!check.error.isEmpty())
+        return check.error;
+    if (check.modified)
+        return QStringLiteral("File modified: ") + check.firstModified;
+    return {};
+}
+
+QString ReadString(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+
+} // namespace
+
+void DeviceMgr::SetDriverStoreTimeLimits(int startMs, int finishMs)
+{
+    g_listingStartMs = startMs;
+    g_listingFinishMs = finishMs;
+}
 
 bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
 {
-    const auto rec = GetDevice(deviceIndex);
-    rec->installedResourceVersion = 0;
-    rec->resourceComplete = false;
-    return false;
+    if (!IsValidIndex(deviceIndex))
+        return false;
+    const auto rec = m_devices[deviceIndex];
+    const QString folder = g_deviceResourceDir + rec->id + QStringLiteral("/");
+    const QString listPath = folder + QStringLiteral("filelist.xml");
+    bool ok = false;
+    int version = 0;
+
+    if (!QFileInfo::exists(listPath)) {
+        LOG(INFO) << "Cannot find: " << listPath;
+    } else {
+        const PackageCheck check = CheckPackageFiles(folder, rec->id);
+        if (!check.error.isEmpty()) {
+            LOG(WARNING) << "Resource package of " << rec->id << " incomplete: " << check.error;
+            ACMessageBox::ShowModal(
+                tr("Warning"),
+                tr("The resource files are incomplete, please redownload the resource for %1.")
+                        .arg(GetDisplayName(deviceIndex))
+                    + QStringLiteral("\n") + check.error,
+                tr("OK"), QString(), 1, 1);
+        } else {
+            version = check.version;
+            if (check.modified) {
+                LOG(WARNING) << "Resource package of " << rec->id << " modified: " << check.firstModified;
+                ACMessageBox::ShowModal(
+                    tr("Warning"),
+                    tr("The resource files are modified, please redownload the resource for %1.")
+                            .arg(GetDisplayName(deviceIndex))
+                        + QStringLiteral("\n"),
+                    tr("OK"), QString(), 1, 1);
+            }
+
+            const QString infoPath = folder + QStringLiteral("extrainfo.json");
+            if (!QFileInfo::exists(infoPath)) {
+                ok = true; // the previous driver list stays
+            } else {
+                QFile info(infoPath);
+                if (!info.open(QIODevice::ReadOnly)) {
+                    LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
+                                      .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
+                } else {
+                    // A malformed text reads as an empty object.
+                    const QJsonObject o = QJsonDocument::fromJson(info.readAll()).object();
+                    rec->drivers.clear();
+                    rec->driver_installer.clear();
+                    for (const QJsonValue& v : o.value(QStringLiteral("drivers")).toArray()) {
+                        if (!v.isObject())
+                            continue;
+                        const QJsonObject d = v.toObject();
+                        auto driver = std::make_shared<DriverInfo>();
+                        driver->finename = ReadString(d, "finename");
+                        driver->path = ReadString(d, "path");
+                        driver->provider = ReadString(d, "provider");
+                        driver->version = ReadString(d, "version");
+                        driver->guid = QUuid::fromString(ReadString(d, "guid"));
+                        rec->drivers.push_back(std::move(driver));
+                    }
+                    if (o.contains(QStringLiteral("driver_installer")))
+                        rec->driver_installer = ReadString(o, "driver_installer");
+                    ok = true;
+                }
+            }
+        }
+    }
+
+    rec->installedResourceVersion = ok ? version : 0;
+    rec->resourceComplete = ok && rec->resource_version == version;
+    return rec->resourceComplete;
 }
 
 int DeviceMgr::GetDriverState(int deviceIndex)
 {
-    static const int order[] = {2, 0, 4, 3};
-    int best = 4;
+    static const int order[] = {kStateInstalling, kStateUnverified, kStateFailed, kStateInstalled};
+    constexpr int kNone = 4;
+    int best = kNone;
     for (const auto& driver : GetDevice(deviceIndex)->drivers) {
         const int state = driver->state.load();
         for (int pos = 0; pos < best; ++pos) {
@@ -23,26 +251,163 @@ int DeviceMgr::GetDriverState(int deviceIndex)
             }
         }
     }
-    return best < 4 ? order[best] : 3;
+    return best < kNone ? order[best] : kStateInstalled;
 }
 
 bool DeviceMgr::CheckDriver(const DriverInfo& driver)
 {
-    (void)driver;
+    const QString path = platform::PnPUtilPath();
+    if (!QFileInfo::exists(path)) {
+        LOG(WARNING) << "File not exist: " << path;
+        return false;
+    }
+    platform::ProcessRequest request;
+    request.program = path;
+    request.arguments = QStringList{QStringLiteral("/enum-drivers")};
+    request.startTimeoutMs = g_listingStartMs.load();
+    request.finishTimeoutMs = g_listingFinishMs.load();
+    const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
+    if (!result.Started()) {
+        LOG(WARNING) << "waitForStarted PnPUtil failed: " << path;
+        return false;
+    }
+    if (result.outcome == platform::ProcessOutcome::FinishTimedOut) {
+        LOG(WARNING) << "waitForFinished PnPUtil failed: " << path;
+        return false;
+    }
+    const QString error = QString::fromUtf8(result.standardError);
+    const QString output = QString::fromUtf8(result.standardOutput);
+    if (!error.isEmpty())
+        LOG(WARNING) << "Call PnPUtil failed: " << path << " " << error;
+
+    const QString name = driver.finename.toLower();
+    const QString provider = driver.provider.toLower();
+    const QString version = driver.version.toLower().replace(QLatin1Char(','), QLatin1Char(' '));
+    for (const QString& block : output.split(QStringLiteral("\r\n\r\n"))) {
+        bool nameSeen = false, providerSeen = false, versionSeen = false;
+        for (const QString& rawLine : block.split(QStringLiteral("\r\n"))) {
+            const QString line = rawLine.toLower();
+            nameSeen = nameSeen || line.contains(name);
+            providerSeen = providerSeen || line.contains(provider);
+            versionSeen = versionSeen || line.contains(version);
+            if (nameSeen && providerSeen && versionSeen)
+                return true;
+        }
+    }
     return false;
 }
 
 bool DeviceMgr::StartDriverInstall(int deviceIndex, bool manual)
 {
-    (void)deviceIndex;
-    (void)manual;
+    // Nothing is started for a position without a device, nor once the device layer is down.
+    if (!IsValidIndex(deviceIndex) || m_shutDown)
+        return true;
+    const auto rec = m_devices[deviceIndex];
+    if (rec->driverThread.joinable())
+        return true;
+    DriverInstallJob job;
+    job.deviceIndex = deviceIndex;
+    job.manual = manual;
+    job.modelKey = rec->id;
+    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
+    job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
+    job.drivers = rec->drivers;
+    rec->driverThread = std::thread([this, job = std::move(job)] { RunDriverInstall(job); });
     return true;
 }
 
 void DeviceMgr::CheckAndInstallDriverThread(int deviceIndex, bool manual)
 {
-    (void)deviceIndex;
-    (void)manual;
+    // Runs the body on the calling thread, over a copy of the list taken here.
+    if (!IsValidIndex(deviceIndex))
+        return;
+    const auto rec = m_devices[deviceIndex];
+    DriverInstallJob job;
+    job.deviceIndex = deviceIndex;
+    job.manual = manual;
+    job.modelKey = rec->id;
+    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
+    job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
+    job.drivers = rec->drivers;
+    RunDriverInstall(job);
+}
+
+void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
+{
+    const int i = job.deviceIndex;
+    emit driverInstallStateChanged(i);
+
+    for (const auto& driver : job.drivers) {
+        const int state = driver->state.load();
+        if (state == kStateUnverified)
+            driver->state = CheckDriver(*driver) ? kStateInstalled : kStateInstalling;
+        else if (state != kStateInstalled)
+            driver->state = kStateInstalling;
+    }
+    emit driverInstallStateChanged(i);
+
+    bool needed = false;
+    for (const auto& driver : job.drivers)
+        needed = needed || driver->state.load() != kStateInstalled;
+    if (needed)
+        LOG(WARNING) << "Need install driver " << i;
+
+    // An automatic start never shows an elevation prompt.
+    if (needed && !job.manual && IsUacPromptRequired()) {
+        needed = false;
+        LOG(WARNING) << "Cannot install driver because not admin permission " << i;
+    }
+
+    if (needed) {
+        LOG(INFO) << "Start install driver " << i;
+        std::lock_guard<std::mutex> installerLock(m_installerMutex);
+        if (!QFileInfo::exists(job.installerPath))
+            LOG(WARNING) << "File not exist: " << job.installerPath;
+        // The package is checked again right before the elevated run: a package that no longer
+        // matches its file list is never handed to the installer.
+        const QString unfit = PackageUnfitForInstall(job.packageFolder, job.modelKey);
+        if (!unfit.isEmpty()) {
+            LOG(WARNING) << "Resource package of " << job.modelKey << " failed verification, installer not started: "
+                         << unfit;
+        } else {
+            platform::ProcessRequest request;
+            request.program = job.installerPath;
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey};
+            request.elevated = true;
+            request.startTimeoutMs = platform::kNoTimeLimit;
+            request.finishTimeoutMs = platform::kNoTimeLimit;
+            const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
+            if (result.outcome == platform::ProcessOutcome::Finished
+                || result.outcome == platform::ProcessOutcome::Crashed) {
+                LOG(INFO) << "Finished ShellExecuteEx exit code : " << result.exitCode;
+            } else {
+                LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
+            }
+        }
+    }
+
+    bool failed = false;
+    for (const auto& driver : job.drivers) {
+        if (driver->state.load() == kStateInstalled)
+            continue;
+        if (needed && CheckDriver(*driver)) {
+            driver->state = kStateInstalled;
+        } else {
+            driver->state = kStateFailed;
+            failed = true;
+        }
+    }
+    if (needed) {
+        if (failed)
+            LOG(WARNING) << "Driver installation failed " << i;
+        else
+            LOG(INFO) << "Driver installation success " << i;
+    }
+    if (needed && !failed)
+        emit driverInstallSucess();
+
+    emit driverInstallStateChanged(i);
+    emit driverInstallThreadFinished(i);
 }
 
 bool DeviceMgr::IsDriverInstalling()
@@ -64,11 +429,19 @@ void DeviceMgr::JoinDriverThreads()
 
 void DeviceMgr::OnDriverInstallStateChanged(int deviceIndex) { emit driverStateChanged(deviceIndex); }
 
-void DeviceMgr::OnDriverInstallSucess() {}
+void DeviceMgr::OnDriverInstallSucess()
+{
+    ACMessageBox::ShowModal(tr("Notice"),
+                            tr("Latest drivers successfully installed! To ensure all features function properly, "
+                               "please replug your device, or restart your computer."),
+                            tr("Got it"), QString(), 0, 1);
+}
 
 void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
 {
-    const auto rec = GetDevice(deviceIndex);
+    if (!IsValidIndex(deviceIndex))
+        return;
+    const auto rec = m_devices[deviceIndex];
     if (rec->driverThread.joinable())
         rec->driverThread.join();
 }

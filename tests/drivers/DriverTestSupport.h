@@ -1,0 +1,115 @@
+#pragma once
+// Helpers shared by the driver suites: a machine without HID devices, a capture of the log
+// lines, resource packages written into the sandbox's resource folder.
+#include "DeviceConnecter/HidBackend.h"
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QString>
+#include <QStringList>
+
+namespace drvtest {
+
+class NoDevicesBackend : public HidBackend {
+public:
+    int Init() override { return 0; }
+    int Exit() override { return 0; }
+    std::vector<HidInterfaceInfo> Enumerate(int, int) override { return {}; }
+    std::unique_ptr<HidDeviceHandle> Open(const QString&) override { return nullptr; }
+};
+
+// Every message logged while installed, with its level, from any thread.
+class LogCapture : public el::LogDispatchCallback {
+public:
+    static void Install() { el::Helpers::installLogDispatchCallback<LogCapture>("drvtest-capture"); }
+    static QStringList Lines(el::Level level)
+    {
+        QMutexLocker lock(&Mutex());
+        return Store().value(static_cast<int>(level));
+    }
+    static void Clear()
+    {
+        QMutexLocker lock(&Mutex());
+        Store().clear();
+    }
+
+protected:
+    void handle(const el::LogDispatchData* data) override
+    {
+        QMutexLocker lock(&Mutex());
+        Store()[static_cast<int>(data->logMessage()->level())].append(
+            QString::fromStdString(data->logMessage()->message()));
+    }
+
+private:
+    static QMutex& Mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    static QMap<int, QStringList>& Store()
+    {
+        static QMap<int, QStringList> s;
+        return s;
+    }
+};
+
+inline bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
+}
+
+inline QString Md5(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+inline QString PackageFolder(const QString& id) { return g_deviceResourceDir + id + "/"; }
+
+// One file element of a file list.
+inline QString FileEntry(const QString& name, const QString& md5, qint64 size = 0)
+{
+    return QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>").arg(name).arg(size).arg(md5);
+}
+
+inline QString FileList(const QString& device, const QString& version, const QString& entries)
+{
+    return QString("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<filelist Device=\"%1\" Version=\"%2\">%3</filelist>\n")
+        .arg(device, version, entries);
+}
+
+// The file entries of every file below the package folder except the file list itself.
+inline QString EntriesOfFolder(const QString& id)
+{
+    const QString folder = PackageFolder(id);
+    QString entries;
+    QStringList pending{folder};
+    QStringList files;
+    while (!pending.isEmpty()) {
+        const QDir dir(pending.takeFirst());
+        for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+            if (fi.isDir())
+                pending << fi.filePath();
+            else if (fi.fileName() != "filelist.xml")
+                files << fi.filePath().mid(folder.size());
+        }
+    }
+    for (const QString& name : files) {
+        QFile f(folder + name);
+        if (f.open(QIODevice::ReadOnly))
+            entries += FileEntry(name, Md5(f.readAll()), f.size());
+    }
+    return entries;
+}
+
+} // namespace drvtest
