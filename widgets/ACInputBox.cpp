@@ -6,7 +6,6 @@
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/MsgBoxFrame.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -54,14 +53,8 @@ ACInputBox::ACInputBox(const QString& title, const QString& placeholder, const Q
     inner->addWidget(lineEdit, 0, Qt::AlignHCenter);
     inner->addStretch(86);
 
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(20);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(cancel);
-    buttonRow->addWidget(save);
-    buttonRow->addStretch(1);
-    msgbox::LayOut(this, card, buttonRow);
+    // Cancel on the left, the other way round from the message box.
+    msgbox::LayOut(this, card, msgbox::ButtonRow(cancel, save));
 }
 
 QString ACInputBox::RefusalOf(const QString& text) const

@@ -86,14 +86,7 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
     connect(ok, &QPushButton::clicked, this, [this] { done(2); });
     connect(cancel, &QPushButton::clicked, this, [this] { done(1); });
 
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(0, 0, 0, 0);
-    buttonRow->setSpacing(20);
-    buttonRow->addStretch(1);
-    buttonRow->addWidget(ok);
-    buttonRow->addWidget(cancel);
-    buttonRow->addStretch(1);
-    msgbox::LayOut(this, card, buttonRow);
+    msgbox::LayOut(this, card, msgbox::ButtonRow(ok, cancel));
 }
 
 int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText,

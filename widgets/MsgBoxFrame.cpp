@@ -92,6 +92,18 @@ QLabel* CreateHeadline(const QString& text, bool warning)
     return headline;
 }
 
+QBoxLayout* ButtonRow(QPushButton* left, QPushButton* right)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(20);
+    row->addStretch(1);
+    row->addWidget(left);
+    row->addWidget(right);
+    row->addStretch(1);
+    return row;
+}
+
 namespace {
 QVBoxLayout* OuterLayout(QDialog* box, ImageView* card)
 {
@@ -157,11 +169,6 @@ RunningBox::~RunningBox()
     --runningBoxes;
     if (runningBoxes == 0 && g_mainWindow)
         g_mainWindow->OnShowMask(false);
-}
-
-int RunningBox::Count()
-{
-    return runningBoxes;
 }
 
 }  // namespace msgbox

@@ -25,6 +25,8 @@ void SetupWindow(QDialog* box);
 ImageView* CreateCard(const QString& picture, QVBoxLayout** innerLayout);
 IconButton* CreateButton(QDialog* box, const QString& iconBase, const QString& text, Look look);
 QLabel* CreateHeadline(const QString& text, bool warning);
+// Two buttons side by side, centred; a hidden one leaves the other centred alone.
+QBoxLayout* ButtonRow(QPushButton* left, QPushButton* right);
 // Stretch, card, 20, the buttons' row or the single button, stretch.
 void LayOut(QDialog* box, ImageView* card, QBoxLayout* buttonRow);
 void LayOut(QDialog* box, ImageView* card, QPushButton* button);
@@ -40,7 +42,6 @@ public:
     ~RunningBox();
     RunningBox(const RunningBox&) = delete;
     RunningBox& operator=(const RunningBox&) = delete;
-    static int Count();
 };
 
 }  // namespace msgbox
