@@ -564,6 +564,8 @@ void SimSurroundHeadset::SetFault(SurroundFault fault)
     m_fault = fault;
 }
 
+void SimSurroundHeadset::PushRawNotice(std::vector<uchar> report) { QueueInputReport(0, std::move(report)); }
+
 int SimSurroundHeadset::Queries() const
 {
     std::lock_guard<std::mutex> g(m_state);

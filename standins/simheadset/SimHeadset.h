@@ -225,6 +225,8 @@ public:
     // The user flips the switch on the headset: state changes and (feature dialect) ED 02 is pushed.
     void ToggleSurround(bool on);
     void SetFault(SurroundFault fault);
+    // Any input report, exactly as given.
+    void PushRawNotice(std::vector<uchar> report);
 
     int Queries() const;        // surround queries received
     int FeatureReads() const;   // feature-report reads of report ED

@@ -17,17 +17,15 @@ QTemporaryDir& ProgramFolder()
     return dir;
 }
 
-QJsonObject Hid(const char* name, const char* feature)
+QJsonObject Hid(const char* name, const char* feature, bool read = true)
 {
-    return QJsonObject{{"hid_name", name}, {"need_hid_service", true}, {"hid_path_feature", feature}};
+    return QJsonObject{{"hid_name", name}, {"need_hid_service", read}, {"hid_path_feature", feature}};
 }
 } // namespace
 
-QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool dockLed)
+QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool readLed)
 {
-    QJsonArray hid{Hid("hid_for_device", "MI_03"), Hid("hid_for_led", "mi_04")};
-    if (dockLed)
-        hid.append(Hid("hid_for_dockled", "mi_05"));
+    const QJsonArray hid{Hid("hid_for_device", "MI_03"), Hid("hid_for_led", "mi_04", readLed)};
     return QJsonObject{{"vid", QString::number(kVid, 16)},
                        {"pid", QString::number(pid, 16)},
                        {"wireless", wireless},

@@ -24,8 +24,9 @@ namespace hsfix {
 
 constexpr int kVid = ARVELO_VENDOR_ID;
 
-// One connect info with the parameter interface on mi_03 and the LED interface on mi_04.
-QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool dockLed = false);
+// One connect info with the parameter interface on mi_03 and the LED interface on mi_04 (read
+// by the read thread when readLed; each read interface adds 50 ms to the read cycle).
+QJsonObject ConnectInfo(int pid, bool wireless, bool needCheck, bool readLed = true);
 QJsonObject Descriptor(const QString& id, const QJsonArray& connectInfos, const QJsonObject& extra = {});
 
 // Writes the descriptors (in order) into a program folder and starts DeviceMgr::Instance on it,
