@@ -12,6 +12,10 @@
 #include <QSslSocket>
 #include <QVariant>
 
+namespace {
+constexpr qint64 kReadBufferSize = 256 * 1024;
+} // namespace
+
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager)
     : QObject(parent)
     , manager(manager)
@@ -100,6 +104,9 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     request.setSslConfiguration(ssl);
 
     reply = manager->get(request);
+    // A bounded buffer keeps large bodies flowing in small pieces; unbounded, Qt piles up
+    // megabytes between reads and a 200 MB transfer runs several times slower.
+    reply->setReadBufferSize(kReadBufferSize);
     connect(reply, &QNetworkReply::finished, this, &DownloadHelper::httpFinished);
     connect(reply, &QIODevice::readyRead, this, &DownloadHelper::httpReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);

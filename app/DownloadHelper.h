@@ -2,14 +2,16 @@
 #include <QByteArray>
 #include <QMetaType>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
 #include <memory>
 
+#include <QNetworkReply>
+
 class QFile;
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Why a download task failed; the first argument of DownloadHelper::errorOccurred.
 enum DownloadError : int {
@@ -57,7 +59,7 @@ private:
     QString filePath;
     QString dir;
     QNetworkAccessManager* manager = nullptr;
-    QNetworkReply* reply = nullptr;
+    QPointer<QNetworkReply> reply; // the manager owns it; it may go first at the very end
     std::unique_ptr<QFile> file;
     QByteArray data;
     qint64 received = 0; // body bytes of the running or last task

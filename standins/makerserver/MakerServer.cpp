@@ -229,9 +229,11 @@ private:
                 Pump();
         });
         if (Interval()) {
+            // The first piece, like every later one, comes one interval after the one before it.
             m_timer.setInterval(m_b.chunkIntervalMs);
             connect(&m_timer, &QTimer::timeout, this, [this] { Pump(); });
             m_timer.start();
+            return;
         }
         Pump();
     }

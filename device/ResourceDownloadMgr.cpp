@@ -1,0 +1,444 @@
+#include "device/ResourceDownloadMgr.h"
+
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+#include "app/ServerEndpoints.h"
+#include "app/SystemHelpers.h"
+#include "app/Updater.h"
+#include "device/DeviceMgr.h"
+#include "widgets/ACMessageBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+constexpr int kTypeQuery = 0;
+constexpr int kTypePackage = 1;
+
+// The model key names a folder and a file: plain letters, digits, '_' and '-' only.
+bool IsSafeModelKey(const QString& id)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return pattern.match(id).hasMatch();
+}
+
+QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_download/"); }
+
+} // namespace
+
+ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
+    : QObject(owner)
+    , owner(owner)
+{
+    EnsureDirExists(g_appDataDir);
+    stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+
+    downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());
+    connect(downloader, &DownloadHelper::downloadTaskEnded, this, &ResourceDownloadMgr::OnDownloadTaskEnded);
+    connect(downloader, &DownloadHelper::downloadProgress, this, &ResourceDownloadMgr::OnDownloadProgress);
+    connect(downloader, &DownloadHelper::errorOccurred, this, &ResourceDownloadMgr::OnDownloadError);
+
+    LoadLastDownloadState();
+}
+
+ResourceDownloadMgr::~ResourceDownloadMgr()
+{
+    for (const QPointer<QProcess>& p : unpackers) {
+        if (p) {
+            p->disconnect(this);
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+}
+
+bool ResourceDownloadMgr::IsValidIndex(int deviceIndex) const
+{
+    return deviceIndex >= 0 && deviceIndex < owner->GetDeviceCount();
+}
+
+void ResourceDownloadMgr::SetState(int deviceIndex, int state)
+{
+    owner->GetDevice(deviceIndex)->resourceState = state;
+    emit deviceResourceStateChanged(deviceIndex);
+}
+
+QString ResourceDownloadMgr::PackageZipPath(const QString& deviceId)
+{
+    return DownloadFolder() + deviceId + QStringLiteral(".zip");
+}
+
+QString ResourceDownloadMgr::SevenZipProgram()
+{
+    const QFileInfo beside(DeviceMgr::ProgramFolder() + QStringLiteral("/7z"));
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(QStringLiteral("7z"));
+}
+
+void ResourceDownloadMgr::LoadLastDownloadState()
+{
+    QFile file(stateFilePath);
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            LOG(WARNING) << "Parse file " << stateFilePath << ", error: " << static_cast<int>(error.error);
+        } else {
+            const QJsonObject states = doc.object();
+            for (int i = 0; i < owner->GetDeviceCount(); ++i) {
+                const auto rec = owner->GetDevice(i);
+                if (!states.contains(rec->id))
+                    continue;
+                const QJsonObject entry = states.value(rec->id).toObject();
+                if (entry.contains(QStringLiteral("download_state")))
+                    rec->resourceState = entry.value(QStringLiteral("download_state")).toInt();
+            }
+        }
+    }
+    for (int i = 0; i < owner->GetDeviceCount(); ++i) {
+        const auto rec = owner->GetDevice(i);
+        if (rec->resourceComplete)
+            rec->resourceState = kResourceDone;
+    }
+}
+
+void ResourceDownloadMgr::SaveLastDownloadState()
+{
+    QJsonObject states;
+    for (int i = 0; i < owner->GetDeviceCount(); ++i) {
+        const auto rec = owner->GetDevice(i);
+        if (!rec->resourceComplete && rec->resourceState != kResourceIdle)
+            states.insert(rec->id, QJsonObject{{QStringLiteral("download_state"), kResourceFailed}});
+    }
+    // Written aside and renamed, so a crash never leaves half a file.
+    QSaveFile file(stateFilePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG(WARNING) << "Cannot write " << stateFilePath << ": " << file.errorString();
+        return;
+    }
+    file.write(QJsonDocument(states).toJson(QJsonDocument::Indented));
+    if (!file.commit())
+        LOG(WARNING) << "Cannot write " << stateFilePath << ": " << file.errorString();
+}
+
+void ResourceDownloadMgr::Enqueue(int deviceIndex)
+{
+    if (!IsValidIndex(deviceIndex)) {
+        LOG(ERROR) << "Invalid device index in Enqueue: " << deviceIndex;
+        return;
+    }
+    if (queue.contains(deviceIndex))
+        return;
+    queue.append(deviceIndex);
+    SetState(deviceIndex, kResourceQueued);
+    ProcessQueue();
+}
+
+void ResourceDownloadMgr::Cancel(int deviceIndex)
+{
+    if (!IsValidIndex(deviceIndex) || owner->GetDevice(deviceIndex)->resourceState != kResourceQueued)
+        return;
+    owner->GetDevice(deviceIndex)->resourceState = kResourceIdle;
+    queue.removeAll(deviceIndex);
+    emit deviceResourceStateChanged(deviceIndex);
+}
+
+void ResourceDownloadMgr::Stop()
+{
+    // Nothing new starts once the program is ending.
+    stopped = true;
+    downloader->AbortDownload();
+    for (const QPointer<QProcess>& p : unpackers) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+    SaveLastDownloadState();
+}
+
+void ResourceDownloadMgr::ProcessQueue()
+{
+    if (stopped || queue.isEmpty() || currentDevice != -1 || downloader->IsDownloading())
+        return;
+    currentDevice = queue.takeFirst();
+    QueryResource(currentDevice);
+}
+
+void ResourceDownloadMgr::QueryResource(int deviceIndex)
+{
+    const auto rec = owner->GetDevice(deviceIndex);
+    const QString url = DeviceResourceQueryUrl(Updater::Instance()->GetServerUrl(), rec->id, rec->resource_version);
+    downloader->setProperty("device_index", deviceIndex);
+    downloader->setProperty("type", kTypeQuery);
+    // A refused start has already ended the task, and the end handler has failed the device.
+    if (downloader->DownloadFile(url, QString(), QString()))
+        SetState(deviceIndex, kResourceQuerying);
+}
+
+void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
+{
+    const auto rec = owner->GetDevice(deviceIndex);
+    if (!IsSafeModelKey(rec->id)) {
+        LOG(ERROR) << "Resource package refused for device " << deviceIndex << ": unusable model key \"" << rec->id
+                   << "\"";
+        SetState(deviceIndex, kResourceFailed);
+        currentDevice = -1;
+        ProcessQueue();
+        return;
+    }
+    const QString zipPath = PackageZipPath(rec->id);
+    if (QFileInfo::exists(zipPath) && GetFileMd5(zipPath) == rec->resourcePkgMd5) {
+        InstallResource(deviceIndex, zipPath);
+        currentDevice = -1;
+        ProcessQueue();
+        return;
+    }
+    downloader->setProperty("device_index", deviceIndex);
+    downloader->setProperty("type", kTypePackage);
+    if (downloader->DownloadFile(rec->resourcePkgUrl, rec->id + QStringLiteral(".zip"), DownloadFolder())) {
+        rec->resourceProgress = 0;
+        SetState(deviceIndex, kResourceDownloading);
+    }
+}
+
+void ResourceDownloadMgr::OnDownloadTaskEnded()
+{
+    const int deviceIndex = downloader->property("device_index").toInt();
+    const int type = downloader->property("type").toInt();
+    if (!IsValidIndex(deviceIndex)) {
+        LOG(ERROR) << "Invalid device index in downloadTaskEnded";
+        return;
+    }
+    const auto rec = owner->GetDevice(deviceIndex);
+
+    if (type == kTypeQuery) {
+        bool accepted = false;
+        if (downloader->IsSucceeded()) {
+            const QJsonObject answer = QJsonDocument::fromJson(downloader->GetData()).object();
+            const QString pkgUrl = answer.value(QStringLiteral("PkgUrl")).toString();
+            if (!answer.contains(QStringLiteral("Version")) || !answer.contains(QStringLiteral("PkgMd5")) ||
+                !answer.contains(QStringLiteral("PkgUrl"))) {
+                LOG(WARNING) << "Resource answer for " << rec->id << " lacks Version, PkgMd5 or PkgUrl";
+            } else if (answer.value(QStringLiteral("Version")).toInt() != rec->resource_version) {
+                LOG(WARNING) << "Resource answer for " << rec->id << " offers version "
+                             << answer.value(QStringLiteral("Version")).toInt() << ", expected "
+                             << rec->resource_version;
+            } else if (!IsFollowableServerUrl(QUrl(pkgUrl))) {
+                // Only HTTP(S) addresses given by the server are followed.
+                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not http(s): "
+                             << pkgUrl;
+            } else {
+                accepted = true;
+                rec->resourcePkgMd5 = answer.value(QStringLiteral("PkgMd5")).toString();
+                rec->resourcePkgUrl = pkgUrl;
+            }
+        }
+        if (accepted) {
+            DownloadPackage(deviceIndex);
+        } else {
+            SetState(deviceIndex, kResourceFailed);
+            currentDevice = -1;
+            ProcessQueue();
+        }
+        return;
+    }
+
+    const QString path = downloader->GetFilePath();
+    if (downloader->IsSucceeded() && QFileInfo::exists(path) && GetFileMd5(path) == rec->resourcePkgMd5) {
+        InstallResource(deviceIndex, path);
+    } else {
+        if (downloader->IsSucceeded())
+            LOG(WARNING) << "Resource package of " << rec->id << " does not match its MD5 " << rec->resourcePkgMd5;
+        SetState(deviceIndex, kResourceFailed);
+    }
+    currentDevice = -1;
+    ProcessQueue();
+}
+
+void ResourceDownloadMgr::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    const int deviceIndex = downloader->property("device_index").toInt();
+    if (!IsValidIndex(deviceIndex)) {
+        LOG(ERROR) << "Invalid device index in downloadProgress";
+        return;
+    }
+    if (downloader->property("type").toInt() != kTypePackage || bytesTotal <= 0)
+        return;
+    owner->GetDevice(deviceIndex)->resourceProgress = static_cast<float>(bytesReceived * 100 / bytesTotal);
+    emit deviceResourceStateChanged(deviceIndex);
+}
+
+void ResourceDownloadMgr::OnDownloadError(DownloadError, QString message)
+{
+    const int deviceIndex = downloader->property("device_index").toInt();
+    if (!IsValidIndex(deviceIndex)) {
+        LOG(ERROR) << "Invalid device index in errorOccurred";
+        return;
+    }
+    ACMessageBox::ShowModal(tr("Download Error"),
+                            tr("An error occurred while downloading resource for device %1: %2")
+                                .arg(owner->GetDisplayName(deviceIndex), message),
+                            tr("OK"), QString(), 1, 1);
+    emit deviceResourceStateChanged(deviceIndex);
+}
+
+QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
+{
+    // `7z l -slt` prints the archive's own block first, then a dashed line, then one block per entry.
+    static const QRegularExpression linkMode(QStringLiteral("(^|\\s)l[rwxsStT-]{9}(\\s|$)"));
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    QStringList unsafe;
+    bool inEntries = false;
+    QString path;
+    const auto check = [&](const QString& attributes) {
+        if (path.isNull())
+            return;
+        const QStringList parts = path.split(separators);
+        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\') ||
+                             drive.match(path).hasMatch() || parts.contains(QStringLiteral(".."));
+        if (escapes || linkMode.match(attributes).hasMatch())
+            unsafe << path;
+    };
+    QString attributes;
+    for (const QString& raw : listing.split('\n')) {
+        const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        if (!inEntries) {
+            inEntries = line.startsWith(QStringLiteral("----------"));
+            continue;
+        }
+        if (line.startsWith(QStringLiteral("Path = "))) {
+            check(attributes);
+            path = line.mid(7);
+            attributes.clear();
+        } else if (line.startsWith(QStringLiteral("Attributes = "))) {
+            attributes = line.mid(13);
+        }
+    }
+    check(attributes);
+    return unsafe;
+}
+
+QProcess* ResourceDownloadMgr::StartUnpacker(int deviceIndex, const QStringList& arguments)
+{
+    const QString program = SevenZipProgram();
+    auto* process = new QProcess(this);
+    unpackers.removeAll(QPointer<QProcess>());
+    unpackers.append(process);
+    connect(process, &QProcess::errorOccurred, this, [this, process, deviceIndex](QProcess::ProcessError error) {
+        LOG(ERROR) << "Zip process error occurred: " << static_cast<int>(error);
+        // A program that never started reports no finish: fail the device here.
+        if (error == QProcess::FailedToStart) {
+            LOG(ERROR) << "Failed to start zip process to extract resource package.";
+            SetState(deviceIndex, kResourceFailed);
+            process->deleteLater();
+        }
+    });
+    process->setProgram(program.isEmpty() ? QStringLiteral("7z") : program);
+    process->setArguments(arguments);
+    return process;
+}
+
+void ResourceDownloadMgr::InstallResource(int deviceIndex, QString zipPath)
+{
+    SetState(deviceIndex, kResourceInstalling);
+    const QString id = owner->GetDevice(deviceIndex)->id;
+    // The folder removed below must be this device's own folder inside the resource folder.
+    if (!IsSafeModelKey(id) || g_deviceResourceDir.isEmpty() || !QDir::isAbsolutePath(g_deviceResourceDir)) {
+        LOG(ERROR) << "Resource package not installed for device " << deviceIndex << ": unusable model key \"" << id
+                   << "\" or resource folder \"" << g_deviceResourceDir << "\"";
+        SetState(deviceIndex, kResourceFailed);
+        return;
+    }
+    // List first: entries that would land outside the device's folder refuse the whole package.
+    QProcess* listing = StartUnpacker(deviceIndex, {QStringLiteral("l"), QStringLiteral("-slt"), zipPath});
+    connect(listing, &QProcess::finished, this,
+            [this, listing, deviceIndex, zipPath](int exitCode, QProcess::ExitStatus status) {
+                OnListingFinished(listing, deviceIndex, zipPath, exitCode, status);
+            });
+    listing->start(QIODevice::ReadOnly);
+}
+
+void ResourceDownloadMgr::OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
+                                            QProcess::ExitStatus status)
+{
+    process->deleteLater();
+    if (stopped)
+        return SetState(deviceIndex, kResourceFailed);
+    if (status != QProcess::NormalExit || exitCode != 0) {
+        LOG(ERROR) << "Cannot list resource package " << zipPath << ", 7-Zip exit code " << exitCode;
+        return SetState(deviceIndex, kResourceFailed);
+    }
+    const QStringList unsafe = UnsafeEntries(QString::fromUtf8(process->readAllStandardOutput()));
+    if (!unsafe.isEmpty()) {
+        LOG(ERROR) << "Resource package " << zipPath << " refused, entries outside the device folder: "
+                   << unsafe.join(QStringLiteral(", "));
+        return SetState(deviceIndex, kResourceFailed);
+    }
+    Extract(deviceIndex, zipPath);
+}
+
+bool ResourceDownloadMgr::ResetDeviceFolder(const QString& deviceId, QString* folder)
+{
+    const QString path = g_deviceResourceDir + deviceId;
+    const QFileInfo info(path);
+    if (info.isSymLink()) {
+        // Remove the link itself, never what it points to.
+        if (!QFile::remove(path))
+            return false;
+    } else if (info.exists()) {
+        const QString root = QFileInfo(g_deviceResourceDir).canonicalFilePath();
+        if (root.isEmpty() || QFileInfo(info.canonicalFilePath()).absolutePath() != root)
+            return false;
+        if (!info.isDir()) {
+            if (!QFile::remove(path))
+                return false;
+        } else if (!QDir(path).removeRecursively()) {
+            LOG(WARNING) << "Could not remove all of " << path;
+        }
+    }
+    *folder = path + QStringLiteral("/");
+    return EnsureDirExists(*folder);
+}
+
+void ResourceDownloadMgr::Extract(int deviceIndex, const QString& zipPath)
+{
+    QString folder;
+    if (!ResetDeviceFolder(owner->GetDevice(deviceIndex)->id, &folder)) {
+        LOG(ERROR) << "Cannot prepare the resource folder of device " << deviceIndex;
+        return SetState(deviceIndex, kResourceFailed);
+    }
+    QProcess* process = StartUnpacker(
+        deviceIndex, {QStringLiteral("x"), zipPath, QStringLiteral("-o") + folder, QStringLiteral("-y")});
+    connect(process, &QProcess::finished, this,
+            [this, process, deviceIndex, zipPath](int exitCode, QProcess::ExitStatus status) {
+                OnExtractFinished(process, deviceIndex, zipPath, exitCode, status);
+            });
+    process->start();
+}
+
+void ResourceDownloadMgr::OnExtractFinished(QProcess* process, int deviceIndex, const QString& zipPath,
+                                            int exitCode, QProcess::ExitStatus status)
+{
+    process->deleteLater();
+    if (status == QProcess::NormalExit && exitCode == 0 && !stopped && owner->CheckResorceCompleted(deviceIndex)) {
+        owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
+        QFile::remove(zipPath);
+    } else {
+        if (status != QProcess::NormalExit || exitCode != 0)
+            LOG(ERROR) << "Unpacking " << zipPath << " failed, 7-Zip exit code " << exitCode;
+        owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+    }
+    emit deviceResourceStateChanged(deviceIndex);
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "app/DownloadHelper.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+class DeviceMgr;
+
+// Fetches and installs device resource packages, one device at a time: asks the server which
+// package fits the expected version, downloads it (or reuses a zip with the right MD5), unpacks it
+// with 7-Zip into the device's resource folder and has the registry verify it. Unfinished work is
+// remembered across runs in lastresourcedownload.json. User-interface thread only.
+class ResourceDownloadMgr : public QObject {
+    Q_OBJECT
+public:
+    explicit ResourceDownloadMgr(DeviceMgr* owner);
+    ~ResourceDownloadMgr() override;
+
+    void Enqueue(int deviceIndex);
+    // Withdraws a device that is still waiting; a running query or download goes on.
+    void Cancel(int deviceIndex);
+    // Aborts the running download and the unpackers, then saves the state file (shutdown).
+    void Stop();
+    void InstallResource(int deviceIndex, QString zipPath);
+    void LoadLastDownloadState();
+    void SaveLastDownloadState();
+
+    QString StateFilePath() const { return stateFilePath; }
+    // The package zip of a model key, in the data root's download folder.
+    static QString PackageZipPath(const QString& deviceId);
+    // 7-Zip beside the program first, then on the path; empty when there is none.
+    static QString SevenZipProgram();
+    // Archive entry paths that would land outside the target folder (absolute, "..", links).
+    static QStringList UnsafeEntries(const QString& listing);
+
+signals:
+    void deviceResourceStateChanged(int device_index);
+
+private:
+    void ProcessQueue();
+    void QueryResource(int deviceIndex);
+    void DownloadPackage(int deviceIndex);
+    void OnDownloadTaskEnded();
+    void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void OnDownloadError(DownloadError error, QString message);
+
+    bool IsValidIndex(int deviceIndex) const;
+    void SetState(int deviceIndex, int state);
+    void OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
+                           QProcess::ExitStatus status);
+    void Extract(int deviceIndex, const QString& zipPath);
+    void OnExtractFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
+                           QProcess::ExitStatus status);
+    QProcess* StartUnpacker(int deviceIndex, const QStringList& arguments);
+    bool ResetDeviceFolder(const QString& deviceId, QString* folder);
+
+    DeviceMgr* owner;
+    DownloadHelper* downloader;
+    QList<int> queue;
+    int currentDevice = -1;
+    QString stateFilePath;
+    QList<QPointer<QProcess>> unpackers;
+    bool stopped = false;
+};
