@@ -1,0 +1,539 @@
+// The driver-install thread against the driver-store stand-in and the real Calvenor, run from a
+// private program folder against the sandbox's data root and a private driver store.
+#include "DeviceConnecter/HIDMgr.h"
+#include "device/DeviceMgr.h"
+#include "platform/ProcessRunner.h"
+#include "platform/SystemInfo.h"
+#include "platform/SystemTools.h"
+#include "support/TestEnv.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include "DriverTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+#include <QTest>
+
+#include <unistd.h>
+
+#include <algorithm>
+
+using namespace drvtest;
+
+namespace {
+constexpr int kWaitMs = 120000;
+const QString kNotice = "Latest drivers successfully installed! To ensure all features function properly, please "
+                        "replug your device, or restart your computer.";
+enum { kDevA, kDevB, kNoDrivers };
+const QStringList kIds{"drva", "drvb", "nodrv"};
+
+QByteArray Inf(const QString& provider)
+{
+    return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\n"
+                   "ClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\nProvider=%Vendor%\r\n"
+                   "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+        .toUtf8();
+}
+
+// A hard link where the file system allows it, else a copy (Calvenor finds its folder from its path).
+bool PlaceProgram(const QString& from, const QString& to)
+{
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    QFile::remove(to);
+    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
+        return true;
+    return QFile::copy(from, to);
+}
+
+// Runs every program unelevated, so that the test works without root and without pkexec, and
+// records the installer runs with the time they took.
+class DirectRunner : public platform::ProcessRunner {
+public:
+    struct InstallerRun {
+        platform::ProcessRequest request;
+        qint64 startMs = 0;
+        qint64 endMs = 0;
+        int exitCode = 0;
+    };
+
+    platform::ProcessResult Run(const platform::ProcessRequest& request) override
+    {
+        const bool installer = QFileInfo(request.program).fileName() == "Calvenor";
+        int slot = -1;
+        if (installer) {
+            QMutexLocker l(&m_lock);
+            ++m_active;
+            m_maxActive = std::max(m_maxActive, m_active);
+            m_runs.append({request, m_clock.elapsed(), 0, 0});
+            slot = m_runs.size() - 1;
+        } else {
+            QMutexLocker l(&m_lock);
+            ++m_listings;
+        }
+        platform::ProcessRequest direct = request;
+        direct.elevated = false;
+        const platform::ProcessResult result = m_system.Run(direct);
+        if (installer) {
+            QMutexLocker l(&m_lock);
+            --m_active;
+            m_runs[slot].endMs = m_clock.elapsed();
+            m_runs[slot].exitCode = result.exitCode;
+        }
+        return result;
+    }
+
+    void Clear()
+    {
+        QMutexLocker l(&m_lock);
+        m_runs.clear();
+        m_active = m_maxActive = m_listings = 0;
+        m_clock.start();
+    }
+    QList<InstallerRun> Runs() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_runs;
+    }
+    int Active() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_active;
+    }
+    int MaxActive() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_maxActive;
+    }
+    int Listings() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_listings;
+    }
+
+private:
+    platform::SystemProcessRunner m_system;
+    mutable QMutex m_lock;
+    QList<InstallerRun> m_runs;
+    int m_active = 0, m_maxActive = 0, m_listings = 0;
+    QElapsedTimer m_clock;
+};
+
+platform::PrivilegeOverrides PromptRequired()
+{
+    platform::PrivilegeOverrides o;
+    o.elevated = false;
+    o.osSupportsPrompt = true;
+    o.enableLua = 1;
+    o.consentPromptBehaviorAdmin = 5;
+    return o;
+}
+} // namespace
+
+class TestDriverInstall : public QObject {
+    Q_OBJECT
+
+    QString m_prog, m_store, m_script, m_calls;
+    DirectRunner m_runner;
+    std::unique_ptr<DeviceMgr> m_mgr;
+    QStringList m_events; // what reached the user-interface thread, in order
+    QList<ModalQuestion> m_boxes;
+    bool m_offUiThread = false;
+
+    QString Tool() const { return m_prog + "/tools/pnputil"; }
+
+    void Script(const QJsonObject& rules) { QVERIFY(WriteFile(m_script, QJsonDocument(rules).toJson())); }
+    void SlowAddDriver(int ms)
+    {
+        Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"match", "/add-driver"}, {"sleepMs", ms}}}}});
+    }
+
+    // A package of one driver with its INF file, listed with checksums; the registry reads it.
+    void Package(int index)
+    {
+        const QString id = kIds[index];
+        const QString folder = PackageFolder(id);
+        QDir(folder).removeRecursively();
+        QVERIFY(WriteFile(folder + "driver/inf_" + id + "/" + id + ".inf", Inf("Vendor Inc")));
+        const QJsonObject driver{{"finename", id + ".inf"}, {"path", "inf_" + id}, {"provider", "vendor inc"},
+                                 {"version", "05/20/2021,1.2.3.4"}, {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
+        QVERIFY(WriteFile(folder + "extrainfo.json",
+                          QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()));
+        QVERIFY(WriteFile(folder + "filelist.xml", FileList(id, "1", EntriesOfFolder(id)).toUtf8()));
+        QVERIFY(m_mgr->CheckResorceCompleted(index));
+        QCOMPARE(m_mgr->GetDevice(index)->drivers.size(), size_t(1));
+    }
+
+    // The driver of a device already in the store.
+    void Preinstalled(int index, int number)
+    {
+        const QJsonObject meta{{"originalName", kIds[index] + ".inf"}, {"provider", "Vendor Inc"},
+                               {"className", "MEDIA"}, {"classGuid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"},
+                               {"version", "05/20/2021 1.2.3.4"}};
+        QVERIFY(WriteFile(m_store + QString("/oem%1.json").arg(number), QJsonDocument(meta).toJson()));
+        QVERIFY(WriteFile(m_store + QString("/oem%1.inf").arg(number), Inf("Vendor Inc")));
+    }
+
+    QStringList StoreOriginalNames() const
+    {
+        QStringList names;
+        for (const QString& f : QDir(m_store).entryList({"oem*.json"}, QDir::Files, QDir::Name)) {
+            QFile file(m_store + "/" + f);
+            if (file.open(QIODevice::ReadOnly))
+                names << QJsonDocument::fromJson(file.readAll()).object().value("originalName").toString();
+        }
+        return names;
+    }
+
+    QList<QJsonObject> ToolCalls(const QString& firstArg) const
+    {
+        QList<QJsonObject> list;
+        QFile f(m_calls);
+        if (f.open(QIODevice::ReadOnly)) {
+            while (!f.atEnd()) {
+                const QJsonObject o = QJsonDocument::fromJson(f.readLine()).object();
+                if (o.value("args").toArray().first().toString() == firstArg)
+                    list << o;
+            }
+        }
+        return list;
+    }
+
+    int State(int index) { return m_mgr->GetDriverState(index); }
+
+    bool WaitIdle()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (m_mgr->IsDriverInstalling() && t.elapsed() < kWaitMs)
+            QTest::qWait(20);
+        // Let the handlers queued behind the join run as well.
+        QCoreApplication::processEvents();
+        return !m_mgr->IsDriverInstalling();
+    }
+
+    QStringList Boxes() const
+    {
+        QStringList titles;
+        for (const ModalQuestion& q : m_boxes)
+            titles << q.title;
+        return titles;
+    }
+
+    void CheckInstallerRequest(const platform::ProcessRequest& r, const QString& id)
+    {
+        QCOMPARE(r.program, m_prog + "/Calvenor");
+        QCOMPARE(r.arguments, QStringList({"-install", id}));
+        QCOMPARE(r.elevated, true);
+        QCOMPARE(r.startTimeoutMs, platform::kNoTimeLimit);
+        QCOMPARE(r.finishTimeoutMs, platform::kNoTimeLimit);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
+        LogCapture::Install();
+
+        const QString sandbox = testenv::SandboxDir();
+        m_prog = sandbox + "/prog";
+        m_store = sandbox + "/store";
+        m_script = sandbox + "/script.json";
+        m_calls = sandbox + "/calls.jsonl";
+        const QString built = testenv::ProgramDir();
+        QVERIFY(PlaceProgram(built + "/Calvenor", m_prog + "/Calvenor"));
+        QVERIFY(PlaceProgram(built + "/tools/pnputil", Tool()));
+        for (int i = 0; i < kIds.size(); ++i) {
+            const QJsonObject d{{"id", kIds[i]}, {"displayName", kIds[i].toUpper()}, {"category", "HeadSet"}};
+            QVERIFY(WriteFile(m_prog + QString("/data/devices/00%1_%2.json").arg(i + 1).arg(kIds[i]),
+                              QJsonDocument(d).toJson()));
+        }
+        DeviceMgr::SetProgramFolder(m_prog);
+        platform::SetToolsDirForTests(m_prog + "/tools");
+        qputenv("ARVELO_PNPUTIL_STORE", m_store.toUtf8());
+        qputenv("ARVELO_STANDIN_SCRIPT", m_script.toUtf8());
+        qputenv("ARVELO_STANDIN_CALLS", m_calls.toUtf8());
+
+        SetModalAnswerHook([this](const ModalQuestion& q) -> std::optional<ModalAnswer> {
+            m_events << "box " + q.title;
+            m_boxes << q;
+            return ModalAnswer{2, QString()};
+        });
+    }
+
+    void init()
+    {
+        QDir(m_store).removeRecursively();
+        QVERIFY(QDir().mkpath(m_store));
+        QFile::remove(m_calls);
+        Script(QJsonObject());
+        for (const QString& id : kIds)
+            QDir(PackageFolder(id)).removeRecursively();
+        platform::ClearPrivilegeOverrides();
+        m_runner.Clear();
+        platform::ProcessRunner::SetInstanceForTests(&m_runner);
+
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        QCOMPARE(m_mgr->GetDeviceCount(), int(kIds.size()));
+        connect(m_mgr.get(), &DeviceMgr::driverStateChanged, this, [this](int i) {
+            m_offUiThread = m_offUiThread || QThread::currentThread() != qApp->thread();
+            m_events << QString("state %1").arg(i);
+        });
+        // Queued behind the registry's own handler, which joins the thread.
+        connect(
+            m_mgr.get(), &DeviceMgr::driverInstallThreadFinished, this,
+            [this](int i) {
+                m_offUiThread = m_offUiThread || QThread::currentThread() != qApp->thread();
+                m_events << QString("finished %1, %2").arg(i).arg(m_mgr->GetDevice(i)->driverThread.joinable() ? "held" : "joined");
+            },
+            Qt::QueuedConnection);
+        m_events.clear();
+        m_boxes.clear();
+        m_offUiThread = false;
+        LogCapture::Clear();
+    }
+
+    void cleanup()
+    {
+        m_mgr->JoinDriverThreads();
+        m_mgr.reset();
+        platform::ProcessRunner::SetInstanceForTests(nullptr);
+        platform::ClearPrivilegeOverrides();
+        DeviceMgr::SetDriverStoreTimeLimits(30000, 30000);
+    }
+
+    // The automatic check of a device that connects finds its driver in the store.
+    void alreadyInstalled()
+    {
+        Package(kDevA);
+        Preinstalled(kDevA, 1);
+        QCOMPARE(State(kDevA), 0);
+        emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
+        QVERIFY(m_mgr->IsDriverInstalling());
+        QVERIFY(WaitIdle());
+        QCOMPARE(State(kDevA), 3);
+        QCOMPARE(m_runner.Runs().size(), 0);
+        QCOMPARE(m_runner.Listings(), 1);
+        QCOMPARE(Boxes(), QStringList());
+        QCOMPARE(m_events, QStringList({"state 0", "state 0", "state 0", "finished 0, joined"}));
+    }
+
+    void installedByCalvenor_data()
+    {
+        QTest::addColumn<bool>("systemRunner");
+        QTest::newRow("started unelevated by the test") << false;
+        QTest::newRow("system runner, directly as root") << true;
+    }
+
+    void installedByCalvenor()
+    {
+        QFETCH(bool, systemRunner);
+        if (systemRunner && geteuid() != 0)
+            QSKIP("the system runner starts the installer directly only as root");
+        if (systemRunner)
+            platform::ProcessRunner::SetInstanceForTests(nullptr);
+        Package(kDevA);
+        emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
+        QVERIFY(WaitIdle());
+
+        QCOMPARE(State(kDevA), 3);
+        QCOMPARE(StoreOriginalNames(), QStringList{"drva.inf"});
+        const QList<QJsonObject> adds = ToolCalls("/add-driver");
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds[0].value("cwd").toString(), QDir::cleanPath(PackageFolder("drva") + "driver"));
+        if (!systemRunner) {
+            const auto runs = m_runner.Runs();
+            QCOMPARE(runs.size(), 1);
+            CheckInstallerRequest(runs[0].request, "drva");
+            QCOMPARE(runs[0].exitCode, 255); // Calvenor's -1
+            QVERIFY(LogCapture::Lines(el::Level::Info).contains("Finished ShellExecuteEx exit code : 255"));
+        }
+        QCOMPARE(m_boxes.size(), 1);
+        QCOMPARE(m_boxes[0].title, QString("Notice"));
+        QCOMPARE(m_boxes[0].text, kNotice);
+        QCOMPARE(m_boxes[0].okText, QString("Got it"));
+        QCOMPARE(m_boxes[0].cancelText, QString());
+        QCOMPARE(m_boxes[0].type, 0);
+        QCOMPARE(m_boxes[0].focus, 1);
+        QVERIFY(LogCapture::Lines(el::Level::Warning).contains("Need install driver 0"));
+        QVERIFY(LogCapture::Lines(el::Level::Info).contains("Driver installation success 0"));
+    }
+
+    void stillMissingEndsInFour()
+    {
+        Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"match", "/add-driver"}, {"act", false}}}}});
+        Package(kDevA);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, false));
+        QVERIFY(WaitIdle());
+        QCOMPARE(m_runner.Runs().size(), 1);
+        QCOMPARE(ToolCalls("/add-driver").size(), 1);
+        QCOMPARE(State(kDevA), 4);
+        QCOMPARE(Boxes(), QStringList());
+        QVERIFY(LogCapture::Lines(el::Level::Warning).contains("Driver installation failed 0"));
+    }
+
+    void automaticStartNeedingPromptRunsNothing()
+    {
+        Package(kDevA);
+        platform::SetPrivilegeOverrides(PromptRequired());
+        emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
+        QVERIFY(WaitIdle());
+        QCOMPARE(m_runner.Runs().size(), 0);
+        QCOMPARE(m_runner.Listings(), 1); // the verification pass only; no re-check lookup
+        QCOMPARE(State(kDevA), 4);
+        QCOMPARE(Boxes(), QStringList());
+        const QStringList warnings = LogCapture::Lines(el::Level::Warning);
+        QVERIFY(warnings.contains("Need install driver 0"));
+        QVERIFY(warnings.contains("Cannot install driver because not admin permission 0"));
+        QVERIFY(!warnings.contains("Driver installation failed 0"));
+    }
+
+    void manualStartNeedingPromptProceeds()
+    {
+        Package(kDevA);
+        platform::SetPrivilegeOverrides(PromptRequired());
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(WaitIdle());
+        const auto runs = m_runner.Runs();
+        QCOMPARE(runs.size(), 1);
+        CheckInstallerRequest(runs[0].request, "drva");
+        QCOMPARE(State(kDevA), 3);
+        QCOMPARE(Boxes(), QStringList{"Notice"});
+    }
+
+    // A package that no longer matches its file list is never handed to the installer.
+    void changedPackageIsNotInstalled_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("driver file changed") << "inf";
+        QTest::newRow("file list gone") << "filelist";
+        QTest::newRow("listed file gone") << "extrainfo";
+    }
+
+    void changedPackageIsNotInstalled()
+    {
+        QFETCH(QString, change);
+        Package(kDevA);
+        const QString folder = PackageFolder("drva");
+        if (change == "inf")
+            QVERIFY(WriteFile(folder + "driver/inf_drva/drva.inf", Inf("Somebody Else")));
+        else if (change == "filelist")
+            QVERIFY(QFile::remove(folder + "filelist.xml"));
+        else
+            QVERIFY(QFile::remove(folder + "extrainfo.json"));
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(WaitIdle());
+        QCOMPARE(m_runner.Runs().size(), 0);
+        QCOMPARE(ToolCalls("/add-driver").size(), 0);
+        QCOMPARE(State(kDevA), 4);
+        QCOMPARE(Boxes(), QStringList());
+        bool logged = false;
+        for (const QString& w : LogCapture::Lines(el::Level::Warning))
+            logged = logged || w.startsWith("Resource package of drva failed verification, installer not started: ");
+        QVERIFY(logged);
+    }
+
+    void installsOfTwoDevicesAreSerialised()
+    {
+        SlowAddDriver(1000);
+        Package(kDevA);
+        Package(kDevB);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, false));
+        QVERIFY(m_mgr->StartDriverInstall(kDevB, false));
+        QVERIFY(WaitIdle());
+
+        const auto runs = m_runner.Runs();
+        QCOMPARE(runs.size(), 2);
+        QCOMPARE(m_runner.MaxActive(), 1);
+        QVERIFY(runs[1].startMs >= runs[0].endMs);
+        QStringList ids{runs[0].request.arguments.value(1), runs[1].request.arguments.value(1)};
+        ids.sort();
+        QCOMPARE(ids, QStringList({"drva", "drvb"}));
+        QCOMPARE(State(kDevA), 3);
+        QCOMPARE(State(kDevB), 3);
+        QCOMPARE(Boxes(), QStringList({"Notice", "Notice"}));
+    }
+
+    void signalsInOrderOnUiThread_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("no driver entries: no installer")
+            << int(kNoDrivers) << QStringList{"state 2", "state 2", "state 2", "finished 2, joined"};
+        QTest::newRow("installed by Calvenor")
+            << int(kDevA)
+            << QStringList{"state 0", "state 0", "box Notice", "state 0", "finished 0, joined"};
+    }
+
+    void signalsInOrderOnUiThread()
+    {
+        QFETCH(int, device);
+        QFETCH(QStringList, events);
+        if (device != kNoDrivers)
+            Package(device);
+        QVERIFY(m_mgr->StartDriverInstall(device, true));
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), events.size(), kWaitMs);
+        QCOMPARE(m_events, events);
+        QVERIFY(!m_offUiThread);
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        QCOMPARE(m_runner.Runs().size(), device == kNoDrivers ? 0 : 1);
+    }
+
+    // The thread works on the list it started with; the user-interface thread may replace the
+    // record's list meanwhile, and a start while a thread is held starts nothing.
+    void listReplacedWhileThreadRuns()
+    {
+        SlowAddDriver(1500);
+        Package(kDevA);
+        const auto started = m_mgr->GetDevice(kDevA)->drivers.front();
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QTRY_COMPARE_WITH_TIMEOUT(m_runner.Active(), 1, kWaitMs);
+
+        QVERIFY(m_mgr->CheckResorceCompleted(kDevA));
+        const auto replaced = m_mgr->GetDevice(kDevA)->drivers.front();
+        QVERIFY(replaced != started);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(m_mgr->IsDriverInstalling());
+
+        m_mgr->JoinDriverThreads();
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        QCOMPARE(started->state.load(), 3);
+        QCOMPARE(replaced->state.load(), 0);
+        QCOMPARE(m_runner.Runs().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_events.contains("finished 0, joined"), kWaitMs);
+
+        // The next start checks the new entries; the driver is there now.
+        m_events.clear();
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, false));
+        QVERIFY(WaitIdle());
+        QCOMPARE(replaced->state.load(), 3);
+        QCOMPARE(m_runner.Runs().size(), 1);
+    }
+
+    void listingTimeLimit()
+    {
+        Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"match", "/enum-drivers"}, {"sleepMs", 600000}}}}});
+        DeviceMgr::SetDriverStoreTimeLimits(30000, 1000);
+        DeviceMgr::DriverInfo info;
+        info.finename = "drva.inf";
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(!m_mgr->CheckDriver(info));
+        QVERIFY2(t.elapsed() < 25000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(LogCapture::Lines(el::Level::Warning), QStringList{"waitForFinished PnPUtil failed: " + Tool()});
+    }
+
+    void cleanupTestCase()
+    {
+        SetModalAnswerHook({});
+        platform::SetToolsDirForTests(QString());
+        DeviceMgr::SetProgramFolder(QString());
+    }
+};
+
+QTEST_MAIN(TestDriverInstall)
+#include "tst_driver_install.moc"
