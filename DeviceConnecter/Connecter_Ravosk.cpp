@@ -51,8 +51,15 @@ Connecter_Ravosk::Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonO
     : DeviceConnecter(owner, deviceIndex, descriptor)
 {
     qRegisterMetaType<ACHidDevParamTypes>("ACHidDevParamTypes");
-    for (size_t i = 0; i < m_connectInfos.size(); ++i)
+    HIDMgr& hid = HIDMgr::Instance();
+    for (const auto& info : m_connectInfos) {
         hidInfos.push_back(std::make_shared<DeviceHidInfo>());
+        // Names are fixed at registration; looking them up per report would wait on the HID lock.
+        QStringList names;
+        for (int id : info->hidIds)
+            names.append(hid.GetHidName(id));
+        m_hidNames.push_back(names);
+    }
     m_hub = new ParamSynCenter(this, kHubSlots);
     RegisterHubParams();
     connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated,
@@ -109,10 +116,10 @@ HidDevID Connecter_Ravosk::InterfaceOf(int connectInfoIndex, const QString& name
     const QList<int>& ids = m_connectInfos[connectInfoIndex]->hidIds;
     if (ids.isEmpty())
         return -1;
-    HIDMgr& hid = HIDMgr::Instance();
-    for (int id : ids) {
-        if (hid.GetHidName(id) == name)
-            return id;
+    const QStringList& names = m_hidNames[connectInfoIndex];
+    for (qsizetype k = 0; k < ids.size() && k < names.size(); ++k) {
+        if (names[k] == name)
+            return ids[k];
     }
     return ids.first();
 }

@@ -3,6 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -97,6 +98,7 @@ private:
     void SetOnConnected(ACHidDevParamTypes type, const QVariant& value);
 
     std::vector<std::shared_ptr<DeviceHidInfo>> hidInfos;
+    std::vector<QStringList> m_hidNames; // HIDMgr name of each interface, parallel to the connect infos' ids
     ParamSynCenter* m_hub = nullptr;
     bool repairing = false;
     QTimer* repairTimer = nullptr;
