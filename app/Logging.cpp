@@ -1,11 +1,9 @@
 #include "app/Logging.h"
 
 #include "app/Log.h"
+#include "app/LogSetup.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 const char kLogger[] = "default";
@@ -21,21 +19,7 @@ void InitLogging()
     PruneLogFiles();
 }
 
-void ConfigureLogger()
-{
-    el::Configurations conf;
-    conf.setGlobally(el::ConfigurationType::Enabled, "true");
-    conf.setGlobally(el::ConfigurationType::ToFile, "true");
-    conf.setGlobally(el::ConfigurationType::ToStandardOutput, "true");
-    conf.setGlobally(el::ConfigurationType::Format, "[%datetime{%H:%m:%s,%g} %levshort] [%fbase %line] %msg");
-    conf.setGlobally(el::ConfigurationType::Filename, (g_logDir + "/log_%datetime{%Y%M%d}.log").toStdString());
-    conf.setGlobally(el::ConfigurationType::SubsecondPrecision, "3");
-    conf.setGlobally(el::ConfigurationType::PerformanceTracking, "true");
-    conf.setGlobally(el::ConfigurationType::MaxLogFileSize, "10485760");
-    conf.setGlobally(el::ConfigurationType::LogFlushThreshold, "0");
-    DefaultLogger();
-    el::Loggers::reconfigureLogger(kLogger, conf);
-}
+void ConfigureLogger() { ConfigureDefaultLogger(g_logDir); }
 
 void SetLogLevelEnabled(int level, bool on)
 {
@@ -46,12 +30,4 @@ void SetLogLevelEnabled(int level, bool on)
     el::Loggers::reconfigureLogger(kLogger, conf);
 }
 
-void PruneLogFiles()
-{
-    QDir dir(g_logDir);
-    if (g_logDir.isEmpty() || !dir.exists())
-        return;
-    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (int i = 0; i <= names.size() - 11; ++i)
-        QFile::remove(dir.filePath(names.at(i)));
-}
+void PruneLogFiles() { PruneLogFolder(g_logDir); }

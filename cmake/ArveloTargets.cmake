@@ -10,7 +10,7 @@ endfunction()
 function(arvelo_core_folder folder)
   file(GLOB _srcs CONFIGURE_DEPENDS
        ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  list(FILTER _srcs EXCLUDE REGEX "/main\\.cpp$")
+  list(FILTER _srcs EXCLUDE REGEX "/(main|LogSetup)\\.(cpp|h)$")
   target_sources(arvelo_core PRIVATE ${_srcs})
 endfunction()
 

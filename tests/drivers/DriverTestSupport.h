@@ -3,6 +3,8 @@
 // lines, resource packages written into the sandbox's resource folder.
 #include "DeviceConnecter/HidBackend.h"
 #include "app/Log.h"
+#include "support/LogCapture.h"
+#include "support/NoDevicesBackend.h"
 #include "app/ProcessPaths.h"
 
 #include <QByteArray>
@@ -18,49 +20,8 @@
 
 namespace drvtest {
 
-class NoDevicesBackend : public HidBackend {
-public:
-    int Init() override { return 0; }
-    int Exit() override { return 0; }
-    std::vector<HidInterfaceInfo> Enumerate(int, int) override { return {}; }
-    std::unique_ptr<HidDeviceHandle> Open(const QString&) override { return nullptr; }
-};
-
-// Every message logged while installed, with its level, from any thread.
-class LogCapture : public el::LogDispatchCallback {
-public:
-    static void Install() { el::Helpers::installLogDispatchCallback<LogCapture>("drvtest-capture"); }
-    static QStringList Lines(el::Level level)
-    {
-        QMutexLocker lock(&Mutex());
-        return Store().value(static_cast<int>(level));
-    }
-    static void Clear()
-    {
-        QMutexLocker lock(&Mutex());
-        Store().clear();
-    }
-
-protected:
-    void handle(const el::LogDispatchData* data) override
-    {
-        QMutexLocker lock(&Mutex());
-        Store()[static_cast<int>(data->logMessage()->level())].append(
-            QString::fromStdString(data->logMessage()->message()));
-    }
-
-private:
-    static QMutex& Mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QMap<int, QStringList>& Store()
-    {
-        static QMap<int, QStringList> s;
-        return s;
-    }
-};
+using ::LogCapture;
+using ::NoDevicesBackend;
 
 inline bool WriteFile(const QString& path, const QByteArray& data)
 {

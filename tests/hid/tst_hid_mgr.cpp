@@ -1,6 +1,6 @@
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
 #include "simhid/SimHidBackend.h"

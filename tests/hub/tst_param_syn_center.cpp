@@ -1,4 +1,4 @@
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "device/ParamSynCenter.h"
 
 #include <QJsonArray>

@@ -3,6 +3,8 @@
 // without devices, and a capture of the log lines.
 #include "DeviceConnecter/HidBackend.h"
 #include "app/Log.h"
+#include "support/LogCapture.h"
+#include "support/NoDevicesBackend.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,6 +16,9 @@
 #include <QTemporaryDir>
 
 namespace regtest {
+
+using ::LogCapture;
+using ::NoDevicesBackend;
 
 // A descriptor folder in a temporary directory.
 class DescriptorFolder {
@@ -30,65 +35,6 @@ public:
 
 private:
     QTemporaryDir m_dir;
-};
-
-// A machine with no HID devices at all.
-class NoDevicesBackend : public HidBackend {
-public:
-    int Init() override { return 0; }
-    int Exit() override { return 0; }
-    std::vector<HidInterfaceInfo> Enumerate(int, int) override { return {}; }
-    std::unique_ptr<HidDeviceHandle> Open(const QString&) override { return nullptr; }
-};
-
-// Collects every message logged while installed.
-class LogCapture : public el::LogDispatchCallback {
-public:
-    static void Install() { el::Helpers::installLogDispatchCallback<LogCapture>("regtest-capture"); }
-    static QStringList Lines()
-    {
-        QMutexLocker lock(&Mutex());
-        return Store();
-    }
-    static void Clear()
-    {
-        QMutexLocker lock(&Mutex());
-        Store().clear();
-        ErrorStore().clear();
-    }
-    // Lines at Error level.
-    static QStringList Errors()
-    {
-        QMutexLocker lock(&Mutex());
-        return ErrorStore();
-    }
-
-protected:
-    void handle(const el::LogDispatchData* data) override
-    {
-        QMutexLocker lock(&Mutex());
-        const QString text = QString::fromStdString(data->logMessage()->message());
-        Store().append(text);
-        if (data->logMessage()->level() == el::Level::Error)
-            ErrorStore().append(text);
-    }
-
-private:
-    static QMutex& Mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& Store()
-    {
-        static QStringList s;
-        return s;
-    }
-    static QStringList& ErrorStore()
-    {
-        static QStringList s;
-        return s;
-    }
 };
 
 } // namespace regtest
