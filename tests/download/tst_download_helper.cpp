@@ -231,6 +231,32 @@ private slots:
         QVERIFY2(message.contains(errorPart), qPrintable(message));
     }
 
+    // A server's redirect leads only to HTTP(S): other schemes end the task as failed.
+    void redirectFollowsOnlyHttp_data()
+    {
+        QTest::addColumn<QString>("target"); // SERVER/ stands for the base URL
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("to http") << "SERVER/files/big.bin" << true;
+        QTest::newRow("to file") << "file:///etc/hostname" << false;
+        QTest::newRow("to data") << "data:text/plain,hello" << false;
+    }
+    void redirectFollowsOnlyHttp()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+        Behaviour moved;
+        moved.redirectTo = QString(target).replace("SERVER/", m_server->BaseUrl()).toUtf8();
+        m_server->SetBehaviour("files/moved.bin", moved);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QVERIFY(dl.DownloadFile(Url("files/moved.bin"), "out.bin", m_target));
+        QVERIFY(ended.wait(30000));
+        QCOMPARE(dl.IsSucceeded(), followed);
+        QCOMPARE(QFile::exists(m_target + "/out.bin"), followed);
+        if (followed)
+            QCOMPARE(ReadFile(m_target + "/out.bin"), m_big);
+    }
+
     void bodyWithoutLength()
     {
         Behaviour b;
