@@ -1,6 +1,7 @@
 #pragma once
 // The process-wide registry over fixture descriptors, on the simulated HID backend with the
 // simulated headsets; a recording audio driver and user-interface endpoints for the hub.
+#include "support/LogCapture.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioDriver.h"
@@ -78,46 +79,6 @@ public:
     QVariant held;        // what the control shows (returned by its getter)
 };
 
-// Every message logged while installed.
-class LogLines : public el::LogDispatchCallback {
-public:
-    static void Install() { el::Helpers::installLogDispatchCallback<LogLines>("headset-capture"); }
-    static QStringList Lines()
-    {
-        std::lock_guard<std::mutex> g(Mutex());
-        return Store();
-    }
-    static void Clear()
-    {
-        std::lock_guard<std::mutex> g(Mutex());
-        Store().clear();
-    }
-    static int Count(const QString& text)
-    {
-        int n = 0;
-        for (const QString& line : Lines())
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    }
-
-protected:
-    void handle(const el::LogDispatchData* data) override
-    {
-        std::lock_guard<std::mutex> g(Mutex());
-        Store().append(QString::fromStdString(data->logMessage()->message()));
-    }
-
-private:
-    static std::mutex& Mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList& Store()
-    {
-        static QStringList s;
-        return s;
-    }
-};
+using LogLines = ::LogCapture;
 
 } // namespace hsfix

@@ -45,6 +45,14 @@ bool LogCapture::Contains(const QString& text)
     return false;
 }
 
+int LogCapture::Count(const QString& text)
+{
+    int n = 0;
+    for (const QString& line : Lines())
+        n += line.contains(text) ? 1 : 0;
+    return n;
+}
+
 void LogCapture::handle(const el::LogDispatchData* data)
 {
     const QString text = QString::fromStdString(data->logMessage()->message());

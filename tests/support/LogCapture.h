@@ -18,6 +18,8 @@ public:
     static QStringList Lines(el::Level level);
     static QStringList Errors() { return Lines(el::Level::Error); }
     static bool Contains(const QString& text);
+    // How many lines contain `text`.
+    static int Count(const QString& text);
 
 protected:
     void handle(const el::LogDispatchData* data) override;
