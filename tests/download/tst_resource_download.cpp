@@ -1,12 +1,13 @@
 // The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
 #include "DeviceConnecter/HIDMgr.h"
-#include "DeviceConnecter/HidBackend.h"
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"
+#include "support/LogCapture.h"
+#include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -33,48 +33,6 @@ namespace {
 
 constexpr int kAlpha = 0;
 constexpr int kBeta = 1;
-
-class NoDevicesBackend : public HidBackend {
-public:
-    int Init() override { return 0; }
-    int Exit() override { return 0; }
-    std::vector<HidInterfaceInfo> Enumerate(int, int) override { return {}; }
-    std::unique_ptr<HidDeviceHandle> Open(const QString&) override { return nullptr; }
-};
-
-// Log lines at Warning and Error level while installed.
-class LogLines : public el::LogDispatchCallback {
-public:
-    static QStringList Take()
-    {
-        QMutexLocker lock(&Mutex());
-        QStringList out;
-        out.swap(Store());
-        return out;
-    }
-
-protected:
-    void handle(const el::LogDispatchData* data) override
-    {
-        const el::Level level = data->logMessage()->level();
-        if (level != el::Level::Warning && level != el::Level::Error)
-            return;
-        QMutexLocker lock(&Mutex());
-        Store() << QString::fromStdString(data->logMessage()->message());
-    }
-
-private:
-    static QMutex& Mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static QStringList& Store()
-    {
-        static QStringList s;
-        return s;
-    }
-};
 
 QString Md5(const QByteArray& data)
 {
@@ -179,7 +137,7 @@ private slots:
         testenv::InitPathsInSandbox();
         m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
         QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
-        el::Helpers::installLogDispatchCallback<LogLines>("resource-test-lines");
+        LogCapture::Install();
 
         const QString sandbox = testenv::SandboxDir();
         m_root = sandbox + "/server";
@@ -206,7 +164,7 @@ private slots:
         QFile::remove(g_appDataDir + "/lastresourcedownload.json");
         Publish("alpha", PackageEntries("alpha", 2));
         Publish("beta", PackageEntries("beta", 2));
-        LogLines::Take();
+        LogCapture::Clear();
         StartRun();
     }
 
@@ -454,11 +412,11 @@ private slots:
         QFETCH(int, warnings);
         EndRun();
         QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json", content));
-        LogLines::Take();
+        LogCapture::Clear();
         StartRun();
         QCOMPARE(State(kAlpha), alpha);
         QCOMPARE(State(kBeta), beta);
-        const QStringList lines = LogLines::Take().filter("lastresourcedownload.json");
+        const QStringList lines = LogCapture::Lines(el::Level::Warning).filter("lastresourcedownload.json");
         QCOMPARE(lines.size(), warnings);
         if (warnings)
             QVERIFY(lines.first().startsWith("Parse file " + g_appDataDir + "/lastresourcedownload.json, error: "));
@@ -508,7 +466,7 @@ private slots:
         QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
         QVERIFY(!QFileInfo::exists(g_deviceResourceDir + "escaped.txt"));
         QVERIFY(!QFileInfo::exists(g_dataRootDir + "/escaped.txt"));
-        const QStringList errors = LogLines::Take().filter("refused, entries outside the device folder");
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().endsWith(name));
     }
@@ -569,7 +527,7 @@ private slots:
         m_mgr->Enqueue(kAlpha);
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 4, 6}));
-        QVERIFY(LogLines::Take().contains("Failed to start zip process to extract resource package."));
+        QVERIFY(LogCapture::Errors().contains("Failed to start zip process to extract resource package."));
         // The zip stays for the next attempt.
         QVERIFY(QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
     }
