@@ -406,6 +406,40 @@ std::vector<uchar> BuildSaveTuningModeReport(bool wireless)
     return BuildReport(ParamReportId(wireless), kCmdSaveTuningMode, {0x00});
 }
 
+namespace {
+
+// Replies both dialects answer alike: true when `d` was one of them.
+bool ParseSharedReply(const std::vector<uchar>& d, DeviceHidInfo& rec, const ParseContext& ctx, ParseResult& r)
+{
+    const int len = d[3];
+    switch (d[4]) {
+    case kCmdShutdownTime:
+        if (len == 2 && !TooShort(d, 5, r, ctx)) {
+            if (d[5] != 0)
+                rec.shutdownTime = -1;
+            r.updates = {ShutdownTime};
+        }
+        break;
+    case kCmdSceneMode:
+        if (len == 2 && !TooShort(d, 5, r, ctx)) {
+            if (d[5] != 0)
+                rec.sceneMode = -1;
+            r.sceneModeChanged = rec.sceneMode;
+            r.updates = {SceneMode};
+        }
+        break;
+    case kCmdSaveTuningMode:
+        if (len == 2 && !TooShort(d, 5, r, ctx))
+            r.saveTuningModeFinished = d[5] == 0;
+        break;
+    default:
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ParseResult ParseOrdinaryReport(const std::vector<uchar>& d, DeviceHidInfo& rec, Link& link, const ParseContext& ctx)
 {
     ParseResult r;
@@ -419,6 +453,8 @@ ParseResult ParseOrdinaryReport(const std::vector<uchar>& d, DeviceHidInfo& rec,
         return r;
     }
     r.kind = ParseResult::Param;
+    if (ParseSharedReply(d, rec, ctx, r))
+        return r;
     const int len = d[3];
     switch (d[4]) {
     case kCmdStatus:
@@ -446,24 +482,9 @@ ParseResult ParseOrdinaryReport(const std::vector<uchar>& d, DeviceHidInfo& rec,
             r.updates = {UpgradeMode};
         }
         break;
-    case kCmdShutdownTime:
-        if (len == 2 && !TooShort(d, 5, r, ctx)) {
-            if (d[5] != 0)
-                rec.shutdownTime = -1;
-            r.updates = {ShutdownTime};
-        }
-        break;
     case kCmdBluetoothName:
         if (len >= 2)
             ParseBluetoothName(d, rec, ctx, r);
-        break;
-    case kCmdSceneMode:
-        if (len == 2 && !TooShort(d, 5, r, ctx)) {
-            if (d[5] != 0)
-                rec.sceneMode = -1;
-            r.sceneModeChanged = rec.sceneMode;
-            r.updates = {SceneMode};
-        }
         break;
     case kCmdNoticeVolume:
         if (len == 2 && !TooShort(d, 5, r, ctx)) {
@@ -492,10 +513,6 @@ ParseResult ParseOrdinaryReport(const std::vector<uchar>& d, DeviceHidInfo& rec,
             r.updates = {ConnectType};
         }
         break;
-    case kCmdSaveTuningMode:
-        if (len == 2 && !TooShort(d, 5, r, ctx))
-            r.saveTuningModeFinished = d[5] == 0;
-        break;
     case kCmdCallNoiseReduction:
         if (len == 2 && !TooShort(d, 5, r, ctx)) {
             if (d[5] == 0)
@@ -519,6 +536,8 @@ ParseResult ParseTwsReport(const std::vector<uchar>& d, DeviceHidInfo& rec, Link
     if (d.size() <= 4 || !HasHeader(d, kReportIdWireless))
         return r;
     r.kind = ParseResult::Param;
+    if (ParseSharedReply(d, rec, ctx, r))
+        return r;
     const int len = d[3];
     switch (d[4]) {
     case kCmdStatus: {
@@ -567,21 +586,6 @@ ParseResult ParseTwsReport(const std::vector<uchar>& d, DeviceHidInfo& rec, Link
             r.updates = {MacAddress};
         }
         break;
-    case kCmdShutdownTime:
-        if (len == 2 && !TooShort(d, 5, r, ctx)) {
-            if (d[5] != 0)
-                rec.shutdownTime = -1;
-            r.updates = {ShutdownTime};
-        }
-        break;
-    case kCmdSceneMode:
-        if (len == 2 && !TooShort(d, 5, r, ctx)) {
-            if (d[5] != 0)
-                rec.sceneMode = -1;
-            r.sceneModeChanged = rec.sceneMode;
-            r.updates = {SceneMode};
-        }
-        break;
     case kCmdNoticeVolume:
         if (len == 2 && !TooShort(d, 5, r, ctx)) {
             rec.noticeVolumeResult = d[5] == 0 ? 2 : 1;
@@ -599,10 +603,6 @@ ParseResult ParseTwsReport(const std::vector<uchar>& d, DeviceHidInfo& rec, Link
             rec.noiseReductionResult = d[5] == 0 ? 2 : 1;
             r.updates = {NoiseReductionResult};
         }
-        break;
-    case kCmdSaveTuningMode:
-        if (len == 2 && !TooShort(d, 5, r, ctx))
-            r.saveTuningModeFinished = d[5] == 0;
         break;
     default: // 0x03 and everything else
         break;
