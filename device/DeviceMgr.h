@@ -85,6 +85,8 @@ public:
     };
 
     static DeviceMgr* Instance();
+    // The registry's resource download manager (its child).
+    ResourceDownloadMgr* GetResourceDownloadMgr() const { return m_resourceDownloadMgr; }
 
     // The program folder whose "data/devices/" the process-wide registry reads: the application's
     // folder unless set before the first Instance() call (tests).

@@ -1,15 +1,31 @@
-// DeviceMgr's side of the resource download manager. Until the manager is built there is no
-// download queue: these hooks do nothing and every resource state stays idle.
+// DeviceMgr's side of the resource download manager: one manager, a child of the registry.
 #include "device/DeviceMgr.h"
+#include "device/ResourceDownloadMgr.h"
 
 void DeviceMgr::CreateResourceDownloader()
 {
-    // Creates the manager as a child of the registry, then connects its deviceResourceStateChanged
-    // first to the registry's own signal (relay) and then to OnResourceStateChanged.
+    m_resourceDownloadMgr = new ResourceDownloadMgr(this);
+    // The relay first, so that listeners of the registry see the state before its reaction runs.
+    connect(m_resourceDownloadMgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
+            &DeviceMgr::deviceResourceStateChanged);
+    connect(m_resourceDownloadMgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
+            &DeviceMgr::OnResourceStateChanged);
 }
 
-void DeviceMgr::EnqueueResourceDownload(int deviceIndex) { (void)deviceIndex; }
+void DeviceMgr::EnqueueResourceDownload(int deviceIndex)
+{
+    if (m_resourceDownloadMgr)
+        m_resourceDownloadMgr->Enqueue(deviceIndex);
+}
 
-void DeviceMgr::CancelResourceDownload(int deviceIndex) { (void)deviceIndex; }
+void DeviceMgr::CancelResourceDownload(int deviceIndex)
+{
+    if (m_resourceDownloadMgr)
+        m_resourceDownloadMgr->Cancel(deviceIndex);
+}
 
-void DeviceMgr::StopResourceDownloader() {}
+void DeviceMgr::StopResourceDownloader()
+{
+    if (m_resourceDownloadMgr)
+        m_resourceDownloadMgr->Stop();
+}

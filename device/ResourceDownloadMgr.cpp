@@ -39,8 +39,11 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     : QObject(owner)
     , owner(owner)
 {
-    EnsureDirExists(g_appDataDir);
-    stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+    // Without a data folder (paths not set up) there is nowhere to keep the state.
+    if (!g_appDataDir.isEmpty()) {
+        EnsureDirExists(g_appDataDir);
+        stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+    }
 
     downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());
     connect(downloader, &DownloadHelper::downloadTaskEnded, this, &ResourceDownloadMgr::OnDownloadTaskEnded);
@@ -87,6 +90,8 @@ QString ResourceDownloadMgr::SevenZipProgram()
 
 void ResourceDownloadMgr::LoadLastDownloadState()
 {
+    if (stateFilePath.isEmpty())
+        return;
     QFile file(stateFilePath);
     if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         QJsonParseError error{};
@@ -120,6 +125,8 @@ void ResourceDownloadMgr::SaveLastDownloadState()
         if (!rec->resourceComplete && rec->resourceState != kResourceIdle)
             states.insert(rec->id, QJsonObject{{QStringLiteral("download_state"), kResourceFailed}});
     }
+    if (stateFilePath.isEmpty())
+        return;
     // Written aside and renamed, so a crash never leaves half a file.
     QSaveFile file(stateFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {

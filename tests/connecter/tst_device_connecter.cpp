@@ -126,6 +126,9 @@ private slots:
         QVERIFY(m_folder.Add("004_other.json", Descriptor("other", {Info(kPidOther)})));
         m_mgr = std::make_unique<DeviceMgr>(m_folder.Path());
         QCOMPARE(m_mgr->GetDeviceCount(), int(kCount));
+        // Packages count as installed: connecting must not reach for the server here.
+        for (int i = 0; i < m_mgr->GetDeviceCount(); ++i)
+            m_mgr->GetDevice(i)->resourceComplete = true;
         connect(m_mgr.get(), &DeviceMgr::deviceConnectedChanged, this,
                 [this](int i, DeviceConnectState s) { m_events << QString("connected %1 %2").arg(i).arg(s); });
         connect(m_mgr.get(), &DeviceMgr::deviceOnlineChanged, this,

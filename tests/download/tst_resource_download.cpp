@@ -91,7 +91,7 @@ class TestResourceDownload : public QObject {
     {
         m_steps.clear();
         m_registry = std::make_unique<DeviceMgr>(m_descriptors);
-        m_mgr = new ResourceDownloadMgr(m_registry.get());
+        m_mgr = m_registry->GetResourceDownloadMgr();
         connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
                 [this](int i) { m_steps << qMakePair(i, m_registry->GetDevice(i)->resourceState); });
     }

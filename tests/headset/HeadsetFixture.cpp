@@ -56,7 +56,11 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
             return false;
     }
     DeviceMgr::SetProgramFolder(root);
-    return DeviceMgr::Instance()->GetDeviceCount() == descriptors.size();
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    // The headsets' resource packages count as installed: these suites talk to devices, not to the server.
+    for (int i = 0; i < mgr->GetDeviceCount(); ++i)
+        mgr->GetDevice(i)->resourceComplete = true;
+    return mgr->GetDeviceCount() == descriptors.size();
 }
 
 void StopRegistry()
