@@ -53,6 +53,20 @@ ToolRun RunPnPUtil(const QStringList& args, const QString& workingDir)
     return run;
 }
 
+// Tells on the console why a run of `tool` did not come to its end; true when it did.
+bool RunEnded(const ToolRun& run, const QString& tool)
+{
+    if (run.end == RunEnd::NotStarted) {
+        ConsoleWrite("waitForStarted PnPUtil failed: " + tool);
+        return false;
+    }
+    if (run.end == RunEnd::NotFinished) {
+        ConsoleWrite("waitForFinished PnPUtil failed: " + tool);
+        return false;
+    }
+    return true;
+}
+
 const QRegularExpression& PublishedNamePattern()
 {
     static const QRegularExpression re(QStringLiteral("oem\\d+\\.inf"), QRegularExpression::CaseInsensitiveOption);
@@ -173,14 +187,8 @@ bool FindDriverPublishedName(const std::shared_ptr<DriverInfo>& entry, QString& 
     if (!entry)
         return false;
     const ToolRun run = RunPnPUtil({QStringLiteral("/enum-drivers")}, QString());
-    if (run.end == RunEnd::NotStarted) {
-        ConsoleWrite("waitForStarted PnPUtil failed: " + tool);
+    if (!RunEnded(run, tool))
         return false;
-    }
-    if (run.end == RunEnd::NotFinished) {
-        ConsoleWrite("waitForFinished PnPUtil failed: " + tool);
-        return false;
-    }
     if (!run.err.isEmpty())
         ConsoleWrite("Call PnPUtil failed: " + tool + " " + run.err);
     return FindPublishedNameInListing(run.out, *entry, publishedName);
@@ -196,14 +204,8 @@ bool UnInstallDriver(const QString& publishedName)
     const ToolRun run = RunPnPUtil(
         {QStringLiteral("/delete-driver"), publishedName, QStringLiteral("/uninstall"), QStringLiteral("/force")},
         QString());
-    if (run.end == RunEnd::NotStarted) {
-        ConsoleWrite("waitForStarted PnPUtil failed: " + tool);
+    if (!RunEnded(run, tool))
         return false;
-    }
-    if (run.end == RunEnd::NotFinished) {
-        ConsoleWrite("waitForFinished PnPUtil failed: " + tool);
-        return false;
-    }
     LOG(INFO) << "PnPUtil uninstall strErr: " << run.err;
     LOG(INFO) << "PnPUtil uninstall strOut: " << run.out;
     ConsoleWrite("PnPUtil uninstall strErr: " + run.err);

@@ -164,6 +164,7 @@ private:
     void OnDriverInstallThreadFinished(int deviceIndex);
     // What one install thread works on, taken on the user-interface thread when it starts.
     struct DriverInstallJob;
+    DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
     void RunDriverInstall(const DriverInstallJob& job);
 
     // Resource download manager (DeviceMgr_Resource.cpp).

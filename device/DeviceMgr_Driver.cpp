@@ -297,6 +297,19 @@ bool DeviceMgr::CheckDriver(const DriverInfo& driver)
     return false;
 }
 
+DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, bool manual) const
+{
+    const auto& rec = m_devices[deviceIndex];
+    DriverInstallJob job;
+    job.deviceIndex = deviceIndex;
+    job.manual = manual;
+    job.modelKey = rec->id;
+    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
+    job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
+    job.drivers = rec->drivers;
+    return job;
+}
+
 bool DeviceMgr::StartDriverInstall(int deviceIndex, bool manual)
 {
     // Nothing is started for a position without a device, nor once the device layer is down.
@@ -305,13 +318,7 @@ bool DeviceMgr::StartDriverInstall(int deviceIndex, bool manual)
     const auto rec = m_devices[deviceIndex];
     if (rec->driverThread.joinable())
         return true;
-    DriverInstallJob job;
-    job.deviceIndex = deviceIndex;
-    job.manual = manual;
-    job.modelKey = rec->id;
-    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
-    job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
-    job.drivers = rec->drivers;
+    DriverInstallJob job = MakeDriverInstallJob(deviceIndex, manual);
     rec->driverThread = std::thread([this, job = std::move(job)] { RunDriverInstall(job); });
     return true;
 }
@@ -322,13 +329,7 @@ void DeviceMgr::CheckAndInstallDriverThread(int deviceIndex, bool manual)
     if (!IsValidIndex(deviceIndex))
         return;
     const auto rec = m_devices[deviceIndex];
-    DriverInstallJob job;
-    job.deviceIndex = deviceIndex;
-    job.manual = manual;
-    job.modelKey = rec->id;
-    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
-    job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
-    job.drivers = rec->drivers;
+    DriverInstallJob job = MakeDriverInstallJob(deviceIndex, manual);
     RunDriverInstall(job);
 }
 

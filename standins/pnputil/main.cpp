@@ -193,9 +193,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString tool = QStringLiteral("pnputil");
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList args = standin::Arguments(argc, argv);
     standin::RecordCall(tool, args);
     const standin::Rule rule = standin::FindRule(tool, args);
     standin::Sleep(rule.sleepMs);

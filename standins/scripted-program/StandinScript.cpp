@@ -75,4 +75,12 @@ void WriteErr(const QString& text)
     fflush(stderr);
 }
 
+QStringList Arguments(int argc, char** argv)
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(QString::fromLocal8Bit(argv[i]));
+    return args;
+}
+
 } // namespace standin

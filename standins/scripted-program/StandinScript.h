@@ -25,6 +25,9 @@ struct Rule {
 QString ToolName(const char* argv0);
 Rule FindRule(const QString& tool, const QStringList& args);
 void RecordCall(const QString& tool, const QStringList& args);
+
+// The command line after the program name.
+QStringList Arguments(int argc, char** argv);
 void Sleep(int ms);
 void WriteOut(const QString& text);
 void WriteErr(const QString& text);

@@ -5,9 +5,7 @@
 int main(int argc, char** argv)
 {
     const QString tool = standin::ToolName(argv[0]);
-    QStringList args;
-    for (int i = 1; i < argc; ++i)
-        args.append(QString::fromLocal8Bit(argv[i]));
+    const QStringList args = standin::Arguments(argc, argv);
     standin::RecordCall(tool, args);
     const standin::Rule rule = standin::FindRule(tool, args);
     standin::Sleep(rule.sleepMs);
