@@ -175,16 +175,16 @@ private slots:
         const QString folder = PackageFolder(kId);
         QDir(folder).removeRecursively();
         QMap<QString, QByteArray> contents;
-        for (const QString& spec : files) {
-            if (spec.endsWith('/')) {
-                QVERIFY(QDir().mkpath(folder + spec));
-            } else if (spec.contains("->")) {
-                const QString target = spec.section("->", 1).replace("{outside}", m_outside);
+        for (const QString& entry : files) {
+            if (entry.endsWith('/')) {
+                QVERIFY(QDir().mkpath(folder + entry));
+            } else if (entry.contains("->")) {
+                const QString target = entry.section("->", 1).replace("{outside}", m_outside);
                 QVERIFY(QDir().mkpath(folder));
-                QVERIFY(QFile::link(target, folder + spec.section("->", 0, 0)));
+                QVERIFY(QFile::link(target, folder + entry.section("->", 0, 0)));
             } else {
-                const QString name = spec.section('=', 0, 0);
-                contents[name] = spec.mid(spec.indexOf('=') + 1).toUtf8();
+                const QString name = entry.section('=', 0, 0);
+                contents[name] = entry.mid(entry.indexOf('=') + 1).toUtf8();
                 QVERIFY(WriteFile(folder + name, contents[name]));
             }
         }
