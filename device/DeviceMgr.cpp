@@ -118,8 +118,10 @@ bool ReadLight(const QJsonObject& o, LightConfigInfo& light)
 
 DeviceMgr* DeviceMgr::Instance()
 {
-    static DeviceMgr instance(ProgramFolder() + QStringLiteral("/data/devices/"));
-    return &instance;
+    // Lives to the end of the process and is never destroyed (main shuts it down explicitly):
+    // its connecters and their timers must not meet static destruction after the application.
+    static DeviceMgr* instance = new DeviceMgr(ProgramFolder() + QStringLiteral("/data/devices/"));
+    return instance;
 }
 
 QString DeviceMgr::ProgramFolder()

@@ -4,8 +4,9 @@
 
 LedSynMgr* LedSynMgr::Instance()
 {
-    static LedSynMgr instance;
-    return &instance;
+    // Lives to the end of the process and is never destroyed: no Qt object is left to static destruction.
+    static LedSynMgr* instance = new LedSynMgr;
+    return instance;
 }
 
 // No model has an endpoint class yet, so every slot stays empty.
