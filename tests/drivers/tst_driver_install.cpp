@@ -122,15 +122,6 @@ private:
     QElapsedTimer m_clock;
 };
 
-platform::PrivilegeOverrides PromptRequired()
-{
-    platform::PrivilegeOverrides o;
-    o.elevated = false;
-    o.osSupportsPrompt = true;
-    o.enableLua = 1;
-    o.consentPromptBehaviorAdmin = 5;
-    return o;
-}
 } // namespace
 
 class TestDriverInstall : public QObject {
@@ -379,7 +370,7 @@ private slots:
     void automaticStartNeedingPromptRunsNothing()
     {
         Package(kDevA);
-        platform::SetPrivilegeOverrides(PromptRequired());
+        platform::SetPrivilegeOverrides(testenv::PromptRequired());
         emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
         QVERIFY(WaitIdle());
         QCOMPARE(m_runner.Runs().size(), 0);
@@ -395,7 +386,7 @@ private slots:
     void manualStartNeedingPromptProceeds()
     {
         Package(kDevA);
-        platform::SetPrivilegeOverrides(PromptRequired());
+        platform::SetPrivilegeOverrides(testenv::PromptRequired());
         QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
         QVERIFY(WaitIdle());
         const auto runs = m_runner.Runs();

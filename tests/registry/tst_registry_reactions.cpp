@@ -94,17 +94,6 @@ std::shared_ptr<SimHidDevice> MakeDevice(int index)
     return dev;
 }
 
-// Asking for elevation would need a prompt: an automatic check then never runs the installer,
-// which tells it apart from a manual one.
-platform::PrivilegeOverrides PromptRequired()
-{
-    platform::PrivilegeOverrides o;
-    o.elevated = false;
-    o.osSupportsPrompt = true;
-    o.enableLua = 1;
-    o.consentPromptBehaviorAdmin = 5;
-    return o;
-}
 } // namespace
 
 class TestRegistryReactions : public QObject {
@@ -202,7 +191,8 @@ private slots:
         QVERIFY(WriteFile(m_tools.filePath("pnputil"), "#!/bin/sh\n"));
         platform::SetToolsDirForTests(m_tools.path());
         platform::ProcessRunner::SetInstanceForTests(&m_runner); // empty listing: no driver in the store
-        platform::SetPrivilegeOverrides(PromptRequired());
+        // An automatic check then never runs the installer, which tells it apart from a manual one.
+        platform::SetPrivilegeOverrides(testenv::PromptRequired());
 
         m_root = testenv::SandboxDir() + "/server";
         QVERIFY(QDir().mkpath(m_root));

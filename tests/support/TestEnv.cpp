@@ -32,4 +32,14 @@ void InitPathsInSandbox()
     InitProcessPaths();
 }
 
+platform::PrivilegeOverrides PromptRequired()
+{
+    platform::PrivilegeOverrides o;
+    o.elevated = false;
+    o.osSupportsPrompt = true;
+    o.enableLua = 1;
+    o.consentPromptBehaviorAdmin = 5;
+    return o;
+}
+
 } // namespace testenv

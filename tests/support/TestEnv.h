@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/SystemInfo.h"
+
 #include <QString>
 
 namespace testenv {
@@ -12,5 +14,8 @@ QString SourceDir();
 
 // Fixes the process-wide paths inside the sandbox, as main does at start.
 void InitPathsInSandbox();
+
+// A non-elevated account on which starting a program elevated would show a prompt.
+platform::PrivilegeOverrides PromptRequired();
 
 } // namespace testenv
