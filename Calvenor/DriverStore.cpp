@@ -3,12 +3,12 @@
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
 #include "app/Log.h"
+#include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
 
 #include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 
 namespace {
 QMutex g_limitsLock;
@@ -65,12 +65,6 @@ bool RunEnded(const ToolRun& run, const QString& tool)
         return false;
     }
     return true;
-}
-
-const QRegularExpression& PublishedNamePattern()
-{
-    static const QRegularExpression re(QStringLiteral("oem\\d+\\.inf"), QRegularExpression::CaseInsensitiveOption);
-    return re;
 }
 } // namespace
 
@@ -148,33 +142,7 @@ bool InstallDriver(const QString& deviceId, const DriverInfo& entry)
 
 bool FindPublishedNameInListing(const QString& listing, const DriverInfo& entry, QString& publishedName)
 {
-    const QString fileNeedle = entry.finename.toLower();
-    const QString providerNeedle = entry.provider.toLower();
-    const QString versionNeedle = entry.version.toLower().replace(QLatin1Char(','), QLatin1Char(' '));
-    const QStringList blocks = listing.split(QStringLiteral("\r\n\r\n"));
-    for (const QString& block : blocks) {
-        bool file = false, provider = false, version = false, name = false;
-        QString candidate;
-        for (const QString& rawLine : block.split(QStringLiteral("\r\n"))) {
-            const QString line = rawLine.toLower();
-            if (!file && line.contains(fileNeedle))
-                file = true;
-            if (!provider && line.contains(providerNeedle))
-                provider = true;
-            if (!version && line.contains(versionNeedle))
-                version = true;
-            const QRegularExpressionMatch m = PublishedNamePattern().match(line);
-            if (m.hasMatch()) {
-                candidate = m.captured(0);
-                name = true;
-            }
-            if (file && provider && version && name) {
-                publishedName = candidate;
-                return true;
-            }
-        }
-    }
-    return false;
+    return platform::FindDriverInListing(listing, entry.finename, entry.provider, entry.version, &publishedName);
 }
 
 bool FindDriverPublishedName(const std::shared_ptr<DriverInfo>& entry, QString& publishedName)

@@ -4,6 +4,7 @@
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
+#include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
 #include "widgets/ACMessageBox.h"
@@ -280,21 +281,7 @@ bool DeviceMgr::CheckDriver(const DriverInfo& driver)
     if (!error.isEmpty())
         LOG(WARNING) << "Call PnPUtil failed: " << path << " " << error;
 
-    const QString name = driver.finename.toLower();
-    const QString provider = driver.provider.toLower();
-    const QString version = driver.version.toLower().replace(QLatin1Char(','), QLatin1Char(' '));
-    for (const QString& block : output.split(QStringLiteral("\r\n\r\n"))) {
-        bool nameSeen = false, providerSeen = false, versionSeen = false;
-        for (const QString& rawLine : block.split(QStringLiteral("\r\n"))) {
-            const QString line = rawLine.toLower();
-            nameSeen = nameSeen || line.contains(name);
-            providerSeen = providerSeen || line.contains(provider);
-            versionSeen = versionSeen || line.contains(version);
-            if (nameSeen && providerSeen && versionSeen)
-                return true;
-        }
-    }
-    return false;
+    return platform::FindDriverInListing(output, driver.finename, driver.provider, driver.version);
 }
 
 DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, bool manual) const
