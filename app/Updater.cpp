@@ -1,17 +1,108 @@
 #include "app/Updater.h"
 
+#include "app/ARVELOConnect.h"
+#include "app/DownloadView.h"
+#include "app/Log.h"
 #include "app/ProcessPaths.h"
+#include "app/ServerEndpoints.h"
+#include "app/SystemHelpers.h"
+#include "app/UpdaterSignature.h"
+#include "platform/ProcessRunner.h"
+#include "widgets/ACMessageBox.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QSaveFile>
 #include <QSettings>
+#include <QUrl>
+#include <QVariant>
 
 namespace {
 Updater* g_updater = nullptr;
 QString g_programFolderOverride;
 const QString kBuiltInServerUrl = QStringLiteral("http://127.0.0.1:8000/");
+const QString kBuiltInDownloadPage = QStringLiteral("https://www.arvelo.com/download/");
+const char kManualProperty[] = "Manual";
+const char kRecordName[] = "newversion.xml";
+
+bool IsLoopbackHost(const QString& host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+
+struct InstallerRecord {
+    QString version;
+    QString md5;
+};
+
+// The record of a verified installer; false when it is missing or unusable.
+bool ReadInstallerRecord(const QString& path, InstallerRecord& record)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QDomDocument doc;
+    if (!doc.setContent(&file))
+        return false;
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("Version") || !root.hasAttribute(QStringLiteral("InstallerExeMd5")))
+        return false;
+    record.version = root.attribute(QStringLiteral("MainVer"));
+    record.md5 = root.attribute(QStringLiteral("InstallerExeMd5"));
+    // The version becomes part of a file name.
+    return IsPlainVersion(record.version);
+}
 } // namespace
+
+VersionAnswer ParseVersionAnswer(const QByteArray& xml)
+{
+    VersionAnswer answer;
+    QDomDocument doc;
+    if (!doc.setContent(xml))
+        return answer;
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("Version"))
+        return answer;
+    answer.version = root.attribute(QStringLiteral("MainVer"));
+    answer.md5 = root.attribute(QStringLiteral("InstallerExeMd5"));
+    answer.url = root.attribute(QStringLiteral("InstallerExeUrl"));
+    answer.usable = IsPlainVersion(answer.version) &&
+                    root.hasAttribute(QStringLiteral("InstallerExeMd5")) &&
+                    root.hasAttribute(QStringLiteral("InstallerExeUrl"));
+    const QDomNodeList detailNodes = root.elementsByTagName(QStringLiteral("UpdateDetails"));
+    if (!detailNodes.isEmpty() && detailNodes.at(0).isElement()) {
+        answer.hasDetails = true;
+        const QDomNodeList items = detailNodes.at(0).toElement().elementsByTagName(QStringLiteral("item"));
+        for (int i = 0; i < items.size(); ++i)
+            answer.details.append(items.at(i).toElement().text());
+    }
+    return answer;
+}
+
+bool IsPlainVersion(const QString& version)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
+    return plain.match(version).hasMatch();
+}
+
+bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl)
+{
+    const QUrl url = QUrl::fromUserInput(installerUrl);
+    if (!url.isValid() || !IsFollowableServerUrl(url))
+        return false;
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QUrl server(serverUrl.trimmed(), QUrl::TolerantMode);
+    return IsLoopbackHost(server.host());
+}
 
 Updater* Updater::Instance()
 {
@@ -40,14 +131,27 @@ QString Updater::DefaultServerUrl()
     return g_settings->value(QStringLiteral("DefaultServerUrl"), kBuiltInServerUrl).toString();
 }
 
+QString Updater::InstallerDownloadPage()
+{
+    if (!g_settings)
+        return kBuiltInDownloadPage;
+    return g_settings->value(QStringLiteral("InstallerDownloadPage"), kBuiltInDownloadPage).toString();
+}
+
 Updater::Updater()
     : QObject(nullptr)
 {
     serverUrl = ReadServerUrl();
     currentVersion = ReadCurrentVersion();
+    installerDir = g_appDataDir + QStringLiteral("/installer/");
+    EnsureDirExists(installerDir);
 }
 
-Updater::~Updater() = default;
+Updater::~Updater()
+{
+    // The dialog has no parent; it would outlive the updater otherwise.
+    delete view;
+}
 
 QString Updater::ReadServerUrl()
 {
@@ -71,4 +175,246 @@ QString Updater::ReadCurrentVersion() const
     if (root.tagName() == QLatin1String("Version"))
         version = root.attribute(QStringLiteral("MainVer"));
     return version;
+}
+
+QString Updater::InstallerPath(const QString& version) const
+{
+    return installerDir + g_appName + QLatin1Char('_') + version + QStringLiteral(".exe");
+}
+
+void Updater::CheckNewVersion(bool manual)
+{
+    auto* helper = new DownloadHelper(&manager, &manager);
+    helper->setProperty(kManualProperty, manual);
+    connect(helper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnVersionReply);
+    helper->DownloadFile(VersionCheckUrl(serverUrl, manual, currentVersion), QString(), QString());
+}
+
+void Updater::OnVersionReply()
+{
+    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    if (!helper)
+        return;
+    const bool manual = helper->property(kManualProperty).toBool();
+    VersionAnswer answer;
+    if (helper->IsSucceeded()) {
+        answer = ParseVersionAnswer(helper->GetData());
+        if (!answer.usable && IsVersionValid(answer.version) && !IsPlainVersion(answer.version))
+            LOG(WARNING) << "Version answer refused, MainVer is not a plain version: " << answer.version;
+        if (answer.usable && !IsInstallerUrlAllowed(serverUrl, answer.url)) {
+            LOG(WARNING) << "Version answer refused, installer address must be https: " << answer.url;
+            answer.usable = false;
+        }
+    }
+    helper->deleteLater();
+    if (!answer.usable)
+        return;
+    if (answer.hasDetails)
+        updateDetails = answer.details;
+    newVersion = answer.version;
+    installerMd5 = answer.md5;
+    installerUrl = answer.url;
+    const bool hasNew = !IsVersionValid(currentVersion) || CompareVersion(newVersion, currentVersion) == 2;
+    emit newVersionCheckFinished(hasNew, manual);
+}
+
+void Updater::DownloadNewVersion(bool interactive)
+{
+    if (newVersion.isEmpty() || installerMd5.isEmpty() || installerUrl.isEmpty())
+        return;
+    installerReady = CheckDownloadedInstaller(Report);
+    if (installerReady) {
+        if (interactive)
+            CheckDownloadedInstaller(Accept);
+        return;
+    }
+    if (interactive) {
+        if (!view) {
+            view = new DownloadView(nullptr);
+            connect(view, &QDialog::finished, this, [this] { view = nullptr; });
+        }
+        view->show();
+    }
+    if (installerDownloading)
+        return;
+    installerDownloading = true;
+
+    const QString name = QFileInfo(InstallerPath(newVersion)).fileName();
+    auto* helper = new DownloadHelper(&manager, &manager);
+    helper->setProperty(kManualProperty, interactive);
+    connect(helper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnInstallerDownloaded);
+    connect(helper, &DownloadHelper::downloadProgress, this, &Updater::OnDownloadProgress);
+    connect(helper, &DownloadHelper::errorOccurred, this, &Updater::OnDownloadError);
+    helper->DownloadFile(installerUrl, name, installerDir);
+}
+
+void Updater::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (!view)
+        return;
+    if (bytesTotal != 0)
+        view->SetProgress(static_cast<int>(bytesReceived * 100 / bytesTotal), bytesReceived);
+    view->SetStatusText(tr("Downloading"));
+}
+
+void Updater::OnDownloadError(DownloadError, QString message)
+{
+    if (view)
+        view->SetStatusText(tr("Download error: ") + message);
+}
+
+void Updater::OnInstallerDownloaded()
+{
+    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    if (!helper)
+        return;
+    const bool manual = helper->property(kManualProperty).toBool();
+    const QString path = InstallerPath(newVersion);
+    const bool arrived = helper->IsSucceeded() && QFile::exists(path);
+    helper->deleteLater();
+
+    if (!arrived) {
+        FinishInstallerDownload();
+        return;
+    }
+    if (GetFileMd5(path) != installerMd5) {
+        LOG(WARNING) << "Installer refused, its MD5 differs from the server's: " << path;
+        DiscardInstaller(path);
+        FinishInstallerDownload();
+        return;
+    }
+    // The MD5 comes from the same answer as the address; only the maker's signature says who
+    // made the program that will run elevated.
+    auto* sigHelper = new DownloadHelper(&manager, &manager);
+    sigHelper->setProperty(kManualProperty, manual);
+    connect(sigHelper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnSignatureDownloaded);
+    sigHelper->DownloadFile(installerUrl + QLatin1String(installersig::kSuffix), QString(), QString());
+}
+
+void Updater::OnSignatureDownloaded()
+{
+    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    if (!helper)
+        return;
+    const bool manual = helper->property(kManualProperty).toBool();
+    const QString path = InstallerPath(newVersion);
+    const QByteArray signature = helper->IsSucceeded() ? helper->GetData() : QByteArray();
+    helper->deleteLater();
+
+    bool stored = false;
+    if (installersig::VerifyFile(installersig::PublicKey(), path, signature)) {
+        QSaveFile sigFile(path + QLatin1String(installersig::kSuffix));
+        stored = sigFile.open(QIODevice::WriteOnly) && sigFile.write(signature) == signature.size() && sigFile.commit();
+    } else {
+        LOG(WARNING) << "Installer refused, its signature is missing or does not verify: " << path;
+    }
+    if (!stored || !WriteInstallerRecord()) {
+        DiscardInstaller(path);
+        FinishInstallerDownload();
+        return;
+    }
+    installerReady = true;
+    if (manual || view)
+        CheckDownloadedInstaller(Accept);
+    FinishInstallerDownload();
+}
+
+void Updater::FinishInstallerDownload()
+{
+    if (view)
+        view->SetStatusText(installerReady ? tr("Download Success") : tr("Download Failed"));
+    installerDownloading = false;
+}
+
+void Updater::DiscardInstaller(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QLatin1String(installersig::kSuffix));
+}
+
+bool Updater::WriteInstallerRecord()
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QStringLiteral("Version"));
+    root.setAttribute(QStringLiteral("MainVer"), newVersion);
+    root.setAttribute(QStringLiteral("InstallerExeMd5"), installerMd5);
+    doc.appendChild(root);
+    QSaveFile file(installerDir + QLatin1String(kRecordName));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG(WARNING) << "Cannot write the installer record: " << file.fileName();
+        return false;
+    }
+    file.write(doc.toByteArray(1));
+    return file.commit();
+}
+
+bool Updater::CheckDownloadedInstaller(int mode)
+{
+    bool result = false;
+    QString installer;
+    InstallerRecord record;
+    if (ReadInstallerRecord(installerDir + QLatin1String(kRecordName), record)) {
+        const int order = CompareVersion(record.version, currentVersion);
+        installer = InstallerPath(record.version);
+        if ((order == 0 || order == 2) && QFile::exists(installer))
+            result = GetFileMd5(installer) == record.md5 && installersig::VerifyFileWithStoredSignature(installer);
+    }
+    if (mode == Report)
+        return result;
+
+    if (!result) {
+        // Nothing here is worth keeping: an old, altered or unsigned installer, or a stray file.
+        const QDir dir(installerDir);
+        for (const QString& name : dir.entryList(QDir::Files))
+            QFile::remove(dir.filePath(name));
+        return false;
+    }
+    bool accepted = mode == Accept;
+    if (mode == Ask)
+        accepted = ACMessageBox::ShowModal(tr("ARVELO Updater"),
+                                           tr("A new version has been downloaded., do you want to install now?"),
+                                           tr("OK"), tr("Cancel"), 0, 1) == 2;
+    if (!accepted)
+        return false;
+    QFile::remove(installerDir + QLatin1String(kRecordName));
+    installPending = true;
+    pendingInstallerPath = installer;
+    if (view) {
+        view->deleteLater();
+        view = nullptr;
+    }
+    RequestProgramExit();
+    return true;
+}
+
+void Updater::RequestProgramExit()
+{
+    if (!g_mainWindow)
+        return;
+    // Queued: the window's exit rules may ask the user, which must not happen inside a network
+    // handler.
+    if (!QMetaObject::invokeMethod(g_mainWindow, "RequestExit", Qt::QueuedConnection))
+        LOG(WARNING) << "The main window cannot be asked to exit for the installation";
+}
+
+void Updater::RunInstaller()
+{
+    if (!installPending)
+        return;
+    // Checked again right before it runs with full rights: the file sits in a user folder.
+    if (!installersig::VerifyFileWithStoredSignature(pendingInstallerPath)) {
+        LOG(WARNING) << "Installer not started, its signature does not verify: " << pendingInstallerPath;
+        DiscardInstaller(pendingInstallerPath);
+        installPending = false;
+        return;
+    }
+    QFile::setPermissions(pendingInstallerPath,
+                          QFile::permissions(pendingInstallerPath) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    platform::ProcessRequest request;
+    request.program = pendingInstallerPath;
+    request.arguments = {QStringLiteral("/SILENT")};
+    request.elevated = !IsUacPromptRequired();
+    request.detached = true;
+    const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
+    LOG(WARNING) << "Installer started: " << pendingInstallerPath << (result.Started() ? "" : " (failed to start)");
 }

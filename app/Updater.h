@@ -1,16 +1,40 @@
 #pragma once
+#include <QByteArray>
 #include <QNetworkAccessManager>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include "app/DownloadHelper.h"
+
 class DownloadView;
 
-// The process-wide updater: server base URL, running version and the shared network manager.
+// What the program takes from the server's answer to a version request.
+struct VersionAnswer {
+    bool usable = false; // root "Version", a plain MainVer and both installer attributes
+    QString version;
+    QString md5;
+    QString url;
+    bool hasDetails = false; // an "UpdateDetails" element was found
+    QStringList details;     // the text of every "item" below the first one, in order
+};
+VersionAnswer ParseVersionAnswer(const QByteArray& xml);
+
+// A version that may go into a file name: digits.digits.digits and nothing else.
+bool IsPlainVersion(const QString& version);
+// Installers run elevated, so their address must be https; plain http only when the server itself
+// is a loopback development address. Never any other scheme.
+bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl);
+
+// The process-wide updater: server base URL, running version and the shared network manager,
+// and the program's own update: version check, installer download, verification, installation.
 // Created on first use, released by main at the very end.
 class Updater : public QObject {
     Q_OBJECT
 public:
+    // The argument of CheckDownloadedInstaller.
+    enum InstallerCheckMode { Report = 0, Ask = 1, Accept = 2 };
+
     static Updater* Instance();
     static void Release();
 
@@ -21,10 +45,40 @@ public:
 
     // Used when server.dat is missing: the setting "DefaultServerUrl", else the built-in value.
     static QString DefaultServerUrl();
+    // The page offering the full installation package: the setting "InstallerDownloadPage".
+    static QString InstallerDownloadPage();
 
     QString GetServerUrl() const { return serverUrl; }
     QString GetCurrentVersion() const { return currentVersion; }
     QNetworkAccessManager* GetNetworkManager() { return &manager; }
+
+    QString GetNewVersion() const { return newVersion; }
+    QStringList GetUpdateDetails() const { return updateDetails; }
+    bool IsInstallPending() const { return installPending; }
+    // installerDir + "ARVELO_<version>.exe".
+    QString InstallerPath(const QString& version) const;
+    QString GetInstallerDir() const { return installerDir; }
+    DownloadView* GetView() const { return view; }
+
+    // Sends the version request; a good answer arrives as newVersionCheckFinished.
+    void CheckNewVersion(bool manual);
+    // Downloads the installer of the version found; interactive shows the download dialog.
+    void DownloadNewVersion(bool interactive);
+    // Looks for a verified installer of a newer version; modes Ask and Accept also accept it or
+    // empty the installer folder.
+    bool CheckDownloadedInstaller(int mode);
+    // Starts the accepted installer, if any.
+    void RunInstaller();
+
+signals:
+    void newVersionCheckFinished(bool bHasNewVersion, bool bManual);
+
+private slots:
+    void OnVersionReply();
+    void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void OnDownloadError(DownloadError error, QString message);
+    void OnInstallerDownloaded();
+    void OnSignatureDownloaded();
 
 private:
     Updater();
@@ -32,6 +86,11 @@ private:
 
     static QString ReadServerUrl();
     QString ReadCurrentVersion() const;
+    // The end of an installer download, verified or not.
+    void FinishInstallerDownload();
+    void DiscardInstaller(const QString& path);
+    bool WriteInstallerRecord();
+    void RequestProgramExit();
 
     QNetworkAccessManager manager;
     // State of the update procedure.

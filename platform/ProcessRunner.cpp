@@ -84,6 +84,12 @@ void ProcessRunner::SetInstanceForTests(ProcessRunner* runner) { g_testRunner.st
 ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
 {
     const LaunchCommand cmd = BuildLaunchCommand(request);
+    if (request.detached) {
+        const QString dir = cmd.throughPkexec ? QString() : request.workingDirectory;
+        if (QProcess::startDetached(cmd.program, cmd.arguments, dir))
+            return ProcessResult::Exited(0);
+        return ProcessResult::NotStarted(StartFailureCause(cmd.program, dir), QStringLiteral("cannot be started"));
+    }
     QProcess proc;
     if (!request.workingDirectory.isEmpty() && !cmd.throughPkexec)
         proc.setWorkingDirectory(request.workingDirectory);

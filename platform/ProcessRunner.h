@@ -21,6 +21,7 @@ struct ProcessRequest {
     bool elevated = false;       // with full rights: directly when the caller has them, else through pkexec
     int startTimeoutMs = 30000;  // kNoTimeLimit waits for ever
     int finishTimeoutMs = 30000; // counted from the moment the program has started
+    bool detached = false;       // start only, do not wait: Finished with exit code 0 once started
 };
 
 enum class ProcessOutcome {
