@@ -21,6 +21,7 @@
 #include <QSettings>
 #include <QUrl>
 #include <QVariant>
+#include <QXmlStreamWriter>
 
 namespace {
 Updater* g_updater = nullptr;
@@ -334,18 +335,20 @@ void Updater::DiscardInstaller(const QString& path)
 
 bool Updater::WriteInstallerRecord()
 {
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QStringLiteral("Version"));
-    root.setAttribute(QStringLiteral("MainVer"), newVersion);
-    root.setAttribute(QStringLiteral("InstallerExeMd5"), installerMd5);
-    doc.appendChild(root);
     QSaveFile file(installerDir + QLatin1String(kRecordName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         LOG(WARNING) << "Cannot write the installer record: " << file.fileName();
         return false;
     }
-    file.write(doc.toByteArray(1));
-    return file.commit();
+    // A stream writer keeps the attributes in this order; no XML declaration. The record has no
+    // child elements, so the one-space indentation never shows.
+    QXmlStreamWriter xml(&file);
+    xml.writeStartElement(QStringLiteral("Version"));
+    xml.writeAttribute(QStringLiteral("MainVer"), newVersion);
+    xml.writeAttribute(QStringLiteral("InstallerExeMd5"), installerMd5);
+    xml.writeEndElement();
+    file.write("\n");
+    return !xml.hasError() && file.commit();
 }
 
 bool Updater::CheckDownloadedInstaller(int mode)

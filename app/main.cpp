@@ -1,8 +1,10 @@
 #include "app/ARVELOConnect.h"
+#include "app/CrashReportSetup.h"
 #include "app/Log.h"
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
+#include "app/Updater.h"
 #include "device/ConstantTables.h"
 #include "platform/SingleInstance.h"
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv)
     InitProcessPaths();
     InitLogging();
     SetLogLevelEnabled(kLogInfo, false);
+    InstallCrashReporter();
     LoadAddressSettings(*g_settings);
 
     for (const char* font : kFontFiles)
@@ -66,6 +69,8 @@ int main(int argc, char** argv)
 
     g_mainWindow = nullptr;
     delete window;
+    UninstallCrashReporter();
     g_settings->sync();
+    Updater::Release();
     return rc;
 }
