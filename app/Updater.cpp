@@ -39,6 +39,18 @@ bool IsLoopbackHost(const QString& host)
     return !address.isNull() && address.isLoopback();
 }
 
+// The downloader whose task just ended and its "Manual" flag; it goes once control is back in the
+// event loop, so its results can still be read.
+DownloadHelper* EndedTask(QObject* sender, bool* manual)
+{
+    auto* helper = qobject_cast<DownloadHelper*>(sender);
+    if (!helper)
+        return nullptr;
+    *manual = helper->property(kManualProperty).toBool();
+    helper->deleteLater();
+    return helper;
+}
+
 struct InstallerRecord {
     QString version;
     QString md5;
@@ -193,10 +205,10 @@ void Updater::CheckNewVersion(bool manual)
 
 void Updater::OnVersionReply()
 {
-    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    bool manual = false;
+    DownloadHelper* helper = EndedTask(sender(), &manual);
     if (!helper)
         return;
-    const bool manual = helper->property(kManualProperty).toBool();
     VersionAnswer answer;
     if (helper->IsSucceeded()) {
         answer = ParseVersionAnswer(helper->GetData());
@@ -207,7 +219,6 @@ void Updater::OnVersionReply()
             answer.usable = false;
         }
     }
-    helper->deleteLater();
     if (!answer.usable)
         return;
     if (answer.hasDetails)
@@ -266,13 +277,12 @@ void Updater::OnDownloadError(DownloadError, QString message)
 
 void Updater::OnInstallerDownloaded()
 {
-    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    bool manual = false;
+    DownloadHelper* helper = EndedTask(sender(), &manual);
     if (!helper)
         return;
-    const bool manual = helper->property(kManualProperty).toBool();
     const QString path = InstallerPath(newVersion);
     const bool arrived = helper->IsSucceeded() && QFile::exists(path);
-    helper->deleteLater();
 
     if (!arrived) {
         FinishInstallerDownload();
@@ -294,13 +304,12 @@ void Updater::OnInstallerDownloaded()
 
 void Updater::OnSignatureDownloaded()
 {
-    auto* helper = qobject_cast<DownloadHelper*>(sender());
+    bool manual = false;
+    DownloadHelper* helper = EndedTask(sender(), &manual);
     if (!helper)
         return;
-    const bool manual = helper->property(kManualProperty).toBool();
     const QString path = InstallerPath(newVersion);
     const QByteArray signature = helper->IsSucceeded() ? helper->GetData() : QByteArray();
-    helper->deleteLater();
 
     bool stored = false;
     if (installersig::VerifyFile(installersig::PublicKey(), path, signature)) {

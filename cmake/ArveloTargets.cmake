@@ -34,3 +34,20 @@ function(arvelo_add_test)
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR};ARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
 endfunction()
+
+# A screenshot program run as a test: on a real X server under xvfb-run when there is one, else
+# offscreen; the pictures go to the build tree's tests/screens.
+function(arvelo_add_screens target)
+  find_program(XVFB_RUN xvfb-run)
+  set(_dir ${CMAKE_BINARY_DIR}/tests/screens)
+  if(XVFB_RUN)
+    add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
+             ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> ${_dir})
+    set(_platform xcb)
+  else()
+    add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${target}> ${_dir})
+    set(_platform offscreen)
+  endif()
+  set_tests_properties(${target} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "QT_QPA_PLATFORM=${_platform};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR}")
+endfunction()
