@@ -1,5 +1,6 @@
 #include "app/UpdaterSignature.h"
 
+#include "app/Log.h"
 #include "app/ProcessPaths.h"
 
 #include <QFile>
@@ -22,7 +23,10 @@ QByteArray PublicKey()
 {
     const QString fallback = QString::fromLatin1(kDevelopmentKey);
     const QString text = g_settings ? g_settings->value(QLatin1String(kSetting), fallback).toString() : fallback;
-    return QByteArray::fromBase64(text.toLatin1());
+    const QByteArray key = QByteArray::fromBase64(text.toLatin1());
+    if (key.size() != kPublicKeyBytes)
+        LOG(WARNING) << "Setting " << kSetting << " is not a " << kPublicKeyBytes << "-byte key: no installer verifies";
+    return key;
 }
 
 bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, const QByteArray& signature)

@@ -231,6 +231,8 @@ int SignalCrashReporter::Install(const CrashInstallInfo& info)
             return 1;
     }
     g_installed = true;
+    record = info;
+    installed = true;
     return 0;
 }
 
@@ -241,6 +243,7 @@ int SignalCrashReporter::Uninstall()
     for (int i = 0; i < kSignalCount; ++i)
         ::sigaction(kSignals[i], &g_previous[i], nullptr);
     g_installed = false;
+    installed = false;
     return 0;
 }
 

@@ -60,6 +60,13 @@ class SignalCrashReporter : public CrashReporter {
 public:
     int Install(const CrashInstallInfo& info) override;
     int Uninstall() override;
+
+    // The record of the running installation; null when none.
+    const CrashInstallInfo* Installed() const { return installed ? &record : nullptr; }
+
+private:
+    CrashInstallInfo record;
+    bool installed = false;
 };
 
 // A fake for tests: keeps the last install record and counts the calls.

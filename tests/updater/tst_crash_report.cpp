@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(LogCapture::Count("Crash reports go over plain http"), warnings);
     }
 
+    void realReporterKeepsRecord()
+    {
+        platform::SignalCrashReporter reporter;
+        platform::CrashInstallInfo info;
+        QCOMPARE(reporter.Install(info), 1); // no folder for the reports
+        QVERIFY(!reporter.Installed());
+        QCOMPARE(reporter.Uninstall(), 1);
+        info.appName = "ARVELO";
+        info.errorReportSaveDir = testenv::SandboxDir() + "/crash-here";
+        info.restartCmdLine = "/restart";
+        QCOMPARE(reporter.Install(info), 0);
+        QVERIFY(reporter.Installed());
+        QCOMPARE(reporter.Installed()->errorReportSaveDir, info.errorReportSaveDir);
+        QCOMPARE(reporter.Installed()->restartCmdLine, QString("/restart"));
+        QCOMPARE(reporter.Uninstall(), 0);
+        QVERIFY(!reporter.Installed());
+    }
+
     void childCrashLeavesReport_data()
     {
         QTest::addColumn<QString>("mode");
