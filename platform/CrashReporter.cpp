@@ -10,6 +10,7 @@
 
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace platform {
@@ -30,7 +31,10 @@ constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, S
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 struct sigaction g_previous[kSignalCount];
 bool g_installed = false;
-volatile sig_atomic_t g_inHandler = 0;
+// Which thread writes the report (0: none yet); a second crashing thread waits for it.
+std::atomic<long> g_reportingThread{0};
+std::atomic<bool> g_reportDone{false};
+constexpr int kWaitForReportMs = 3000;
 
 // A stack overflow leaves no stack for the handler: it runs on its own.
 constexpr std::size_t kAltStackBytes = 64 * 1024;
@@ -180,9 +184,16 @@ void WriteReport(int sig, const siginfo_t* info)
 
 void OnFatalSignal(int sig, siginfo_t* info, void*)
 {
-    if (!g_inHandler) {
-        g_inHandler = 1;
+    const long self = static_cast<long>(::syscall(SYS_gettid));
+    long expected = 0;
+    if (g_reportingThread.compare_exchange_strong(expected, self)) {
         WriteReport(sig, info);
+        g_reportDone.store(true);
+    } else if (expected != self) {
+        // Another thread is writing its report: dying now would cut it short.
+        const timespec pause{0, 10 * 1000 * 1000};
+        for (int waited = 0; !g_reportDone.load() && waited < kWaitForReportMs; waited += 10)
+            ::nanosleep(&pause, nullptr);
     }
     // Die of the same signal, so that the parent and the system see the real cause.
     struct sigaction dfl {};
