@@ -186,6 +186,12 @@ private slots:
         if (emitted < 0) {
             QCOMPARE(spy.count(), 0);
             QVERIFY(u->GetNewVersion().isEmpty());
+            // A refused answer leaves nothing to download, write or run.
+            u->DownloadNewVersion(true);
+            QVERIFY(!u->GetView());
+            QCOMPARE(InstallerFiles(), QStringList());
+            u->RunInstaller();
+            QVERIFY(m_runner.Requests().isEmpty());
         } else {
             QCOMPARE(spy.count(), 1);
             QCOMPARE(spy.at(0).at(0).toBool(), emitted == 1);
