@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Where the kit's widgets put their hover tips.
+namespace hover_tip {
+// Below the widget's middle, or 20 pixels inside the nearest ancestor that carries the dynamic
+// property "ToolTipAlignParent" and 40 pixels narrower than it.
+void ShowAligned(const QWidget* widget, const QString& text);
+// Centred under the widget.
+void ShowCentred(const QWidget* widget, const QString& text);
+} // namespace hover_tip
