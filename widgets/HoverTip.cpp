@@ -2,6 +2,8 @@
 
 #include "widgets/ACToolTip.h"
 
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -28,6 +30,14 @@ void ShowAligned(const QWidget* widget, const QString& text)
 void ShowCentred(const QWidget* widget, const QString& text)
 {
     ACToolTip::ShowText(widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() + 5)), text, -1, -1, true);
+}
+
+void PaintWithCaption(QWidget* button, QStyleOptionButton& option, QStyle::ControlElement element,
+                      const QString& caption)
+{
+    option.text = caption;
+    QStylePainter painter(button);
+    painter.drawControl(element, option);
 }
 
 } // namespace hover_tip

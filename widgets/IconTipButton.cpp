@@ -5,7 +5,6 @@
 #include "widgets/TextHelpers.h"
 
 #include <QStyleOptionButton>
-#include <QStylePainter>
 
 IconTipButton::IconTipButton(QWidget* parent, const QString& iconBase) : IconButton(parent, iconBase)
 {
@@ -55,7 +54,5 @@ void IconTipButton::paintEvent(QPaintEvent* event)
     }
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = GetElidedText(font(), text(), available, Qt::ElideRight);
-    QStylePainter painter(this);
-    painter.drawControl(QStyle::CE_PushButton, option);
+    hover_tip::PaintWithCaption(this, option, QStyle::CE_PushButton, GetElidedText(font(), text(), available, Qt::ElideRight));
 }

@@ -58,6 +58,21 @@ QLabel* NewValueLabel()
     return label;
 }
 
+QGridLayout* NewSliderGrid(QWidget* slider, QLabel* valueLabel, QHBoxLayout** tickRow)
+{
+    auto* grid = new QGridLayout;
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(5);
+    grid->setHorizontalSpacing(10);
+    grid->addWidget(slider, 0, 0);
+    grid->addWidget(valueLabel, 0, 1);
+    *tickRow = new QHBoxLayout;
+    (*tickRow)->setContentsMargins(0, 0, 0, 0);
+    (*tickRow)->setSpacing(0);
+    grid->addLayout(*tickRow, 1, 0);
+    return grid;
+}
+
 } // namespace slider_rows
 
 LabeledSlider::LabeledSlider(QWidget* parent, int format, bool withRestoreButton, int defValue, QColor segmentColor,
@@ -83,12 +98,7 @@ LabeledSlider::LabeledSlider(QWidget* parent, int format, bool withRestoreButton
     }
     column->addSpacing(20);
 
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(5);
-    grid->setHorizontalSpacing(10);
-    grid->addWidget(slider, 0, 0);
-    grid->addWidget(valueLabel, 0, 1);
+    QGridLayout* grid = slider_rows::NewSliderGrid(slider, valueLabel, &tickRow);
     if (withRestoreButton) {
         restoreButton = new QPushButton;
         restoreButton->setFixedSize(28, 28);
@@ -100,10 +110,6 @@ LabeledSlider::LabeledSlider(QWidget* parent, int format, bool withRestoreButton
         grid->addWidget(restoreButton, 0, 2);
         connect(restoreButton, &QPushButton::clicked, this, [this] { slider->setValue(defaultValue); });
     }
-    tickRow = new QHBoxLayout;
-    tickRow->setContentsMargins(0, 0, 0, 0);
-    tickRow->setSpacing(0);
-    grid->addLayout(tickRow, 1, 0);
     column->addLayout(grid);
 
     connect(slider, &QSlider::valueChanged, this, &LabeledSlider::UpdateValueText);

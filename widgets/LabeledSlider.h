@@ -6,6 +6,7 @@
 #include <functional>
 
 class CommonSlider;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -19,6 +20,8 @@ bool FormatValue(int format, int value, const QStringList& ticks, int minimum, i
 // Appends one label per tick to the row, a stretch between neighbours.
 void AppendTickLabels(QHBoxLayout* row, const QStringList& ticks);
 QLabel* NewValueLabel();
+// The grid of a row: slider and value label above, the tick-text row (handed back) under the slider.
+QGridLayout* NewSliderGrid(QWidget* slider, QLabel* valueLabel, QHBoxLayout** tickRow);
 } // namespace slider_rows
 
 // A titled slider row: title, optional description, the slider with its value and an optional

@@ -5,7 +5,6 @@
 #include "widgets/TextHelpers.h"
 
 #include <QStyleOptionButton>
-#include <QStylePainter>
 
 TipButton::TipButton(QWidget* parent) : QPushButton(parent) {}
 
@@ -36,7 +35,5 @@ void TipButton::paintEvent(QPaintEvent* event)
     }
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = GetWidgetElidedText(this, text(), 10);
-    QStylePainter painter(this);
-    painter.drawControl(QStyle::CE_PushButton, option);
+    hover_tip::PaintWithCaption(this, option, QStyle::CE_PushButton, GetWidgetElidedText(this, text(), 10));
 }

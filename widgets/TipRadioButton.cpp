@@ -5,7 +5,6 @@
 #include "widgets/TextHelpers.h"
 
 #include <QStyleOptionButton>
-#include <QStylePainter>
 
 TipRadioButton::TipRadioButton(QWidget* parent) : QRadioButton(parent) {}
 
@@ -36,7 +35,5 @@ void TipRadioButton::paintEvent(QPaintEvent* event)
     }
     QStyleOptionButton option;
     initStyleOption(&option);
-    option.text = GetWidgetElidedText(this, text(), 10);
-    QStylePainter painter(this);
-    painter.drawControl(QStyle::CE_RadioButton, option);
+    hover_tip::PaintWithCaption(this, option, QStyle::CE_RadioButton, GetWidgetElidedText(this, text(), 10));
 }

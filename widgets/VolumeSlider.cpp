@@ -4,7 +4,6 @@
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -29,17 +28,7 @@ VolumeSlider::VolumeSlider(QWidget* parent, int format, QColor segmentColor) : Q
     column->addLayout(indicator);
     column->addSpacing(5);
 
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setVerticalSpacing(5);
-    grid->setHorizontalSpacing(10);
-    grid->addWidget(slider, 0, 0);
-    grid->addWidget(valueLabel, 0, 1);
-    tickRow = new QHBoxLayout;
-    tickRow->setContentsMargins(0, 0, 0, 0);
-    tickRow->setSpacing(0);
-    grid->addLayout(tickRow, 1, 0);
-    column->addLayout(grid);
+    column->addLayout(slider_rows::NewSliderGrid(slider, valueLabel, &tickRow));
 
     connect(slider, &QSlider::valueChanged, this, &VolumeSlider::UpdateValueText);
     UpdateValueText(0);
