@@ -6,6 +6,7 @@
 #include "widgets/TipCheckLabel.h"
 #include "widgets/TipComboBox.h"
 #include "widgets/TipLabel.h"
+#include "widgets/TipRadioButton.h"
 #include "widgets/ToolTipLabel.h"
 #include "widgets/TooltipDelegate.h"
 
@@ -248,6 +249,18 @@ private slots:
         Enter(&button);
         QVERIFY(!ACToolTip::Current());
 
+        TipRadioButton radio(nullptr);
+        radio.resize(80, 24);
+        radio.SetText(kLongText);
+        radio.grab();
+        QCOMPARE(radio.text(), kLongText);
+        Enter(&radio);
+        QCOMPARE(ACToolTip::Current()->Text(), kLongText);
+        Leave(&radio);
+        radio.resize(900, 24);
+        Enter(&radio);
+        QVERIFY(!ACToolTip::Current());
+
         IconTipButton icon(nullptr, ":/ARVELOConnect/info");
         icon.resize(40, 40);
         icon.SetText("Feedback");
@@ -280,6 +293,7 @@ private slots:
         QVERIFY(!ACToolTip::Current());
         box.SetPlaceholderText(kLongText);
         QCOMPARE(box.placeholderText(), kLongText);
+        box.grab();
         Enter(&box);
         QVERIFY(ACToolTip::Current());
         QCOMPARE(ACToolTip::Current()->Text(), kLongText);

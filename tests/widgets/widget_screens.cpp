@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
@@ -170,6 +171,7 @@ void ControlSheet()
 
     auto* bands = new QHBoxLayout;
     bands->setSpacing(24);
+    EQSlider* hovered = nullptr;
     for (int i = 0; i < 6; ++i) {
         auto* band = new EQSlider(nullptr, 1);
         band->setRange(-120, 120);
@@ -177,6 +179,8 @@ void ControlSheet()
         band->setFixedSize(20, 200);
         band->setEnabled(i < 4);
         bands->addWidget(band);
+        if (i == 3)
+            hovered = band;
     }
     bands->addStretch();
     grid->addLayout(bands, 3, 0);
@@ -230,6 +234,10 @@ void ControlSheet()
     sheet.adjustSize();
     sheet.show();
     QApplication::processEvents();
+    // The pointer over one band brings up its gain.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), hovered->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(hovered, &enter);
+    hovered->repaint();
 
     ACToolTip::ShowText(QPoint(0, 0), "Filters background noise from the microphone during calls", -1, -1, false);
     ACToolTip* tip = ACToolTip::Current();
