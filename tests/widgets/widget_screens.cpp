@@ -1,22 +1,41 @@
-// Renders the modal boxes over the dimmed main window and saves them as PNG files, to look at.
+// Renders the modal boxes over the dimmed main window, and a sheet of the painted controls, as PNG
+// files to look at.
 // Usage: widget_screens <output folder>
 #include "app/ARVELOConnect.h"
 #include "app/ProcessPaths.h"
 #include "app/Updater.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/ACProgressBar.h"
+#include "widgets/ACToolTip.h"
+#include "widgets/ButtonSlider.h"
+#include "widgets/CommonSlider.h"
+#include "widgets/DPISlider.h"
+#include "widgets/EQSlider.h"
+#include "widgets/HorizontalParamControl.h"
+#include "widgets/LabeledSlider.h"
 #include "widgets/LatestVersionBox.h"
+#include "widgets/MainSliderParamControl.h"
+#include "widgets/MarqueeLabel.h"
+#include "widgets/RadiusProgressBar.h"
+#include "widgets/TipCheckLabel.h"
+#include "widgets/ToolTipLabel.h"
+#include "widgets/VolumeSlider.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFont>
 #include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -104,6 +123,139 @@ void PictureSheet()
     std::printf("%s\n", qPrintable(path));
 }
 
+// The painted controls of the kit, enabled and disabled, with a tooltip drawn over them.
+void ControlSheet()
+{
+    QWidget sheet;
+    sheet.setObjectName("controlSheet");
+    sheet.setStyleSheet("#controlSheet{background-color:#1a1a1a;}");
+    sheet.setAttribute(Qt::WA_StyledBackground);
+    auto* grid = new QGridLayout(&sheet);
+    // Room at the bottom for the tooltip.
+    grid->setContentsMargins(24, 24, 24, 90);
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(24);
+
+    const auto labeled = [](bool enabled) {
+        auto* row = new LabeledSlider(nullptr, 1, true, 50, QColor(0x111111), true);
+        row->SetTitle(enabled ? "Brightness" : "Brightness (disabled)");
+        row->SetDescription("How bright the lights glow");
+        row->GetSlider()->setRange(0, 100);
+        row->GetSlider()->setValue(65);
+        row->SetTickLabels({"0", "50", "100"});
+        row->setEnabled(enabled);
+        row->setFixedWidth(420);
+        return row;
+    };
+    grid->addWidget(labeled(true), 0, 0);
+    grid->addWidget(labeled(false), 0, 1);
+
+    for (int column = 0; column < 2; ++column) {
+        auto* volume = new VolumeSlider(nullptr, 1, QColor(0x111111));
+        volume->GetSlider()->setRange(0, 100);
+        volume->GetSlider()->setValue(column == 0 ? 80 : 30);
+        volume->SetDefaultDevice(column == 0);
+        volume->setEnabled(column == 0);
+        volume->setFixedWidth(420);
+        grid->addWidget(volume, 1, column);
+    }
+
+    auto* dpi = new DPISlider(nullptr, QColor(0x2F2F2F), "26000");
+    dpi->setRange(0, 469);
+    dpi->SetValue(120);
+    dpi->setFixedSize(420, 80);
+    grid->addWidget(dpi, 2, 0);
+    auto* multi = new ButtonSlider;
+    multi->setFixedSize(420, 100);
+    grid->addWidget(multi, 2, 1);
+
+    auto* bands = new QHBoxLayout;
+    bands->setSpacing(24);
+    EQSlider* hovered = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        auto* band = new EQSlider(nullptr, 1);
+        band->setRange(-120, 120);
+        band->setValue((i - 2) * 45);
+        band->setFixedSize(20, 200);
+        band->setEnabled(i < 4);
+        bands->addWidget(band);
+        if (i == 3)
+            hovered = band;
+    }
+    bands->addStretch();
+    grid->addLayout(bands, 3, 0);
+
+    auto* params = new QVBoxLayout;
+    auto* gain = new HorizontalParamControl(nullptr);
+    gain->SetTitle("Gain<span style='color:#707070'> dB</span>");
+    gain->SetRange(-12, 12, 0.1f, 1);
+    gain->SetValue(3.5f);
+    params->addWidget(gain);
+    auto* overall = new MainSliderParamControl(nullptr);
+    overall->SetTitle("Overall gain");
+    overall->SetHintText("0.00+1.5=1.50", "color:#707070 ;font:14px;");
+    overall->SetRange(-12, 12, 0.1f, 1);
+    overall->SetValue(1.5f);
+    params->addWidget(overall);
+    grid->addLayout(params, 3, 1);
+
+    auto* bars = new QVBoxLayout;
+    bars->setSpacing(12);
+    for (int i = 0; i < 3; ++i) {
+        auto* bar = new ACProgressBar(nullptr, QColor(0x1C3F3F));
+        bar->setRange(0, i == 2 ? 0 : 100);
+        bar->setValue(60);
+        bar->setEnabled(i != 1);
+        bar->setFixedWidth(420);
+        bars->addWidget(bar);
+    }
+    auto* radius = new RadiusProgressBar;
+    radius->setValue(40);
+    radius->setFixedSize(300, 40);
+    bars->addWidget(radius);
+    grid->addLayout(bars, 4, 0);
+
+    auto* texts = new QVBoxLayout;
+    auto* head = new TipCheckLabel(nullptr, true, true, false);
+    head->SetText("Call noise reduction", "Filters background noise from the microphone");
+    texts->addWidget(head);
+    auto* caption = new ToolTipLabel("A caption far too long for the room it has been given", nullptr);
+    caption->setStyleSheet("color:#aaaaaa;font:14px;");
+    caption->setFixedWidth(200);
+    texts->addWidget(caption);
+    auto* marquee = new MarqueeLabel(nullptr);
+    marquee->setStyleSheet("QLabel{font-size:24px;font-weight:bold;color:white;}");
+    marquee->setText("Wireless gaming headset with dock");
+    marquee->setFixedWidth(260);
+    marquee->SetScrollOffset(30);
+    texts->addWidget(marquee);
+    grid->addLayout(texts, 4, 1);
+
+    sheet.adjustSize();
+    sheet.show();
+    QApplication::processEvents();
+    // The pointer over one band brings up its gain.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), hovered->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(hovered, &enter);
+    hovered->repaint();
+
+    ACToolTip::ShowText(QPoint(0, 0), "Filters background noise from the microphone during calls", -1, -1, false);
+    ACToolTip* tip = ACToolTip::Current();
+    QImage image = sheet.grab().toImage();
+    if (tip) {
+        QPainter painter(&image);
+        painter.drawPixmap(marquee->mapTo(&sheet, QPoint(0, marquee->height() + 10)), tip->grab());
+        painter.end();
+    }
+    ACToolTip::HideText();
+    const QString path = g_outDir + "/kit_controls.png";
+    if (!tip || !image.save(path))
+        g_failures << "controls: no sheet";
+    if (!LooksDrawn(image))
+        g_failures << "controls: sheet not drawn";
+    std::printf("%s\n", qPrintable(path));
+}
+
 // Captures the next modal box once it is up, then closes it.
 void CaptureWhenUp(const QString& name)
 {
@@ -142,6 +294,7 @@ int main(int argc, char** argv)
         Updater::SetProgramFolder(programDir);
 
     PictureSheet();
+    ControlSheet();
 
     auto* window = new ARVELOConnect(true);
     window->setGeometry(40, 40, 1100, 680);

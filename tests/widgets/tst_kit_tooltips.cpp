@@ -1,0 +1,385 @@
+#include "widgets/ACToolTip.h"
+#include "widgets/IconTipButton.h"
+#include "widgets/MarqueeLabel.h"
+#include "widgets/TextHelpers.h"
+#include "widgets/TipButton.h"
+#include "widgets/TipCheckLabel.h"
+#include "widgets/TipComboBox.h"
+#include "widgets/TipLabel.h"
+#include "widgets/TipRadioButton.h"
+#include "widgets/ToolTipLabel.h"
+#include "widgets/TooltipDelegate.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QHelpEvent>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSet>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTest>
+#include <QTimer>
+#include <QToolTip>
+
+namespace {
+void Enter(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), widget->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(widget, &enter);
+}
+
+void Leave(QWidget* widget)
+{
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(widget, &leave);
+}
+
+void FlushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QFont TipFont()
+{
+    QFont font;
+    font.setPixelSize(14);
+    return font;
+}
+
+const QString kLongText = QStringLiteral(
+    "Switches the noise reduction of the microphone for calls on or off; it takes effect at once.");
+} // namespace
+
+class TestKitTooltips : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        ACToolTip::HideText();
+        FlushDeletes();
+        QVERIFY(!ACToolTip::Current());
+    }
+
+    void oneRegisteredTip()
+    {
+        ACToolTip::HideText();
+        QVERIFY(!ACToolTip::Current());
+        ACToolTip::ShowText(QPoint(100, 100), "first", -1, -1, false);
+        QPointer<ACToolTip> first = ACToolTip::Current();
+        QVERIFY(first);
+        QVERIFY(first->isVisible());
+        ACToolTip::ShowText(QPoint(100, 100), "second", -1, -1, false);
+        ACToolTip* second = ACToolTip::Current();
+        QVERIFY(second != first.data());
+        QCOMPARE(second->Text(), QStringLiteral("second"));
+        // The replaced tip goes with the next turn of the event loop.
+        QVERIFY(first);
+        QTRY_VERIFY(first.isNull());
+        QCOMPARE(ACToolTip::Current(), second);
+        QVERIFY(second->windowFlags().testFlag(Qt::ToolTip));
+        QVERIFY(second->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(!second->parentWidget());
+    }
+
+    void noticeClosesItself()
+    {
+        ACToolTip::ShowText(QPoint(10, 10), "Saved", 30, -1, true);
+        QPointer<ACToolTip> notice = ACToolTip::Current();
+        QTRY_VERIFY(notice.isNull());
+        QVERIFY(!ACToolTip::Current());
+    }
+
+    void oldTimerLeavesSuccessor()
+    {
+        ACToolTip::ShowText(QPoint(10, 10), "Saved", 40, -1, false);
+        QPointer<ACToolTip> notice = ACToolTip::Current();
+        ACToolTip::ShowText(QPoint(10, 10), "Hover tip", -1, -1, false);
+        QPointer<ACToolTip> successor = ACToolTip::Current();
+        QTRY_VERIFY(notice.isNull());
+        // Well past the moment the first notice's timer was due.
+        QTimer due;
+        due.setSingleShot(true);
+        QSignalSpy fired(&due, &QTimer::timeout);
+        due.start(120);
+        QVERIFY(fired.wait(5000));
+        FlushDeletes();
+        QVERIFY(successor);
+        QCOMPARE(ACToolTip::Current(), successor.data());
+        QVERIFY(successor->isVisible());
+    }
+
+    void tipSize_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("maxWidth");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("lines");
+        const QFontMetrics metrics(TipFont());
+        QTest::newRow("natural, one word") << "Hi" << -1
+                                            << metrics.boundingRect(QRect(), Qt::TextSingleLine, "Hi").width() + 30 << 1;
+        QTest::newRow("natural, long text wraps at 200") << kLongText << -1 << 230 << 0;
+        QTest::newRow("given width, one letter") << "x" << 300 << 300 << 1;
+        QTest::newRow("given width under the padding") << "x" << 20 << 30 << 0;
+        QTest::newRow("given width 0") << "x" << 0 << 30 << 0;
+    }
+    void tipSize()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, maxWidth);
+        QFETCH(int, width);
+        QFETCH(int, lines);
+        ACToolTip tip(text, -1, maxWidth, nullptr);
+        QCOMPARE(tip.width(), width);
+        const QFontMetrics metrics(TipFont());
+        QVERIFY(tip.height() >= 18);
+        const int oneLine = metrics.boundingRect(QRect(0, 0, 200, 0), Qt::TextWordWrap, "x").height();
+        if (lines == 1)
+            QCOMPARE(tip.height(), oneLine + 18);
+        else if (maxWidth == -1)
+            QVERIFY(tip.height() >= 2 * oneLine + 18);
+    }
+
+    void centredOnPosition()
+    {
+        ACToolTip::ShowText(QPoint(500, 400), kLongText, -1, -1, true);
+        QCOMPARE(ACToolTip::Current()->width(), 230);
+        QCOMPARE(ACToolTip::Current()->pos(), QPoint(385, 400));
+        ACToolTip::ShowText(QPoint(500, 400), kLongText, -1, -1, false);
+        QCOMPARE(ACToolTip::Current()->pos(), QPoint(500, 400));
+    }
+
+    void textHelpers()
+    {
+        const QFont font = TipFont();
+        const int width = GetTextWidth(font, "Feedback");
+        QVERIFY(!IsTextTooLong(font, "Feedback", width));
+        QVERIFY(IsTextTooLong(font, "Feedback", width - 1));
+        const QString cut = GetElidedText(font, kLongText, 80, Qt::ElideRight);
+        QVERIFY(cut.endsWith(QChar(0x2026)));
+        QVERIFY(GetTextWidth(font, cut) <= 80);
+        QCOMPARE(GetWidgetElidedText(nullptr, kLongText, 10), kLongText);
+    }
+
+    void labelElidesWhilePaintingOnly()
+    {
+        QWidget page;
+        auto* label = new ToolTipLabel(kLongText, &page);
+        label->setGeometry(10, 10, 120, 20);
+        page.resize(600, 100);
+        page.show();
+        QVERIFY(label->IsElided());
+        label->grab();
+        // The shortened copy is only painted: the label keeps its whole text.
+        QCOMPARE(label->text(), kLongText);
+        Enter(label);
+        QVERIFY(ACToolTip::Current());
+        QCOMPARE(ACToolTip::Current()->Text(), kLongText);
+        QCOMPARE(ACToolTip::Current()->pos(), label->mapToGlobal(QPoint(60, 30)));
+        Leave(label);
+        QVERIFY(!ACToolTip::Current());
+
+        // Grown wide enough, the label paints its whole text, well past its old width.
+        label->setGeometry(10, 10, 580, 20);
+        QVERIFY(!label->IsElided());
+        const QImage whole = label->grab().toImage();
+        QCOMPARE(label->text(), kLongText);
+        QSet<QRgb> colours;
+        for (int x = 140; x < 400; ++x)
+            for (int y = 0; y < 20; ++y)
+                colours.insert(whole.pixel(x, y));
+        QVERIFY(colours.size() > 1);
+        Enter(label);
+        QVERIFY(!ACToolTip::Current());
+    }
+
+    void alignedToNearestMarkedAncestor()
+    {
+        QWidget outer;
+        outer.setProperty("ToolTipAlignParent", true);
+        outer.resize(600, 300);
+        auto* inner = new QWidget(&outer);
+        inner->setProperty("ToolTipAlignParent", 1);
+        inner->setGeometry(50, 20, 300, 200);
+        auto* icon = new TipLabel(inner);
+        icon->setGeometry(200, 10, 18, 18);
+        icon->SetTipText("Explains the option");
+        outer.show();
+        Enter(icon);
+        ACToolTip* tip = ACToolTip::Current();
+        QVERIFY(tip);
+        QCOMPARE(tip->width(), 260);
+        QCOMPARE(tip->x(), inner->mapToGlobal(QPoint(0, 0)).x() + 20);
+        QCOMPARE(tip->y(), icon->mapToGlobal(QPoint(0, 28)).y());
+
+        // An ancestor narrower than 70 pixels gives the narrowest tip, not a negative or natural one.
+        inner->setGeometry(50, 20, 50, 200);
+        icon->setGeometry(10, 10, 18, 18);
+        Enter(icon);
+        QCOMPARE(ACToolTip::Current()->width(), 30);
+        QVERIFY(ACToolTip::Current()->height() > 0);
+
+        Leave(icon);
+        QVERIFY(!ACToolTip::Current());
+        TipLabel silent(nullptr);
+        Enter(&silent);
+        QVERIFY(!ACToolTip::Current());
+    }
+
+    void buttonsTip()
+    {
+        TipButton button(nullptr);
+        button.resize(60, 30);
+        button.SetText(kLongText);
+        button.grab();
+        QCOMPARE(button.text(), kLongText);
+        Enter(&button);
+        QVERIFY(ACToolTip::Current());
+        // Centred under the button.
+        const QPoint anchor = button.mapToGlobal(QPoint(30, 35));
+        QCOMPARE(ACToolTip::Current()->pos(), anchor - QPoint(ACToolTip::Current()->width() / 2, 0));
+        Leave(&button);
+        QVERIFY(!ACToolTip::Current());
+
+        button.SetText("OK");
+        Enter(&button);
+        QVERIFY(!ACToolTip::Current());
+
+        TipRadioButton radio(nullptr);
+        radio.resize(80, 24);
+        radio.SetText(kLongText);
+        radio.grab();
+        QCOMPARE(radio.text(), kLongText);
+        Enter(&radio);
+        QCOMPARE(ACToolTip::Current()->Text(), kLongText);
+        Leave(&radio);
+        radio.resize(900, 24);
+        Enter(&radio);
+        QVERIFY(!ACToolTip::Current());
+
+        IconTipButton icon(nullptr, ":/ARVELOConnect/info");
+        icon.resize(40, 40);
+        icon.SetText("Feedback");
+        Enter(&icon);
+        QVERIFY(ACToolTip::Current());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), icon.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&icon, &press);
+        QVERIFY(!ACToolTip::Current());
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), icon.mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&icon, &release);
+
+        icon.setText("Feedback");
+        icon.resize(400, 40);
+        Enter(&icon);
+        QVERIFY(!ACToolTip::Current());
+        icon.resize(60, 40);
+        icon.grab();
+        QCOMPARE(icon.text(), QStringLiteral("Feedback"));
+        Enter(&icon);
+        QVERIFY(ACToolTip::Current());
+    }
+
+    void comboBoxTip()
+    {
+        TipComboBox box(nullptr);
+        box.resize(120, 30);
+        Enter(&box);
+        QVERIFY(!ACToolTip::Current());
+        box.SetPlaceholderText(kLongText);
+        QCOMPARE(box.placeholderText(), kLongText);
+        box.grab();
+        Enter(&box);
+        QVERIFY(ACToolTip::Current());
+        QCOMPARE(ACToolTip::Current()->Text(), kLongText);
+        Leave(&box);
+
+        box.addItem("USB");
+        box.setCurrentIndex(0);
+        Enter(&box);
+        QVERIFY(!ACToolTip::Current());
+        box.addItem(kLongText);
+        box.setCurrentIndex(1);
+        box.grab();
+        Enter(&box);
+        QCOMPARE(ACToolTip::Current()->Text(), kLongText);
+    }
+
+    void delegateTips()
+    {
+        QStandardItemModel model;
+        model.appendRow(new QStandardItem("USB"));
+        auto* cut = new QStandardItem(kLongText);
+        model.appendRow(cut);
+        auto* explained = new QStandardItem("Dock");
+        explained->setToolTip("The charging dock");
+        model.appendRow(explained);
+        QListView view;
+        view.setModel(&model);
+        TooltipDelegate delegate(&view);
+        view.setItemDelegate(&delegate);
+        view.resize(120, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const auto ask = [&](int row) {
+            const QModelIndex index = model.index(row, 0);
+            const QPoint at = view.visualRect(index).center();
+            QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+            return delegate.helpEvent(&help, &view, QStyleOptionViewItem(), index);
+        };
+        QVERIFY(ask(1));
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), kLongText);
+        QVERIFY(ask(2));
+        QTRY_COMPARE(QToolTip::text(), QStringLiteral("The charging dock"));
+        QVERIFY(ask(0));
+        QTRY_VERIFY(!QToolTip::isVisible());
+    }
+
+    void checkLabelRows()
+    {
+        TipCheckLabel bare(nullptr, false, false, false);
+        QVERIFY(!bare.GetCheckBox());
+        QVERIFY(!bare.GetTipLabel());
+        QCOMPARE(bare.layout()->count(), 2);
+        QVERIFY(bare.layout()->itemAt(0)->widget() == bare.GetTextLabel());
+        QVERIFY(bare.layout()->itemAt(1)->spacerItem());
+
+        TipCheckLabel full(nullptr, true, true, false);
+        full.SetText("Surround", "Widens the sound stage");
+        QCOMPARE(full.GetTextLabel()->text(), QStringLiteral("Surround"));
+        QCOMPARE(full.GetTipLabel()->TipText(), QStringLiteral("Widens the sound stage"));
+        QCOMPARE(full.GetTipLabel()->size(), QSize(18, 18));
+        QVERIFY(full.GetCheckBox());
+        // Text, 10 pixels, info icon, stretch, check box.
+        QCOMPARE(full.layout()->count(), 5);
+        QVERIFY(full.layout()->itemAt(4)->widget() == full.GetCheckBox());
+    }
+
+    void marquee()
+    {
+        MarqueeLabel label(nullptr);
+        label.resize(200, 30);
+        label.setText(kLongText);
+        QVERIFY(GetTextWidth(label.font(), kLongText) > 200);
+        label.SetScrollOffset(198);
+        label.ScrollStep();
+        QCOMPARE(label.ScrollOffset(), 200);
+        label.SetScrollOffset(199);
+        label.ScrollStep();
+        QCOMPARE(label.ScrollOffset(), -200);
+        label.StartScroll(5);
+        QTRY_VERIFY(label.ScrollOffset() > -190);
+        QCOMPARE(label.ScrollTimer()->interval(), 5);
+        label.grab();
+    }
+};
+
+QTEST_MAIN(TestKitTooltips)
+#include "tst_kit_tooltips.moc"

@@ -1,0 +1,51 @@
+#include "widgets/ToolTipLabel.h"
+
+#include "widgets/ACToolTip.h"
+#include "widgets/HoverTip.h"
+#include "widgets/TextHelpers.h"
+
+#include <QPainter>
+#include <QStyle>
+
+ToolTipLabel::ToolTipLabel(const QString& text, QWidget* parent) : QLabel(text, parent), fullText(text) {}
+
+void ToolTipLabel::SetText(const QString& text)
+{
+    fullText = text;
+    setText(text);
+}
+
+bool ToolTipLabel::IsElided() const
+{
+    return !fullText.isEmpty() && IsTextTooLong(font(), fullText, width());
+}
+
+void ToolTipLabel::enterEvent(QEnterEvent* event)
+{
+    if (IsElided())
+        hover_tip::ShowAligned(this, fullText);
+    QLabel::enterEvent(event);
+}
+
+void ToolTipLabel::leaveEvent(QEvent* event)
+{
+    ACToolTip::HideText();
+    QLabel::leaveEvent(event);
+}
+
+void ToolTipLabel::paintEvent(QPaintEvent* event)
+{
+    if (!IsTextTooLong(font(), text(), width())) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    // The shortened copy is painted, never stored, so the label shows its whole text again once
+    // it is wide enough.
+    const QString shown = GetWidgetElidedText(this, text(), 10);
+    QPainter painter(this);
+    drawFrame(&painter);
+    QRect area = contentsRect();
+    area.adjust(margin(), margin(), -margin(), -margin());
+    style()->drawItemText(&painter, area, int(QStyle::visualAlignment(layoutDirection(), alignment())), palette(),
+                          isEnabled(), shown, foregroundRole());
+}
