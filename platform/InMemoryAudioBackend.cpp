@@ -330,10 +330,11 @@ void InMemoryAudioBackend::AddRegistrySubkey(AudioFlow flow, const QString& name
     m_extraSubkeys[int(flow)] << name;
 }
 
-void InMemoryAudioBackend::Fail(const Failure& failure)
+void InMemoryAudioBackend::Fail(Step step, AudioResult result, const QString& endpointId, int times,
+                                std::optional<AudioFlow> flow)
 {
     std::lock_guard<std::mutex> g(m_lock);
-    m_failures.append(failure);
+    m_failures.append({step, result, endpointId, times, flow});
 }
 
 void InMemoryAudioBackend::ClearFailures()

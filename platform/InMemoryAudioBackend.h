@@ -60,15 +60,6 @@ public:
         QMap<QString, std::uint32_t> registryNumber;
     };
 
-    // One injected failure: `step` answers `result` for the matching calls.
-    struct Failure {
-        Step step;
-        AudioResult result = kAudioFail;
-        QString endpointId;              // empty: any endpoint
-        std::optional<AudioFlow> flow;   // listing and registry steps: only this direction
-        int times = -1;                  // how many calls fail; -1 for ever
-    };
-
     InMemoryAudioBackend();
     ~InMemoryAudioBackend() override;
 
@@ -78,7 +69,10 @@ public:
     // A registry subkey without an active endpoint (left by unplugged devices).
     void AddRegistrySubkey(AudioFlow flow, const QString& name);
 
-    void Fail(const Failure& failure);
+    // `step` answers `result` for the matching calls: one endpoint (empty: any), one direction
+    // of the listing and registry steps (none: both), `times` calls (-1: for ever).
+    void Fail(Step step, AudioResult result = kAudioFail, const QString& endpointId = {}, int times = -1,
+              std::optional<AudioFlow> flow = std::nullopt);
     void ClearFailures();
 
     // Changes made by someone else; the callbacks follow on the backend's thread.
@@ -136,6 +130,13 @@ private:
     QList<Endpoint> m_endpoints;
     QMap<int, QStringList> m_extraSubkeys;
     QString m_defaults[2][3];
+    struct Failure {
+        Step step;
+        AudioResult result;
+        QString endpointId;
+        int times;
+        std::optional<AudioFlow> flow;
+    };
     QList<Failure> m_failures;
     QMap<int, int> m_calls;
     QStringList m_setDefaultCalls;
