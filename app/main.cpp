@@ -3,6 +3,7 @@
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
+#include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
 #include "platform/SingleInstance.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv)
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
     g_mainWindow = window;
+    AudioOutputSwitcher::Instance(); // follows the dock from the start
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
     const int rc = app.exec();
