@@ -379,22 +379,17 @@ bool SysAudioHelper::SetVolume(AudioType type, float volume)
         return false;
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
-    if (!m_pEndpointVolume[type]) {
-        if (!m_boundBefore[type])
-            return false;
-        Initialize(m_vid, m_pid, m_deviceName);
-        if (!m_pEndpointVolume[type])
-            return false;
-    }
-    const AudioResult r = m_pEndpointVolume[type]->SetMasterVolumeLevelScalar(volume);
-    if (Succeeded(r))
-        return true;
-    LOG(WARNING) << "SetMasterVolumeLevelScalar Failed: " << r;
-    Initialize(m_vid, m_pid, m_deviceName);
-    return false;
+    return SetOnEndpoint(type, "SetMasterVolumeLevelScalar Failed: ",
+                         [volume](AudioEndpointVolume& control) { return control.SetMasterVolumeLevelScalar(volume); });
 }
 
 bool SysAudioHelper::SetMute(AudioType type, bool bMute)
+{
+    return SetOnEndpoint(type, "SetMute Failed: ", [bMute](AudioEndpointVolume& control) { return control.SetMute(bMute); });
+}
+
+bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
+                                   const std::function<AudioResult(AudioEndpointVolume&)>& set)
 {
     if (!m_pEndpointVolume[type]) {
         if (!m_boundBefore[type])
@@ -403,11 +398,11 @@ bool SysAudioHelper::SetMute(AudioType type, bool bMute)
         if (!m_pEndpointVolume[type])
             return false;
     }
-    const AudioResult r = m_pEndpointVolume[type]->SetMute(bMute);
+    const AudioResult r = set(*m_pEndpointVolume[type]);
     if (Succeeded(r))
         return true;
-    LOG(WARNING) << "SetMute Failed: " << r;
-    Initialize(m_vid, m_pid, m_deviceName);
+    LOG(WARNING) << failure << r;
+    Initialize(m_vid, m_pid, m_deviceName); // the next set goes to the new binding
     return false;
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -74,6 +75,9 @@ signals:
 
 private:
     void StoreDevice(int type, std::unique_ptr<platform::AudioDevice> device);
+    // Sets through the type's volume control, rebinding as a set does.
+    bool SetOnEndpoint(AudioType type, const char* failure,
+                       const std::function<platform::AudioResult(platform::AudioEndpointVolume&)>& set);
     bool PassByName(platform::AudioFlow flow);
     void OpenVolumeControls();
     QString EndpointIdOf(int type);

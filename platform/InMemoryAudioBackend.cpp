@@ -57,14 +57,9 @@ private:
 
 class InMemoryAudioBackend::VolumeControl : public AudioEndpointVolume, Counted {
 public:
-    VolumeControl(InMemoryAudioBackend* backend, QString id) : Counted(backend), m_id(std::move(id)) {}
-    ~VolumeControl() override
+    VolumeControl(InMemoryAudioBackend* backend, QString id)
+        : Counted(backend), m_id(std::move(id)), m_registrations(backend->m_callbacks)
     {
-        // A control released while still registered would leave the service calling a dead callback.
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        for (qsizetype i = m_backend->m_volumeCallbacks.size() - 1; i >= 0; --i)
-            if (m_registered.contains(m_backend->m_volumeCallbacks[i].second))
-                m_backend->m_volumeCallbacks.removeAt(i);
     }
     AudioResult GetMasterVolumeLevelScalar(float& level) override
     {
@@ -106,29 +101,16 @@ public:
     {
         if (auto r = m_backend->Check(Step::RegisterVolumeNotify, m_id))
             return *r;
-        if (!callback)
-            return kAudioInvalidArg;
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        m_backend->m_volumeCallbacks.append({m_id, callback});
-        m_registered.append(callback);
-        return kAudioOk;
+        return m_registrations.RegisterVolume(m_id, callback);
     }
     AudioResult UnregisterControlChangeNotify(AudioVolumeCallback* callback) override
     {
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        m_registered.removeAll(callback);
-        for (qsizetype i = 0; i < m_backend->m_volumeCallbacks.size(); ++i) {
-            if (m_backend->m_volumeCallbacks[i].second == callback) {
-                m_backend->m_volumeCallbacks.removeAt(i);
-                return kAudioOk;
-            }
-        }
-        return kAudioNotFound;
+        return m_registrations.UnregisterVolume(m_id, callback);
     }
 
 private:
     QString m_id;
-    QList<AudioVolumeCallback*> m_registered; // under m_callbackLock
+    AudioRegistrations m_registrations;
 };
 
 class InMemoryAudioBackend::Device : public AudioDevice, Counted {
@@ -194,13 +176,7 @@ private:
 
 class InMemoryAudioBackend::Enumerator : public AudioDeviceEnumerator, Counted {
 public:
-    using Counted::Counted;
-    ~Enumerator() override
-    {
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        for (AudioNotificationClient* c : m_registered)
-            m_backend->m_clients.removeAll(c);
-    }
+    explicit Enumerator(InMemoryAudioBackend* backend) : Counted(backend), m_registrations(backend->m_callbacks) {}
     AudioResult EnumAudioEndpoints(AudioFlow flow, std::unique_ptr<AudioDeviceCollection>& collection) override
     {
         if (auto r = m_backend->Check(Step::EnumEndpoints, {}, flow))
@@ -229,22 +205,15 @@ public:
     {
         if (auto r = m_backend->Check(Step::RegisterNotificationClient))
             return *r;
-        if (!client)
-            return kAudioInvalidArg;
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        m_backend->m_clients.append(client);
-        m_registered.append(client);
-        return kAudioOk;
+        return m_registrations.RegisterClient(client);
     }
     AudioResult UnregisterEndpointNotificationCallback(AudioNotificationClient* client) override
     {
-        std::lock_guard<std::mutex> g(m_backend->m_callbackLock);
-        m_registered.removeAll(client);
-        return m_backend->m_clients.removeOne(client) ? kAudioOk : kAudioNotFound;
+        return m_registrations.UnregisterClient(client);
     }
 
 private:
-    QList<AudioNotificationClient*> m_registered;
+    AudioRegistrations m_registrations;
 };
 
 class InMemoryAudioBackend::Policy : public AudioPolicyConfig, Counted {
@@ -438,10 +407,7 @@ void InMemoryAudioBackend::NotifyVolume(const QString& id)
             muted = e->muted;
             volume = e->volume;
         }
-        std::lock_guard<std::mutex> g(m_callbackLock);
-        for (const auto& c : m_volumeCallbacks)
-            if (c.first == id)
-                c.second->OnNotify(muted, volume);
+        m_callbacks.NotifyVolume(id, muted, volume);
     });
 }
 
@@ -449,9 +415,7 @@ void InMemoryAudioBackend::NotifyDefault(AudioFlow flow, AudioRole role)
 {
     Post([this, flow, role] {
         const QString id = DefaultId(flow, role);
-        std::lock_guard<std::mutex> g(m_callbackLock);
-        for (AudioNotificationClient* c : m_clients)
-            c->OnDefaultDeviceChanged(flow, role, id.isEmpty() ? QString() : id);
+        m_callbacks.NotifyDefault(flow, role, id.isEmpty() ? QString() : id);
     });
 }
 
@@ -494,17 +458,9 @@ int InMemoryAudioBackend::CallCount(Step step) const
     return m_calls.value(int(step));
 }
 
-int InMemoryAudioBackend::VolumeRegistrations() const
-{
-    std::lock_guard<std::mutex> g(m_callbackLock);
-    return static_cast<int>(m_volumeCallbacks.size());
-}
+int InMemoryAudioBackend::VolumeRegistrations() const { return m_callbacks.VolumeCount(); }
 
-int InMemoryAudioBackend::ClientRegistrations() const
-{
-    std::lock_guard<std::mutex> g(m_callbackLock);
-    return static_cast<int>(m_clients.size());
-}
+int InMemoryAudioBackend::ClientRegistrations() const { return m_callbacks.ClientCount(); }
 
 void InMemoryAudioBackend::Post(std::function<void()> work)
 {

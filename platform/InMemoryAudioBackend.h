@@ -2,6 +2,7 @@
 // Audio endpoints held in memory: the program's backend when no sound server answers (then
 // empty), and the scripted one of the tests, with an injectable failure on every step and the
 // change callbacks fired from a thread of its own, as a sound service fires them.
+#include "platform/AudioCallbackRegistry.h"
 #include "platform/AudioEndpointBackend.h"
 
 #include <QList>
@@ -141,10 +142,7 @@ private:
     QMap<int, int> m_calls;
     QStringList m_setDefaultCalls;
 
-    // Held while a callback runs, so unregistering waits for calls in flight.
-    mutable std::mutex m_callbackLock;
-    QList<QPair<QString, AudioVolumeCallback*>> m_volumeCallbacks;
-    QList<AudioNotificationClient*> m_clients;
+    AudioCallbackRegistry m_callbacks;
 
     std::atomic<int> m_live{0};
     std::atomic<int> m_threadInits{0};

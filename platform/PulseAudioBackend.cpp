@@ -1,5 +1,7 @@
 #include "platform/PulseAudioBackend.h"
 
+#include "platform/AudioCallbackRegistry.h"
+
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -142,10 +144,7 @@ struct PulseAudioBackend::Shared {
     std::atomic<bool> ready{false};
     bool timedOut = false; // under the loop lock
 
-    // Held while a callback runs, so unregistering waits for calls in flight.
-    std::mutex callbackLock;
-    QList<QPair<QString, AudioVolumeCallback*>> volumeCallbacks;
-    QList<AudioNotificationClient*> clients;
+    AudioCallbackRegistry callbacks;
 
     // Last values seen, so only real changes are reported; the effects flags.
     std::mutex stateLock;
@@ -323,10 +322,7 @@ struct PulseAudioBackend::Shared {
                 return; // a change of something else (state, latency)
             lastVolume.insert(id, now);
         }
-        std::lock_guard<std::mutex> g(callbackLock);
-        for (const auto& c : volumeCallbacks)
-            if (c.first == id)
-                c.second->OnNotify(now.second, now.first);
+        callbacks.NotifyVolume(id, now.second, now.first);
     }
     template <typename Info>
     static void OnEventInfo(pa_context*, const Info* info, int eol, void* userdata)
@@ -353,11 +349,9 @@ struct PulseAudioBackend::Shared {
             }
             const auto flow = AudioFlow(f);
             const QString id = names[f].isEmpty() ? QString() : EndpointId(flow, names[f]);
-            std::lock_guard<std::mutex> g(s->callbackLock);
             // The server has one default for every role.
             for (AudioRole role : {AudioRole::Console, AudioRole::Multimedia, AudioRole::Communications})
-                for (AudioNotificationClient* c : s->clients)
-                    c->OnDefaultDeviceChanged(flow, role, id);
+                s->callbacks.NotifyDefault(flow, role, id);
         }
     }
     static void OnSubscription(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* userdata)
@@ -449,14 +443,12 @@ private:
 class PulseVolume : public AudioEndpointVolume {
 public:
     PulseVolume(std::shared_ptr<Shared> s, AudioFlow flow, QString name)
-        : m_s(std::move(s)), m_flow(flow), m_name(std::move(name)), m_id(PulseAudioBackend::EndpointId(m_flow, m_name))
+        : m_s(std::move(s))
+        , m_flow(flow)
+        , m_name(std::move(name))
+        , m_id(PulseAudioBackend::EndpointId(m_flow, m_name))
+        , m_registrations(m_s->callbacks)
     {
-    }
-    ~PulseVolume() override
-    {
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        for (AudioVolumeCallback* cb : m_registered)
-            m_s->volumeCallbacks.removeAll(QPair<QString, AudioVolumeCallback*>(m_id, cb));
     }
     AudioResult GetMasterVolumeLevelScalar(float& level) override
     {
@@ -488,18 +480,11 @@ public:
             std::lock_guard<std::mutex> g(m_s->stateLock);
             m_s->lastVolume.insert(m_id, {e.Scalar(), e.muted}); // changes are told from here on
         }
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        m_s->volumeCallbacks.append({m_id, callback});
-        m_registered.append(callback);
-        return kAudioOk;
+        return m_registrations.RegisterVolume(m_id, callback);
     }
     AudioResult UnregisterControlChangeNotify(AudioVolumeCallback* callback) override
     {
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        m_registered.removeAll(callback);
-        return m_s->volumeCallbacks.removeAll(QPair<QString, AudioVolumeCallback*>(m_id, callback)) > 0
-                   ? kAudioOk
-                   : kAudioNotFound;
+        return m_registrations.UnregisterVolume(m_id, callback);
     }
 
 private:
@@ -507,7 +492,7 @@ private:
     AudioFlow m_flow;
     QString m_name;
     QString m_id;
-    QList<AudioVolumeCallback*> m_registered; // under callbackLock
+    AudioRegistrations m_registrations;
 };
 
 class PulseDevice : public AudioDevice {
@@ -569,13 +554,7 @@ private:
 
 class PulseEnumerator : public AudioDeviceEnumerator {
 public:
-    explicit PulseEnumerator(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
-    ~PulseEnumerator() override
-    {
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        for (AudioNotificationClient* c : m_registered)
-            m_s->clients.removeAll(c);
-    }
+    explicit PulseEnumerator(std::shared_ptr<Shared> s) : m_s(std::move(s)), m_registrations(m_s->callbacks) {}
     AudioResult EnumAudioEndpoints(AudioFlow flow, std::unique_ptr<AudioDeviceCollection>& collection) override
     {
         std::vector<EndpointInfo> list;
@@ -601,25 +580,18 @@ public:
     }
     AudioResult RegisterEndpointNotificationCallback(AudioNotificationClient* client) override
     {
-        if (!client)
-            return kAudioInvalidArg;
         if (!m_s->ready)
             return kAudioNoServer;
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        m_s->clients.append(client);
-        m_registered.append(client);
-        return kAudioOk;
+        return m_registrations.RegisterClient(client);
     }
     AudioResult UnregisterEndpointNotificationCallback(AudioNotificationClient* client) override
     {
-        std::lock_guard<std::mutex> g(m_s->callbackLock);
-        m_registered.removeAll(client);
-        return m_s->clients.removeOne(client) ? kAudioOk : kAudioNotFound;
+        return m_registrations.UnregisterClient(client);
     }
 
 private:
     std::shared_ptr<Shared> m_s;
-    QList<AudioNotificationClient*> m_registered; // under callbackLock
+    AudioRegistrations m_registrations;
 };
 
 class PulsePolicy : public AudioPolicyConfig {
