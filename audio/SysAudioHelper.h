@@ -52,7 +52,8 @@ public:
     void InitializeAndNotify(unsigned short vid, unsigned short pid, QString name);
 
     // Moves the system's default playback and recording endpoints to the device (toDevice) or
-    // away from it; true when a default really changed (see the source for which ones count).
+    // away from it; true when a default really changed: either one when docking, the playback
+    // one when undocking.
     static bool SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid);
     bool IsAudioEnhancementsDisabled();
     bool SetAudioEnhancementsEnabled();
