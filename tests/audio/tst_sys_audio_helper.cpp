@@ -94,6 +94,28 @@ private slots:
     void initTestCase() { LogCapture::Install(); }
     void init() { LogCapture::Clear(); }
 
+    // Without a sound server the program's backend is an empty in-memory one, said once.
+    void fallbackWithoutServer()
+    {
+        static std::atomic<int> said{0};
+        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+            if (m.startsWith("No PulseAudio server answers"))
+                ++said;
+        });
+        platform::AudioEndpointBackend& first = platform::AudioEndpointBackend::Instance();
+        platform::AudioEndpointBackend& second = platform::AudioEndpointBackend::Instance();
+        qInstallMessageHandler(previous);
+        QCOMPARE(&first, &second);
+        auto* memory = dynamic_cast<Backend*>(&first);
+        if (!memory)
+            QSKIP("a PulseAudio server answers on this machine");
+        QCOMPARE(said.load(), 1);
+        SysAudioHelper helper;
+        QVERIFY(!helper.Initialize(kVid, kPid, "ARVELO Ravosk"));
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
+        QCOMPARE(memory->LiveObjects(), 0);
+    }
+
     void deviceKey_data()
     {
         QTest::addColumn<int>("vid");
