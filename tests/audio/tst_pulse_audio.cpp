@@ -18,6 +18,9 @@
 #include <atomic>
 #include <memory>
 
+#include <signal.h>
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr unsigned short kVid = 0x35de;
@@ -107,6 +110,8 @@ private slots:
         env.remove("DISPLAY");
         m_daemon.setProcessEnvironment(env);
         m_daemon.setProcessChannelMode(QProcess::MergedChannels);
+        // The daemon never exits by itself: it goes with this process, even after a crash.
+        m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // As root too: it only warns without --system. No default script, no pid file, no idle exit.
         m_daemon.start(pulseaudio, {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
                                     "--disable-shm=yes", "--realtime=no", "--high-priority=no",
