@@ -5,6 +5,7 @@
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
+#include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
 #include "platform/SingleInstance.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv)
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
     g_mainWindow = window;
+    AudioOutputSwitcher::Instance(); // follows the dock from the start
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
     const int rc = app.exec();

@@ -1,0 +1,647 @@
+#include "audio/SysAudioHelper.h"
+
+#include "app/Log.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+// Shared by every helper: the run's one full property dump, on the attempt after the first failure.
+int g_endpointDumpState = 0;
+
+bool Succeeded(AudioResult r) { return AudioSucceeded(r); }
+
+// Lists the active endpoints of one direction and hands each to visit; false (logged) when
+// the listing fails. An endpoint that cannot be fetched is logged and skipped.
+bool ListEndpoints(AudioDeviceEnumerator& enumerator, AudioFlow flow,
+                   const std::function<void(std::unique_ptr<AudioDevice>)>& visit)
+{
+    std::unique_ptr<AudioDeviceCollection> collection;
+    AudioResult r = enumerator.EnumAudioEndpoints(flow, collection);
+    if (!Succeeded(r) || !collection) {
+        LOG(INFO) << "EnumAudioEndpoints Failed: " << r;
+        return false;
+    }
+    int count = 0;
+    r = collection->GetCount(count);
+    if (!Succeeded(r)) {
+        LOG(INFO) << "GetCount Failed: " << r;
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        std::unique_ptr<AudioDevice> device;
+        r = collection->Item(i, device);
+        if (!Succeeded(r) || !device) {
+            LOG(INFO) << "pCollection->Item Failed: " << r;
+            continue;
+        }
+        visit(std::move(device));
+    }
+    return true;
+}
+
+// One text property; a failed read or one without text is logged and reads as empty.
+QString ReadText(AudioPropertyStore& store, const QString& key)
+{
+    AudioPropValue value;
+    const AudioResult r = store.GetValue(key, value);
+    if (!Succeeded(r) || value.type != AudioPropValue::Text || value.text.isEmpty()) {
+        LOG(INFO) << "pProps->GetValue Failed: " << r;
+        return {};
+    }
+    return value.text;
+}
+
+// Every text value of the store in store order, as stored; visit returns false to end the walk.
+void WalkTexts(AudioPropertyStore& store, const std::function<bool(const QString&)>& visit)
+{
+    int count = 0;
+    if (!Succeeded(store.GetCount(count)))
+        return;
+    for (int i = 0; i < count; ++i) {
+        QString key;
+        AudioPropValue value;
+        if (!Succeeded(store.GetAt(i, key)) || !Succeeded(store.GetValue(key, value)))
+            continue;
+        if (value.type == AudioPropValue::Text && !visit(value.text))
+            return;
+    }
+}
+
+// What the endpoint registry holds of an endpoint whose property store cannot be opened.
+struct RegistryRecord {
+    QString id;
+    QString description; // lower-cased
+    QString path;        // lower-cased
+    std::uint32_t formFactor = kFormFactorUnknown;
+};
+
+// False (logged) when the endpoint has no id or no record.
+bool ReadRegistryRecord(AudioEndpointBackend& backend, AudioDevice& device, AudioFlow flow, RegistryRecord& out)
+{
+    QString id;
+    if (!Succeeded(device.GetId(id)) || id.isEmpty()) {
+        LOG(INFO) << "pDevice->GetId Failed";
+        return false;
+    }
+    QStringList subkeys;
+    if (!Succeeded(backend.RegistrySubkeys(flow, subkeys)))
+        subkeys.clear();
+    QString guid;
+    for (const QString& name : subkeys) {
+        if (!name.isEmpty() && id.contains(name)) { // an empty name would be contained in every id
+            guid = name;
+            break;
+        }
+    }
+    if (guid.isEmpty()) {
+        LOG(INFO) << "deviceGuid is empty";
+        return false;
+    }
+    QString head;
+    QString tail;
+    QString path;
+    if (!Succeeded(backend.RegistryReadText(flow, guid, audiokey::kDeviceDesc, head)))
+        head.clear();
+    if (!Succeeded(backend.RegistryReadText(flow, guid, audiokey::kDescriptionTail, tail)))
+        tail.clear();
+    if (!Succeeded(backend.RegistryReadText(flow, guid, audiokey::kDevicePath, path)))
+        path.clear();
+    std::uint32_t formFactor = kFormFactorUnknown;
+    if (!Succeeded(backend.RegistryReadNumber(flow, guid, audiokey::kFormFactor, formFactor)))
+        formFactor = kFormFactorUnknown;
+    out.id = id;
+    out.description = head.toLower() + tail.toLower();
+    out.path = path.toLower();
+    out.formFactor = formFactor;
+    return true;
+}
+
+// The first USB key in a lower-cased text; empty when there is none.
+QString EndpointKeyIn(const QString& lowered)
+{
+    static const QRegularExpression re(QStringLiteral("(?i)vid_[0-9a-f]{4}&pid_[0-9a-f]{4}"));
+    const QRegularExpressionMatch m = re.match(lowered);
+    return m.hasMatch() ? m.captured(0) : QString();
+}
+
+// An ordered list of endpoint ids with their endpoint keys.
+struct EndpointList {
+    QStringList ids;
+    QStringList keys;
+    void Add(const QString& id, const QString& key)
+    {
+        ids << id;
+        keys << key;
+    }
+    bool IsEmpty() const { return ids.isEmpty(); }
+};
+
+QString HexResult(AudioResult r) { return QString::number(static_cast<std::uint32_t>(r), 16); }
+
+} // namespace
+
+void VolumeChangeCallback::OnNotify(bool muted, float masterVolume)
+{
+    if (owner)
+        owner->NotifyVolumeChanged(type, muted, masterVolume);
+}
+
+void DeviceStateCallback::OnDefaultDeviceChanged(AudioFlow flow, AudioRole role, const QString& defaultId)
+{
+    if (flow == AudioFlow::Render && role == AudioRole::Console && owner)
+        owner->NotifyDefaultDeviceChanged(defaultId);
+}
+
+SysAudioHelper::SysAudioHelper(QObject* parent) : QObject(parent)
+{
+    connect(this, &SysAudioHelper::volumeChanged_thread, this, &SysAudioHelper::volumeChanged, Qt::QueuedConnection);
+    connect(this, &SysAudioHelper::stateChanged_thread, this, &SysAudioHelper::stateChanged, Qt::QueuedConnection);
+}
+
+SysAudioHelper::~SysAudioHelper()
+{
+    Uninitialize();
+}
+
+QString SysAudioHelper::DeviceKey(unsigned short vid, unsigned short pid)
+{
+    return QStringLiteral("vid_%1&pid_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
+}
+
+int SysAudioHelper::EndpointDumpState() { return g_endpointDumpState; }
+
+void SysAudioHelper::SetEndpointDumpStateForTests(int state) { g_endpointDumpState = state; }
+
+bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, QString name)
+{
+    Uninitialize();
+    m_vid = vid;
+    m_pid = pid;
+    m_deviceName = name.toLower();
+    const QString key = DeviceKey(vid, pid);
+    m_backend = &AudioEndpointBackend::Instance();
+
+    const AudioResult init = m_backend->InitializeThread();
+    if (init == kAudioOk || init == kAudioFalse)
+        m_bComInitialized = true;
+
+    std::unique_ptr<AudioDeviceEnumerator> enumerator;
+    const AudioResult created = m_backend->CreateEnumerator(enumerator);
+    if (!Succeeded(created) || !enumerator) {
+        LOG(INFO) << "CoCreateInstance Failed: " << created;
+    } else {
+        m_pEnumerator = std::move(enumerator);
+        m_pDeviceStateCallback = std::make_unique<DeviceStateCallback>(this);
+        const AudioResult reg = m_pEnumerator->RegisterEndpointNotificationCallback(m_pDeviceStateCallback.get());
+        if (!Succeeded(reg)) {
+            LOG(INFO) << "RegisterEndpointNotificationCallback Failed: " << reg;
+            m_pDeviceStateCallback.reset();
+        }
+
+        // By the device key in any string property (or, without a store, the registry's path).
+        for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
+            const bool listed = ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
+                QString description;
+                bool match = false;
+                std::unique_ptr<AudioPropertyStore> store;
+                const AudioResult opened = device->OpenPropertyStore(store);
+                if (Succeeded(opened) && store) {
+                    description = (ReadText(*store, audiokey::kDeviceDesc) +
+                                   ReadText(*store, audiokey::kDescriptionTail)).toLower();
+                    WalkTexts(*store, [&](const QString& value) {
+                        if (g_endpointDumpState == 1)
+                            LOG(INFO) << "pProps->GetValue path: " << value;
+                        match = value.toLower().contains(key);
+                        return !match;
+                    });
+                    store.reset();
+                } else {
+                    LOG(INFO) << "pDevice->OpenPropertyStore Failed: " << opened;
+                    RegistryRecord record;
+                    if (!ReadRegistryRecord(*m_backend, *device, flow, record))
+                        return;
+                    description = record.description;
+                    match = record.path.contains(key);
+                    if (!match)
+                        LOG(INFO) << "path does not contain vid_pid: " << record.path;
+                }
+                if (!match)
+                    return;
+                const int type = flow == AudioFlow::Capture ? Capture
+                                 : description.contains(QLatin1String("chat")) ? ChatRender
+                                                                                : MainRender;
+                StoreDevice(type, std::move(device)); // the last match wins its slot
+            });
+            if (!listed)
+                break;
+        }
+
+        // By display name. An empty name is contained in every name and would bind whatever
+        // endpoints the system has, so it matches nothing.
+        bool listed = true;
+        if (!m_pDevice[MainRender] && !m_deviceName.isEmpty())
+            listed = PassByName(AudioFlow::Render);
+        if (listed && !m_pDevice[Capture] && !m_deviceName.isEmpty())
+            listed = PassByName(AudioFlow::Capture);
+        if (listed)
+            OpenVolumeControls();
+    }
+
+    if (g_endpointDumpState == 1)
+        g_endpointDumpState = 2;
+    if (m_pEndpointVolume[MainRender] || m_pEndpointVolume[Capture]) {
+        for (int t = 0; t < 3; ++t)
+            m_boundBefore[t] = m_pEndpointVolume[t] != nullptr;
+        return true;
+    }
+    Uninitialize();
+    LOG(INFO) << "SysAudioHelper::Initialize Failed";
+    if (g_endpointDumpState == 0)
+        g_endpointDumpState = 1;
+    return false;
+}
+
+bool SysAudioHelper::PassByName(AudioFlow flow)
+{
+    return ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
+        std::unique_ptr<AudioPropertyStore> store;
+        const AudioResult opened = device->OpenPropertyStore(store);
+        if (!Succeeded(opened) || !store) {
+            LOG(INFO) << "pDevice->OpenPropertyStore Failed: " << opened;
+            return;
+        }
+        const QString friendly = ReadText(*store, audiokey::kFriendlyName).toLower();
+        store.reset();
+        if (!friendly.contains(m_deviceName))
+            return;
+        const int type = flow == AudioFlow::Capture ? Capture
+                         : friendly.contains(QLatin1String("chat")) ? ChatRender
+                                                                     : MainRender;
+        StoreDevice(type, std::move(device));
+    });
+}
+
+void SysAudioHelper::StoreDevice(int type, std::unique_ptr<AudioDevice> device)
+{
+    std::unique_ptr<AudioDevice> old;
+    {
+        std::lock_guard<std::mutex> g(m_slotLock);
+        old = std::move(m_pDevice[type]);
+        m_pDevice[type] = std::move(device);
+    }
+}
+
+void SysAudioHelper::OpenVolumeControls()
+{
+    for (int type = 0; type < 3; ++type) {
+        if (!m_pDevice[type]) {
+            if (type != ChatRender)
+                LOG(INFO) << "m_pDevice empty: " << type;
+            continue;
+        }
+        const AudioResult activated = m_pDevice[type]->ActivateVolume(m_pEndpointVolume[type]);
+        if (!Succeeded(activated) || !m_pEndpointVolume[type]) {
+            m_pEndpointVolume[type].reset();
+            LOG(INFO) << "Activate Failed: " << activated;
+            return;
+        }
+        m_pVolumeCallback[type] = std::make_unique<VolumeChangeCallback>(type, this);
+        const AudioResult reg = m_pEndpointVolume[type]->RegisterControlChangeNotify(m_pVolumeCallback[type].get());
+        if (!Succeeded(reg)) {
+            LOG(INFO) << "RegisterControlChangeNotify Failed: " << reg;
+            return;
+        }
+    }
+}
+
+void SysAudioHelper::Uninitialize()
+{
+    // Unregistering waits for callbacks in flight, so nothing reads what is released below.
+    for (int type = 0; type < 3; ++type)
+        if (m_pEndpointVolume[type] && m_pVolumeCallback[type])
+            m_pEndpointVolume[type]->UnregisterControlChangeNotify(m_pVolumeCallback[type].get());
+    if (m_pEnumerator && m_pDeviceStateCallback)
+        m_pEnumerator->UnregisterEndpointNotificationCallback(m_pDeviceStateCallback.get());
+
+    std::unique_ptr<AudioDevice> devices[3];
+    {
+        std::lock_guard<std::mutex> g(m_slotLock);
+        for (int type = 0; type < 3; ++type)
+            devices[type] = std::move(m_pDevice[type]);
+    }
+    for (int type = 0; type < 3; ++type) {
+        m_pEndpointVolume[type].reset();
+        m_pVolumeCallback[type].reset();
+        devices[type].reset();
+    }
+    m_pDeviceStateCallback.reset();
+    m_pEnumerator.reset();
+    if (m_bComInitialized) {
+        m_backend->UninitializeThread();
+        m_bComInitialized = false;
+    }
+}
+
+bool SysAudioHelper::GetVolume(AudioType type, bool& bMute, float& volume)
+{
+    AudioEndpointVolume* control = m_pEndpointVolume[type].get();
+    if (!control)
+        return false;
+    float level = 0.0f;
+    bool muted = false;
+    AudioResult r = control->GetMasterVolumeLevelScalar(level);
+    if (!Succeeded(r)) {
+        LOG(WARNING) << "GetMasterVolumeLevelScalar Failed: " << r;
+        return false;
+    }
+    r = control->GetMute(muted);
+    if (!Succeeded(r)) {
+        LOG(WARNING) << "GetMute Failed: " << r;
+        return false;
+    }
+    volume = level;
+    bMute = muted;
+    return true;
+}
+
+bool SysAudioHelper::SetVolume(AudioType type, float volume)
+{
+    if (std::isnan(volume)) {
+        LOG(WARNING) << "SetVolume: no volume given for endpoint " << int(type);
+        return false;
+    }
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    return SetOnEndpoint(type, "SetMasterVolumeLevelScalar Failed: ",
+                         [volume](AudioEndpointVolume& control) { return control.SetMasterVolumeLevelScalar(volume); });
+}
+
+bool SysAudioHelper::SetMute(AudioType type, bool bMute)
+{
+    return SetOnEndpoint(type, "SetMute Failed: ", [bMute](AudioEndpointVolume& control) { return control.SetMute(bMute); });
+}
+
+bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
+                                   const std::function<AudioResult(AudioEndpointVolume&)>& set)
+{
+    if (!m_pEndpointVolume[type]) {
+        if (!m_boundBefore[type])
+            return false;
+        Initialize(m_vid, m_pid, m_deviceName);
+        if (!m_pEndpointVolume[type])
+            return false;
+    }
+    const AudioResult r = set(*m_pEndpointVolume[type]);
+    if (Succeeded(r))
+        return true;
+    LOG(WARNING) << failure << r;
+    Initialize(m_vid, m_pid, m_deviceName); // the next set goes to the new binding
+    return false;
+}
+
+bool SysAudioHelper::HasEndpoint(AudioType type)
+{
+    return m_pEndpointVolume[type] != nullptr;
+}
+
+QString SysAudioHelper::EndpointIdOf(int type)
+{
+    QString id;
+    if (!m_pDevice[type] || m_pDevice[type]->GetId(id) != kAudioOk)
+        return {};
+    return id;
+}
+
+bool SysAudioHelper::IsDefaultEndpoint(AudioType type)
+{
+    if (!m_pEnumerator)
+        return false;
+    std::unique_ptr<AudioDevice> def;
+    const AudioFlow flow = type == Capture ? AudioFlow::Capture : AudioFlow::Render;
+    if (!Succeeded(m_pEnumerator->GetDefaultAudioEndpoint(flow, AudioRole::Console, def)) || !def)
+        return false;
+    const QString held = EndpointIdOf(type);
+    QString defaultId;
+    if (def->GetId(defaultId) != kAudioOk)
+        return false;
+    return !held.isEmpty() && !defaultId.isEmpty() && held == defaultId;
+}
+
+void SysAudioHelper::InitializeAndNotify(unsigned short vid, unsigned short pid, QString name)
+{
+    Initialize(vid, pid, name);
+    emit volumeChanged(MainRender, false, 0.0f);
+    emit volumeChanged(ChatRender, false, 0.0f);
+    emit volumeChanged(Capture, false, 0.0f);
+}
+
+void SysAudioHelper::NotifyVolumeChanged(int type, bool bMute, float volume)
+{
+    emit volumeChanged_thread(type, bMute, volume);
+}
+
+void SysAudioHelper::NotifyDefaultDeviceChanged(const QString& defaultId)
+{
+    struct Change {
+        int type;
+        bool active;
+    };
+    QList<Change> changes;
+    {
+        std::lock_guard<std::mutex> g(m_slotLock);
+        for (int type = 0; type < 3; ++type) {
+            const QString id = EndpointIdOf(type);
+            if (id.isEmpty())
+                continue;
+            changes.append({type, !defaultId.isNull() && defaultId == id});
+        }
+    }
+    for (const Change& c : changes)
+        emit stateChanged_thread(c.type, c.active);
+}
+
+bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid)
+{
+    const QString deviceKey = DeviceKey(vid, pid);
+    AudioEndpointBackend& backend = AudioEndpointBackend::Instance();
+    const AudioResult init = backend.InitializeThread();
+    const bool owed = init == kAudioOk || init == kAudioFalse;
+
+    EndpointList targetPlayback, makerSpeakers, otherSpeakers, otherPlayback, targetRecording, otherRecording;
+    std::unique_ptr<AudioDeviceEnumerator> enumerator;
+    const AudioResult created = backend.CreateEnumerator(enumerator);
+    if (!Succeeded(created) || !enumerator) {
+        LOG(INFO) << "CoCreateInstance Failed: " << created;
+    } else {
+        for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
+            const bool listed = ListEndpoints(*enumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
+                QString id;
+                QString endpointKey;
+                bool target = false;
+                bool maker = false;
+                bool speakers = false;
+                std::unique_ptr<AudioPropertyStore> store;
+                const AudioResult opened = device->OpenPropertyStore(store);
+                if (Succeeded(opened) && store) {
+                    if (!Succeeded(device->GetId(id)))
+                        id.clear();
+                    AudioPropValue friendly;
+                    const AudioResult r = store->GetValue(audiokey::kFriendlyName, friendly);
+                    if (!Succeeded(r))
+                        LOG(INFO) << "pProps->GetValue Failed: " << r;
+                    else if (friendly.type == AudioPropValue::Text && friendly.text.contains(QLatin1String("arvelo")))
+                        maker = true; // as the system reports it, exact case
+                    AudioPropValue formFactor;
+                    if (Succeeded(store->GetValue(audiokey::kFormFactor, formFactor)) &&
+                        formFactor.type == AudioPropValue::UInt32 && formFactor.number == kFormFactorSpeakers)
+                        speakers = true;
+                    WalkTexts(*store, [&](const QString& value) {
+                        const QString lowered = value.toLower();
+                        if (endpointKey.isEmpty())
+                            endpointKey = EndpointKeyIn(lowered);
+                        if (lowered.contains(deviceKey)) {
+                            target = maker = true;
+                            return false;
+                        }
+                        return true;
+                    });
+                    store.reset();
+                } else {
+                    LOG(INFO) << "pDevice->OpenPropertyStore Failed: " << opened;
+                    RegistryRecord record;
+                    if (ReadRegistryRecord(backend, *device, flow, record)) {
+                        id = record.id;
+                        endpointKey = EndpointKeyIn(record.path);
+                        if (record.path.contains(deviceKey))
+                            target = maker = true;
+                        if (record.description.contains(QLatin1String("arvelo")))
+                            maker = true;
+                        speakers = record.formFactor == kFormFactorSpeakers;
+                    }
+                }
+                if (id.isEmpty())
+                    return; // an endpoint without an id cannot be made the default
+                if (flow == AudioFlow::Render) {
+                    if (target)
+                        targetPlayback.Add(id, endpointKey);
+                    if (speakers && maker && !target)
+                        makerSpeakers.Add(id, endpointKey);
+                    if (speakers && !maker)
+                        otherSpeakers.Add(id, endpointKey);
+                    if (!target)
+                        otherPlayback.Add(id, endpointKey);
+                } else {
+                    if (target)
+                        targetRecording.Add(id, endpointKey);
+                    else
+                        otherRecording.Add(id, endpointKey);
+                }
+            });
+            if (!listed)
+                break;
+        }
+    }
+
+    bool result = false;
+    std::unique_ptr<AudioPolicyConfig> policy;
+    if (Succeeded(backend.CreatePolicyConfig(policy)) && policy) {
+        // Only a default that really changed counts.
+        auto makeDefault = [&](const QString& id) {
+            const AudioResult r = policy->SetDefaultEndpoint(id, AudioRole::Console);
+            if (!Succeeded(r))
+                LOG(INFO) << "SetDefaultEndpoint Failed: " << r << " " << id;
+            return Succeeded(r);
+        };
+        if (toDevice) {
+            if (!targetPlayback.IsEmpty() && makeDefault(targetPlayback.ids.first()))
+                result = true;
+            if (!targetRecording.IsEmpty() && makeDefault(targetRecording.ids.first()))
+                result = true;
+        } else {
+            const EndpointList* playback = !makerSpeakers.IsEmpty()   ? &makerSpeakers
+                                           : !otherSpeakers.IsEmpty() ? &otherSpeakers
+                                           : !otherPlayback.IsEmpty() ? &otherPlayback
+                                                                      : nullptr;
+            QString chosenKey;
+            if (playback) {
+                if (makeDefault(playback->ids.first()))
+                    result = true;
+                chosenKey = playback->keys.first();
+            }
+            QString recording;
+            if (!chosenKey.isEmpty()) {
+                const qsizetype i = otherRecording.keys.indexOf(chosenKey);
+                if (i >= 0)
+                    recording = otherRecording.ids[i];
+            }
+            if (recording.isEmpty() && !otherRecording.IsEmpty())
+                recording = otherRecording.ids.first();
+            if (!recording.isEmpty())
+                makeDefault(recording); // the result follows playback only
+        }
+    }
+    policy.reset();
+    enumerator.reset();
+    if (owed)
+        backend.UninitializeThread();
+    return result;
+}
+
+bool SysAudioHelper::IsAudioEnhancementsDisabled()
+{
+    for (int type = 0; type < 3; ++type) {
+        if (!m_pDevice[type])
+            continue;
+        const QString id = EndpointIdOf(type);
+        if (id.isEmpty())
+            continue;
+        std::unique_ptr<AudioPolicyConfig> policy;
+        if (!Succeeded(m_backend->CreatePolicyConfig(policy)) || !policy)
+            continue;
+        AudioPropValue value;
+        const AudioResult r = policy->GetPropertyValue(id, true, audiokey::kDisableSysFx, value);
+        if (Succeeded(r) && value.type == AudioPropValue::UInt32 && value.number == 1)
+            return true;
+    }
+    return false;
+}
+
+bool SysAudioHelper::SetAudioEnhancementsEnabled()
+{
+    bool result = true;
+    for (int type = 0; type < 3; ++type) {
+        if (!m_pDevice[type]) {
+            LOG(WARNING) << "m_pDevice empty: " << type;
+            continue;
+        }
+        const QString id = EndpointIdOf(type);
+        if (id.isEmpty())
+            continue;
+        std::unique_ptr<AudioPolicyConfig> policy;
+        if (!Succeeded(m_backend->CreatePolicyConfig(policy)) || !policy) {
+            LOG(WARNING) << "SetAudioEnhancementsEnabled Failed to create policyConfig\n";
+            continue;
+        }
+        AudioPropValue value;
+        AudioResult r = policy->GetPropertyValue(id, true, audiokey::kDisableSysFx, value);
+        if (!Succeeded(r) || value.type != AudioPropValue::UInt32) {
+            LOG(WARNING) << "SetAudioEnhancementsEnabled Failed to get property value hr=" << HexResult(r) << "\n";
+            continue;
+        }
+        if (value.number == 1) {
+            r = policy->SetPropertyValue(id, true, audiokey::kDisableSysFx, AudioPropValue::FromUInt(0));
+            if (!Succeeded(r)) {
+                LOG(WARNING) << "SetAudioEnhancementsEnabled Failed to set property value hr=" << HexResult(r) << "\n";
+                result = false;
+            }
+        }
+    }
+    return result;
+}

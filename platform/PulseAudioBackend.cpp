@@ -1,0 +1,774 @@
+#include "platform/PulseAudioBackend.h"
+
+#include "platform/AudioCallbackRegistry.h"
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+
+#include <pulse/context.h>
+#include <pulse/error.h>
+#include <pulse/introspect.h>
+#include <pulse/proplist.h>
+#include <pulse/rtclock.h>
+#include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
+#include <pulse/volume.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <mutex>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+// Endpoint ids carry the direction the way the system they mirror does: "{0.0.<flow>.00000000}.<name>".
+const QString kRenderPrefix = QStringLiteral("{0.0.0.00000000}.");
+const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
+
+// One sink or source as read from the server.
+struct EndpointInfo {
+    QString name;
+    QString description;
+    QList<QPair<QString, QString>> props; // the string properties, in the server's order
+    pa_cvolume volume{};
+    pa_channel_map channels{};
+    pa_volume_t baseVolume = PA_VOLUME_NORM;
+    bool muted = false;
+    bool monitor = false;
+
+    float Scalar() const
+    {
+        const pa_volume_t base = baseVolume > 0 ? baseVolume : PA_VOLUME_NORM;
+        const double level = double(pa_cvolume_max(&volume)) / double(base);
+        return float(std::clamp(level, 0.0, 1.0)); // above the base is amplification: full scale
+    }
+    QString Prop(const char* key) const
+    {
+        for (const auto& p : props)
+            if (p.first == QLatin1String(key))
+                return p.second;
+        return {};
+    }
+};
+
+template <typename Info>
+EndpointInfo ToEndpoint(const Info* info, bool monitor)
+{
+    EndpointInfo e;
+    e.name = QString::fromUtf8(info->name ? info->name : "");
+    e.description = QString::fromUtf8(info->description ? info->description : "");
+    void* state = nullptr;
+    while (const char* key = pa_proplist_iterate(info->proplist, &state)) {
+        if (const char* value = pa_proplist_gets(info->proplist, key)) // string values only
+            e.props.append({QString::fromUtf8(key), QString::fromUtf8(value)});
+    }
+    e.volume = info->volume;
+    e.channels = info->channel_map;
+    e.baseVolume = info->base_volume;
+    e.muted = info->mute != 0;
+    e.monitor = monitor;
+    return e;
+}
+
+EndpointInfo ToEndpoint(const pa_sink_info* info) { return ToEndpoint(info, false); }
+EndpointInfo ToEndpoint(const pa_source_info* info)
+{
+    return ToEndpoint(info, info->monitor_of_sink != PA_INVALID_INDEX);
+}
+
+// "35de", "0x35DE" -> 0x35de; -1 when the text is no 16-bit hexadecimal number.
+int ParseUsbId(QString text)
+{
+    text = text.trimmed();
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text = text.mid(2);
+    if (text.isEmpty() || text.size() > 4)
+        return -1;
+    bool ok = false;
+    const uint v = text.toUInt(&ok, 16);
+    return ok ? int(v) : -1;
+}
+
+std::uint32_t FormFactor(const QString& pulseFormFactor, AudioFlow flow)
+{
+    const QString f = pulseFormFactor.toLower();
+    if (f == QLatin1String("speaker") || f == QLatin1String("hifi") || f == QLatin1String("computer") ||
+        (f == QLatin1String("internal") && flow == AudioFlow::Render))
+        return kFormFactorSpeakers;
+    if (f == QLatin1String("headphone"))
+        return kFormFactorHeadphones;
+    if (f == QLatin1String("microphone") || f == QLatin1String("webcam") ||
+        (f == QLatin1String("internal") && flow == AudioFlow::Capture))
+        return kFormFactorMicrophone;
+    if (f == QLatin1String("headset"))
+        return kFormFactorHeadset;
+    if (f == QLatin1String("handset") || f == QLatin1String("hands-free"))
+        return kFormFactorHandset;
+    return kFormFactorUnknown;
+}
+
+// The property store of one endpoint: the mirrored keys first, then the server's own.
+QList<QPair<QString, AudioPropValue>> StoreOf(const EndpointInfo& e, AudioFlow flow)
+{
+    QList<QPair<QString, AudioPropValue>> store;
+    const int vid = ParseUsbId(e.Prop("device.vendor.id"));
+    const int pid = ParseUsbId(e.Prop("device.product.id"));
+    if (vid >= 0 && pid >= 0)
+        store.append({audiokey::kInstanceId,
+                      AudioPropValue::FromText(QStringLiteral("usb\\vid_%1&pid_%2")
+                                                   .arg(vid, 4, 16, QLatin1Char('0'))
+                                                   .arg(pid, 4, 16, QLatin1Char('0')))});
+    store.append({audiokey::kDeviceDesc, AudioPropValue::FromText(e.description)});
+    const QString profile = e.Prop("device.profile.description");
+    if (!profile.isEmpty())
+        store.append({audiokey::kDescriptionTail, AudioPropValue::FromText(profile)});
+    store.append({audiokey::kFriendlyName, AudioPropValue::FromText(e.description)});
+    store.append({audiokey::kFormFactor, AudioPropValue::FromUInt(FormFactor(e.Prop("device.form_factor"), flow))});
+    for (const auto& p : e.props)
+        store.append({p.first, AudioPropValue::FromText(p.second)});
+    return store;
+}
+
+} // namespace
+
+struct PulseAudioBackend::Shared {
+    // One operation at a time; also keeps the loop and context alive while one runs.
+    std::mutex opLock;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* ctx = nullptr;
+    std::atomic<bool> ready{false};
+    bool timedOut = false; // under the loop lock
+
+    AudioCallbackRegistry callbacks;
+
+    // Last values seen, so only real changes are reported; the effects flags.
+    std::mutex stateLock;
+    QMap<QString, QPair<float, bool>> lastVolume;
+    QString lastDefault[2];
+    QMap<QString, std::uint32_t> fxDisabled;
+
+    // Runs one server request and waits for its end. start issues it with the given userdata.
+    template <typename Start>
+    AudioResult Run(Start start)
+    {
+        std::lock_guard<std::mutex> g(opLock);
+        if (!loop || !ready)
+            return kAudioNoServer;
+        if (pa_threaded_mainloop_in_thread(loop))
+            return kAudioFail; // would wait for itself
+        pa_threaded_mainloop_lock(loop);
+        pa_operation* op = start(ctx);
+        if (!op) {
+            pa_threaded_mainloop_unlock(loop);
+            return kAudioFail;
+        }
+        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+            pa_threaded_mainloop_wait(loop);
+        const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
+        pa_operation_unref(op);
+        pa_threaded_mainloop_unlock(loop);
+        return done ? kAudioOk : kAudioNoServer;
+    }
+
+    struct ListRequest {
+        Shared* shared;
+        std::vector<EndpointInfo> out;
+    };
+    template <typename Info>
+    static void OnInfo(pa_context*, const Info* info, int eol, void* userdata)
+    {
+        auto* req = static_cast<ListRequest*>(userdata);
+        if (!eol && info)
+            req->out.push_back(ToEndpoint(info));
+        if (eol)
+            pa_threaded_mainloop_signal(req->shared->loop, 0);
+    }
+    struct SuccessRequest {
+        Shared* shared;
+        bool success = false;
+    };
+    static void OnSuccess(pa_context*, int success, void* userdata)
+    {
+        auto* req = static_cast<SuccessRequest*>(userdata);
+        req->success = success != 0;
+        pa_threaded_mainloop_signal(req->shared->loop, 0);
+    }
+    struct ServerRequest {
+        Shared* shared;
+        QString defaults[2];
+    };
+    static void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata)
+    {
+        auto* req = static_cast<ServerRequest*>(userdata);
+        if (info) {
+            req->defaults[0] = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
+            req->defaults[1] = QString::fromUtf8(info->default_source_name ? info->default_source_name : "");
+        }
+        pa_threaded_mainloop_signal(req->shared->loop, 0);
+    }
+
+    AudioResult List(AudioFlow flow, std::vector<EndpointInfo>& out)
+    {
+        ListRequest req{this, {}};
+        const AudioResult r = Run([&](pa_context* c) {
+            return flow == AudioFlow::Render ? pa_context_get_sink_info_list(c, &OnInfo<pa_sink_info>, &req)
+                                             : pa_context_get_source_info_list(c, &OnInfo<pa_source_info>, &req);
+        });
+        if (!AudioSucceeded(r))
+            return r;
+        out.clear();
+        for (EndpointInfo& e : req.out)
+            if (!e.monitor) // a monitor is a copy of a playback endpoint, not a microphone
+                out.push_back(std::move(e));
+        return kAudioOk;
+    }
+
+    AudioResult Get(AudioFlow flow, const QString& name, EndpointInfo& out)
+    {
+        ListRequest req{this, {}};
+        const QByteArray n = name.toUtf8();
+        const AudioResult r = Run([&](pa_context* c) {
+            return flow == AudioFlow::Render
+                       ? pa_context_get_sink_info_by_name(c, n.constData(), &OnInfo<pa_sink_info>, &req)
+                       : pa_context_get_source_info_by_name(c, n.constData(), &OnInfo<pa_source_info>, &req);
+        });
+        if (!AudioSucceeded(r))
+            return r;
+        if (req.out.empty())
+            return kAudioNotFound;
+        out = req.out.front();
+        return kAudioOk;
+    }
+
+    AudioResult Defaults(QString (&names)[2])
+    {
+        ServerRequest req{this, {}};
+        const AudioResult r = Run([&](pa_context* c) { return pa_context_get_server_info(c, &OnServerInfo, &req); });
+        if (AudioSucceeded(r)) {
+            names[0] = req.defaults[0];
+            names[1] = req.defaults[1];
+        }
+        return r;
+    }
+
+    template <typename Issue>
+    AudioResult RunSuccess(Issue issue)
+    {
+        SuccessRequest req{this};
+        const AudioResult r = Run([&](pa_context* c) { return issue(c, &OnSuccess, &req); });
+        if (!AudioSucceeded(r))
+            return r;
+        return req.success ? kAudioOk : kAudioFail;
+    }
+
+    AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
+    {
+        if (!(level >= 0.0f && level <= 1.0f))
+            return kAudioInvalidArg;
+        EndpointInfo e;
+        const AudioResult r = Get(flow, name, e);
+        if (!AudioSucceeded(r))
+            return r;
+        const pa_volume_t base = e.baseVolume > 0 ? e.baseVolume : PA_VOLUME_NORM;
+        const auto target = pa_volume_t(std::lround(double(level) * double(base)));
+        pa_cvolume cv = e.volume;
+        if (!pa_cvolume_valid(&cv))
+            pa_cvolume_set(&cv, e.channels.channels > 0 ? e.channels.channels : 2, target);
+        else if (pa_cvolume_max(&cv) == 0)
+            pa_cvolume_set(&cv, cv.channels, target);
+        else
+            pa_cvolume_scale(&cv, target); // keeps the balance between channels
+        const QByteArray n = name.toUtf8();
+        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
+            return flow == AudioFlow::Render ? pa_context_set_sink_volume_by_name(c, n.constData(), &cv, cb, ud)
+                                             : pa_context_set_source_volume_by_name(c, n.constData(), &cv, cb, ud);
+        });
+    }
+
+    AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
+    {
+        const QByteArray n = name.toUtf8();
+        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
+            return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n.constData(), muted, cb, ud)
+                                             : pa_context_set_source_mute_by_name(c, n.constData(), muted, cb, ud);
+        });
+    }
+
+    AudioResult SetDefault(AudioFlow flow, const QString& name)
+    {
+        const QByteArray n = name.toUtf8();
+        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
+            return flow == AudioFlow::Render ? pa_context_set_default_sink(c, n.constData(), cb, ud)
+                                             : pa_context_set_default_source(c, n.constData(), cb, ud);
+        });
+    }
+
+    // Change events, on libpulse's thread with its lock held.
+    void DispatchVolume(AudioFlow flow, const EndpointInfo& e)
+    {
+        if (e.monitor)
+            return;
+        const QString id = EndpointId(flow, e.name);
+        const QPair<float, bool> now{e.Scalar(), e.muted};
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            auto it = lastVolume.find(id);
+            if (it != lastVolume.end() && *it == now)
+                return; // a change of something else (state, latency)
+            lastVolume.insert(id, now);
+        }
+        callbacks.NotifyVolume(id, now.second, now.first);
+    }
+    template <typename Info>
+    static void OnEventInfo(pa_context*, const Info* info, int eol, void* userdata)
+    {
+        if (eol || !info)
+            return;
+        const EndpointInfo e = ToEndpoint(info);
+        static_cast<Shared*>(userdata)->DispatchVolume(
+            std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture, e);
+    }
+    static void OnEventServerInfo(pa_context*, const pa_server_info* info, void* userdata)
+    {
+        if (!info)
+            return;
+        auto* s = static_cast<Shared*>(userdata);
+        const QString names[2] = {QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
+                                  QString::fromUtf8(info->default_source_name ? info->default_source_name : "")};
+        for (int f = 0; f < 2; ++f) {
+            {
+                std::lock_guard<std::mutex> g(s->stateLock);
+                if (s->lastDefault[f] == names[f])
+                    continue;
+                s->lastDefault[f] = names[f];
+            }
+            const auto flow = AudioFlow(f);
+            const QString id = names[f].isEmpty() ? QString() : EndpointId(flow, names[f]);
+            // The server has one default for every role.
+            for (AudioRole role : {AudioRole::Console, AudioRole::Multimedia, AudioRole::Communications})
+                s->callbacks.NotifyDefault(flow, role, id);
+        }
+    }
+    static void OnSubscription(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* userdata)
+    {
+        const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+        const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        pa_operation* op = nullptr;
+        if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
+            op = pa_context_get_server_info(c, &OnEventServerInfo, userdata);
+        else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SINK)
+            op = pa_context_get_sink_info_by_index(c, index, &OnEventInfo<pa_sink_info>, userdata);
+        else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SOURCE)
+            op = pa_context_get_source_info_by_index(c, index, &OnEventInfo<pa_source_info>, userdata);
+        if (op)
+            pa_operation_unref(op);
+    }
+    static void OnContextState(pa_context* c, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        const pa_context_state_t st = pa_context_get_state(c);
+        if (st == PA_CONTEXT_READY)
+            s->ready = true;
+        else if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)
+            s->ready = false;
+        pa_threaded_mainloop_signal(s->loop, 0);
+    }
+    static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        s->timedOut = true;
+        pa_threaded_mainloop_signal(s->loop, 0);
+    }
+
+    void Close()
+    {
+        std::lock_guard<std::mutex> g(opLock);
+        if (!loop)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        ready = false;
+        if (ctx) {
+            pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
+            pa_context_set_state_callback(ctx, nullptr, nullptr);
+            pa_context_disconnect(ctx);
+            pa_context_unref(ctx);
+            ctx = nullptr;
+        }
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+        loop = nullptr;
+    }
+};
+
+namespace {
+
+using Shared = PulseAudioBackend::Shared;
+
+class PulseStore : public AudioPropertyStore {
+public:
+    explicit PulseStore(QList<QPair<QString, AudioPropValue>> props) : m_props(std::move(props)) {}
+    AudioResult GetValue(const QString& key, AudioPropValue& value) override
+    {
+        value = AudioPropValue{};
+        for (const auto& p : m_props)
+            if (p.first == key) {
+                value = p.second;
+                break;
+            }
+        return kAudioOk;
+    }
+    AudioResult GetCount(int& count) override
+    {
+        count = static_cast<int>(m_props.size());
+        return kAudioOk;
+    }
+    AudioResult GetAt(int index, QString& key) override
+    {
+        if (index < 0 || index >= m_props.size())
+            return kAudioInvalidArg;
+        key = m_props[index].first;
+        return kAudioOk;
+    }
+
+private:
+    QList<QPair<QString, AudioPropValue>> m_props;
+};
+
+class PulseVolume : public AudioEndpointVolume {
+public:
+    PulseVolume(std::shared_ptr<Shared> s, AudioFlow flow, QString name)
+        : m_s(std::move(s))
+        , m_flow(flow)
+        , m_name(std::move(name))
+        , m_id(PulseAudioBackend::EndpointId(m_flow, m_name))
+        , m_registrations(m_s->callbacks)
+    {
+    }
+    AudioResult GetMasterVolumeLevelScalar(float& level) override
+    {
+        EndpointInfo e;
+        const AudioResult r = m_s->Get(m_flow, m_name, e);
+        if (AudioSucceeded(r))
+            level = e.Scalar();
+        return r;
+    }
+    AudioResult SetMasterVolumeLevelScalar(float level) override { return m_s->SetVolume(m_flow, m_name, level); }
+    AudioResult GetMute(bool& muted) override
+    {
+        EndpointInfo e;
+        const AudioResult r = m_s->Get(m_flow, m_name, e);
+        if (AudioSucceeded(r))
+            muted = e.muted;
+        return r;
+    }
+    AudioResult SetMute(bool muted) override { return m_s->SetMute(m_flow, m_name, muted); }
+    AudioResult RegisterControlChangeNotify(AudioVolumeCallback* callback) override
+    {
+        if (!callback)
+            return kAudioInvalidArg;
+        EndpointInfo e;
+        const AudioResult r = m_s->Get(m_flow, m_name, e);
+        if (!AudioSucceeded(r))
+            return r;
+        {
+            std::lock_guard<std::mutex> g(m_s->stateLock);
+            m_s->lastVolume.insert(m_id, {e.Scalar(), e.muted}); // changes are told from here on
+        }
+        return m_registrations.RegisterVolume(m_id, callback);
+    }
+    AudioResult UnregisterControlChangeNotify(AudioVolumeCallback* callback) override
+    {
+        return m_registrations.UnregisterVolume(m_id, callback);
+    }
+
+private:
+    std::shared_ptr<Shared> m_s;
+    AudioFlow m_flow;
+    QString m_name;
+    QString m_id;
+    AudioRegistrations m_registrations;
+};
+
+class PulseDevice : public AudioDevice {
+public:
+    PulseDevice(std::shared_ptr<Shared> s, AudioFlow flow, QString name)
+        : m_s(std::move(s)), m_flow(flow), m_name(std::move(name))
+    {
+    }
+    AudioResult GetId(QString& id) override
+    {
+        id = PulseAudioBackend::EndpointId(m_flow, m_name); // no server call: callbacks use it
+        return kAudioOk;
+    }
+    AudioResult OpenPropertyStore(std::unique_ptr<AudioPropertyStore>& store) override
+    {
+        EndpointInfo e;
+        const AudioResult r = m_s->Get(m_flow, m_name, e);
+        if (!AudioSucceeded(r))
+            return r;
+        store = std::make_unique<PulseStore>(StoreOf(e, m_flow));
+        return kAudioOk;
+    }
+    AudioResult ActivateVolume(std::unique_ptr<AudioEndpointVolume>& volume) override
+    {
+        volume = std::make_unique<PulseVolume>(m_s, m_flow, m_name);
+        return kAudioOk;
+    }
+
+private:
+    std::shared_ptr<Shared> m_s;
+    AudioFlow m_flow;
+    QString m_name;
+};
+
+class PulseCollection : public AudioDeviceCollection {
+public:
+    PulseCollection(std::shared_ptr<Shared> s, AudioFlow flow, QStringList names)
+        : m_s(std::move(s)), m_flow(flow), m_names(std::move(names))
+    {
+    }
+    AudioResult GetCount(int& count) override
+    {
+        count = static_cast<int>(m_names.size());
+        return kAudioOk;
+    }
+    AudioResult Item(int index, std::unique_ptr<AudioDevice>& device) override
+    {
+        if (index < 0 || index >= m_names.size())
+            return kAudioInvalidArg;
+        device = std::make_unique<PulseDevice>(m_s, m_flow, m_names[index]);
+        return kAudioOk;
+    }
+
+private:
+    std::shared_ptr<Shared> m_s;
+    AudioFlow m_flow;
+    QStringList m_names;
+};
+
+class PulseEnumerator : public AudioDeviceEnumerator {
+public:
+    explicit PulseEnumerator(std::shared_ptr<Shared> s) : m_s(std::move(s)), m_registrations(m_s->callbacks) {}
+    AudioResult EnumAudioEndpoints(AudioFlow flow, std::unique_ptr<AudioDeviceCollection>& collection) override
+    {
+        std::vector<EndpointInfo> list;
+        const AudioResult r = m_s->List(flow, list);
+        if (!AudioSucceeded(r))
+            return r;
+        QStringList names;
+        for (const EndpointInfo& e : list)
+            names << e.name;
+        collection = std::make_unique<PulseCollection>(m_s, flow, names);
+        return kAudioOk;
+    }
+    AudioResult GetDefaultAudioEndpoint(AudioFlow flow, AudioRole, std::unique_ptr<AudioDevice>& device) override
+    {
+        QString names[2];
+        const AudioResult r = m_s->Defaults(names);
+        if (!AudioSucceeded(r))
+            return r;
+        if (names[int(flow)].isEmpty())
+            return kAudioNotFound;
+        device = std::make_unique<PulseDevice>(m_s, flow, names[int(flow)]);
+        return kAudioOk;
+    }
+    AudioResult RegisterEndpointNotificationCallback(AudioNotificationClient* client) override
+    {
+        if (!m_s->ready)
+            return kAudioNoServer;
+        return m_registrations.RegisterClient(client);
+    }
+    AudioResult UnregisterEndpointNotificationCallback(AudioNotificationClient* client) override
+    {
+        return m_registrations.UnregisterClient(client);
+    }
+
+private:
+    std::shared_ptr<Shared> m_s;
+    AudioRegistrations m_registrations;
+};
+
+class PulsePolicy : public AudioPolicyConfig {
+public:
+    explicit PulsePolicy(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
+    AudioResult GetPropertyValue(const QString& endpointId, bool fxStore, const QString& key,
+                                 AudioPropValue& value) override
+    {
+        AudioFlow flow;
+        QString name;
+        if (!PulseAudioBackend::ParseEndpointId(endpointId, flow, name))
+            return kAudioInvalidArg;
+        value = AudioPropValue{};
+        if (fxStore && key == audiokey::kDisableSysFx) {
+            std::lock_guard<std::mutex> g(m_s->stateLock);
+            value = AudioPropValue::FromUInt(m_s->fxDisabled.value(endpointId, 0));
+        }
+        return kAudioOk;
+    }
+    AudioResult SetPropertyValue(const QString& endpointId, bool fxStore, const QString& key,
+                                 const AudioPropValue& value) override
+    {
+        AudioFlow flow;
+        QString name;
+        if (!PulseAudioBackend::ParseEndpointId(endpointId, flow, name) || !fxStore ||
+            key != audiokey::kDisableSysFx || value.type != AudioPropValue::UInt32)
+            return kAudioInvalidArg;
+        std::lock_guard<std::mutex> g(m_s->stateLock);
+        m_s->fxDisabled.insert(endpointId, value.number);
+        return kAudioOk;
+    }
+    AudioResult SetDefaultEndpoint(const QString& endpointId, AudioRole) override
+    {
+        AudioFlow flow;
+        QString name;
+        if (!PulseAudioBackend::ParseEndpointId(endpointId, flow, name))
+            return kAudioInvalidArg;
+        return m_s->SetDefault(flow, name); // one default serves every role
+    }
+
+private:
+    std::shared_ptr<Shared> m_s;
+};
+
+} // namespace
+
+QString PulseAudioBackend::EndpointId(AudioFlow flow, const QString& name)
+{
+    return (flow == AudioFlow::Render ? kRenderPrefix : kCapturePrefix) + name;
+}
+
+bool PulseAudioBackend::ParseEndpointId(const QString& id, AudioFlow& flow, QString& name)
+{
+    if (id.startsWith(kRenderPrefix))
+        flow = AudioFlow::Render;
+    else if (id.startsWith(kCapturePrefix))
+        flow = AudioFlow::Capture;
+    else
+        return false;
+    name = id.mid(kRenderPrefix.size());
+    return !name.isEmpty();
+}
+
+PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+PulseAudioBackend::~PulseAudioBackend() { Shutdown(); }
+
+std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QString* error)
+{
+    auto s = std::make_shared<Shared>();
+    s->loop = pa_threaded_mainloop_new();
+    if (!s->loop) {
+        if (error)
+            *error = QStringLiteral("cannot create the main loop");
+        return nullptr;
+    }
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(s->loop);
+    pa_proplist* props = pa_proplist_new();
+    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "ARVELO");
+    s->ctx = pa_context_new_with_proplist(api, "ARVELO", props);
+    pa_proplist_free(props);
+    if (!s->ctx) {
+        if (error)
+            *error = QStringLiteral("cannot create a context");
+        pa_threaded_mainloop_free(s->loop);
+        s->loop = nullptr;
+        return nullptr;
+    }
+    pa_context_set_state_callback(s->ctx, &Shared::OnContextState, s.get());
+    pa_context_set_subscribe_callback(s->ctx, &Shared::OnSubscription, s.get());
+
+    QString failure;
+    pa_threaded_mainloop_lock(s->loop);
+    if (pa_context_connect(s->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
+        pa_threaded_mainloop_start(s->loop) < 0) {
+        failure = QString::fromUtf8(pa_strerror(pa_context_errno(s->ctx)));
+    } else {
+        pa_time_event* timer = pa_context_rttime_new(s->ctx, pa_rtclock_now() + pa_usec_t(timeoutMs) * 1000,
+                                                     &Shared::OnConnectTimeout, s.get());
+        for (;;) {
+            const pa_context_state_t st = pa_context_get_state(s->ctx);
+            if (st == PA_CONTEXT_READY)
+                break;
+            if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED) {
+                failure = QString::fromUtf8(pa_strerror(pa_context_errno(s->ctx)));
+                break;
+            }
+            if (s->timedOut) {
+                failure = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
+                break;
+            }
+            pa_threaded_mainloop_wait(s->loop);
+        }
+        if (timer)
+            api->time_free(timer);
+    }
+    if (failure.isEmpty()) {
+        pa_operation* op = pa_context_subscribe(
+            s->ctx,
+            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
+            nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+    }
+    pa_threaded_mainloop_unlock(s->loop);
+
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        s->Close();
+        return nullptr;
+    }
+    QString defaults[2];
+    if (AudioSucceeded(s->Defaults(defaults))) {
+        std::lock_guard<std::mutex> g(s->stateLock);
+        s->lastDefault[0] = defaults[0];
+        s->lastDefault[1] = defaults[1];
+    }
+    return std::unique_ptr<PulseAudioBackend>(new PulseAudioBackend(s));
+}
+
+void PulseAudioBackend::Shutdown() { m_shared->Close(); }
+
+AudioResult PulseAudioBackend::InitializeThread() { return kAudioOk; }
+
+void PulseAudioBackend::UninitializeThread() {}
+
+AudioResult PulseAudioBackend::CreateEnumerator(std::unique_ptr<AudioDeviceEnumerator>& enumerator)
+{
+    if (!m_shared->ready)
+        return kAudioNoServer;
+    enumerator = std::make_unique<PulseEnumerator>(m_shared);
+    return kAudioOk;
+}
+
+AudioResult PulseAudioBackend::CreatePolicyConfig(std::unique_ptr<AudioPolicyConfig>& policy)
+{
+    if (!m_shared->ready)
+        return kAudioNoServer;
+    policy = std::make_unique<PulsePolicy>(m_shared);
+    return kAudioOk;
+}
+
+AudioResult PulseAudioBackend::RegistrySubkeys(AudioFlow, QStringList& names)
+{
+    names.clear();
+    return kAudioNotFound;
+}
+
+AudioResult PulseAudioBackend::RegistryReadText(AudioFlow, const QString&, const QString&, QString&)
+{
+    return kAudioNotFound;
+}
+
+AudioResult PulseAudioBackend::RegistryReadNumber(AudioFlow, const QString&, const QString&, std::uint32_t&)
+{
+    return kAudioNotFound;
+}
+
+} // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// Audio endpoints of a PulseAudio server (PipeWire's pulse server too): sinks are playback
+// endpoints, sources other than monitors are microphones. The endpoint's properties carry the
+// USB key "vid_xxxx&pid_xxxx" made from device.vendor.id / device.product.id, the description,
+// and the form factor from device.form_factor; the effects flag is kept here per endpoint, the
+// server has none. Change events arrive on libpulse's thread.
+#include "platform/AudioEndpointBackend.h"
+
+#include <memory>
+
+namespace platform {
+
+class PulseAudioBackend : public AudioEndpointBackend {
+public:
+    // Connects to the server the environment names (or the user's default one) within
+    // timeoutMs; null when none answers, with the reason in *error.
+    static std::unique_ptr<PulseAudioBackend> Connect(int timeoutMs = 3000, QString* error = nullptr);
+    ~PulseAudioBackend() override;
+
+    // Ends the connection and libpulse's thread; every later call fails with kAudioNoServer.
+    void Shutdown();
+
+    AudioResult InitializeThread() override;
+    void UninitializeThread() override;
+    AudioResult CreateEnumerator(std::unique_ptr<AudioDeviceEnumerator>& enumerator) override;
+    AudioResult CreatePolicyConfig(std::unique_ptr<AudioPolicyConfig>& policy) override;
+    // The server has no endpoint registry: every lookup finds nothing.
+    AudioResult RegistrySubkeys(AudioFlow flow, QStringList& names) override;
+    AudioResult RegistryReadText(AudioFlow flow, const QString& subkey, const QString& valueName,
+                                 QString& text) override;
+    AudioResult RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
+                                   std::uint32_t& number) override;
+
+    // The endpoint id of a sink or source name, and back.
+    static QString EndpointId(AudioFlow flow, const QString& name);
+    static bool ParseEndpointId(const QString& id, AudioFlow& flow, QString& name);
+
+    struct Shared;
+
+private:
+    explicit PulseAudioBackend(std::shared_ptr<Shared> shared);
+    std::shared_ptr<Shared> m_shared;
+};
+
+} // namespace platform
