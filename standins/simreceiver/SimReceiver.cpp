@@ -350,8 +350,9 @@ void SimReceiver::Queue(std::vector<Frame> frames)
     auto due = Clock::now() + std::chrono::milliseconds(m_faults.answerDelayMs);
     for (const Bytes& stream : streams) {
         for (size_t at = 0; at < stream.size(); at += m_faults.reportData) {
-            Bytes report(65, 0);
+            // Short reports carry only their bytes: zero padding would become part of the frame.
             const size_t n = std::min(m_faults.reportData, stream.size() - at);
+            Bytes report(m_faults.reportData < 64 ? n + 1 : 65, 0);
             std::copy_n(stream.begin() + static_cast<std::ptrdiff_t>(at), n, report.begin() + 1);
             if (m_faults.pacing)
                 due = std::max(due, m_lastInput + std::chrono::milliseconds(1));

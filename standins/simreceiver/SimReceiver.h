@@ -47,7 +47,7 @@ struct Faults {
     int opcodeOffset = 0;              // added to the opcode of RCSP replies
     bool badAuthAnswer = false;        // the answer to the library's challenge is wrong
     int replyStatus = -1;              // status byte of RCSP replies (-1: the handler's)
-    size_t reportData = 64;            // frame bytes per input report (1 .. 64): splits frames
+    size_t reportData = 64;            // under 64: short input reports of this many bytes split frames
     bool mergeFrames = false;          // the frames of one answer share input reports
     Bytes garbage;                     // sent in front of every frame
     enum class Length { Good, Zero, Huge, WrongEnd } length = Length::Good;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -83,9 +84,13 @@ private slots:
         std::shared_ptr<ReadDataPackage> got;
         long long elapsed = 0;
         rig.ex->AddTask(WaitPackage(*rig.ex, 1, 1000, &got, &elapsed));
+        const std::clock_t cpuStart = std::clock();
         rig.ex->RunAllTasks();
+        const double cpuMs = 1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         QVERIFY(!got);
         QVERIFY2(elapsed >= 1000 && elapsed < 1500, qPrintable(QString::number(elapsed)));
+        // Both threads sleep while nothing happens (the process's whole CPU time is counted).
+        QVERIFY2(cpuMs < 300, qPrintable(QString::number(cpuMs)));
         QCOMPARE(rig.ex->TaskCount(), size_t(0));
     }
 
@@ -109,6 +114,9 @@ private slots:
     void packagesGoToWaitersOfTheirChannelInTaskOrder()
     {
         Rig rig;
+        auto f = rig.sim.GetFaults();
+        f.mergeFrames = true; // all three in one input report
+        rig.sim.SetFaults(f);
         rig.sim.SendFrames({{2, 0, {0x20}}, {1, 0, {0x01}}, {1, 0, {0x02}}});
         std::shared_ptr<ReadDataPackage> first, second, other;
         rig.ex->AddTask(WaitPackage(*rig.ex, 1, 2000, &first, nullptr));
