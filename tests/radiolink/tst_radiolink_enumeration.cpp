@@ -10,6 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -56,6 +61,14 @@ public:
         QFile::link(Path(device).c_str(), Path(node_dir + "/device").c_str());
         Write(QString("dev/hidraw%1").arg(node), {});
     }
+    // The node as a FIFO: what is written to it is read back, as a loop-back device would.
+    void MakeNodeAFifo(int node)
+    {
+        const std::string path = Path(QString("dev/hidraw%1").arg(node));
+        QFile::remove(QString::fromStdString(path));
+        QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
+    }
+    std::string NodePath(int node) const { return Path(QString("dev/hidraw%1").arg(node)); }
     void Remove(int node) { QDir(QString::fromStdString(Path(QString("sys/class/hidraw/hidraw%1").arg(node)))).removeRecursively(); }
 
 private:
@@ -176,6 +189,48 @@ private slots:
             DestroyExecutorHandle(handle);
         }
         DestroyExecutorHandle(nullptr);
+    }
+
+    // Through a real file descriptor: the report id that the node leaves out is put back, and
+    // closing the handle ends a blocked read at once.
+    void hidrawNodeCarriesFrames()
+    {
+        FakeSysfs fs;
+        StandardTree(fs);
+        fs.MakeNodeAFifo(3);
+        const std::string path = std::string("\\\\?\\hid#vid_35de&pid_5a01&mi_02#hidraw3") + kSuffix;
+        auto ex = Executor::Create(OpenHidrawTransport(fs.Roots(), path), rltest::ShortTiming());
+        QVERIFY(ex);
+
+        // An unnumbered input report as the node delivers it: 64 data bytes, no report id.
+        Bytes data = simreceiver::SimReceiver::BuildFrame(1, 1, {0x11, 0x22});
+        data.resize(64, 0);
+        const int writer = ::open(fs.NodePath(3).c_str(), O_WRONLY | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, data.data(), data.size()), ssize_t(64));
+        ::close(writer);
+
+        std::shared_ptr<ReadDataPackage> in, loop;
+        int written = -1;
+        auto task = [](Executor& e, std::shared_ptr<ReadDataPackage>* a, std::shared_ptr<ReadDataPackage>* b, int* w) -> Task {
+            *a = co_await PackageAwaiter(e, 1, 2000);
+            const Bytes payload = {0x33};
+            *w = co_await WriteAwaiter(e, BuildTransportFrame(2, 0, payload.data(), payload.size()));
+            // The FIFO hands the written report back: report id 0, the frame, padding.
+            *b = co_await PackageAwaiter(e, 2, 2000);
+            co_return true;
+        };
+        ex->AddTask(task(*ex, &in, &loop, &written));
+        ex->RunAllTasks();
+        QVERIFY(in);
+        QCOMPARE(in->payload, (Bytes{0x11, 0x22}));
+        QCOMPARE(written, int(WriteDone));
+        QVERIFY(loop);
+        QCOMPARE(loop->payload, Bytes{0x33});
+
+        const auto start = std::chrono::steady_clock::now();
+        ex.reset();
+        QVERIFY(rltest::MsSince(start) < 300);
     }
 
     void pathsThatDoNotOpen_data()
