@@ -1,11 +1,12 @@
 #include "Auth.h"
 
+#include "Setting.h"
+
 #include <sys/random.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <mutex>
 
 namespace radiolink {
 
@@ -22,10 +23,9 @@ AuthConfig DefaultAuthConfig()
     return c;
 }
 
-std::mutex g_configLock;
-AuthConfig& ConfigSlot()
+Setting<AuthConfig>& ConfigSlot()
 {
-    static AuthConfig config = DefaultAuthConfig();
+    static Setting<AuthConfig> config(DefaultAuthConfig());
     return config;
 }
 
@@ -61,17 +61,8 @@ void MixKey(uint8_t block[16], const uint8_t key[16])
 
 } // namespace
 
-AuthConfig CurrentAuthConfig()
-{
-    std::lock_guard lock(g_configLock);
-    return ConfigSlot();
-}
-
-void SetAuthConfig(const AuthConfig& config)
-{
-    std::lock_guard lock(g_configLock);
-    ConfigSlot() = config;
-}
+AuthConfig CurrentAuthConfig() { return ConfigSlot().Get(); }
+void SetAuthConfig(const AuthConfig& config) { ConfigSlot().Set(config); }
 
 uint8_t SaferExp(uint8_t x) { return T().exp[x]; }
 uint8_t SaferLog(uint8_t x) { return T().log[x]; }

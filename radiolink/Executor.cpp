@@ -1,5 +1,7 @@
 #include "Executor.h"
 
+#include "Setting.h"
+
 #include <algorithm>
 #include <system_error>
 
@@ -7,10 +9,9 @@ namespace radiolink {
 
 namespace {
 
-std::mutex g_timingLock;
-ExecutorTiming& TimingSlot()
+Setting<ExecutorTiming>& TimingSlot()
 {
-    static ExecutorTiming timing;
+    static Setting<ExecutorTiming> timing;
     return timing;
 }
 
@@ -25,17 +26,8 @@ int64_t NowTicks()
     return std::chrono::duration_cast<Ticks>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-ExecutorTiming DefaultTiming()
-{
-    std::lock_guard lock(g_timingLock);
-    return TimingSlot();
-}
-
-void SetDefaultTiming(const ExecutorTiming& timing)
-{
-    std::lock_guard lock(g_timingLock);
-    TimingSlot() = timing;
-}
+ExecutorTiming DefaultTiming() { return TimingSlot().Get(); }
+void SetDefaultTiming(const ExecutorTiming& timing) { TimingSlot().Set(timing); }
 
 bool UsbDevice::Open(const std::string& path)
 {

@@ -1,5 +1,6 @@
 #include "HidEnumeration.h"
 
+#include "Setting.h"
 #include "Utf.h"
 
 #include <fcntl.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -22,10 +22,9 @@ namespace radiolink {
 
 namespace {
 
-std::mutex g_rootsLock;
-HidSystemRoots& RootsSlot()
+Setting<HidSystemRoots>& RootsSlot()
 {
-    static HidSystemRoots roots;
+    static Setting<HidSystemRoots> roots;
     return roots;
 }
 
@@ -201,17 +200,8 @@ private:
 
 } // namespace
 
-HidSystemRoots CurrentHidRoots()
-{
-    std::lock_guard lock(g_rootsLock);
-    return RootsSlot();
-}
-
-void SetHidRoots(const HidSystemRoots& roots)
-{
-    std::lock_guard lock(g_rootsLock);
-    RootsSlot() = roots;
-}
+HidSystemRoots CurrentHidRoots() { return RootsSlot().Get(); }
+void SetHidRoots(const HidSystemRoots& roots) { RootsSlot().Set(roots); }
 
 std::optional<HidInterfaceInfo> DescribeHidraw(const HidSystemRoots& roots, int node)
 {

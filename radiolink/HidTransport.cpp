@@ -1,17 +1,16 @@
 #include "HidTransport.h"
 
 #include "HidEnumeration.h"
+#include "Setting.h"
 
-#include <mutex>
 
 namespace radiolink {
 
 namespace {
 
-std::mutex g_openerLock;
-TransportOpener& OpenerSlot()
+Setting<TransportOpener>& OpenerSlot()
 {
-    static TransportOpener opener;
+    static Setting<TransportOpener> opener;
     return opener;
 }
 
@@ -19,20 +18,12 @@ TransportOpener& OpenerSlot()
 
 std::unique_ptr<HidTransport> OpenTransport(const std::string& path)
 {
-    TransportOpener opener;
-    {
-        std::lock_guard lock(g_openerLock);
-        opener = OpenerSlot();
-    }
+    const TransportOpener opener = OpenerSlot().Get();
     if (opener)
         return opener(path);
     return OpenHidrawTransport(CurrentHidRoots(), path);
 }
 
-void SetTransportOpener(TransportOpener opener)
-{
-    std::lock_guard lock(g_openerLock);
-    OpenerSlot() = std::move(opener);
-}
+void SetTransportOpener(TransportOpener opener) { OpenerSlot().Set(std::move(opener)); }
 
 } // namespace radiolink

@@ -50,8 +50,13 @@ extern "C" RADIOLINK_API void DestroyExecutorHandle(void* handle)
 
 extern "C" RADIOLINK_API void runAllTask(void* handle)
 {
-    if (handle)
+    if (!handle)
+        return;
+    try {
         static_cast<radiolink::Executor*>(handle)->RunAllTasks();
+    } catch (const std::exception&) {
+        // Out of memory in the scheduler: the remaining tasks stay queued for the next call.
+    }
 }
 
 extern "C" RADIOLINK_API int iterAllHidDevice(HidDeviceEntry* entries)

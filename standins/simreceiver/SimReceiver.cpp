@@ -57,6 +57,13 @@ void SimReceiver::SetFaults(const Faults& faults)
     m_faults.reportData = std::clamp<size_t>(m_faults.reportData, 1, 64);
 }
 
+void SimReceiver::ChangeFaults(const std::function<void(Faults&)>& change)
+{
+    Faults faults = GetFaults();
+    change(faults);
+    SetFaults(faults);
+}
+
 Faults SimReceiver::GetFaults() const
 {
     std::lock_guard lock(m_mutex);

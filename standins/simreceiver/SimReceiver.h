@@ -74,6 +74,7 @@ public:
 
     void SetFaults(const Faults& faults);
     Faults GetFaults() const;
+    void ChangeFaults(const std::function<void(Faults&)>& change); // e.g. [](Faults& f) { f.silent = true; }
 
     // The payload of the status answer (kind 1); 11 bytes with status 0 unless set.
     void SetStatusPayload(Bytes payload);

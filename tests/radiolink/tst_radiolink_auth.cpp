@@ -195,9 +195,7 @@ private slots:
         QFETCH(bool, libraryAnswersWrongly);
         QFETCH(bool, ok);
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.badAuthAnswer = badAnswer;
-        rig.sim.SetFaults(f);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.badAuthAnswer = badAnswer; });
         AuthConfig mine = rltest::TestAuth();
         if (otherKey)
             mine.key[0] ^= 1;

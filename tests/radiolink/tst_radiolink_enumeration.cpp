@@ -263,6 +263,23 @@ private slots:
         DestroyExecutorHandle(handle);
     }
 
+    // The C interface opens whatever the transport opener serves: here the simulated receiver.
+    void simulatedReceiverBehindTheCInterface()
+    {
+        simreceiver::SimReceiver sim(rltest::TestAuth());
+        sim.AttachAsOpener();
+        void* handle = CreateExecutorHandle(simreceiver::SimReceiver::kPath);
+        QVERIFY(handle);
+        runAllTask(handle); // nothing queued: returns at once
+        auto* ex = static_cast<Executor*>(handle);
+        QCOMPARE(ex->Timing().replyTimeoutMs, DefaultTiming().replyTimeoutMs);
+        DestroyExecutorHandle(handle);
+        QVERIFY(!CreateExecutorHandle("\\\\?\\hid#vid_35de&pid_5a01&mi_02#other#{4d1e55b2-f16f-11cf-88cb-001111000030}"));
+        QVERIFY(!CreateExecutorHandle(nullptr));
+        simreceiver::SimReceiver::DetachOpener();
+        runAllTask(nullptr);
+    }
+
     void utf16Strings_data()
     {
         QTest::addColumn<QByteArray>("utf8");

@@ -97,9 +97,7 @@ private slots:
     void packageArrivingAfterTenMsResumesTheWait()
     {
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.answerDelayMs = 10;
-        rig.sim.SetFaults(f);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.answerDelayMs = 10; });
         rig.sim.SendFrame(1, 2, {0x42});
         std::shared_ptr<ReadDataPackage> got;
         long long elapsed = 0;
@@ -114,9 +112,8 @@ private slots:
     void packagesGoToWaitersOfTheirChannelInTaskOrder()
     {
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.mergeFrames = true; // all three in one input report
-        rig.sim.SetFaults(f);
+        // All three in one input report.
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.mergeFrames = true; });
         rig.sim.SendFrames({{2, 0, {0x20}}, {1, 0, {0x01}}, {1, 0, {0x02}}});
         std::shared_ptr<ReadDataPackage> first, second, other;
         rig.ex->AddTask(WaitPackage(*rig.ex, 1, 2000, &first, nullptr));
@@ -191,9 +188,7 @@ private slots:
         auto timing = rltest::ShortTiming();
         timing.writeStallLimitMs = 5000;
         Rig rig(timing);
-        auto f = rig.sim.GetFaults();
-        f.writeDelayMs = 3000;
-        rig.sim.SetFaults(f);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.writeDelayMs = 3000; });
         int result = -1;
         long long elapsed = 0;
         rig.ex->AddTask(Write(*rig.ex, BuildTransportFrame(0, 1, nullptr, 0), 2000, &result, &elapsed));
@@ -230,9 +225,7 @@ private slots:
     void refusedWriteIsReportedAsFailed()
     {
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.failWrites = true;
-        rig.sim.SetFaults(f);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.failWrites = true; });
         int result = -1;
         rig.ex->AddTask(Write(*rig.ex, BuildTransportFrame(0, 1, nullptr, 0), 2000, &result, nullptr));
         rig.ex->RunAllTasks();

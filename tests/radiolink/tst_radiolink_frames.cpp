@@ -50,6 +50,19 @@ struct ErrorLog {
     }
 };
 
+struct StatusRun {
+    bool result = false;
+    uint8_t status = 0xAA;
+    ErrorLog log;
+};
+
+// The status query as the receiver update runs it: a sub-task of a procedure.
+void RunStatusQuery(Rig& rig, StatusRun& run, bool withCallbacks = true)
+{
+    rig.ex->AddTask(Status(*rig.ex, withCallbacks ? run.log.Callbacks() : OtaCallbacks{}, &run.status, &run.result));
+    rig.ex->RunAllTasks();
+}
+
 Task Exchange(Executor& ex, int channel, uint8_t* sequence, uint8_t opcode, size_t minPayload, RcspReplyInfo* reply,
               bool* ok)
 {
@@ -230,19 +243,17 @@ private slots:
         QFETCH(QString, error);
         Rig rig;
         rig.sim.SetStatusPayload(payload);
-        ErrorLog log;
-        uint8_t got = 0xAA;
-        bool result = !ok;
-        rig.ex->AddTask(Status(*rig.ex, log.Callbacks(), &got, &result));
-        rig.ex->RunAllTasks();
-        QCOMPARE(result, ok);
-        QCOMPARE(int(got), status);
+        StatusRun run;
+        run.result = !ok;
+        RunStatusQuery(rig, run);
+        QCOMPARE(run.result, ok);
+        QCOMPARE(int(run.status), status);
         if (error.isEmpty()) {
-            QVERIFY(log.errors.empty());
+            QVERIFY(run.log.errors.empty());
         } else {
-            QCOMPARE(log.errors.size(), size_t(1));
-            QCOMPARE(log.errors[0].first, 3);
-            QCOMPARE(QString::fromStdString(log.errors[0].second), error);
+            QCOMPARE(run.log.errors.size(), size_t(1));
+            QCOMPARE(run.log.errors[0].first, 3);
+            QCOMPARE(QString::fromStdString(run.log.errors[0].second), error);
         }
         const auto frames = rig.sim.ReceivedFrames();
         QCOMPARE(frames.size(), size_t(1));
@@ -283,45 +294,36 @@ private slots:
         case 8: f.answerDelayMs = 400; break;
         }
         rig.sim.SetFaults(f);
-        ErrorLog log;
-        uint8_t got = 0xAA;
-        bool result = !ok;
-        rig.ex->AddTask(Status(*rig.ex, log.Callbacks(), &got, &result));
-        rig.ex->RunAllTasks();
-        QCOMPARE(result, ok);
+        StatusRun run;
+        run.result = !ok;
+        RunStatusQuery(rig, run);
+        QCOMPARE(run.result, ok);
         if (!ok) {
-            QCOMPARE(log.errors.size(), size_t(1));
-            QCOMPARE(QString::fromStdString(log.errors[0].second), QString("command timeout"));
-            QCOMPARE(int(got), 0xAA);
+            QCOMPARE(run.log.errors.size(), size_t(1));
+            QCOMPARE(QString::fromStdString(run.log.errors[0].second), QString("command timeout"));
+            QCOMPARE(int(run.status), 0xAA);
         }
     }
 
     void statusWriteFailureEndsSilently()
     {
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.failWrites = true;
-        rig.sim.SetFaults(f);
-        ErrorLog log;
-        uint8_t got = 0xAA;
-        bool result = true;
-        rig.ex->AddTask(Status(*rig.ex, log.Callbacks(), &got, &result));
-        rig.ex->RunAllTasks();
-        QVERIFY(!result);
-        QVERIFY(log.errors.empty());
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.failWrites = true; });
+        StatusRun run;
+        run.result = true;
+        RunStatusQuery(rig, run);
+        QVERIFY(!run.result);
+        QVERIFY(run.log.errors.empty());
     }
 
     void statusQueryWithNullCallbacks()
     {
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.silent = true;
-        rig.sim.SetFaults(f);
-        uint8_t got = 0;
-        bool result = true;
-        rig.ex->AddTask(Status(*rig.ex, OtaCallbacks{}, &got, &result));
-        rig.ex->RunAllTasks();
-        QVERIFY(!result);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.silent = true; });
+        StatusRun run;
+        run.result = true;
+        RunStatusQuery(rig, run, false);
+        QVERIFY(!run.result);
     }
 
     void commandExchangeChecks_data()
@@ -345,12 +347,12 @@ private slots:
         QFETCH(int, minPayload);
         QFETCH(bool, ok);
         Rig rig;
-        auto f = rig.sim.GetFaults();
-        f.sequenceOffset = sequenceOffset;
-        f.opcodeOffset = opcodeOffset;
-        f.silent = silent;
-        f.replyStatus = 0x42; // not the exchange's to judge
-        rig.sim.SetFaults(f);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) {
+            f.sequenceOffset = sequenceOffset;
+            f.opcodeOffset = opcodeOffset;
+            f.silent = silent;
+            f.replyStatus = 0x42; // not the exchange's to judge
+        });
         rig.sim.SetCommandHandler(2, [](uint8_t opcode, const simreceiver::Bytes& args) {
             return std::optional<simreceiver::RcspReply>({0, {opcode, args.empty() ? uint8_t(0) : args[0]}});
         });
