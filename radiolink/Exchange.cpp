@@ -47,17 +47,24 @@ std::shared_ptr<WriteDataRequest> BuildDeviceAnswer(int channel, uint8_t opcode,
     return WrapRcsp(channel, BuildRcspReply(opcode, sequence, payload.data(), payload.size()));
 }
 
+Task ReceiverRequest(Executor& ex, int kind, Bytes payload, int answerWaitMs, std::shared_ptr<ReadDataPackage>* answer)
+{
+    answer->reset();
+    co_await ChannelLockAwaiter(ex, 0);
+    ChannelRelease release(ex, 0);
+    if (co_await WriteAwaiter(ex, BuildTransportFrame(0, kind, payload.data(), payload.size())) != WriteDone)
+        co_return false;
+    *answer = co_await PackageAwaiter(ex, 1, answerWaitMs);
+    co_return true;
+}
+
 Task ReadReceiverStatusTask(Executor& ex, OtaCallbacks callbacks, uint8_t* status)
 {
     constexpr int kStatusKind = 1;
-    co_await ChannelLockAwaiter(ex, 0);
     std::shared_ptr<ReadDataPackage> answer;
-    {
-        ChannelRelease release(ex, 0);
-        if (co_await WriteAwaiter(ex, BuildTransportFrame(0, kStatusKind, nullptr, 0)) != WriteDone)
-            co_return false;
-        answer = co_await PackageAwaiter(ex, 1, ex.Timing().receiverAnswerMs);
-    }
+    // A request that could not be written ends the query without a report.
+    if (!co_await SubTaskAwaiter(ex, ReceiverRequest(ex, kStatusKind, {}, ex.Timing().receiverAnswerMs, &answer)))
+        co_return false;
     if (!answer) {
         ReportError(callbacks, 3, "command timeout");
         co_return false;

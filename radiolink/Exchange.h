@@ -21,6 +21,11 @@ Task CommandExchange(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_
 // The answer to a command the device sent: a reply with its opcode and sequence, status 0.
 std::shared_ptr<WriteDataRequest> BuildDeviceAnswer(int channel, uint8_t opcode, uint8_t sequence, const Bytes& payload);
 
+// A request to the receiver itself: under the channel-0 lock, one frame of this kind to channel
+// 0 and the answer from channel 1. False when the request could not be written; otherwise true,
+// with *answer null when nothing came within answerWaitMs. The answer's kind is the caller's to check.
+Task ReceiverRequest(Executor& ex, int kind, Bytes payload, int answerWaitMs, std::shared_ptr<ReadDataPackage>* answer);
+
 // Reports its failures through onError (code 3) and stores the receiver's status byte on success.
 Task ReadReceiverStatusTask(Executor& ex, OtaCallbacks callbacks, uint8_t* status);
 

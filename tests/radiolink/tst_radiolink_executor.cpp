@@ -200,6 +200,22 @@ private slots:
         QVERIFY(MsSince(start) < 500);
     }
 
+    // The I/O thread gives up on a report the device does not take: the frame counts as not
+    // written, and its remaining reports are not sent.
+    void stalledReportFailsTheWholeFrame()
+    {
+        auto timing = rltest::ShortTiming();
+        timing.writeStallLimitMs = 100;
+        Rig rig(timing);
+        rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.writeDelayMs = 300; });
+        const Bytes payload(100, 0x11); // two reports
+        int result = -1;
+        rig.ex->AddTask(Write(*rig.ex, BuildTransportFrame(2, 0, payload.data(), payload.size()), 2000, &result, nullptr));
+        rig.ex->RunAllTasks();
+        QCOMPARE(result, int(WriteFailed));
+        QVERIFY(rig.sim.WrittenReports().empty());
+    }
+
     void longFrameGoesOutAsFourReports()
     {
         Rig rig;
