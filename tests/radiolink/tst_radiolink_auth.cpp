@@ -104,6 +104,18 @@ private slots:
     }
 
     // A good cipher flips about half of the 128 output bits for any one-bit change of its input.
+    // The sample data published with the Bluetooth core specification for E1 with an all-zero
+    // key, address and challenge: SRES 056c0fe6 followed by ACO 48afcdd4bd40fef76693b113.
+    void publishedSampleForAllZeroInputs()
+    {
+        const AuthConfig zero{};
+        const uint8_t challenge[16] = {};
+        uint8_t response[16];
+        ComputeAuthResponse(zero, challenge, response);
+        const QByteArray expected = QByteArray::fromHex("056c0fe648afcdd4bd40fef76693b113");
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(response), 16), expected);
+    }
+
     void oneBitChangesAboutHalfTheOutput()
     {
         const AuthConfig config = rltest::TestAuth();
