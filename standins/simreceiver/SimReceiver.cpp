@@ -88,6 +88,12 @@ void SimReceiver::SetCommandHandler(int channel, CommandHandler handler)
     m_commands[channel] = std::move(handler);
 }
 
+void SimReceiver::SetReplyHandler(int channel, ReplyHandler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_replies[channel] = std::move(handler);
+}
+
 void SimReceiver::SendFrame(int channel, int kind, const Bytes& payload)
 {
     std::lock_guard lock(m_mutex);
@@ -267,12 +273,20 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
     const Bytes& p = frame.payload;
     if (p.size() >= 9 && p[0] == 0xFE && p[1] == 0xDC && p[2] == 0xBA) {
         const size_t l = (size_t(p[5]) << 8) | p[6];
-        if ((p[3] & 0x80) == 0 || l < 1 || l + 8 > p.size() || p[l + 7] != 0xEF)
+        if (l + 8 > p.size() || p[l + 7] != 0xEF)
+            return;
+        if ((p[3] & 0x80) == 0) {
+            auto handler = m_replies.find(frame.channel);
+            if (l >= 2 && handler != m_replies.end() && handler->second)
+                Queue(handler->second(p[4], p[8], Bytes(p.begin() + 9, p.begin() + static_cast<std::ptrdiff_t>(7 + l))));
+            return;
+        }
+        if (l < 1)
             return;
         const uint8_t opcode = p[4];
         const uint8_t sequence = p[7];
         const Bytes args(p.begin() + 8, p.begin() + static_cast<std::ptrdiff_t>(7 + l));
-        std::optional<RcspReply> reply = RcspReply{0, {0x00}};
+        std::optional<RcspReply> reply = RcspReply{0, {0x00}, {}};
         auto handler = m_commands.find(frame.channel);
         if (handler != m_commands.end() && handler->second)
             reply = handler->second(opcode, args);
@@ -285,7 +299,9 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
                    static_cast<uint8_t>(sequence + m_faults.sequenceOffset)};
         r.insert(r.end(), reply->payload.begin(), reply->payload.end());
         r.push_back(0xEF);
-        Queue({Frame{frame.channel, 0, r}});
+        std::vector<Frame> out{Frame{frame.channel, 0, r}};
+        out.insert(out.end(), reply->followUps.begin(), reply->followUps.end());
+        Queue(std::move(out));
         return;
     }
     if (p.empty())

@@ -9,7 +9,8 @@
 //   auto ex = radiolink::Executor::Create(sim.OpenTransport(), timing);
 //
 // The receiver must outlive every transport it handed out. Handlers run on the I/O thread of
-// the executor, one at a time; they must not call back into the receiver's Set/Send methods.
+// the executor, one at a time, under the receiver's lock: they must not call its methods, and
+// answer through their results instead (RcspReply::followUps, ReplyHandler's frames).
 
 #include "Auth.h"
 #include "HidTransport.h"
@@ -38,6 +39,7 @@ struct Frame {
 struct RcspReply {
     uint8_t status = 0;
     Bytes payload;
+    std::vector<Frame> followUps; // sent after the reply (the device's own requests)
 };
 
 struct Faults {
@@ -85,6 +87,10 @@ public:
     // every command gets status 0 and the payload 00.
     using CommandHandler = std::function<std::optional<RcspReply>(uint8_t opcode, const Bytes& payload)>;
     void SetCommandHandler(int channel, CommandHandler handler);
+    // An RCSP reply the library sent on a device channel (its answer to the device's own
+    // request): the frames the device sends next.
+    using ReplyHandler = std::function<std::vector<Frame>(uint8_t opcode, uint8_t sequence, const Bytes& payload)>;
+    void SetReplyHandler(int channel, ReplyHandler handler);
 
     // Device-initiated traffic, sent as the faults say.
     void SendFrame(int channel, int kind, const Bytes& payload);
@@ -130,6 +136,7 @@ private:
     Bytes m_status;
     std::map<int, RequestHandler> m_requests;
     std::map<int, CommandHandler> m_commands;
+    std::map<int, ReplyHandler> m_replies;
     std::deque<Report> m_input;
     Clock::time_point m_lastInput{};
     Bytes m_assembly;

@@ -354,7 +354,7 @@ private slots:
             f.replyStatus = 0x42; // not the exchange's to judge
         });
         rig.sim.SetCommandHandler(2, [](uint8_t opcode, const simreceiver::Bytes& args) {
-            return std::optional<simreceiver::RcspReply>({0, {opcode, args.empty() ? uint8_t(0) : args[0]}});
+            return std::optional<simreceiver::RcspReply>({0, {opcode, args.empty() ? uint8_t(0) : args[0]}, {}});
         });
         uint8_t seq = 0x10;
         RcspReplyInfo reply;
@@ -402,6 +402,45 @@ private slots:
             rig.ex->RunAllTasks();
             QCOMPARE(result, discard);
         }
+    }
+
+    // The device asks for something after a reply; the library answers the device's command
+    // with a reply of its opcode and sequence, and the device reacts to that answer.
+    void deviceRequestIsAnswered()
+    {
+        Rig rig;
+        uint8_t deviceSeq = 0x40;
+        const Bytes range = {0x00, 0x00, 0x00, 0x10, 0x00, 0x04};
+        const Bytes request = BuildRcspCommand(&deviceSeq, 0xE5, range.data(), range.size())->frame;
+        rig.sim.SetCommandHandler(3, [&](uint8_t, const simreceiver::Bytes&) {
+            return std::optional<simreceiver::RcspReply>({0, {0x00}, {{3, 0, request}}});
+        });
+        Bytes answered;
+        rig.sim.SetReplyHandler(3, [&](uint8_t opcode, uint8_t sequence, const simreceiver::Bytes& payload) {
+            answered = payload;
+            return std::vector<simreceiver::Frame>{{3, 0, {opcode, sequence}}};
+        });
+        bool ok = false;
+        auto serve = [](Executor& ex, bool* result) -> Task {
+            uint8_t seq = 0;
+            RcspReplyInfo reply;
+            if (!co_await SubTaskAwaiter(ex, CommandExchange(ex, 3, &seq, 0xE3, Bytes{}, 1, &reply)))
+                co_return false;
+            auto pkg = co_await PackageAwaiter(ex, 3, ex.Timing().replyTimeoutMs);
+            RcspFrameInfo info;
+            if (!pkg || !ParseRcspFrame(pkg->payload.data(), pkg->payload.size(), info) || info.isReply)
+                co_return false;
+            const Bytes data = {0xD0, 0xD1, 0xD2, 0xD3};
+            if (co_await WriteAwaiter(ex, BuildDeviceAnswer(3, info.opcode, info.sequence, data)) != WriteDone)
+                co_return false;
+            auto last = co_await PackageAwaiter(ex, 3, ex.Timing().replyTimeoutMs);
+            *result = last && last->payload == Bytes{0xE5, 0x40};
+            co_return *result;
+        };
+        rig.ex->AddTask(serve(*rig.ex, &ok));
+        rig.ex->RunAllTasks();
+        QVERIFY(ok);
+        QCOMPARE(answered, (Bytes{0xD0, 0xD1, 0xD2, 0xD3}));
     }
 
     void deviceAnswerFrame()
