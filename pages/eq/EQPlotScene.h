@@ -39,6 +39,7 @@ public:
     // Highest level of the summed (clamped) response in dB.
     float PeakLevel() const;
     int SelectedBand() const { return selectedBand; }
+    BandItem* Handle(int index) const { return handles.at(index); }
 
     // Frequency fraction u of the axis and back.
     static double FrequencyToUnit(double frequency);
