@@ -19,6 +19,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 constexpr double kPlotWidth = EQPlotScene::kPoints; // plot units across
@@ -44,6 +47,21 @@ const std::array<double, EQPlotScene::kPoints>& PointPhis()
         return p;
     }();
     return phis;
+}
+
+// Some library code running in a GUI process leaves the upper halves of the AVX registers dirty;
+// until they are cleared, every SSE instruction of the curve loops waits on them (measured: about
+// fifteen times slower). Clearing them before a batch of evaluations costs nothing.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void ClearUpperVectorState() { _mm256_zeroupper(); }
+const bool kHasAvx = __builtin_cpu_supports("avx");
+#endif
+void PrepareForCurveLoop()
+{
+#if defined(__x86_64__)
+    if (kHasAvx)
+        ClearUpperVectorState();
+#endif
 }
 
 // Non-finite band values (missing service values) must not reach the curves or the mapping.
@@ -192,6 +210,7 @@ void EQPlotScene::ApplyBands(const EqConfig& config)
         bands.qs[i] = q;
         const BiquadCoefficients c(BiquadPeaking, gain, frequency, kSampleRate, q, false);
         QPointF* points = bandCurves[i].data();
+        PrepareForCurveLoop();
         if (c.IsFlat()) {
             for (int j = 0; j < kPoints; ++j)
                 points[j].setY(0.0);
@@ -204,6 +223,7 @@ void EQPlotScene::ApplyBands(const EqConfig& config)
     if (!changed)
         return;
 
+    PrepareForCurveLoop();
     for (int j = 0; j < kPoints; ++j) {
         double s = 0.0;
         for (const auto& curve : bandCurves)
