@@ -42,14 +42,15 @@ QString TextOfWidth(const QWidget& button, int width)
     return {};
 }
 
-// A window with the button and a second focus target, shown and active.
-struct Window {
+// A sub-preset button in a window with a second focus target, shown and active.
+struct SubItemWindow {
     std::unique_ptr<QWidget> widget{new QWidget};
+    SubEQItem* item = new SubEQItem(nullptr);
     QLineEdit* other;
-    explicit Window(QWidget* button)
+    SubItemWindow()
     {
         auto* layout = new QVBoxLayout(widget.get());
-        layout->addWidget(button);
+        layout->addWidget(item);
         other = new QLineEdit(widget.get());
         layout->addWidget(other);
     }
@@ -59,6 +60,16 @@ struct Window {
         widget->activateWindow();
         return QTest::qWaitForWindowActive(widget.get());
     }
+    // Shown as a user equaliser's sub-preset named Bass.
+    bool ShowEditable()
+    {
+        if (!Show())
+            return false;
+        item->SetText("Bass");
+        item->SetEditable(true);
+        return true;
+    }
+    QLineEdit* Editor() const { return item->findChild<QLineEdit*>(); }
 };
 } // namespace
 
@@ -139,8 +150,8 @@ private slots:
 
     void widthFollowsTextAndState()
     {
-        auto* item = new SubEQItem(nullptr);
-        Window window(item);
+        SubItemWindow window;
+        SubEQItem* item = window.item;
         QVERIFY(window.Show());
         item->SetText("x");
         const QString text = TextOfWidth(*item, 50);
@@ -161,17 +172,15 @@ private slots:
 
     void rename()
     {
-        auto* item = new SubEQItem(nullptr);
-        Window window(item);
-        QVERIFY(window.Show());
-        item->SetText("Bass");
-        item->SetEditable(true);
+        SubItemWindow window;
+        SubEQItem* item = window.item;
+        QVERIFY(window.ShowEditable());
         QSignalSpy renamed(item, &SubEQItem::rename);
         auto* edit = item->findChild<QPushButton*>("editButton");
         QVERIFY(edit && edit->isVisible());
         QTest::mouseClick(edit, Qt::LeftButton);
         QVERIFY(item->IsEditing());
-        auto* editor = item->findChild<QLineEdit*>();
+        QLineEdit* editor = window.Editor();
         QVERIFY(editor);
         QCOMPARE(editor->text(), QString("Bass"));
         QTRY_VERIFY(editor->hasFocus());
@@ -193,14 +202,12 @@ private slots:
 
     void emptyEditorKeepsTheName()
     {
-        auto* item = new SubEQItem(nullptr);
-        Window window(item);
-        QVERIFY(window.Show());
-        item->SetText("Bass");
-        item->SetEditable(true);
+        SubItemWindow window;
+        SubEQItem* item = window.item;
+        QVERIFY(window.ShowEditable());
         QSignalSpy renamed(item, &SubEQItem::rename);
         item->SetEditing(true);
-        auto* editor = item->findChild<QLineEdit*>();
+        QLineEdit* editor = window.Editor();
         QTRY_VERIFY(editor->hasFocus());
         editor->clear();
         QTest::keyClick(editor, Qt::Key_Return); // refused: the editor stays open
@@ -214,11 +221,9 @@ private slots:
     // Back to a preset while the editor is open: closed without renaming the preset.
     void plainItemClosesItsEditorSilently()
     {
-        auto* item = new SubEQItem(nullptr);
-        Window window(item);
-        QVERIFY(window.Show());
-        item->SetText("Bass");
-        item->SetEditable(true);
+        SubItemWindow window;
+        SubEQItem* item = window.item;
+        QVERIFY(window.ShowEditable());
         item->SetEditing(true);
         QSignalSpy renamed(item, &SubEQItem::rename);
         item->SetEditable(false);
