@@ -138,7 +138,10 @@ EQPlotScene::EQPlotScene(bool standardBands, QObject* parent)
     toolTip->hide();
 }
 
-bool EQPlotScene::HasPlotArea() const { return plotRect.width() > kLeft + kRight && plotRect.height() > kTop + kBottom; }
+bool EQPlotScene::HasPlotArea() const
+{
+    return plotRect.width() > kLeft + kRight && plotRect.height() > kTop + kBottom;
+}
 
 QPointF EQPlotScene::ToScene(const QPointF& plot) const
 {
@@ -171,7 +174,8 @@ void EQPlotScene::SetPlotRect(const QRectF& rect)
         gainLines[i]->setLine(QLineF(ToScene(line.p1()), ToScene(line.p2())));
         if (QGraphicsSimpleTextItem* label = gainLabels[i]) {
             const QRectF box = label->boundingRect();
-            label->setPos(ToScene({0, line.y1()}).x() - box.width() - 5, ToScene({0, line.y1()}).y() - box.height() / 2);
+            const QPointF start = ToScene({0, line.y1()});
+            label->setPos(start.x() - box.width() - 5, start.y() - box.height() / 2);
             label->show();
         }
     }

@@ -80,7 +80,8 @@ void ReadParametricBandSets(const QJsonObject& preset, EqPageKind kind, float qs
         ForEachBandValue(preset.value(QLatin1String("frequency")).toArray(), entry.configs,
                          [&](EqConfig& c, int n, double v) {
                              // Whole hertz toward zero (1000.9 is 1000), within the page's range.
-                             c.frequencies[n] = quint16(std::clamp(std::trunc(v), limits.minFrequency, limits.maxFrequency));
+                             const double hertz = std::trunc(v);
+                             c.frequencies[n] = quint16(std::clamp(hertz, limits.minFrequency, limits.maxFrequency));
                          });
     if (preset.contains(QLatin1String("q")))
         ForEachBandValue(preset.value(QLatin1String("q")).toArray(), entry.configs, [&](EqConfig& c, int n, double v) {
@@ -109,8 +110,8 @@ bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endp
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        LOG(WARNING) << "Equaliser preset file " << source << " does not parse (" << parseError.errorString() << " at offset "
-                     << parseError.offset << "): read as empty";
+        LOG(WARNING) << "Equaliser preset file " << source << " does not parse (" << parseError.errorString()
+                     << " at offset " << parseError.offset << "): read as empty";
     const QJsonObject section = document.object().value(endpoint).toObject();
 
     EqPresetSet result;
@@ -129,8 +130,8 @@ bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endp
             for (int i = 0; i < bandCount; ++i)
                 result.bandLabels << (i < labels.size() ? labels[i].toString() : QStringLiteral("Error"));
         } else {
-            LOG(WARNING) << "Equaliser preset file " << source << ", section \"" << endpoint << "\": band_count " << bandCount
-                         << " and precision " << precision
+            LOG(WARNING) << "Equaliser preset file " << source << ", section \"" << endpoint << "\": band_count "
+                         << bandCount << " and precision " << precision
                          << " not supported, using 10 bands in 1 dB steps up to 20 dB";
         }
     } else if (kind == EqPageKind::Obelyx) {

@@ -159,13 +159,14 @@ private slots:
     {
         QFETCH(QJsonObject, section);
         QFETCH(bool, fallsBack);
-        const EqPresetSet set = Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray{QJsonArray{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}}}},
-                                                section),
-                                      EqPageKind::Graphic);
+        const QJsonArray twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        const EqPresetSet set =
+            Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray{twelve}}}, section), EqPageKind::Graphic);
         QCOMPARE(set.bandCount, 10);
         QCOMPARE(set.precision, fallsBack ? 10 : 1);
         QCOMPARE(set.maxDb, fallsBack ? 20 : 12);
-        QCOMPARE(set.bandLabels, fallsBack ? DefaultEqBandLabels() : QStringList({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"}));
+        const QStringList fromFile{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+        QCOMPARE(set.bandLabels, fallsBack ? DefaultEqBandLabels() : fromFile);
         QCOMPARE(LogCapture::Count("not supported"), fallsBack ? 1 : 0);
         // The presets are read all the same, with one gain per slider.
         QCOMPARE(set.entries[0].first().gainSets.first(), QList<float>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
@@ -176,7 +177,8 @@ private slots:
         const EqPresetSet set = Parse(
             OnePreset({}, {{"band_count", 10}, {"precision", 10}, {"band_value", QJsonArray{"A", "B", "C"}}}),
             EqPageKind::Graphic);
-        QCOMPARE(set.bandLabels, QStringList({"A", "B", "C", "Error", "Error", "Error", "Error", "Error", "Error", "Error"}));
+        QCOMPARE(set.bandLabels,
+                 QStringList({"A", "B", "C", "Error", "Error", "Error", "Error", "Error", "Error", "Error"}));
     }
 
     void unparsableFileReadsAsEmpty()
@@ -289,8 +291,8 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("name");
-        const QStringList names{"射击", "FPS", "Tir", "Disparos", "Tiro", "Σκοποβολή", "Шутер", "Strzelanka", "슈팅",
-                                "Bắn súng", "ยิงปืน", "Tembak", "シューター"};
+        const QStringList names{"射击",   "FPS",      "Tir",    "Disparos", "Tiro",   "Σκοποβολή", "Шутер",
+                                "Strzelanka", "슈팅", "Bắn súng", "ยิงปืน", "Tembak", "シューター"};
         for (int i = 0; i < names.size(); ++i)
             QTest::addRow("language %d", i) << i << names[i];
         QTest::newRow("beyond the table") << 13 << "FPS";

@@ -25,24 +25,26 @@ double ReferenceDb(int type, double gainDb, double f0, double fs, double width, 
     else
         alpha = s * std::sinh(std::log(2.0) / 2.0 * width * w0 / s);
     const double r = 2.0 * std::sqrt(A) * alpha;
-    double b[3], a[3];
+    // Types 0 to 4 share their feedback coefficients.
+    double b[3], a[3] = {1 + alpha, -2 * c, 1 - alpha};
+    const auto set = [](double (&x)[3], double x0, double x1, double x2) { x[0] = x0, x[1] = x1, x[2] = x2; };
     switch (type) {
-    case 0: b[0] = (1 - c) / 2, b[1] = 1 - c, b[2] = (1 - c) / 2, a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha; break;
-    case 1: b[0] = (1 + c) / 2, b[1] = -(1 + c), b[2] = (1 + c) / 2, a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha; break;
-    case 2: b[0] = alpha, b[1] = 0, b[2] = -alpha, a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha; break;
-    case 3: b[0] = 1, b[1] = -2 * c, b[2] = 1, a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha; break;
-    case 4: b[0] = 1 - alpha, b[1] = -2 * c, b[2] = 1 + alpha, a[0] = 1 + alpha, a[1] = -2 * c, a[2] = 1 - alpha; break;
+    case 0: set(b, (1 - c) / 2, 1 - c, (1 - c) / 2); break;
+    case 1: set(b, (1 + c) / 2, -(1 + c), (1 + c) / 2); break;
+    case 2: set(b, alpha, 0, -alpha); break;
+    case 3: set(b, 1, -2 * c, 1); break;
+    case 4: set(b, 1 - alpha, -2 * c, 1 + alpha); break;
     case 5:
-        b[0] = 1 + alpha * A, b[1] = -2 * c, b[2] = 1 - alpha * A;
-        a[0] = 1 + alpha / A, a[1] = -2 * c, a[2] = 1 - alpha / A;
+        set(b, 1 + alpha * A, -2 * c, 1 - alpha * A);
+        set(a, 1 + alpha / A, -2 * c, 1 - alpha / A);
         break;
     case 6:
-        b[0] = A * ((A + 1) - (A - 1) * c + r), b[1] = 2 * A * ((A - 1) - (A + 1) * c), b[2] = A * ((A + 1) - (A - 1) * c - r);
-        a[0] = (A + 1) + (A - 1) * c + r, a[1] = -2 * ((A - 1) + (A + 1) * c), a[2] = (A + 1) + (A - 1) * c - r;
+        set(b, A * ((A + 1) - (A - 1) * c + r), 2 * A * ((A - 1) - (A + 1) * c), A * ((A + 1) - (A - 1) * c - r));
+        set(a, (A + 1) + (A - 1) * c + r, -2 * ((A - 1) + (A + 1) * c), (A + 1) + (A - 1) * c - r);
         break;
     default:
-        b[0] = A * ((A + 1) + (A - 1) * c + r), b[1] = -2 * A * ((A - 1) + (A + 1) * c), b[2] = A * ((A + 1) + (A - 1) * c - r);
-        a[0] = (A + 1) - (A - 1) * c + r, a[1] = 2 * ((A - 1) - (A + 1) * c), a[2] = (A + 1) - (A - 1) * c - r;
+        set(b, A * ((A + 1) + (A - 1) * c + r), -2 * A * ((A - 1) + (A + 1) * c), A * ((A + 1) + (A - 1) * c - r));
+        set(a, (A + 1) - (A - 1) * c + r, 2 * ((A - 1) - (A + 1) * c), (A + 1) - (A - 1) * c - r);
         break;
     }
     const std::complex<double> z1 = std::polar(1.0, -2.0 * pi * f / fs); // z^-1
