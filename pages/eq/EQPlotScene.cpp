@@ -67,6 +67,18 @@ void PrepareForCurveLoop()
 // Non-finite band values (missing service values) must not reach the curves or the mapping.
 float Finite(float v) { return std::isfinite(v) ? v : 0.0f; }
 
+// The response curve. Qt would stroke all 4096 segments to find the bounding rectangle of a path
+// with a pen, on every drag step; the control points plus half the pen bound it as well.
+class CurvePathItem : public QGraphicsPathItem {
+public:
+    using QGraphicsPathItem::QGraphicsPathItem;
+    QRectF boundingRect() const override
+    {
+        const qreal margin = pen().widthF() / 2 + 1;
+        return path().controlPointRect().adjusted(-margin, -margin, margin, margin);
+    }
+};
+
 QGraphicsSimpleTextItem* MakeLabel(QGraphicsScene* scene, const QString& text, int pixelSize, const QColor& colour)
 {
     auto* label = new QGraphicsSimpleTextItem(text);
@@ -244,8 +256,10 @@ void EQPlotScene::RedrawCurveAndHandles()
         return;
 
     if (!curveItem) {
-        curveItem = addPath(QPainterPath(), QPen(QColor(QStringLiteral("#E5FFFF")), 2));
+        curveItem = new CurvePathItem;
+        curveItem->setPen(QPen(QColor(QStringLiteral("#E5FFFF")), 2));
         curveItem->setZValue(1);
+        addItem(curveItem);
     }
     // A smooth curve through every point: each cubic's control points follow the neighbours'
     // direction (a Catmull-Rom-like tangent scaled by 0.2).
