@@ -1,5 +1,8 @@
 #include "pages/eq/EqConfig.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 namespace {
 constexpr std::array<quint16, EqConfig::kBandCount> kStandardFrequencies{32,   63,   125,  250,  500,
                                                                          1000, 2000, 4000, 8000, 16000};
@@ -29,3 +32,19 @@ bool EqConfig::operator==(const EqConfig& other) const
 }
 
 bool IsSameEqConfig(const EqConfig& a, const EqConfig& b) { return a == b; }
+
+QJsonObject EqConfigToJson(const EqConfig& config)
+{
+    QJsonArray gains, qs, frequencies;
+    for (int i = 0; i < EqConfig::kBandCount; ++i) {
+        gains.append(double(config.gains[i]));
+        qs.append(double(config.qs[i]));
+        frequencies.append(int(config.frequencies[i]));
+    }
+    QJsonObject object;
+    object.insert(QLatin1String(EqConfigKeys::kGain), gains);
+    object.insert(QLatin1String(EqConfigKeys::kQ), qs);
+    object.insert(QLatin1String(EqConfigKeys::kFrequency), frequencies);
+    object.insert(QLatin1String(EqConfigKeys::kGlobalGain), double(config.globalGain));
+    return object;
+}

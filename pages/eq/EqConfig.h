@@ -21,3 +21,17 @@ struct EqConfig {
 
 // The same comparison as a free function.
 bool IsSameEqConfig(const EqConfig& a, const EqConfig& b);
+
+class QJsonObject;
+
+// Keys of the JSON form of one record (export file, user-equaliser entries, profiles).
+namespace EqConfigKeys {
+inline constexpr char kGain[] = "gain";
+inline constexpr char kQ[] = "q";
+inline constexpr char kFrequency[] = "frequency";
+inline constexpr char kGlobalGain[] = "globalGain";
+} // namespace EqConfigKeys
+
+// The JSON form: "gain", "q" (each float widened to double, so 0.7 reads 0.699999988079071),
+// "frequency" (integers) and "globalGain". How tolerant a reader is belongs to its file.
+QJsonObject EqConfigToJson(const EqConfig& config);
