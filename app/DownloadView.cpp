@@ -1,12 +1,12 @@
 #include "app/DownloadView.h"
 
 #include "app/Updater.h"
+#include "widgets/ACProgressBar.h"
 #include "widgets/ImageView.h"
 
 #include <QBoxLayout>
 #include <QDesktopServices>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
@@ -40,10 +40,7 @@ DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
     closeButton->setFixedSize(11, 11);
     connect(closeButton, &QPushButton::clicked, this, [this] { done(0); });
 
-    progressBar = new QProgressBar(this);
-    progressBar->setStyleSheet(QStringLiteral("QProgressBar{background:transparent;border:none;}"
-                                              "QProgressBar::chunk{background-color:%1;}")
-                                   .arg(QLatin1String(kBarColour)));
+    progressBar = new ACProgressBar(this, QColor(QLatin1String(kBarColour)));
     progressBar->setTextVisible(false);
     progressBar->setFixedSize(400, 20);
     progressBar->setOrientation(Qt::Horizontal);

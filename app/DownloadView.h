@@ -5,7 +5,7 @@
 #include <QtGlobal>
 
 class QLabel;
-class QProgressBar;
+class ACProgressBar;
 class QTimer;
 
 // The small dialog the updater shows while it downloads an installer at the user's request. It
@@ -24,7 +24,7 @@ public:
     // "1024Byte/s", "1KB/s", "3MB/s": the unit moves up only above 1024.
     static QString SpeedText(qint64 bytesPerTick);
 
-    QProgressBar* ProgressBar() const { return progressBar; }
+    ACProgressBar* ProgressBar() const { return progressBar; }
     QLabel* StatusLabel() const { return statusLabel; }
     QLabel* SpeedLabel() const { return speedLabel; }
     QTimer* SpeedTimer() const { return speedTimer; }
@@ -35,7 +35,7 @@ public slots:
 
 private:
     // Stands for the kit's coloured progress bar until it is in the kit.
-    QProgressBar* progressBar = nullptr;
+    ACProgressBar* progressBar = nullptr;
     QLabel* statusLabel = nullptr;
     QLabel* speedLabel = nullptr;
     qint64 bytesSinceTick = 0;

@@ -1,5 +1,6 @@
 // The update download dialog: layout facts, the speed text and its tick.
 #include "app/DownloadView.h"
+#include "widgets/ACProgressBar.h"
 #include "app/ProcessPaths.h"
 #include "support/TestEnv.h"
 

@@ -1,6 +1,7 @@
 // The self-updater against the maker-server stand-in: version checks, installer download and
 // verification, the installer record, the question and the start of the installer.
 #include "app/DownloadView.h"
+#include "widgets/ACProgressBar.h"
 #include "app/ProcessPaths.h"
 #include "app/Updater.h"
 #include "app/UpdaterSignature.h"
