@@ -220,44 +220,45 @@ void JMMouseDeviceMessage::StopListener()
     listener = nullptr;
 }
 
-void JMMouseDeviceMessage::StartReadThread()
+template <typename Thread, typename Make>
+void JMMouseDeviceMessage::StartThread(Thread* JMMouseDeviceMessage::*slot, Make make)
 {
     QMutexLocker lock(&threadMutex);
-    if (readThread && readThread->isRunning())
+    Thread*& current = this->*slot;
+    if (current && current->isRunning())
         return;
-    if (readThread)
-        readThread->deleteLater();
-    auto* thread = new MouseReadDateThread(devicePath, MouseTiming::Get().loadRetryPauseMs);
-    readThread = thread;
-    connect(thread, &MouseReadDateThread::readDate, this, &JMMouseDeviceMessage::onReadDate);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (readThread == thread)
-            readThread = nullptr;
+    if (current)
+        current->deleteLater();
+    Thread* thread = make();
+    current = thread;
+    connect(thread, &QThread::finished, this, [this, slot, thread] {
+        if (this->*slot == thread)
+            this->*slot = nullptr;
     });
+    // Also when this object is gone by then: a thread left running deletes itself.
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
     lock.unlock();
     thread->start(QThread::InheritPriority);
 }
 
+void JMMouseDeviceMessage::StartReadThread()
+{
+    StartThread(&JMMouseDeviceMessage::readThread, [this] {
+        auto* thread = new MouseReadDateThread(devicePath, MouseTiming::Get().loadRetryPauseMs);
+        connect(thread, &MouseReadDateThread::readDate, this, &JMMouseDeviceMessage::onReadDate);
+        return thread;
+    });
+}
+
 void JMMouseDeviceMessage::StartRepairThread()
 {
-    QMutexLocker lock(&threadMutex);
-    if (repairThread && repairThread->isRunning())
-        return;
-    if (repairThread)
-        repairThread->deleteLater();
-    const MouseTiming timing = MouseTiming::Get();
-    auto* thread = new MouseReadRepairDongleThread(devicePath, timing.pairPollPauseMs, timing.pairPollLimit);
-    repairThread = thread;
-    connect(thread, &MouseReadRepairDongleThread::readRepairDongleStatus, this,
-            &JMMouseDeviceMessage::readRepairDongleStatus);
-    connect(thread, &QThread::finished, this, [this, thread] {
-        if (repairThread == thread)
-            repairThread = nullptr;
+    StartThread(&JMMouseDeviceMessage::repairThread, [this] {
+        const MouseTiming timing = MouseTiming::Get();
+        auto* thread = new MouseReadRepairDongleThread(devicePath, timing.pairPollPauseMs, timing.pairPollLimit);
+        connect(thread, &MouseReadRepairDongleThread::readRepairDongleStatus, this,
+                &JMMouseDeviceMessage::readRepairDongleStatus);
+        return thread;
     });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    lock.unlock();
-    thread->start(QThread::InheritPriority);
 }
 
 void JMMouseDeviceMessage::onReadDate(MouseFlashDataMap* n_newMouseFlashDataMap)

@@ -95,6 +95,9 @@ private:
     void StopListener();
     void StartReadThread();
     void StartRepairThread();
+    // Starts a thread in `slot` unless one runs there; `make` creates it and connects its result.
+    template <typename Thread, typename Make>
+    void StartThread(Thread* JMMouseDeviceMessage::*slot, Make make);
 
     std::unique_ptr<MouseFlashDataMap[]> m_blocks;
     bool isWireless = false;

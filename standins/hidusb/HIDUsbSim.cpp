@@ -174,6 +174,7 @@ bool UsbMouseC_GetOnLine(const char* path)
     SimMouse* m = Find(path);
     if (!m)
         return false;
+    ++Counter(*m, "onlineQueries");
     if (m->offlineQueries > 0) {
         --m->offlineQueries;
         return false;

@@ -38,7 +38,7 @@ HIDUSBSIM_API void HIDUsbSim_SetClearResult(const char* path, int ok);
 HIDUSBSIM_API void HIDUsbSim_SetBattery(const char* path, uint8_t level, uint8_t charging);
 HIDUSBSIM_API void HIDUsbSim_SetVersions(const char* path, int mouseVersion, uint16_t versionNumber);
 // Counters per path: "load", "save", "listeners" (running now), "listenerStarts", "active"
-// (last active status, -1 never set), "pairStatusReads", "startPair", "batteryOptimization".
+// (last active status, -1 never set), "pairStatusReads", "startPair", "batteryOptimization", "onlineQueries".
 HIDUSBSIM_API int HIDUsbSim_Count(const char* path, const char* what);
 // Calls of the library's own entry points since the last reset, all paths together.
 HIDUSBSIM_API int HIDUsbSim_CallCount(void);

@@ -22,7 +22,7 @@ using simhid::SimHidDevice;
 
 namespace {
 constexpr int kSearchMs = 40;
-constexpr int kOpenMs = 400;
+constexpr int kOpenMs = 200;
 const char* const kWired = "usb/wired/1";
 const char* const kReceiver = "usb/receiver/1";
 
@@ -118,7 +118,9 @@ private slots:
         QCOMPARE(HIDUsbSim_Count(kReceiver, "listenerStarts"), 1);
 
         // Re-opened every open interval: still one listener, one load.
-        QTest::qWait(2 * kOpenMs + kOpenMs / 2);
+        const int queries = HIDUsbSim_Count(kReceiver, "onlineQueries");
+        QVERIFY(queries >= 3); // the first two answered offline
+        QTRY_VERIFY_WITH_TIMEOUT(HIDUsbSim_Count(kReceiver, "onlineQueries") >= queries + 2, 10000);
         QCOMPARE(c->GetConnectState(), 2);
         QCOMPARE(HIDUsbSim_Count(kReceiver, "listenerStarts"), 1);
         QCOMPARE(HIDUsbSim_Count(kReceiver, "listeners"), 1);

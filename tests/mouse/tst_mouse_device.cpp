@@ -49,6 +49,13 @@ class TestMouseDevice : public QObject {
     // The reader thread's first block has reached the user-interface thread.
     static bool WaitForBlock(QSignalSpy& shown) { return !shown.isEmpty() || shown.wait(5000); }
 
+    // Opened, its first block shown and its reader ended.
+    static bool OpenAndSettle(JMMouseDeviceMessage& mouse, QSignalSpy& shown)
+    {
+        return mouse.OpenDevice() && WaitForBlock(shown)
+               && QTest::qWaitFor([&] { return mouse.readThread == nullptr; }, 5000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -127,9 +134,7 @@ private slots:
         AddReceiver();
         auto mouse = Receiver();
         QSignalSpy shown(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue);
-        QVERIFY(mouse->OpenDevice());
-        QVERIFY(WaitForBlock(shown));
-        QTRY_VERIFY(mouse->readThread == nullptr);
+        QVERIFY(OpenAndSettle(*mouse, shown));
 
         HIDUsbSim_SetOnline(kReceiver, 0);
         QVERIFY(!mouse->OpenDevice());
@@ -189,9 +194,7 @@ private slots:
         AddReceiver();
         auto mouse = Receiver();
         QSignalSpy shown(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue);
-        QVERIFY(mouse->OpenDevice());
-        QVERIFY(WaitForBlock(shown));
-        QTRY_VERIFY(mouse->readThread == nullptr);
+        QVERIFY(OpenAndSettle(*mouse, shown));
         shown.clear();
         LogCapture::Clear();
 
