@@ -5,6 +5,7 @@
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
+#include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
 #include "platform/SingleInstance.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
     SetLogLevelEnabled(kLogInfo, false);
     InstallCrashReporter();
     LoadAddressSettings(*g_settings);
+    JMHidMessage::Instance(); // on this thread, before any mouse opens: the mouse library's thread emits on it
 
     for (const char* font : kFontFiles)
         QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));

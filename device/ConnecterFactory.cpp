@@ -1,5 +1,6 @@
 #include "device/ConnecterFactory.h"
 
+#include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/Connecter_RavoskWired.h"
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
@@ -47,8 +48,8 @@ std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int dev
         return std::make_shared<Connecter_Ravosk>(owner, deviceIndex, descriptor);
     case ConnecterClass::RavoskWired:
         return std::make_shared<Connecter_RavoskWired>(owner, deviceIndex, descriptor);
-    // Classes whose model families are not built yet take the base connecter meanwhile.
     case ConnecterClass::Nebrill_Upgrades:
+        return std::make_shared<Connecter_Nebrill_Upgrades>(owner, deviceIndex, descriptor);
     case ConnecterClass::Base:
         break;
     }

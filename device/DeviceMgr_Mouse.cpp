@@ -1,9 +1,13 @@
 // The mouse step of DeviceMgr::ApplyConfig: a profile reaches a mouse through its mouse object.
-// Until the mouse connecter is built no connecter holds one, so there is nothing to load.
+#include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
+#include "JMSDK/JMMouseDeviceMessage.h"
 #include "device/DeviceMgr.h"
 
 void DeviceMgr::ApplyMouseConfig(const QJsonObject& profile, int deviceIndex)
 {
-    (void)profile;
-    (void)deviceIndex;
+    auto* connecter = dynamic_cast<Connecter_Nebrill_Upgrades*>(GetDevice(deviceIndex)->connecter.get());
+    if (!connecter)
+        return;
+    if (JMMouseDeviceMessage* mouse = connecter->GetCurrentMouse())
+        mouse->LoadFlashDataFromJson(profile);
 }
