@@ -74,19 +74,23 @@ struct PreparationTexts {
 Task Prepare(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, TargetInfo* target,
              const OtaCallbacks* callbacks, PreparationTexts texts)
 {
-    if (!co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, seq, target)))
+    bool ok = false;
+    ok = co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, seq, target));
+    if (!ok)
         co_return Fail(*callbacks, 3, texts.targetInfo);
     ReportProgress(*callbacks, 1);
     uint32_t offset = 0;
     uint16_t length = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadUpdateRegionTask(ex, channel, seq, &offset, &length)))
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateRegionTask(ex, channel, seq, &offset, &length));
+    if (!ok)
         co_return Fail(*callbacks, 3, texts.region);
     ReportProgress(*callbacks, 2);
     Bytes inquiry;
     if (!InquiryPayload(*image, offset, length, &inquiry))
         co_return Fail(*callbacks, 3, "client error");
     uint8_t status = 0;
-    if (!co_await SubTaskAwaiter(ex, InquireUpdateTask(ex, channel, seq, &status, std::move(inquiry))))
+    ok = co_await SubTaskAwaiter(ex, InquireUpdateTask(ex, channel, seq, &status, std::move(inquiry)));
+    if (!ok)
         co_return Fail(*callbacks, 3, "client error");
     if (status != 0)
         co_return Fail(*callbacks, 4, "not allow");
@@ -98,10 +102,13 @@ Task Prepare(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, 
 // that leads to the mode switch.
 Task LoaderPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, const OtaCallbacks* callbacks)
 {
-    if (!co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks, 3, 39)))
+    bool ok = false;
+    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks, 3, 39));
+    if (!ok)
         co_return Fail(*callbacks, 3, "client error");
     uint8_t status = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, seq, &status)))
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, seq, &status));
+    if (!ok)
         co_return Fail(*callbacks, 3, "client error");
     ReportProgress(*callbacks, 40);
     if (status == kLoaderDone)
@@ -115,10 +122,12 @@ Task LoaderPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* se
 // or it never comes.
 Task WaitForReappearance(Executor& ex, int channel, std::vector<OnlineDeviceRecord>* list, const OtaCallbacks* callbacks)
 {
+    bool ok = false;
     for (int round = 0; round < kReappearRounds; ++round) {
         co_await DelayAwaiter(ex.Timing().reconnectPollMs);
         list->clear();
-        if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, list)))
+        ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, list));
+        if (!ok)
             co_return Fail(*callbacks, 1, "failed to read client");
         KeepChannel(*list, channel);
         if (!list->empty())
@@ -138,8 +147,10 @@ UpdateImage MakeUpdateImage(const uint8_t* data, int length)
 
 Task ReadOnlineDeviceProcedure(Executor& ex, OnlineDeviceCallbacks callbacks)
 {
+    bool ok = false;
     std::vector<OnlineDeviceRecord> devices;
-    if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices)))
+    ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices));
+    if (!ok)
         co_return false;
     if (callbacks.onResult) {
         std::vector<OnlineDeviceEntry> entries(devices.size());
@@ -152,11 +163,14 @@ Task ReadOnlineDeviceProcedure(Executor& ex, OnlineDeviceCallbacks callbacks)
 
 Task ReadFirmwareCrcProcedure(Executor& ex, FirmwareCrcCallbacks callbacks)
 {
+    bool ok = false;
     std::vector<OnlineDeviceRecord> devices;
-    if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices)))
+    ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices));
+    if (!ok)
         co_return false;
     std::vector<FirmwareCrcEntry> entries(devices.size(), FirmwareCrcEntry{});
-    if (!co_await SubTaskAwaiter(ex, ReadFirmwareCheckTask(ex, &devices, &entries)))
+    ok = co_await SubTaskAwaiter(ex, ReadFirmwareCheckTask(ex, &devices, &entries));
+    if (!ok)
         co_return false;
     if (callbacks.onResult)
         callbacks.onResult(callbacks.user, static_cast<int>(entries.size()), entries.empty() ? nullptr : entries.data());
@@ -166,32 +180,40 @@ Task ReadFirmwareCrcProcedure(Executor& ex, FirmwareCrcCallbacks callbacks)
 Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool authenticate, bool authenticateAgain,
                            OtaCallbacks callbacks)
 {
+    bool ok = false;
     Started(callbacks);
     DiscardFor(ex, channel);
     ReportProgress(callbacks, 0);
 
     std::vector<OnlineDeviceRecord> devices;
-    if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices)))
+    ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices));
+    if (!ok)
         co_return Fail(callbacks, 1, "no_client_found");
     KeepChannel(devices, channel);
     if (devices.empty())
         co_return Fail(callbacks, 1, "no client found");
     const auto address = devices.front().address;
-    if (authenticate && !co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false)))
-        co_return Fail(callbacks, 2, "auth failed");
+    if (authenticate) {
+        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
+        if (!ok)
+            co_return Fail(callbacks, 2, "auth failed");
+    }
 
     uint8_t seq = 0;
     TargetInfo target;
     const PreparationTexts texts = {"client error", "client_error"};
-    if (!co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts)))
+    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts));
+    if (!ok)
         co_return false;
     int mainStart = 4;
 
     if (!target.supportsDirectUpdate && target.needsLoaderUpdate) {
-        if (!co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks)))
+        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks));
+        if (!ok)
             co_return false;
         co_await DelayAwaiter(ex.Timing().switchDelayMs);
-        if (!co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq)))
+        ok = co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq));
+        if (!ok)
             co_return Fail(callbacks, 3, "switch mode error");
         ReportProgress(callbacks, 41);
         ReportProgress(callbacks, 42);
@@ -201,25 +223,30 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
         std::vector<OnlineDeviceRecord> waiting;
         for (int query = 0; query < kDropOutQueries; ++query) {
             waiting.clear();
-            if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &waiting)))
+            ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &waiting));
+            if (!ok)
                 co_return Fail(callbacks, 1, "failed to read client");
             KeepChannel(waiting, channel);
             if (waiting.empty())
                 break;
         }
         ReportProgress(callbacks, 43);
-        if (!co_await SubTaskAwaiter(ex, ConnectDeviceTask(ex, channel, address)))
+        ok = co_await SubTaskAwaiter(ex, ConnectDeviceTask(ex, channel, address));
+        if (!ok)
             co_return Fail(callbacks, 3, "connect");
         ReportProgress(callbacks, 44);
-        if (!co_await SubTaskAwaiter(ex, WaitForReappearance(ex, channel, &devices, &callbacks)))
+        ok = co_await SubTaskAwaiter(ex, WaitForReappearance(ex, channel, &devices, &callbacks));
+        if (!ok)
             co_return false;
         ReportProgress(callbacks, 45);
         if (authenticateAgain) {
-            if (!co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false)))
+            ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
+            if (!ok)
                 co_return Fail(callbacks, 3, "auth");
             ReportProgress(callbacks, 46);
         }
-        if (!co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, &seq, &target)))
+        ok = co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, &seq, &target));
+        if (!ok)
             co_return Fail(callbacks, 3, "query");
         ReportProgress(callbacks, 47);
         // A device that now refuses the update is told to the caller, not dropped silently.
@@ -228,20 +255,25 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
         mainStart = 48;
     }
 
-    if (!co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq)))
+    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    if (!ok)
         co_return Fail(callbacks, 3, "enter update");
-    if (!co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, mainStart, 98)))
+    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, mainStart, 98));
+    if (!ok)
         co_return Fail(callbacks, 3, "update file");
     uint8_t status = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status)))
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
+    if (!ok)
         co_return Fail(callbacks, 3, "query");
     ReportProgress(callbacks, 99);
     if (status != 0)
         co_return FailStatus(callbacks, "update failed: status 0x%02x", status);
     co_await SubTaskAwaiter(ex, RebootDeviceTask(ex, channel, &seq));
-    if (!co_await SubTaskAwaiter(ex, DisconnectDeviceTask(ex, channel)))
+    ok = co_await SubTaskAwaiter(ex, DisconnectDeviceTask(ex, channel));
+    if (!ok)
         co_return Fail(callbacks, 3, "failed to disconnect");
-    if (!co_await SubTaskAwaiter(ex, WaitForReappearance(ex, channel, &devices, &callbacks)))
+    ok = co_await SubTaskAwaiter(ex, WaitForReappearance(ex, channel, &devices, &callbacks));
+    if (!ok)
         co_return false;
     ReportProgress(callbacks, 100);
     Completed(callbacks);
@@ -251,21 +283,29 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
 Task UpdateDongleSinglePostProcedure(Executor& ex, int channel, UpdateImage image, bool authenticate,
                                      OtaCallbacks callbacks)
 {
+    bool ok = false;
     DiscardFor(ex, channel);
     uint8_t seq = 0;
-    if (authenticate && !co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, true)))
-        co_return false;
+    if (authenticate) {
+        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, true));
+        if (!ok)
+            co_return false;
+    }
     TargetInfo unused;
-    if (!co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, &seq, &unused)))
+    ok = co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, &seq, &unused));
+    if (!ok)
         co_return false;
     ReportProgress(callbacks, 39);
-    if (!co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq)))
+    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    if (!ok)
         co_return false;
     ReportProgress(callbacks, 40);
-    if (!co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 40, 98)))
+    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 40, 98));
+    if (!ok)
         co_return false;
     uint8_t status = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status)))
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
+    if (!ok)
         co_return false;
     ReportProgress(callbacks, 99);
     if (status != 0)
@@ -279,29 +319,37 @@ Task UpdateDongleSinglePostProcedure(Executor& ex, int channel, UpdateImage imag
 Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool authenticate, bool authenticateAgain,
                            OtaCallbacks callbacks, uint8_t* fallback)
 {
+    bool ok = false;
     DiscardFor(ex, channel);
     Started(callbacks);
     ReportProgress(callbacks, 0);
     uint8_t receiverStatus = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadReceiverStatusTask(ex, callbacks, &receiverStatus)))
+    ok = co_await SubTaskAwaiter(ex, ReadReceiverStatusTask(ex, callbacks, &receiverStatus));
+    if (!ok)
         co_return false;
     // Already switched by an earlier loader pass: only the main transfer is left.
     if (receiverStatus != 0)
         co_return co_await SubTaskAwaiter(
             ex, UpdateDongleSinglePostProcedure(ex, channel, image, authenticateAgain, callbacks));
-    if (authenticate && !co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false)))
-        co_return Fail(callbacks, 2, "auth failed");
+    if (authenticate) {
+        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
+        if (!ok)
+            co_return Fail(callbacks, 2, "auth failed");
+    }
 
     uint8_t seq = 0;
     TargetInfo target;
     const PreparationTexts texts = {"query", "query"};
-    if (!co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts)))
+    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts));
+    if (!ok)
         co_return false;
     if (!target.supportsDirectUpdate && target.needsLoaderUpdate) {
-        if (!co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks)))
+        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks));
+        if (!ok)
             co_return false;
         co_await DelayAwaiter(ex.Timing().switchDelayMs);
-        if (!co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq)))
+        ok = co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq));
+        if (!ok)
             co_return Fail(callbacks, 3, "switch mode");
         if (fallback)
             *fallback = 1;
@@ -310,12 +358,15 @@ Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool au
 
     if (fallback)
         *fallback = 0;
-    if (!co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq)))
+    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    if (!ok)
         co_return Fail(callbacks, 3, "enter update");
-    if (!co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 4, 98)))
+    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 4, 98));
+    if (!ok)
         co_return Fail(callbacks, 3, "dongle read file");
     uint8_t status = 0;
-    if (!co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status)))
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
+    if (!ok)
         co_return Fail(callbacks, 3, "read result");
     ReportProgress(callbacks, 99);
     if (status != 0)

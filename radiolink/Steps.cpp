@@ -9,7 +9,11 @@ namespace radiolink {
 
 namespace {
 
-enum ReceiverKind : int { ListKind = 2, ConnectKind = 4, DisconnectKind = 5, AuthorisedKind = 6, CheckKind = 9 };
+constexpr int ListKind = 2;
+constexpr int ConnectKind = 4;
+constexpr int DisconnectKind = 5;
+constexpr int AuthorisedKind = 6;
+constexpr int CheckKind = 9;
 
 constexpr size_t kAuthMessage = 17;
 constexpr uint8_t kChallenge = 0x00;
@@ -19,7 +23,8 @@ constexpr uint8_t kConfirmation = 0x02;
 // A receiver request whose answer must be of the request's kind; null otherwise.
 Task AskReceiver(Executor& ex, int kind, Bytes payload, int waitMs, std::shared_ptr<ReadDataPackage>* answer)
 {
-    if (!co_await SubTaskAwaiter(ex, ReceiverRequest(ex, kind, std::move(payload), waitMs, answer)))
+    const bool sent = co_await SubTaskAwaiter(ex, ReceiverRequest(ex, kind, std::move(payload), waitMs, answer));
+    if (!sent)
         co_return false;
     if (!*answer || (*answer)->kind != kind)
         co_return false;
@@ -29,8 +34,10 @@ Task AskReceiver(Executor& ex, int kind, Bytes payload, int waitMs, std::shared_
 // True when the answer is exactly one zero status byte.
 Task StatusRequest(Executor& ex, int kind, Bytes payload)
 {
+    bool ok = false;
     std::shared_ptr<ReadDataPackage> answer;
-    if (!co_await SubTaskAwaiter(ex, AskReceiver(ex, kind, std::move(payload), ex.Timing().replyTimeoutMs, &answer)))
+    ok = co_await SubTaskAwaiter(ex, AskReceiver(ex, kind, std::move(payload), ex.Timing().replyTimeoutMs, &answer));
+    if (!ok)
         co_return false;
     co_return answer->payload.size() == 1 && answer->payload[0] == 0;
 }
@@ -55,8 +62,11 @@ void ReportProgress(const OtaCallbacks& callbacks, int value)
 
 Task ReadOnlineDevicesTask(Executor& ex, std::vector<OnlineDeviceRecord>* out)
 {
+    bool ok = false;
     std::shared_ptr<ReadDataPackage> answer;
-    if (!co_await SubTaskAwaiter(ex, AskReceiver(ex, ListKind, {}, ex.Timing().receiverAnswerMs, &answer)))
+    Bytes none;
+    ok = co_await SubTaskAwaiter(ex, AskReceiver(ex, ListKind, std::move(none), ex.Timing().receiverAnswerMs, &answer));
+    if (!ok)
         co_return false;
     co_return ParseOnlineDeviceList(answer->payload.data(), answer->payload.size(), out);
 }
@@ -64,9 +74,11 @@ Task ReadOnlineDevicesTask(Executor& ex, std::vector<OnlineDeviceRecord>* out)
 Task ReadFirmwareCheckTask(Executor& ex, const std::vector<OnlineDeviceRecord>* devices,
                            std::vector<FirmwareCrcEntry>* out)
 {
+    bool ok = false;
     std::shared_ptr<ReadDataPackage> answer;
-    if (!co_await SubTaskAwaiter(
-            ex, AskReceiver(ex, CheckKind, BuildFirmwareCheckRequest(*devices), ex.Timing().receiverAnswerMs, &answer)))
+    ok = co_await SubTaskAwaiter(
+            ex, AskReceiver(ex, CheckKind, BuildFirmwareCheckRequest(*devices), ex.Timing().receiverAnswerMs, &answer));
+    if (!ok)
         co_return false;
     co_return ApplyFirmwareCheck(answer->payload.data(), answer->payload.size(), *devices, out);
 }
@@ -95,8 +107,10 @@ Task DisconnectDeviceTask(Executor& ex, int channel)
 
 Task AuthenticateTask(Executor& ex, int channel, bool skipNotice)
 {
+    bool ok = false;
     std::vector<OnlineDeviceRecord> devices;
-    if (!co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices)))
+    ok = co_await SubTaskAwaiter(ex, ReadOnlineDevicesTask(ex, &devices));
+    if (!ok)
         co_return false;
     auto mine = std::find_if(devices.begin(), devices.end(), [channel](const auto& d) { return d.kind == channel; });
     if (mine == devices.end())
@@ -110,7 +124,8 @@ Task AuthenticateTask(Executor& ex, int channel, bool skipNotice)
         co_return false;
     Bytes expected(kAuthMessage, kAnswer);
     ComputeAuthResponse(challenge.data() + 1, expected.data() + 1);
-    if (!co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, challenge)))
+    ok = co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, challenge));
+    if (!ok)
         co_return false;
     auto answer = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!answer || answer->payload != expected)
@@ -119,14 +134,16 @@ Task AuthenticateTask(Executor& ex, int channel, bool skipNotice)
     const auto word = CurrentAuthConfig().confirmation;
     Bytes confirmation = {kConfirmation};
     confirmation.insert(confirmation.end(), word.begin(), word.end());
-    if (!co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, confirmation)))
+    ok = co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, confirmation));
+    if (!ok)
         co_return false;
 
     // Only a whole challenge is answered: a shorter one would be answered from padding.
     auto theirs = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!theirs || theirs->payload.size() != kAuthMessage || theirs->payload[0] != kChallenge)
         co_return false;
-    if (!co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, BuildAuthAnswer(theirs->payload.data()))))
+    ok = co_await SubTaskAwaiter(ex, WriteMessage(ex, channel, BuildAuthAnswer(theirs->payload.data())));
+    if (!ok)
         co_return false;
     auto done = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!done || done->payload != confirmation)
@@ -138,9 +155,11 @@ Task AuthenticateTask(Executor& ex, int channel, bool skipNotice)
 
 Task QueryTargetInfoTask(Executor& ex, int channel, uint8_t* sequenceCounter, TargetInfo* out)
 {
+    bool ok = false;
     RcspReplyInfo reply;
     Bytes mask = {0x00, 0x00, 0x03, 0x00, 0x00}; // attributes 8 and 9
-    if (!co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0x03, std::move(mask), 0, &reply)))
+    ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0x03, std::move(mask), 0, &reply));
+    if (!ok)
         co_return false;
     ApplyTargetAttributes(reply.payload.data(), reply.payload.size(), out);
     co_return true;
@@ -148,8 +167,10 @@ Task QueryTargetInfoTask(Executor& ex, int channel, uint8_t* sequenceCounter, Ta
 
 Task ReadUpdateRegionTask(Executor& ex, int channel, uint8_t* sequenceCounter, uint32_t* offset, uint16_t* length)
 {
+    bool ok = false;
     RcspReplyInfo reply;
-    if (!co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE1, {}, 6, &reply)))
+    ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE1, Bytes(), 6, &reply));
+    if (!ok)
         co_return false;
     *offset = ReadBigEndian32(reply.payload.data());
     *length = ReadBigEndian16(reply.payload.data() + 4);
@@ -158,8 +179,10 @@ Task ReadUpdateRegionTask(Executor& ex, int channel, uint8_t* sequenceCounter, u
 
 Task InquireUpdateTask(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_t* status, Bytes payload)
 {
+    bool ok = false;
     RcspReplyInfo reply;
-    if (!co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE2, std::move(payload), 1, &reply)))
+    ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE2, std::move(payload), 1, &reply));
+    if (!ok)
         co_return false;
     *status = reply.payload[0];
     co_return true;
@@ -167,13 +190,15 @@ Task InquireUpdateTask(Executor& ex, int channel, uint8_t* sequenceCounter, uint
 
 Task EnterUpdateModeTask(Executor& ex, int channel, uint8_t* sequenceCounter)
 {
-    co_return co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE3, {}, 1, nullptr));
+    co_return co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE3, Bytes(), 1, nullptr));
 }
 
 Task ReadUpdateResultTask(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_t* status)
 {
+    bool ok = false;
     RcspReplyInfo reply;
-    if (!co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE6, {}, 1, &reply)))
+    ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE6, Bytes(), 1, &reply));
+    if (!ok)
         co_return false;
     *status = reply.payload[0];
     co_return true;
@@ -190,7 +215,10 @@ Task SwitchModeTask(Executor& ex, int channel, uint8_t* sequenceCounter)
 {
     const uint8_t args[2] = {0x00, 0x00};
     const auto command = BuildRcspCommand(sequenceCounter, 0x0B, args, sizeof args);
-    if (!command || co_await WriteAwaiter(ex, RcspFrame(channel, command)) != WriteDone)
+    if (!command)
+        co_return false;
+    const int written = co_await WriteAwaiter(ex, RcspFrame(channel, command));
+    if (written != WriteDone)
         co_return false;
     const auto package = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!package)
@@ -203,6 +231,7 @@ Task SwitchModeTask(Executor& ex, int channel, uint8_t* sequenceCounter)
 Task ServeFileTask(Executor& ex, int channel, const uint8_t* image, uint32_t imageLength, uint8_t* sequenceCounter,
                    OtaCallbacks callbacks, int progressStart, int progressEnd)
 {
+    int written = WritePending;
     (void)sequenceCounter; // the device numbers its own requests
     uint32_t total = 0;
     uint32_t served = 0;
@@ -213,7 +242,9 @@ Task ServeFileTask(Executor& ex, int channel, const uint8_t* image, uint32_t ima
             !ParseFileRequest(package->payload.data(), package->payload.size(), &request))
             co_return false;
         if (request.notice) {
-            if (co_await WriteAwaiter(ex, BuildDeviceAnswer(channel, 0xE8, request.sequence, {})) != WriteDone)
+            const Bytes empty;
+            written = co_await WriteAwaiter(ex, BuildDeviceAnswer(channel, 0xE8, request.sequence, empty));
+            if (written != WriteDone)
                 co_return false;
             ReportProgress(callbacks, progressStart);
             total = request.a - request.b;
@@ -230,7 +261,8 @@ Task ServeFileTask(Executor& ex, int channel, const uint8_t* image, uint32_t ima
         }
         const uint8_t* from = image ? image + request.offset : nullptr;
         const Bytes piece = from ? Bytes(from, from + request.length) : Bytes{};
-        if (co_await WriteAwaiter(ex, BuildDeviceAnswer(channel, 0xE5, request.sequence, piece)) != WriteDone)
+        written = co_await WriteAwaiter(ex, BuildDeviceAnswer(channel, 0xE5, request.sequence, piece));
+        if (written != WriteDone)
             co_return false;
         if (request.offset == 0 && request.length == 0)
             co_return true;
