@@ -64,17 +64,24 @@ bool InquiryPayload(const UpdateImage& image, uint32_t offset, uint16_t length, 
     return true;
 }
 
-// Steps the two update procedures share up to the inquiry: target information, region,
-// inquiry. The texts of each failure differ between them.
+// Steps the two update procedures share up to the inquiry: the optional authentication, then
+// (with the sequence counter at 0) target information, region and inquiry. The texts of the
+// failures differ between them.
 struct PreparationTexts {
     const char* targetInfo;
     const char* region;
 };
 
-Task Prepare(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, TargetInfo* target,
+Task Prepare(Executor& ex, int channel, bool authenticate, const UpdateImage* image, uint8_t* seq, TargetInfo* target,
              const OtaCallbacks* callbacks, PreparationTexts texts)
 {
     bool ok = false;
+    if (authenticate) {
+        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
+        if (!ok)
+            co_return Fail(*callbacks, 2, "auth failed");
+    }
+    *seq = 0;
     ok = co_await SubTaskAwaiter(ex, QueryTargetInfoTask(ex, channel, seq, target));
     if (!ok)
         co_return Fail(*callbacks, 3, texts.targetInfo);
@@ -98,9 +105,10 @@ Task Prepare(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, 
     co_return true;
 }
 
-// The loader pass both updates run when the device asks for it: true only for the status
-// that leads to the mode switch.
-Task LoaderPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, const OtaCallbacks* callbacks)
+// The loader pass both updates run when the device asks for it, up to its mode switch: true
+// only when the device took the loader and the switch.
+Task LoaderPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, const OtaCallbacks* callbacks,
+                const char* switchText)
 {
     bool ok = false;
     ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks, 3, 39));
@@ -111,11 +119,56 @@ Task LoaderPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* se
     if (!ok)
         co_return Fail(*callbacks, 3, "client error");
     ReportProgress(*callbacks, 40);
-    if (status == kLoaderDone)
-        co_return true;
-    if (status == 0 || status == 9)
-        Completed(*callbacks);
-    co_return Fail(*callbacks, 1, "failed to update loader");
+    if (status != kLoaderDone) {
+        if (status == 0 || status == 9)
+            Completed(*callbacks);
+        co_return Fail(*callbacks, 1, "failed to update loader");
+    }
+    co_await DelayAwaiter(ex.Timing().switchDelayMs);
+    ok = co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, seq));
+    if (!ok)
+        co_return Fail(*callbacks, 3, switchText);
+    co_return true;
+}
+
+// What each update reports when a step of its main pass fails; a null text fails silently.
+struct MainPassTexts {
+    const char* enter;
+    const char* transfer;
+    const char* result;
+    const char* statusFormat;
+    int enteredProgress; // reported once update mode is on, -1 for none
+};
+
+bool FailIf(const OtaCallbacks& callbacks, const char* text)
+{
+    return text ? Fail(callbacks, 3, text) : false;
+}
+
+// Update mode, the transfer from progressStart to 98, the result (99) and the restart; true
+// when the device reported success.
+Task MainPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq, const OtaCallbacks* callbacks,
+              int progressStart, MainPassTexts texts)
+{
+    bool ok = false;
+    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, seq));
+    if (!ok)
+        co_return FailIf(*callbacks, texts.enter);
+    if (texts.enteredProgress >= 0)
+        ReportProgress(*callbacks, texts.enteredProgress);
+    ok = co_await SubTaskAwaiter(
+        ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks, progressStart, 98));
+    if (!ok)
+        co_return FailIf(*callbacks, texts.transfer);
+    uint8_t status = 0;
+    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, seq, &status));
+    if (!ok)
+        co_return FailIf(*callbacks, texts.result);
+    ReportProgress(*callbacks, 99);
+    if (status != 0)
+        co_return FailStatus(*callbacks, texts.statusFormat, status);
+    co_await SubTaskAwaiter(ex, RebootDeviceTask(ex, channel, seq));
+    co_return true;
 }
 
 // Polls the list until the device on the channel is back; false (reported) when a query fails
@@ -135,6 +188,8 @@ Task WaitForReappearance(Executor& ex, int channel, std::vector<OnlineDeviceReco
     }
     co_return Fail(*callbacks, 1, "failed to reconnect client");
 }
+
+bool NeedsLoaderPass(const TargetInfo& target) { return !target.supportsDirectUpdate && target.needsLoaderUpdate; }
 
 } // namespace
 
@@ -193,28 +248,18 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
     if (devices.empty())
         co_return Fail(callbacks, 1, "no client found");
     const auto address = devices.front().address;
-    if (authenticate) {
-        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
-        if (!ok)
-            co_return Fail(callbacks, 2, "auth failed");
-    }
-
     uint8_t seq = 0;
     TargetInfo target;
     const PreparationTexts texts = {"client error", "client_error"};
-    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts));
+    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, authenticate, &image, &seq, &target, &callbacks, texts));
     if (!ok)
         co_return false;
     int mainStart = 4;
 
-    if (!target.supportsDirectUpdate && target.needsLoaderUpdate) {
-        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks));
+    if (NeedsLoaderPass(target)) {
+        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks, "switch mode error"));
         if (!ok)
             co_return false;
-        co_await DelayAwaiter(ex.Timing().switchDelayMs);
-        ok = co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq));
-        if (!ok)
-            co_return Fail(callbacks, 3, "switch mode error");
         ReportProgress(callbacks, 41);
         ReportProgress(callbacks, 42);
 
@@ -255,20 +300,10 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
         mainStart = 48;
     }
 
-    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    const MainPassTexts mainTexts = {"enter update", "update file", "query", "update failed: status 0x%02x", -1};
+    ok = co_await SubTaskAwaiter(ex, MainPass(ex, channel, &image, &seq, &callbacks, mainStart, mainTexts));
     if (!ok)
-        co_return Fail(callbacks, 3, "enter update");
-    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, mainStart, 98));
-    if (!ok)
-        co_return Fail(callbacks, 3, "update file");
-    uint8_t status = 0;
-    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
-    if (!ok)
-        co_return Fail(callbacks, 3, "query");
-    ReportProgress(callbacks, 99);
-    if (status != 0)
-        co_return FailStatus(callbacks, "update failed: status 0x%02x", status);
-    co_await SubTaskAwaiter(ex, RebootDeviceTask(ex, channel, &seq));
+        co_return false;
     ok = co_await SubTaskAwaiter(ex, DisconnectDeviceTask(ex, channel));
     if (!ok)
         co_return Fail(callbacks, 3, "failed to disconnect");
@@ -296,21 +331,11 @@ Task UpdateDongleSinglePostProcedure(Executor& ex, int channel, UpdateImage imag
     if (!ok)
         co_return false;
     ReportProgress(callbacks, 39);
-    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    // Only a final status is reported; every other failure ends the stage silently.
+    const MainPassTexts texts = {nullptr, nullptr, nullptr, "update failed: status 0x%2x", 40};
+    ok = co_await SubTaskAwaiter(ex, MainPass(ex, channel, &image, &seq, &callbacks, 40, texts));
     if (!ok)
         co_return false;
-    ReportProgress(callbacks, 40);
-    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 40, 98));
-    if (!ok)
-        co_return false;
-    uint8_t status = 0;
-    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
-    if (!ok)
-        co_return false;
-    ReportProgress(callbacks, 99);
-    if (status != 0)
-        co_return FailStatus(callbacks, "update failed: status 0x%2x", status);
-    co_await SubTaskAwaiter(ex, RebootDeviceTask(ex, channel, &seq));
     ReportProgress(callbacks, 100);
     Completed(callbacks);
     co_return true;
@@ -331,26 +356,16 @@ Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool au
     if (receiverStatus != 0)
         co_return co_await SubTaskAwaiter(
             ex, UpdateDongleSinglePostProcedure(ex, channel, image, authenticateAgain, callbacks));
-    if (authenticate) {
-        ok = co_await SubTaskAwaiter(ex, AuthenticateTask(ex, channel, false));
-        if (!ok)
-            co_return Fail(callbacks, 2, "auth failed");
-    }
-
     uint8_t seq = 0;
     TargetInfo target;
     const PreparationTexts texts = {"query", "query"};
-    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, &image, &seq, &target, &callbacks, texts));
+    ok = co_await SubTaskAwaiter(ex, Prepare(ex, channel, authenticate, &image, &seq, &target, &callbacks, texts));
     if (!ok)
         co_return false;
-    if (!target.supportsDirectUpdate && target.needsLoaderUpdate) {
-        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks));
+    if (NeedsLoaderPass(target)) {
+        ok = co_await SubTaskAwaiter(ex, LoaderPass(ex, channel, &image, &seq, &callbacks, "switch mode"));
         if (!ok)
             co_return false;
-        co_await DelayAwaiter(ex.Timing().switchDelayMs);
-        ok = co_await SubTaskAwaiter(ex, SwitchModeTask(ex, channel, &seq));
-        if (!ok)
-            co_return Fail(callbacks, 3, "switch mode");
         if (fallback)
             *fallback = 1;
         co_return true;
@@ -358,20 +373,10 @@ Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool au
 
     if (fallback)
         *fallback = 0;
-    ok = co_await SubTaskAwaiter(ex, EnterUpdateModeTask(ex, channel, &seq));
+    const MainPassTexts mainTexts = {"enter update", "dongle read file", "read result", "update failed: status 0x%2x", -1};
+    ok = co_await SubTaskAwaiter(ex, MainPass(ex, channel, &image, &seq, &callbacks, 4, mainTexts));
     if (!ok)
-        co_return Fail(callbacks, 3, "enter update");
-    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image.data, image.length, &seq, callbacks, 4, 98));
-    if (!ok)
-        co_return Fail(callbacks, 3, "dongle read file");
-    uint8_t status = 0;
-    ok = co_await SubTaskAwaiter(ex, ReadUpdateResultTask(ex, channel, &seq, &status));
-    if (!ok)
-        co_return Fail(callbacks, 3, "read result");
-    ReportProgress(callbacks, 99);
-    if (status != 0)
-        co_return FailStatus(callbacks, "update failed: status 0x%2x", status);
-    co_await SubTaskAwaiter(ex, RebootDeviceTask(ex, channel, &seq));
+        co_return false;
     ReportProgress(callbacks, 100);
     Completed(callbacks);
     co_return true;
