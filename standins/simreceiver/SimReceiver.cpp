@@ -34,7 +34,7 @@ radiolink::HidTransport* ConnectionOf(void* c) { return static_cast<radiolink::H
 
 SimReceiver::SimReceiver(const radiolink::AuthConfig& auth) : m_auth(auth), m_status(11, 0)
 {
-    m_interface = {"HID\\VID_35DE&PID_5A01&MI_02", kPath, "Simulated receiver"};
+    m_interface = {m_hardwareId.c_str(), kPath, m_name.c_str()};
     m_hooks.user = this;
     m_hooks.interfaceCount = 1;
     m_hooks.interfaces = &m_interface;
@@ -74,6 +74,14 @@ std::unique_ptr<radiolink::HidTransport> SimReceiver::OpenTransport()
     m_aborted = false;
     m_woken = false;
     return std::make_unique<Transport>(*this);
+}
+
+void SimReceiver::SetListedInterface(std::string hardwareId, std::string name)
+{
+    m_hardwareId = std::move(hardwareId);
+    m_name = std::move(name);
+    m_interface.hardwareId = m_hardwareId.c_str();
+    m_interface.name = m_name.c_str();
 }
 
 void SimReceiver::AttachAsOpener()

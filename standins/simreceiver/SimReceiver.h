@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace simreceiver {
@@ -78,6 +79,8 @@ public:
     // The same through the library's C simulation hook, for a program that links the shared
     // library: pass this to radiolink_set_transport_hooks (the receiver lists itself as kPath).
     const RadiolinkTransportHooks* Hooks() const { return &m_hooks; }
+    // What the hooks list for the receiver's interface (read when the hooks are installed).
+    void SetListedInterface(std::string hardwareId, std::string name);
 
     void SetFaults(const Faults& faults);
     Faults GetFaults() const;
@@ -136,6 +139,8 @@ private:
     Bytes FaultyFrame(const Frame& frame) const;   // under m_mutex
 
     radiolink::AuthConfig m_auth;
+    std::string m_hardwareId = "HID\\VID_35DE&PID_5A01&MI_02";
+    std::string m_name = "Simulated receiver";
     RadiolinkSimInterface m_interface{};
     RadiolinkTransportHooks m_hooks{};
     mutable std::mutex m_mutex;
