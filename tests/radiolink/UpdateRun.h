@@ -117,6 +117,18 @@ struct UpdateRun {
         return out;
     }
 
+    // The arguments of the first such command the library sent on the channel.
+    Bytes CommandArgs(int channel, int opcode) const
+    {
+        for (const auto& f : sim.ReceivedFrames()) {
+            radiolink::RcspFrameInfo info;
+            if (f.channel == channel && f.kind == 0 && radiolink::ParseRcspFrame(f.payload.data(), f.payload.size(), info) &&
+                !info.isReply && info.opcode == opcode)
+                return Bytes(info.payload, info.payload + info.payloadLength);
+        }
+        return {};
+    }
+
     simreceiver::SimReceiver sim;
     simreceiver::SimUpdateModel model;
     simreceiver::SimUpdateTarget target;

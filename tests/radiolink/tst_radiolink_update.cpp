@@ -83,6 +83,22 @@ private slots:
         QVERIFY(run.sim.LibraryAuthenticated(3));
         QCOMPARE(run.model.Restarts(3), 1);
         QCOMPARE(CountKind(run.sim, 5), 1); // disconnected after the restart
+        QCOMPARE(run.CommandArgs(3, 0xE2), Bytes{0x02}); // the device named an empty region
+    }
+
+    void clientInquiryCarriesTheRegion()
+    {
+        UpdateRun run;
+        run.SetTarget(3, [](SimUpdateTarget& t) {
+            t.regionOffset = 100;
+            t.regionLength = 16;
+        });
+        QVERIFY(run.Open());
+        const OtaCallbacks cb = run.rec.Callbacks();
+        ota_update_client(run.handle, 3, run.image.data(), int(run.image.size()), 0, 0, &cb);
+        runAllTask(run.handle);
+        QCOMPARE(run.rec.completes, 1);
+        QCOMPARE(run.CommandArgs(3, 0xE2), Bytes(run.image.begin() + 100, run.image.begin() + 116));
     }
 
     void clientThroughLoader()
