@@ -22,10 +22,12 @@ void ReportError(const OtaCallbacks& callbacks, int code, const char* text)
 Task CommandExchange(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_t opcode, Bytes payload,
                      size_t minPayload, RcspReplyInfo* reply)
 {
+    int written = WritePending;
     const auto command = BuildRcspCommand(sequenceCounter, opcode, payload.data(), payload.size());
     if (!command)
         co_return false;
-    if (co_await WriteAwaiter(ex, WrapRcsp(channel, command)) != WriteDone)
+    written = co_await WriteAwaiter(ex, WrapRcsp(channel, command));
+    if (written != WriteDone)
         co_return false;
     const auto package = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!package)
@@ -49,10 +51,12 @@ std::shared_ptr<WriteDataRequest> BuildDeviceAnswer(int channel, uint8_t opcode,
 
 Task ReceiverRequest(Executor& ex, int kind, Bytes payload, int answerWaitMs, std::shared_ptr<ReadDataPackage>* answer)
 {
+    int written = WritePending;
     answer->reset();
     co_await ChannelLockAwaiter(ex, 0);
     ChannelRelease release(ex, 0);
-    if (co_await WriteAwaiter(ex, BuildTransportFrame(0, kind, payload.data(), payload.size())) != WriteDone)
+    written = co_await WriteAwaiter(ex, BuildTransportFrame(0, kind, payload.data(), payload.size()));
+    if (written != WriteDone)
         co_return false;
     *answer = co_await PackageAwaiter(ex, 1, answerWaitMs);
     co_return true;
@@ -60,10 +64,12 @@ Task ReceiverRequest(Executor& ex, int kind, Bytes payload, int answerWaitMs, st
 
 Task ReadReceiverStatusTask(Executor& ex, OtaCallbacks callbacks, uint8_t* status)
 {
+    bool ok = false;
     constexpr int kStatusKind = 1;
     std::shared_ptr<ReadDataPackage> answer;
     // A request that could not be written ends the query without a report.
-    if (!co_await SubTaskAwaiter(ex, ReceiverRequest(ex, kStatusKind, {}, ex.Timing().receiverAnswerMs, &answer)))
+    ok = co_await SubTaskAwaiter(ex, ReceiverRequest(ex, kStatusKind, {}, ex.Timing().receiverAnswerMs, &answer));
+    if (!ok)
         co_return false;
     if (!answer) {
         ReportError(callbacks, 3, "command timeout");

@@ -32,6 +32,8 @@ struct ExecutorTiming {
     int replyTimeoutMs = 10000;  // a step's wait for the device's reply
     int receiverAnswerMs = 1000; // a receiver request's wait for its answer
     int writeStallLimitMs = 5000; // the I/O thread gives up on one report the device never takes
+    int reconnectPollMs = 500;   // between the online-list queries that wait for a device to come back
+    int switchDelayMs = 200;     // before the mode switch that ends a loader pass
 };
 ExecutorTiming DefaultTiming();
 void SetDefaultTiming(const ExecutorTiming& timing);

@@ -12,6 +12,11 @@
 //   }
 //   ex.AddTask(QueryStep(ex, &seq));  ex.RunAllTasks();
 //
+// Await into a variable, never inside an if condition: GCC 12 can lay the frame out wrongly for
+// a co_await in a condition (the task's handle then points 8 bytes into its frame):
+//   ok = co_await SubTaskAwaiter(ex, Step(ex)); if (!ok) co_return false;
+// Braced lists as arguments of an awaited call do not compile there either; name them first.
+//
 // Coroutine parameters are copied into the task's frame: pass what must outlive the call by
 // value, and only references to things that outlive the task (the executor).
 

@@ -73,6 +73,21 @@ RADIOLINK_API void DestroyExecutorHandle(void* handle);
 // Runs the handle's queued tasks on the calling thread until none is left.
 RADIOLINK_API void runAllTask(void* handle);
 
+// The tasks: each copies its callback record and returns at once; the work happens inside the
+// next runAllTask on the handle, and every outcome arrives through the callbacks.
+RADIOLINK_API void read_online_device(void* handle, const OnlineDeviceCallbacks* callbacks);
+RADIOLINK_API void read_firmware_crc(void* handle, const FirmwareCrcCallbacks* callbacks);
+// The image is not copied: it must stay valid until the runAllTask that runs the task returns.
+RADIOLINK_API void ota_update_client(void* handle, int channel, const uint8_t* image, int imageLength,
+                                     uint8_t authenticate, uint8_t authenticateAgain, const OtaCallbacks* callbacks);
+// *fallback becomes 1 when the receiver must be reopened for ota_update_dongle_single_post, 0
+// when the main transfer goes on on this handle; it is left alone otherwise.
+RADIOLINK_API void ota_update_dongle(void* handle, int channel, const uint8_t* image, int imageLength,
+                                     uint8_t authenticate, uint8_t authenticateAgain, const OtaCallbacks* callbacks,
+                                     uint8_t* fallback);
+RADIOLINK_API void ota_update_dongle_single_post(void* handle, int channel, const uint8_t* image, int imageLength,
+                                                 uint8_t authenticate, const OtaCallbacks* callbacks);
+
 // With NULL: the number of HID interfaces. Otherwise fills entries[0 .. count-1]; never more
 // entries than the preceding counting call returned.
 RADIOLINK_API int iterAllHidDevice(HidDeviceEntry* entries);

@@ -1,6 +1,7 @@
 #include "SimReceiver.h"
 
 #include <algorithm>
+#include <string>
 
 namespace simreceiver {
 
@@ -25,7 +26,43 @@ private:
     SimReceiver& m_sim;
 };
 
-SimReceiver::SimReceiver(const radiolink::AuthConfig& auth) : m_auth(auth), m_status(11, 0) {}
+namespace {
+
+radiolink::HidTransport* ConnectionOf(void* c) { return static_cast<radiolink::HidTransport*>(c); }
+
+} // namespace
+
+SimReceiver::SimReceiver(const radiolink::AuthConfig& auth) : m_auth(auth), m_status(11, 0)
+{
+    m_interface = {m_hardwareId.c_str(), kPath, m_name.c_str()};
+    m_hooks.user = this;
+    m_hooks.interfaceCount = 1;
+    m_hooks.interfaces = &m_interface;
+    m_hooks.open = [](void* user, const char* path) -> void* {
+        if (!path || std::string(path) != kPath)
+            return nullptr;
+        return static_cast<SimReceiver*>(user)->OpenTransport().release();
+    };
+    m_hooks.read = [](void* c, uint8_t* buffer, int capacity, int* received, int timeoutMs) {
+        size_t got = 0;
+        const auto r = ConnectionOf(c)->Read(buffer, static_cast<size_t>(std::max(capacity, 0)), got, timeoutMs);
+        *received = static_cast<int>(got);
+        return r == TransportRead::Report ? int(RadiolinkReadReport)
+                                          : r == TransportRead::Gone ? int(RadiolinkReadGone) : int(RadiolinkReadIdle);
+    };
+    m_hooks.write = [](void* c, const uint8_t* report, int length, int timeoutMs) {
+        switch (ConnectionOf(c)->Write(report, static_cast<size_t>(std::max(length, 0)), timeoutMs)) {
+        case TransportWrite::Written: return int(RadiolinkWriteWritten);
+        case TransportWrite::TimedOut: return int(RadiolinkWriteTimedOut);
+        case TransportWrite::Aborted: return int(RadiolinkWriteAborted);
+        case TransportWrite::Failed: break;
+        }
+        return int(RadiolinkWriteFailed);
+    };
+    m_hooks.wake = [](void* c) { ConnectionOf(c)->Wake(); };
+    m_hooks.abort = [](void* c) { ConnectionOf(c)->Abort(); };
+    m_hooks.close = [](void* c) { delete ConnectionOf(c); };
+}
 
 SimReceiver::~SimReceiver() = default;
 
@@ -37,6 +74,14 @@ std::unique_ptr<radiolink::HidTransport> SimReceiver::OpenTransport()
     m_aborted = false;
     m_woken = false;
     return std::make_unique<Transport>(*this);
+}
+
+void SimReceiver::SetListedInterface(std::string hardwareId, std::string name)
+{
+    m_hardwareId = std::move(hardwareId);
+    m_name = std::move(name);
+    m_interface.hardwareId = m_hardwareId.c_str();
+    m_interface.name = m_name.c_str();
 }
 
 void SimReceiver::AttachAsOpener()
@@ -134,6 +179,12 @@ std::vector<Bytes> SimReceiver::WrittenReports() const
 {
     std::lock_guard lock(m_mutex);
     return m_written;
+}
+
+size_t SimReceiver::InputReportCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_inputCount;
 }
 
 bool SimReceiver::LibraryAuthenticated(int channel) const
@@ -323,6 +374,7 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
         for (size_t i = 1; i < 17; ++i)
             message[i] = static_cast<uint8_t>(m_random());
         m_ownChallenge[frame.channel] = message;
+        message.resize(m_faults.challengeLength);
         break;
     case 0x01: { // the library's answer to that challenge
         auto own = m_ownChallenge.find(frame.channel);
@@ -381,6 +433,7 @@ void SimReceiver::Queue(std::vector<Frame> frames)
                 due = std::max(due, m_lastInput + std::chrono::milliseconds(1));
             m_lastInput = due;
             m_input.push_back(Report{due, std::move(report)});
+            ++m_inputCount;
         }
     }
 }

@@ -14,6 +14,7 @@
 
 #include "Auth.h"
 #include "HidTransport.h"
+#include "radiolink_sim.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace simreceiver {
@@ -48,6 +50,7 @@ struct Faults {
     int sequenceOffset = 0;            // added to the sequence number of RCSP replies
     int opcodeOffset = 0;              // added to the opcode of RCSP replies
     bool badAuthAnswer = false;        // the answer to the library's challenge is wrong
+    size_t challengeLength = 17;       // length of the receiver's own challenge message
     int replyStatus = -1;              // status byte of RCSP replies (-1: the handler's)
     size_t reportData = 64;            // under 64: short input reports of this many bytes split frames
     bool mergeFrames = false;          // the frames of one answer share input reports
@@ -73,6 +76,11 @@ public:
     // Puts the receiver behind radiolink's opener for kPath (CreateExecutorHandle); Detach undoes it.
     void AttachAsOpener();
     static void DetachOpener();
+    // The same through the library's C simulation hook, for a program that links the shared
+    // library: pass this to radiolink_set_transport_hooks (the receiver lists itself as kPath).
+    const RadiolinkTransportHooks* Hooks() const { return &m_hooks; }
+    // What the hooks list for the receiver's interface (read when the hooks are installed).
+    void SetListedInterface(std::string hardwareId, std::string name);
 
     void SetFaults(const Faults& faults);
     Faults GetFaults() const;
@@ -102,6 +110,7 @@ public:
     // What arrived: every whole frame, and every output report as written.
     std::vector<Frame> ReceivedFrames() const;
     std::vector<Bytes> WrittenReports() const;
+    size_t InputReportCount() const; // input reports queued so far
     // The library answered this channel's challenge correctly.
     bool LibraryAuthenticated(int channel) const;
 
@@ -130,6 +139,10 @@ private:
     Bytes FaultyFrame(const Frame& frame) const;   // under m_mutex
 
     radiolink::AuthConfig m_auth;
+    std::string m_hardwareId = "HID\\VID_35DE&PID_5A01&MI_02";
+    std::string m_name = "Simulated receiver";
+    RadiolinkSimInterface m_interface{};
+    RadiolinkTransportHooks m_hooks{};
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     Faults m_faults;
@@ -142,6 +155,7 @@ private:
     Bytes m_assembly;
     std::vector<Frame> m_received;
     std::vector<Bytes> m_written;
+    size_t m_inputCount = 0;
     std::map<int, Bytes> m_ownChallenge;
     std::map<int, bool> m_authenticated;
     std::mt19937 m_random{0x5EED};
