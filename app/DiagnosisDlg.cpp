@@ -255,7 +255,6 @@ DiagnosisDlg::~DiagnosisDlg()
     if (archiver)
         archiver->disconnect(this);
     if (uploadReply) {
-        // The multipart body goes with the dialog: the transfer must stop reading it first.
         QNetworkReply* reply = std::exchange(uploadReply, nullptr);
         reply->disconnect(this);
         reply->abort();
@@ -609,8 +608,7 @@ void DiagnosisDlg::StartUpLoad()
         return;
     }
 
-    delete multiPart;
-    multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
     QHttpPart logs;
     logs.setHeader(QNetworkRequest::ContentDispositionHeader,
                    QStringLiteral("form-data; name=\"logs\";filename=\"logs.zip\""));
@@ -618,7 +616,7 @@ void DiagnosisDlg::StartUpLoad()
     logs.setBodyDevice(file);
     file->setParent(multiPart);
     multiPart->append(logs);
-    const auto addText = [this](const char* name, const QString& value) {
+    const auto addText = [multiPart](const char* name, const QString& value) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
@@ -638,6 +636,8 @@ void DiagnosisDlg::StartUpLoad()
         uploadReply->deleteLater();
     uploadReply = Updater::Instance()->GetNetworkManager()->post(request, multiPart);
     connect(uploadReply, &QNetworkReply::uploadProgress, this, &DiagnosisDlg::OnUploadProgress);
+    // The body lives as long as the transfer that reads it, also past an abort.
+    multiPart->setParent(uploadReply);
     connect(uploadReply, &QNetworkReply::finished, this, &DiagnosisDlg::OnUploadFinished);
     if (!speedTimer) {
         speedTimer = new QTimer(this);

@@ -13,7 +13,6 @@ class QCheckBox;
 class QComboBox;
 class QEvent;
 class QFileInfo;
-class QHttpMultiPart;
 class QLabel;
 class QLineEdit;
 class QNetworkReply;
@@ -120,7 +119,6 @@ private:
     std::shared_ptr<CollectorRun> collectorRun;
     QProcess* archiver = nullptr;
     bool packingFailed = false;
-    QHttpMultiPart* multiPart = nullptr;
     QNetworkReply* uploadReply = nullptr;
     QTimer* speedTimer = nullptr;
     qint64 bytesSinceTick = 0;

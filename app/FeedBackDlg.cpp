@@ -115,7 +115,6 @@ FeedBackDlg::FeedBackDlg(QWidget* parent)
 FeedBackDlg::~FeedBackDlg()
 {
     if (reply) {
-        // The multipart body goes with the dialog: the transfer must stop reading it first.
         QNetworkReply* r = std::exchange(reply, nullptr);
         r->disconnect(this);
         r->abort();
@@ -169,9 +168,8 @@ void FeedBackDlg::SendFeedback(QString content, QString contact, QString screens
     setEnabled(false);
 
     const QUrl url(Updater::Instance()->GetServerUrl() + QStringLiteral("feedback"));
-    delete multiPart;
-    multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
-    const auto addText = [this](const char* name, const QString& value) {
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
+    const auto addText = [multiPart](const char* name, const QString& value) {
         QHttpPart part;
         part.setHeader(QNetworkRequest::ContentDispositionHeader,
                        QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
@@ -180,7 +178,7 @@ void FeedBackDlg::SendFeedback(QString content, QString contact, QString screens
     };
     addText("content", content);
     addText("contact", contact);
-    const auto addFile = [this](const QString& path, const QString& disposition, const QString& type) {
+    const auto addFile = [multiPart](const QString& path, const QString& disposition, const QString& type) {
         auto* file = new QFile(path, multiPart);
         if (!file->exists() || !file->open(QIODevice::ReadOnly)) {
             delete file;
@@ -209,6 +207,8 @@ void FeedBackDlg::SendFeedback(QString content, QString contact, QString screens
     if (reply)
         reply->deleteLater();
     reply = Updater::Instance()->GetNetworkManager()->post(QNetworkRequest(url), multiPart);
+    // The body lives as long as the transfer that reads it, also past an abort.
+    multiPart->setParent(reply);
     connect(reply, &QNetworkReply::finished, this, &FeedBackDlg::OnReplyFinished);
 }
 

@@ -4,7 +4,6 @@
 #include <QString>
 
 class QCheckBox;
-class QHttpMultiPart;
 class QLineEdit;
 class QNetworkReply;
 class QPlainTextEdit;
@@ -38,6 +37,5 @@ private:
     QString screenshotPath;
     QPushButton* okButton = nullptr;
     QPushButton* cancelButton = nullptr;
-    QHttpMultiPart* multiPart = nullptr;
     QNetworkReply* reply = nullptr;
 };
