@@ -296,8 +296,9 @@ private slots:
         QCOMPARE(f.description->toPlainText(), QString(200, 'a'));
         QCOMPARE(f.description->textCursor().position(), 50);
         // A paste into a full text removes the pasted text.
-        f.description->textCursor().insertText("pasted");
+        f.description->insertPlainText("pasted");
         QCOMPARE(f.description->toPlainText(), QString(200, 'a'));
+        QCOMPARE(f.description->textCursor().position(), 50);
     }
 
     void imageSlots()
