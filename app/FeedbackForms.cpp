@@ -36,7 +36,7 @@ QString FrameButtonStyle()
 {
     return QStringLiteral(
         "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
-        "stretch;font:14px;color:#FFFFFF;}"
+        "stretch;font:14px;color:#FFFFFF;padding:0px;}"
         "QPushButton:hover{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
         "QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
         "QPushButton:checked{border-image:url(:/ARVELOConnect/border_eq_btn_selected) 5 5 5 5 stretch "
