@@ -12,7 +12,6 @@
 #include "platform/MachineId.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ImageView.h"
 
 #include <QAbstractItemView>
@@ -24,7 +23,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHttpMultiPart>
-#include <QHttpPart>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -254,12 +252,8 @@ DiagnosisDlg::~DiagnosisDlg()
     disconnect(this, &DiagnosisDlg::diagnosticFinished, this, &DiagnosisDlg::OnDiagnosticFinished);
     if (archiver)
         archiver->disconnect(this);
-    if (uploadReply) {
-        QNetworkReply* reply = std::exchange(uploadReply, nullptr);
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
+    // Stopped, not only released: the transfer would still report to a dialog that is gone.
+    DropReply(uploadReply, this);
 }
 
 void DiagnosisDlg::PruneFolder(const QString& folder)
@@ -306,9 +300,8 @@ void DiagnosisDlg::LimitDescription() { LimitPlainTextLength(description, kDescr
 
 void DiagnosisDlg::OnScreenshotClicked()
 {
-    const QString path =
-        GetOpenFileNameHooked(this, tr("Select an image"), QString(), QStringLiteral("images(*.png *jpeg *bmp)"));
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const QString path = ChooseImageFile(this, tr("Select an image"));
+    if (path.isEmpty())
         return;
     if (QFileInfo(path).size() > kMaxImageBytes) {
         const QPoint at(screenshotButton->width() / 2, screenshotButton->height() + 5);
@@ -598,38 +591,23 @@ void DiagnosisDlg::StartUpLoad()
     actionButton->setText(tr("Uploading"));
     statusLabel->setText(tr("Uploading, please wait patiently"));
 
-    auto* file = new QFile(packagePath);
-    if (!file->exists() || !file->open(QIODevice::ReadOnly)) {
-        delete file;
+    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
+    if (!AppendFilePart(multiPart, packagePath, QStringLiteral("form-data; name=\"logs\";filename=\"logs.zip\""),
+                        QStringLiteral("application/octet-stream"))) {
+        delete multiPart;
         statusLabel->setText(tr("Unable to diagnose the problem"));
         actionButton->setText(tr("Close"));
         actionButton->setEnabled(true);
         LOG(INFO) << "Failed to open log file";
         return;
     }
-
-    auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
-    QHttpPart logs;
-    logs.setHeader(QNetworkRequest::ContentDispositionHeader,
-                   QStringLiteral("form-data; name=\"logs\";filename=\"logs.zip\""));
-    logs.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
-    logs.setBodyDevice(file);
-    file->setParent(multiPart);
-    multiPart->append(logs);
-    const auto addText = [multiPart](const char* name, const QString& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
-        part.setBody(value.toUtf8());
-        multiPart->append(part);
-    };
-    addText("userid", machineId);
-    addText("content", description->toPlainText().trimmed());
-    addText("contact", contact->text().trimmed());
-    addText("device", deviceBox->currentText());
-    addText("category", categoryBox->currentText());
-    addText("firmware_version", FirmwareVersionText());
-    addText("software_version", Updater::Instance()->GetCurrentVersion());
+    AppendTextPart(multiPart, "userid", machineId);
+    AppendTextPart(multiPart, "content", description->toPlainText().trimmed());
+    AppendTextPart(multiPart, "contact", contact->text().trimmed());
+    AppendTextPart(multiPart, "device", deviceBox->currentText());
+    AppendTextPart(multiPart, "category", categoryBox->currentText());
+    AppendTextPart(multiPart, "firmware_version", FirmwareVersionText());
+    AppendTextPart(multiPart, "software_version", Updater::Instance()->GetCurrentVersion());
 
     const QNetworkRequest request(QUrl(Updater::Instance()->GetServerUrl() + QStringLiteral("pc/feedback")));
     if (uploadReply)

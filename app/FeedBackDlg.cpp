@@ -5,7 +5,6 @@
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ImageView.h"
 
 #include <QCheckBox>
@@ -14,7 +13,6 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHttpMultiPart>
-#include <QHttpPart>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkReply>
@@ -114,21 +112,16 @@ FeedBackDlg::FeedBackDlg(QWidget* parent)
 
 FeedBackDlg::~FeedBackDlg()
 {
-    if (reply) {
-        QNetworkReply* r = std::exchange(reply, nullptr);
-        r->disconnect(this);
-        r->abort();
-        r->deleteLater();
-    }
+    // Stopped, not only released: the transfer would still report to a dialog that is gone.
+    DropReply(reply, this);
 }
 
 void FeedBackDlg::LimitText() { LimitPlainTextLength(feedbackText, kTextMaxChars); }
 
 void FeedBackDlg::OnScreenshotClicked()
 {
-    const QString path =
-        GetOpenFileNameHooked(this, tr("Select an image"), QString(), QStringLiteral("images(*.png *jpeg *bmp)"));
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    const QString path = ChooseImageFile(this, tr("Select an image"));
+    if (path.isEmpty())
         return;
     screenshotPath = path;
     screenshotPreview->SetImage(path);
@@ -169,37 +162,18 @@ void FeedBackDlg::SendFeedback(QString content, QString contact, QString screens
 
     const QUrl url(Updater::Instance()->GetServerUrl() + QStringLiteral("feedback"));
     auto* multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType, this);
-    const auto addText = [multiPart](const char* name, const QString& value) {
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
-        part.setBody(value.toUtf8());
-        multiPart->append(part);
-    };
-    addText("content", content);
-    addText("contact", contact);
-    const auto addFile = [multiPart](const QString& path, const QString& disposition, const QString& type) {
-        auto* file = new QFile(path, multiPart);
-        if (!file->exists() || !file->open(QIODevice::ReadOnly)) {
-            delete file;
-            return;
-        }
-        QHttpPart part;
-        part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
-        part.setHeader(QNetworkRequest::ContentTypeHeader, type);
-        part.setBodyDevice(file);
-        multiPart->append(part);
-    };
+    AppendTextPart(multiPart, "content", content);
+    AppendTextPart(multiPart, "contact", contact);
     if (logCheck->isChecked()) {
         const QString logFile =
             g_logDir + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("log_yyyyMMdd")) +
             QStringLiteral(".log");
-        addFile(logFile, QStringLiteral("form-data; name=\"logfile\";filename=\"logfile.log\""),
+        AppendFilePart(multiPart, logFile, QStringLiteral("form-data; name=\"logfile\";filename=\"logfile.log\""),
                 QStringLiteral("application/octet-stream"));
     }
     if (!screenshotPath.isEmpty()) {
         const QString suffix = QFileInfo(screenshotPath).suffix();
-        addFile(screenshotPath,
+        AppendFilePart(multiPart, screenshotPath,
                 QStringLiteral("form-data; name=\"screenshot\";filename=\"screenshot.%1\"").arg(HeaderSafeFileName(suffix)),
                 ScreenshotContentType(suffix));
     }

@@ -1,6 +1,14 @@
 #include "app/FeedbackForms.h"
 
+#include "widgets/FileDialogs.h"
+
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHttpMultiPart>
+#include <QHttpPart>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -63,6 +71,47 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars)
     QTextCursor cursor = edit->textCursor();
     cursor.setPosition(from);
     edit->setTextCursor(cursor);
+}
+
+QString ChooseImageFile(QWidget* parent, const QString& caption)
+{
+    const QString path = GetOpenFileNameHooked(parent, caption, QString(), QStringLiteral("images(*.png *jpeg *bmp)"));
+    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+}
+
+void AppendTextPart(QHttpMultiPart* multiPart, const char* name, const QString& value)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QStringLiteral("form-data; name=\"%1\"").arg(QLatin1String(name)));
+    part.setBody(value.toUtf8());
+    multiPart->append(part);
+}
+
+bool AppendFilePart(QHttpMultiPart* multiPart, const QString& path, const QString& disposition,
+                    const QString& contentType)
+{
+    auto* file = new QFile(path, multiPart);
+    if (!file->exists() || !file->open(QIODevice::ReadOnly)) {
+        delete file;
+        return false;
+    }
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    part.setBodyDevice(file);
+    multiPart->append(part);
+    return true;
+}
+
+void DropReply(QNetworkReply*& reply, QObject* receiver)
+{
+    if (!reply)
+        return;
+    QNetworkReply* running = std::exchange(reply, nullptr);
+    running->disconnect(receiver);
+    running->abort();
+    running->deleteLater();
 }
 
 QString HeaderSafeFileName(const QString& name)

@@ -4,7 +4,11 @@
 #include <QPoint>
 #include <QString>
 
+class QHttpMultiPart;
+class QNetworkReply;
+class QObject;
 class QPlainTextEdit;
+class QWidget;
 
 namespace feedbackforms {
 
@@ -19,6 +23,18 @@ QString FrameButtonStyle();
 // before the cursor, so a typed character at the limit is dropped and a paste keeps only its
 // beginning. Call from the edit's textChanged.
 void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars);
+
+// The file chooser of the forms' picture buttons: a path of an existing file, or empty.
+QString ChooseImageFile(QWidget* parent, const QString& caption);
+
+// Form-data parts: a UTF-8 text, or a file streamed from disk (false when it does not open; the
+// file object then belongs to the multipart body).
+void AppendTextPart(QHttpMultiPart* multiPart, const char* name, const QString& value);
+bool AppendFilePart(QHttpMultiPart* multiPart, const QString& path, const QString& disposition,
+                    const QString& contentType);
+
+// Stops a running reply without telling the receiver and releases it later; the pointer is cleared.
+void DropReply(QNetworkReply*& reply, QObject* receiver);
 
 // A file name for a Content-Disposition value: '"', CR and LF would end or split the header.
 QString HeaderSafeFileName(const QString& name);

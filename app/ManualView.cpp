@@ -1,6 +1,7 @@
 #include "app/ManualView.h"
 
 #include "app/ARVELOConnect.h"
+#include "app/FeedbackForms.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "device/ConstantTables.h"
@@ -109,12 +110,7 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
 
 ManualView::~ManualView()
 {
-    if (reply) {
-        QNetworkReply* running = std::exchange(reply, nullptr);
-        running->disconnect(this);
-        running->abort();
-        running->deleteLater();
-    }
+    feedbackforms::DropReply(reply, this);
     emit DeviceMgr::Instance()->ShowMask(false);
 }
 
@@ -188,12 +184,7 @@ void ManualView::OnHeadFinished()
 
 void ManualView::DownloadManual()
 {
-    if (reply) {
-        QNetworkReply* running = std::exchange(reply, nullptr);
-        running->disconnect(this);
-        running->abort();
-        running->deleteLater();
-    }
+    feedbackforms::DropReply(reply, this);
     reply = manager->get(ManualRequest(url));
     connect(reply, &QNetworkReply::finished, this, &ManualView::OnManualDownloaded);
 }

@@ -10,6 +10,7 @@
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +49,33 @@ inline bool WriteFile(const QString& path, const QByteArray& content)
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// A real PDF, one A5 page per title, each with a dark block under its title and a few lines.
+inline QByteArray MakePdf(const QStringList& pageTitles)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    for (int page = 0; page < pageTitles.size(); ++page) {
+        if (page > 0)
+            writer.newPage();
+        QFont font;
+        font.setPixelSize(22);
+        painter.setFont(font);
+        painter.drawText(QPoint(40, 60), pageTitles[page]);
+        painter.fillRect(QRect(40, 80 + 40 * page, 200, 160), QColor(0x10, 0x30, 0x34));
+        font.setPixelSize(12);
+        painter.setFont(font);
+        for (int line = 0; line < 10; ++line)
+            painter.drawText(QPoint(40, 300 + 20 * line), QString("Step %1: press and hold the button.").arg(line + 1));
+    }
+    painter.end();
+    return bytes;
 }
 
 // A file of the given size without writing its bytes, last modified at the given time.

@@ -11,7 +11,6 @@
 #include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -60,32 +58,6 @@ void Save(const QString& name, QWidget* w)
     std::printf("%s\n", qPrintable(path));
 }
 
-QByteArray ManualPdf()
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setResolution(72);
-    QPainter p(&writer);
-    QFont title;
-    title.setPixelSize(28);
-    for (int page = 0; page < 2; ++page) {
-        if (page > 0)
-            writer.newPage();
-        p.setFont(title);
-        p.drawText(QPoint(50, 80), page == 0 ? "Zentho THX headset" : "Pairing the dock");
-        p.fillRect(QRect(50, 110, 495, 4), QColor(0x00, 0x9f, 0xa9));
-        QFont body;
-        body.setPixelSize(14);
-        p.setFont(body);
-        for (int line = 0; line < 20; ++line)
-            p.drawText(QPoint(50, 150 + 24 * line), QString("Step %1: press and hold the button for two seconds.").arg(line + 1));
-    }
-    p.end();
-    return bytes;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -140,7 +112,7 @@ int main(int argc, char** argv)
         delete dlg;
     }
     {
-        diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf", ManualPdf());
+        diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf", diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));
         g_manualBaseUrl = env.Server().BaseUrl() + "manual/";
         auto* window = new ARVELOConnect(true);
         window->setGeometry(40, 40, 1100, 680);

@@ -7,12 +7,9 @@
 #include "app/ProcessPaths.h"
 #include "device/ConstantTables.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
-#include <QPainter>
 #include <QPdfDocument>
 #include <QPdfView>
-#include <QPdfWriter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -22,24 +19,12 @@
 using namespace diagtest;
 
 namespace {
-// A real PDF of the given page count, each page with a large dark block.
 QByteArray MakePdf(int pages, const QString& label)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(QPageSize(QPageSize::A5));
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    for (int i = 0; i < pages; ++i) {
-        if (i > 0)
-            writer.newPage();
-        painter.fillRect(QRect(40, 40 + 60 * i, 200, 200), Qt::black);
-        painter.drawText(QPoint(40, 300), QString("%1 page %2").arg(label).arg(i + 1));
-    }
-    painter.end();
-    return bytes;
+    QStringList titles;
+    for (int i = 0; i < pages; ++i)
+        titles << QString("%1 page %2").arg(label).arg(i + 1);
+    return diagtest::MakePdf(titles);
 }
 
 QByteArray Tag(const QByteArray& body) { return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex() + '"'; }
