@@ -654,6 +654,25 @@ private slots:
         QCOMPARE(finished.first().first().toInt(), 0);
     }
 
+    void missingArchiverEndsInError()
+    {
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", testenv::SandboxDir().toUtf8()); // no 7z there, nor beside the program
+        Form f(new DiagnosisDlg(nullptr));
+        QSignalSpy finished(f.dlg.data(), &QDialog::finished);
+        f.Fill(kCMedia, 2);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        qputenv("PATH", path);
+        QCOMPARE(f.action->text(), QString("Error"));
+        QVERIFY(f.action->isEnabled());
+        QCOMPARE(f.progress->maximum(), 100);
+        QTest::qWait(0);
+        QCOMPARE(m_env.Server().Uploads().size(), 0);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.first().first().toInt(), 0);
+    }
+
     void missingPackageSendsNothing()
     {
         Form f(new DiagnosisDlg(nullptr));
