@@ -698,6 +698,9 @@ void DiagnosisDlg::OnCloseClicked()
     if (answer != 2)
         return;
     AbandonCollectorRun();
+    // A package that is still being made must not start an upload from a dialog on its way out.
+    if (archiver)
+        archiver->disconnect(this);
     if (uploadReply) {
         // Aborting ends the upload as failed; its result box comes first, then the dialog closes.
         QNetworkReply* reply = uploadReply;

@@ -92,6 +92,9 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     pdfView->setPageMode(QPdfView::PageMode::MultiPage);
     pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
     pdfView->setStyleSheet(QStringLiteral("QPdfView { border: none; }"));
+    // Fitted to the width, a bar that comes and goes changes the width, the zoom and so the need for
+    // the bar: at some heights the view relaid itself out for ever. A manual scrolls anyway.
+    pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pdfView->setDocument(document);
     layout->addWidget(pdfView);
 
