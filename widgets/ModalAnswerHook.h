@@ -18,7 +18,7 @@
 // User-interface thread only.
 
 struct ModalQuestion {
-    enum class Box { Message, Input, LatestVersion };
+    enum class Box { Message, Input, LatestVersion, OpenFile };
     Box box = Box::Message;
     QString title;        // message and input box
     QString text;         // message box: the message; input box: the placeholder
@@ -37,6 +37,8 @@ struct ModalAnswer {
     int result = 0;
     // Input box: the text typed when result is 1. The box's own checks still apply: an empty name
     // or one of existingNames is refused and the box returns an empty text, as if cancelled.
+    // Open-file dialog (title: caption, text: filter, initialText: start folder): result 1 with the
+    // chosen path in text; anything else is no choice.
     QString text;
 };
 

@@ -1,0 +1,130 @@
+#pragma once
+#include "widgets/NoframeDialog.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <thread>
+
+class QCheckBox;
+class QComboBox;
+class QEvent;
+class QFileInfo;
+class QLabel;
+class QLineEdit;
+class QNetworkReply;
+class QPlainTextEdit;
+class QProcess;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class ImageView;
+
+// Keeps the mouse wheel from changing a combo box it is installed on.
+class ComboBoxWheelEventFilter : public QObject {
+    Q_OBJECT
+public:
+    explicit ComboBoxWheelEventFilter(QObject* parent);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// The feedback and diagnostics form: picks device and problem, may run THX's collector, packs a
+// state report with the logs into feedback.zip and uploads it.
+class DiagnosisDlg : public NoframeDialog {
+    Q_OBJECT
+public:
+    explicit DiagnosisDlg(QWidget* parent);
+    ~DiagnosisDlg() override;
+
+    void StartPacking(bool diagnosticsRan);
+    void StartUpLoad();
+
+    static constexpr qint64 kMaxImageBytes = 3145728;
+    static constexpr qint64 kMaxCollectorAgeMs = 1800000;
+    static constexpr qint64 kMaxCollectorBytes = 73400320;
+    static constexpr int kDescriptionMaxChars = 200;
+    static constexpr int kMachineIdTimeoutMs = 1000;
+    static constexpr int kArchiverStartMs = 100;
+    static constexpr int kSpeedTickMs = 1000;
+
+    QString DiagnosticsFolder() const { return diagnosticsDir; }
+    QString PackageFolder() const { return packageDir; }
+
+    // The report line about the newest collector file; include tells whether it goes into the package.
+    static QString CollectorFileVerdict(const QFileInfo& newest, const QDateTime& now, bool& include);
+    // "512KB/s" for a byte count seen in one speed tick.
+    static QString SpeedText(qint64 bytes);
+    // Deletes every file of the folder but its newest and its oldest.
+    static void PruneFolder(const QString& folder);
+    // Collector runs whose program has not ended yet, of this and of closed dialogs.
+    static int CollectorRunsGoing();
+
+signals:
+    void diagnosticFinished();
+
+public slots:
+    void OnDiagnosticFinished();
+
+private:
+    struct CollectorRun;
+    static void RunDiagnosticScript_Thread(std::shared_ptr<CollectorRun> run);
+
+    void UpdateView();
+    void OnCloseClicked();
+    void OnCategoryChanged(int index);
+    void LimitDescription();
+    void OnScreenshotClicked();
+    void OnStartClicked();
+    void StartDiagnostics();
+    void OnUploadProgress(qint64 bytesSent, qint64 bytesTotal);
+    void OnUploadFinished();
+    void UpdateSpeed();
+
+    bool IsThxDevice() const;
+    QString BuildStateReport() const;
+    QString FirmwareVersionText() const;
+    void ShowProgressBusy();
+    void PackingFailed(const QString& logLine);
+    void AbandonCollectorRun();
+    void ShowUploadResult(bool ok, const QString& errorText);
+
+    QWidget* background = nullptr;
+    QLabel* titleLabel = nullptr;
+    QPushButton* closeButton = nullptr;
+    QComboBox* deviceBox = nullptr;
+    QComboBox* categoryBox = nullptr;
+    QPlainTextEdit* description = nullptr;
+    QLineEdit* contact = nullptr;
+    QPushButton* screenshotButton = nullptr;
+    QString imagePaths[3];
+    QWidget* imageFrames[3] = {};
+    ImageView* imageViews[3] = {};
+    QCheckBox* logCheck = nullptr;
+    QCheckBox* diagnosticCheck = nullptr;
+    QLabel* statusLabel = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QLabel* speedLabel = nullptr;
+    QPushButton* actionButton = nullptr;
+    QLabel* noteLabel = nullptr;
+
+    QString diagnosticsDir;
+    QString packageDir;
+    QString packagePath;
+    QString machineId;
+    bool started = false;
+    std::thread collectorThread;
+    std::shared_ptr<CollectorRun> collectorRun;
+    QProcess* archiver = nullptr;
+    bool packingFailed = false;
+    QNetworkReply* uploadReply = nullptr;
+    QTimer* speedTimer = nullptr;
+    qint64 bytesSinceTick = 0;
+    qint64 lastBytesSent = -1;
+    bool destroying = false;
+    // After a confirmed stop: the dialog closes once the pending result box has been answered.
+    bool closeAfterResultBox = false;
+    bool resultBoxPending = false;
+};

@@ -1,0 +1,65 @@
+#pragma once
+#include <QDialog>
+#include <QPushButton>
+#include <QSize>
+#include <QString>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QPdfDocument;
+class QPdfView;
+
+// A push button that takes clicks over its whole rectangle, whatever its style draws.
+class TransparentClickableBtn : public QPushButton {
+    Q_OBJECT
+public:
+    TransparentClickableBtn();
+
+protected:
+    bool hitButton(const QPoint& pos) const override;
+};
+
+// The user manual of one device model, shown from a cache under the data root and refreshed
+// from the manual server when its entity tag changes.
+class ManualView : public QDialog {
+    Q_OBJECT
+public:
+    ManualView(int deviceIndex, const QSize& size, QWidget* parent);
+    ~ManualView() override;
+
+    QString PdfPath() const { return pdfPath; }
+    QString EtagPath() const { return etagPath; }
+    QPdfDocument* Document() const { return document; }
+    QPdfView* PdfView() const { return pdfView; }
+
+    void ToggleSize();
+
+signals:
+    // The HEAD or GET answer has been handled (tests wait on it).
+    void manualChecked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void LoadLocalManual();
+    void LoadPdf(const QString& path);
+    void CheckManualVersion();
+    void OnHeadFinished();
+    void DownloadManual();
+    void OnManualDownloaded();
+    void CenterOverMainWindow();
+
+    int deviceIndex = -1;
+    QPdfView* pdfView = nullptr;
+    QPdfDocument* document = nullptr;
+    QNetworkAccessManager* manager = nullptr;
+    QNetworkReply* reply = nullptr;
+    QString pdfPath;
+    QString etagPath;
+    QString url;
+};

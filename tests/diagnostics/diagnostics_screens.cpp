@@ -1,0 +1,138 @@
+// Renders the diagnostics dialog (plain and with the THX collector), the feedback form and the
+// manual viewer as PNG files, to look at. Usage: diagnostics_screens <output folder>
+#include "DiagnosticsFixture.h"
+
+#include "app/ARVELOConnect.h"
+#include "app/DiagnosisDlg.h"
+#include "app/FeedBackDlg.h"
+#include "app/ManualView.h"
+#include "app/ProcessPaths.h"
+#include "device/ConstantTables.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QSignalSpy>
+
+#include <cstdio>
+
+namespace {
+QString g_outDir;
+QStringList g_failures;
+
+bool LooksDrawn(const QImage& image)
+{
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    return colours.size() > 20;
+}
+
+void Save(const QString& name, QWidget* w)
+{
+    w->show();
+    if (!QTest::qWaitForWindowExposed(w))
+        g_failures << name + ": window not exposed";
+    QTest::qWait(200); // style sheets and pictures settle
+    const QImage shot = w->grab().toImage();
+    QImage scene(shot.size(), QImage::Format_ARGB32);
+    scene.fill(QColor(0x11, 0x11, 0x11));
+    QPainter painter(&scene);
+    painter.drawImage(0, 0, shot);
+    painter.end();
+    const QString path = g_outDir + "/" + name + ".png";
+    if (!scene.save(path))
+        g_failures << name + ": cannot write " + path;
+    if (!LooksDrawn(scene))
+        g_failures << name + ": not drawn";
+    std::printf("%s\n", qPrintable(path));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: diagnostics_screens <output folder>\n");
+        return 2;
+    }
+    g_outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(g_outDir);
+    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+    for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
+        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+    QFile style(":/ARVELOConnect/styles");
+    if (style.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+
+    diagtest::Environment env;
+    if (!env.Init({{"zentho_thx", "Zentho THX", "thx"}, {"ravosk_pro", "Ravosk Pro", "c_media"}})) {
+        std::fprintf(stderr, "fixture devices did not come online\n");
+        return 1;
+    }
+
+    {
+        auto* dlg = new DiagnosisDlg(nullptr);
+        Save("diagnosis_plain", dlg);
+        delete dlg;
+    }
+    {
+        // A picture in the first slot, then the THX device with the collector checked.
+        QImage picture(120, 120, QImage::Format_ARGB32);
+        picture.fill(QColor(0x0b, 0x9f, 0xa9));
+        const QString picturePath = g_outDir + "/slot_picture.png";
+        picture.save(picturePath);
+        ScriptedModalAnswers answers;
+        answers.AnswerText(picturePath);
+        auto* dlg = new DiagnosisDlg(nullptr);
+        auto boxes = dlg->findChildren<QComboBox*>("cb_common");
+        boxes[0]->setCurrentIndex(boxes[0]->findData(0));
+        boxes[1]->setCurrentIndex(0);
+        dlg->findChild<QPlainTextEdit*>("description")->setPlainText("Crackling on the left side after waking up.");
+        dlg->findChild<QLineEdit*>("contact")->setText("user@example.org");
+        dlg->findChild<QPushButton*>("screenshotButton")->click();
+        Save("diagnosis_thx", dlg);
+        delete dlg;
+    }
+    {
+        auto* dlg = new FeedBackDlg(nullptr);
+        dlg->findChild<QPlainTextEdit*>("feedbackText")->setPlainText("The equaliser resets after a restart.");
+        Save("feedback", dlg);
+        delete dlg;
+    }
+    {
+        diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf", diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));
+        g_manualBaseUrl = env.Server().BaseUrl() + "manual/";
+        auto* window = new ARVELOConnect(true);
+        window->setGeometry(40, 40, 1100, 680);
+        g_mainWindow = window;
+        auto* view = new ManualView(0, window->size(), nullptr);
+        view->resize(960, 476);
+        QSignalSpy checked(view, &ManualView::manualChecked);
+        checked.wait(20000);
+        if (view->Document()->pageCount() != 2)
+            g_failures << "manual: PDF not loaded";
+        view->show();
+        QTest::qWait(600); // pages render off the user-interface thread
+        Save("manual", view);
+        delete view;
+        g_mainWindow = nullptr;
+        delete window;
+    }
+    env.Shutdown();
+    Updater::Release();
+    for (const QString& failure : g_failures)
+        std::fprintf(stderr, "%s\n", qPrintable(failure));
+    return g_failures.isEmpty() ? 0 : 1;
+}
