@@ -43,7 +43,7 @@ QPixmap Render(QWidget* w)
 {
     QPixmap shot(w->size());
     shot.fill(QColor(0x11, 0x11, 0x11));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     return shot;
 }
 
