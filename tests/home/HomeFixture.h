@@ -198,9 +198,30 @@ public:
     {
         auto rec = Rec(i);
         rec->resourceComplete = true;
+        rec->resource_version = 1; // as every fixture descriptor says
         rec->installedResourceVersion = rec->resource_version;
         rec->resourceState = kResourceIdle;
         rec->drivers.clear();
+    }
+
+    // A package that is not (or no longer) complete, in the given download state.
+    static void SetResource(int i, int state, float progress, int installedVersion, int describedVersion)
+    {
+        auto rec = Rec(i);
+        rec->resourceComplete = false;
+        rec->resourceState = state;
+        rec->resourceProgress = progress;
+        rec->installedResourceVersion = installedVersion;
+        rec->resource_version = describedVersion;
+    }
+
+    // One driver entry of the package in the given DriverState.
+    static void AddDriver(int i, int state)
+    {
+        auto entry = std::make_shared<DeviceMgr::DriverInfo>();
+        entry->state = state;
+        entry->finename = QStringLiteral("fixture.inf");
+        Rec(i)->drivers.push_back(entry);
     }
 
     // Plugs the devices in, in the given order, each with a poll of its own.

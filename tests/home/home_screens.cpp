@@ -47,12 +47,7 @@ QPixmap Render(QWidget* w)
     return shot;
 }
 
-void AddDriver(int device, int state)
-{
-    auto entry = std::make_shared<DeviceMgr::DriverInfo>();
-    entry->state = state;
-    Registry::Rec(device)->drivers.push_back(entry);
-}
+void AddDriver(int device, int state) { Registry::AddDriver(device, state); }
 
 } // namespace
 
@@ -122,14 +117,7 @@ int main(int argc, char** argv)
         return [reason] { Registry::Connecter(kHeadset)->Force(kDeviceConnectFailed, reason); };
     };
     auto resource = [](int state, float progress, int installed) {
-        return [=] {
-            auto rec = Registry::Rec(kHeadset);
-            rec->resourceComplete = false;
-            rec->resourceState = state;
-            rec->resourceProgress = progress;
-            rec->installedResourceVersion = installed;
-            rec->resource_version = 2;
-        };
+        return [=] { Registry::SetResource(kHeadset, state, progress, installed, 2); };
     };
     const QList<State> states = {
         {"driver installed", [] {}},
@@ -157,7 +145,6 @@ int main(int argc, char** argv)
         painter.setPen(QColor(0xAA, 0xAA, 0xAA));
         for (int k = 0; k < states.size(); ++k) {
             Registry::SetComplete(kHeadset);
-            Registry::Rec(kHeadset)->resource_version = 1;
             Registry::Connecter(kHeadset)->Force(kDeviceConnected);
             upgradeRequired.clear();
             states[k].apply();
@@ -177,20 +164,20 @@ int main(int argc, char** argv)
         Save(sheet, arrangement == 1 ? "card_states_list" : "card_states_tile");
     }
     Registry::SetComplete(kHeadset);
-    Registry::Rec(kHeadset)->resource_version = 1;
+    Registry::Connecter(kHeadset)->Force(kDeviceConnected);
 
-    // The side bar, collapsed and expanded.
+    // The side bar over the home page, collapsed and expanded.
     {
         TabBarMain bar(nullptr);
-        QWidget pages[3];
-        bar.AddTab(":/ARVELOConnect/home", &pages[0]);
-        bar.AddTab(":/ARVELOConnect/config", &pages[1]);
-        bar.AddTab(":/ARVELOConnect/light", &pages[2]);
+        QWidget pages[2];
+        bar.AddTab(":/ARVELOConnect/home", new DevListView(nullptr)); // the bar owns it
+        bar.AddTab(":/ARVELOConnect/config", &pages[0]);
+        bar.AddTab(":/ARVELOConnect/light", &pages[1]);
         bar.SetTabTexts({"Home", "Config", "Light"}, {"Home tip", "Config tip", "Light tip"},
                         {"", "Please insert the device", "At least one device is required to enable Light Sync"});
         bar.SetCurrentIndex(0);
         bar.SetTabEnabled(2, false);
-        bar.resize(900, 1000);
+        bar.resize(1600, 1000);
         bar.show();
         Settle();
         Save(bar.grab(), "tabbar_collapsed");

@@ -30,13 +30,7 @@ const QString kBoxC = "The application version may be too old to be compatible w
 const QString kBoxD = "Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to "
                       "the computer.";
 
-void AddDriver(int device, int state)
-{
-    auto entry = std::make_shared<DeviceMgr::DriverInfo>();
-    entry->state = state;
-    entry->finename = "fixture.inf";
-    Registry::Rec(device)->drivers.push_back(entry);
-}
+void AddDriver(int device, int state) { Registry::AddDriver(device, state); }
 } // namespace
 
 class TestDeviceCard : public QObject {
@@ -340,12 +334,8 @@ private slots:
         QFETCH(bool, link);
         QFETCH(bool, warning);
 
+        Registry::SetResource(kHeadset, state, progress, installed, 4);
         auto rec = Registry::Rec(kHeadset);
-        rec->resourceComplete = false;
-        rec->resourceState = state;
-        rec->resourceProgress = progress;
-        rec->installedResourceVersion = installed;
-        rec->resource_version = 4;
         auto card = MakeCard(kHeadset);
         QCOMPARE(card->StatusText(), text);
         QVERIFY(card->StatusLine()->isVisible());
@@ -360,10 +350,8 @@ private slots:
 
     void resourceLinkQueuesTheDownload()
     {
+        Registry::SetResource(kHeadset, kResourceIdle, 0, 0, 1);
         auto rec = Registry::Rec(kHeadset);
-        rec->resourceComplete = false;
-        rec->resourceState = kResourceIdle;
-        rec->installedResourceVersion = 0;
         auto card = MakeCard(kHeadset);
         QSignalSpy changed(Registry::Mgr(), &DeviceMgr::deviceResourceStateChanged);
         ScriptedModalAnswers answers;
