@@ -20,6 +20,7 @@ public:
     int Ticks() const { return ticks; }
     QLabel* DotsLabel() const { return dotsLabel; }
     QPushButton* CancelButton() const { return cancelButton; }
+    QTimer* Timer() const { return timer; }
 
     void done(int result) override;
 

@@ -26,19 +26,12 @@ class TestConnectDialog : public QObject {
         int result = -99;
         int ticks = -1;
         int attempts = -1;
-        QStringList dots;
     };
     Run RunDialog(int device, const std::function<void(ConnectDialog*)>& during = {})
     {
         Run run;
         auto* dlg = new ConnectDialog(nullptr, device);
         QPointer<ConnectDialog> guard(dlg);
-        QTimer watch; // the dots as they change
-        connect(&watch, &QTimer::timeout, this, [&] {
-            if (guard && (run.dots.isEmpty() || run.dots.last() != guard->DotsLabel()->text()))
-                run.dots << guard->DotsLabel()->text();
-        });
-        watch.start(1);
         connect(dlg, &QDialog::finished, this, [&, dlg](int r) {
             run.result = r;
             run.ticks = dlg->Ticks();
@@ -76,13 +69,22 @@ private slots:
 
     void dotsCycle()
     {
-        ConnectDialog::SetTickIntervalMs(60);
+        ConnectDialog::SetTickIntervalMs(1000000);
         m_driver.script = {false, false, false, true};
-        const Run run = RunDialog(kHeadset);
+        QStringList dots;
+        const Run run = RunDialog(kHeadset, [&dots](ConnectDialog* dlg) {
+            QPointer<ConnectDialog> guard(dlg);
+            dots << dlg->DotsLabel()->text();
+            // Ticks as the timer would give them, until the dialog stops it.
+            for (int tick = 0; guard && guard->Timer()->isActive() && tick < 30; ++tick) {
+                QVERIFY(QMetaObject::invokeMethod(guard->Timer(), "timeout"));
+                dots << guard->DotsLabel()->text();
+            }
+        });
         ConnectDialog::SetTickIntervalMs(15);
         QCOMPARE(run.result, 1);
-        QVERIFY(run.dots.size() >= 4);
-        QCOMPARE(run.dots.mid(0, 4), QStringList({"...", ".", "..", "..."}));
+        QCOMPARE(run.ticks, 7);
+        QCOMPARE(dots, QStringList({"...", ".", "..", "...", ".", "..", "...", "."}));
     }
 
     void neverConnects()
@@ -94,6 +96,30 @@ private slots:
         QCOMPARE(m_driver.forces.last(), true);
         QCOMPARE(run.ticks, 19); // right after the tenth attempt
         QCOMPARE(run.attempts, 10);
+    }
+
+    void connectedOnlyLater()
+    {
+        // Not connected on the first two attempts: they count, the driver sees only the other eight.
+        // The test gives the ticks itself, so that the connection comes between two known ones.
+        ConnectDialog::SetTickIntervalMs(1000000);
+        Registry::Connecter(kHeadset)->Force(kDeviceConnecting);
+        const Run run = RunDialog(kHeadset, [](ConnectDialog* dlg) {
+            QPointer<ConnectDialog> guard(dlg);
+            for (int tick = 0; guard && guard->Timer()->isActive() && tick < 30; ++tick) {
+                if (tick == 4)
+                    Registry::Connecter(kHeadset)->Force(kDeviceConnected);
+                QVERIFY(QMetaObject::invokeMethod(guard->Timer(), "timeout"));
+            }
+        });
+        ConnectDialog::SetTickIntervalMs(15);
+        Registry::Connecter(kHeadset)->Release();
+        QCOMPARE(run.result, 0);
+        QCOMPARE(run.ticks, 19);
+        QCOMPARE(run.attempts, 10);
+        QCOMPARE(m_driver.forces.size(), 8);
+        QCOMPARE(m_driver.forces.count(true), 1);
+        QCOMPARE(m_driver.forces.last(), true);
     }
 
     void unconnectedDeviceNeverReachesTheDriver()

@@ -4,11 +4,14 @@
 #include "app/DeviceItemView.h"
 #include "app/ProcessPaths.h"
 #include "app/Updater.h"
+#include "widgets/ACToolTip.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/ToolTipLabel.h"
 #include "widgets/TipButton.h"
 
 #include "HomeFixture.h"
 
+#include <QEnterEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -241,6 +244,21 @@ private slots:
         QCOMPARE(view->SettingsButton()->FullText(), QString("Settings"));
         QCOMPARE(view->UpgradeButton()->FullText(), QString("Firmware upgrade"));
         QCOMPARE(view->Shop()->size(), QSize(100, 50));
+
+        // The shop captions dim while hovered and come back after.
+        ShopButton* shop = view->Shop();
+        QCOMPARE(shop->GoCaption()->FullText(), QString("GO"));
+        QCOMPARE(shop->MallCaption()->FullText(), QString("Mall"));
+        const QString goStyle = shop->GoCaption()->styleSheet();
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(shop, &enter);
+        QVERIFY(shop->GoCaption()->styleSheet().contains("#B200FFFF"));
+        QVERIFY(shop->MallCaption()->styleSheet().contains("#B2FFFFFF"));
+        QVERIFY(!ACToolTip::Current()); // "Mall" fits
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(shop, &leave);
+        QCOMPARE(shop->GoCaption()->styleSheet(), goStyle);
+        QVERIFY(shop->GoCaption()->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     void cleanupTestCase()
