@@ -255,10 +255,13 @@ private slots:
 
         bar.ExpandButton()->click();
         QCOMPARE(bar.Animation()->duration(), 110);
-        QTRY_VERIFY_WITH_TIMEOUT(bar.GetBarWidth() > 150, 5000);
+        // Held 50 ms in: a machine under load must not run past the reversal.
+        bar.Animation()->pause();
+        bar.Animation()->setCurrentTime(50);
+        const int reached = bar.GetBarWidth();
+        QVERIFY(qAbs(reached - (90 + 330 * 50 / 110)) <= 1);
         bar.ExpandButton()->click();
-        const int reached = bar.Animation()->startValue().toInt();
-        QVERIFY(reached > 150);
+        QCOMPARE(bar.Animation()->startValue().toInt(), reached);
         QCOMPARE(bar.Animation()->endValue().toInt(), 90);
         QCOMPARE(bar.Animation()->duration(), (reached - 90) / 3);
         QVERIFY(expandSpy.wait(5000));
