@@ -19,7 +19,8 @@ public:
     std::function<QWidget*(int deviceIndex)> createAudioView;
     // Whether the device's firmware must be upgraded before it can be used; unset answers false.
     std::function<bool(int deviceIndex)> isUpgradeRequired;
-    // The picture of a device with lighting, owned by parent; null lets the card show the thumbnail.
+    // The picture of a device with lighting from its LED endpoint, owned by parent; null (no
+    // endpoint) lets the card show the thumbnail.
     std::function<QWidget*(int deviceIndex, QWidget* parent)> createLightingPicture;
     // A battery reading of the device's current mouse: false when there is no mouse object. The
     // reader also hands the reading on to the mouse view.

@@ -97,7 +97,9 @@ DeviceItemView::DeviceItemView(QWidget* parent, int index) : QWidget(parent), de
         UpdatePicture();
         UpdateState();
     });
-    connect(statusLine, &QLabel::linkActivated, this, &DeviceItemView::OnLinkActivated);
+    // Queued: a remedy may run a box, and the card may go (device unplugged) while it is open;
+    // the label's own click handling must not be on the stack then.
+    connect(statusLine, &QLabel::linkActivated, this, &DeviceItemView::OnLinkActivated, Qt::QueuedConnection);
 
     UpdatePicture();
     UpdateState();
@@ -376,7 +378,8 @@ void DeviceItemView::mousePressEvent(QMouseEvent* event)
     if (!rec->resourceComplete || DeviceCardLinks::Instance()->IsUpgradeRequired(deviceIndex) ||
         !mgr->IsDeviceConnected(deviceIndex) || driverState != kDriverInstalled)
         return;
-    OpenDevice();
+    // After the press has been handled, for the same reason as the status link.
+    QMetaObject::invokeMethod(this, &DeviceItemView::OpenDevice, Qt::QueuedConnection);
 }
 
 void DeviceItemView::OpenAudioView()

@@ -54,8 +54,17 @@ class TestDeviceCard : public QObject {
         return card;
     }
 
-    // Clicks the card away from its status line.
-    static void ClickCard(DeviceItemView* card) { QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(3, 3)); }
+    // Clicks the card away from its status line; the card acts once the click has been handled.
+    static void ClickCard(DeviceItemView* card)
+    {
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(3, 3));
+        QCoreApplication::processEvents();
+    }
+    static void ActivateLink(DeviceItemView* card)
+    {
+        emit card->StatusLine()->linkActivated(QStringLiteral("https://example.invalid/"));
+        QCoreApplication::processEvents();
+    }
 
 private slots:
     void initTestCase()
@@ -355,7 +364,7 @@ private slots:
         auto card = MakeCard(kHeadset);
         QSignalSpy changed(Registry::Mgr(), &DeviceMgr::deviceResourceStateChanged);
         ScriptedModalAnswers answers;
-        emit card->StatusLine()->linkActivated("anything");
+        ActivateLink(card.get());
         QVERIFY(changed.count() > 0 || changed.wait(5000));
         QCOMPARE(changed.at(0).at(0).toInt(), int(kHeadset));
         // The closed server port ends it as failed, and the card says so.
@@ -401,7 +410,7 @@ private slots:
         ScriptedModalAnswers answers;
         if (!box.isEmpty())
             answers.Answer(answer);
-        emit card->StatusLine()->linkActivated(QString());
+        ActivateLink(card.get());
         QCOMPARE(answers.Asked().size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
             const ModalQuestion& q = answers.Asked()[0];
@@ -423,8 +432,8 @@ private slots:
         card->UpdateState();
         QCOMPARE(card->StatusText(), QString("Authorize to install the driver"));
         QSignalSpy finished(Registry::Mgr(), &DeviceMgr::driverInstallThreadFinished);
-        emit card->StatusLine()->linkActivated(QString());
-        QVERIFY(finished.wait(15000));
+        ActivateLink(card.get());
+        QVERIFY(finished.count() > 0 || finished.wait(15000));
         QCOMPARE(finished.at(0).at(0).toInt(), int(kHeadset));
         QTRY_VERIFY(!Registry::Mgr()->IsDriverInstalling());
         Registry::Rec(kHeadset)->drivers.clear();
@@ -440,7 +449,7 @@ private slots:
         QSignalSpy display(card.get(), &DeviceItemView::displayView);
         ClickCard(card.get());
         QCOMPARE(display.count(), 0);
-        emit card->StatusLine()->linkActivated(QString());
+        ActivateLink(card.get());
         QCOMPARE(upgrade.count(), 1);
         Registry::Rec(kHeadset)->drivers.clear();
     }
@@ -508,6 +517,7 @@ private slots:
         Registry::Connecter(kHeadset)->Force(kDeviceConnecting);
         QVERIFY(card->StatusLine()->isVisible());
         QTest::mouseClick(card.get(), Qt::LeftButton, {}, card->StatusLine()->geometry().center());
+        QCoreApplication::processEvents();
         QCOMPARE(m_audioViews, 1);
     }
 
@@ -616,6 +626,11 @@ private slots:
 
     void cleanupTestCase()
     {
+        DeviceCardLinks* links = DeviceCardLinks::Instance();
+        links->isUpgradeRequired = nullptr;
+        links->createAudioView = nullptr;
+        links->createMouseView = nullptr;
+        links->showDiagnosis = nullptr;
         m_boxes.reset();
         platform::ProcessRunner::SetInstanceForTests(nullptr);
         for (const char* p : {"c_media", "thx", "cm_xear"})

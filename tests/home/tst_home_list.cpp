@@ -6,12 +6,14 @@
 #include "app/Updater.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/ModalAnswerHook.h"
 #include "widgets/ToolTipLabel.h"
 #include "widgets/TipButton.h"
 
 #include "HomeFixture.h"
 
 #include <QEnterEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -116,6 +118,31 @@ private slots:
         view->UpgradeButton()->click();
         QCOMPARE(settings.count(), 2);
         QCOMPARE(upgrade.count(), 2);
+    }
+
+    void cardGoneWhileItsBoxIsOpen()
+    {
+        auto view = MakeView(1900, 1000);
+        QVERIFY(m_registry.Plug({kHeadset}));
+        Registry::Connecter(kHeadset)->Force(kDeviceConnectFailed, kFailNotConfirmedInTime);
+        QSignalSpy upgrade(view.get(), &DevListView::showUpgrade);
+        int asked = 0;
+        // The device goes while its box is open; the box's own loop releases the card.
+        const ModalAnswerHook previous = SetModalAnswerHook([&asked](const ModalQuestion&) -> std::optional<ModalAnswer> {
+            ++asked;
+            Registry::Connecter(kHeadset)->Force(kDeviceNotConnected);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return ModalAnswer{2, {}};
+        });
+        QPointer<DeviceItemView> card = view->Cards().value(0);
+        QVERIFY(card);
+        emit card->StatusLine()->linkActivated(QString());
+        QCoreApplication::processEvents();
+        SetModalAnswerHook(previous);
+        QCOMPARE(asked, 1);
+        QVERIFY(card.isNull());
+        QVERIFY(view->Cards().isEmpty());
+        QCOMPARE(upgrade.count(), 0); // the answer found no card to act for
     }
 
     void widths_data()
