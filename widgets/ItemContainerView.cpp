@@ -107,6 +107,12 @@ void ItemContainerView::SetEmptyText(const QString& text)
     customEmptyText = true;
 }
 
+void ItemContainerView::SetContentMargins(const QMargins& contentMargins)
+{
+    margins = contentMargins;
+    Relayout();
+}
+
 void ItemContainerView::wheelEvent(QWheelEvent* event)
 {
     if (!ScrollAreaWheel(this, event))

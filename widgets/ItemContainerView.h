@@ -20,6 +20,7 @@ public:
     void AdjustWidth(int width);
     void AdjustHeight(int height);
     void SetEmptyText(const QString& text);
+    void SetContentMargins(const QMargins& contentMargins);
 
     int ItemCount() const { return items.size(); }
     int ContentWidth() const { return contentWidth; }
