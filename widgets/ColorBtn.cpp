@@ -23,8 +23,9 @@ QRgb DisabledColor(QRgb color)
 
 bool ColorBtn::IsLight(QRgb color)
 {
-    const double luma = 0.299 * qRed(color) + 0.587 * qGreen(color) + 0.114 * qBlue(color);
-    return static_cast<int>(luma) >= 128;
+    // In thousandths, exactly: in floating point a mid grey (128,128,128) comes out at 127.99999...
+    const int luma1000 = 299 * qRed(color) + 587 * qGreen(color) + 114 * qBlue(color);
+    return luma1000 >= 128 * 1000;
 }
 
 ColorBtn::ColorBtn(QWidget* parent, bool deletable, QRgb color)
