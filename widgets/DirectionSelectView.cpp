@@ -72,6 +72,8 @@ void DirectionSelectView::Relayout()
 {
     delete layout();
     auto* column = new QVBoxLayout(this);
+    // The one-row layout must not hold the widget at its own width, or it could never fall back to two.
+    column->setSizeConstraint(QLayout::SetNoConstraint);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(title);
@@ -84,6 +86,12 @@ void DirectionSelectView::Relayout()
         column->addLayout(Row({leftButton, rightButton, topButton, bottomButton}));
     }
     column->addStretch();
+}
+
+QSize DirectionSelectView::minimumSizeHint() const
+{
+    const QSize current = QWidget::minimumSizeHint();
+    return {2 * topButton->width() + 15, current.height()};
 }
 
 void DirectionSelectView::resizeEvent(QResizeEvent* event)

@@ -14,6 +14,8 @@ public:
     void SetLeftChecked(bool left);
     void RetranslateUI();
     void Relayout();
+    // Two rows' width: a parent layout may narrow the widget below the one-row width.
+    QSize minimumSizeHint() const override;
 
     QPushButton* LeftButton() const { return leftButton; }
     QPushButton* RightButton() const { return rightButton; }
