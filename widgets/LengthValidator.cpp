@@ -31,28 +31,9 @@ LengthValidator::LengthValidator(int maxLength, QObject* parent) : QValidator(pa
 
 int LengthValidator::GetWeightedLength(const QString& text) { return Weight(text); }
 
-QValidator::State LengthValidator::validate(QString& input, int& pos) const
-{
-    if (GetWeightedLength(input) <= maxLength)
-        return Acceptable;
-    QString prefix;
-    int weight = 0;
-    for (qsizetype i = 0; i < input.size();) {
-        const qsizetype length = CharLength(input, i);
-        const QStringView character = QStringView(input).mid(i, length);
-        const int next = Weight(character);
-        if (weight + next > maxLength)
-            break;
-        prefix += character;
-        weight += next;
-        i += length;
-    }
-    input = prefix;
-    pos = static_cast<int>(prefix.size());
-    return Acceptable;
-}
-
-void LengthValidator::fixup(QString& input) const
+// Keeps the input's characters in order while they fit; at the first that does not, either stops
+// (the longest prefix) or skips it and tries the narrower ones after it.
+QString LengthValidator::Fit(const QString& input, bool stopAtFirstMiss) const
 {
     QString kept;
     int weight = 0;
@@ -60,11 +41,25 @@ void LengthValidator::fixup(QString& input) const
         const qsizetype length = CharLength(input, i);
         const QStringView character = QStringView(input).mid(i, length);
         const int next = Weight(character);
-        if (weight + next <= maxLength) {
-            kept += character;
-            weight += next;
-        }
         i += length;
+        if (weight + next > maxLength) {
+            if (stopAtFirstMiss)
+                break;
+            continue;
+        }
+        kept += character;
+        weight += next;
     }
-    input = kept;
+    return kept;
 }
+
+QValidator::State LengthValidator::validate(QString& input, int& pos) const
+{
+    if (GetWeightedLength(input) <= maxLength)
+        return Acceptable;
+    input = Fit(input, true);
+    pos = static_cast<int>(input.size());
+    return Acceptable;
+}
+
+void LengthValidator::fixup(QString& input) const { input = Fit(input, false); }

@@ -14,5 +14,7 @@ public:
     void fixup(QString& input) const override;
 
 private:
+    QString Fit(const QString& input, bool stopAtFirstMiss) const;
+
     int maxLength;
 };

@@ -34,16 +34,20 @@ void DrawStretched(QPainter* painter, const QRect& cell, const QString& image)
     painter->restore();
 }
 
-// The table's line editor in the cell's look: the bar picture behind centred text.
-QLineEdit* StyleEditor(QWidget* editor, const QString& image)
+// The base editor of the delegate's own column, in the cell's look (the bar picture behind centred
+// text); no editor for any other column.
+QWidget* ColumnEditor(const QStyledItemDelegate& delegate, int column, const QString& image, QWidget* parent,
+                      const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (index.column() != column)
+        return nullptr;
+    QWidget* editor = delegate.QStyledItemDelegate::createEditor(parent, option, index);
     if (!editor)
         return nullptr;
     editor->setStyleSheet(QStringLiteral("QLineEdit{border-image:url(%1) ; }").arg(image));
-    if (line)
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->setAlignment(Qt::AlignCenter);
-    return line;
+    return editor;
 }
 } // namespace
 
@@ -146,11 +150,7 @@ void ColumnEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
 QWidget* ColumnEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
-    if (index.column() != editableColumn)
-        return nullptr;
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    StyleEditor(editor, imagePath);
-    return editor;
+    return ColumnEditor(*this, editableColumn, imagePath, parent, option, index);
 }
 
 CustomEditDelegate::CustomEditDelegate(int column, const QString& image, QObject* parent)
@@ -190,10 +190,8 @@ QSize CustomEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QMo
 QWidget* CustomEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                           const QModelIndex& index) const
 {
-    if (index.column() != editableColumn)
-        return nullptr;
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (QLineEdit* line = StyleEditor(editor, imagePath)) {
+    QWidget* editor = ColumnEditor(*this, editableColumn, imagePath, parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         line->setValidator(new LengthValidator(kMaxNameLength, line));
         line->setPlaceholderText(tr("只允许输入字母、数字、中文、空格、-、_"));
     }

@@ -1,6 +1,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "device/DeviceMgr.h"
+#include "support/HoverEvents.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "widgets/DirectionSelectView.h"
@@ -9,7 +10,6 @@
 #include "widgets/SelectedDevView.h"
 
 #include <QDir>
-#include <QEnterEvent>
 #include <QFile>
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
@@ -39,18 +39,6 @@ bool WriteDescriptor(const QString& folder, int index, const QString& id)
                         {"connect_infos", QJsonArray()}};
     QFile f(QString("%1/%2_%3.json").arg(folder).arg(index, 3, 10, QChar('0')).arg(id));
     return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson()) > 0;
-}
-
-void Enter(QWidget* widget)
-{
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void Leave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
 }
 
 bool Blurred(const SelectedDevView& tile)
@@ -243,13 +231,13 @@ private slots:
         tile.resize(340, 445);
         tile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tile));
-        Leave(&tile); // the pointer may rest where the window came up
+        hover::Leave(&tile); // the pointer may rest where the window came up
         QCOMPARE(tile.Background()->size(), QSize(340, 445));
         QCOMPARE(tile.Hint()->size(), QSize(340, 445));
         QCOMPARE(tile.Picture()->geometry(), QRect(42, 55, 255, 334));
-        Enter(&tile);
+        hover::Enter(&tile);
         QCOMPARE(tile.Picture()->geometry(), QRect(39, 51, 262, 343));
-        Leave(&tile);
+        hover::Leave(&tile);
         QCOMPARE(tile.Picture()->geometry(), QRect(42, 55, 255, 334));
     }
 
