@@ -26,6 +26,16 @@ QFont TextFont(const QStyleOptionViewItem& option, bool selected)
 
 QString DisplayText(const QModelIndex& index) { return index.data(Qt::DisplayRole).toString(); }
 
+// The cell's text centred in it, in the row's colour; the painter's state is left as found.
+void DrawCentredText(QPainter* painter, const QFont& font, const QRect& cell, bool selected, const QString& text)
+{
+    painter->setFont(font);
+    painter->save();
+    painter->setPen(TextColor(selected));
+    painter->drawText(cell, Qt::AlignCenter, text);
+    painter->restore();
+}
+
 void DrawStretched(QPainter* painter, const QRect& cell, const QString& image)
 {
     painter->save();
@@ -140,11 +150,7 @@ void ColumnEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->drawPixmap(QRect(R.x() + R.width() - 10, R.y(), 10, R.height()), bar,
                             QRect(bar.width() - 10, 0, 10, bar.height()));
     }
-    painter->setFont(TextFont(option, selected));
-    painter->save();
-    painter->setPen(TextColor(selected));
-    painter->drawText(R, Qt::AlignCenter, DisplayText(index));
-    painter->restore();
+    DrawCentredText(painter, TextFont(option, selected), R, selected, DisplayText(index));
 }
 
 QWidget* ColumnEditDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -173,11 +179,7 @@ void CustomEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         font.setPixelSize(14);
     }
-    painter->setFont(font);
-    painter->save();
-    painter->setPen(TextColor(selected));
-    painter->drawText(R, Qt::AlignCenter, DisplayText(index));
-    painter->restore();
+    DrawCentredText(painter, font, R, selected, DisplayText(index));
 }
 
 QSize CustomEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
