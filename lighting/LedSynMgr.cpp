@@ -25,3 +25,11 @@ bool LedSynMgr::ReadLedCfgFromProfile(const QJsonObject& profile, int deviceInde
     (void)deviceIndex;
     return false; // no endpoint reads profiles yet
 }
+
+QWidget* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)
+{
+    (void)parent;
+    if (!GetLedEndpoint(deviceIndex))
+        return nullptr;
+    return nullptr; // no endpoint draws a card picture yet: callers show the thumbnail
+}

@@ -1,6 +1,7 @@
 #include "pages/eq/SubEQItem.h"
 
 #include "pages/eq/EqItemText.h"
+#include "widgets/AutoFinishLineEdit.h"
 
 #include <QEnterEvent>
 #include <QFocusEvent>
@@ -13,27 +14,13 @@
 namespace {
 constexpr int kMaxTextWidth = 350;
 
-// A line editor that reports the end of editing on every loss of focus, also with an empty or
-// unchanged text (a plain QLineEdit stays silent while its validator refuses the text).
-class FinishOnFocusOutEdit : public QLineEdit {
-public:
-    using QLineEdit::QLineEdit;
-
-protected:
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        emit editingFinished();
-        QWidget::focusOutEvent(event); // not QLineEdit's: it would report a second time
-    }
-};
-
 const QString kCentredPadded = QStringLiteral("text-align:center;padding-left:15px;");
 const QString kLeftPadded = QStringLiteral("text-align:left;padding-left:15px;");
 const QString kCentred = QStringLiteral("text-align:center;padding-left:0px;");
 } // namespace
 
 SubEQItem::SubEQItem(QWidget* parent)
-    : QPushButton(parent), editButton(new QPushButton(this)), editor(new FinishOnFocusOutEdit(this))
+    : QPushButton(parent), editButton(new QPushButton(this)), editor(new AutoFinishLineEdit(this))
 {
     setCheckable(true);
     setFixedHeight(30);

@@ -8,17 +8,31 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ACToolTip.h"
+#include "DeviceConnecter/HIDMgr.h"
+#include "device/DeviceMgr.h"
+#include "../support/NoDevicesBackend.h"
 #include "widgets/ButtonSlider.h"
+#include "widgets/ColorBlockButton.h"
+#include "widgets/ColorBtn.h"
+#include "widgets/ColorBtnSet.h"
 #include "widgets/CommonSlider.h"
+#include "widgets/DPIButton.h"
 #include "widgets/DPISlider.h"
+#include "widgets/DirectionSelectView.h"
 #include "widgets/EQSlider.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/LatestVersionBox.h"
+#include "widgets/LengthValidator.h"
+#include "widgets/MacroDelegates.h"
 #include "widgets/MainSliderParamControl.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/RadiusProgressBar.h"
+#include "widgets/ReQLineEdit.h"
+#include "widgets/SelectedDevView.h"
+#include "widgets/SelfScrollTabWidget.h"
 #include "widgets/TipCheckLabel.h"
+#include "widgets/UnitQLineEdit.h"
 #include "widgets/ToolTipLabel.h"
 #include "widgets/VolumeSlider.h"
 
@@ -31,6 +45,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -256,6 +277,164 @@ void ControlSheet()
     std::printf("%s\n", qPrintable(path));
 }
 
+// Swatches, DPI tiles, device tiles, the direction picker, line edits, the macro tables and the
+// scrolling tab widget.
+void PickerSheet()
+{
+    QWidget sheet;
+    sheet.setObjectName("pickerSheet");
+    // The pages style their line edits and tabs; a look of that kind here.
+    sheet.setStyleSheet("#pickerSheet{background-color:#1a1a1a;}"
+                        "QLineEdit{background-color:#2b2e34;color:#FFFFFF;border:1px solid #464d58;font-size:14px;}"
+                        "#tab_sub QTabBar::tab{background:transparent;color:#aaaaaa;padding:14px 18px;font-size:14px;}"
+                        "#tab_sub QTabBar::tab:selected{color:#01FFFF;}");
+    sheet.setAttribute(Qt::WA_StyledBackground);
+    auto* grid = new QGridLayout(&sheet);
+    grid->setContentsMargins(24, 24, 24, 24);
+    grid->setHorizontalSpacing(40);
+    grid->setVerticalSpacing(24);
+
+    auto* swatches = new QVBoxLayout;
+    auto* quick = new ColorBtnSet(nullptr, {0x00ffff, 0xff0000, 0x00ff00, 0x0050ff, 0xff00ff}, false, 10, true);
+    quick->SetTitle("Quick colors");
+    quick->SetCurrentColor(0xff0000);
+    quick->setFixedHeight(80);
+    swatches->addWidget(quick);
+    auto* custom = new ColorBtnSet(nullptr, {0xffffff, 0xff6400, 0x202020}, true, 5, true);
+    custom->SetTitle("Custom colors");
+    custom->SetCurrentColor(0xffffff);
+    custom->setFixedHeight(80);
+    swatches->addWidget(custom);
+    auto* wrapping = new ColorBtnSet(nullptr, {0xff0000, 0x00ff00, 0x00ff96, 0xff6400, 0x0000ff, 0xff00ff, 0x808080},
+                                     false, 10, false);
+    wrapping->SetTitle("Quick colors (wrapping)");
+    wrapping->setFixedWidth(200);
+    wrapping->Swatches().at(2)->setEnabled(false);
+    swatches->addWidget(wrapping);
+    auto* block = new ColorBlockButton;
+    block->setText("Colour block");
+    block->setFixedSize(160, 48);
+    swatches->addWidget(block);
+    grid->addLayout(swatches, 0, 0);
+
+    EditableButton* editing = nullptr;
+    auto* dpiRow = new QHBoxLayout;
+    dpiRow->setSpacing(12);
+    const QColor dpiColours[] = {QColor(0xff0000), QColor(0x00ff00), QColor(0x0050ff), QColor(0xffff00),
+                                 QColor(0xff00ff), QColor(0x00ffff)};
+    const char* dpiValues[] = {"400", "800", "1600", "3200", "6400", "26000"};
+    for (int i = 0; i < 6; ++i) {
+        auto* tile = new DPIButton;
+        EditableButton* value = tile->GetEditableButton();
+        value->SetText(dpiValues[i]);
+        value->GetColorButton()->SetColor(dpiColours[i]);
+        value->setFixedWidth(90);
+        tile->SetCurrent(i == 2);
+        value->GetValueButton()->setChecked(i == 2);
+        value->setEnabled(i != 5);
+        if (i == 4)
+            editing = value;
+        dpiRow->addWidget(tile);
+    }
+    dpiRow->addStretch();
+    auto* dpiBox = new QVBoxLayout;
+    dpiBox->addLayout(dpiRow);
+    auto* direction = new DirectionSelectView(nullptr, true, true);
+    direction->RetranslateUI();
+    direction->SetLeftChecked(true);
+    direction->BottomButton()->setChecked(true);
+    direction->setFixedWidth(440);
+    dpiBox->addWidget(direction);
+    auto* narrow = new DirectionSelectView(nullptr, true, false);
+    narrow->RetranslateUI();
+    narrow->SetLeftChecked(false);
+    narrow->setFixedWidth(260);
+    dpiBox->addWidget(narrow);
+    grid->addLayout(dpiBox, 0, 1);
+
+    auto* tiles = new QHBoxLayout;
+    tiles->setSpacing(16);
+    for (bool selected : {true, false}) {
+        auto* tile = new SelectedDevView(nullptr, 0, selected, "Not synchronized", false);
+        tile->setFixedSize(170, 222);
+        tile->SetNameFontSize(14);
+        tiles->addWidget(tile);
+    }
+    tiles->addStretch();
+    grid->addLayout(tiles, 1, 0);
+
+    auto* edits = new QVBoxLayout;
+    edits->setSpacing(10);
+    auto* delay = new UnitQLineEdit(nullptr);
+    delay->SetUnitText("ms");
+    delay->setFixedWidth(100);
+    delay->setText("50");
+    edits->addWidget(delay);
+    auto* capture = new ReQLineEdit(nullptr);
+    capture->setText("Ctrl + Shift + A");
+    capture->setFixedWidth(200);
+    edits->addWidget(capture);
+    auto* tabs = new SelfScrollTabWidget(nullptr);
+    tabs->setObjectName("tab_sub");
+    for (const char* name : {"Sound", "Microphone", "Spatial sound", "Equaliser", "Lighting", "Sidetone"})
+        tabs->addTab(new QLabel, name);
+    tabs->setFixedSize(420, 200);
+    edits->addWidget(tabs);
+    grid->addLayout(edits, 1, 1);
+
+    auto* model = new QStandardItemModel(4, 3, &sheet);
+    const QStringList rows[] = {{"Left Key-mouse", "Down", "50"},
+                                {"A-keyboard", "Down", "120"},
+                                {"A-keyboard", "Up", "50"},
+                                {"--keyboard", "Down", "80"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c)
+            model->setItem(r, c, new QStandardItem(rows[r][c]));
+    auto* table = new QTableView;
+    table->setModel(model);
+    table->setItemDelegateForColumn(0, new KeyDelegate(table));
+    table->setItemDelegateForColumn(1, new ImageDelegate(table));
+    table->setItemDelegateForColumn(2, new ColumnEditDelegate(2, ":/ARVELOConnect/right", table));
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+    table->setShowGrid(false);
+    table->setColumnWidth(0, 200);
+    table->setColumnWidth(1, 110);
+    table->setColumnWidth(2, 110);
+    for (int r = 0; r < 4; ++r)
+        table->setRowHeight(r, 40);
+    table->selectRow(1);
+    table->setFixedSize(424, 164);
+    grid->addWidget(table, 2, 0);
+
+    auto* names = new QStandardItemModel(4, 1, &sheet);
+    for (int r = 0; r < 4; ++r)
+        names->setItem(r, 0, new QStandardItem(r == 0 ? "Macro Name" : QString("Macro %1").arg(r)));
+    auto* list = new QListView;
+    list->setModel(names);
+    list->setItemDelegate(new CustomEditDelegate(0, ":/ARVELOConnect/listitem_selected", list));
+    list->setCurrentIndex(names->index(2, 0));
+    list->setFixedSize(260, 160);
+    grid->addWidget(list, 2, 1);
+
+    sheet.adjustSize();
+    sheet.show();
+    QApplication::processEvents();
+    tabs->RightScrollButton()->click();
+    editing->onButtonDoubleClicked(); // once laid out: the editor takes the button's width
+    QApplication::processEvents();
+    const QImage image = sheet.grab().toImage();
+    const QString path = g_outDir + "/kit_pickers.png";
+    if (!image.save(path))
+        g_failures << "pickers: no sheet";
+    if (!LooksDrawn(image))
+        g_failures << "pickers: sheet not drawn";
+    if (!tabs->LeftScrollButton()->isVisible())
+        g_failures << "pickers: the tab strip did not scroll";
+    std::printf("%s\n", qPrintable(path));
+}
+
 // Captures the next modal box once it is up, then closes it.
 void CaptureWhenUp(const QString& name)
 {
@@ -295,6 +474,11 @@ int main(int argc, char** argv)
 
     PictureSheet();
     ControlSheet();
+    // The device tiles read the shipped descriptors; no device is looked for.
+    HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>());
+    if (!programDir.isEmpty())
+        DeviceMgr::SetProgramFolder(programDir);
+    PickerSheet();
 
     auto* window = new ARVELOConnect(true);
     window->setGeometry(40, 40, 1100, 680);
@@ -319,6 +503,7 @@ int main(int argc, char** argv)
     g_mainWindow = nullptr;
     delete window;
     Updater::Release();
+    DeviceMgr::Instance()->Shutdown();
     for (const QString& failure : g_failures)
         std::fprintf(stderr, "%s\n", qPrintable(failure));
     return g_failures.isEmpty() ? 0 : 1;

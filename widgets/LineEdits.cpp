@@ -1,0 +1,44 @@
+#include "widgets/AutoFinishLineEdit.h"
+#include "widgets/ReQLineEdit.h"
+#include "widgets/UnitQLineEdit.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSignalBlocker>
+
+UnitQLineEdit::UnitQLineEdit(QWidget* parent) : QLineEdit(parent), unitLabel(new QLabel(this))
+{
+    unitLabel->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;"));
+    setTextMargins(0, 0, 50, 0);
+}
+
+void UnitQLineEdit::SetUnitText(const QString& unit)
+{
+    unitLabel->setText(unit);
+    unitLabel->move(width() / 2 - unitLabel->width() - 160, 0);
+}
+
+ReQLineEdit::ReQLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void ReQLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift)
+        savedText = text();
+}
+
+void ReQLineEdit::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Shift)
+        setText(savedText);
+}
+
+AutoFinishLineEdit::AutoFinishLineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void AutoFinishLineEdit::focusOutEvent(QFocusEvent* event)
+{
+    emit editingFinished();
+    // The base handler still stops the cursor and drops the selection, but it would report a
+    // second time (or stay silent while a validator refuses the text): its signals are held.
+    const QSignalBlocker blocker(this);
+    QLineEdit::focusOutEvent(event);
+}
