@@ -18,7 +18,8 @@ bool IsWideSpace(QChar c)
 
 QString TerminatedText(const char16_t* buffer, int units)
 {
-    if (!buffer || units <= 0)
+    // A last unit the library wrote means it may have run out of room for the terminator.
+    if (!buffer || units <= 0 || buffer[units - 1] != 0)
         return {};
     for (int i = 0; i < units; ++i) {
         if (buffer[i] == 0)

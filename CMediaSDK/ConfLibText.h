@@ -8,8 +8,8 @@ namespace conflibtext {
 // UTF-16 units of the callers' value buffers (1024 bytes).
 constexpr int kValueUnits = 512;
 
-// The text of a value buffer of `units` units up to its NUL; empty when the library wrote no
-// NUL inside the buffer, so a parser never reads past it.
+// The text of a value buffer of `units` units up to its NUL; empty when the buffer's last unit
+// is not NUL (the library may have written no terminator), so a parser never reads past it.
 QString TerminatedText(const char16_t* buffer, int units);
 // As the C library's wide-string-to-int conversion: leading white space, an optional sign, the
 // digits up to the first other character; 0 without digits; saturated at the int range.

@@ -341,14 +341,22 @@ bool AudioDriver_CMedia::ReadProperty(int chipEndpoint, QString name, const void
     std::memset(readParamBuffer, 0, kBufferBytes);
     if (inData && inLen > 0)
         std::memcpy(readParamBuffer, inData, Bounded(inLen));
+    return CallPropertyControl(chipEndpoint, name, valueBuffer, readParamBuffer, false);
+}
+
+bool AudioDriver_CMedia::CallPropertyControl(int chipEndpoint, const QString& name, char* value, char* param,
+                                             bool write)
+{
     const PropertyControlFn control = ConfLib().PropertyControl;
     if (!control)
         return false;
-    void* value = valueBuffer;
-    void* param = readParamBuffer;
-    const std::int32_t status = control(EndpointInfo(chipEndpoint).device, Utf16(name), &value, &param, 0);
+    void* valuePtr = value;
+    void* paramPtr = param;
+    const std::int32_t status =
+        control(EndpointInfo(chipEndpoint).device, Utf16(name), &valuePtr, &paramPtr, write ? 1 : 0);
     if (status != 0) {
-        qDebug().noquote().nospace() << "AudioDriver_CMedia::ReadProperty failed: " << name << " Result: " << status;
+        qDebug().noquote().nospace() << "AudioDriver_CMedia::" << (write ? "WriteProperty" : "ReadProperty")
+                                     << " failed: " << name << " Result: " << status;
         return false;
     }
     return true;
@@ -379,17 +387,7 @@ bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, QString name, const voi
         std::memcpy(writeBuffer, value, Bounded(valueLen));
     if (extraData && extraLen > 0)
         std::memcpy(writeParamBuffer, extraData, Bounded(extraLen));
-    const PropertyControlFn control = ConfLib().PropertyControl;
-    if (!control)
-        return false;
-    void* buffer = writeBuffer;
-    void* param = writeParamBuffer;
-    const std::int32_t status = control(EndpointInfo(chipEndpoint).device, Utf16(name), &buffer, &param, 1);
-    if (status != 0) {
-        qDebug().noquote().nospace() << "AudioDriver_CMedia::WriteProperty failed: " << name << " Result: " << status;
-        return false;
-    }
-    return true;
+    return CallPropertyControl(chipEndpoint, name, writeBuffer, writeParamBuffer, true);
 }
 
 bool AudioDriver_CMedia::WritePropertyFloat(int chipEndpoint, QString name, float value, const void* extraData,

@@ -92,6 +92,8 @@ private:
     void InitParamSynCenter();
     bool EndpointValid(int chipEndpoint) const;
     const CMediaEndpointInfo& EndpointInfo(int chipEndpoint) const;
+    // One "PropertyControl" call on a valid endpoint; logs a nonzero status.
+    bool CallPropertyControl(int chipEndpoint, const QString& name, char* value, char* param, bool write);
     // The chip search of ConnectDevice (its steps 5 to 12) for the device-id pattern.
     void FindChipEndpoints(int deviceIndex, const QString& pattern);
     bool FindRender(std::uint32_t index, std::uint32_t type, const QString& pattern, ConfLibDevice& out);

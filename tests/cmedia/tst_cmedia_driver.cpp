@@ -371,6 +371,14 @@ private slots:
         QVERIFY(!Driver()->PlayTestSound("/x/CMSDK/sound/FL.wav", 3));
     }
 
+    void terminatedText()
+    {
+        char16_t buffer[conflibtext::kValueUnits] = {u'4', u'2'};
+        QCOMPARE(conflibtext::TerminatedText(buffer, conflibtext::kValueUnits), QString("42"));
+        buffer[conflibtext::kValueUnits - 1] = u'9'; // written up to the end: no terminator owed
+        QCOMPARE(conflibtext::TerminatedText(buffer, conflibtext::kValueUnits), QString());
+    }
+
     void parsers_data()
     {
         QTest::addColumn<QString>("text");
