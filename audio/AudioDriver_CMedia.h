@@ -72,7 +72,7 @@ public:
     bool PlayTestSound(QString wavPath, unsigned int channelMask);
     bool StopTestSound();
 
-    // What the last connection found (tests, the speaker view).
+    // What the last connection found.
     bool IsRenderFound() const { return renderFound; }
     bool IsChatFound() const { return chatFound; }
     bool IsCaptureFound() const { return captureFound; }

@@ -408,7 +408,6 @@ private slots:
     void destructionWhileEventsFly()
     {
         BindAlpha();
-        lib->SetDelay(1);
         for (int i = 0; i < 200; ++i)
             lib->Fire(1, 2, 0, 0);
         AudioDriver_CMedia::DestroyInstance();
@@ -416,7 +415,6 @@ private slots:
         lib->WaitEvents();
         QCoreApplication::processEvents();
         QVERIFY(lib->Calls().contains("ConfLibUnInit"));
-        lib->SetDelay(0);
 
         QVERIFY(Driver());
         QVERIFY(lib->HasCallback());
