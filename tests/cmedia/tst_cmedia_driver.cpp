@@ -268,6 +268,22 @@ private slots:
         }
     }
 
+    // An event that arrives while the user-interface thread sits in a slow library call does
+    // nothing on the library's thread; its re-reads follow once the event loop runs.
+    void eventDuringSlowCall()
+    {
+        BindAlpha();
+        lib->SetDelay(30);
+        lib->ClearCalls();
+        lib->Fire(1, 2, 7, 0);
+        QVERIFY(!Driver()->ReadProperty(AudioDriver_CMedia::kMainRender, "Slow"));
+        lib->WaitEvents();
+        QCOMPARE(lib->Calls(), QStringList{"PropertyControl 10 read Slow"});
+        lib->SetDelay(0);
+        QTRY_COMPARE(lib->Calls().size(), 3);
+        QCOMPARE(lib->Calls()[1], QString("PropertyControl 10 read Enable_CONLAB_HPSPK_LFX"));
+    }
+
     void eventsWhileUnboundIgnored()
     {
         UiProbe volume(Driver()->GetParamSynCenter(-1), 2);
