@@ -1,5 +1,7 @@
 #include "audio/AudioDriver.h"
 
+#include "audio/AudioDriver_CMedia.h"
+
 #include "device/DeviceMgr.h"
 
 #include <QMap>
@@ -15,7 +17,7 @@ QMap<QString, AudioDriver*>& Overrides()
 AudioDriver* ProviderDriver(const QString& provider)
 {
     if (provider == QLatin1String("c_media"))
-        return nullptr;
+        return AudioDriver_CMedia::Instance();
     if (provider == QLatin1String("thx"))
         return nullptr;
     if (provider == QLatin1String("cm_xear"))

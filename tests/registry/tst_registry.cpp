@@ -3,6 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioDriver.h"
+#include "audio/AudioDriver_CMedia.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
@@ -179,8 +180,13 @@ private slots:
 
     void driverFactoryAnswersNoneForUnbuiltDrivers()
     {
-        for (int i = 0; i < kCount; ++i)
-            QCOMPARE(CreateAudioDriver(i), nullptr);
+        // The C-Media driver is built: its devices get it.
+        for (int i = 0; i < kCount; ++i) {
+            AudioDriver* expected = nullptr;
+            if (Mgr()->GetDevice(i)->provider == QLatin1String("c_media"))
+                expected = AudioDriver_CMedia::Instance();
+            QCOMPARE(CreateAudioDriver(i), expected);
+        }
     }
 
     void driverFactoryByProvider()

@@ -1,0 +1,66 @@
+#include "CMediaSDK/ConfLib.h"
+
+#include "app/Log.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace {
+
+bool g_bound = false;
+ConfLibFunctions g_functions;
+QString g_folderOverride;
+
+// The processor and Windows-version folders; this build stands in for the 64-bit process on a
+// current Windows.
+QString LibrarySubPath()
+{
+    if constexpr (sizeof(void*) == 8)
+        return QStringLiteral("/CMSDK/x64/vista/osConfLib.dll");
+    else
+        return QStringLiteral("/CMSDK/x86/vista/osConfLib.dll");
+}
+
+template <class Fn>
+void Resolve(QLibrary& lib, const char* name, Fn& slot)
+{
+    slot = reinterpret_cast<Fn>(lib.resolve(name));
+}
+
+} // namespace
+
+QString ConfLibPath()
+{
+    const QString folder = g_folderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_folderOverride;
+    return folder + LibrarySubPath();
+}
+
+void SetConfLibProgramFolderForTests(const QString& folder) { g_folderOverride = folder; }
+
+bool LoadConfLib()
+{
+    if (g_bound)
+        return true;
+    // Never unloaded: the library's threads and callbacks outlive every caller.
+    QLibrary lib(ConfLibPath());
+    if (!lib.load()) {
+        LOG(INFO) << "osConfLib not loaded: " << lib.errorString();
+        return false;
+    }
+    Resolve(lib, "ConfLibInitWithGUID", g_functions.ConfLibInitWithGUID);
+    Resolve(lib, "ConfLibUnInit", g_functions.ConfLibUnInit);
+    Resolve(lib, "CreateDeviceList", g_functions.CreateDeviceList);
+    Resolve(lib, "GetDeviceCount", g_functions.GetDeviceCount);
+    Resolve(lib, "GetDeviceById", g_functions.GetDeviceById);
+    Resolve(lib, "PropertyControl", g_functions.PropertyControl);
+    Resolve(lib, "RegisterCallbackFunction", g_functions.RegisterCallbackFunction);
+    Resolve(lib, "PlayTestSound", g_functions.PlayTestSound);
+    Resolve(lib, "StopTestSound", g_functions.StopTestSound);
+    Resolve(lib, "CloseTestSound", g_functions.CloseTestSound);
+    g_bound = true;
+    return true;
+}
+
+bool ConfLibBound() { return g_bound; }
+
+const ConfLibFunctions& ConfLib() { return g_functions; }
