@@ -18,6 +18,7 @@
 
 using simhid::SimHidBackend;
 using simhid::SimHidDevice;
+using simhid::SimInterface;
 
 namespace {
 
@@ -323,13 +324,107 @@ private slots:
             hex << QString::asprintf("%02X", b);
         LogCapture::Clear();
         QCOMPARE(rig.mgr->Write(id, report.data(), report.size()), result);
-        QCOMPARE(LogCapture::Lines(), QStringList{QString("HID write[%1]: %2").arg(count, hex.join(' '))});
+        const QStringList lines = LogCapture::Lines();
+        QCOMPARE(lines.value(0), QString("HID write[%1]: %2").arg(count, hex.join(' ')));
+        QCOMPARE(lines.size(), fail ? 2 : 1); // a failed write also closes the record for a recheck
         if (!fail) {
             std::vector<uchar> expected = report;
             expected.resize(std::max<size_t>(64, report.size()), 0);
             QCOMPARE(dev->WrittenReports(0).back(), expected);
         }
         QVERIFY(!rig.mgr->GetLastError(id).isEmpty());
+    }
+
+    // A device back on other interface paths before the poll saw it go (a USB reset): its old
+    // handles are dead, so the records are reopened and the pair announced gone and back.
+    void replugFasterThanPollReopens()
+    {
+        Rig rig;
+        Receiver rx(*rig.mgr);
+        auto before = Device(kPid, {0});
+        auto after = std::make_shared<SimHidDevice>(kVid, kPid);
+        SimInterface iface = before->Interface(0);
+        iface.path = SimHidDevice::WindowsPath(kVid, kPid, 0, -1, 1);
+        after->AddInterface(iface);
+        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "mi_00", "hid_for_device");
+        rig.backend->Plug(before);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        rig.backend->Unplug(before);
+        rig.backend->Plug(after);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(WrittenInterface(*rig.mgr, id, *after), 0);
+        QCOMPARE(before->OpenHandles(0), 0);
+        QTRY_COMPARE(rx.online, QStringList({"35de:101:1", "35de:101:0", "35de:101:1"}));
+        QVERIFY(!rig.mgr->CheckDeviceChanges());
+    }
+
+    // After a failed read or write the record is closed and its device checked again: back on
+    // the same path it is reopened quietly, gone it is announced offline.
+    void ioErrorClosesAndRechecks_data()
+    {
+        QTest::addColumn<bool>("byRead");
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("write, same path again") << false << true;
+        QTest::newRow("write, gone") << false << false;
+        QTest::newRow("read, same path again") << true << true;
+        QTest::newRow("read, gone") << true << false;
+    }
+    void ioErrorClosesAndRechecks()
+    {
+        QFETCH(bool, byRead);
+        QFETCH(bool, comesBack);
+        Rig rig;
+        Receiver rx(*rig.mgr);
+        auto dev = Device(kPid, {0});
+        // Only the tested operation may meet the error: the read thread reads only in the read rows.
+        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, byRead, "", "hid_for_device");
+        rig.backend->Plug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QTRY_COMPARE(rx.online, QStringList{"35de:101:1"});
+        rig.backend->Unplug(dev); // the poll does not run: only the I/O error can tell
+        if (comesBack)
+            rig.backend->Plug(dev);
+        if (!byRead) {
+            const uchar report[2] = {0, 1};
+            QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), -1);
+        }
+        if (comesBack) {
+            QTRY_COMPARE(dev->OpenCount(0), 2);
+            QTRY_VERIFY(rig.mgr->IsOpen(id));
+            QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), 0);
+            if (byRead) {
+                dev->QueueInputReport(0, {0x07, 0x01});
+                QTRY_COMPARE(rx.reports.size(), size_t(1));
+            }
+            QCOMPARE(rx.online, QStringList{"35de:101:1"});
+        } else {
+            QTRY_COMPARE(rx.online, QStringList({"35de:101:1", "35de:101:0"}));
+            QVERIFY(!rig.mgr->IsOpen(id));
+        }
+        QVERIFY(LogCapture::Contains("failed on hid_for_device"));
+    }
+
+    // A directly connected receiver may register interfaces while the change is announced.
+    void receiverRegistersDuringAnnouncement()
+    {
+        Rig rig;
+        auto a = Device(kPid, {0});
+        auto b = Device(0x0202, {0});
+        rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "a");
+        rig.mgr->RegisterHidInterface(kVid, 0x0202, true, "", "b");
+        int next = 0x0600;
+        int calls = 0;
+        connect(rig.mgr.get(), &HIDMgr::deviceOnlineChanged, this, [&](int, int, bool) {
+            ++calls;
+            for (int i = 0; i < 16; ++i)
+                rig.mgr->RegisterHidInterface(kVid, next++, true, "", "late");
+        }, Qt::DirectConnection);
+        rig.backend->Plug(a);
+        rig.backend->Plug(b);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(calls, 2);
+        QVERIFY(rig.mgr->IsOpen(0));
+        QVERIFY(rig.mgr->IsOpen(1));
     }
 
     void reportArrivesWhole()
