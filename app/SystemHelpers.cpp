@@ -13,6 +13,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QPointer>
+#include <QWidget>
 
 const char* const kAppMutexName = "ArveloConnectAppMutex";
 
@@ -148,4 +150,16 @@ bool IsUacPromptRequired()
     const quint32 lua = platform::ReadElevationPolicyValue(QStringLiteral("EnableLUA"));
     const quint32 consent = platform::ReadElevationPolicyValue(QStringLiteral("ConsentPromptBehaviorAdmin"));
     return lua != 0 && consent != 0;
+}
+
+int RunMainWindow(QWidget* window, const std::function<void()>& shutdown)
+{
+    const QPointer<QWidget> alive(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int rc = QCoreApplication::exec();
+    delete alive.data();
+    if (shutdown)
+        shutdown();
+    return rc;
 }

@@ -4,6 +4,7 @@
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "device/DeviceMgr.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -54,18 +55,15 @@ int main(int argc, char** argv)
     const bool startHidden = arg == QLatin1String("-startup");
 
     auto* window = new ARVELOConnect(startHidden);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
     g_mainWindow = window;
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
-    const int rc = app.exec();
+    const int rc = RunMainWindow(window, [] { DeviceMgr::Instance()->Shutdown(); });
 
     g_mainWindow = nullptr;
-    delete window;
     g_settings->sync();
     return rc;
 }
