@@ -1,4 +1,5 @@
 #include "app/ARVELOConnect.h"
+#include "app/BoxNotifier.h"
 #include "app/Log.h"
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv)
     }
     const bool startHidden = arg == QLatin1String("-startup");
 
+    SetUserNotifier(std::make_shared<BoxNotifier>());
     auto* window = new ARVELOConnect(startHidden);
     if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,

@@ -7,7 +7,7 @@
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
-#include "widgets/ACMessageBox.h"
+#include "device/UserNotifier.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -182,22 +182,20 @@ bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
         const PackageCheck check = CheckPackageFiles(folder, rec->id);
         if (!check.error.isEmpty()) {
             LOG(WARNING) << "Resource package of " << rec->id << " incomplete: " << check.error;
-            ACMessageBox::ShowModal(
-                tr("Warning"),
-                tr("The resource files are incomplete, please redownload the resource for %1.")
-                        .arg(GetDisplayName(deviceIndex))
-                    + QStringLiteral("\n") + check.error,
-                tr("OK"), QString(), 1, 1);
+            TellUser({tr("Warning"),
+                      tr("The resource files are incomplete, please redownload the resource for %1.")
+                              .arg(GetDisplayName(deviceIndex))
+                          + QStringLiteral("\n") + check.error,
+                      tr("OK"), QString(), 1, 1});
         } else {
             version = check.version;
             if (check.modified) {
                 LOG(WARNING) << "Resource package of " << rec->id << " modified: " << check.firstModified;
-                ACMessageBox::ShowModal(
-                    tr("Warning"),
-                    tr("The resource files are modified, please redownload the resource for %1.")
-                            .arg(GetDisplayName(deviceIndex))
-                        + QStringLiteral("\n"),
-                    tr("OK"), QString(), 1, 1);
+                TellUser({tr("Warning"),
+                          tr("The resource files are modified, please redownload the resource for %1.")
+                                  .arg(GetDisplayName(deviceIndex))
+                              + QStringLiteral("\n"),
+                          tr("OK"), QString(), 1, 1});
             }
 
             const QString infoPath = folder + QStringLiteral("extrainfo.json");
@@ -419,10 +417,10 @@ void DeviceMgr::OnDriverInstallStateChanged(int deviceIndex) { emit driverStateC
 
 void DeviceMgr::OnDriverInstallSucess()
 {
-    ACMessageBox::ShowModal(tr("Notice"),
-                            tr("Latest drivers successfully installed! To ensure all features function properly, "
-                               "please replug your device, or restart your computer."),
-                            tr("Got it"), QString(), 0, 1);
+    TellUser({tr("Notice"),
+              tr("Latest drivers successfully installed! To ensure all features function properly, "
+                 "please replug your device, or restart your computer."),
+              tr("Got it"), QString(), 0, 1});
 }
 
 void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)

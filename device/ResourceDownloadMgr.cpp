@@ -6,7 +6,7 @@
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
-#include "widgets/ACMessageBox.h"
+#include "device/UserNotifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -293,10 +293,10 @@ void ResourceDownloadMgr::OnDownloadError(DownloadError, QString message)
         LOG(ERROR) << "Invalid device index in errorOccurred";
         return;
     }
-    ACMessageBox::ShowModal(tr("Download Error"),
-                            tr("An error occurred while downloading resource for device %1: %2")
-                                .arg(owner->GetDisplayName(deviceIndex), message),
-                            tr("OK"), QString(), 1, 1);
+    TellUser({tr("Download Error"),
+              tr("An error occurred while downloading resource for device %1: %2")
+                  .arg(owner->GetDisplayName(deviceIndex), message),
+              tr("OK"), QString(), 1, 1});
     emit deviceResourceStateChanged(deviceIndex);
 }
 

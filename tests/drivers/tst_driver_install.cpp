@@ -6,6 +6,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
 #include "support/TestEnv.h"
+#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "DriverTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unistd.h>
@@ -206,8 +208,10 @@ class TestDriverInstall : public QObject {
         return !m_mgr->IsDriverInstalling();
     }
 
+    // What was told, after delivering the queued messages.
     QStringList Boxes() const
     {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QStringList titles;
         for (const ModalQuestion& q : m_boxes)
             titles << q.title;
@@ -249,6 +253,7 @@ private slots:
         qputenv("ARVELO_STANDIN_SCRIPT", m_script.toUtf8());
         qputenv("ARVELO_STANDIN_CALLS", m_calls.toUtf8());
 
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
         SetModalAnswerHook([this](const ModalQuestion& q) -> std::optional<ModalAnswer> {
             m_events << "box " + q.title;
             m_boxes << q;
@@ -457,7 +462,7 @@ private slots:
             << int(kNoDrivers) << QStringList{"state 2", "state 2", "state 2", "finished 2, joined"};
         QTest::newRow("installed by Calvenor")
             << int(kDevA)
-            << QStringList{"state 0", "state 0", "box Notice", "state 0", "finished 0, joined"};
+            << QStringList{"state 0", "state 0", "state 0", "finished 0, joined"};
     }
 
     void signalsInOrderOnUiThread()
@@ -467,8 +472,11 @@ private slots:
         if (device != kNoDrivers)
             Package(device);
         QVERIFY(m_mgr->StartDriverInstall(device, true));
-        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), events.size(), kWaitMs);
-        QCOMPARE(m_events, events);
+        // The success box is told from the event loop, after the handler that heard of it.
+        const int boxes = device == kNoDrivers ? 0 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), events.size() + boxes, kWaitMs);
+        QCOMPARE(m_events.filter(QRegularExpression("^box ")).size(), boxes);
+        QCOMPARE(m_events.filter(QRegularExpression("^(?!box )")), events);
         QVERIFY(!m_offUiThread);
         QVERIFY(!m_mgr->IsDriverInstalling());
         QCOMPARE(m_runner.Runs().size(), device == kNoDrivers ? 0 : 1);
