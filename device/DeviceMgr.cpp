@@ -459,7 +459,7 @@ void DeviceMgr::Shutdown()
         return;
     m_shutDown = true;
     StopResourceDownloader();
-    JoinDriverThreads();
+    EndDriverInstalls();
     HIDMgr::Instance().Shutdown(); // no read may be running when the library goes
     HIDMgr::Instance().ExitHidLibrary();
 }

@@ -10,6 +10,7 @@
 #include <QUuid>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -68,6 +69,7 @@ public:
         std::vector<std::shared_ptr<DriverInfo>> drivers;
         QString driver_installer;
         std::thread driverThread; // joinable while a thread is held
+        std::atomic<bool> driverThreadRunning{false}; // until the held thread's body has returned
         bool support_battery = false;
         bool support_20kFPS = false;
         bool hid_tws = false;
@@ -127,12 +129,19 @@ public:
     bool CheckResorceCompleted(int deviceIndex);
     int GetDriverState(int deviceIndex);
     bool CheckDriver(const DriverInfo& driver);
+    // True when a thread was started; false for an index without a device, after Shutdown, or
+    // while the device's earlier thread still runs.
     bool StartDriverInstall(int deviceIndex, bool manual);
     void CheckAndInstallDriverThread(int deviceIndex, bool manual);
     bool IsDriverInstalling();
-    void JoinDriverThreads();
+    // Joins the install threads; with boundMs >= 0 waits at most that long in all and leaves a
+    // thread still running detached (logged). False when one was left.
+    bool JoinDriverThreads(int boundMs = -1);
     // Limits of one driver-store listing: to start, then to end (30000 ms each as shipped).
     static void SetDriverStoreTimeLimits(int startMs, int finishMs);
+    // Limit of one elevated installer run (600000 ms as shipped) and of the wait for the install
+    // threads at shutdown (10000 ms); tests shorten them.
+    static void SetInstallerTimeLimits(int finishMs, int shutdownJoinMs);
 
     bool ApplyConfig(const QJsonObject& profile, int deviceIndex);
 
@@ -166,6 +175,8 @@ private:
     struct DriverInstallJob;
     DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
     void RunDriverInstall(const DriverInstallJob& job);
+    // Shutdown: ends running installers and listings, joins their threads within a bound.
+    void EndDriverInstalls();
 
     // Resource download manager (DeviceMgr_Resource.cpp).
     void CreateResourceDownloader();
@@ -180,6 +191,9 @@ private:
     std::vector<std::shared_ptr<DeviceIdInfo>> m_devices;
     std::shared_ptr<DeviceIdInfo> m_unknownDevice;
     std::mutex m_installerMutex; // one driver installer run at a time, across devices
+    std::atomic<bool> m_cancelInstalls{false}; // set by Shutdown: running installers and listings end
+    std::mutex m_threadsMutex;
+    std::condition_variable m_threadsCv; // an install thread's body returned
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
 };

@@ -21,7 +21,9 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 struct DeviceMgr::DriverInstallJob {
     int deviceIndex = -1;
@@ -38,6 +40,9 @@ namespace {
 constexpr int kShippedListingLimitMs = 30000;
 std::atomic<int> g_listingStartMs{kShippedListingLimitMs};
 std::atomic<int> g_listingFinishMs{kShippedListingLimitMs};
+// The installer may wait for the user at the elevation prompt, but not for ever.
+std::atomic<int> g_installerFinishMs{600000};
+std::atomic<int> g_shutdownJoinMs{10000};
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
 
@@ -160,6 +165,12 @@ QString ReadString(const QJsonObject& o, const char* key) { return o.value(QLati
 
 } // namespace
 
+void DeviceMgr::SetInstallerTimeLimits(int finishMs, int shutdownJoinMs)
+{
+    g_installerFinishMs = finishMs;
+    g_shutdownJoinMs = shutdownJoinMs;
+}
+
 void DeviceMgr::SetDriverStoreTimeLimits(int startMs, int finishMs)
 {
     g_listingStartMs = startMs;
@@ -265,6 +276,7 @@ bool DeviceMgr::CheckDriver(const DriverInfo& driver)
     request.arguments = QStringList{QStringLiteral("/enum-drivers")};
     request.startTimeoutMs = g_listingStartMs.load();
     request.finishTimeoutMs = g_listingFinishMs.load();
+    request.cancel = &m_cancelInstalls;
     const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
     if (!result.Started()) {
         LOG(WARNING) << "waitForStarted PnPUtil failed: " << path;
@@ -298,13 +310,29 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
 bool DeviceMgr::StartDriverInstall(int deviceIndex, bool manual)
 {
     // Nothing is started for a position without a device, nor once the device layer is down.
-    if (!IsValidIndex(deviceIndex) || m_shutDown)
-        return true;
+    if (!IsValidIndex(deviceIndex) || m_shutDown) {
+        LOG(WARNING) << "Driver install not started for device " << deviceIndex
+                     << (m_shutDown ? ": shut down" : ": no such device");
+        return false;
+    }
     const auto rec = m_devices[deviceIndex];
-    if (rec->driverThread.joinable())
-        return true;
+    if (rec->driverThread.joinable()) {
+        if (rec->driverThreadRunning) {
+            LOG(INFO) << "Driver install of " << rec->id << " already running";
+            return false;
+        }
+        rec->driverThread.join(); // ended; its finish handler has not run yet
+    }
     DriverInstallJob job = MakeDriverInstallJob(deviceIndex, manual);
-    rec->driverThread = std::thread([this, job = std::move(job)] { RunDriverInstall(job); });
+    rec->driverThreadRunning = true;
+    rec->driverThread = std::thread([this, rec, job = std::move(job)] {
+        RunDriverInstall(job);
+        {
+            std::lock_guard<std::mutex> guard(m_threadsMutex);
+            rec->driverThreadRunning = false;
+        }
+        m_threadsCv.notify_all();
+    });
     return true;
 }
 
@@ -360,8 +388,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             request.program = job.installerPath;
             request.arguments = QStringList{QStringLiteral("-install"), job.modelKey};
             request.elevated = true;
-            request.startTimeoutMs = platform::kNoTimeLimit;
-            request.finishTimeoutMs = platform::kNoTimeLimit;
+            request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
+            request.finishTimeoutMs = g_installerFinishMs.load();
+            request.cancel = &m_cancelInstalls;
             const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
             if (result.outcome == platform::ProcessOutcome::Finished
                 || result.outcome == platform::ProcessOutcome::Crashed) {
@@ -405,12 +434,35 @@ bool DeviceMgr::IsDriverInstalling()
     return false;
 }
 
-void DeviceMgr::JoinDriverThreads()
+void DeviceMgr::EndDriverInstalls()
 {
-    for (const auto& rec : m_devices) {
-        if (rec && rec->driverThread.joinable())
-            rec->driverThread.join();
+    m_cancelInstalls = true;
+    JoinDriverThreads(g_shutdownJoinMs.load());
+}
+
+bool DeviceMgr::JoinDriverThreads(int boundMs)
+{
+    if (boundMs >= 0) {
+        std::unique_lock<std::mutex> lock(m_threadsMutex);
+        m_threadsCv.wait_for(lock, std::chrono::milliseconds(boundMs), [this] {
+            return std::none_of(m_devices.begin(), m_devices.end(),
+                                [](const auto& rec) { return rec && rec->driverThreadRunning.load(); });
+        });
     }
+    bool allJoined = true;
+    for (const auto& rec : m_devices) {
+        if (!rec || !rec->driverThread.joinable())
+            continue;
+        if (boundMs >= 0 && rec->driverThreadRunning) {
+            LOG(ERROR) << "Driver install thread of " << rec->id << " did not end within " << boundMs
+                       << " ms, left behind";
+            rec->driverThread.detach();
+            allJoined = false;
+            continue;
+        }
+        rec->driverThread.join();
+    }
+    return allJoined;
 }
 
 void DeviceMgr::OnDriverInstallStateChanged(int deviceIndex) { emit driverStateChanged(deviceIndex); }

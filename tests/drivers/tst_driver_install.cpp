@@ -223,8 +223,9 @@ class TestDriverInstall : public QObject {
         QCOMPARE(r.program, m_prog + "/Calvenor");
         QCOMPARE(r.arguments, QStringList({"-install", id}));
         QCOMPARE(r.elevated, true);
-        QCOMPARE(r.startTimeoutMs, platform::kNoTimeLimit);
-        QCOMPARE(r.finishTimeoutMs, platform::kNoTimeLimit);
+        QCOMPARE(r.startTimeoutMs, 30000);
+        QCOMPARE(r.finishTimeoutMs, 600000); // waits for the user at the prompt, but not for ever
+        QVERIFY(r.cancel);
     }
 
 private slots:
@@ -495,7 +496,7 @@ private slots:
         QVERIFY(m_mgr->CheckResorceCompleted(kDevA));
         const auto replaced = m_mgr->GetDevice(kDevA)->drivers.front();
         QVERIFY(replaced != started);
-        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(!m_mgr->StartDriverInstall(kDevA, true)); // started nothing: says so
         QVERIFY(m_mgr->IsDriverInstalling());
 
         m_mgr->JoinDriverThreads();
@@ -511,6 +512,45 @@ private slots:
         QVERIFY(WaitIdle());
         QCOMPARE(replaced->state.load(), 3);
         QCOMPARE(m_runner.Runs().size(), 1);
+    }
+
+    // Only a start that started a thread answers true.
+    void startAnswersWhatItStarted()
+    {
+        QVERIFY(!m_mgr->StartDriverInstall(-1, true));
+        QVERIFY(!m_mgr->StartDriverInstall(m_mgr->GetDeviceCount(), true));
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        // An ended thread whose finish handler has not run yet is joined and a new one started.
+        QVERIFY(m_mgr->StartDriverInstall(kNoDrivers, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_mgr->GetDevice(kNoDrivers)->driverThreadRunning, kWaitMs);
+        QVERIFY(m_mgr->StartDriverInstall(kNoDrivers, false));
+        QVERIFY(WaitIdle());
+        m_mgr->Shutdown();
+        QVERIFY(!m_mgr->StartDriverInstall(kDevA, true));
+    }
+
+    // Shutdown ends a running installer and what it started, and its wait for the thread is bounded.
+    void shutdownEndsRunningInstaller()
+    {
+        SlowAddDriver(600000);
+        Package(kDevA);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QTRY_VERIFY_WITH_TIMEOUT(!ToolCalls("/add-driver").isEmpty(), kWaitMs); // the installer's tool sleeps
+        QCOMPARE(m_runner.Active(), 1);
+        QElapsedTimer t;
+        t.start();
+        m_mgr->Shutdown();
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        QCOMPARE(m_runner.Active(), 0);
+        QCOMPARE(m_runner.Runs().size(), 1);
+        QVERIFY(m_runner.Runs()[0].request.cancel != nullptr);
+        QVERIFY(m_runner.Runs()[0].request.finishTimeoutMs > 0);
+        QCOMPARE(State(kDevA), 4);
+        const qint64 tool = ToolCalls("/add-driver").first().value("pid").toInteger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString("/proc/%1/cmdline").arg(tool))
+                                     || QFile(QString("/proc/%1/cmdline").arg(tool)).size() == 0,
+                                 10000);
     }
 
     void listingTimeLimit()
