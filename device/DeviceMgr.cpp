@@ -7,6 +7,7 @@
 #include "audio/AudioDriver.h"
 #include "device/ConnecterFactory.h"
 #include "lighting/LedSynMgr.h"
+#include "platform/DataRoot.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,8 +18,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString g_programFolderOverride;
 
 struct LightModeName {
     const char* key;
@@ -63,12 +62,7 @@ const char* const kCategoryNames[] = {
     QT_TRANSLATE_NOOP("DeviceMgr", "Mouse"), QT_TRANSLATE_NOOP("DeviceMgr", "Keyboard"),
     QT_TRANSLATE_NOOP("DeviceMgr", "Test")};
 
-// The model key names the device's resource folder and files: plain letters, digits, '_' and '-'.
-bool IsValidModelKey(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
-}
+using platform::IsValidModelKey;
 
 QString PicturePath(const QString& id, const QJsonValue& fileName)
 {
@@ -124,12 +118,9 @@ DeviceMgr* DeviceMgr::Instance()
     return instance;
 }
 
-QString DeviceMgr::ProgramFolder()
-{
-    return g_programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolderOverride;
-}
+QString DeviceMgr::ProgramFolder() { return platform::ProgramFolder(); }
 
-void DeviceMgr::SetProgramFolder(const QString& folder) { g_programFolderOverride = folder; }
+void DeviceMgr::SetProgramFolder(const QString& folder) { platform::SetProgramFolderForTests(folder); }
 
 DeviceMgr::DeviceMgr(const QString& descriptorFolder)
     : QObject(nullptr)

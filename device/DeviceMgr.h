@@ -1,5 +1,6 @@
 #pragma once
 #include "device/DeviceTypes.h"
+#include "platform/ResourcePackage.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -26,13 +27,8 @@ class DeviceMgr : public QObject {
     Q_OBJECT
 public:
     // One driver of a device's resource package.
-    struct DriverInfo {
+    struct DriverInfo : platform::PackageDriver {
         std::atomic<int> state{0}; // DriverState; written by the install thread
-        QString finename;
-        QString path;
-        QString provider;
-        QString version;
-        QUuid guid;
     };
 
     // The shared record of one device model.

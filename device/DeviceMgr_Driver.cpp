@@ -6,6 +6,7 @@
 #include "app/SystemHelpers.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
 #include "device/UserNotifier.h"
 
@@ -46,122 +47,9 @@ std::atomic<int> g_shutdownJoinMs{10000};
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
 
-// What the file list says of an unpacked package.
-struct PackageCheck {
-    QString error;        // the first failure; empty when the list holds
-    bool modified = false;
-    QString firstModified;
-    int version = 0;      // meaningful when error is empty
-};
-
-// A listed name must stay inside the device folder: relative, no ".." step, no leading separator.
-bool IsNameInsideFolder(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(n))
-        return false;
-    if (n.size() >= 2 && n.at(1) == QLatin1Char(':')) // a drive letter
-        return false;
-    const QStringList steps = n.split(QLatin1Char('/'));
-    return !steps.contains(QStringLiteral(".."));
-}
-
-// The file a listed name stands for, or empty when it is missing or lies outside the folder
-// (a link pointing elsewhere included).
-QString ListedFilePath(const QString& folder, const QString& canonicalFolder, const QString& name)
-{
-    if (!IsNameInsideFolder(name))
-        return {};
-    QString relative = name;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = folder + relative;
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return {};
-    const QString canonical = fi.canonicalFilePath();
-    if (canonicalFolder.isEmpty() || !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
-        return {};
-    return path;
-}
-
-// Reads folder + "filelist.xml" (which exists) and checks every listed file.
-PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
-{
-    PackageCheck check;
-    QFile file(folder + QStringLiteral("filelist.xml"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        check.error = QStringLiteral("Filelist file opening failed.");
-        return check;
-    }
-    QDomDocument doc;
-    if (!doc.setContent(QString::fromUtf8(file.readAll()))) {
-        check.error = QStringLiteral("Filelist parse failed. #1");
-        return check;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("filelist")) {
-        check.error = QStringLiteral("Filelist parse failed. #2");
-        return check;
-    }
-    if (!root.hasAttribute(QStringLiteral("Device"))) {
-        check.error = QStringLiteral("Filelist device unknown");
-        return check;
-    }
-    const QString device = root.attribute(QStringLiteral("Device"));
-    if (device != modelKey) {
-        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ") + modelKey;
-        return check;
-    }
-    if (!root.hasAttribute(QStringLiteral("Version"))) {
-        check.error = QStringLiteral("Filelist version unknown");
-        return check;
-    }
-    bool numeric = false;
-    const int version = root.attribute(QStringLiteral("Version")).toInt(&numeric, 10);
-    if (!numeric || version <= 0) {
-        check.error = QStringLiteral("Filelist version error");
-        return check;
-    }
-    check.version = version;
-
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QDomNodeList entries = root.elementsByTagName(QStringLiteral("file"));
-    for (int k = 0; k < entries.size(); ++k) {
-        const QDomElement entry = entries.at(k).toElement();
-        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
-        const QDomElement size = entry.firstChildElement(QStringLiteral("size"));
-        const QDomElement md5 = entry.firstChildElement(QStringLiteral("md5"));
-        if (name.isNull() || size.isNull() || md5.isNull())
-            continue;
-        const QString path = ListedFilePath(folder, canonicalFolder, name.text());
-        if (path.isEmpty()) {
-            check.error = QStringLiteral("File miss: ") + name.text();
-            break;
-        }
-        if (GetFileMd5(path) != md5.text() && !check.modified) {
-            check.modified = true;
-            check.firstModified = name.text();
-        }
-    }
-    return check;
-}
-
-// Why the package may not be handed to the installer; empty when it is intact.
-QString PackageUnfitForInstall(const QString& folder, const QString& modelKey)
-{
-    const QString listPath = folder + QStringLiteral("filelist.xml");
-    if (!QFileInfo::exists(listPath))
-        return QStringLiteral("Cannot find: ") + listPath;
-    const PackageCheck check = CheckPackageFiles(folder, modelKey);
-    if (!check.error.isEmpty())
-        return check.error;
-    if (check.modified)
-        return QStringLiteral("File modified: ") + check.firstModified;
-    return {};
-}
-
-QString ReadString(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+using platform::CheckPackageFiles;
+using platform::PackageCheck;
+using platform::PackageUnfitForInstall;
 
 } // namespace
 
@@ -213,29 +101,20 @@ bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
             if (!QFileInfo::exists(infoPath)) {
                 ok = true; // the previous driver list stays
             } else {
-                QFile info(infoPath);
-                if (!info.open(QIODevice::ReadOnly)) {
+                platform::PackageExtraInfo extra;
+                if (!platform::ReadExtraInfo(infoPath, extra)) {
                     LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
                                       .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
                 } else {
-                    // A malformed text reads as an empty object.
-                    const QJsonObject o = QJsonDocument::fromJson(info.readAll()).object();
                     rec->drivers.clear();
                     rec->driver_installer.clear();
-                    for (const QJsonValue& v : o.value(QStringLiteral("drivers")).toArray()) {
-                        if (!v.isObject())
-                            continue;
-                        const QJsonObject d = v.toObject();
+                    for (const platform::PackageDriver& d : extra.drivers) {
                         auto driver = std::make_shared<DriverInfo>();
-                        driver->finename = ReadString(d, "finename");
-                        driver->path = ReadString(d, "path");
-                        driver->provider = ReadString(d, "provider");
-                        driver->version = ReadString(d, "version");
-                        driver->guid = QUuid::fromString(ReadString(d, "guid"));
+                        static_cast<platform::PackageDriver&>(*driver) = d;
                         rec->drivers.push_back(std::move(driver));
                     }
-                    if (o.contains(QStringLiteral("driver_installer")))
-                        rec->driver_installer = ReadString(o, "driver_installer");
+                    if (extra.hasInstaller)
+                        rec->driver_installer = extra.driverInstaller;
                     ok = true;
                 }
             }

@@ -124,6 +124,10 @@ private slots:
         QTest::newRow("modified file") << QStringList{"a.bin=changed after packing", "sub/b.bin=" + kFileB}
                                        << FileList(kId, "2", FileEntry("a.bin", Md5(kFileA)) + b) << kModified << 2
                                        << true << previous;
+        // A listed entry that cannot be read hashes to nothing: an empty listed digest must not match it.
+        QTest::newRow("unreadable entry with an empty digest: modified")
+            << QStringList{"a.bin/", "sub/b.bin=" + kFileB} << FileList(kId, "2", FileEntry("a.bin", "") + b) << kModified
+            << 2 << true << previous;
         QTest::newRow("no file list") << files << "" << "" << 0 << false << previous;
         QTest::newRow("not well-formed") << files << "<filelist Device=\"pkgdev\" Version=\"2\"><file>"
                                          << Incomplete("Filelist parse failed. #1") << 0 << false << previous;
