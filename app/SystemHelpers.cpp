@@ -1,6 +1,7 @@
 #include "app/SystemHelpers.h"
 
 #include "platform/AutoStart.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
@@ -49,17 +50,10 @@ bool EnsureDirExists(const QString& path)
 
 QString GetFileMd5(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Failed to open the file.");
-        return {};
-    }
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file)) {
+    const QString md5 = platform::FileMd5(filePath);
+    if (md5.isEmpty())
         qWarning("Failed to calculate MD5 hash of the file.");
-        return {};
-    }
-    return QString::fromLatin1(hash.result().toHex()).toLower();
+    return md5;
 }
 
 QString VersionIntToString(int version)

@@ -241,9 +241,10 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
                 LOG(WARNING) << "Resource answer for " << rec->id << " offers version "
                              << answer.value(QStringLiteral("Version")).toInt() << ", expected "
                              << rec->resource_version;
-            } else if (!IsFollowableServerUrl(QUrl(pkgUrl))) {
-                // Only HTTP(S) addresses given by the server are followed.
-                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not http(s): "
+            } else if (!IsAcceptablePackageUrl(QUrl(pkgUrl), Updater::Instance()->GetServerUrl())) {
+                // Its drivers are installed with full rights: https, plain http only from a
+                // development server on this machine.
+                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not https: "
                              << pkgUrl;
             } else {
                 accepted = true;

@@ -1,5 +1,6 @@
 // DownloadHelper against the maker-server stand-in on a loopback port.
 #include "app/DownloadHelper.h"
+#include "app/ServerEndpoints.h"
 #include "support/TestEnv.h"
 
 #include "MakerServer.h"
@@ -9,6 +10,7 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 #include <memory>
 
@@ -54,6 +56,28 @@ class TestDownloadHelper : public QObject {
     QString Url(const QString& path) const { return m_server->BaseUrl() + path; }
 
 private slots:
+    // Package addresses: https always, plain http only from a server on a loopback address.
+    void packageAddresses_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << "https://cdn.example.com/p.zip" << "https://api.example.com/" << true;
+        QTest::newRow("http from a remote server") << "http://cdn.example.com/p.zip" << "https://api.example.com/" << false;
+        QTest::newRow("http from a server named like loopback") << "http://127.0.0.1/p.zip" << "http://127.0.0.1.example.com/" << false;
+        QTest::newRow("http from 127.0.0.1") << "http://127.0.0.1:8080/p.zip" << "http://127.0.0.1:8080/" << true;
+        QTest::newRow("http from ::1") << "http://[::1]:8080/p.zip" << "http://[::1]:8080/" << true;
+        QTest::newRow("http from localhost") << "http://localhost/p.zip" << "http://LOCALHOST:9/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << "http://127.0.0.1/" << false;
+    }
+    void packageAddresses()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, server);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsAcceptablePackageUrl(QUrl(package), server), accepted);
+    }
+
     void initTestCase()
     {
         m_root = testenv::SandboxDir() + "/server";
