@@ -12,9 +12,15 @@
 #include <QSslSocket>
 #include <QVariant>
 
+#include <atomic>
+
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
+std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
 } // namespace
+
+qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
+void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
 
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager)
     : QObject(parent)
@@ -96,6 +102,7 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     url = requestUrl;
     cancelled = false;
     received = 0;
+    failure.clear();
 
     QNetworkRequest request(url);
     QSslConfiguration ssl = request.sslConfiguration();
@@ -119,8 +126,15 @@ void DownloadHelper::httpReadyRead()
     const QByteArray chunk = reply->readAll();
     received += chunk.size();
     if (fileMode) {
-        if (file)
-            file->write(chunk);
+        if (file && file->write(chunk) != chunk.size()) {
+            failureKind = FileOpenError;
+            failure = QStringLiteral("Write failed: %1: %2").arg(file->fileName(), file->errorString());
+            reply->abort(); // finishes the task at once: the partial file goes
+        }
+    } else if (data.size() + chunk.size() > MemoryLimitBytes()) {
+        failureKind = NetworkError;
+        failure = QStringLiteral("Reply from %1 larger than %2 bytes").arg(url.toString()).arg(MemoryLimitBytes());
+        reply->abort();
     } else {
         data.append(chunk);
     }
@@ -130,18 +144,31 @@ void DownloadHelper::httpFinished()
 {
     if (!reply)
         return;
-    if (reply->bytesAvailable() > 0)
+    if (failure.isEmpty() && reply->bytesAvailable() > 0)
         httpReadyRead();
+    if (!reply)
+        return; // the read above ended the task
 
     QString writtenFile;
     if (fileMode && file) {
         writtenFile = file->fileName();
+        if (failure.isEmpty() && !file->flush()) {
+            failureKind = FileOpenError;
+            failure = QStringLiteral("Write failed: %1: %2").arg(writtenFile, file->errorString());
+        }
         file->close();
         file.reset();
     }
 
     QNetworkReply::NetworkError error = reply->error();
     QString errorText = reply->errorString();
+    DownloadError kind = NetworkError;
+    if (!failure.isEmpty()) {
+        error = QNetworkReply::OperationCanceledError;
+        errorText = failure;
+        kind = failureKind;
+        LOG(WARNING) << failure;
+    }
     // A connection closed early can end without an error; a body shorter than its announced
     // length is a failed transfer. (Qt drops the length of bodies it decompresses.)
     const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
@@ -159,7 +186,7 @@ void DownloadHelper::httpFinished()
         if (!writtenFile.isEmpty())
             QFile::remove(writtenFile);
         if (!cancelled)
-            emit errorOccurred(NetworkError, tr("Network Error") + ": " + errorText);
+            emit errorOccurred(kind, tr("Network Error") + ": " + errorText);
     }
     succeeded = error == QNetworkReply::NoError;
     downloading = false;

@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QUrl>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -329,6 +332,49 @@ private slots:
         QVERIFY(ended.wait(10000));
         QVERIFY(dl.IsSucceeded());
         QCOMPARE(dl.GetData(), m_small);
+    }
+
+    // Memory mode keeps at most the configured amount; a larger body fails the task.
+    void memoryTaskIsCapped()
+    {
+        QCOMPARE(DownloadHelper::MemoryLimitBytes(), qint64(16 * 1024 * 1024));
+        DownloadHelper::SetMemoryLimitBytes(100 * 1024);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "", ""));
+        const bool endedInTime = ended.wait(30000);
+        DownloadHelper::SetMemoryLimitBytes(16 * 1024 * 1024);
+        QVERIFY(endedInTime);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dl.IsSucceeded());
+        QVERIFY(dl.GetData().size() <= 100 * 1024);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.first().at(1).toString().contains("larger than 102400 bytes"));
+    }
+
+    // A write the disk does not take fails the task and leaves no file behind.
+    void shortWriteFailsTheTask()
+    {
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
+        const bool endedInTime = ended.wait(30000);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(endedInTime);
+        QVERIFY(!dl.IsSucceeded());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).value<DownloadError>(), FileOpenError);
+        QVERIFY(errors.first().at(1).toString().contains("Write failed"));
+        QVERIFY(!QFile::exists(m_target + "/big.bin"));
     }
 
     void failedMemoryTaskKeepsBytesUntilNextMemoryTask()
