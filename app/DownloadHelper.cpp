@@ -102,6 +102,7 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     url = requestUrl;
     cancelled = false;
     received = 0;
+    announced = -1;
     failure.clear();
 
     QNetworkRequest request(url);
@@ -117,6 +118,28 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     connect(reply, &QNetworkReply::finished, this, &DownloadHelper::httpFinished);
     connect(reply, &QIODevice::readyRead, this, &DownloadHelper::httpReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadHelper::httpMetaDataChanged);
+    // What a redirect answer announced is not the length of the body that follows it.
+    connect(reply, &QNetworkReply::redirected, this, [this] { announced = -1; });
+}
+
+void DownloadHelper::httpMetaDataChanged()
+{
+    if (!reply)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400)
+        return;
+    // After a redirect Qt keeps the redirect answer's header and appends the final one's
+    // ("0, 3145745"), and its parsed length is the redirect's: the last value is the body's.
+    if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid()) {
+        announced = -1; // none, or dropped for a body Qt decompresses
+        return;
+    }
+    const QByteArray raw = reply->rawHeader("Content-Length");
+    bool ok = false;
+    const qint64 length = raw.split(',').last().trimmed().toLongLong(&ok);
+    announced = ok && length >= 0 ? length : -1;
 }
 
 void DownloadHelper::httpReadyRead()
@@ -171,13 +194,11 @@ void DownloadHelper::httpFinished()
     }
     // A connection closed early can end without an error; a body shorter than its announced
     // length is a failed transfer. (Qt drops the length of bodies it decompresses.)
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (error == QNetworkReply::NoError && length.isValid() && length.toLongLong() != received) {
+    // The length is the final answer's, taken as its headers came: after a redirect the reply's
+    // headers can still be the redirect's own when it finishes.
+    if (error == QNetworkReply::NoError && announced >= 0 && announced != received) {
         error = QNetworkReply::RemoteHostClosedError;
-        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3")
-                        .arg(received)
-                        .arg(length.toLongLong())
-                        .arg(url.toString());
+        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3").arg(received).arg(announced).arg(url.toString());
     }
     reply->deleteLater();
     reply = nullptr;

@@ -51,6 +51,7 @@ signals:
 private slots:
     void httpFinished();
     void httpReadyRead();
+    void httpMetaDataChanged();
 
 private:
     void StartRequest(const QUrl& requestUrl);
@@ -68,6 +69,7 @@ private:
     std::unique_ptr<QFile> file;
     QByteArray data;
     qint64 received = 0; // body bytes of the running or last task
+    qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none
     QString failure;     // why the running task was ended from here (too large, write failed)
     DownloadError failureKind = NetworkError;
 };

@@ -276,9 +276,10 @@ private slots:
         m_server->SetBehaviour("files/moved.bin", moved);
         DownloadHelper dl(nullptr, m_nam.get());
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
         QVERIFY(dl.DownloadFile(Url("files/moved.bin"), "out.bin", m_target));
         QVERIFY(ended.wait(30000));
-        QCOMPARE(dl.IsSucceeded(), followed);
+        QVERIFY2(dl.IsSucceeded() == followed, qPrintable(errors.isEmpty() ? QString() : errors.first().at(1).toString()));
         QCOMPARE(QFile::exists(m_target + "/out.bin"), followed);
         if (followed)
             QCOMPARE(ReadFile(m_target + "/out.bin"), m_big);
