@@ -145,11 +145,6 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
 DeviceMgr::~DeviceMgr()
 {
     JoinDriverThreads();
-    // The records own their connecters; take them out of the QObject tree so that a record
-    // still shared elsewhere does not see its connecter deleted twice.
-    for (const auto& rec : m_devices)
-        rec->connecter->setParent(nullptr);
-    m_unknownDevice->connecter->setParent(nullptr);
     m_devices.clear();
     m_unknownDevice.reset();
 }
