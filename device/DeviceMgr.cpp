@@ -10,6 +10,7 @@
 #include "platform/DataRoot.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -144,6 +145,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
 
 DeviceMgr::~DeviceMgr()
 {
+    m_verifyPool.waitForDone(); // their queued results are dropped with this object
     JoinDriverThreads();
     m_devices.clear();
     m_unknownDevice.reset();
@@ -170,8 +172,20 @@ void DeviceMgr::LoadDevicesFromFile()
             m_devices[i] = MakePlaceholderRecord(i);
     }
 
+    m_verifyPool.setMaxThreadCount(1);
     for (int i = 0; i < static_cast<int>(m_devices.size()); ++i)
-        CheckResorceCompleted(i);
+        CheckResorceCompletedAsync(i, [this, i](bool complete) {
+            // As the download manager's remembered states are read: a complete package is done.
+            if (complete)
+                m_devices[i]->resourceState = kResourceDone;
+            emit deviceResourceStateChanged(i);
+        });
+}
+
+void DeviceMgr::WaitForVerifications()
+{
+    m_verifyPool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
@@ -445,6 +459,7 @@ void DeviceMgr::Shutdown()
         return;
     m_shutDown = true;
     StopResourceDownloader();
+    WaitForVerifications();
     EndDriverInstalls();
     HIDMgr::Instance().Shutdown(); // no read may be running when the library goes
     HIDMgr::Instance().ExitHidLibrary();

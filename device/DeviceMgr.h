@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -123,6 +125,11 @@ public:
     // Resources and drivers.
     void DownloadResource(int deviceIndex);
     bool CheckResorceCompleted(int deviceIndex);
+    // The same check with the files read and hashed on a worker thread; the record is updated,
+    // and `done` called with the result, on the user-interface thread afterwards.
+    void CheckResorceCompletedAsync(int deviceIndex, std::function<void(bool)> done = {});
+    // Waits for the verifications under way and applies their results (user-interface thread).
+    void WaitForVerifications();
     int GetDriverState(int deviceIndex);
     bool CheckDriver(const DriverInfo& driver);
     // True when a thread was started; false for an index without a device, after Shutdown, or
@@ -171,6 +178,9 @@ private:
     struct DriverInstallJob;
     DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
     void RunDriverInstall(const DriverInstallJob& job);
+    struct ResourceCheck;
+    static ResourceCheck ReadResourceFiles(const QString& modelKey);
+    bool ApplyResourceCheck(int deviceIndex, const ResourceCheck& check);
     // Shutdown: ends running installers and listings, joins their threads within a bound.
     void EndDriverInstalls();
 
@@ -190,6 +200,7 @@ private:
     std::atomic<bool> m_cancelInstalls{false}; // set by Shutdown: running installers and listings end
     std::mutex m_threadsMutex;
     std::condition_variable m_threadsCv; // an install thread's body returned
+    QThreadPool m_verifyPool; // one package verification at a time, in the order asked
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
 };

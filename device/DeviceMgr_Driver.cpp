@@ -65,20 +65,74 @@ void DeviceMgr::SetDriverStoreTimeLimits(int startMs, int finishMs)
     g_listingFinishMs = finishMs;
 }
 
+// What one package verification found; read on a worker, applied on the user-interface thread.
+struct DeviceMgr::ResourceCheck {
+    QString folder;
+    bool listExists = false;
+    PackageCheck check;
+    bool hasExtraInfo = false;
+    bool extraRead = false;
+    platform::PackageExtraInfo extra;
+};
+
+DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
+{
+    ResourceCheck r;
+    r.folder = g_deviceResourceDir + modelKey + QStringLiteral("/");
+    r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
+    if (!r.listExists)
+        return r;
+    r.check = CheckPackageFiles(r.folder, modelKey);
+    if (!r.check.error.isEmpty())
+        return r;
+    const QString infoPath = r.folder + QStringLiteral("extrainfo.json");
+    r.hasExtraInfo = QFileInfo::exists(infoPath);
+    if (r.hasExtraInfo)
+        r.extraRead = platform::ReadExtraInfo(infoPath, r.extra);
+    return r;
+}
+
 bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
 {
     if (!IsValidIndex(deviceIndex))
         return false;
+    return ApplyResourceCheck(deviceIndex, ReadResourceFiles(m_devices[deviceIndex]->id));
+}
+
+void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(bool)> done)
+{
+    if (!IsValidIndex(deviceIndex)) {
+        if (done)
+            done(false);
+        return;
+    }
+    const QString modelKey = m_devices[deviceIndex]->id;
+    // Hashing whole packages takes seconds: never on the user-interface thread. The pool is
+    // waited for before the registry goes, so the queued result never meets a dead registry.
+    m_verifyPool.start([this, deviceIndex, modelKey, done = std::move(done)] {
+        ResourceCheck result = ReadResourceFiles(modelKey);
+        QMetaObject::invokeMethod(
+            this,
+            [this, deviceIndex, result = std::move(result), done] {
+                const bool complete = ApplyResourceCheck(deviceIndex, result);
+                if (done)
+                    done(complete);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
+{
     const auto rec = m_devices[deviceIndex];
-    const QString folder = g_deviceResourceDir + rec->id + QStringLiteral("/");
-    const QString listPath = folder + QStringLiteral("filelist.xml");
+    const QString& folder = r.folder;
+    const PackageCheck& check = r.check;
     bool ok = false;
     int version = 0;
 
-    if (!QFileInfo::exists(listPath)) {
-        LOG(INFO) << "Cannot find: " << listPath;
+    if (!r.listExists) {
+        LOG(INFO) << "Cannot find: " << folder + QStringLiteral("filelist.xml");
     } else {
-        const PackageCheck check = CheckPackageFiles(folder, rec->id);
         if (!check.error.isEmpty()) {
             LOG(WARNING) << "Resource package of " << rec->id << " incomplete: " << check.error;
             TellUser({tr("Warning"),
@@ -98,25 +152,22 @@ bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
             }
 
             const QString infoPath = folder + QStringLiteral("extrainfo.json");
-            if (!QFileInfo::exists(infoPath)) {
+            if (!r.hasExtraInfo) {
                 ok = true; // the previous driver list stays
+            } else if (!r.extraRead) {
+                LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
+                                  .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
             } else {
-                platform::PackageExtraInfo extra;
-                if (!platform::ReadExtraInfo(infoPath, extra)) {
-                    LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
-                                      .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
-                } else {
-                    rec->drivers.clear();
-                    rec->driver_installer.clear();
-                    for (const platform::PackageDriver& d : extra.drivers) {
-                        auto driver = std::make_shared<DriverInfo>();
-                        static_cast<platform::PackageDriver&>(*driver) = d;
-                        rec->drivers.push_back(std::move(driver));
-                    }
-                    if (extra.hasInstaller)
-                        rec->driver_installer = extra.driverInstaller;
-                    ok = true;
+                rec->drivers.clear();
+                rec->driver_installer.clear();
+                for (const platform::PackageDriver& d : r.extra.drivers) {
+                    auto driver = std::make_shared<DriverInfo>();
+                    static_cast<platform::PackageDriver&>(*driver) = d;
+                    rec->drivers.push_back(std::move(driver));
                 }
+                if (r.extra.hasInstaller)
+                    rec->driver_installer = r.extra.driverInstaller;
+                ok = true;
             }
         }
     }

@@ -440,13 +440,24 @@ void ResourceDownloadMgr::OnExtractFinished(QProcess* process, int deviceIndex, 
                                             int exitCode, QProcess::ExitStatus status)
 {
     process->deleteLater();
-    if (status == QProcess::NormalExit && exitCode == 0 && !stopped && owner->CheckResorceCompleted(deviceIndex)) {
-        owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
-        QFile::remove(zipPath);
-    } else {
+    if (status != QProcess::NormalExit || exitCode != 0 || stopped) {
         if (status != QProcess::NormalExit || exitCode != 0)
             LOG(ERROR) << "Unpacking " << zipPath << " failed, 7-Zip exit code " << exitCode;
         owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+        emit deviceResourceStateChanged(deviceIndex);
+        return;
     }
-    emit deviceResourceStateChanged(deviceIndex);
+    // The unpacked files are hashed on a worker; the state follows when the result is back.
+    owner->CheckResorceCompletedAsync(deviceIndex, [this, self = QPointer<ResourceDownloadMgr>(this), deviceIndex,
+                                                    zipPath](bool complete) {
+        if (!self)
+            return;
+        if (complete && !stopped) {
+            owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
+            QFile::remove(zipPath);
+        } else {
+            owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+        }
+        emit deviceResourceStateChanged(deviceIndex);
+    });
 }

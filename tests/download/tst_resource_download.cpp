@@ -99,6 +99,7 @@ class TestResourceDownload : public QObject {
     {
         m_steps.clear();
         m_registry = std::make_unique<DeviceMgr>(m_descriptors);
+        m_registry->WaitForVerifications(); // packages are verified on a worker
         m_mgr = m_registry->GetResourceDownloadMgr();
         connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
                 [this](int i) { m_steps << qMakePair(i, m_registry->GetDevice(i)->resourceState); });

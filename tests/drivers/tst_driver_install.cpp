@@ -275,6 +275,7 @@ private slots:
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
 
         m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(m_mgr->GetDeviceCount(), int(kIds.size()));
         connect(m_mgr.get(), &DeviceMgr::driverStateChanged, this, [this](int i) {
             m_offUiThread = m_offUiThread || QThread::currentThread() != qApp->thread();

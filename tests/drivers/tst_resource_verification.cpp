@@ -81,6 +81,7 @@ private slots:
         // A device without a package: no box while the registry is built.
         ScriptedNotifier answers;
         m_mgr = std::make_unique<DeviceMgr>(m_descriptors.path() + "/");
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(answers.Told().size(), 0);
         QCOMPARE(Rec()->resourceComplete, false);
         QCOMPARE(Rec()->installedResourceVersion, 0);
@@ -286,7 +287,9 @@ private slots:
         ScriptedNotifier answers;
         DeviceMgr mgr(descriptors.path() + "/");
         QCOMPARE(answers.Delivered().size(), 0); // nothing shown inside the construction
-        QCOMPARE(answers.Told().size(), 2);
+        QCOMPARE(mgr.GetDevice(2)->resourceComplete, false); // hashed on a worker, applied afterwards
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Told().size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mgr.GetDevice(2)->resourceComplete, 10000);
         QCOMPARE(answers.Told()[0].text,
                  QString("The resource files are incomplete, please redownload the resource for First.\nFile miss: gone"));
         QCOMPARE(answers.Told()[1].text,

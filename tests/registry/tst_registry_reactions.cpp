@@ -227,6 +227,7 @@ private slots:
             m_devices.push_back(MakeDevice(i));
         }
         m_mgr = std::make_unique<DeviceMgr>(m_descriptors.Path());
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(m_mgr->GetDeviceCount(), int(kCount));
         QVERIFY(Rec(kDrivers)->resourceComplete);
         QCOMPARE(Rec(kDrivers)->drivers.size(), size_t(1));
