@@ -1,5 +1,7 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 
+#include "DeviceConnecter/HeadsetModels.h"
+
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/Log.h"
 #include "audio/AudioDriver.h"
@@ -25,19 +27,6 @@ constexpr int kFullReportLength = 64;
 const QString kHidForDevice = QStringLiteral("hid_for_device");
 const QString kHidForLed = QStringLiteral("hid_for_led");
 const QString kHidForDockLed = QStringLiteral("hid_for_dockled");
-
-// Models that want the LED interface greeted before the first status query.
-bool GreetsLedInterface(const QString& deviceId)
-{
-    static const char* const kIds[] = {"ravosk",     "ravoskdock", "nolvaridock",     "obelyx",
-                                       "kestrane",   "corvith",    "nolvari",         "drumvekdock",
-                                       "vintrel",    "ulbrandwireless", "ravoskv2",   "ravosk_oversea"};
-    for (const char* id : kIds) {
-        if (deviceId == QLatin1String(id))
-            return true;
-    }
-    return false;
-}
 
 const char* FlagText(bool b) { return b ? "true" : "false"; }
 
@@ -106,8 +95,7 @@ bool Connecter_Ravosk::IsTwoByteVersionModel()
 {
     if (!m_owner)
         return false;
-    const QString id = DeviceId();
-    return id == QLatin1String("pelvanedock") || id == QLatin1String("drumvekdock");
+    return headset::Has(DeviceId(), headset::kTwoByteVersion);
 }
 
 bool Connecter_Ravosk::ValidIndex(int connectInfoIndex) const
@@ -527,7 +515,7 @@ void Connecter_Ravosk::UpdateConnectState()
     m_hub->ClearValues();
     m_hub->NotifyDeviceChanged(ConnectStates);
 
-    const bool greet = GreetsLedInterface(DeviceId());
+    const bool greet = headset::Has(DeviceId(), headset::kGreetsLedInterface);
     HIDMgr& hid = HIDMgr::Instance();
     for (size_t i = 0; i < m_connectInfos.size(); ++i) {
         const BasicDevConnectInfo& info = *m_connectInfos[i];
@@ -764,7 +752,7 @@ bool Connecter_Ravosk::WriteEqBands(const float* gains, const short* frequencies
     const std::vector<uchar> firstHalf = achid::BuildEqFiveBandReport(wireless, 1, gains, frequencies, qs);
     const std::vector<uchar> secondHalf = achid::BuildEqFiveBandReport(wireless, 2, gains, frequencies, qs);
     // The device needs time to take each half in; one model does without.
-    if (DeviceId() == QLatin1String("nolvari")) {
+    if (headset::Has(DeviceId(), headset::kEqWithoutPause)) {
         const int first = WriteReport(i, firstHalf);
         const int second = WriteReport(i, secondHalf);
         return first >= 1 && second >= 1;
