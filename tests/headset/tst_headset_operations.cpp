@@ -79,7 +79,7 @@ class TestHeadsetOperations : public QObject {
     {
         QTRY_VERIFY_WITH_TIMEOUT(dev->CommandCount(0xEF) >= 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(dev->PendingInputReports(SimHeadset::kDeviceInterface), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
     }
 
 private slots:
@@ -387,7 +387,7 @@ private slots:
         // pairing would settle it, so let that exchange end first.
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->CommandCount(0x00), queries + 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         m_dev["ravosk"]->SetPairing(Pairing::TimesOut);
         QSignalSpy result(c, &DeviceConnecter::repairDongleResult);
         QVERIFY(!c->RepairDongle());
@@ -470,7 +470,7 @@ private slots:
         QVERIFY(c->SetEarDetectionMode(0));
         QCOMPARE(m_dev["ravosk"]->WearingDetection(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(ordinaryNr.size(), 0);
         QCOMPARE(c->GetHidInfo(0)->wearingMode, 0);
     }
@@ -593,7 +593,7 @@ private slots:
         QCOMPARE(m_wired->Queries(), 5);
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, kWait);
         QCOMPARE(seen[1], QVariantList({index, true}));
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(seen.size(), 2);
 
         Unplug(*m_backend, m_wired);

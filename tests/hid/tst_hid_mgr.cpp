@@ -144,7 +144,7 @@ private slots:
         QCOMPARE(dev->OpenHandles(0), 0);
         QVERIFY(!rig.mgr->CheckDeviceChanges());
         QTRY_COMPARE(rx.online, (QStringList{"35de:101:1", "35de:101:0"}));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(); // every announcement was made inside the checks above
         QCOMPARE(rx.online.size(), 2);
     }
 
@@ -446,9 +446,11 @@ private slots:
         QCOMPARE(rx.reports[0].data, report);
         QCOMPARE(rx.reports[0].thread, QCoreApplication::instance()->thread());
         QTRY_VERIFY(LogCapture::Contains("HID  read[09]: 01 35 DE 10 00 FF 7F 80 09\n"));
-        QTest::qWait(150);
+        // A later report on the read interface arriving shows the read rounds went past the other.
+        dev->QueueInputReport(1, {0x02});
+        QTRY_COMPARE(rx.reports.size(), size_t(2));
         QCOMPARE(dev->PendingInputReports(0), size_t(1));
-        QCOMPARE(rx.reports.size(), size_t(1));
+        QCOMPARE(rx.reports[1].data, std::vector<uchar>{0x02});
     }
 
     void readsTakeTurns()
