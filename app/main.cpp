@@ -63,9 +63,10 @@ int main(int argc, char** argv)
     g_mainWindow = window;
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
-    const int rc = RunMainWindow(window, [] { DeviceMgr::Instance()->Shutdown(); });
-
-    g_mainWindow = nullptr;
+    const int rc = RunMainWindow(window, [] {
+        g_mainWindow = nullptr; // gone already
+        DeviceMgr::Instance()->Shutdown();
+    });
     g_settings->sync();
     return rc;
 }
