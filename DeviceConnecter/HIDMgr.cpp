@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kReadPauseMs = 30;
 constexpr int kPollPasses = 5;
+// Reopens after failed I/O before a record waits for the device to be plugged again: a device
+// whose every read fails at once must not keep the read thread enumerating.
+constexpr int kMaxFailures = 3;
 
 std::atomic<int> g_pollIntervalMs{500};
 
@@ -158,6 +161,8 @@ int HIDMgr::Write(HidDevID id, const uchar* data, size_t length)
     LOG(INFO) << QString("HID write[%1]: %2").arg(Count(shown), HexDump(data, length));
     if (result < 0)
         CloseAfterError(*r, "write");
+    else
+        r->failures = 0;
     return result;
 }
 
@@ -236,11 +241,15 @@ void HIDMgr::OnPollTimeout()
     }
 }
 
-void HIDMgr::OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found)
+void HIDMgr::OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found, bool fresh)
 {
     std::vector<HidInterfaceRecord*> records;
     for (HidInterfaceRecord& r : m_interfaces) {
-        if (r.vid == vid && r.pid == pid && !r.device)
+        if (r.vid != vid || r.pid != pid || r.device)
+            continue;
+        if (fresh)
+            r.failures = 0;
+        if (r.failures < kMaxFailures)
             records.push_back(&r);
     }
     for (const HidInterfaceInfo& info : found) {
@@ -269,6 +278,8 @@ void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
     LOG(WARNING) << "HID " << operation << " failed on " << r.name << " (" << QString::number(r.vid, 16) << ":"
                  << QString::number(r.pid, 16) << "), closing it to check the device again";
     r.device.reset();
+    if (++r.failures == kMaxFailures)
+        LOG(WARNING) << "HID " << r.name << " failed " << kMaxFailures << " times in a row, left closed until the device is plugged again";
     const int vid = r.vid;
     const int pid = r.pid;
     auto entry = std::find_if(m_watchList.begin(), m_watchList.end(),
@@ -280,7 +291,7 @@ void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
         paths << info.path;
     paths.sort();
     if (entry != m_watchList.end() && !found.empty() && paths == entry->paths) {
-        OpenRecords(vid, pid, found);
+        OpenRecords(vid, pid, found, false);
         UpdateReadable();
         if (r.device)
             return;
@@ -330,7 +341,7 @@ bool HIDMgr::CheckDeviceChanges()
 
             if (present && entry.online && !replugged) {
                 // Same interfaces after an I/O error: reopen what was closed, nothing to announce.
-                OpenRecords(entry.vid, entry.pid, found);
+                OpenRecords(entry.vid, entry.pid, found, false);
                 continue;
             }
             for (HidInterfaceRecord& r : m_interfaces) {
@@ -345,7 +356,7 @@ bool HIDMgr::CheckDeviceChanges()
             entry.online = present;
             entry.paths = present ? paths : QStringList();
             if (present)
-                OpenRecords(entry.vid, entry.pid, found);
+                OpenRecords(entry.vid, entry.pid, found, true);
             events.push_back({entry.vid, entry.pid, entry.online});
         }
         UpdateReadable();
@@ -376,9 +387,11 @@ bool HIDMgr::TryReadNextDevice()
         if (!r.device || !r.readEnabled)
             return false;
         const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), m_readTimeoutMs);
-        if (n < 0) {
+        if (n < 0)
             CloseAfterError(r, "read");
-        } else if (n > 0) {
+        else
+            r.failures = 0;
+        if (n > 0) {
             const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
             id = m_readIndex;
             report.assign(m_readBuffer, m_readBuffer + count);

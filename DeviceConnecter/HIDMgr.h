@@ -74,6 +74,7 @@ private:
         QString pathFeature;
         QString name;
         bool readEnabled = false;
+        int failures = 0; // failed reads or writes in a row; past a few it stays closed until a replug
     };
     struct WatchEntry {
         int vid = 0;
@@ -91,8 +92,9 @@ private:
     void OnPollTimeout();
     void ReadThreadMain();
     HidInterfaceRecord* Record(HidDevID id); // under the lock; null for an invalid id
-    // Under the lock: opens the pair's closed records from the interfaces found.
-    void OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found);
+    // Under the lock: opens the pair's closed records from the interfaces found; records that kept
+    // failing are left closed unless `fresh` (the device came (back) on).
+    void OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found, bool fresh);
     // Under the lock: a record whose I/O failed is closed, and its pair checked again soon.
     void CloseAfterError(HidInterfaceRecord& r, const char* operation);
     // Under the lock: recounts the open readable records and wakes the read thread.

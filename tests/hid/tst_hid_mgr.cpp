@@ -404,6 +404,33 @@ private slots:
         QVERIFY(LogCapture::Contains("failed on hid_for_device"));
     }
 
+    // A device whose every write fails is reopened a few times, then left closed until it is
+    // plugged again, so that failing I/O does not turn into endless enumerations.
+    void persistentFailureWaitsForReplug()
+    {
+        Rig rig;
+        auto dev = Device(kPid, {0});
+        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, false, "", "hid_for_device");
+        rig.backend->Plug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        dev->FailWrites(-1);
+        const uchar report[2] = {0, 1};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), -1);
+        QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), 0); // closed now
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!rig.mgr->IsOpen(id));
+        QCOMPARE(dev->OpenCount(0), 3);
+        QVERIFY(LogCapture::Contains("left closed until the device is plugged again"));
+
+        dev->FailWrites(0);
+        rig.backend->Unplug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        rig.backend->Plug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), 0);
+    }
+
     // A directly connected receiver may register interfaces while the change is announced.
     void receiverRegistersDuringAnnouncement()
     {
