@@ -77,6 +77,15 @@ int WrittenInterface(HIDMgr& mgr, HidDevID id, const SimHidDevice& dev)
     return -1;
 }
 
+// Registers the main interface of the pair, plugs the device and opens it with a first check;
+// -1 when the check saw no change.
+HidDevID PlugAndOpen(Rig& rig, const std::shared_ptr<SimHidDevice>& dev, bool readEnabled)
+{
+    const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, readEnabled, "", "hid_for_device");
+    rig.backend->Plug(dev);
+    return rig.mgr->CheckDeviceChanges() ? id : -1;
+}
+
 double ProcessCpuMs()
 {
     timespec ts{};
@@ -199,9 +208,8 @@ private slots:
         auto dev = std::make_shared<SimHidDevice>(kVid, kPid);
         for (int i = 0; i < 3; ++i)
             dev->AddInterface(i, -1, products[i]);
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         QCOMPARE(rig.mgr->IsOpen(id), taken >= 0);
         if (taken >= 0)
             QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), taken);
@@ -311,9 +319,8 @@ private slots:
         QFETCH(QString, count);
         Rig rig;
         auto dev = Device(kPid, {0});
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         dev->FailWrites(fail ? 1 : 0);
 
         std::vector<uchar> report(static_cast<size_t>(length));
@@ -377,9 +384,8 @@ private slots:
         Receiver rx(*rig.mgr);
         auto dev = Device(kPid, {0});
         // Only the tested operation may meet the error: the read thread reads only in the read rows.
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, byRead, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, byRead);
+        QVERIFY(id >= 0);
         QTRY_COMPARE(rx.online, QStringList{"35de:101:1"});
         rig.backend->Unplug(dev); // the poll does not run: only the I/O error can tell
         if (comesBack)
@@ -410,9 +416,8 @@ private slots:
     {
         Rig rig;
         auto dev = Device(kPid, {0});
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, false, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, false);
+        QVERIFY(id >= 0);
         dev->FailWrites(-1);
         const uchar report[2] = {0, 1};
         for (int i = 0; i < 3; ++i)
@@ -680,9 +685,8 @@ private slots:
         Rig rig;
         Receiver rx(*rig.mgr);
         auto dev = Device(kPid, {0});
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         rig.mgr->ScheduleDeviceCheck();
 
         rig.mgr->Shutdown();
