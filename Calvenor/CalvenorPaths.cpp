@@ -1,5 +1,7 @@
 #include "Calvenor/CalvenorPaths.h"
 
+#include "platform/DataRoot.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -9,16 +11,9 @@
 QString g_logDir;
 QString g_deviceResourceDir;
 
-namespace {
-QString g_programDirOverride;
-} // namespace
+QString ProgramDir() { return platform::ProgramFolder(); }
 
-QString ProgramDir()
-{
-    return g_programDirOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_programDirOverride;
-}
-
-void SetProgramDirForTests(const QString& dir) { g_programDirOverride = dir; }
+void SetProgramDirForTests(const QString& dir) { platform::SetProgramFolderForTests(dir); }
 
 QString UserDataFolder()
 {

@@ -5,6 +5,7 @@
 #include "app/Log.h"
 #include "platform/DataRoot.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -138,6 +139,12 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId)
         return kExitUnknownDeviceId;
     }
     LOG(INFO) << "Start install device id: " << deviceId;
+    // Run with full rights: what the package holds is checked here, not taken on the caller's word.
+    const QString unfit = platform::PackageUnfitForInstall(g_deviceResourceDir + record->id + "/", record->id);
+    if (!unfit.isEmpty()) {
+        LOG(WARNING) << "Resource package of " << deviceId << " failed verification, nothing installed: " << unfit;
+        return kExitPackageDamaged;
+    }
 
     if (!record->driver_installer.isEmpty()) {
         const QString installer = InstallerPath(*record);

@@ -12,6 +12,7 @@ enum CalvenorExitCode {
     kExitServiceStopFailed = -4,
     kExitEmptyDeviceId = -5,
     kExitUnknownDeviceId = -6,
+    kExitPackageDamaged = -7, // the package does not match its file list: nothing installed
 };
 
 enum class InstallerPhase { Removal, Installation };

@@ -39,25 +39,18 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list)
         auto record = std::make_shared<DeviceDriverInfo>();
         record->id = StringOf(desc, "id");
 
-        QFile extra(g_deviceResourceDir + record->id + "/" + "extrainfo.json");
-        if (!extra.open(QIODevice::ReadOnly))
+        // The id becomes a folder name: one that could leave the resource folder is skipped.
+        if (!platform::IsValidModelKey(record->id)) {
+            ConsoleWrite(QStringLiteral("Invalid device id in file: %1").arg(name));
             continue;
-        const QJsonObject info = ReadObject(extra);
-        if (info.contains(QLatin1String("driver_installer")))
-            record->driver_installer = StringOf(info, "driver_installer");
-        if (info.contains(QLatin1String("drivers"))) {
-            for (const QJsonValue& v : info.value(QLatin1String("drivers")).toArray()) {
-                if (!v.isObject())
-                    continue;
-                const QJsonObject d = v.toObject();
-                auto driver = std::make_shared<DriverInfo>();
-                driver->finename = StringOf(d, "finename");
-                driver->path = StringOf(d, "path");
-                driver->provider = StringOf(d, "provider");
-                driver->version = StringOf(d, "version");
-                record->drivers.append(driver);
-            }
         }
+        platform::PackageExtraInfo info;
+        if (!platform::ReadExtraInfo(g_deviceResourceDir + record->id + "/" + "extrainfo.json", info))
+            continue;
+        if (info.hasInstaller)
+            record->driver_installer = info.driverInstaller;
+        for (const DriverInfo& driver : info.drivers)
+            record->drivers.append(std::make_shared<DriverInfo>(driver));
         list.append(record);
     }
     return true;

@@ -1,16 +1,13 @@
 #pragma once
+#include "platform/ResourcePackage.h"
+
 #include <QList>
 #include <QString>
 
 #include <memory>
 
 // One entry of "drivers" in a device's extrainfo.json.
-struct DriverInfo {
-    QString finename; // INF file name (the key is spelled so)
-    QString path;     // its folder, relative to the device's driver folder
-    QString provider; // as the driver-store listing shows it
-    QString version;  // date and version; a comma stands for a blank of the listing
-};
+using DriverInfo = platform::PackageDriver;
 
 // One described device whose resource package holds an extrainfo.json.
 struct DeviceDriverInfo {

@@ -94,13 +94,10 @@ bool DriverInfPath(const DriverInfo& entry, QString& infPath)
         return false;
     QString folder = entry.path;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    // Absolute here or on Windows ("C:/...", "C:...").
-    if (folder.startsWith(QLatin1Char('/')) || (folder.size() >= 2 && folder.at(1) == QLatin1Char(':')))
+    if (!platform::IsNameInsideFolder(folder))
         return false;
     QStringList steps;
     for (const QString& step : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (step == QLatin1String(".."))
-            return false;
         if (step != QLatin1String("."))
             steps.append(step);
     }

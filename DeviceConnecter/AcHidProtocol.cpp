@@ -1,5 +1,7 @@
 #include "DeviceConnecter/AcHidProtocol.h"
 
+#include "DeviceConnecter/HeadsetModels.h"
+
 #include "app/Log.h"
 
 #include <algorithm>
@@ -141,8 +143,8 @@ void ParseExtendedParams(const std::vector<uchar>& d, DeviceHidInfo& rec, const 
     const int len = d[3];
     const uchar which = d[5];
     if (which == 0) {
-        const bool dock = ctx.deviceId == QLatin1String("ravoskdock") || ctx.deviceId == QLatin1String("nolvaridock");
-        const bool nolvariDock = ctx.deviceId == QLatin1String("nolvaridock");
+        const bool dock = headset::Has(ctx.deviceId, headset::kDockExtendedParams);
+        const bool nolvariDock = headset::Has(ctx.deviceId, headset::kLongDockExtendedParams);
         if (TooShort(d, nolvariDock ? 7 : (dock ? 6 : 5), r, ctx))
             return;
         if (dock) {
@@ -276,12 +278,7 @@ std::vector<uchar> GetParamCommands(ACHidDevParamTypes type, bool connected)
 
 bool NeedsSecondUpgradeReport(const QString& deviceId)
 {
-    static const char* const kIds[] = {"ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "ravoskv2"};
-    for (const char* id : kIds) {
-        if (deviceId == QLatin1String(id))
-            return true;
-    }
-    return false;
+    return headset::Has(deviceId, headset::kSecondUpgradeReport);
 }
 
 bool BuildWriteReports(ACHidDevParamTypes type, bool wireless, const QVariant& value, const QString& deviceId,

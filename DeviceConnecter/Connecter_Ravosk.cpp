@@ -1,5 +1,7 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 
+#include "DeviceConnecter/HeadsetModels.h"
+
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/Log.h"
 #include "audio/AudioDriver.h"
@@ -11,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QMetaType>
-#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -26,19 +27,6 @@ constexpr int kFullReportLength = 64;
 const QString kHidForDevice = QStringLiteral("hid_for_device");
 const QString kHidForLed = QStringLiteral("hid_for_led");
 const QString kHidForDockLed = QStringLiteral("hid_for_dockled");
-
-// Models that want the LED interface greeted before the first status query.
-bool GreetsLedInterface(const QString& deviceId)
-{
-    static const char* const kIds[] = {"ravosk",     "ravoskdock", "nolvaridock",     "obelyx",
-                                       "kestrane",   "corvith",    "nolvari",         "drumvekdock",
-                                       "vintrel",    "ulbrandwireless", "ravoskv2",   "ravosk_oversea"};
-    for (const char* id : kIds) {
-        if (deviceId == QLatin1String(id))
-            return true;
-    }
-    return false;
-}
 
 const char* FlagText(bool b) { return b ? "true" : "false"; }
 
@@ -65,6 +53,33 @@ Connecter_Ravosk::Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonO
     connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated,
             Qt::QueuedConnection);
     connect(this, &DeviceConnecter::sceneModeChanged, this, &Connecter_Ravosk::onThxSceneModeChanged);
+    m_eqPause = new QTimer(this);
+    m_eqPause->setSingleShot(true);
+    m_eqPause->setInterval(kEqBandsPauseMs);
+    connect(m_eqPause, &QTimer::timeout, this, &Connecter_Ravosk::OnEqPause);
+}
+
+bool Connecter_Ravosk::RunEqStep(const std::function<bool()>& step)
+{
+    if (m_eqPause->isActive() || !m_eqSteps.empty()) {
+        m_eqSteps.push_back(step);
+        return true;
+    }
+    const bool ok = step();
+    m_eqPause->start();
+    return ok;
+}
+
+bool Connecter_Ravosk::EqWritesPending() const { return m_eqPause->isActive() || !m_eqSteps.empty(); }
+
+void Connecter_Ravosk::OnEqPause()
+{
+    if (m_eqSteps.empty())
+        return;
+    const std::function<bool()> step = std::move(m_eqSteps.front());
+    m_eqSteps.pop_front();
+    step();
+    m_eqPause->start();
 }
 
 Connecter_Ravosk::~Connecter_Ravosk() { hidInfos.clear(); }
@@ -80,8 +95,7 @@ bool Connecter_Ravosk::IsTwoByteVersionModel()
 {
     if (!m_owner)
         return false;
-    const QString id = DeviceId();
-    return id == QLatin1String("pelvanedock") || id == QLatin1String("drumvekdock");
+    return headset::Has(DeviceId(), headset::kTwoByteVersion);
 }
 
 bool Connecter_Ravosk::ValidIndex(int connectInfoIndex) const
@@ -501,7 +515,7 @@ void Connecter_Ravosk::UpdateConnectState()
     m_hub->ClearValues();
     m_hub->NotifyDeviceChanged(ConnectStates);
 
-    const bool greet = GreetsLedInterface(DeviceId());
+    const bool greet = headset::Has(DeviceId(), headset::kGreetsLedInterface);
     HIDMgr& hid = HIDMgr::Instance();
     for (size_t i = 0; i < m_connectInfos.size(); ++i) {
         const BasicDevConnectInfo& info = *m_connectInfos[i];
@@ -735,15 +749,22 @@ bool Connecter_Ravosk::WriteEqBands(const float* gains, const short* frequencies
     if (i < 0)
         return false;
     const bool wireless = m_connectInfos[i]->wireless;
+    const std::vector<uchar> firstHalf = achid::BuildEqFiveBandReport(wireless, 1, gains, frequencies, qs);
+    const std::vector<uchar> secondHalf = achid::BuildEqFiveBandReport(wireless, 2, gains, frequencies, qs);
     // The device needs time to take each half in; one model does without.
-    const bool pause = DeviceId() != QLatin1String("nolvari");
-    const int first = WriteReport(i, achid::BuildEqFiveBandReport(wireless, 1, gains, frequencies, qs));
-    if (pause)
-        QThread::msleep(kEqBandsPauseMs);
-    const int second = WriteReport(i, achid::BuildEqFiveBandReport(wireless, 2, gains, frequencies, qs));
-    if (pause)
-        QThread::msleep(kEqBandsPauseMs);
-    return first >= 1 && second >= 1;
+    if (headset::Has(DeviceId(), headset::kEqWithoutPause)) {
+        const int first = WriteReport(i, firstHalf);
+        const int second = WriteReport(i, secondHalf);
+        return first >= 1 && second >= 1;
+    }
+    const bool first = RunEqStep([this, i, firstHalf] { return WriteReport(i, firstHalf) >= 1; });
+    RunEqStep([this, i, secondHalf] {
+        const bool ok = WriteReport(i, secondHalf) >= 1;
+        if (!ok)
+            LOG(WARNING) << "Equaliser bands 6-10 not written to " << DeviceId();
+        return ok;
+    });
+    return first;
 }
 
 bool Connecter_Ravosk::WriteEqGlobalGain(float gain)
@@ -767,8 +788,15 @@ bool Connecter_Ravosk::SaveEqToTuningMode(float globalGain, const float* gains, 
     const int i = FirstUsable();
     if (i < 0)
         return false;
-    // Only a full report counts: the device takes the save command in a whole 64-byte report.
-    return WriteReport(i, achid::BuildSaveTuningModeReport(m_connectInfos[i]->wireless)) == kFullReportLength;
+    // After the bands' pauses. Only a full report counts: the device takes the save command in a
+    // whole 64-byte report.
+    const std::vector<uchar> save = achid::BuildSaveTuningModeReport(m_connectInfos[i]->wireless);
+    return RunEqStep([this, i, save] {
+        const bool ok = WriteReport(i, save) == kFullReportLength;
+        if (!ok)
+            LOG(WARNING) << "Tuning-mode save not taken in a full report by " << DeviceId();
+        return ok;
+    });
 }
 
 void Connecter_Ravosk::ApplyConfig(const QJsonObject& profile)
@@ -816,7 +844,8 @@ void Connecter_Ravosk::ApplyConfig(const QJsonObject& profile)
     SetSceneMode(enabled ? 0 : 1, rec && rec->hid_tws);
     if (enabled) {
         WriteEqBands(gains, frequencies, qs);
-        WriteEqGlobalGain(static_cast<float>(profile.value(QStringLiteral("eq_gain")).toDouble(0)));
+        const float gain = static_cast<float>(profile.value(QStringLiteral("eq_gain")).toDouble(0));
+        RunEqStep([this, gain] { return WriteEqGlobalGain(gain); });
     }
 }
 

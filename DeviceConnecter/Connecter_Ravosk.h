@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -69,6 +71,8 @@ public:
                             const float* qs) override;
     void ApplyConfig(const QJsonObject& profile) override;
     bool IsParamQueryFailed() override;
+    // An equaliser write or its pause is still under way.
+    bool EqWritesPending() const;
 
 signals:
     void UpdateParam_Thread(ACHidDevParamTypes type);
@@ -92,6 +96,11 @@ private:
     int FirstConnectedOrOnline() const;
     int FirstUsable() const;
     int WriteReport(int connectInfoIndex, const std::vector<uchar>& report);
+    // Equaliser writes the device needs a pause after: the first runs now when none is pending
+    // (its result returned), later ones from a timer, in order, so the user-interface thread
+    // never sleeps. Returns true for a step left for later.
+    bool RunEqStep(const std::function<bool()>& step);
+    void OnEqPause();
     void HandleParseResult(int connectInfoIndex, const achid::ParseResult& result);
     int FindDeviceConnectInfo(HidDevID id) const;
     void RegisterHubParams();
@@ -102,4 +111,6 @@ private:
     ParamSynCenter* m_hub = nullptr;
     bool repairing = false;
     QTimer* repairTimer = nullptr;
+    QTimer* m_eqPause = nullptr;
+    std::deque<std::function<bool()>> m_eqSteps;
 };

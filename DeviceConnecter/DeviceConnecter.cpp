@@ -38,7 +38,7 @@ void DeviceConnecter::SetConnectTiming(int checkIntervalMs, int timeoutMs)
 }
 
 DeviceConnecter::DeviceConnecter(QObject* owner, int deviceIndex, const QJsonObject& descriptor)
-    : QObject(owner)
+    : QObject(nullptr)
     , m_deviceIndex(deviceIndex)
     , m_category(descriptor.value(QStringLiteral("category")).toString())
     , m_owner(qobject_cast<DeviceMgr*>(owner))

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -113,7 +114,9 @@ protected:
     int m_currentConnectInfo = -1; // first connect info in state 2, -1 when none
     std::vector<std::shared_ptr<BasicDevConnectInfo>> m_connectInfos;
     QString m_category;
-    DeviceMgr* m_owner = nullptr;
+    // The registry whose record holds this connecter; the record is the only owner, so the
+    // registry may go first while someone still holds the record.
+    QPointer<DeviceMgr> m_owner;
     bool m_connectTimeoutCheckEnabled = true;
     DeviceConnectState m_connectState = kDeviceNotConnected;
     QElapsedTimer m_connectStopwatch;

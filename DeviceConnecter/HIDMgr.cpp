@@ -16,6 +16,9 @@ namespace {
 
 constexpr int kReadPauseMs = 30;
 constexpr int kPollPasses = 5;
+// Reopens after failed I/O before a record waits for the device to be plugged again: a device
+// whose every read fails at once must not keep the read thread enumerating.
+constexpr int kMaxFailures = 3;
 
 std::atomic<int> g_pollIntervalMs{500};
 
@@ -108,7 +111,10 @@ void HIDMgr::RegisterVidPid(int vid, int pid)
         if (e.vid == vid && e.pid == pid)
             return;
     }
-    m_watchList.push_back(WatchEntry{vid, pid, false});
+    WatchEntry entry;
+    entry.vid = vid;
+    entry.pid = pid;
+    m_watchList.push_back(std::move(entry));
 }
 
 HidDevID HIDMgr::RegisterHidInterface(int vid, int pid, bool readEnabled, QString pathFeature, QString name)
@@ -153,6 +159,10 @@ int HIDMgr::Write(HidDevID id, const uchar* data, size_t length)
     const int result = r->device->Write(data, length);
     const long long shown = std::min<long long>(result, static_cast<long long>(length));
     LOG(INFO) << QString("HID write[%1]: %2").arg(Count(shown), HexDump(data, length));
+    if (result < 0)
+        CloseAfterError(*r, "write");
+    else
+        r->failures = 0;
     return result;
 }
 
@@ -231,58 +241,129 @@ void HIDMgr::OnPollTimeout()
     }
 }
 
+void HIDMgr::OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found, bool fresh)
+{
+    std::vector<HidInterfaceRecord*> records;
+    for (HidInterfaceRecord& r : m_interfaces) {
+        if (r.vid != vid || r.pid != pid || r.device)
+            continue;
+        if (fresh)
+            r.failures = 0;
+        if (r.failures < kMaxFailures)
+            records.push_back(&r);
+    }
+    for (const HidInterfaceInfo& info : found) {
+        if (std::all_of(records.begin(), records.end(), [](HidInterfaceRecord* r) { return r->device != nullptr; }))
+            break;
+        if (!info.productString.toLower().contains("arvelo"))
+            continue;
+        std::unique_ptr<HidDeviceHandle> handle = m_backend->Open(info.path);
+        if (!handle) {
+            LOG(WARNING) << "HID open failed: " << info.path;
+            continue;
+        }
+        const QString lowerPath = info.path.toLower();
+        for (HidInterfaceRecord* r : records) {
+            if (!r->device && (r->pathFeature.isEmpty() || lowerPath.contains(r->pathFeature))) {
+                r->device = std::move(handle);
+                break;
+            }
+        }
+        // An interface no record takes is closed again as the handle goes out of scope.
+    }
+}
+
+void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
+{
+    LOG(WARNING) << "HID " << operation << " failed on " << r.name << " (" << QString::number(r.vid, 16) << ":"
+                 << QString::number(r.pid, 16) << "), closing it to check the device again";
+    r.device.reset();
+    if (++r.failures == kMaxFailures)
+        LOG(WARNING) << "HID " << r.name << " failed " << kMaxFailures << " times in a row, left closed until the device is plugged again";
+    const int vid = r.vid;
+    const int pid = r.pid;
+    auto entry = std::find_if(m_watchList.begin(), m_watchList.end(),
+                              [vid, pid](const WatchEntry& e) { return e.vid == vid && e.pid == pid; });
+    // Still there on the same interfaces: reopened at once, so the caller's next I/O finds it.
+    const std::vector<HidInterfaceInfo> found = m_backend->Enumerate(vid, pid);
+    QStringList paths;
+    for (const HidInterfaceInfo& info : found)
+        paths << info.path;
+    paths.sort();
+    if (entry != m_watchList.end() && !found.empty() && paths == entry->paths) {
+        OpenRecords(vid, pid, found, false);
+        UpdateReadable();
+        if (r.device)
+            return;
+    }
+    // Gone or elsewhere: the next check announces it, from the event loop.
+    if (entry != m_watchList.end())
+        entry->stale = true;
+    UpdateReadable();
+    QMetaObject::invokeMethod(this, [this] { CheckDeviceChanges(); }, Qt::QueuedConnection);
+}
+
+void HIDMgr::UpdateReadable()
+{
+    const int count = static_cast<int>(std::count_if(m_interfaces.begin(), m_interfaces.end(),
+                                                     [](const HidInterfaceRecord& r) { return r.device && r.readEnabled; }));
+    {
+        std::lock_guard<std::mutex> sleepLock(m_sleepMutex);
+        m_readableCount = count;
+    }
+    m_sleepCv.notify_all();
+}
+
 bool HIDMgr::CheckDeviceChanges()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_shutDown)
-        return false;
-    bool changed = false;
-    for (WatchEntry& entry : m_watchList) {
-        if (entry.vid == 0 || entry.pid == 0)
-            continue;
-        const std::vector<HidInterfaceInfo> found = m_backend->Enumerate(entry.vid, entry.pid);
-        const bool present = !found.empty();
-        if (present == entry.online)
-            continue;
-        entry.online = present;
+    // Receivers may call back into the manager (register, write): they hear of changes only
+    // after the lock is left and the watch list is no longer iterated.
+    std::vector<OnlineEvent> events;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_shutDown)
+            return false;
+        for (WatchEntry& entry : m_watchList) {
+            if (entry.vid == 0 || entry.pid == 0)
+                continue;
+            const std::vector<HidInterfaceInfo> found = m_backend->Enumerate(entry.vid, entry.pid);
+            const bool present = !found.empty();
+            QStringList paths;
+            for (const HidInterfaceInfo& info : found)
+                paths << info.path;
+            paths.sort();
+            // Changed paths while present: replugged faster than the poll, the old handles are dead.
+            const bool replugged = present && entry.online && paths != entry.paths;
+            const bool stale = entry.stale;
+            entry.stale = false;
+            if (present == entry.online && !replugged && !stale)
+                continue;
 
-        std::vector<HidInterfaceRecord*> records;
-        for (HidInterfaceRecord& r : m_interfaces) {
-            if (r.vid == entry.vid && r.pid == entry.pid) {
-                r.device.reset();
-                records.push_back(&r);
+            if (present && entry.online && !replugged) {
+                // Same interfaces after an I/O error: reopen what was closed, nothing to announce.
+                OpenRecords(entry.vid, entry.pid, found, false);
+                continue;
             }
-        }
-
-        if (present) {
-            auto allOpen = [&records] {
-                return std::all_of(records.begin(), records.end(), [](HidInterfaceRecord* r) { return r->device != nullptr; });
-            };
-            for (const HidInterfaceInfo& info : found) {
-                if (allOpen())
-                    break;
-                if (!info.productString.toLower().contains("arvelo"))
-                    continue;
-                std::unique_ptr<HidDeviceHandle> handle = m_backend->Open(info.path);
-                if (!handle) {
-                    LOG(WARNING) << "HID open failed: " << info.path;
-                    continue;
-                }
-                const QString lowerPath = info.path.toLower();
-                for (HidInterfaceRecord* r : records) {
-                    if (!r->device && (r->pathFeature.isEmpty() || lowerPath.contains(r->pathFeature))) {
-                        r->device = std::move(handle);
-                        break;
-                    }
-                }
-                // An interface no record takes is closed again as the handle goes out of scope.
+            for (HidInterfaceRecord& r : m_interfaces) {
+                if (r.vid == entry.vid && r.pid == entry.pid)
+                    r.device.reset();
             }
+            if (replugged) {
+                LOG(WARNING) << "HID " << QString::number(entry.vid, 16) << ":" << QString::number(entry.pid, 16)
+                             << " came back on other interfaces, reopening";
+                events.push_back({entry.vid, entry.pid, false});
+            }
+            entry.online = present;
+            entry.paths = present ? paths : QStringList();
+            if (present)
+                OpenRecords(entry.vid, entry.pid, found, true);
+            events.push_back({entry.vid, entry.pid, entry.online});
         }
-
-        emit deviceOnlineChanged(entry.vid, entry.pid, entry.online);
-        changed = true;
+        UpdateReadable();
     }
-    return changed;
+    for (const OnlineEvent& e : events)
+        emit deviceOnlineChanged(e.vid, e.pid, e.online);
+    return !events.empty();
 }
 
 int HIDMgr::ReadIndex()
@@ -293,42 +374,51 @@ int HIDMgr::ReadIndex()
 
 bool HIDMgr::TryReadNextDevice()
 {
-    std::lock_guard<std::recursive_mutex> guard(m_lock);
-    if (m_interfaces.empty())
-        return true;
-    ++m_readIndex;
-    if (m_readIndex < 0 || static_cast<size_t>(m_readIndex) >= m_interfaces.size())
-        m_readIndex = 0;
-    HidInterfaceRecord& r = m_interfaces[static_cast<size_t>(m_readIndex)];
-    if (!r.device || !r.readEnabled)
-        return false;
-    const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), m_readTimeoutMs);
-    if (n > 0) {
-        const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
-        emit dataReceived(m_readIndex, std::vector<uchar>(m_readBuffer, m_readBuffer + count));
-        LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
+    HidDevID id = -1;
+    std::vector<uchar> report;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        if (m_interfaces.empty())
+            return true;
+        ++m_readIndex;
+        if (m_readIndex < 0 || static_cast<size_t>(m_readIndex) >= m_interfaces.size())
+            m_readIndex = 0;
+        HidInterfaceRecord& r = m_interfaces[static_cast<size_t>(m_readIndex)];
+        if (!r.device || !r.readEnabled)
+            return false;
+        const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), m_readTimeoutMs);
+        if (n < 0)
+            CloseAfterError(r, "read");
+        else
+            r.failures = 0;
+        if (n > 0) {
+            const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
+            id = m_readIndex;
+            report.assign(m_readBuffer, m_readBuffer + count);
+            LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
+        }
     }
+    if (id >= 0)
+        emit dataReceived(id, std::move(report));
     return true;
 }
 
 void HIDMgr::ReadThreadMain()
 {
-    // Steps over closed or unread records come back at once; after a whole round of them the
-    // thread pauses as after a read, so it never spins while nothing is readable.
-    size_t idleSteps = 0;
+    // While nothing readable is open the thread sleeps until a device opens or shutdown. Steps
+    // over closed or unread records come back at once; a read (or its time-out) is followed by
+    // a short pause so writers get the lock.
     while (!m_stopRequested) {
-        if (!TryReadNextDevice()) {
-            size_t count;
-            {
-                std::lock_guard<std::recursive_mutex> guard(m_lock);
-                count = m_interfaces.size();
-            }
-            if (++idleSteps < count) {
-                std::this_thread::yield();
-                continue;
-            }
+        {
+            std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
+            m_sleepCv.wait(sleepLock, [this] { return m_stopRequested.load() || m_readableCount > 0; });
         }
-        idleSteps = 0;
+        if (m_stopRequested)
+            break;
+        if (!TryReadNextDevice()) {
+            std::this_thread::yield();
+            continue;
+        }
         std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
         m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs), [this] { return m_stopRequested.load(); });
     }
@@ -350,6 +440,7 @@ void HIDMgr::Shutdown()
         m_shutDown = true;
         for (HidInterfaceRecord& r : m_interfaces)
             r.device.reset();
+        m_readableCount = 0;
     }
     if (m_pollTimer) {
         m_pollTimer->stop();

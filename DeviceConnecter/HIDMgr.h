@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
@@ -19,7 +20,7 @@ using HidDevID = int;
 
 // The program's single gateway to raw HID devices: watch list of vendor/product pairs,
 // registered interfaces by HidDevID, a read thread and writes/feature reports under one lock.
-// Receivers of its signals connect with Qt::QueuedConnection: both are emitted under the lock.
+// Signals are emitted after the lock is left; dataReceived comes from the read thread.
 class HIDMgr : public QObject {
     Q_OBJECT
 public:
@@ -73,16 +74,31 @@ private:
         QString pathFeature;
         QString name;
         bool readEnabled = false;
+        int failures = 0; // failed reads or writes in a row; past a few it stays closed until a replug
     };
     struct WatchEntry {
         int vid = 0;
         int pid = 0;
         bool online = false;
+        QStringList paths; // interface paths seen when it came online, sorted
+        bool stale = false; // a record of the pair failed I/O and was closed
+    };
+    struct OnlineEvent {
+        int vid;
+        int pid;
+        bool online;
     };
 
     void OnPollTimeout();
     void ReadThreadMain();
     HidInterfaceRecord* Record(HidDevID id); // under the lock; null for an invalid id
+    // Under the lock: opens the pair's closed records from the interfaces found; records that kept
+    // failing are left closed unless `fresh` (the device came (back) on).
+    void OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found, bool fresh);
+    // Under the lock: a record whose I/O failed is closed, and its pair checked again soon.
+    void CloseAfterError(HidInterfaceRecord& r, const char* operation);
+    // Under the lock: recounts the open readable records and wakes the read thread.
+    void UpdateReadable();
 
     std::recursive_mutex m_lock;
     std::shared_ptr<HidBackend> m_backend;
@@ -90,6 +106,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::mutex m_sleepMutex;
     std::condition_variable m_sleepCv;
+    std::atomic<int> m_readableCount{0}; // open, read-enabled records; the read thread sleeps at 0
     bool m_shutDown = false;
     std::vector<HidInterfaceRecord> m_interfaces;
     int m_readIndex = 0;

@@ -91,7 +91,7 @@ private:
 std::vector<uchar> HidBackendHidapi::PadOutputReport(const uchar* data, size_t length, int reportLength)
 {
     std::vector<uchar> report(data, data + length);
-    if (reportLength > 0 && length < static_cast<size_t>(reportLength))
+    if (reportLength > 0 && reportLength <= 65535 && length < static_cast<size_t>(reportLength))
         report.resize(static_cast<size_t>(reportLength), 0);
     return report;
 }
@@ -109,32 +109,59 @@ QString HidBackendHidapi::PathFragment(int vid, int pid, int interfaceNumber, in
     return s;
 }
 
+namespace {
+
+// Windows expresses a report length in 16 bits.
+constexpr unsigned long long kMaxReportLength = 65535;
+// Bits beyond which a report is refused anyway; sums saturate here so hostile sizes cannot overflow.
+constexpr unsigned long long kBitCap = (kMaxReportLength + 1) * 8;
+// Push nesting a real descriptor never needs; deeper is refused as hostile.
+constexpr size_t kMaxPushDepth = 64;
+
+struct GlobalState {
+    unsigned int usagePage = 0;
+    unsigned int reportSize = 0;
+    unsigned int reportId = 0;
+    unsigned int reportCount = 0;
+};
+
+} // namespace
+
 std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescriptor(const QByteArray& descriptor)
 {
     std::vector<Collection> out;
     const auto* d = reinterpret_cast<const uchar*>(descriptor.constData());
     const qsizetype n = descriptor.size();
     int depth = 0;
-    int usagePage = 0;
-    int usage = 0;
-    int reportSize = 0;
-    int reportCount = 0;
-    int reportId = 0;
-    std::map<int, long long> outputBits; // per report id, in the current top-level collection
+    GlobalState global;
+    std::vector<GlobalState> pushed;
+    bool haveUsage = false;
+    unsigned int usage = 0;     // the first usage of the pending main item
+    unsigned int usagePage = 0; // its page when the usage item carried one (4-byte form)
+    bool usageHasPage = false;
+    std::map<unsigned int, unsigned long long> outputBits; // per report id, in the open top-level collection
     auto finishCollection = [&] {
-        long long bits = 0;
+        unsigned long long bits = 0;
         for (const auto& [id, b] : outputBits)
             bits = std::max(bits, b);
-        if (!out.empty())
-            out.back().outputReportLength = bits > 0 ? static_cast<int>((bits + 7) / 8) + 1 : 0;
         outputBits.clear();
+        if (out.empty())
+            return;
+        const unsigned long long length = bits > 0 ? (bits + 7) / 8 + 1 : 0;
+        if (length > kMaxReportLength) {
+            LOG(WARNING) << "HID report descriptor: output report of collection " << out.size()
+                         << " longer than " << kMaxReportLength << " bytes refused";
+            out.back().outputReportLength = 0;
+            return;
+        }
+        out.back().outputReportLength = static_cast<int>(length);
     };
 
     qsizetype i = 0;
     while (i < n) {
         const uchar prefix = d[i];
-        if (prefix == 0xFE) { // long item
-            if (i + 1 >= n)
+        if (prefix == 0xFE) { // long item: size byte, tag byte, data
+            if (i + 2 >= n || i + 3 + d[i + 1] > n)
                 return {};
             i += 3 + d[i + 1];
             continue;
@@ -152,35 +179,55 @@ std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescripto
 
         if (type == 1) { // global
             switch (tag) {
-            case 0x0: usagePage = static_cast<int>(value); break;
-            case 0x7: reportSize = static_cast<int>(value); break;
-            case 0x8: reportId = static_cast<int>(value); break;
-            case 0x9: reportCount = static_cast<int>(value); break;
+            case 0x0: global.usagePage = value & 0xFFFF; break;
+            case 0x7: global.reportSize = value; break;
+            case 0x8: global.reportId = value; break;
+            case 0x9: global.reportCount = value; break;
+            case 0xA: // push
+                if (pushed.size() >= kMaxPushDepth) {
+                    LOG(WARNING) << "HID report descriptor: push nesting deeper than " << kMaxPushDepth;
+                    return {};
+                }
+                pushed.push_back(global);
+                break;
+            case 0xB: // pop; one without a push leaves the state as it is
+                if (!pushed.empty()) {
+                    global = pushed.back();
+                    pushed.pop_back();
+                }
+                break;
             default: break;
             }
         } else if (type == 2) { // local
-            if (tag == 0x0)
-                usage = static_cast<int>(size == 4 ? (value & 0xFFFF) : value);
+            if (tag == 0x0 && !haveUsage) {
+                haveUsage = true;
+                usageHasPage = size == 4;
+                usage = size == 4 ? (value & 0xFFFF) : value;
+                usagePage = value >> 16;
+            }
         } else if (type == 0) { // main
-            if (tag == 0xA) { // collection
-                if (depth == 0 && value == 0x01) {
-                    if (!out.empty())
-                        finishCollection();
-                    out.push_back(Collection{usagePage, usage, 0});
+            if (tag == 0xA) { // collection: every unnested one is a top-level collection
+                if (depth == 0) {
+                    finishCollection();
+                    const unsigned int page = usageHasPage ? usagePage : global.usagePage;
+                    out.push_back(Collection{static_cast<int>(page), static_cast<int>(usage), 0});
                 }
                 ++depth;
             } else if (tag == 0xC) { // end collection
                 if (depth > 0)
                     --depth;
-            } else if (tag == 0x9) { // output
-                if (!out.empty())
-                    outputBits[reportId] += static_cast<long long>(reportSize) * reportCount;
+            } else if (tag == 0x9 && depth > 0) { // output inside a top-level collection
+                unsigned long long& bits = outputBits[global.reportId];
+                const unsigned long long add =
+                    std::min<unsigned long long>(static_cast<unsigned long long>(global.reportSize) * global.reportCount, kBitCap);
+                bits = std::min(bits + add, kBitCap);
             }
+            haveUsage = false;
+            usageHasPage = false;
             usage = 0;
         }
     }
-    if (!out.empty())
-        finishCollection();
+    finishCollection();
     return out;
 }
 

@@ -12,9 +12,15 @@
 #include <QSslSocket>
 #include <QVariant>
 
+#include <atomic>
+
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
+std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
 } // namespace
+
+qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
+void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
 
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager)
     : QObject(parent)
@@ -96,6 +102,8 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     url = requestUrl;
     cancelled = false;
     received = 0;
+    announced = -1;
+    failure.clear();
 
     QNetworkRequest request(url);
     QSslConfiguration ssl = request.sslConfiguration();
@@ -110,6 +118,28 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     connect(reply, &QNetworkReply::finished, this, &DownloadHelper::httpFinished);
     connect(reply, &QIODevice::readyRead, this, &DownloadHelper::httpReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);
+    connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadHelper::httpMetaDataChanged);
+    // What a redirect answer announced is not the length of the body that follows it.
+    connect(reply, &QNetworkReply::redirected, this, [this] { announced = -1; });
+}
+
+void DownloadHelper::httpMetaDataChanged()
+{
+    if (!reply)
+        return;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 300 && status < 400)
+        return;
+    // After a redirect Qt keeps the redirect answer's header and appends the final one's
+    // ("0, 3145745"), and its parsed length is the redirect's: the last value is the body's.
+    if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid()) {
+        announced = -1; // none, or dropped for a body Qt decompresses
+        return;
+    }
+    const QByteArray raw = reply->rawHeader("Content-Length");
+    bool ok = false;
+    const qint64 length = raw.split(',').last().trimmed().toLongLong(&ok);
+    announced = ok && length >= 0 ? length : -1;
 }
 
 void DownloadHelper::httpReadyRead()
@@ -119,8 +149,15 @@ void DownloadHelper::httpReadyRead()
     const QByteArray chunk = reply->readAll();
     received += chunk.size();
     if (fileMode) {
-        if (file)
-            file->write(chunk);
+        if (file && file->write(chunk) != chunk.size()) {
+            failureKind = FileOpenError;
+            failure = QStringLiteral("Write failed: %1: %2").arg(file->fileName(), file->errorString());
+            reply->abort(); // finishes the task at once: the partial file goes
+        }
+    } else if (data.size() + chunk.size() > MemoryLimitBytes()) {
+        failureKind = NetworkError;
+        failure = QStringLiteral("Reply from %1 larger than %2 bytes").arg(url.toString()).arg(MemoryLimitBytes());
+        reply->abort();
     } else {
         data.append(chunk);
     }
@@ -130,27 +167,38 @@ void DownloadHelper::httpFinished()
 {
     if (!reply)
         return;
-    if (reply->bytesAvailable() > 0)
+    if (failure.isEmpty() && reply->bytesAvailable() > 0)
         httpReadyRead();
+    if (!reply)
+        return; // the read above ended the task
 
     QString writtenFile;
     if (fileMode && file) {
         writtenFile = file->fileName();
+        if (failure.isEmpty() && !file->flush()) {
+            failureKind = FileOpenError;
+            failure = QStringLiteral("Write failed: %1: %2").arg(writtenFile, file->errorString());
+        }
         file->close();
         file.reset();
     }
 
     QNetworkReply::NetworkError error = reply->error();
     QString errorText = reply->errorString();
+    DownloadError kind = NetworkError;
+    if (!failure.isEmpty()) {
+        error = QNetworkReply::OperationCanceledError;
+        errorText = failure;
+        kind = failureKind;
+        LOG(WARNING) << failure;
+    }
     // A connection closed early can end without an error; a body shorter than its announced
     // length is a failed transfer. (Qt drops the length of bodies it decompresses.)
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (error == QNetworkReply::NoError && length.isValid() && length.toLongLong() != received) {
+    // The length is the final answer's, taken as its headers came: after a redirect the reply's
+    // headers can still be the redirect's own when it finishes.
+    if (error == QNetworkReply::NoError && announced >= 0 && announced != received) {
         error = QNetworkReply::RemoteHostClosedError;
-        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3")
-                        .arg(received)
-                        .arg(length.toLongLong())
-                        .arg(url.toString());
+        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3").arg(received).arg(announced).arg(url.toString());
     }
     reply->deleteLater();
     reply = nullptr;
@@ -159,7 +207,7 @@ void DownloadHelper::httpFinished()
         if (!writtenFile.isEmpty())
             QFile::remove(writtenFile);
         if (!cancelled)
-            emit errorOccurred(NetworkError, tr("Network Error") + ": " + errorText);
+            emit errorOccurred(kind, tr("Network Error") + ": " + errorText);
     }
     succeeded = error == QNetworkReply::NoError;
     downloading = false;

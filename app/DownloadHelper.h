@@ -29,6 +29,11 @@ public:
     DownloadHelper(QObject* parent, QNetworkAccessManager* manager);
     ~DownloadHelper() override;
 
+    // A memory-mode task fails once its body grows past this many bytes (16 MiB as shipped:
+    // server answers and version files are small).
+    static qint64 MemoryLimitBytes();
+    static void SetMemoryLimitBytes(qint64 bytes);
+
     // An empty fileName or dir gives a memory-mode task. False when the task was refused.
     bool DownloadFile(QString url, QString fileName, QString dir);
     void AbortDownload();
@@ -46,6 +51,7 @@ signals:
 private slots:
     void httpFinished();
     void httpReadyRead();
+    void httpMetaDataChanged();
 
 private:
     void StartRequest(const QUrl& requestUrl);
@@ -63,4 +69,7 @@ private:
     std::unique_ptr<QFile> file;
     QByteArray data;
     qint64 received = 0; // body bytes of the running or last task
+    qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none
+    QString failure;     // why the running task was ended from here (too large, write failed)
+    DownloadError failureKind = NetworkError;
 };

@@ -1,5 +1,6 @@
 #include "app/ServerEndpoints.h"
 
+#include <QHostAddress>
 #include <QUrl>
 
 QString VersionCheckUrl(const QString& serverUrl, bool manual, const QString& currentVersion)
@@ -25,4 +26,15 @@ bool IsFollowableServerUrl(const QUrl& url)
 {
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+bool IsAcceptablePackageUrl(const QUrl& packageUrl, const QString& serverUrl)
+{
+    const QString scheme = packageUrl.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = QUrl(serverUrl).host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }

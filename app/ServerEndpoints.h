@@ -26,3 +26,7 @@ QString ManualUrl(const QString& manualBaseUrl, const QString& deviceId);
 
 // Addresses handed out by the server (packages, installers, firmware) are followed only over HTTP(S).
 bool IsFollowableServerUrl(const QUrl& url);
+
+// Resource packages hold drivers installed with full rights: their address must be https, unless
+// the server itself is on a loopback address (a development server on this machine).
+bool IsAcceptablePackageUrl(const QUrl& packageUrl, const QString& serverUrl);

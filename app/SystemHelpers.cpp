@@ -1,6 +1,7 @@
 #include "app/SystemHelpers.h"
 
 #include "platform/AutoStart.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
@@ -13,6 +14,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStringList>
+#include <QPointer>
+#include <QWidget>
 
 const char* const kAppMutexName = "ArveloConnectAppMutex";
 
@@ -47,17 +50,14 @@ bool EnsureDirExists(const QString& path)
 
 QString GetFileMd5(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("Failed to open the file.");
-        return {};
+    const QString md5 = platform::FileMd5(filePath);
+    if (md5.isEmpty()) {
+        if (QFile(filePath).open(QIODevice::ReadOnly))
+            qWarning("Failed to calculate MD5 hash of the file.");
+        else
+            qWarning("Failed to open the file.");
     }
-    QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file)) {
-        qWarning("Failed to calculate MD5 hash of the file.");
-        return {};
-    }
-    return QString::fromLatin1(hash.result().toHex()).toLower();
+    return md5;
 }
 
 QString VersionIntToString(int version)
@@ -148,4 +148,16 @@ bool IsUacPromptRequired()
     const quint32 lua = platform::ReadElevationPolicyValue(QStringLiteral("EnableLUA"));
     const quint32 consent = platform::ReadElevationPolicyValue(QStringLiteral("ConsentPromptBehaviorAdmin"));
     return lua != 0 && consent != 0;
+}
+
+int RunMainWindow(QWidget* window, const std::function<void()>& shutdown)
+{
+    const QPointer<QWidget> alive(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
+    const int rc = QCoreApplication::exec();
+    delete alive.data();
+    if (shutdown)
+        shutdown();
+    return rc;
 }

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 // Program-wide helpers over the system and the version-number rules.
 bool EnsureDirExists(const QString& path);
 QString GetFileMd5(const QString& filePath);
@@ -24,3 +26,9 @@ extern const char* const kAppMutexName;
 // Receives the activation messages of later starts while this process owns the instance.
 class QObject;
 QObject* AppInstanceGuard();
+
+// Runs the event loop with the main window, which deletes itself when closed and ends the loop;
+// a window still there when the loop ends otherwise is deleted once. Then `shutdown` runs (the
+// core's singletons, in order). Returns the loop's exit code.
+class QWidget;
+int RunMainWindow(QWidget* window, const std::function<void()>& shutdown);

@@ -1,4 +1,5 @@
 #include "app/ARVELOConnect.h"
+#include "app/BoxNotifier.h"
 #include "app/CrashReportSetup.h"
 #include "app/Log.h"
 #include "app/Logging.h"
@@ -8,6 +9,7 @@
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
+#include "device/DeviceMgr.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -59,9 +61,8 @@ int main(int argc, char** argv)
     }
     const bool startHidden = arg == QLatin1String("-startup");
 
+    SetUserNotifier(std::make_shared<BoxNotifier>());
     auto* window = new ARVELOConnect(startHidden);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
     if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
@@ -69,10 +70,10 @@ int main(int argc, char** argv)
     AudioOutputSwitcher::Instance(); // follows the dock from the start
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
-    const int rc = app.exec();
-
-    g_mainWindow = nullptr;
-    delete window;
+    const int rc = RunMainWindow(window, [] {
+        g_mainWindow = nullptr; // gone already
+        DeviceMgr::Instance()->Shutdown();
+    });
     UninstallCrashReporter();
     g_settings->sync();
     Updater::Release();

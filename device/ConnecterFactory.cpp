@@ -5,9 +5,8 @@
 #include "DeviceConnecter/Connecter_RavoskWired.h"
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceMgr.h"
-
-#include <QSet>
 
 namespace {
 ConnecterFactoryFn& FactoryOverride()
@@ -19,17 +18,14 @@ ConnecterFactoryFn& FactoryOverride()
 
 ConnecterClass ConnecterClassFor(const QString& modelKey, int category)
 {
-    static const QSet<QString> ravoskFamily = {
-        "ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "sorvikthx", "brenlowthx", "obelyx",
-        "corvith", "corvithdock", "pelvanedock", "kestrane", "moravin", "nolvari", "taluvex",
-        "drumvekdock", "test", "drumvek", "vintrel", "ravoskv2", "ulbrandwireless"};
-    if (modelKey == QLatin1String("zentho") || modelKey == QLatin1String("wexmor"))
+    const headset::Family family = headset::Model(modelKey).family;
+    if (family == headset::Family::ZenthoWexmor)
         return ConnecterClass::Zentho_Wexmor;
-    if (ravoskFamily.contains(modelKey))
+    if (family == headset::Family::Ravosk)
         return ConnecterClass::Ravosk;
     if (category == kCategoryMouse)
         return ConnecterClass::Nebrill_Upgrades;
-    if (modelKey == QLatin1String("miravo") || modelKey == QLatin1String("corvithwired"))
+    if (family == headset::Family::RavoskWired)
         return ConnecterClass::RavoskWired;
     return ConnecterClass::Base;
 }

@@ -7,8 +7,10 @@
 #include "audio/AudioDriver.h"
 #include "device/ConnecterFactory.h"
 #include "lighting/LedSynMgr.h"
+#include "platform/DataRoot.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,8 +19,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString g_programFolderOverride;
 
 struct LightModeName {
     const char* key;
@@ -63,12 +63,7 @@ const char* const kCategoryNames[] = {
     QT_TRANSLATE_NOOP("DeviceMgr", "Mouse"), QT_TRANSLATE_NOOP("DeviceMgr", "Keyboard"),
     QT_TRANSLATE_NOOP("DeviceMgr", "Test")};
 
-// The model key names the device's resource folder and files: plain letters, digits, '_' and '-'.
-bool IsValidModelKey(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
-}
+using platform::IsValidModelKey;
 
 QString PicturePath(const QString& id, const QJsonValue& fileName)
 {
@@ -124,12 +119,9 @@ DeviceMgr* DeviceMgr::Instance()
     return instance;
 }
 
-QString DeviceMgr::ProgramFolder()
-{
-    return g_programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolderOverride;
-}
+QString DeviceMgr::ProgramFolder() { return platform::ProgramFolder(); }
 
-void DeviceMgr::SetProgramFolder(const QString& folder) { g_programFolderOverride = folder; }
+void DeviceMgr::SetProgramFolder(const QString& folder) { platform::SetProgramFolderForTests(folder); }
 
 DeviceMgr::DeviceMgr(const QString& descriptorFolder)
     : QObject(nullptr)
@@ -153,12 +145,8 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
 
 DeviceMgr::~DeviceMgr()
 {
+    m_verifyPool.waitForDone(); // their queued results are dropped with this object
     JoinDriverThreads();
-    // The records own their connecters; take them out of the QObject tree so that a record
-    // still shared elsewhere does not see its connecter deleted twice.
-    for (const auto& rec : m_devices)
-        rec->connecter->setParent(nullptr);
-    m_unknownDevice->connecter->setParent(nullptr);
     m_devices.clear();
     m_unknownDevice.reset();
 }
@@ -184,8 +172,20 @@ void DeviceMgr::LoadDevicesFromFile()
             m_devices[i] = MakePlaceholderRecord(i);
     }
 
+    m_verifyPool.setMaxThreadCount(1);
     for (int i = 0; i < static_cast<int>(m_devices.size()); ++i)
-        CheckResorceCompleted(i);
+        CheckResorceCompletedAsync(i, [this, i](bool complete) {
+            // As the download manager's remembered states are read: a complete package is done.
+            if (complete)
+                m_devices[i]->resourceState = kResourceDone;
+            emit deviceResourceStateChanged(i);
+        });
+}
+
+void DeviceMgr::WaitForVerifications()
+{
+    m_verifyPool.waitForDone();
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
 QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
@@ -459,7 +459,8 @@ void DeviceMgr::Shutdown()
         return;
     m_shutDown = true;
     StopResourceDownloader();
-    JoinDriverThreads();
+    WaitForVerifications();
+    EndDriverInstalls();
     HIDMgr::Instance().Shutdown(); // no read may be running when the library goes
     HIDMgr::Instance().ExitHidLibrary();
 }

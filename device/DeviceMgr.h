@@ -1,5 +1,6 @@
 #pragma once
 #include "device/DeviceTypes.h"
+#include "platform/ResourcePackage.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -7,9 +8,12 @@
 #include <QObject>
 #include <QRectF>
 #include <QString>
+#include <QThreadPool>
 #include <QUuid>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -25,13 +29,8 @@ class DeviceMgr : public QObject {
     Q_OBJECT
 public:
     // One driver of a device's resource package.
-    struct DriverInfo {
+    struct DriverInfo : platform::PackageDriver {
         std::atomic<int> state{0}; // DriverState; written by the install thread
-        QString finename;
-        QString path;
-        QString provider;
-        QString version;
-        QUuid guid;
     };
 
     // The shared record of one device model.
@@ -68,6 +67,7 @@ public:
         std::vector<std::shared_ptr<DriverInfo>> drivers;
         QString driver_installer;
         std::thread driverThread; // joinable while a thread is held
+        std::atomic<bool> driverThreadRunning{false}; // until the held thread's body has returned
         bool support_battery = false;
         bool support_20kFPS = false;
         bool hid_tws = false;
@@ -125,14 +125,26 @@ public:
     // Resources and drivers.
     void DownloadResource(int deviceIndex);
     bool CheckResorceCompleted(int deviceIndex);
+    // The same check with the files read and hashed on a worker thread; the record is updated,
+    // and `done` called with the result, on the user-interface thread afterwards.
+    void CheckResorceCompletedAsync(int deviceIndex, std::function<void(bool)> done = {});
+    // Waits for the verifications under way and applies their results (user-interface thread).
+    void WaitForVerifications();
     int GetDriverState(int deviceIndex);
     bool CheckDriver(const DriverInfo& driver);
+    // True when a thread was started; false for an index without a device, after Shutdown, or
+    // while the device's earlier thread still runs.
     bool StartDriverInstall(int deviceIndex, bool manual);
     void CheckAndInstallDriverThread(int deviceIndex, bool manual);
     bool IsDriverInstalling();
-    void JoinDriverThreads();
+    // Joins the install threads; with boundMs >= 0 waits at most that long in all and leaves a
+    // thread still running detached (logged). False when one was left.
+    bool JoinDriverThreads(int boundMs = -1);
     // Limits of one driver-store listing: to start, then to end (30000 ms each as shipped).
     static void SetDriverStoreTimeLimits(int startMs, int finishMs);
+    // Limit of one elevated installer run (600000 ms as shipped) and of the wait for the install
+    // threads at shutdown (10000 ms); tests shorten them.
+    static void SetInstallerTimeLimits(int finishMs, int shutdownJoinMs);
 
     bool ApplyConfig(const QJsonObject& profile, int deviceIndex);
 
@@ -166,6 +178,11 @@ private:
     struct DriverInstallJob;
     DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
     void RunDriverInstall(const DriverInstallJob& job);
+    struct ResourceCheck;
+    static ResourceCheck ReadResourceFiles(const QString& modelKey);
+    bool ApplyResourceCheck(int deviceIndex, const ResourceCheck& check);
+    // Shutdown: ends running installers and listings, joins their threads within a bound.
+    void EndDriverInstalls();
 
     // Resource download manager (DeviceMgr_Resource.cpp).
     void CreateResourceDownloader();
@@ -180,6 +197,10 @@ private:
     std::vector<std::shared_ptr<DeviceIdInfo>> m_devices;
     std::shared_ptr<DeviceIdInfo> m_unknownDevice;
     std::mutex m_installerMutex; // one driver installer run at a time, across devices
+    std::atomic<bool> m_cancelInstalls{false}; // set by Shutdown: running installers and listings end
+    std::mutex m_threadsMutex;
+    std::condition_variable m_threadsCv; // an install thread's body returned
+    QThreadPool m_verifyPool; // one package verification at a time, in the order asked
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
 };

@@ -6,8 +6,9 @@
 #include "app/SystemHelpers.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
-#include "widgets/ACMessageBox.h"
+#include "device/UserNotifier.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -21,7 +22,9 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 struct DeviceMgr::DriverInstallJob {
     int deviceIndex = -1;
@@ -38,127 +41,23 @@ namespace {
 constexpr int kShippedListingLimitMs = 30000;
 std::atomic<int> g_listingStartMs{kShippedListingLimitMs};
 std::atomic<int> g_listingFinishMs{kShippedListingLimitMs};
+// The installer may wait for the user at the elevation prompt, but not for ever.
+std::atomic<int> g_installerFinishMs{600000};
+std::atomic<int> g_shutdownJoinMs{10000};
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
 
-// What the file list says of an unpacked package.
-struct PackageCheck {
-    QString error;        // the first failure; empty when the list holds
-    bool modified = false;
-    QString firstModified;
-    int version = 0;      // meaningful when error is empty
-};
-
-// A listed name must stay inside the device folder: relative, no ".." step, no leading separator.
-bool IsNameInsideFolder(const QString& name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (n.startsWith(QLatin1Char('/')) || QDir::isAbsolutePath(n))
-        return false;
-    if (n.size() >= 2 && n.at(1) == QLatin1Char(':')) // a drive letter
-        return false;
-    const QStringList steps = n.split(QLatin1Char('/'));
-    return !steps.contains(QStringLiteral(".."));
-}
-
-// The file a listed name stands for, or empty when it is missing or lies outside the folder
-// (a link pointing elsewhere included).
-QString ListedFilePath(const QString& folder, const QString& canonicalFolder, const QString& name)
-{
-    if (!IsNameInsideFolder(name))
-        return {};
-    QString relative = name;
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = folder + relative;
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return {};
-    const QString canonical = fi.canonicalFilePath();
-    if (canonicalFolder.isEmpty() || !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
-        return {};
-    return path;
-}
-
-// Reads folder + "filelist.xml" (which exists) and checks every listed file.
-PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
-{
-    PackageCheck check;
-    QFile file(folder + QStringLiteral("filelist.xml"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        check.error = QStringLiteral("Filelist file opening failed.");
-        return check;
-    }
-    QDomDocument doc;
-    if (!doc.setContent(QString::fromUtf8(file.readAll()))) {
-        check.error = QStringLiteral("Filelist parse failed. #1");
-        return check;
-    }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("filelist")) {
-        check.error = QStringLiteral("Filelist parse failed. #2");
-        return check;
-    }
-    if (!root.hasAttribute(QStringLiteral("Device"))) {
-        check.error = QStringLiteral("Filelist device unknown");
-        return check;
-    }
-    const QString device = root.attribute(QStringLiteral("Device"));
-    if (device != modelKey) {
-        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ") + modelKey;
-        return check;
-    }
-    if (!root.hasAttribute(QStringLiteral("Version"))) {
-        check.error = QStringLiteral("Filelist version unknown");
-        return check;
-    }
-    bool numeric = false;
-    const int version = root.attribute(QStringLiteral("Version")).toInt(&numeric, 10);
-    if (!numeric || version <= 0) {
-        check.error = QStringLiteral("Filelist version error");
-        return check;
-    }
-    check.version = version;
-
-    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QDomNodeList entries = root.elementsByTagName(QStringLiteral("file"));
-    for (int k = 0; k < entries.size(); ++k) {
-        const QDomElement entry = entries.at(k).toElement();
-        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
-        const QDomElement size = entry.firstChildElement(QStringLiteral("size"));
-        const QDomElement md5 = entry.firstChildElement(QStringLiteral("md5"));
-        if (name.isNull() || size.isNull() || md5.isNull())
-            continue;
-        const QString path = ListedFilePath(folder, canonicalFolder, name.text());
-        if (path.isEmpty()) {
-            check.error = QStringLiteral("File miss: ") + name.text();
-            break;
-        }
-        if (GetFileMd5(path) != md5.text() && !check.modified) {
-            check.modified = true;
-            check.firstModified = name.text();
-        }
-    }
-    return check;
-}
-
-// Why the package may not be handed to the installer; empty when it is intact.
-QString PackageUnfitForInstall(const QString& folder, const QString& modelKey)
-{
-    const QString listPath = folder + QStringLiteral("filelist.xml");
-    if (!QFileInfo::exists(listPath))
-        return QStringLiteral("Cannot find: ") + listPath;
-    const PackageCheck check = CheckPackageFiles(folder, modelKey);
-    if (!check.error.isEmpty())
-        return check.error;
-    if (check.modified)
-        return QStringLiteral("File modified: ") + check.firstModified;
-    return {};
-}
-
-QString ReadString(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
+using platform::CheckPackageFiles;
+using platform::PackageCheck;
+using platform::PackageUnfitForInstall;
 
 } // namespace
+
+void DeviceMgr::SetInstallerTimeLimits(int finishMs, int shutdownJoinMs)
+{
+    g_installerFinishMs = finishMs;
+    g_shutdownJoinMs = shutdownJoinMs;
+}
 
 void DeviceMgr::SetDriverStoreTimeLimits(int startMs, int finishMs)
 {
@@ -166,69 +65,109 @@ void DeviceMgr::SetDriverStoreTimeLimits(int startMs, int finishMs)
     g_listingFinishMs = finishMs;
 }
 
+// What one package verification found; read on a worker, applied on the user-interface thread.
+struct DeviceMgr::ResourceCheck {
+    QString folder;
+    bool listExists = false;
+    PackageCheck check;
+    bool hasExtraInfo = false;
+    bool extraRead = false;
+    platform::PackageExtraInfo extra;
+};
+
+DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
+{
+    ResourceCheck r;
+    r.folder = g_deviceResourceDir + modelKey + QStringLiteral("/");
+    r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
+    if (!r.listExists)
+        return r;
+    r.check = CheckPackageFiles(r.folder, modelKey);
+    if (!r.check.error.isEmpty())
+        return r;
+    const QString infoPath = r.folder + QStringLiteral("extrainfo.json");
+    r.hasExtraInfo = QFileInfo::exists(infoPath);
+    if (r.hasExtraInfo)
+        r.extraRead = platform::ReadExtraInfo(infoPath, r.extra);
+    return r;
+}
+
 bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
 {
     if (!IsValidIndex(deviceIndex))
         return false;
+    return ApplyResourceCheck(deviceIndex, ReadResourceFiles(m_devices[deviceIndex]->id));
+}
+
+void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(bool)> done)
+{
+    if (!IsValidIndex(deviceIndex)) {
+        if (done)
+            done(false);
+        return;
+    }
+    const QString modelKey = m_devices[deviceIndex]->id;
+    // Hashing whole packages takes seconds: never on the user-interface thread. The pool is
+    // waited for before the registry goes, so the queued result never meets a dead registry.
+    m_verifyPool.start([this, deviceIndex, modelKey, done = std::move(done)] {
+        ResourceCheck result = ReadResourceFiles(modelKey);
+        QMetaObject::invokeMethod(
+            this,
+            [this, deviceIndex, result = std::move(result), done] {
+                const bool complete = ApplyResourceCheck(deviceIndex, result);
+                if (done)
+                    done(complete);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
+{
     const auto rec = m_devices[deviceIndex];
-    const QString folder = g_deviceResourceDir + rec->id + QStringLiteral("/");
-    const QString listPath = folder + QStringLiteral("filelist.xml");
+    const QString& folder = r.folder;
+    const PackageCheck& check = r.check;
     bool ok = false;
     int version = 0;
 
-    if (!QFileInfo::exists(listPath)) {
-        LOG(INFO) << "Cannot find: " << listPath;
+    if (!r.listExists) {
+        LOG(INFO) << "Cannot find: " << folder + QStringLiteral("filelist.xml");
     } else {
-        const PackageCheck check = CheckPackageFiles(folder, rec->id);
         if (!check.error.isEmpty()) {
             LOG(WARNING) << "Resource package of " << rec->id << " incomplete: " << check.error;
-            ACMessageBox::ShowModal(
-                tr("Warning"),
-                tr("The resource files are incomplete, please redownload the resource for %1.")
-                        .arg(GetDisplayName(deviceIndex))
-                    + QStringLiteral("\n") + check.error,
-                tr("OK"), QString(), 1, 1);
+            TellUser({tr("Warning"),
+                      tr("The resource files are incomplete, please redownload the resource for %1.")
+                              .arg(GetDisplayName(deviceIndex))
+                          + QStringLiteral("\n") + check.error,
+                      tr("OK"), QString(), 1, 1});
         } else {
             version = check.version;
             if (check.modified) {
                 LOG(WARNING) << "Resource package of " << rec->id << " modified: " << check.firstModified;
-                ACMessageBox::ShowModal(
-                    tr("Warning"),
-                    tr("The resource files are modified, please redownload the resource for %1.")
-                            .arg(GetDisplayName(deviceIndex))
-                        + QStringLiteral("\n"),
-                    tr("OK"), QString(), 1, 1);
+                TellUser({tr("Warning"),
+                          tr("The resource files are modified, please redownload the resource for %1.")
+                                  .arg(GetDisplayName(deviceIndex))
+                              + QStringLiteral("\n"),
+                          tr("OK"), QString(), 1, 1});
             }
 
             const QString infoPath = folder + QStringLiteral("extrainfo.json");
-            if (!QFileInfo::exists(infoPath)) {
+            if (!r.hasExtraInfo) {
                 ok = true; // the previous driver list stays
+            } else if (!r.extraRead) {
+                LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
+                                  .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
             } else {
-                QFile info(infoPath);
-                if (!info.open(QIODevice::ReadOnly)) {
-                    LOG(ERROR) << QStringLiteral("Error loading driver file: %1, %2")
-                                      .arg(infoPath, QStringLiteral("Failed to parse driver file: %1").arg(infoPath));
-                } else {
-                    // A malformed text reads as an empty object.
-                    const QJsonObject o = QJsonDocument::fromJson(info.readAll()).object();
-                    rec->drivers.clear();
-                    rec->driver_installer.clear();
-                    for (const QJsonValue& v : o.value(QStringLiteral("drivers")).toArray()) {
-                        if (!v.isObject())
-                            continue;
-                        const QJsonObject d = v.toObject();
-                        auto driver = std::make_shared<DriverInfo>();
-                        driver->finename = ReadString(d, "finename");
-                        driver->path = ReadString(d, "path");
-                        driver->provider = ReadString(d, "provider");
-                        driver->version = ReadString(d, "version");
-                        driver->guid = QUuid::fromString(ReadString(d, "guid"));
-                        rec->drivers.push_back(std::move(driver));
-                    }
-                    if (o.contains(QStringLiteral("driver_installer")))
-                        rec->driver_installer = ReadString(o, "driver_installer");
-                    ok = true;
+                rec->drivers.clear();
+                rec->driver_installer.clear();
+                for (const platform::PackageDriver& d : r.extra.drivers) {
+                    auto driver = std::make_shared<DriverInfo>();
+                    static_cast<platform::PackageDriver&>(*driver) = d;
+                    rec->drivers.push_back(std::move(driver));
                 }
+                if (r.extra.hasInstaller)
+                    rec->driver_installer = r.extra.driverInstaller;
+                ok = true;
             }
         }
     }
@@ -267,6 +206,7 @@ bool DeviceMgr::CheckDriver(const DriverInfo& driver)
     request.arguments = QStringList{QStringLiteral("/enum-drivers")};
     request.startTimeoutMs = g_listingStartMs.load();
     request.finishTimeoutMs = g_listingFinishMs.load();
+    request.cancel = &m_cancelInstalls;
     const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
     if (!result.Started()) {
         LOG(WARNING) << "waitForStarted PnPUtil failed: " << path;
@@ -300,13 +240,29 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
 bool DeviceMgr::StartDriverInstall(int deviceIndex, bool manual)
 {
     // Nothing is started for a position without a device, nor once the device layer is down.
-    if (!IsValidIndex(deviceIndex) || m_shutDown)
-        return true;
+    if (!IsValidIndex(deviceIndex) || m_shutDown) {
+        LOG(WARNING) << "Driver install not started for device " << deviceIndex
+                     << (m_shutDown ? ": shut down" : ": no such device");
+        return false;
+    }
     const auto rec = m_devices[deviceIndex];
-    if (rec->driverThread.joinable())
-        return true;
+    if (rec->driverThread.joinable()) {
+        if (rec->driverThreadRunning) {
+            LOG(INFO) << "Driver install of " << rec->id << " already running";
+            return false;
+        }
+        rec->driverThread.join(); // ended; its finish handler has not run yet
+    }
     DriverInstallJob job = MakeDriverInstallJob(deviceIndex, manual);
-    rec->driverThread = std::thread([this, job = std::move(job)] { RunDriverInstall(job); });
+    rec->driverThreadRunning = true;
+    rec->driverThread = std::thread([this, rec, job = std::move(job)] {
+        RunDriverInstall(job);
+        {
+            std::lock_guard<std::mutex> guard(m_threadsMutex);
+            rec->driverThreadRunning = false;
+        }
+        m_threadsCv.notify_all();
+    });
     return true;
 }
 
@@ -362,8 +318,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             request.program = job.installerPath;
             request.arguments = QStringList{QStringLiteral("-install"), job.modelKey};
             request.elevated = true;
-            request.startTimeoutMs = platform::kNoTimeLimit;
-            request.finishTimeoutMs = platform::kNoTimeLimit;
+            request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
+            request.finishTimeoutMs = g_installerFinishMs.load();
+            request.cancel = &m_cancelInstalls;
             const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(request);
             if (result.outcome == platform::ProcessOutcome::Finished
                 || result.outcome == platform::ProcessOutcome::Crashed) {
@@ -407,22 +364,45 @@ bool DeviceMgr::IsDriverInstalling()
     return false;
 }
 
-void DeviceMgr::JoinDriverThreads()
+void DeviceMgr::EndDriverInstalls()
 {
-    for (const auto& rec : m_devices) {
-        if (rec && rec->driverThread.joinable())
-            rec->driverThread.join();
+    m_cancelInstalls = true;
+    JoinDriverThreads(g_shutdownJoinMs.load());
+}
+
+bool DeviceMgr::JoinDriverThreads(int boundMs)
+{
+    if (boundMs >= 0) {
+        std::unique_lock<std::mutex> lock(m_threadsMutex);
+        m_threadsCv.wait_for(lock, std::chrono::milliseconds(boundMs), [this] {
+            return std::none_of(m_devices.begin(), m_devices.end(),
+                                [](const auto& rec) { return rec && rec->driverThreadRunning.load(); });
+        });
     }
+    bool allJoined = true;
+    for (const auto& rec : m_devices) {
+        if (!rec || !rec->driverThread.joinable())
+            continue;
+        if (boundMs >= 0 && rec->driverThreadRunning) {
+            LOG(ERROR) << "Driver install thread of " << rec->id << " did not end within " << boundMs
+                       << " ms, left behind";
+            rec->driverThread.detach();
+            allJoined = false;
+            continue;
+        }
+        rec->driverThread.join();
+    }
+    return allJoined;
 }
 
 void DeviceMgr::OnDriverInstallStateChanged(int deviceIndex) { emit driverStateChanged(deviceIndex); }
 
 void DeviceMgr::OnDriverInstallSucess()
 {
-    ACMessageBox::ShowModal(tr("Notice"),
-                            tr("Latest drivers successfully installed! To ensure all features function properly, "
-                               "please replug your device, or restart your computer."),
-                            tr("Got it"), QString(), 0, 1);
+    TellUser({tr("Notice"),
+              tr("Latest drivers successfully installed! To ensure all features function properly, "
+                 "please replug your device, or restart your computer."),
+              tr("Got it"), QString(), 0, 1});
 }
 
 void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)

@@ -6,7 +6,8 @@
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
-#include "widgets/ACMessageBox.h"
+#include "device/UserNotifier.h"
+#include "platform/ResourcePackage.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,6 +56,7 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
 
 ResourceDownloadMgr::~ResourceDownloadMgr()
 {
+    hashPool.waitForDone(); // their queued results are dropped with this object
     for (const QPointer<QProcess>& p : unpackers) {
         if (p) {
             p->disconnect(this);
@@ -164,6 +166,7 @@ void ResourceDownloadMgr::Stop()
 {
     // Nothing new starts once the program is ending.
     stopped = true;
+    hashPool.waitForDone();
     downloader->AbortDownload();
     for (const QPointer<QProcess>& p : unpackers) {
         if (p && p->state() != QProcess::NotRunning) {
@@ -205,12 +208,34 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
         return;
     }
     const QString zipPath = PackageZipPath(rec->id);
-    if (QFileInfo::exists(zipPath) && GetFileMd5(zipPath) == rec->resourcePkgMd5) {
-        InstallResource(deviceIndex, zipPath);
-        currentDevice = -1;
-        ProcessQueue();
-        return;
-    }
+    if (!QFileInfo::exists(zipPath))
+        return StartPackageDownload(deviceIndex);
+    // A zip from an earlier run is reused when it has the announced digest.
+    HashThen(zipPath, [this, deviceIndex, zipPath](const QString& md5) {
+        if (stopped)
+            return;
+        if (!md5.isEmpty() && md5 == owner->GetDevice(deviceIndex)->resourcePkgMd5) {
+            InstallResource(deviceIndex, zipPath);
+            currentDevice = -1;
+            ProcessQueue();
+            return;
+        }
+        StartPackageDownload(deviceIndex);
+    });
+}
+
+void ResourceDownloadMgr::HashThen(const QString& path, std::function<void(const QString&)> then)
+{
+    // Packages run to hundreds of megabytes: hashed on a worker, the result handled here.
+    hashPool.start([this, path, then = std::move(then)] {
+        const QString md5 = platform::FileMd5(path);
+        QMetaObject::invokeMethod(this, [md5, then] { then(md5); }, Qt::QueuedConnection);
+    });
+}
+
+void ResourceDownloadMgr::StartPackageDownload(int deviceIndex)
+{
+    const auto rec = owner->GetDevice(deviceIndex);
     downloader->setProperty("device_index", deviceIndex);
     downloader->setProperty("type", kTypePackage);
     if (downloader->DownloadFile(rec->resourcePkgUrl, rec->id + QStringLiteral(".zip"), DownloadFolder())) {
@@ -241,9 +266,10 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
                 LOG(WARNING) << "Resource answer for " << rec->id << " offers version "
                              << answer.value(QStringLiteral("Version")).toInt() << ", expected "
                              << rec->resource_version;
-            } else if (!IsFollowableServerUrl(QUrl(pkgUrl))) {
-                // Only HTTP(S) addresses given by the server are followed.
-                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not http(s): "
+            } else if (!IsAcceptablePackageUrl(QUrl(pkgUrl), Updater::Instance()->GetServerUrl())) {
+                // Its drivers are installed with full rights: https, plain http only from a
+                // development server on this machine.
+                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not https: "
                              << pkgUrl;
             } else {
                 accepted = true;
@@ -262,15 +288,25 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
     }
 
     const QString path = downloader->GetFilePath();
-    if (downloader->IsSucceeded() && QFileInfo::exists(path) && GetFileMd5(path) == rec->resourcePkgMd5) {
-        InstallResource(deviceIndex, path);
-    } else {
-        if (downloader->IsSucceeded())
-            LOG(WARNING) << "Resource package of " << rec->id << " does not match its MD5 " << rec->resourcePkgMd5;
+    if (!downloader->IsSucceeded() || !QFileInfo::exists(path)) {
         SetState(deviceIndex, kResourceFailed);
+        currentDevice = -1;
+        ProcessQueue();
+        return;
     }
-    currentDevice = -1;
-    ProcessQueue();
+    HashThen(path, [this, deviceIndex, path](const QString& md5) {
+        if (stopped)
+            return;
+        const auto rec = owner->GetDevice(deviceIndex);
+        if (!md5.isEmpty() && md5 == rec->resourcePkgMd5) {
+            InstallResource(deviceIndex, path);
+        } else {
+            LOG(WARNING) << "Resource package of " << rec->id << " does not match its MD5 " << rec->resourcePkgMd5;
+            SetState(deviceIndex, kResourceFailed);
+        }
+        currentDevice = -1;
+        ProcessQueue();
+    });
 }
 
 void ResourceDownloadMgr::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
@@ -293,10 +329,10 @@ void ResourceDownloadMgr::OnDownloadError(DownloadError, QString message)
         LOG(ERROR) << "Invalid device index in errorOccurred";
         return;
     }
-    ACMessageBox::ShowModal(tr("Download Error"),
-                            tr("An error occurred while downloading resource for device %1: %2")
-                                .arg(owner->GetDisplayName(deviceIndex), message),
-                            tr("OK"), QString(), 1, 1);
+    TellUser({tr("Download Error"),
+              tr("An error occurred while downloading resource for device %1: %2")
+                  .arg(owner->GetDisplayName(deviceIndex), message),
+              tr("OK"), QString(), 1, 1});
     emit deviceResourceStateChanged(deviceIndex);
 }
 
@@ -439,13 +475,24 @@ void ResourceDownloadMgr::OnExtractFinished(QProcess* process, int deviceIndex, 
                                             int exitCode, QProcess::ExitStatus status)
 {
     process->deleteLater();
-    if (status == QProcess::NormalExit && exitCode == 0 && !stopped && owner->CheckResorceCompleted(deviceIndex)) {
-        owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
-        QFile::remove(zipPath);
-    } else {
+    if (status != QProcess::NormalExit || exitCode != 0 || stopped) {
         if (status != QProcess::NormalExit || exitCode != 0)
             LOG(ERROR) << "Unpacking " << zipPath << " failed, 7-Zip exit code " << exitCode;
         owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+        emit deviceResourceStateChanged(deviceIndex);
+        return;
     }
-    emit deviceResourceStateChanged(deviceIndex);
+    // The unpacked files are hashed on a worker; the state follows when the result is back.
+    owner->CheckResorceCompletedAsync(deviceIndex, [this, self = QPointer<ResourceDownloadMgr>(this), deviceIndex,
+                                                    zipPath](bool complete) {
+        if (!self)
+            return;
+        if (complete && !stopped) {
+            owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
+            QFile::remove(zipPath);
+        } else {
+            owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+        }
+        emit deviceResourceStateChanged(deviceIndex);
+    });
 }

@@ -7,6 +7,9 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <functional>
 
 class DeviceMgr;
 
@@ -44,6 +47,9 @@ private:
     void ProcessQueue();
     void QueryResource(int deviceIndex);
     void DownloadPackage(int deviceIndex);
+    void StartPackageDownload(int deviceIndex);
+    // MD5 of a file computed on a worker; `then` gets it on this object's thread.
+    void HashThen(const QString& path, std::function<void(const QString&)> then);
     void OnDownloadTaskEnded();
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void OnDownloadError(DownloadError error, QString message);
@@ -65,4 +71,5 @@ private:
     QString stateFilePath;
     QList<QPointer<QProcess>> unpackers;
     bool stopped = false;
+    QThreadPool hashPool;
 };

@@ -1,5 +1,7 @@
 #include "platform/DataRoot.h"
 
+#include <QCoreApplication>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -65,5 +67,16 @@ void GrantUsersFullAccess(const QString& root)
         QFile::setPermissions(p, fi.isDir() ? (all | exec) : (all | (fi.permissions() & exec)));
     }
 }
+
+namespace {
+QString g_programFolderOverride;
+} // namespace
+
+QString ProgramFolder()
+{
+    return g_programFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolderOverride;
+}
+
+void SetProgramFolderForTests(const QString& folder) { g_programFolderOverride = folder; }
 
 } // namespace platform

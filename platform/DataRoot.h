@@ -16,6 +16,10 @@ QStringList AppConfigLocations();
 // $ARVELO_PROGRAM_DATA when set (tests), else /var/lib.
 QString ProgramDataFolder();
 
+// The program's folder: the executable's own unless a test set another (an empty path restores it).
+QString ProgramFolder();
+void SetProgramFolderForTests(const QString& folder);
+
 // Gives every local user full access to `root` and everything below it.
 void GrantUsersFullAccess(const QString& root);
 

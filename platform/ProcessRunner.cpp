@@ -2,12 +2,17 @@
 
 #include "platform/SystemInfo.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -18,6 +23,43 @@ std::atomic<ProcessRunner*> g_testRunner{nullptr};
 constexpr int kPkexecDismissed = 126;
 constexpr int kPkexecNotAuthorized = 127;
 constexpr int kKillWaitMs = 5000;
+// How often a run with a cancel flag looks at it.
+constexpr int kCancelPollMs = 50;
+
+// Ends the program, and with its own process group whatever it started.
+void KillGroup(QProcess& proc, bool ownGroup)
+{
+    const qint64 pid = proc.processId();
+    if (ownGroup && pid > 0)
+        ::kill(static_cast<pid_t>(-pid), SIGKILL);
+    proc.kill();
+    proc.waitForFinished(kKillWaitMs);
+}
+
+bool Cancelled(const ProcessRequest& request) { return request.cancel && request.cancel->load(); }
+
+// Waits for the end within the request's finish limit, looking at its cancel flag meanwhile.
+// False when the program still runs (time-out or cancel).
+bool WaitForEnd(QProcess& proc, const ProcessRequest& request)
+{
+    if (!request.cancel)
+        return proc.waitForFinished(request.finishTimeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        int slice = kCancelPollMs;
+        if (request.finishTimeoutMs >= 0) {
+            const qint64 left = request.finishTimeoutMs - clock.elapsed();
+            if (left <= 0)
+                return false;
+            slice = static_cast<int>(std::min<qint64>(slice, left));
+        }
+        if (proc.waitForFinished(slice) || proc.state() == QProcess::NotRunning)
+            return true;
+        if (Cancelled(request))
+            return false;
+    }
+}
 
 QString ResolveProgram(const QString& program)
 {
@@ -91,6 +133,11 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
         return ProcessResult::NotStarted(StartFailureCause(cmd.program, dir), QStringLiteral("cannot be started"));
     }
     QProcess proc;
+    // A run that can be cancelled gets its own process group, so that a cancel also ends what the
+    // program started (an installer's tools); the others stay in the caller's group.
+    const bool ownGroup = request.cancel != nullptr;
+    if (ownGroup)
+        proc.setChildProcessModifier([] { ::setpgid(0, 0); });
     if (!request.workingDirectory.isEmpty() && !cmd.throughPkexec)
         proc.setWorkingDirectory(request.workingDirectory);
     proc.start(cmd.program, cmd.arguments, QIODevice::ReadWrite);
@@ -100,8 +147,7 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
         result.errorString = proc.errorString();
         if (proc.error() == QProcess::Timedout) {
             result.outcome = ProcessOutcome::StartTimedOut;
-            proc.kill();
-            proc.waitForFinished(kKillWaitMs);
+            KillGroup(proc, ownGroup);
         } else {
             result.outcome = ProcessOutcome::FailedToStart;
             result.systemError = StartFailureCause(cmd.program, cmd.throughPkexec ? QString() : request.workingDirectory);
@@ -111,12 +157,11 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
     // Nothing is ever written to the program: let a reader of its input see the end at once.
     proc.closeWriteChannel();
 
-    if (!proc.waitForFinished(request.finishTimeoutMs)) {
+    if (!WaitForEnd(proc, request)) {
         result.errorString = proc.errorString();
         if (proc.state() != QProcess::NotRunning) {
-            result.outcome = ProcessOutcome::FinishTimedOut;
-            proc.kill();
-            proc.waitForFinished(kKillWaitMs);
+            result.outcome = Cancelled(request) ? ProcessOutcome::Cancelled : ProcessOutcome::FinishTimedOut;
+            KillGroup(proc, ownGroup);
             result.standardOutput = proc.readAllStandardOutput();
             result.standardError = proc.readAllStandardError();
             return result;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <deque>
 #include <functional>
 
@@ -21,7 +22,13 @@ struct ProcessRequest {
     bool elevated = false;       // with full rights: directly when the caller has them, else through pkexec
     int startTimeoutMs = 30000;  // kNoTimeLimit waits for ever
     int finishTimeoutMs = 30000; // counted from the moment the program has started
+<<<<<<< HEAD
     bool detached = false;       // start only, do not wait: Finished with exit code 0 once started
+=======
+    // When set and it turns true while the program runs, the program (and what it started) is
+    // ended and the run answers Cancelled within a fraction of a second.
+    const std::atomic<bool>* cancel = nullptr;
+>>>>>>> issue-24a
 };
 
 enum class ProcessOutcome {
@@ -31,6 +38,7 @@ enum class ProcessOutcome {
     StartTimedOut,    // not started within startTimeoutMs
     FinishTimedOut,   // started but not ended within finishTimeoutMs; it has been killed
     ElevationRefused, // the user refused the elevation or it is not allowed (pkexec 126/127)
+    Cancelled,        // ended early through the request's cancel flag
 };
 
 struct ProcessResult {

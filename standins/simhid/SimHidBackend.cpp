@@ -1,5 +1,7 @@
 #include "simhid/SimHidBackend.h"
 
+#include <atomic>
+
 #include <algorithm>
 #include <chrono>
 
@@ -259,6 +261,12 @@ int SimHidDevice::DoWrite(int iface, unsigned generation, const uchar* data, siz
     return OnOutputReport(iface, report);
 }
 
+namespace {
+std::atomic<long long> g_deliveredInputReports{0};
+} // namespace
+
+long long DeliveredInputReports() { return g_deliveredInputReports; }
+
 int SimHidDevice::DoRead(int iface, unsigned generation, uchar* data, size_t length, int timeoutMs)
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -276,6 +284,8 @@ int SimHidDevice::DoRead(int iface, unsigned generation, uchar* data, size_t len
     st.input.pop_front();
     const size_t n = std::min(length, report.size());
     std::copy(report.begin(), report.begin() + static_cast<std::ptrdiff_t>(n), data);
+    if (n > 0)
+        ++g_deliveredInputReports;
     return static_cast<int>(n);
 }
 

@@ -46,6 +46,9 @@ struct SimInterface {
 
 class SimHidBackend;
 
+// Input reports handed to readers so far, over every simulated device of the process.
+long long DeliveredInputReports();
+
 class SimHidDevice {
 public:
     SimHidDevice(int vid, int pid);

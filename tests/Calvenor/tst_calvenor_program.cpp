@@ -2,6 +2,8 @@
 // run against a private data root, driver store and per-user data folder.
 #include <QDate>
 #include <QDir>
+#include <QCryptographicHash>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -97,8 +99,38 @@ public:
     }
     void Script(const QJsonObject& rules) { WriteFile(script, QJsonDocument(rules).toJson()); }
 
+    // Lists every file of each package folder without a file list, as a downloaded package is
+    // listed, so the installer's own check finds them intact.
+    void SealPackages()
+    {
+        const QDir resources(root + "/deviceresource");
+        for (const QString& id : resources.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString folder = resources.filePath(id) + "/";
+            if (QFileInfo::exists(folder + "filelist.xml"))
+                continue;
+            QString entries;
+            QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                QFile f(path);
+                if (!f.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray md5 = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex();
+                entries += QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>")
+                               .arg(path.mid(folder.size()))
+                               .arg(f.size())
+                               .arg(QString::fromLatin1(md5));
+            }
+            WriteFile(folder + "filelist.xml",
+                      QString("<?xml version=\"1.0\"?>\n<filelist Device=\"%1\" Version=\"1\">%2</filelist>\n")
+                          .arg(id, entries)
+                          .toUtf8());
+        }
+    }
+
     RunResult Run(const QStringList& args, int limitMs = kRunLimitMs)
     {
+        SealPackages();
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -233,6 +265,41 @@ private slots:
         QCOMPARE(log.count("PnPUtil install strErr: \n"), 2);
         QVERIFY(log.contains("PnPUtil install strOut: "));
         QVERIFY(r.out.contains("Start install device id: devA")); // the console gets every log line
+    }
+
+    // The installer checks the package against its file list itself: a changed or unlisted-as-
+    // intact file stops it before any tool runs.
+    void damagedPackageInstallsNothing_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("file changed after listing") << "changed";
+        QTest::newRow("no file list") << "unlisted";
+        QTest::newRow("empty digest") << "empty digest";
+    }
+    void damagedPackageInstallsNothing()
+    {
+        QFETCH(QString, damage);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        rig.SealPackages();
+        const QString folder = rig.root + "/deviceresource/devA/";
+        if (damage == "changed") {
+            WriteFile(rig.DriverFolder("devA") + "x64/arv_audio.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+        } else if (damage == "unlisted") {
+            QFile::remove(folder + "filelist.xml");
+            WriteFile(folder + "filelist.xml", "not a list");
+        } else {
+            QFile list(folder + "filelist.xml");
+            QVERIFY(list.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(list.readAll());
+            list.close();
+            text.replace(QRegularExpression("<md5>[0-9a-f]+</md5>"), "<md5></md5>");
+            WriteFile(folder + "filelist.xml", text.toUtf8());
+        }
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 256 - 7);
+        QVERIFY(rig.Calls().isEmpty());
+        QVERIFY(rig.LogText().contains("Resource package of devA failed verification, nothing installed: "));
     }
 
     void installRunsTheVendorInstaller()

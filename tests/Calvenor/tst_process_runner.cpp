@@ -14,6 +14,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <pwd.h>
@@ -141,6 +142,32 @@ private slots:
         const qint64 pid = r.standardOutput.trimmed().toLongLong();
         QVERIFY(pid > 0);
         QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(pid), 10000);
+    }
+
+    // A cancel ends the program and what it started, without waiting out any limit.
+    void cancelEndsProgramAndItsChildren()
+    {
+        std::atomic<bool> cancel{false};
+        const QString pidFile = m_dir.filePath("child.pid");
+        QFile::remove(pidFile);
+        ProcessRequest request = Shell("sleep 120 & echo $! > " + pidFile + ".tmp; mv " + pidFile + ".tmp " + pidFile + "; wait",
+                                       platform::kNoTimeLimit);
+        request.cancel = &cancel;
+        ProcessResult r;
+        std::unique_ptr<QThread> th(QThread::create([&] { r = platform::SystemProcessRunner().Run(request); }));
+        QElapsedTimer t;
+        t.start();
+        th->start();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidFile), 20000);
+        cancel = true;
+        QVERIFY(th->wait(20000));
+        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(r.outcome, ProcessOutcome::Cancelled);
+        QFile f(pidFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const qint64 child = f.readAll().trimmed().toLongLong();
+        QVERIFY(child > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ProcessGone(child), 10000);
     }
 
     void crashIsNotAFinish()

@@ -125,6 +125,7 @@ private slots:
                              Descriptor("dual", {Info(kPidDualWired), Info(kPidDualWireless, true)})));
         QVERIFY(m_folder.Add("004_other.json", Descriptor("other", {Info(kPidOther)})));
         m_mgr = std::make_unique<DeviceMgr>(m_folder.Path());
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(m_mgr->GetDeviceCount(), int(kCount));
         // Packages count as installed: connecting must not reach for the server here.
         for (int i = 0; i < m_mgr->GetDeviceCount(); ++i)

@@ -1,5 +1,6 @@
 // DownloadHelper against the maker-server stand-in on a loopback port.
 #include "app/DownloadHelper.h"
+#include "app/ServerEndpoints.h"
 #include "support/TestEnv.h"
 
 #include "MakerServer.h"
@@ -9,8 +10,12 @@
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -54,6 +59,28 @@ class TestDownloadHelper : public QObject {
     QString Url(const QString& path) const { return m_server->BaseUrl() + path; }
 
 private slots:
+    // Package addresses: https always, plain http only from a server on a loopback address.
+    void packageAddresses_data()
+    {
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << "https://cdn.example.com/p.zip" << "https://api.example.com/" << true;
+        QTest::newRow("http from a remote server") << "http://cdn.example.com/p.zip" << "https://api.example.com/" << false;
+        QTest::newRow("http from a server named like loopback") << "http://127.0.0.1/p.zip" << "http://127.0.0.1.example.com/" << false;
+        QTest::newRow("http from 127.0.0.1") << "http://127.0.0.1:8080/p.zip" << "http://127.0.0.1:8080/" << true;
+        QTest::newRow("http from ::1") << "http://[::1]:8080/p.zip" << "http://[::1]:8080/" << true;
+        QTest::newRow("http from localhost") << "http://localhost/p.zip" << "http://LOCALHOST:9/" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << "http://127.0.0.1/" << false;
+    }
+    void packageAddresses()
+    {
+        QFETCH(QString, package);
+        QFETCH(QString, server);
+        QFETCH(bool, accepted);
+        QCOMPARE(IsAcceptablePackageUrl(QUrl(package), server), accepted);
+    }
+
     void initTestCase()
     {
         m_root = testenv::SandboxDir() + "/server";
@@ -249,9 +276,10 @@ private slots:
         m_server->SetBehaviour("files/moved.bin", moved);
         DownloadHelper dl(nullptr, m_nam.get());
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
         QVERIFY(dl.DownloadFile(Url("files/moved.bin"), "out.bin", m_target));
         QVERIFY(ended.wait(30000));
-        QCOMPARE(dl.IsSucceeded(), followed);
+        QVERIFY2(dl.IsSucceeded() == followed, qPrintable(errors.isEmpty() ? QString() : errors.first().at(1).toString()));
         QCOMPARE(QFile::exists(m_target + "/out.bin"), followed);
         if (followed)
             QCOMPARE(ReadFile(m_target + "/out.bin"), m_big);
@@ -305,6 +333,49 @@ private slots:
         QVERIFY(ended.wait(10000));
         QVERIFY(dl.IsSucceeded());
         QCOMPARE(dl.GetData(), m_small);
+    }
+
+    // Memory mode keeps at most the configured amount; a larger body fails the task.
+    void memoryTaskIsCapped()
+    {
+        QCOMPARE(DownloadHelper::MemoryLimitBytes(), qint64(16 * 1024 * 1024));
+        DownloadHelper::SetMemoryLimitBytes(100 * 1024);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "", ""));
+        const bool endedInTime = ended.wait(30000);
+        DownloadHelper::SetMemoryLimitBytes(16 * 1024 * 1024);
+        QVERIFY(endedInTime);
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dl.IsSucceeded());
+        QVERIFY(dl.GetData().size() <= 100 * 1024);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(errors.first().at(1).toString().contains("larger than 102400 bytes"));
+    }
+
+    // A write the disk does not take fails the task and leaves no file behind.
+    void shortWriteFailsTheTask()
+    {
+        rlimit saved{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+        const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN); // the write then fails with EFBIG
+        rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
+        const bool endedInTime = ended.wait(30000);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+        QVERIFY(endedInTime);
+        QVERIFY(!dl.IsSucceeded());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).value<DownloadError>(), FileOpenError);
+        QVERIFY(errors.first().at(1).toString().contains("Write failed"));
+        QVERIFY(!QFile::exists(m_target + "/big.bin"));
     }
 
     void failedMemoryTaskKeepsBytesUntilNextMemoryTask()

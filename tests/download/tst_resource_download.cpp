@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
+#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "MakerServer.h"
@@ -30,6 +31,13 @@ using makerserver::Behaviour;
 using makerserver::MakerServer;
 
 namespace {
+
+// The boxes asked so far, after the queued messages to the user are delivered.
+const QList<ModalQuestion>& Told(const ScriptedModalAnswers& answers)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return answers.Asked();
+}
 
 constexpr int kAlpha = 0;
 constexpr int kBeta = 1;
@@ -91,6 +99,7 @@ class TestResourceDownload : public QObject {
     {
         m_steps.clear();
         m_registry = std::make_unique<DeviceMgr>(m_descriptors);
+        m_registry->WaitForVerifications(); // packages are verified on a worker
         m_mgr = m_registry->GetResourceDownloadMgr();
         connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
                 [this](int i) { m_steps << qMakePair(i, m_registry->GetDevice(i)->resourceState); });
@@ -135,6 +144,7 @@ private slots:
     void initTestCase()
     {
         testenv::InitPathsInSandbox();
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
         m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
         QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
         LogCapture::Install();
@@ -176,7 +186,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QCOMPARE(m_unexpectedBoxes->Asked().size(), 0);
+        QCOMPARE(Told(*m_unexpectedBoxes).size(), 0);
         m_unexpectedBoxes.reset();
         Updater::Release();
     }
@@ -201,7 +211,7 @@ private slots:
         QCOMPARE(m_registry->GetDevice(kAlpha)->resourceProgress, 100.0f);
         QCOMPARE(m_registry->GetDevice(kAlpha)->resourcePkgUrl, m_server->BaseUrl() + "files/alpha.zip");
         QCOMPARE(State(kBeta), int(kResourceIdle));
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Told(answers).size(), 0);
     }
 
     void existingZip_data()
@@ -245,7 +255,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 6}));
         QCOMPARE(m_server->Requests().size(), 1);
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Told(answers).size(), 0);
         QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
     }
 
@@ -279,8 +289,8 @@ private slots:
         QCOMPARE(StatesOf(kAlpha), states);
         QCOMPARE(State(kBeta), betaState);
         QCOMPARE(m_server->RequestCount("device_resource"), 2);
-        QCOMPARE(answers.Asked().size(), boxes);
-        const ModalQuestion& box = answers.Asked().first();
+        QCOMPARE(Told(answers).size(), boxes);
+        const ModalQuestion& box = Told(answers).first();
         QCOMPARE(box.title, QString("Download Error"));
         QVERIFY2(box.text.startsWith("An error occurred while downloading resource for device Alpha Headset: "
                                      "Network Error: "),
@@ -302,7 +312,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 6}));
         QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha)));
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Told(answers).size(), 0);
     }
 
     void queueDedupAndCancel()
@@ -380,7 +390,7 @@ private slots:
 
         m_mgr->Stop();
         QCOMPARE(State(kAlpha), int(kResourceFailed));
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Told(answers).size(), 0);
         QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
         QCOMPARE(m_server->RequestCount("device_resource"), 1); // beta never started
         const QJsonObject saved = QJsonDocument::fromJson(ReadFile(m_mgr->StateFilePath())).object();

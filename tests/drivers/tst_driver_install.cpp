@@ -6,6 +6,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
 #include "support/TestEnv.h"
+#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "DriverTestSupport.h"
@@ -16,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <unistd.h>
@@ -206,8 +208,10 @@ class TestDriverInstall : public QObject {
         return !m_mgr->IsDriverInstalling();
     }
 
+    // What was told, after delivering the queued messages.
     QStringList Boxes() const
     {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QStringList titles;
         for (const ModalQuestion& q : m_boxes)
             titles << q.title;
@@ -219,8 +223,9 @@ class TestDriverInstall : public QObject {
         QCOMPARE(r.program, m_prog + "/Calvenor");
         QCOMPARE(r.arguments, QStringList({"-install", id}));
         QCOMPARE(r.elevated, true);
-        QCOMPARE(r.startTimeoutMs, platform::kNoTimeLimit);
-        QCOMPARE(r.finishTimeoutMs, platform::kNoTimeLimit);
+        QCOMPARE(r.startTimeoutMs, 30000);
+        QCOMPARE(r.finishTimeoutMs, 600000); // waits for the user at the prompt, but not for ever
+        QVERIFY(r.cancel);
     }
 
 private slots:
@@ -249,6 +254,7 @@ private slots:
         qputenv("ARVELO_STANDIN_SCRIPT", m_script.toUtf8());
         qputenv("ARVELO_STANDIN_CALLS", m_calls.toUtf8());
 
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
         SetModalAnswerHook([this](const ModalQuestion& q) -> std::optional<ModalAnswer> {
             m_events << "box " + q.title;
             m_boxes << q;
@@ -269,6 +275,7 @@ private slots:
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
 
         m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(m_mgr->GetDeviceCount(), int(kIds.size()));
         connect(m_mgr.get(), &DeviceMgr::driverStateChanged, this, [this](int i) {
             m_offUiThread = m_offUiThread || QThread::currentThread() != qApp->thread();
@@ -457,7 +464,7 @@ private slots:
             << int(kNoDrivers) << QStringList{"state 2", "state 2", "state 2", "finished 2, joined"};
         QTest::newRow("installed by Calvenor")
             << int(kDevA)
-            << QStringList{"state 0", "state 0", "box Notice", "state 0", "finished 0, joined"};
+            << QStringList{"state 0", "state 0", "state 0", "finished 0, joined"};
     }
 
     void signalsInOrderOnUiThread()
@@ -467,8 +474,11 @@ private slots:
         if (device != kNoDrivers)
             Package(device);
         QVERIFY(m_mgr->StartDriverInstall(device, true));
-        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), events.size(), kWaitMs);
-        QCOMPARE(m_events, events);
+        // The success box is told from the event loop, after the handler that heard of it.
+        const int boxes = device == kNoDrivers ? 0 : 1;
+        QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), events.size() + boxes, kWaitMs);
+        QCOMPARE(m_events.filter(QRegularExpression("^box ")).size(), boxes);
+        QCOMPARE(m_events.filter(QRegularExpression("^(?!box )")), events);
         QVERIFY(!m_offUiThread);
         QVERIFY(!m_mgr->IsDriverInstalling());
         QCOMPARE(m_runner.Runs().size(), device == kNoDrivers ? 0 : 1);
@@ -487,7 +497,7 @@ private slots:
         QVERIFY(m_mgr->CheckResorceCompleted(kDevA));
         const auto replaced = m_mgr->GetDevice(kDevA)->drivers.front();
         QVERIFY(replaced != started);
-        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(!m_mgr->StartDriverInstall(kDevA, true)); // started nothing: says so
         QVERIFY(m_mgr->IsDriverInstalling());
 
         m_mgr->JoinDriverThreads();
@@ -503,6 +513,45 @@ private slots:
         QVERIFY(WaitIdle());
         QCOMPARE(replaced->state.load(), 3);
         QCOMPARE(m_runner.Runs().size(), 1);
+    }
+
+    // Only a start that started a thread answers true.
+    void startAnswersWhatItStarted()
+    {
+        QVERIFY(!m_mgr->StartDriverInstall(-1, true));
+        QVERIFY(!m_mgr->StartDriverInstall(m_mgr->GetDeviceCount(), true));
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        // An ended thread whose finish handler has not run yet is joined and a new one started.
+        QVERIFY(m_mgr->StartDriverInstall(kNoDrivers, false));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_mgr->GetDevice(kNoDrivers)->driverThreadRunning, kWaitMs);
+        QVERIFY(m_mgr->StartDriverInstall(kNoDrivers, false));
+        QVERIFY(WaitIdle());
+        m_mgr->Shutdown();
+        QVERIFY(!m_mgr->StartDriverInstall(kDevA, true));
+    }
+
+    // Shutdown ends a running installer and what it started, and its wait for the thread is bounded.
+    void shutdownEndsRunningInstaller()
+    {
+        SlowAddDriver(600000);
+        Package(kDevA);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QTRY_VERIFY_WITH_TIMEOUT(!ToolCalls("/add-driver").isEmpty(), kWaitMs); // the installer's tool sleeps
+        QCOMPARE(m_runner.Active(), 1);
+        QElapsedTimer t;
+        t.start();
+        m_mgr->Shutdown();
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        QCOMPARE(m_runner.Active(), 0);
+        QCOMPARE(m_runner.Runs().size(), 1);
+        QVERIFY(m_runner.Runs()[0].request.cancel != nullptr);
+        QVERIFY(m_runner.Runs()[0].request.finishTimeoutMs > 0);
+        QCOMPARE(State(kDevA), 4);
+        const qint64 tool = ToolCalls("/add-driver").first().value("pid").toInteger();
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QString("/proc/%1/cmdline").arg(tool))
+                                     || QFile(QString("/proc/%1/cmdline").arg(tool)).size() == 0,
+                                 10000);
     }
 
     void listingTimeLimit()

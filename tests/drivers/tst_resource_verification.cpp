@@ -5,7 +5,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
 #include "support/TestEnv.h"
-#include "widgets/ModalAnswerHook.h"
+#include "support/ScriptedNotifier.h"
 
 #include "DriverTestSupport.h"
 
@@ -79,9 +79,10 @@ private slots:
         QVERIFY(WriteFile(m_outside, kFileA));
 
         // A device without a package: no box while the registry is built.
-        ScriptedModalAnswers answers;
+        ScriptedNotifier answers;
         m_mgr = std::make_unique<DeviceMgr>(m_descriptors.path() + "/");
-        QCOMPARE(answers.Asked().size(), 0);
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
+        QCOMPARE(answers.Told().size(), 0);
         QCOMPARE(Rec()->resourceComplete, false);
         QCOMPARE(Rec()->installedResourceVersion, 0);
     }
@@ -124,6 +125,10 @@ private slots:
         QTest::newRow("modified file") << QStringList{"a.bin=changed after packing", "sub/b.bin=" + kFileB}
                                        << FileList(kId, "2", FileEntry("a.bin", Md5(kFileA)) + b) << kModified << 2
                                        << true << previous;
+        // A listed entry that cannot be read hashes to nothing: an empty listed digest must not match it.
+        QTest::newRow("unreadable entry with an empty digest: modified")
+            << QStringList{"a.bin/", "sub/b.bin=" + kFileB} << FileList(kId, "2", FileEntry("a.bin", "") + b) << kModified
+            << 2 << true << previous;
         QTest::newRow("no file list") << files << "" << "" << 0 << false << previous;
         QTest::newRow("not well-formed") << files << "<filelist Device=\"pkgdev\" Version=\"2\"><file>"
                                          << Incomplete("Filelist parse failed. #1") << 0 << false << previous;
@@ -205,14 +210,14 @@ private slots:
         Rec()->installedResourceVersion = 99;
         LogCapture::Clear();
 
-        ScriptedModalAnswers answers;
-        answers.Answer(2);
+        ScriptedNotifier answers;
+        answers.SetAnswer(2);
         QCOMPARE(m_mgr->CheckResorceCompleted(0), complete);
+        QCOMPARE(answers.Delivered().size(), 0); // told from the event loop, after the check returned
 
-        QCOMPARE(answers.Asked().size(), box.isEmpty() ? 0 : 1);
+        QCOMPARE(answers.Told().size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
-            const ModalQuestion& q = answers.Asked().first();
-            QCOMPARE(q.box, ModalQuestion::Box::Message);
+            const UserMessage& q = answers.Told().first();
             QCOMPARE(q.title, QString("Warning"));
             QCOMPARE(q.text, box);
             QCOMPARE(q.okText, QString("OK"));
@@ -241,9 +246,9 @@ private slots:
         QDir(folder).removeRecursively();
         QVERIFY(WriteFile(folder + "extrainfo.json", ExtraInfo()));
         QVERIFY(WriteFile(folder + "filelist.xml", FileList(kId, "2", EntriesOfFolder(kId)).toUtf8()));
-        ScriptedModalAnswers answers;
+        ScriptedNotifier answers;
         QVERIFY(m_mgr->CheckResorceCompleted(0));
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(answers.Told().size(), 0);
 
         const auto& d = Rec()->drivers;
         QCOMPARE(d.size(), size_t(2));
@@ -267,7 +272,7 @@ private slots:
         QCOMPARE(Rec()->drivers[0]->state.load(), 0);
     }
 
-    // The registry verifies every package while it is built, in index order, and waits for each box.
+    // The registry verifies every package while it is built, in index order, and tells of each damaged one from the event loop.
     void constructionVerifiesEveryDevice()
     {
         QTemporaryDir descriptors;
@@ -279,13 +284,15 @@ private slots:
         QVERIFY(WriteFile(PackageFolder("third") + "filelist.xml",
                           FileList("third", "1", FileEntry("a.bin", Md5("other"))).toUtf8()));
 
-        ScriptedModalAnswers answers;
-        answers.Answer(2).Answer(0);
+        ScriptedNotifier answers;
         DeviceMgr mgr(descriptors.path() + "/");
-        QCOMPARE(answers.Asked().size(), 2);
-        QCOMPARE(answers.Asked()[0].text,
+        QCOMPARE(answers.Delivered().size(), 0); // nothing shown inside the construction
+        QCOMPARE(mgr.GetDevice(2)->resourceComplete, false); // hashed on a worker, applied afterwards
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Told().size(), 2, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(mgr.GetDevice(2)->resourceComplete, 10000);
+        QCOMPARE(answers.Told()[0].text,
                  QString("The resource files are incomplete, please redownload the resource for First.\nFile miss: gone"));
-        QCOMPARE(answers.Asked()[1].text,
+        QCOMPARE(answers.Told()[1].text,
                  QString("The resource files are modified, please redownload the resource for Third.\n"));
         QCOMPARE(mgr.GetDevice(0)->resourceComplete, false);
         QCOMPARE(mgr.GetDevice(1)->resourceComplete, false);
@@ -295,10 +302,10 @@ private slots:
 
     void outsideIndexChangesNothing()
     {
-        ScriptedModalAnswers answers;
+        ScriptedNotifier answers;
         QCOMPARE(m_mgr->CheckResorceCompleted(-1), false);
         QCOMPARE(m_mgr->CheckResorceCompleted(1), false);
-        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(answers.Told().size(), 0);
     }
 
     void aggregate_data()

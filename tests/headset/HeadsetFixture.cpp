@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QTest>
 
 namespace hsfix {
 
 namespace {
+long long g_handledReports = 0; // user-interface thread
 QTemporaryDir& ProgramFolder()
 {
     static QTemporaryDir dir;
@@ -57,10 +59,20 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
     }
     DeviceMgr::SetProgramFolder(root);
     DeviceMgr* mgr = DeviceMgr::Instance();
+    mgr->WaitForVerifications();
+    // Connected after the connecters: a report's count comes after the connecters handled it.
+    static QObject counter;
+    QObject::connect(&HIDMgr::Instance(), &HIDMgr::dataReceived, &counter, [] { ++g_handledReports; },
+                     Qt::QueuedConnection);
     // The headsets' resource packages count as installed: these suites talk to devices, not to the server.
     for (int i = 0; i < mgr->GetDeviceCount(); ++i)
         mgr->GetDevice(i)->resourceComplete = true;
     return mgr->GetDeviceCount() == descriptors.size();
+}
+
+bool WaitReportsHandled()
+{
+    return QTest::qWaitFor([] { return g_handledReports == simhid::DeliveredInputReports(); }, 10000);
 }
 
 void StopRegistry()

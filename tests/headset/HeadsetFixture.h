@@ -35,6 +35,10 @@ QJsonObject Descriptor(const QString& id, const QJsonArray& connectInfos, const 
 bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const QList<QJsonObject>& descriptors);
 void StopRegistry();
 
+// Waits until every input report the simulated devices handed out has been handled by the
+// connecters (their queued handlers run before the fixture's own counter).
+bool WaitReportsHandled();
+
 int IndexOf(const QString& id);
 template <class T>
 T* ConnecterOf(int index)

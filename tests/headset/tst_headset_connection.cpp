@@ -64,7 +64,7 @@ class TestHeadsetConnection : public QObject {
     {
         QTRY_COMPARE_WITH_TIMEOUT(dev->CommandCount(0xEF), 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(dev->PendingInputReports(SimHeadset::kDeviceInterface), size_t(0), kWait);
-        QTest::qWait(150); // two read cycles for the last answers to be parsed and dispatched
+        QVERIFY(WaitReportsHandled());
     }
 
 private slots:
@@ -204,7 +204,7 @@ private slots:
         QCOMPARE(c->ConnectInfoFailReason(0), 6);
         QVERIFY(c->IsParamQueryFailed());
         QTRY_COMPARE_WITH_TIMEOUT(EventsOf(m_ravosk, "driver").size(), 2, kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(EventsOf(m_ravosk, "connected"),
                  QStringList({QString("connected %1 1").arg(m_ravosk), QString("connected %1 2").arg(m_ravosk),
                               QString("connected %1 3").arg(m_ravosk)}));
@@ -281,7 +281,7 @@ private slots:
         dev->PushBattery(33, 1);
         QTRY_COMPARE_WITH_TIMEOUT(c->GetBatteryLevel(), 33, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(batterySpy.size(), 2, kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(batterySpy.size(), 2);
         QCOMPARE(c->GetConnectState(), 2);
         QCOMPARE(LogLines::Count("too short"), 2); // the short battery and status reports

@@ -79,7 +79,7 @@ class TestHeadsetOperations : public QObject {
     {
         QTRY_VERIFY_WITH_TIMEOUT(dev->CommandCount(0xEF) >= 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(dev->PendingInputReports(SimHeadset::kDeviceInterface), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
     }
 
 private slots:
@@ -272,6 +272,7 @@ private slots:
         const QJsonObject o = QJsonDocument::fromJson(profile.toUtf8()).object();
         QVERIFY(!o.isEmpty() || profile == "{}");
         c->ApplyConfig(o);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->EqWritesPending(), kWait);
         QCOMPARE(CommandText(dev->Commands()), commands);
         if (scene >= 0)
             QCOMPARE(dev->SceneMode(), scene);
@@ -291,8 +292,10 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(c->WriteEqBands(kGains, kFreqs, kQs));
-        QVERIFY(t.elapsed() >= 200); // a pause after each half
-        QCOMPARE(dev->EqBands(), ExpectedBands());
+        QVERIFY2(t.elapsed() < 100, qPrintable(QString::number(t.elapsed()))); // the pause does not block
+        QCOMPARE(dev->CommandCount(0x20), 1); // the second half follows after the pause
+        QTRY_COMPARE_WITH_TIMEOUT(dev->EqBands(), ExpectedBands(), kWait);
+        QVERIFY(t.elapsed() >= 100);
         QCOMPARE(m_cable->CommandCount(0x20), 0); // only the first usable connect info
 
         QVERIFY(c->WriteEqBand(5, -3.5f, 1001, 0.7f));
@@ -301,10 +304,11 @@ private slots:
         QCOMPARE(dev->EqGlobalGain(), std::vector<uchar>({0x0C, 0x05}));
 
         // A failed first half still sends the second, and the whole write reports failure.
+        QTRY_VERIFY_WITH_TIMEOUT(!c->EqWritesPending(), kWait);
         dev->ClearCommands();
         dev->FailWrites(1);
         QVERIFY(!c->WriteEqBands(kGains, kFreqs, kQs));
-        QCOMPARE(dev->CommandCount(0x20), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dev->CommandCount(0x20), 1, kWait);
     }
 
     void saveToTuningMode()
@@ -314,24 +318,26 @@ private slots:
         QSignalSpy finished(c, &Connecter_Ravosk::sigSaveTuningModeFinished);
         c->GetHidInfo(0)->sceneMode = 2;
         QVERIFY(c->SaveEqToTuningMode(-3.5f, kGains, kFreqs, kQs));
-        QCOMPARE(CommandText(dev->Commands()), QString("06 21 20 20 13"));
+        QTRY_COMPARE_WITH_TIMEOUT(CommandText(dev->Commands()), QString("06 21 20 20 13"), kWait);
         QCOMPARE(dev->SceneMode(), 0);
         QCOMPARE(dev->TuningModeBands(), ExpectedBands());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
         QCOMPARE(finished.first().first().toBool(), true);
 
-        // The save report went out, but the write did not report a full report.
+        // The save report went out after the pauses, but the write did not report a full report.
         dev->SetReportedWriteLength(6, 0x13);
-        QVERIFY(!c->SaveEqToTuningMode(0, kGains, kFreqs, kQs));
+        LogLines::Clear();
+        QVERIFY(c->SaveEqToTuningMode(0, kGains, kFreqs, kQs));
+        QTRY_COMPARE_WITH_TIMEOUT(dev->ReportedTuningSaves(), 2, kWait);
         dev->SetReportedWriteLength(0, 0x13);
-        QCOMPARE(dev->ReportedTuningSaves(), 2);
+        QVERIFY(LogLines::Contains("Tuning-mode save not taken in a full report by ravosk"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
 
         // Where the equaliser follows the scene, the scene is left alone.
         Connecter_Ravosk* obelyx = Ravosk("obelyx");
         obelyx->GetHidInfo(0)->sceneMode = 3;
         QVERIFY(obelyx->SaveEqToTuningMode(0, kGains, kFreqs, kQs));
-        QCOMPARE(CommandText(m_dev["obelyx"]->Commands()), QString("21 20 20 13"));
+        QTRY_COMPARE_WITH_TIMEOUT(CommandText(m_dev["obelyx"]->Commands()), QString("21 20 20 13"), kWait);
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["obelyx"]->PendingInputReports(0), size_t(0), kWait);
     }
 
@@ -381,7 +387,7 @@ private slots:
         // pairing would settle it, so let that exchange end first.
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->CommandCount(0x00), queries + 1, kWait);
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         m_dev["ravosk"]->SetPairing(Pairing::TimesOut);
         QSignalSpy result(c, &DeviceConnecter::repairDongleResult);
         QVERIFY(!c->RepairDongle());
@@ -464,7 +470,7 @@ private slots:
         QVERIFY(c->SetEarDetectionMode(0));
         QCOMPARE(m_dev["ravosk"]->WearingDetection(), 0);
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(ordinaryNr.size(), 0);
         QCOMPARE(c->GetHidInfo(0)->wearingMode, 0);
     }
@@ -587,7 +593,7 @@ private slots:
         QCOMPARE(m_wired->Queries(), 5);
         QTRY_COMPARE_WITH_TIMEOUT(seen.size(), 2, kWait);
         QCOMPARE(seen[1], QVariantList({index, true}));
-        QTest::qWait(150);
+        QVERIFY(WaitReportsHandled());
         QCOMPARE(seen.size(), 2);
 
         Unplug(*m_backend, m_wired);

@@ -1,6 +1,7 @@
 // Byte tables of the headset parameter protocol: requests, writes, both reply dialects,
 // version packing and the equaliser encoding.
 #include "DeviceConnecter/AcHidProtocol.h"
+#include "DeviceConnecter/HeadsetModels.h"
 
 #include <QMap>
 #include <QStringList>
@@ -142,6 +143,34 @@ Setup ParseSetup(const QString& text)
 class TestHeadsetProtocol : public QObject {
     Q_OBJECT
 private slots:
+    // The model table decides each rule in one place; the protocol asks it.
+    void modelRules_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("family");
+        QTest::addColumn<bool>("greets");
+        QTest::addColumn<bool>("secondUpgrade");
+        QTest::addColumn<bool>("twoByteVersion");
+        QTest::newRow("ravosk") << "ravosk" << int(headset::Family::Ravosk) << true << true << false;
+        QTest::newRow("drumvekdock") << "drumvekdock" << int(headset::Family::Ravosk) << true << false << true;
+        QTest::newRow("sorvikthx") << "sorvikthx" << int(headset::Family::Ravosk) << false << false << false;
+        QTest::newRow("wexmor") << "wexmor" << int(headset::Family::ZenthoWexmor) << false << false << false;
+        QTest::newRow("miravo") << "miravo" << int(headset::Family::RavoskWired) << false << false << false;
+        QTest::newRow("unknown, case matters") << "Ravosk" << int(headset::Family::None) << false << false << false;
+    }
+    void modelRules()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, family);
+        QFETCH(bool, greets);
+        QFETCH(bool, secondUpgrade);
+        QFETCH(bool, twoByteVersion);
+        QCOMPARE(int(headset::Model(model).family), family);
+        QCOMPARE(headset::Has(model, headset::kGreetsLedInterface), greets);
+        QCOMPARE(headset::Has(model, headset::kTwoByteVersion), twoByteVersion);
+        QCOMPARE(achid::NeedsSecondUpgradeReport(model), secondUpgrade);
+    }
+
     void requests_data()
     {
         QTest::addColumn<int>("type");

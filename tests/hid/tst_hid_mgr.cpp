@@ -18,6 +18,7 @@
 
 using simhid::SimHidBackend;
 using simhid::SimHidDevice;
+using simhid::SimInterface;
 
 namespace {
 
@@ -74,6 +75,15 @@ int WrittenInterface(HIDMgr& mgr, HidDevID id, const SimHidDevice& dev)
             return i;
     }
     return -1;
+}
+
+// Registers the main interface of the pair, plugs the device and opens it with a first check;
+// -1 when the check saw no change.
+HidDevID PlugAndOpen(Rig& rig, const std::shared_ptr<SimHidDevice>& dev, bool readEnabled)
+{
+    const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, readEnabled, "", "hid_for_device");
+    rig.backend->Plug(dev);
+    return rig.mgr->CheckDeviceChanges() ? id : -1;
 }
 
 double ProcessCpuMs()
@@ -143,7 +153,7 @@ private slots:
         QCOMPARE(dev->OpenHandles(0), 0);
         QVERIFY(!rig.mgr->CheckDeviceChanges());
         QTRY_COMPARE(rx.online, (QStringList{"35de:101:1", "35de:101:0"}));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents(); // every announcement was made inside the checks above
         QCOMPARE(rx.online.size(), 2);
     }
 
@@ -198,9 +208,8 @@ private slots:
         auto dev = std::make_shared<SimHidDevice>(kVid, kPid);
         for (int i = 0; i < 3; ++i)
             dev->AddInterface(i, -1, products[i]);
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         QCOMPARE(rig.mgr->IsOpen(id), taken >= 0);
         if (taken >= 0)
             QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), taken);
@@ -310,9 +319,8 @@ private slots:
         QFETCH(QString, count);
         Rig rig;
         auto dev = Device(kPid, {0});
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         dev->FailWrites(fail ? 1 : 0);
 
         std::vector<uchar> report(static_cast<size_t>(length));
@@ -323,13 +331,132 @@ private slots:
             hex << QString::asprintf("%02X", b);
         LogCapture::Clear();
         QCOMPARE(rig.mgr->Write(id, report.data(), report.size()), result);
-        QCOMPARE(LogCapture::Lines(), QStringList{QString("HID write[%1]: %2").arg(count, hex.join(' '))});
+        const QStringList lines = LogCapture::Lines();
+        QCOMPARE(lines.value(0), QString("HID write[%1]: %2").arg(count, hex.join(' ')));
+        QCOMPARE(lines.size(), fail ? 2 : 1); // a failed write also closes the record for a recheck
         if (!fail) {
             std::vector<uchar> expected = report;
             expected.resize(std::max<size_t>(64, report.size()), 0);
             QCOMPARE(dev->WrittenReports(0).back(), expected);
         }
         QVERIFY(!rig.mgr->GetLastError(id).isEmpty());
+    }
+
+    // A device back on other interface paths before the poll saw it go (a USB reset): its old
+    // handles are dead, so the records are reopened and the pair announced gone and back.
+    void replugFasterThanPollReopens()
+    {
+        Rig rig;
+        Receiver rx(*rig.mgr);
+        auto before = Device(kPid, {0});
+        auto after = std::make_shared<SimHidDevice>(kVid, kPid);
+        SimInterface iface = before->Interface(0);
+        iface.path = SimHidDevice::WindowsPath(kVid, kPid, 0, -1, 1);
+        after->AddInterface(iface);
+        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "mi_00", "hid_for_device");
+        rig.backend->Plug(before);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        rig.backend->Unplug(before);
+        rig.backend->Plug(after);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(WrittenInterface(*rig.mgr, id, *after), 0);
+        QCOMPARE(before->OpenHandles(0), 0);
+        QTRY_COMPARE(rx.online, QStringList({"35de:101:1", "35de:101:0", "35de:101:1"}));
+        QVERIFY(!rig.mgr->CheckDeviceChanges());
+    }
+
+    // After a failed read or write the record is closed and its device checked again: back on
+    // the same path it is reopened quietly, gone it is announced offline.
+    void ioErrorClosesAndRechecks_data()
+    {
+        QTest::addColumn<bool>("byRead");
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("write, same path again") << false << true;
+        QTest::newRow("write, gone") << false << false;
+        QTest::newRow("read, same path again") << true << true;
+        QTest::newRow("read, gone") << true << false;
+    }
+    void ioErrorClosesAndRechecks()
+    {
+        QFETCH(bool, byRead);
+        QFETCH(bool, comesBack);
+        Rig rig;
+        Receiver rx(*rig.mgr);
+        auto dev = Device(kPid, {0});
+        // Only the tested operation may meet the error: the read thread reads only in the read rows.
+        const HidDevID id = PlugAndOpen(rig, dev, byRead);
+        QVERIFY(id >= 0);
+        QTRY_COMPARE(rx.online, QStringList{"35de:101:1"});
+        rig.backend->Unplug(dev); // the poll does not run: only the I/O error can tell
+        if (comesBack)
+            rig.backend->Plug(dev);
+        if (!byRead) {
+            const uchar report[2] = {0, 1};
+            QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), -1);
+        }
+        if (comesBack) {
+            QTRY_COMPARE(dev->OpenCount(0), 2);
+            QTRY_VERIFY(rig.mgr->IsOpen(id));
+            QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), 0);
+            if (byRead) {
+                dev->QueueInputReport(0, {0x07, 0x01});
+                QTRY_COMPARE(rx.reports.size(), size_t(1));
+            }
+            QCOMPARE(rx.online, QStringList{"35de:101:1"});
+        } else {
+            QTRY_COMPARE(rx.online, QStringList({"35de:101:1", "35de:101:0"}));
+            QVERIFY(!rig.mgr->IsOpen(id));
+        }
+        QVERIFY(LogCapture::Contains("failed on hid_for_device"));
+    }
+
+    // A device whose every write fails is reopened a few times, then left closed until it is
+    // plugged again, so that failing I/O does not turn into endless enumerations.
+    void persistentFailureWaitsForReplug()
+    {
+        Rig rig;
+        auto dev = Device(kPid, {0});
+        const HidDevID id = PlugAndOpen(rig, dev, false);
+        QVERIFY(id >= 0);
+        dev->FailWrites(-1);
+        const uchar report[2] = {0, 1};
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), -1);
+        QCOMPARE(rig.mgr->Write(id, report, sizeof(report)), 0); // closed now
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(!rig.mgr->IsOpen(id));
+        QCOMPARE(dev->OpenCount(0), 3);
+        QVERIFY(LogCapture::Contains("left closed until the device is plugged again"));
+
+        dev->FailWrites(0);
+        rig.backend->Unplug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        rig.backend->Plug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(WrittenInterface(*rig.mgr, id, *dev), 0);
+    }
+
+    // A directly connected receiver may register interfaces while the change is announced.
+    void receiverRegistersDuringAnnouncement()
+    {
+        Rig rig;
+        auto a = Device(kPid, {0});
+        auto b = Device(0x0202, {0});
+        rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "a");
+        rig.mgr->RegisterHidInterface(kVid, 0x0202, true, "", "b");
+        int next = 0x0600;
+        int calls = 0;
+        connect(rig.mgr.get(), &HIDMgr::deviceOnlineChanged, this, [&](int, int, bool) {
+            ++calls;
+            for (int i = 0; i < 16; ++i)
+                rig.mgr->RegisterHidInterface(kVid, next++, true, "", "late");
+        }, Qt::DirectConnection);
+        rig.backend->Plug(a);
+        rig.backend->Plug(b);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        QCOMPARE(calls, 2);
+        QVERIFY(rig.mgr->IsOpen(0));
+        QVERIFY(rig.mgr->IsOpen(1));
     }
 
     void reportArrivesWhole()
@@ -351,9 +478,11 @@ private slots:
         QCOMPARE(rx.reports[0].data, report);
         QCOMPARE(rx.reports[0].thread, QCoreApplication::instance()->thread());
         QTRY_VERIFY(LogCapture::Contains("HID  read[09]: 01 35 DE 10 00 FF 7F 80 09\n"));
-        QTest::qWait(150);
+        // A later report on the read interface arriving shows the read rounds went past the other.
+        dev->QueueInputReport(1, {0x02});
+        QTRY_COMPARE(rx.reports.size(), size_t(2));
         QCOMPARE(dev->PendingInputReports(0), size_t(1));
-        QCOMPARE(rx.reports.size(), size_t(1));
+        QCOMPARE(rx.reports[1].data, std::vector<uchar>{0x02});
     }
 
     void readsTakeTurns()
@@ -556,9 +685,8 @@ private slots:
         Rig rig;
         Receiver rx(*rig.mgr);
         auto dev = Device(kPid, {0});
-        const HidDevID id = rig.mgr->RegisterHidInterface(kVid, kPid, true, "", "hid_for_device");
-        rig.backend->Plug(dev);
-        QVERIFY(rig.mgr->CheckDeviceChanges());
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
         rig.mgr->ScheduleDeviceCheck();
 
         rig.mgr->Shutdown();

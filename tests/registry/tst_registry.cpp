@@ -317,6 +317,18 @@ private slots:
         QCOMPARE(m_backend->ExitCalls(), exitsBefore + 1);
     }
 
+    // A record held past its registry keeps a connecter that knows its registry is gone.
+    void recordOutlivesItsRegistry()
+    {
+        auto registry = std::make_unique<DeviceMgr>(m_programDir.path() + "/data/devices/");
+        const auto rec = registry->GetDevice(kUnplugged);
+        QVERIFY(rec->connecter);
+        QVERIFY(rec->connecter->parent() == nullptr); // the record is its one owner
+        registry.reset();
+        rec->connecter->OnDeviceOnlineChanged(0, true); // tells a registry that is no more
+        QCOMPARE(rec->connecter->GetConnectState(), int(kDeviceConnected));
+    }
+
     void cleanupTestCase() { SetConnecterFactoryOverride({}); }
 };
 

@@ -12,6 +12,7 @@
 #include "platform/SystemTools.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
+#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "../download/ZipWriter.h"
@@ -36,6 +37,14 @@ using simhid::SimHidBackend;
 using simhid::SimHidDevice;
 
 namespace {
+
+// The boxes asked so far, after the queued messages to the user are delivered.
+const QList<ModalQuestion>& Told(const ScriptedModalAnswers& answers)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return answers.Asked();
+}
+
 constexpr int kVid = ARVELO_VENDOR_ID;
 constexpr int kWaitMs = 30000;
 
@@ -184,6 +193,7 @@ private slots:
     void initTestCase()
     {
         testenv::InitPathsInSandbox();
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
         m_boxes = std::make_unique<ScriptedModalAnswers>();
         LogCapture::Install();
         QVERIFY(HIDMgr::SetBackendForTesting(m_backend));
@@ -217,6 +227,7 @@ private slots:
             m_devices.push_back(MakeDevice(i));
         }
         m_mgr = std::make_unique<DeviceMgr>(m_descriptors.Path());
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         QCOMPARE(m_mgr->GetDeviceCount(), int(kCount));
         QVERIFY(Rec(kDrivers)->resourceComplete);
         QCOMPARE(Rec(kDrivers)->drivers.size(), size_t(1));
@@ -265,7 +276,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        QCOMPARE(m_boxes->Asked().size(), 0);
+        QCOMPARE(Told(*m_boxes).size(), 0);
         m_backend->UnplugAll();
         m_mgr->ScanDevices();
         m_mgr->Shutdown();

@@ -37,6 +37,7 @@ private slots:
         regtest::LogCapture::Install();
         m_folder = testenv::ProgramDir() + "/data/devices/";
         m_mgr = std::make_unique<DeviceMgr>(m_folder);
+        m_mgr->WaitForVerifications(); // packages are verified on a worker
         const QStringList files = QDir(m_folder).entryList({"[0-9][0-9][0-9]_*.json"}, QDir::Files, QDir::Name);
         QCOMPARE(m_mgr->GetDeviceCount(), files.size());
         for (const QString& f : files) {

@@ -1,0 +1,8 @@
+#pragma once
+#include "device/UserNotifier.h"
+
+// The core's messages as the widget kit's message boxes (which the answer hook can script).
+class BoxNotifier : public UserNotifier {
+public:
+    int Ask(const UserMessage& message) override;
+};

@@ -1,0 +1,50 @@
+#include "device/UserNotifier.h"
+
+#include "app/Log.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_notifierMutex;
+std::shared_ptr<UserNotifier> g_notifier;
+
+std::shared_ptr<UserNotifier> CurrentNotifier()
+{
+    std::lock_guard<std::mutex> guard(g_notifierMutex);
+    return g_notifier;
+}
+
+} // namespace
+
+std::shared_ptr<UserNotifier> SetUserNotifier(std::shared_ptr<UserNotifier> notifier)
+{
+    std::lock_guard<std::mutex> guard(g_notifierMutex);
+    std::swap(g_notifier, notifier);
+    return notifier;
+}
+
+void TellUser(const UserMessage& message, QObject* context, std::function<void(int)> answered)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        LOG(WARNING) << "No event loop for the message to the user: " << message.title << ": " << message.text;
+        return;
+    }
+    const bool hasContext = context != nullptr;
+    QMetaObject::invokeMethod(
+        app,
+        [message, hasContext, guard = QPointer<QObject>(context), answered = std::move(answered)] {
+            int answer = 0;
+            if (const std::shared_ptr<UserNotifier> notifier = CurrentNotifier())
+                answer = notifier->Ask(message);
+            else
+                LOG(WARNING) << "Message to the user without a notifier: " << message.title << ": " << message.text;
+            if (answered && (!hasContext || guard))
+                answered(answer);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// What both programs know of a device's resource package, written once: the model key rule,
+// the containment of listed names, the extrainfo.json reader and the file-list check.
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+namespace platform {
+
+// The model key names the device's resource folder and files: plain letters, digits, '_' and '-'.
+bool IsValidModelKey(const QString& id);
+
+// A relative name that stays inside its folder: no leading separator, no drive letter, no ".."
+// step (either separator).
+bool IsNameInsideFolder(const QString& name);
+
+// One entry of "drivers" in extrainfo.json.
+struct PackageDriver {
+    QString finename; // INF file name (the key is spelled so)
+    QString path;     // its folder, relative to the device's driver folder
+    QString provider; // as the driver-store listing shows it
+    QString version;  // date and version; a comma stands for a blank of the listing
+    QUuid guid = {};
+};
+
+struct PackageExtraInfo {
+    QList<PackageDriver> drivers;
+    bool hasInstaller = false;
+    QString driverInstaller; // vendor installer inside the driver folder
+};
+
+// Reads an extrainfo.json. A text that is no JSON object reads as one without keys; a value of
+// the wrong type reads as empty. False only when the file cannot be read.
+bool ReadExtraInfo(const QString& path, PackageExtraInfo& info);
+// The same over the file's bytes (pure, for the fuzz target).
+PackageExtraInfo ParseExtraInfo(const QByteArray& text);
+
+// What the file list says of an unpacked package.
+struct PackageCheck {
+    QString error;        // the first failure; empty when the list holds
+    bool modified = false;
+    QString firstModified;
+    int version = 0;      // meaningful when error is empty
+};
+
+// Reads folder + "filelist.xml" and checks every listed file (name inside the folder, links
+// included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
+PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey);
+
+// Why the package may not be handed to the installer; empty when it is intact.
+QString PackageUnfitForInstall(const QString& folder, const QString& modelKey);
+
+// Lower-case hex MD5 of a file; empty when it cannot be read.
+QString FileMd5(const QString& filePath);
+
+} // namespace platform
