@@ -22,13 +22,10 @@ struct ProcessRequest {
     bool elevated = false;       // with full rights: directly when the caller has them, else through pkexec
     int startTimeoutMs = 30000;  // kNoTimeLimit waits for ever
     int finishTimeoutMs = 30000; // counted from the moment the program has started
-<<<<<<< HEAD
     bool detached = false;       // start only, do not wait: Finished with exit code 0 once started
-=======
     // When set and it turns true while the program runs, the program (and what it started) is
     // ended and the run answers Cancelled within a fraction of a second.
     const std::atomic<bool>* cancel = nullptr;
->>>>>>> issue-24a
 };
 
 enum class ProcessOutcome {

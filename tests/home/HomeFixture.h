@@ -180,6 +180,7 @@ public:
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)
             return false;
+        Mgr()->WaitForVerifications(); // packages are verified on a worker; the fixture's verdict comes last
         for (int i = 0; i < kCount; ++i) {
             auto dev = std::make_shared<simhid::SimHidDevice>(kVid, PidOf(i));
             dev->AddInterface(3, -1, "ARVELO Device");
