@@ -1,6 +1,7 @@
 #pragma once
 #include "app/DownloadHelper.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,9 @@ public:
     static QString SevenZipProgram();
     // Archive entry paths that would land outside the target folder (absolute, "..", links).
     static QStringList UnsafeEntries(const QString& listing);
+    // The server's answer to a resource query: empty when it offers the expected version at an
+    // address that may be followed (then pkgUrl and pkgMd5 are set), else why it is refused.
+    static QString ReadResourceAnswer(const QByteArray& data, int expectedVersion, QString* pkgUrl, QString* pkgMd5);
 
 signals:
     void deviceResourceStateChanged(int device_index);

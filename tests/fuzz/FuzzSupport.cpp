@@ -18,10 +18,13 @@ void InitApplication()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
+    static bool done = false;
+    if (done)
         return;
+    done = true;
     // Lives to the end of the process: the parsers under test are called after Initialize returns.
-    new QCoreApplication(argc, argv);
+    if (!QCoreApplication::instance())
+        new QCoreApplication(argc, argv);
     // A log line per input would cost more than the parse itself.
     el::Loggers::reconfigureAllLoggers(el::ConfigurationType::Enabled, "false");
     qInstallMessageHandler(DropMessage);
