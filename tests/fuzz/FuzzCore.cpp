@@ -3,6 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "DeviceConnecter/HIDMgr.h"
+#include "device/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
@@ -39,14 +40,17 @@ QString NewFolder(const QString& name)
     return path;
 }
 
-QByteArray HeadsetDescriptor(const QString& id)
+DeviceMgr* StartHeadsetRegistry(const QString& id)
 {
-    return QStringLiteral(R"({"id":"%1","category":"HeadSet","displayName":"Fuzz %1","resource_version":1,)"
+    const QString folder = NewFolder(id + "-descriptors");
+    const QByteArray descriptor = QStringLiteral(R"({"id":"%1","category":"HeadSet","displayName":"Fuzz %1","resource_version":1,)"
                           R"("connect_infos":[{"vid":"35DE","pid":"4002","wireless":true,)"
                           R"("need_check_connected":true,"hid_infos":[{"hid_name":"hid_for_device",)"
                           R"("need_hid_service":true,"hid_path_feature":"mi_03"}]}]})")
         .arg(id)
         .toUtf8();
+    fuzzsupport::WriteFile(folder + "001_" + id + ".json", descriptor);
+    return new DeviceMgr(folder);
 }
 
 void Settle()

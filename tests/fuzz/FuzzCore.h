@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 
+class DeviceMgr;
+
 namespace fuzzcore {
 
 // Once per process, from LLVMFuzzerInitialize.
@@ -12,8 +14,9 @@ void Init();
 // A fresh folder under the sandbox (ends with "/"), kept to the end of the process.
 QString NewFolder(const QString& name);
 
-// A headset descriptor of model `id` with one wireless connect info, as the shipped ones are.
-QByteArray HeadsetDescriptor(const QString& id);
+// A registry over a fresh folder holding one headset descriptor of model `id` (one wireless
+// connect info, as the shipped ones are), kept to the end of the process.
+DeviceMgr* StartHeadsetRegistry(const QString& id);
 
 // Runs what the last input left queued (deferred deletes, queued signals).
 void Settle();

@@ -16,9 +16,7 @@ DeviceMgr* g_mgr = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzcore::Init();
-    const QString folder = fuzzcore::NewFolder("profile-descriptors");
-    fuzzsupport::WriteFile(folder + "001_ravosk.json", fuzzcore::HeadsetDescriptor("ravosk"));
-    g_mgr = new DeviceMgr(folder); // to the end of the process
+    g_mgr = fuzzcore::StartHeadsetRegistry("ravosk");
     return 0;
 }
 

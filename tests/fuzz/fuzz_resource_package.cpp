@@ -13,9 +13,7 @@ DeviceMgr* g_mgr = nullptr;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzcore::Init();
-    const QString folder = fuzzcore::NewFolder("package-descriptors");
-    fuzzsupport::WriteFile(folder + "001_model.json", fuzzcore::HeadsetDescriptor("model"));
-    g_mgr = new DeviceMgr(folder); // to the end of the process
+    g_mgr = fuzzcore::StartHeadsetRegistry("model");
     return 0;
 }
 
