@@ -244,6 +244,26 @@ void ResourceDownloadMgr::StartPackageDownload(int deviceIndex)
     }
 }
 
+QString ResourceDownloadMgr::ReadResourceAnswer(const QByteArray& data, int expectedVersion, const QString& serverUrl,
+                                                QString* pkgUrl, QString* pkgMd5)
+{
+    const QJsonObject answer = QJsonDocument::fromJson(data).object();
+    const QString url = answer.value(QStringLiteral("PkgUrl")).toString();
+    if (!answer.contains(QStringLiteral("Version")) || !answer.contains(QStringLiteral("PkgMd5")) ||
+        !answer.contains(QStringLiteral("PkgUrl")))
+        return QStringLiteral("lacks Version, PkgMd5 or PkgUrl");
+    const int version = answer.value(QStringLiteral("Version")).toInt();
+    if (version != expectedVersion)
+        return QStringLiteral("offers version %1, expected %2").arg(version).arg(expectedVersion);
+    // Its drivers are installed with full rights: https, plain http only from a development
+    // server on this machine.
+    if (!IsAcceptablePackageUrl(QUrl(url), serverUrl))
+        return QStringLiteral("refused, package address is not https: ") + url;
+    *pkgUrl = url;
+    *pkgMd5 = answer.value(QStringLiteral("PkgMd5")).toString();
+    return {};
+}
+
 void ResourceDownloadMgr::OnDownloadTaskEnded()
 {
     const int deviceIndex = downloader->property("device_index").toInt();
@@ -257,23 +277,15 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
     if (type == kTypeQuery) {
         bool accepted = false;
         if (downloader->IsSucceeded()) {
-            const QJsonObject answer = QJsonDocument::fromJson(downloader->GetData()).object();
-            const QString pkgUrl = answer.value(QStringLiteral("PkgUrl")).toString();
-            if (!answer.contains(QStringLiteral("Version")) || !answer.contains(QStringLiteral("PkgMd5")) ||
-                !answer.contains(QStringLiteral("PkgUrl"))) {
-                LOG(WARNING) << "Resource answer for " << rec->id << " lacks Version, PkgMd5 or PkgUrl";
-            } else if (answer.value(QStringLiteral("Version")).toInt() != rec->resource_version) {
-                LOG(WARNING) << "Resource answer for " << rec->id << " offers version "
-                             << answer.value(QStringLiteral("Version")).toInt() << ", expected "
-                             << rec->resource_version;
-            } else if (!IsAcceptablePackageUrl(QUrl(pkgUrl), Updater::Instance()->GetServerUrl())) {
-                // Its drivers are installed with full rights: https, plain http only from a
-                // development server on this machine.
-                LOG(WARNING) << "Resource answer for " << rec->id << " refused, package address is not https: "
-                             << pkgUrl;
+            QString pkgUrl, pkgMd5;
+            const QString rejection =
+                ReadResourceAnswer(downloader->GetData(), rec->resource_version, Updater::Instance()->GetServerUrl(),
+                                   &pkgUrl, &pkgMd5);
+            if (!rejection.isEmpty()) {
+                LOG(WARNING) << "Resource answer for " << rec->id << " " << rejection;
             } else {
                 accepted = true;
-                rec->resourcePkgMd5 = answer.value(QStringLiteral("PkgMd5")).toString();
+                rec->resourcePkgMd5 = pkgMd5;
                 rec->resourcePkgUrl = pkgUrl;
             }
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "app/DownloadHelper.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,11 @@ public:
     static QString SevenZipProgram();
     // Archive entry paths that would land outside the target folder (absolute, "..", links).
     static QStringList UnsafeEntries(const QString& listing);
+    // The server's answer to a resource query: empty when it offers the expected version at an
+    // address acceptable for a package of the server at serverUrl (then pkgUrl and pkgMd5 are
+    // set), else why it is refused.
+    static QString ReadResourceAnswer(const QByteArray& data, int expectedVersion, const QString& serverUrl,
+                                      QString* pkgUrl, QString* pkgMd5);
 
 signals:
     void deviceResourceStateChanged(int device_index);
