@@ -47,7 +47,6 @@ public:
 
     // The endpoint found for an index by the last connection; the null GUID when none.
     XearGuid EndpointGuid(int endpointIndex) const;
-    bool IsConnected() const { return connected; }
 
 private:
     AudioDriver_CmXear();
