@@ -380,6 +380,9 @@ private slots:
         QCOMPARE(Driver()->GetParamSynCenter(kZeta), hub);
         QCOMPARE(Found(0), Guid(1));
         QCOMPARE(surround.values.last(), QVariant(false));
+        // Also when the other device cannot be connected at all.
+        QVERIFY(!Driver()->ApplyParams(QJsonObject{{"Surround_open", true}}, kNoAudio));
+        QCOMPARE(Driver()->GetParamSynCenter(kZeta), hub);
 
         // Unbound: the call connects, applies and leaves the driver unbound.
         Unbind(Driver());
