@@ -1,6 +1,7 @@
 #include "audio/AudioDriver.h"
 
 #include "audio/AudioDriver_CMedia.h"
+#include "audio/AudioDriver_CmXear.h"
 
 #include "device/DeviceMgr.h"
 
@@ -21,7 +22,7 @@ AudioDriver* ProviderDriver(const QString& provider)
     if (provider == QLatin1String("thx"))
         return nullptr;
     if (provider == QLatin1String("cm_xear"))
-        return nullptr;
+        return AudioDriver_CmXear::Instance();
     return nullptr;
 }
 } // namespace

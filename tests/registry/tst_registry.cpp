@@ -4,6 +4,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_CMedia.h"
+#include "audio/AudioDriver_CmXear.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
@@ -185,6 +186,8 @@ private slots:
             AudioDriver* expected = nullptr;
             if (Mgr()->GetDevice(i)->provider == QLatin1String("c_media"))
                 expected = AudioDriver_CMedia::Instance();
+            if (Mgr()->GetDevice(i)->provider == QLatin1String("cm_xear"))
+                expected = AudioDriver_CmXear::Instance();
             QCOMPARE(CreateAudioDriver(i), expected);
         }
     }
