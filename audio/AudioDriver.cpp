@@ -1,5 +1,6 @@
 #include "audio/AudioDriver.h"
 
+#include "audio/AudioDriver_ThxMgr.h"
 #include "device/DeviceMgr.h"
 
 #include <QMap>
@@ -17,7 +18,7 @@ AudioDriver* ProviderDriver(const QString& provider)
     if (provider == QLatin1String("c_media"))
         return nullptr;
     if (provider == QLatin1String("thx"))
-        return nullptr;
+        return AudioDriver_ThxMgr::Instance();
     if (provider == QLatin1String("cm_xear"))
         return nullptr;
     return nullptr;
