@@ -179,8 +179,11 @@ private slots:
 
     void driverFactoryAnswersNoneForUnbuiltDrivers()
     {
-        for (int i = 0; i < kCount; ++i)
-            QCOMPARE(CreateAudioDriver(i), nullptr);
+        for (int i = 0; i < kCount; ++i) {
+            if (i != kThxHeadset) // the THX driver is built
+                QCOMPARE(CreateAudioDriver(i), nullptr);
+        }
+        QVERIFY(CreateAudioDriver(kThxHeadset));
     }
 
     void driverFactoryByProvider()
