@@ -150,6 +150,8 @@ bool ThxPropertiesClient::IsConnected()
 
 std::optional<thx::proto::Property> ThxPropertiesClient::GetProperty(const std::string& id, bool capture)
 {
+    if (!SocketTrusted())
+        return std::nullopt;
     thx::proto::GetPropertyRequest request;
     request.set_id(id);
     request.set_endpoint_id(EndpointId(capture)); // present even when empty
@@ -164,6 +166,8 @@ std::optional<thx::proto::Property> ThxPropertiesClient::GetProperty(const std::
 
 bool ThxPropertiesClient::SetProperty(const thx::proto::Property& property, bool capture)
 {
+    if (!SocketTrusted())
+        return false;
     thx::proto::SetPropertyRequest request;
     *request.mutable_property() = property;
     request.set_endpoint_id(EndpointId(capture));

@@ -78,7 +78,8 @@ private:
 
     ThxPropertiesClient(std::string socketPath, std::shared_ptr<grpc::Channel> channel);
     void RunSubscription(PropertyChangedCallback callback, bool capture);
-    // The socket and its folder must belong to root or to us and be closed to writes by others.
+    // The socket and its folders must belong to root or to us and be closed to writes by others;
+    // checked before anything that may make the channel connect.
     bool SocketTrusted() const;
     const std::string& EndpointId(bool capture) const { return capture ? m_captureEndpointId : m_renderEndpointId; }
     EndpointSubscription& Record(bool capture) { return capture ? m_capture : m_render; }

@@ -183,8 +183,14 @@ private slots:
         QVERIFY(QFile::setPermissions(path, before | QFile::WriteOther));
         auto client = ThxPropertiesClient::Create(kProduct, kRender, kCapture);
         const bool connected = client->IsConnected();
+        // A client kept after the failed check does not reach the socket either.
+        const bool read = client->GetProperty("eq_enabled", false).has_value();
+        const bool written = client->SetProperty(BoolProperty("eq_enabled", false), false);
         QFile::setPermissions(path, before);
         QVERIFY(!connected);
+        QVERIFY(!read);
+        QVERIFY(!written);
+        QCOMPARE(m_service->GetCalls() + m_service->SetCalls(), 0);
         QVERIFY(LogCapture::Contains("writable by every user"));
         QVERIFY(client->IsConnected()); // trusted again
     }

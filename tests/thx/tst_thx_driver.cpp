@@ -39,6 +39,10 @@ QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::str
                              QJsonObject{{"displayName", name}, {"api", api}, {"sync_scene_mode", syncScene}});
 }
 
+// The cached value, or a value no test stores when there is none.
+int BoolOf(const std::optional<Property>& p) { return p && p->has_bool_value() ? int(p->bool_value()) : -1; }
+float FloatOf(const std::optional<Property>& p) { return p && p->has_float_value() ? p->float_value() : -1.0f; }
+
 // A device-side parameter on the session's hub (which owns it) that records its reads and
 // writes the render property `property`.
 void AddDeviceProbe(AudioDriver_Thx* session, int id, const QString& key, const std::string& property,
@@ -129,11 +133,11 @@ private slots:
     void twoReadsOneCall()
     {
         AudioDriver_Thx* session = Connected(0);
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true);
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
         QCOMPARE(m_service->GetCalls(), 1);
         QCOMPARE(m_service->LastGet().endpointId, kRender);
-        QCOMPARE(session->GetCachedProperty("mic_voice_clarity_level", true)->float_value(), 0.5f);
+        QCOMPARE(FloatOf(session->GetCachedProperty("mic_voice_clarity_level", true)), 0.5f);
         QCOMPARE(m_service->LastGet().endpointId, kCapture);
         // A failed read caches nothing: the next read asks again.
         QVERIFY(!session->GetCachedProperty("no_such_property", false));
@@ -147,12 +151,12 @@ private slots:
         QVERIFY(session->GetCachedProperty("eq_enabled", false));
         QVERIFY(session->WriteProperty(BoolProperty("eq_enabled", false), false));
         QCOMPARE(m_service->Value(kRender, "eq_enabled")->bool_value(), false);
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), false);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 0);
         QCOMPARE(m_service->GetCalls(), 1);
 
         m_service->SetFailSet(true);
         QVERIFY(!session->WriteProperty(BoolProperty("eq_enabled", true), false));
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), false); // what is in force
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 0); // what is in force
         QCOMPARE(m_service->GetCalls(), 1);
     }
 
@@ -160,17 +164,17 @@ private slots:
     {
         AudioDriver_Thx* session = Connected(0);
         QVERIFY(m_service->WaitForOpenStreams(2, 5s));
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
         Property none;
         none.set_id("eq_enabled");
         QCOMPARE(m_service->Push(kRender, none), 1);
         m_service->Put(kRender, BoolProperty("marker", false));
         QCOMPARE(m_service->Push(kRender, BoolProperty("marker", true)), 1);
         // Sent after the None message on the same stream: once it is in, the None one was handled.
-        QTRY_VERIFY(session->GetCachedProperty("marker", false)->bool_value());
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true); // None ignored
+        QTRY_COMPARE(BoolOf(session->GetCachedProperty("marker", false)), 1);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1); // None ignored
         QCOMPARE(m_service->Push(kCapture, FloatProperty("mic_voice_clarity_level", 0.75f)), 1);
-        QTRY_COMPARE(session->GetCachedProperty("mic_voice_clarity_level", true)->float_value(), 0.75f);
+        QTRY_COMPARE(FloatOf(session->GetCachedProperty("mic_voice_clarity_level", true)), 0.75f);
     }
 
     void connectWithoutEndpoints()
@@ -200,22 +204,22 @@ private slots:
     {
         AudioDriver_Thx* session = Connected(0);
         QVERIFY(m_service->WaitForOpenStreams(2, 5s));
-        QCOMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true);
-        QCOMPARE(session->GetCachedProperty("mic_voice_clarity_level", true)->float_value(), 0.5f);
+        QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
+        QCOMPARE(FloatOf(session->GetCachedProperty("mic_voice_clarity_level", true)), 0.5f);
         // Changed while the service was away: no stream told the session.
         QVERIFY(m_service->Restart());
         m_service->Put(kRender, BoolProperty("eq_enabled", false));
         m_service->Put(kCapture, FloatProperty("mic_voice_clarity_level", 0.1f));
-        QTRY_COMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), false);
+        QTRY_COMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 0);
         QVERIFY(m_service->WaitForOpenStreams(1, 5s));
         // The next connect restarts the capture stream (and clears its cache).
         QVERIFY(session->ConnectDevice(false));
         QVERIFY(m_service->WaitForOpenStreams(2, 5s));
-        QCOMPARE(session->GetCachedProperty("mic_voice_clarity_level", true)->float_value(), 0.1f);
+        QCOMPARE(FloatOf(session->GetCachedProperty("mic_voice_clarity_level", true)), 0.1f);
         QCOMPARE(m_service->SubscribeCalls(), 4);
         // The new streams deliver.
         m_service->Push(kRender, BoolProperty("eq_enabled", true));
-        QTRY_COMPARE(session->GetCachedProperty("eq_enabled", false)->bool_value(), true);
+        QTRY_COMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
     }
 
     void isDeviceConnectedCreatesNoSession()
