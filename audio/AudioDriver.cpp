@@ -2,6 +2,7 @@
 
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
+#include "audio/AudioDriver_ThxMgr.h"
 
 #include "device/DeviceMgr.h"
 
@@ -20,7 +21,7 @@ AudioDriver* ProviderDriver(const QString& provider)
     if (provider == QLatin1String("c_media"))
         return AudioDriver_CMedia::Instance();
     if (provider == QLatin1String("thx"))
-        return nullptr;
+        return AudioDriver_ThxMgr::Instance();
     if (provider == QLatin1String("cm_xear"))
         return AudioDriver_CmXear::Instance();
     return nullptr;

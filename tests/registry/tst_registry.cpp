@@ -5,6 +5,7 @@
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
@@ -181,13 +182,15 @@ private slots:
 
     void driverFactoryAnswersNoneForUnbuiltDrivers()
     {
-        // The C-Media driver is built: its devices get it.
+        // The built drivers: their devices get them.
         for (int i = 0; i < kCount; ++i) {
             AudioDriver* expected = nullptr;
             if (Mgr()->GetDevice(i)->provider == QLatin1String("c_media"))
                 expected = AudioDriver_CMedia::Instance();
             if (Mgr()->GetDevice(i)->provider == QLatin1String("cm_xear"))
                 expected = AudioDriver_CmXear::Instance();
+            if (Mgr()->GetDevice(i)->provider == QLatin1String("thx"))
+                expected = AudioDriver_ThxMgr::Instance();
             QCOMPARE(CreateAudioDriver(i), expected);
         }
     }

@@ -1,0 +1,288 @@
+#include "ThxStandIn.h"
+
+#include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
+
+#include <grpcpp/security/server_credentials.h>
+#include <grpcpp/server.h>
+#include <grpcpp/server_builder.h>
+#include <grpcpp/server_context.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <deque>
+
+namespace thxstandin {
+
+using thx::proto::Property;
+
+namespace {
+constexpr std::chrono::milliseconds kPoll{20};
+}
+
+struct ThxStandIn::Stream {
+    std::string endpointId;
+    std::deque<Property> queue;
+    bool end = false;
+    bool broken = false;
+};
+
+class ThxStandIn::Service final : public thx::proto::ThxAudioProperties::Service {
+public:
+    explicit Service(ThxStandIn& owner) : m_owner(owner) {}
+
+    grpc::Status GetProperty(grpc::ServerContext* context, const thx::proto::GetPropertyRequest* request,
+                             Property* response) override
+    {
+        std::unique_lock<std::mutex> lock(m_owner.m_mutex);
+        ++m_owner.m_getCalls;
+        m_owner.m_lastGet = {request->id(), request->has_endpoint_id(), request->endpoint_id(), {}};
+        m_owner.m_changed.notify_all();
+        if (!Delay(context, lock))
+            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "stopping");
+        const auto key = std::make_pair(request->endpoint_id(), request->id());
+        const auto found = m_owner.m_store.find(key);
+        if (found == m_owner.m_store.end())
+            return grpc::Status(grpc::StatusCode::NOT_FOUND, "unknown property");
+        *response = found->second;
+        const auto type = m_owner.m_answerTypes.find(key);
+        if (type != m_owner.m_answerTypes.end())
+            response->set_type(type->second);
+        return grpc::Status::OK;
+    }
+
+    grpc::Status SetProperty(grpc::ServerContext* context, const thx::proto::SetPropertyRequest* request,
+                             google::protobuf::Empty*) override
+    {
+        std::unique_lock<std::mutex> lock(m_owner.m_mutex);
+        ++m_owner.m_setCalls;
+        m_owner.m_lastSet = {request->property().id(), request->has_endpoint_id(), request->endpoint_id(),
+                             request->property()};
+        m_owner.m_changed.notify_all();
+        if (!Delay(context, lock))
+            return grpc::Status(grpc::StatusCode::UNAVAILABLE, "stopping");
+        if (m_owner.m_failSet)
+            return grpc::Status(grpc::StatusCode::FAILED_PRECONDITION, "write refused");
+        const auto key = std::make_pair(request->endpoint_id(), request->property().id());
+        if (!m_owner.m_store.count(key))
+            return grpc::Status(grpc::StatusCode::NOT_FOUND, "unknown property");
+        m_owner.m_store[key] = request->property();
+        return grpc::Status::OK;
+    }
+
+    grpc::Status SubscribeToPropertyChanges(grpc::ServerContext* context,
+                                            const thx::proto::SubscribeToPropertyChangesRequest* request,
+                                            grpc::ServerWriter<Property>* writer) override
+    {
+        auto stream = std::make_shared<Stream>();
+        stream->endpointId = request->endpoint_id();
+        int id = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_owner.m_mutex);
+            if (m_owner.m_stopping)
+                return grpc::Status(grpc::StatusCode::UNAVAILABLE, "stopping");
+            ++m_owner.m_subscribeCalls;
+            id = m_owner.m_nextStream++;
+            m_owner.m_streams[id] = stream;
+            m_owner.m_changed.notify_all();
+        }
+        emit m_owner.subscriberAttached(QString::fromStdString(stream->endpointId));
+
+        grpc::Status result = grpc::Status::OK;
+        std::unique_lock<std::mutex> lock(m_owner.m_mutex);
+        for (;;) {
+            if (m_owner.m_stopping || stream->end) {
+                if (stream->broken || m_owner.m_stopping)
+                    result = grpc::Status(grpc::StatusCode::UNAVAILABLE, "stream broken");
+                break;
+            }
+            if (context->IsCancelled())
+                break;
+            if (!stream->queue.empty()) {
+                const Property next = stream->queue.front();
+                stream->queue.pop_front();
+                lock.unlock();
+                const bool written = writer->Write(next);
+                lock.lock();
+                if (!written)
+                    break;
+                continue;
+            }
+            m_owner.m_changed.wait_for(lock, kPoll);
+        }
+        m_owner.m_streams.erase(id);
+        m_owner.m_changed.notify_all();
+        return result;
+    }
+
+private:
+    // The configured delay, cut short by Stop or by the caller giving up; false when stopping.
+    bool Delay(grpc::ServerContext* context, std::unique_lock<std::mutex>& lock)
+    {
+        const auto until = std::chrono::steady_clock::now() + m_owner.m_delay;
+        while (!m_owner.m_stopping && std::chrono::steady_clock::now() < until && !context->IsCancelled())
+            m_owner.m_changed.wait_for(lock, kPoll);
+        return !m_owner.m_stopping;
+    }
+
+    ThxStandIn& m_owner;
+};
+
+ThxStandIn::ThxStandIn(QObject* parent) : QObject(parent) {}
+
+ThxStandIn::~ThxStandIn() { Stop(); }
+
+QString ThxStandIn::SocketPathFor(const QString& programData, const QString& productId)
+{
+    return programData + QStringLiteral("/thx/") + productId + QStringLiteral("/thx_properties.ipc");
+}
+
+bool ThxStandIn::Start(const QString& socketPath)
+{
+    if (m_server)
+        return true;
+    m_socketPath = socketPath;
+    const QString folder = QFileInfo(socketPath).path();
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::remove(socketPath);
+    m_service = std::make_unique<Service>(*this);
+    grpc::ServerBuilder builder;
+    builder.AddListeningPort("unix:" + socketPath.toStdString(), grpc::InsecureServerCredentials());
+    builder.RegisterService(m_service.get());
+    m_server = builder.BuildAndStart();
+    if (!m_server) {
+        m_service.reset();
+        return false;
+    }
+    return true;
+}
+
+void ThxStandIn::Stop()
+{
+    if (!m_server)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+        m_changed.notify_all();
+    }
+    m_server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+    m_server->Wait();
+    m_server.reset();
+    m_service.reset();
+    QFile::remove(m_socketPath);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_streams.clear();
+    m_stopping = false;
+}
+
+bool ThxStandIn::IsRunning() const { return m_server != nullptr; }
+
+void ThxStandIn::Put(const std::string& endpointId, const Property& property)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_store[{endpointId, property.id()}] = property;
+}
+
+std::optional<Property> ThxStandIn::Value(const std::string& endpointId, const std::string& id) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_store.find({endpointId, id});
+    if (found == m_store.end())
+        return std::nullopt;
+    return found->second;
+}
+
+void ThxStandIn::SetAnswerType(const std::string& endpointId, const std::string& id, thx::proto::PropertyType type)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_answerTypes[{endpointId, id}] = type;
+}
+
+void ThxStandIn::SetFailSet(bool fail)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_failSet = fail;
+}
+
+void ThxStandIn::SetUnaryDelay(std::chrono::milliseconds delay)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_delay = delay;
+}
+
+int ThxStandIn::GetCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_getCalls;
+}
+
+int ThxStandIn::SetCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_setCalls;
+}
+
+int ThxStandIn::SubscribeCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_subscribeCalls;
+}
+
+int ThxStandIn::OpenStreams() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_streams.size());
+}
+
+ThxStandIn::LastRequest ThxStandIn::LastGet() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastGet;
+}
+
+ThxStandIn::LastRequest ThxStandIn::LastSet() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_lastSet;
+}
+
+bool ThxStandIn::WaitForOpenStreams(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return static_cast<int>(m_streams.size()) >= count; });
+}
+
+bool ThxStandIn::WaitForGetCalls(int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_getCalls >= count; });
+}
+
+int ThxStandIn::Push(const std::string& endpointId, const Property& property)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    int reached = 0;
+    for (auto& entry : m_streams) {
+        if (entry.second->endpointId != endpointId)
+            continue;
+        entry.second->queue.push_back(property);
+        ++reached;
+    }
+    m_changed.notify_all();
+    return reached;
+}
+
+void ThxStandIn::EndStreams(bool broken)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (auto& entry : m_streams) {
+        entry.second->end = true;
+        entry.second->broken = broken;
+    }
+    m_changed.notify_all();
+}
+
+} // namespace thxstandin
