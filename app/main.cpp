@@ -8,6 +8,7 @@
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
+#include "lighting/LedSynMgr.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -73,6 +74,7 @@ int main(int argc, char** argv)
 
     g_mainWindow = nullptr;
     delete window;
+    LedSynMgr::Release(); // after every preview picture, before QApplication
     UninstallCrashReporter();
     g_settings->sync();
     Updater::Release();
