@@ -8,6 +8,7 @@
 #include "lighting/DevImageView.h"
 #include "lighting/LedCacheFile.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QPainter>
 #include <QSaveFile>
@@ -82,14 +83,12 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
         if (currentConfig.Mode != -1 && currentConfig.Mode != 0)
             UpdateVisibleViews();
     });
-    animationTimer->start();
     dockAnimationTimer = new QTimer(this);
     dockAnimationTimer->setInterval(g_animationIntervalMs);
     connect(dockAnimationTimer, &QTimer::timeout, this, [this] {
         if (currentDockConfig.Mode != -1 && currentDockConfig.Mode != 0)
             UpdateVisibleDockViews();
     });
-    dockAnimationTimer->start();
 
     animationClock = std::make_unique<QElapsedTimer>();
 
@@ -212,6 +211,7 @@ void LedEndpoint::LoadCache()
         if (dock)
             ReadLedDockCfgFromDevice();
     }
+    RefreshAnimationTimers();
 }
 
 void LedEndpoint::SaveCache()
@@ -307,6 +307,7 @@ void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
             entry->LedOn = keptOn;
     }
     UpdateAllViews();
+    RefreshAnimationTimers();
 }
 
 void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
@@ -316,6 +317,7 @@ void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
     if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
         *entry = cfg;
     UpdateAllDockViews();
+    RefreshAnimationTimers();
 }
 
 void LedEndpoint::onBatteryChange()
@@ -328,6 +330,7 @@ void LedEndpoint::onBatteryChange()
         return;
     currentConfig.LedOn = false;
     UpdateAllViews();
+    RefreshAnimationTimers();
     emit UpdateConfig(currentConfig);
 }
 
@@ -336,6 +339,7 @@ void LedEndpoint::OnConfigFromDevice(const LedConfig& cfg)
     currentConfig = cfg;
     m_loaded = true;
     UpdateAllViews();
+    RefreshAnimationTimers();
     emit UpdateConfig(currentConfig);
 }
 
@@ -344,6 +348,7 @@ void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
     currentDockConfig = cfg;
     m_dockLoaded = true;
     UpdateAllDockViews();
+    RefreshAnimationTimers();
     emit UpdateDockConfig(currentDockConfig);
 }
 
@@ -381,9 +386,40 @@ void LedEndpoint::PaintMasked(QPixmap* image, const QPixmap* mask, const QColor&
 
 DevImageView* LedEndpoint::AddView(DevImageView* view)
 {
-    connect(view, &QObject::destroyed, this, [this, view] { views.removeAll(view); });
+    connect(view, &QObject::destroyed, this, [this, view] {
+        views.removeAll(view);
+        RefreshAnimationTimers();
+    });
+    view->installEventFilter(this);
     views.append(view);
+    RefreshAnimationTimers();
     return view;
+}
+
+bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
+{
+    // Later: a picture being destroyed is hidden on its way out.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+bool LedEndpoint::IsAnimating() const { return animationTimer->isActive(); }
+bool LedEndpoint::IsDockAnimating() const { return dockAnimationTimer->isActive(); }
+
+void LedEndpoint::RefreshAnimationTimers()
+{
+    const bool shown = AnyViewVisible();
+    auto set = [shown](QTimer* timer, const LedConfig& cfg) {
+        const bool run = shown && cfg.Mode != -1 && cfg.Mode != 0;
+        if (run && !timer->isActive()) {
+            timer->start();
+        } else if (!run && timer->isActive()) {
+            timer->stop();
+        }
+    };
+    set(animationTimer, currentConfig);
+    set(dockAnimationTimer, currentDockConfig);
 }
 
 DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)

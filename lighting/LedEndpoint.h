@@ -13,6 +13,7 @@
 #include <vector>
 
 class DevImageView;
+class QEvent;
 class QTimer;
 class QWidget;
 
@@ -67,6 +68,8 @@ public:
     const QList<QPixmap*>& LedPixmaps() const { return ledPixmaps; }
     const QList<QPixmap*>& DockLedPixmaps() const { return dockLedPixmaps; }
     const QList<DevImageView*>& Views() const { return views; }
+    bool IsAnimating() const;
+    bool IsDockAnimating() const;
 
     // The preview tick, 25 ms as shipped; tests may change it before endpoints are made.
     static int AnimationIntervalMs();
@@ -82,6 +85,10 @@ signals:
     void UpdateConfigDock_Thread(LedConfig cfg);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The ticks run only while a picture shows an animated mode.
+    void RefreshAnimationTimers();
+
     // Shared by the subclasses' previews.
     bool AnyViewVisible() const;
     // Fills the picture with `color` (ARGB) and keeps it only where the mask is opaque.

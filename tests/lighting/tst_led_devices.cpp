@@ -438,6 +438,32 @@ private slots:
         QCOMPARE(beat.pixelColor(beat.width() / 2, beat.height() / 2).rgb() & 0xFFFFFF, 0xFF0000u); // colour 0
     }
 
+    void ticksOnlyWhileShown()
+    {
+        LedEndpoint* ep = Ep(kZentho);
+        ep->SetCurrentConfig(Cfg(true, 1, 0x00FF00, 10));
+        QVERIFY(!ep->IsAnimating()); // no picture
+        auto* view = ep->CreatePageImageView(nullptr);
+        view->resize(300, 300);
+        QVERIFY(!ep->IsAnimating()); // not shown
+        view->show();
+        QTRY_VERIFY(ep->IsAnimating());
+        // The breathing frames reach the shared picture.
+        const QImage first = ep->LedPixmaps()[0]->toImage();
+        QTRY_VERIFY(ep->LedPixmaps()[0]->toImage() != first);
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        QVERIFY(!ep->IsAnimating());
+        ep->SetCurrentConfig(Cfg(true, 2, 0x00FF00));
+        QVERIFY(ep->IsAnimating());
+        view->hide();
+        QTRY_VERIFY(!ep->IsAnimating());
+        view->show();
+        QTRY_VERIFY(ep->IsAnimating());
+        delete view;
+        QVERIFY(!ep->IsAnimating());
+        QVERIFY(!ep->IsDockAnimating());
+    }
+
     void previewLists()
     {
         // Showing all LEDs: the device's first, then the dock's.
