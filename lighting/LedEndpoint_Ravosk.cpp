@@ -337,13 +337,19 @@ void LedEndpoint_Ravosk::StepEffect()
     ApplyMask(image, ledMasks[0]);
 }
 
-void LedEndpoint_Ravosk::StepDockEffect()
+double LedEndpoint_Ravosk::PrepareDockSweep(int& n)
 {
     if (dockSweepColors.isEmpty())
         dockSweepColors = g_ledGradientColors;
-    const int n = std::max(1, static_cast<int>(dockSweepColors.size()) - 1);
+    n = std::max(1, static_cast<int>(dockSweepColors.size()) - 1);
     const int v = Limit(currentDockConfig.Speed, 0, 10);
-    const double o = v == 0 ? 0.0 : static_cast<double>(animationClock->elapsed()) * v * 0.00005;
+    return v == 0 ? 0.0 : static_cast<double>(animationClock->elapsed()) * v * 0.00005;
+}
+
+void LedEndpoint_Ravosk::StepDockEffect()
+{
+    int n = 1;
+    const double o = PrepareDockSweep(n);
     const int bright = currentDockConfig.Bright;
     for (qsizetype i = 0; i < dockLedPixmaps.size() && i < dockLedMasks.size(); ++i) {
         QPixmap* image = dockLedPixmaps[i];
@@ -366,11 +372,8 @@ void LedEndpoint_Ravosk::StepDockEffect()
 
 void LedEndpoint_RavoskDock::StepDockEffect()
 {
-    if (dockSweepColors.isEmpty())
-        dockSweepColors = g_ledGradientColors;
-    const int n = std::max(1, static_cast<int>(dockSweepColors.size()) - 1);
-    const int v = std::clamp(currentDockConfig.Speed, 0, 10);
-    const double o = v == 0 ? 0.0 : static_cast<double>(animationClock->elapsed()) * v * 0.00005;
+    int n = 1;
+    const double o = PrepareDockSweep(n);
     const int bright = currentDockConfig.Bright;
     for (qsizetype i = 0; i < dockLedPixmaps.size() && i < dockLedMasks.size(); ++i) {
         QPixmap* image = dockLedPixmaps[i];

@@ -35,6 +35,8 @@ public:
     static bool ParseConfigReport(const std::vector<uchar>& data, uchar id, LedConfig& cfg);
 
 protected:
+    // The sweep colours on first use; returns the sweep offset, `n` the last colour's index.
+    double PrepareDockSweep(int& n);
     QList<QColor> dockSweepColors;
 
 private:

@@ -53,9 +53,11 @@ LedSynMgr* LedSynMgr::Instance()
 {
     // Made on first use, shut down by main (Release); the emptied object itself is left to the
     // end of the process so late callers still get an answer (no endpoint).
-    if (!g_instance)
+    static LedSynMgr* const instance = [] {
         g_instance = new LedSynMgr;
-    return g_instance;
+        return g_instance;
+    }();
+    return instance;
 }
 
 void LedSynMgr::Release()

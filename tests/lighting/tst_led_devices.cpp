@@ -438,6 +438,37 @@ private slots:
         QCOMPARE(beat.pixelColor(beat.width() / 2, beat.height() / 2).rgb() & 0xFFFFFF, 0xFF0000u); // colour 0
     }
 
+    void dockSweeps_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::newRow("dock sweep") << int(kCorvithDock);
+        QTest::newRow("dock variant") << int(kNolvariDock);
+    }
+    void dockSweeps()
+    {
+        QFETCH(int, device);
+        LedEndpoint* ep = Ep(device);
+        std::unique_ptr<DevImageView> view(ep->CreateCardImageView(nullptr));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        ep->SetCurrentConfig(Cfg(true, 7, 0xFF0000, 5, 10));
+        ep->SetCurrentDockConfig(Cfg(true, 0, 0x000000));
+        const QImage off = ep->DockLedPixmaps()[0]->toImage();
+        ep->SetCurrentDockConfig(Cfg(true, 7, 0xFF0000, 10, 10));
+        QVERIFY(ep->IsDockAnimating());
+        QTRY_VERIFY(ep->DockLedPixmaps()[0]->toImage() != off);
+        // The shape stays the cover's: outside it nothing is painted.
+        const QImage strip = ep->DockLedPixmaps()[0]->toImage();
+        QCOMPARE(strip.pixelColor(strip.width() / 2, 0).alpha(), 0);
+        // Main racing horse and breathing at half brightness.
+        ep->UpdateVisibleViews();
+        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 10, 5));
+        ep->UpdateVisibleViews();
+        const QImage ring = ep->LedPixmaps()[0]->toImage();
+        QVERIFY((ring.pixelColor(ring.width() / 2, 3).rgb() & 0xFFFF) == 0);
+        QVERIFY(ring.pixelColor(ring.width() / 2, 3).red() <= 0x7F);
+    }
+
     void ticksOnlyWhileShown()
     {
         LedEndpoint* ep = Ep(kZentho);
