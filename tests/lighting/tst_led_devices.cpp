@@ -12,6 +12,7 @@
 #include "lighting/LedSynMgr.h"
 #include "support/LogCapture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -286,6 +287,14 @@ private slots:
         QCOMPARE(kept.value("CurLedConfig").toObject().value("Color").toInt(), 66);
         QCOMPARE(kept.value("LedConfigCache").toArray().size(), 1);
         QCOMPARE(kept.value("CurDockLedConfig").toObject().value("Color").toInt(), 77);
+
+        // A cache that cannot be written is logged.
+        QFile::remove(CacheFile(kCorvithDock));
+        QVERIFY(QDir().mkpath(CacheFile(kCorvithDock)));
+        LogCapture::Clear();
+        emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
+        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock)));
+        QVERIFY(QDir().rmdir(CacheFile(kCorvithDock)));
     }
 
     void group()
