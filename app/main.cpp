@@ -10,6 +10,7 @@
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
+#include "lighting/LedSynMgr.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
@@ -71,7 +72,8 @@ int main(int argc, char** argv)
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
     const int rc = RunMainWindow(window, [] {
-        g_mainWindow = nullptr; // gone already
+        g_mainWindow = nullptr;  // gone already, with every preview picture
+        LedSynMgr::Release();    // saves the lighting caches while the registry still stands
         DeviceMgr::Instance()->Shutdown();
     });
     UninstallCrashReporter();

@@ -1,27 +1,136 @@
 #pragma once
-#include <QObject>
+#include "lighting/LedConfig.h"
 
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPixmap>
+#include <QRectF>
+#include <QString>
+
+#include <memory>
 #include <vector>
+
+class DevImageView;
+class QEvent;
+class QTimer;
+class QWidget;
 
 using HidDevID = int;
 
-// The lighting side of one device model; the per-model endpoints recognise their reports.
+// The lighting side of one device model: current and per-mode configurations (and the dock's),
+// the LED cache file, the preview images and their animation ticks. Per-model subclasses talk
+// to the device.
 class LedEndpoint : public QObject {
     Q_OBJECT
 public:
-    explicit LedEndpoint(QObject* parent = nullptr) : QObject(parent) {}
+    LedEndpoint(QObject* parent, int deviceIndex);
+    ~LedEndpoint() override;
 
+    virtual void LoadPreviewImages();
+    virtual bool ReadLedCfgFromDevice();
+    virtual bool ReadLedDockCfgFromDevice();
+    virtual bool WriteLedCfgToDevice(const LedConfig& cfg) = 0;
+    virtual bool WriteLedDockCfgToDevice(const LedConfig& cfg);
     // true when the report was this endpoint's and has been consumed.
-    virtual bool HandleHidData(HidDevID id, const std::vector<uchar>& data)
-    {
-        (void)id;
-        (void)data;
-        return false;
-    }
-    virtual bool HandleDockHidData(HidDevID id, const std::vector<uchar>& data)
-    {
-        (void)id;
-        (void)data;
-        return false;
-    }
+    virtual bool HandleHidData(HidDevID id, const std::vector<uchar>& data);
+    virtual bool HandleDockHidData(HidDevID id, const std::vector<uchar>& data);
+    virtual void UpdateAllViews();
+    virtual void UpdateVisibleViews();
+    virtual void UpdateAllDockViews();
+    virtual void UpdateVisibleDockViews();
+
+    // The cache file: read on connection (then the device is written or read), written on
+    // disconnection and at shutdown.
+    void LoadCache();
+    void SaveCache();
+
+    bool WriteLedCfgToProfile(QJsonObject& profile);
+    bool ReadLedCfgFromProfile(const QJsonObject& profile);
+
+    bool FindCachedConfig(int mode, LedConfig& out) const;
+    bool FindCachedDockConfig(int mode, LedConfig& out) const;
+    // Called once the device accepted cfg.
+    void SetCurrentConfig(const LedConfig& cfg);
+    void SetCurrentDockConfig(const LedConfig& cfg);
+
+    // Preview pictures of the device (widgets that show the endpoint's images; the caller owns them).
+    DevImageView* CreatePageImageView(QWidget* parent);
+    DevImageView* CreateCardImageView(QWidget* parent);
+
+    int DeviceIndex() const { return deviceIndex; }
+    const LedConfig& CurrentConfig() const { return currentConfig; }
+    const LedConfig& CurrentDockConfig() const { return currentDockConfig; }
+    const std::vector<LedConfig>& ConfigCache() const { return configCache; }
+    const std::vector<LedConfig>& DockConfigCache() const { return dockConfigCache; }
+    QString CacheFilePath() const { return cacheFilePath; }
+    const QList<QPixmap*>& LedPixmaps() const { return ledPixmaps; }
+    const QList<QPixmap*>& DockLedPixmaps() const { return dockLedPixmaps; }
+    const QList<DevImageView*>& Views() const { return views; }
+    bool IsAnimating() const;
+    bool IsDockAnimating() const;
+
+    // The preview tick, 25 ms as shipped; tests may change it before endpoints are made.
+    static int AnimationIntervalMs();
+    static void SetAnimationIntervalMs(int ms);
+
+public slots:
+    void onBatteryChange();
+
+signals:
+    void UpdateConfig(LedConfig cfg);
+    void UpdateDockConfig(LedConfig cfg);
+    void UpdateConfig_Thread(LedConfig cfg);
+    void UpdateConfigDock_Thread(LedConfig cfg);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The ticks run only while a picture shows an animated mode.
+    void RefreshAnimationTimers();
+
+    // Shared by the subclasses' previews.
+    bool AnyViewVisible() const;
+    // Fills the picture with `color` (ARGB) and keeps it only where the mask is opaque.
+    static void PaintMasked(QPixmap* image, const QPixmap* mask, const QColor& color);
+    // Fills the whole picture, keeping its alpha channel.
+    static void FillImage(QPixmap* image, const QColor& color);
+    // Masks what was drawn on the image.
+    static void ApplyMask(QPixmap* image, const QPixmap* mask);
+    // The device's main-light default colours (empty without a record).
+    std::vector<int> DefaultColors() const;
+    bool HasDockLed() const;
+    bool CheckBattery() const;
+    bool DockIsWireless() const;
+    // The HID interface of the device's current connection by name ("" the first).
+    HidDevID HidId(const QString& name) const;
+
+    LedConfig currentConfig;
+    LedConfig currentDockConfig;
+    std::vector<LedConfig> configCache;
+    std::vector<LedConfig> dockConfigCache;
+    int deviceIndex = -1;
+    QString cacheFilePath;
+    bool readFromDeviceOnLoad = false;
+    QList<QPixmap*> ledPixmaps;
+    QList<QPixmap*> ledMasks;
+    QList<QRectF> ledRects;
+    QList<QPixmap*> dockLedPixmaps;
+    QList<QPixmap*> dockLedMasks;
+    QList<QRectF> dockLedRects;
+    std::vector<int> fadeTable;
+    std::unique_ptr<QElapsedTimer> animationClock;
+    QTimer* animationTimer = nullptr;
+    QTimer* dockAnimationTimer = nullptr;
+    QList<DevImageView*> views;
+
+private:
+    DevImageView* AddView(DevImageView* view);
+    void OnConfigFromDevice(const LedConfig& cfg);
+    void OnDockConfigFromDevice(const LedConfig& cfg);
+
+    // What this run took from the cache file or changed: only that part is written back, so a
+    // run in which the device never connected keeps the stored lighting.
+    bool m_loaded = false;
+    bool m_dockLoaded = false;
 };

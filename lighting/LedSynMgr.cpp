@@ -1,35 +1,175 @@
 #include "lighting/LedSynMgr.h"
 
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "app/Log.h"
+#include "device/DeviceMgr.h"
+#include "lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
+#include "lighting/LedEndpoint_Kadrine.h"
+#include "lighting/LedEndpoint_Ravosk.h"
+#include "lighting/LedEndpoint_Zentho_Wexmor.h"
+
+#include <QHash>
+
+namespace {
+LedSynMgr* g_instance = nullptr;
+bool g_released = false;
+
+// Descriptor id (exact, case-sensitive) -> endpoint class.
+const QHash<QString, QString>& ModelTable()
+{
+    static const QHash<QString, QString> table = [] {
+        QHash<QString, QString> t;
+        t.insert("kadrine", "LedEndpoint_Kadrine");
+        t.insert("zentho", "LedEndpoint_Zentho");
+        t.insert("wexmor", "LedEndpoint_Wexmor");
+        for (const char* id : {"ravosk", "nolvari", "drumvek", "test", "ravoskv2", "ravosk_oversea", "sorvikthx",
+                               "corvith", "corvithdock", "pelvanedock", "drumvekdock", "miravo", "corvithwired"})
+            t.insert(id, "LedEndpoint_Ravosk");
+        t.insert("ravoskdock", "LedEndpoint_RavoskDock");
+        t.insert("nolvaridock", "LedEndpoint_RavoskDock");
+        // "vintrel" has its own light-bar endpoint, not built yet: no endpoint until then.
+        return t;
+    }();
+    return table;
+}
+
+LedEndpoint* MakeEndpoint(const QString& cls, QObject* parent, int index)
+{
+    if (cls == QLatin1String("LedEndpoint_Kadrine"))
+        return new LedEndpoint_Kadrine(parent, index);
+    if (cls == QLatin1String("LedEndpoint_Zentho"))
+        return new LedEndpoint_Zentho(parent, index);
+    if (cls == QLatin1String("LedEndpoint_Wexmor"))
+        return new LedEndpoint_Wexmor(parent, index);
+    if (cls == QLatin1String("LedEndpoint_Ravosk"))
+        return new LedEndpoint_Ravosk(parent, index);
+    if (cls == QLatin1String("LedEndpoint_RavoskDock"))
+        return new LedEndpoint_RavoskDock(parent, index);
+    return nullptr;
+}
+} // namespace
 
 LedSynMgr* LedSynMgr::Instance()
 {
-    // Lives to the end of the process and is never destroyed: no Qt object is left to static destruction.
-    static LedSynMgr* instance = new LedSynMgr;
+    // Made on first use, shut down by main (Release); the emptied object itself is left to the
+    // end of the process so late callers still get an answer (no endpoint).
+    static LedSynMgr* const instance = [] {
+        g_instance = new LedSynMgr;
+        return g_instance;
+    }();
     return instance;
 }
 
-// No model has an endpoint class yet, so every slot stays empty.
-LedSynMgr::LedSynMgr() = default;
+void LedSynMgr::Release()
+{
+    if (g_instance)
+        g_instance->Shutdown();
+}
+
+QString LedSynMgr::EndpointClassFor(const QString& id) { return ModelTable().value(id); }
+
+LedSynMgr::LedSynMgr()
+{
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    const int count = mgr->GetDeviceCount();
+    m_synchronized.assign(static_cast<size_t>(count), false);
+    m_endpoints.assign(static_cast<size_t>(count), nullptr);
+    for (int i = 0; i < count; ++i)
+        m_endpoints[static_cast<size_t>(i)] = MakeEndpoint(EndpointClassFor(mgr->GetDevice(i)->id), this, i);
+    connect(mgr, &DeviceMgr::deviceConnectedChanged, this, &LedSynMgr::OnDeviceConnectedChanged);
+}
+
+void LedSynMgr::Shutdown()
+{
+    if (g_released)
+        return;
+    g_released = true;
+    disconnect(DeviceMgr::Instance(), nullptr, this, nullptr);
+    // Each endpoint stores its cache as it goes.
+    std::vector<LedEndpoint*> endpoints;
+    endpoints.swap(m_endpoints);
+    m_endpoints.assign(endpoints.size(), nullptr);
+    for (LedEndpoint* e : endpoints)
+        delete e;
+}
 
 LedEndpoint* LedSynMgr::GetLedEndpoint(int deviceIndex) const
 {
     if (deviceIndex < 0 || deviceIndex >= static_cast<int>(m_endpoints.size()))
         return nullptr;
-    return m_endpoints[deviceIndex];
+    return m_endpoints[static_cast<size_t>(deviceIndex)];
+}
+
+bool LedSynMgr::IsSynchronized(int deviceIndex) const
+{
+    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(m_synchronized.size()))
+        return false;
+    return m_synchronized[static_cast<size_t>(deviceIndex)];
+}
+
+void LedSynMgr::SetSynchronized(int deviceIndex, bool member)
+{
+    if (deviceIndex < 0 || deviceIndex >= static_cast<int>(m_synchronized.size()))
+        return;
+    m_synchronized[static_cast<size_t>(deviceIndex)] = member;
+}
+
+bool LedSynMgr::SyncLedConfig(const LedConfig& cfg)
+{
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    bool allWritten = true;
+    for (size_t i = 0; i < m_endpoints.size(); ++i) {
+        LedEndpoint* e = m_endpoints[i];
+        if (!m_synchronized[i] || !e)
+            continue;
+        const auto rec = mgr->GetDevice(static_cast<int>(i));
+        LedConfig copy = cfg;
+        if (!copy.ColorName.isEmpty()) {
+            const auto& names = rec->light.default_color_names;
+            const auto& colors = rec->light.default_colors;
+            for (size_t k = 0; k < names.size(); ++k) {
+                if (names[k] == copy.ColorName) {
+                    if (k < colors.size())
+                        copy.Color = colors[k];
+                    break;
+                }
+            }
+        }
+        if (!e->WriteLedCfgToDevice(copy)) {
+            LOG(WARNING) << "Lighting group: " << rec->id << " refused mode " << copy.Mode;
+            allWritten = false;
+        }
+        if (rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless() &&
+            !e->WriteLedDockCfgToDevice(copy)) {
+            LOG(WARNING) << "Lighting group: the dock of " << rec->id << " refused mode " << copy.Mode;
+            allWritten = false;
+        }
+    }
+    return allWritten;
 }
 
 bool LedSynMgr::ReadLedCfgFromProfile(const QJsonObject& profile, int deviceIndex)
 {
-    (void)profile;
-    (void)deviceIndex;
-    return false; // no endpoint reads profiles yet
+    LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    if (!e || IsSynchronized(deviceIndex))
+        return false;
+    return e->ReadLedCfgFromProfile(profile);
+}
+
+void LedSynMgr::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state)
+{
+    LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    if (!e)
+        return;
+    if (state == kDeviceConnected)
+        e->LoadCache();
+    else if (state == kDeviceNotConnected)
+        e->SaveCache();
 }
 
 QWidget* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)
 {
-    (void)parent;
-    if (!GetLedEndpoint(deviceIndex))
-        return nullptr;
-    return nullptr; // no endpoint draws a card picture yet: callers show the thumbnail
+    LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    return e ? e->CreateCardImageView(parent) : nullptr;
 }

@@ -1,29 +1,56 @@
 #pragma once
+#include "device/DeviceTypes.h"
+#include "lighting/LedConfig.h"
+
 #include <QJsonObject>
 #include <QObject>
+#include <QString>
 
 #include <vector>
 
 class LedEndpoint;
 class QWidget;
 
-// The process-wide lighting synchroniser: one LED endpoint slot per device index.
+// The process-wide owner of the LED endpoints (one slot per device index), with the membership of
+// the lighting synchronisation group.
 class LedSynMgr : public QObject {
     Q_OBJECT
 public:
     static LedSynMgr* Instance();
+    // Saves every endpoint's cache and destroys the endpoints; main calls it after the windows
+    // (and with them every preview picture) are gone and before QApplication goes. Harmless when
+    // the synchroniser was never made or is already shut down.
+    static void Release();
 
     // The device's LED endpoint; null for a model without one (and for any index outside the table).
     LedEndpoint* GetLedEndpoint(int deviceIndex) const;
+    bool IsSynchronized(int deviceIndex) const;
+    void SetSynchronized(int deviceIndex, bool member);
+    // The names the synchronisation page uses.
+    bool IsSynDevice(int deviceIndex) const { return IsSynchronized(deviceIndex); }
+    void SetSynDevice(int deviceIndex, bool member) { SetSynchronized(deviceIndex, member); }
 
     // A new live picture of the device's LED colours (the card variant), owned by parent; null when
     // the device has no endpoint or its endpoint draws no picture.
     QWidget* CreateCardImageView(int deviceIndex, QWidget* parent);
 
-    // Hands a stored profile's lighting to the device's endpoint; false without an endpoint.
+    // Writes cfg to every group member, each with its own shade of cfg's named colour; true when
+    // every member's write succeeded.
+    bool SyncLedConfig(const LedConfig& cfg);
+    bool WriteLedCfgToSynDevices(const LedConfig& cfg) { return SyncLedConfig(cfg); }
+
+    // Hands a stored profile's lighting to the device's endpoint unless the device follows the
+    // group; false then, and without an endpoint.
     bool ReadLedCfgFromProfile(const QJsonObject& profile, int deviceIndex);
+
+    // The endpoint class the model table gives a descriptor id ("" for none).
+    static QString EndpointClassFor(const QString& id);
 
 private:
     LedSynMgr();
+    void Shutdown();
+    void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
+
+    std::vector<bool> m_synchronized;
     std::vector<LedEndpoint*> m_endpoints;
 };

@@ -1,0 +1,65 @@
+#include "lighting/DevImageView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+DevLedView::DevLedView(QWidget* parent, QPixmap* image, const QRectF& cover)
+    : QWidget(parent), pixmap(image), coverRect(cover)
+{
+}
+
+void DevLedView::paintEvent(QPaintEvent* event)
+{
+    if (pixmap && !pixmap->isNull() && width() > 0 && height() > 0) {
+        QPainter painter(this);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                               QPainter::LosslessImageRendering);
+        const QPixmap scaled =
+            pixmap->scaled(2 * width(), 2 * height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        painter.drawPixmap(rect(), scaled);
+    }
+    QWidget::paintEvent(event);
+}
+
+DevImageView::DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                           const QList<QRectF>& rects, int deviceIndex)
+    : ImageView(parent, imagePath), m_deviceIndex(deviceIndex)
+{
+    // A descriptor with fewer rectangles than covers gets one LED view per pair that exists.
+    const qsizetype n = std::min(pixmaps.size(), rects.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        auto* led = new DevLedView(this, pixmaps[i], rects[i]);
+        led->setGeometry(0, 0, 0, 0);
+        ledViews.append(led);
+    }
+}
+
+void DevImageView::UpdateLeds()
+{
+    for (DevLedView* led : std::as_const(ledViews))
+        led->update();
+}
+
+void DevImageView::DetachLeds()
+{
+    for (DevLedView* led : std::as_const(ledViews))
+        led->Detach();
+    UpdateLeds();
+}
+
+QRect DevImageView::PlaceCover(const QRect& fit, const QRectF& c)
+{
+    const double left = fit.left(), top = fit.top(), w = fit.width(), h = fit.height();
+    return QRect(static_cast<int>(left + w * c.x()), static_cast<int>(top + h * c.y()),
+                 static_cast<int>(w * c.width()), static_cast<int>(h * c.height()));
+}
+
+void DevImageView::resizeEvent(QResizeEvent* event)
+{
+    ImageView::resizeEvent(event);
+    for (DevLedView* led : std::as_const(ledViews))
+        led->setGeometry(PlaceCover(FitRect(), led->CoverRect()));
+}

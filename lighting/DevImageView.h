@@ -1,0 +1,48 @@
+#pragma once
+// The device picture with its LEDs laid over it in the colours the LED endpoint paints.
+#include "widgets/ImageView.h"
+
+#include <QList>
+#include <QPixmap>
+#include <QRectF>
+#include <QWidget>
+
+class DevLedView : public QWidget {
+    Q_OBJECT
+public:
+    DevLedView(QWidget* parent, QPixmap* pixmap, const QRectF& coverRect);
+
+    QPixmap* Pixmap() const { return pixmap; }
+    QRectF CoverRect() const { return coverRect; }
+    void Detach() { pixmap = nullptr; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap* pixmap = nullptr; // the endpoint's image; not owned
+    QRectF coverRect;          // in fractions of the picture
+};
+
+class DevImageView : public ImageView {
+    Q_OBJECT
+public:
+    DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                 const QList<QRectF>& rects, int deviceIndex);
+
+    void UpdateLeds();
+    const QList<DevLedView*>& LedViews() const { return ledViews; }
+    int DeviceIndex() const { return m_deviceIndex; }
+    // The endpoint goes first (shutdown): its images are no longer shown.
+    void DetachLeds();
+
+    // Where a cover lies on the fitted picture rectangle.
+    static QRect PlaceCover(const QRect& fit, const QRectF& cover);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QList<DevLedView*> ledViews;
+    int m_deviceIndex = -1;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The LED cache file and the LED keys of a device profile, as pure functions over JSON so the
+// readers can be exercised on any bytes.
+#include "lighting/LedConfig.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <vector>
+
+struct LedCacheContents {
+    bool hasCurrent = false;
+    LedConfig current;
+    bool hasCache = false; // "LedConfigCache" is an array (possibly empty)
+    std::vector<LedConfig> cache;
+    bool hasDockCurrent = false;
+    LedConfig dockCurrent;
+    bool hasDockCache = false; // "DockLedConfigCache" is an array that is not empty
+    std::vector<LedConfig> dockCache;
+};
+
+// False (and `out` untouched) for text that is not a non-empty JSON object.
+bool ParseLedCache(const QByteArray& text, LedCacheContents& out);
+// Indented UTF-8 JSON; the dock keys only when `withDock`.
+QByteArray SerializeLedCache(const LedCacheContents& contents, bool withDock);
+
+// The seven plain keys, or the seven "dock_" keys with prefix "dock_"; missing keys false or 0.
+LedConfig LedConfigFromProfile(const QJsonObject& profile, const QString& prefix);
+void LedConfigToProfile(const LedConfig& cfg, const QString& prefix, QJsonObject& profile);
+// Per-mode settings of a profile's "ledCfgs" / "dockLedCfgs" merged into the entries the cache holds.
+void MergeModeSettings(const QJsonArray& settings, std::vector<LedConfig>& cache);

@@ -1,0 +1,448 @@
+#include "lighting/LedEndpoint.h"
+
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+#include "app/SystemHelpers.h"
+#include "device/DeviceMgr.h"
+#include "lighting/DevImageView.h"
+#include "lighting/LedCacheFile.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+int g_animationIntervalMs = 25;
+
+std::shared_ptr<DeviceMgr::DeviceIdInfo> Record(int deviceIndex)
+{
+    return DeviceMgr::Instance()->GetDevice(deviceIndex);
+}
+
+void LoadImages(const QList<QString>& files, QList<QPixmap*>& images, QList<QPixmap*>& masks)
+{
+    for (const QString& file : files) {
+        images.append(new QPixmap(file));
+        masks.append(new QPixmap(file));
+    }
+}
+
+void ReloadImages(const QList<QString>& files, QList<QPixmap*>& images, QList<QPixmap*>& masks)
+{
+    // Views hold pointers to these pictures: replace the contents, never the objects.
+    const qsizetype n = std::min({files.size(), images.size(), masks.size()});
+    for (qsizetype j = 0; j < n; ++j) {
+        *images[j] = QPixmap(files[j]);
+        *masks[j] = QPixmap(files[j]);
+    }
+}
+
+const LedConfig* FindMode(const std::vector<LedConfig>& cache, int mode)
+{
+    for (const LedConfig& cfg : cache) {
+        if (cfg.Mode == mode)
+            return &cfg;
+    }
+    return nullptr;
+}
+
+LedConfig* FindMode(std::vector<LedConfig>& cache, int mode)
+{
+    for (LedConfig& cfg : cache) {
+        if (cfg.Mode == mode)
+            return &cfg;
+    }
+    return nullptr;
+}
+} // namespace
+
+int LedEndpoint::AnimationIntervalMs() { return g_animationIntervalMs; }
+void LedEndpoint::SetAnimationIntervalMs(int ms) { g_animationIntervalMs = std::max(1, ms); }
+
+LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIndex(index)
+{
+    qRegisterMetaType<LedConfig>("LedConfig");
+    const auto rec = Record(deviceIndex);
+    const QString folder = g_appDataDir + QStringLiteral("/DeviceProperties/");
+    EnsureDirExists(folder);
+    cacheFilePath = folder + QStringLiteral("LedCache_") + rec->id + QStringLiteral(".json");
+
+    LoadImages(rec->led_covers, ledPixmaps, ledMasks);
+    LoadImages(rec->dock_led_covers, dockLedPixmaps, dockLedMasks);
+    ledRects = rec->cover_rects;
+    dockLedRects = rec->dock_cover_rects;
+
+    animationTimer = new QTimer(this);
+    animationTimer->setInterval(g_animationIntervalMs);
+    connect(animationTimer, &QTimer::timeout, this, [this] {
+        if (currentConfig.Mode != -1 && currentConfig.Mode != 0)
+            UpdateVisibleViews();
+    });
+    dockAnimationTimer = new QTimer(this);
+    dockAnimationTimer->setInterval(g_animationIntervalMs);
+    connect(dockAnimationTimer, &QTimer::timeout, this, [this] {
+        if (currentDockConfig.Mode != -1 && currentDockConfig.Mode != 0)
+            UpdateVisibleDockViews();
+    });
+
+    animationClock = std::make_unique<QElapsedTimer>();
+
+    connect(this, &LedEndpoint::UpdateConfig_Thread, this, &LedEndpoint::OnConfigFromDevice,
+            Qt::QueuedConnection);
+    connect(this, &LedEndpoint::UpdateConfigDock_Thread, this, &LedEndpoint::OnDockConfigFromDevice,
+            Qt::QueuedConnection);
+    connect(DeviceMgr::Instance(), &DeviceMgr::deviceResourceStateChanged, this, [this](int index) {
+        if (index == deviceIndex)
+            LoadPreviewImages();
+    });
+    if (rec->led_check_battery && rec->connecter)
+        connect(rec->connecter.get(), &DeviceConnecter::batteryUpdate, this, &LedEndpoint::onBatteryChange);
+
+    animationClock->start();
+}
+
+LedEndpoint::~LedEndpoint()
+{
+    SaveCache();
+    // A picture still shown would paint freed images: it keeps its place but shows nothing.
+    for (DevImageView* view : std::as_const(views)) {
+        disconnect(view, nullptr, this, nullptr);
+        view->DetachLeds();
+    }
+    views.clear();
+    for (QList<QPixmap*>* list : {&ledPixmaps, &ledMasks, &dockLedPixmaps, &dockLedMasks}) {
+        qDeleteAll(*list);
+        list->clear();
+    }
+}
+
+void LedEndpoint::LoadPreviewImages()
+{
+    const auto rec = Record(deviceIndex);
+    if (!rec->resourceComplete)
+        return;
+    ReloadImages(rec->led_covers, ledPixmaps, ledMasks);
+    ReloadImages(rec->dock_led_covers, dockLedPixmaps, dockLedMasks);
+}
+
+bool LedEndpoint::ReadLedCfgFromDevice() { return false; }
+bool LedEndpoint::ReadLedDockCfgFromDevice() { return false; }
+bool LedEndpoint::WriteLedDockCfgToDevice(const LedConfig&) { return false; }
+bool LedEndpoint::HandleHidData(HidDevID, const std::vector<uchar>&) { return false; }
+bool LedEndpoint::HandleDockHidData(HidDevID, const std::vector<uchar>&) { return false; }
+
+void LedEndpoint::UpdateAllViews()
+{
+    for (DevImageView* view : std::as_const(views))
+        view->UpdateLeds();
+}
+
+void LedEndpoint::UpdateVisibleViews()
+{
+    for (DevImageView* view : std::as_const(views)) {
+        if (view->isVisible())
+            view->UpdateLeds();
+    }
+}
+
+void LedEndpoint::UpdateAllDockViews() { LedEndpoint::UpdateAllViews(); }
+void LedEndpoint::UpdateVisibleDockViews() { LedEndpoint::UpdateVisibleViews(); }
+
+bool LedEndpoint::HasDockLed() const { return Record(deviceIndex)->dock_led; }
+bool LedEndpoint::CheckBattery() const { return Record(deviceIndex)->led_check_battery; }
+
+bool LedEndpoint::DockIsWireless() const
+{
+    const auto rec = Record(deviceIndex);
+    return rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless();
+}
+
+std::vector<int> LedEndpoint::DefaultColors() const { return Record(deviceIndex)->light.default_colors; }
+
+HidDevID LedEndpoint::HidId(const QString& name) const
+{
+    return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name);
+}
+
+void LedEndpoint::LoadCache()
+{
+    QFile file(cacheFilePath);
+    LedCacheContents c;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text) && ParseLedCache(file.readAll(), c)) {
+        if (c.hasCurrent) {
+            const QString name = currentConfig.ColorName;
+            currentConfig = c.current;
+            currentConfig.ColorName = name;
+        }
+        if (c.hasCache) {
+            configCache = c.cache;
+            if (CheckBattery()) {
+                for (LedConfig& cfg : configCache)
+                    cfg.LedOn = true;
+            }
+        }
+        if (DockIsWireless()) {
+            if (c.hasDockCurrent) {
+                const QString name = currentDockConfig.ColorName;
+                currentDockConfig = c.dockCurrent;
+                currentDockConfig.ColorName = name;
+            }
+            if (c.hasDockCache)
+                dockConfigCache = c.dockCache;
+        }
+    } else if (file.exists()) {
+        LOG(WARNING) << "LED cache " << cacheFilePath << " unreadable or malformed, keeping the current lighting";
+    }
+    m_loaded = true;
+    const bool dock = DockIsWireless();
+    if (dock)
+        m_dockLoaded = true;
+    if (!readFromDeviceOnLoad) {
+        WriteLedCfgToDevice(currentConfig);
+        if (dock)
+            WriteLedDockCfgToDevice(currentDockConfig);
+    } else {
+        ReadLedCfgFromDevice();
+        if (dock)
+            ReadLedDockCfgFromDevice();
+    }
+    RefreshAnimationTimers();
+}
+
+void LedEndpoint::SaveCache()
+{
+    const bool withDock = HasDockLed();
+    LedCacheContents out;
+    out.current = currentConfig;
+    out.cache = configCache;
+    out.dockCurrent = currentDockConfig;
+    out.dockCache = dockConfigCache;
+    // What was not loaded or changed in this run keeps the file's values when the file has them.
+    if (!m_loaded || (withDock && !m_dockLoaded)) {
+        QFile old(cacheFilePath);
+        LedCacheContents stored;
+        if (old.open(QIODevice::ReadOnly | QIODevice::Text) && ParseLedCache(old.readAll(), stored)) {
+            if (!m_loaded) {
+                if (stored.hasCurrent)
+                    out.current = stored.current;
+                if (stored.hasCache)
+                    out.cache = stored.cache;
+            }
+            if (withDock && !m_dockLoaded) {
+                if (stored.hasDockCurrent)
+                    out.dockCurrent = stored.dockCurrent;
+                if (stored.hasDockCache)
+                    out.dockCache = stored.dockCache;
+            }
+        }
+    }
+    QSaveFile file(cacheFilePath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        LOG(WARNING) << "LED cache " << cacheFilePath << " cannot be written: " << file.errorString();
+        return;
+    }
+    const QByteArray text = SerializeLedCache(out, withDock);
+    if (file.write(text) != text.size() || !file.commit())
+        LOG(WARNING) << "LED cache " << cacheFilePath << " not saved: " << file.errorString();
+}
+
+bool LedEndpoint::WriteLedCfgToProfile(QJsonObject& profile)
+{
+    LedConfigToProfile(currentConfig, QString(), profile);
+    if (HasDockLed())
+        LedConfigToProfile(currentDockConfig, QStringLiteral("dock_"), profile);
+    return true;
+}
+
+bool LedEndpoint::ReadLedCfgFromProfile(const QJsonObject& profile)
+{
+    const auto rec = Record(deviceIndex);
+    LedConfig main = LedConfigFromProfile(profile, QString());
+    if (rec->led_check_battery && rec->connecter && rec->connecter->GetBatteryLevel() <= 10)
+        main.LedOn = false;
+    const bool dock = rec->dock_led;
+    const LedConfig dockCfg = dock ? LedConfigFromProfile(profile, QStringLiteral("dock_")) : LedConfig();
+    if (profile.value("ledCfgs").isArray())
+        MergeModeSettings(profile.value("ledCfgs").toArray(), configCache);
+    if (profile.value("dockLedCfgs").isArray())
+        MergeModeSettings(profile.value("dockLedCfgs").toArray(), dockConfigCache);
+    WriteLedCfgToDevice(main);
+    emit UpdateConfig(currentConfig);
+    if (DockIsWireless()) {
+        WriteLedDockCfgToDevice(dockCfg);
+        emit UpdateDockConfig(dockCfg);
+    }
+    return true;
+}
+
+bool LedEndpoint::FindCachedConfig(int mode, LedConfig& out) const
+{
+    const LedConfig* cfg = FindMode(configCache, mode);
+    if (cfg)
+        out = *cfg;
+    return cfg != nullptr;
+}
+
+bool LedEndpoint::FindCachedDockConfig(int mode, LedConfig& out) const
+{
+    const LedConfig* cfg = FindMode(dockConfigCache, mode);
+    if (cfg)
+        out = *cfg;
+    return cfg != nullptr;
+}
+
+void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
+{
+    currentConfig = cfg;
+    m_loaded = true;
+    if (LedConfig* entry = FindMode(configCache, cfg.Mode)) {
+        const bool keptOn = entry->LedOn;
+        *entry = cfg;
+        if (CheckBattery())
+            entry->LedOn = keptOn;
+    }
+    UpdateAllViews();
+    RefreshAnimationTimers();
+}
+
+void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
+{
+    currentDockConfig = cfg;
+    m_dockLoaded = true;
+    if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
+        *entry = cfg;
+    UpdateAllDockViews();
+    RefreshAnimationTimers();
+}
+
+void LedEndpoint::onBatteryChange()
+{
+    const auto rec = Record(deviceIndex);
+    if (!rec->led_check_battery || !currentConfig.LedOn || !rec->connecter)
+        return;
+    // An unknown level (-1) counts as low as well.
+    if (rec->connecter->GetConnectState() != kDeviceConnected || rec->connecter->GetBatteryLevel() > 10)
+        return;
+    currentConfig.LedOn = false;
+    UpdateAllViews();
+    RefreshAnimationTimers();
+    emit UpdateConfig(currentConfig);
+}
+
+void LedEndpoint::OnConfigFromDevice(const LedConfig& cfg)
+{
+    currentConfig = cfg;
+    m_loaded = true;
+    UpdateAllViews();
+    RefreshAnimationTimers();
+    emit UpdateConfig(currentConfig);
+}
+
+void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
+{
+    currentDockConfig = cfg;
+    m_dockLoaded = true;
+    UpdateAllDockViews();
+    RefreshAnimationTimers();
+    emit UpdateDockConfig(currentDockConfig);
+}
+
+bool LedEndpoint::AnyViewVisible() const
+{
+    return std::any_of(views.begin(), views.end(), [](const DevImageView* v) { return v->isVisible(); });
+}
+
+void LedEndpoint::ApplyMask(QPixmap* image, const QPixmap* mask)
+{
+    if (!image || !mask || image->isNull())
+        return;
+    QPainter p(image);
+    p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    p.drawPixmap(image->rect(), *mask);
+}
+
+void LedEndpoint::FillImage(QPixmap* image, const QColor& color)
+{
+    if (!image || image->isNull())
+        return;
+    // QPixmap::fill with an opaque colour drops the alpha channel the mask is applied to.
+    QPainter p(image);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(image->rect(), color);
+}
+
+void LedEndpoint::PaintMasked(QPixmap* image, const QPixmap* mask, const QColor& color)
+{
+    if (!image || image->isNull())
+        return;
+    FillImage(image, color);
+    ApplyMask(image, mask);
+}
+
+DevImageView* LedEndpoint::AddView(DevImageView* view)
+{
+    connect(view, &QObject::destroyed, this, [this, view] {
+        views.removeAll(view);
+        RefreshAnimationTimers();
+    });
+    view->installEventFilter(this);
+    views.append(view);
+    RefreshAnimationTimers();
+    return view;
+}
+
+bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
+{
+    // Later: a picture being destroyed is hidden on its way out.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+    return QObject::eventFilter(watched, event);
+}
+
+bool LedEndpoint::IsAnimating() const { return animationTimer->isActive(); }
+bool LedEndpoint::IsDockAnimating() const { return dockAnimationTimer->isActive(); }
+
+void LedEndpoint::RefreshAnimationTimers()
+{
+    const bool shown = AnyViewVisible();
+    auto set = [shown](QTimer* timer, const LedConfig& cfg) {
+        const bool run = shown && cfg.Mode != -1 && cfg.Mode != 0;
+        if (run && !timer->isActive()) {
+            timer->start();
+        } else if (!run && timer->isActive()) {
+            timer->stop();
+        }
+    };
+    set(animationTimer, currentConfig);
+    set(dockAnimationTimer, currentDockConfig);
+}
+
+DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)
+{
+    const auto rec = Record(deviceIndex);
+    if (!rec->dock_led)
+        return AddView(new DevImageView(parent, rec->thumbnail, ledPixmaps, ledRects, deviceIndex));
+    if (rec->show_all_led_in_dockview)
+        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
+                                        ledRects + dockLedRects, deviceIndex));
+    const DeviceConnecter* c = rec->connecter.get();
+    if (c && !c->IsCurrentWireless() && c->IsWiredOnline())
+        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps, ledRects, deviceIndex));
+    return AddView(new DevImageView(parent, rec->thumbnail, dockLedPixmaps, dockLedRects, deviceIndex));
+}
+
+DevImageView* LedEndpoint::CreateCardImageView(QWidget* parent)
+{
+    const auto rec = Record(deviceIndex);
+    if (!rec->dock_led)
+        return AddView(new DevImageView(parent, rec->thumbnail, ledPixmaps, ledRects, deviceIndex));
+    if (rec->show_all_led_in_dockview)
+        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
+                                        ledRects + dockLedRects, deviceIndex));
+    return AddView(new DevImageView(parent, rec->thumbnail, dockLedPixmaps, dockLedRects, deviceIndex));
+}

@@ -1,0 +1,550 @@
+// The lighting endpoints against the simulated lighting devices through the real registry,
+// connecters and HID manager: cache file, reads and writes, notices, the synchroniser's rules
+// and the preview pictures.
+#include "LightingFixture.h"
+
+#include "../headset/HeadsetFixture.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "device/DeviceMgr.h"
+#include "lighting/DevImageView.h"
+#include "lighting/LedEndpoint.h"
+#include "lighting/LedEndpoint_Kadrine.h"
+#include "lighting/LedSynMgr.h"
+#include "support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace ledfix;
+using Bytes = std::vector<uchar>;
+
+namespace {
+LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(device); }
+
+Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
+
+LedConfig Cfg(bool on, int mode, int color, int speed = 5, int bright = 10)
+{
+    LedConfig c;
+    c.LedOn = on;
+    c.Mode = mode;
+    c.Color = color;
+    c.Speed = speed;
+    c.Bright = bright;
+    return c;
+}
+
+QJsonObject CacheObject(int device)
+{
+    return QJsonDocument::fromJson(ReadCacheText(device).toUtf8()).object();
+}
+} // namespace
+
+class TestLedDevices : public QObject {
+    Q_OBJECT
+    std::shared_ptr<simhid::SimHidBackend> m_backend = std::make_shared<simhid::SimHidBackend>();
+
+private slots:
+    void initTestCase()
+    {
+        LogCapture::Install();
+        QVERIFY(Start(m_backend));
+    }
+
+    void cleanupTestCase() { Stop(); }
+
+    void modelTable()
+    {
+        QCOMPARE(Ep(kKadrine)->metaObject()->className(), "LedEndpoint_Kadrine");
+        QCOMPARE(Ep(kRavosk)->metaObject()->className(), "LedEndpoint_Ravosk");
+        QCOMPARE(Ep(kCorvithDock)->metaObject()->className(), "LedEndpoint_Ravosk");
+        QCOMPARE(Ep(kNolvariDock)->metaObject()->className(), "LedEndpoint_RavoskDock");
+        QCOMPARE(Ep(kZentho)->metaObject()->className(), "LedEndpoint_Zentho");
+        QCOMPARE(Ep(kWexmor)->metaObject()->className(), "LedEndpoint_Wexmor");
+        QCOMPARE(Ep(kObelyx), nullptr);
+        QCOMPARE(Ep(kWrongCase), nullptr);
+        QCOMPARE(Ep(kCount), nullptr);
+        QCOMPARE(LedSynMgr::EndpointClassFor("ravoskdock"), QString("LedEndpoint_RavoskDock"));
+        QCOMPARE(LedSynMgr::EndpointClassFor("pelvanedock"), QString("LedEndpoint_Ravosk"));
+        QCOMPARE(LedSynMgr::EndpointClassFor("corvithwired"), QString("LedEndpoint_Ravosk"));
+        QCOMPARE(LedSynMgr::EndpointClassFor("KADRINE"), QString());
+        // Construction reads nothing and talks to no device.
+        QVERIFY(!QFile::exists(CacheFile(kKadrine)));
+    }
+
+    void kadrine()
+    {
+        auto sim = std::make_shared<simled::SimKadrine>(kKadrinePid);
+        sim->SetState({true, 3, 0x00FF00, 0, 0});
+        LedEndpoint* ep = Ep(kKadrine);
+        QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
+        hsfix::Plug(*m_backend, sim);
+        // The device keeps its own state: it is read on connection, not written.
+        QVERIFY(sim->SentFeatureReports(0).empty());
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 4);
+        QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
+        QVERIFY(updates.count() >= 1);
+
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 4, 0x123456)));
+        QCOMPARE(sim->SentFeatureReports(0).size(), size_t(1));
+        QCOMPARE(sim->SentFeatureReports(0)[0], (Bytes{0xED, 0x06, 0x10, 0x01, 0x03, 0x12, 0x34, 0x56, 0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(sim->WrittenReports(0).size(), size_t(1));
+        QCOMPARE(Head(sim->WrittenReports(0)[0], 2), (Bytes{0xED, 0x10}));
+        LedConfig cached;
+        QVERIFY(ep->FindCachedConfig(4, cached));
+        QCOMPARE(cached.Color, 0x123456);
+
+        for (int mode : {2, 6, 7}) {
+            sim->ClearRecords();
+            QVERIFY(!ep->WriteLedCfgToDevice(Cfg(true, mode, 0xFF0000)));
+            QVERIFY(sim->WrittenReports(0).empty());
+            QVERIFY(sim->SentFeatureReports(0).empty());
+        }
+        QCOMPARE(ep->CurrentConfig().Mode, 4);
+
+        // Constant in a colour outside the defaults sends the first default, keeps the asked one.
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 0, 0x123456)));
+        QCOMPARE(Head(sim->SentFeatureReports(0)[0], 8), (Bytes{0xED, 0x06, 0x10, 0x01, 0x00, 0xFF, 0x00, 0x00}));
+        QCOMPARE(ep->CurrentConfig().Color, 0x123456);
+
+        // A press on the device: notice, then a read, then the update in a later pass.
+        updates.clear();
+        sim->PressButton(); // code 0 -> 1
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 1);
+        QVERIFY(updates.count() >= 1);
+
+        // An answer too short to hold the state is not taken.
+        sim->SetAnswerLength(6);
+        LogCapture::Clear();
+        updates.clear();
+        QVERIFY(!ep->ReadLedCfgFromDevice());
+        QVERIFY(LogCapture::Contains("too short"));
+        QCoreApplication::processEvents();
+        QCOMPARE(updates.count(), 0);
+
+        hsfix::Unplug(*m_backend, sim);
+        QVERIFY(!ep->WriteLedCfgToDevice(Cfg(true, 0, 0xFF0000)));
+        QCOMPARE(CacheObject(kKadrine).value("CurLedConfig").toObject().value("Mode").toInt(), 1);
+        QCOMPARE(CacheObject(kKadrine).value("LedConfigCache").toArray().size(), 5);
+    }
+
+    void ravosk()
+    {
+        auto sim = std::make_shared<simled::SimRavoskLight>(kRavoskPid, false);
+        sim->SetState(false, {true, 4, 0x112233, 3, 8});
+        LedEndpoint* ep = Ep(kRavosk);
+        hsfix::Plug(*m_backend, sim);
+        const int led = simled::SimRavoskLight::kLedInterface;
+        QVERIFY(!sim->WrittenReports(led).empty());
+        QCOMPARE(Head(sim->WrittenReports(led)[0], 5), (Bytes{0xED, 0x35, 0xDE, 0x01, 0x00}));
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 7);
+        QCOMPARE(ep->CurrentConfig(), Cfg(true, 7, 0x112233, 3, 8));
+
+        sim->ClearRecords();
+        QVERIFY(!ep->WriteLedCfgToDevice(Cfg(true, 3, 0xFF0000)));
+        QVERIFY(sim->WrittenReports(led).empty());
+
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(false, 7, 0x112233)));
+        QCOMPARE(sim->WrittenReports(led).size(), size_t(1));
+        QCOMPARE(Head(sim->WrittenReports(led)[0], 6), (Bytes{0xED, 0x35, 0xDE, 0x02, 0x02, 0x00}));
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(false, 7, 0x112233)));
+        QVERIFY(sim->WrittenReports(led).empty());
+
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 1, 0xA0B0C0, 0, 15)));
+        QCOMPARE(sim->WrittenReports(led).size(), size_t(2));
+        QCOMPARE(Head(sim->WrittenReports(led)[1], 12),
+                 (Bytes{0xED, 0x35, 0xDE, 0x08, 0x0F, 0x01, 0x01, 0x0A, 0x00, 0xA0, 0xB0, 0xC0}));
+        QCOMPARE(ep->CurrentConfig().Speed, 0);
+        QCOMPARE(ep->CurrentConfig().Bright, 15);
+
+        // The light button: off arrives as a switch report; on is followed by a read.
+        sim->PressButton(false);
+        QTRY_VERIFY(!ep->CurrentConfig().LedOn);
+        QCOMPARE(ep->CurrentConfig().Mode, 1);
+        sim->SetState(false, {false, 2, 0x00FF00, 4, 6});
+        sim->PressButton(false);
+        QTRY_VERIFY(ep->CurrentConfig().LedOn);
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 2);
+        QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
+        // A change notice is echoed and the configuration follows.
+        sim->SetState(false, {true, 0, 0x0000FF, 4, 6});
+        sim->ClearRecords();
+        sim->SendChangeNotice(false);
+        QTRY_COMPARE(ep->CurrentConfig().Color, 0x0000FF);
+        QCOMPARE(Head(sim->WrittenReports(led)[0], 5), (Bytes{0xED, 0x35, 0xDE, 0x01, 0x01}));
+        hsfix::Unplug(*m_backend, sim);
+    }
+
+    void dockParts()
+    {
+        // An empty main list empties the cache; an empty dock list keeps the dock's entries.
+        QVERIFY(WriteCacheText(kNolvariDock, R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": 5},
+            "LedConfigCache": [], "CurDockLedConfig": {"LedOn": true, "Mode": 7}, "DockLedConfigCache": []})"));
+        auto sim = std::make_shared<simled::SimRavoskLight>(kNolvariDockPid, true);
+        sim->SetState(true, {true, 1, 0x334455, 2, 9});
+        LedEndpoint* ep = Ep(kNolvariDock);
+        QCOMPARE(int(ep->DockConfigCache().size()), 4);
+        hsfix::Plug(*m_backend, sim);
+        QVERIFY(DeviceMgr::Instance()->GetDevice(kNolvariDock)->connecter->IsCurrentWireless());
+        QVERIFY(ep->ConfigCache().empty());
+        QCOMPARE(int(ep->DockConfigCache().size()), 4);
+        QTRY_COMPARE(ep->CurrentDockConfig().Color, 0x334455);
+        QCOMPARE(ep->CurrentDockConfig().Mode, 1);
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 2); // the main light's own answer
+        const int dock = simled::SimRavoskLight::kDockInterface;
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedDockCfgToDevice(Cfg(true, 7, 0x010203, 4, 4)));
+        QCOMPARE(Head(sim->WrittenReports(dock)[0], 12),
+                 (Bytes{0xEE, 0x35, 0xDE, 0x08, 0x0F, 0x04, 0x04, 0x04, 0x00, 0x01, 0x02, 0x03}));
+        hsfix::Unplug(*m_backend, sim);
+        const QJsonObject saved = CacheObject(kNolvariDock);
+        QCOMPARE(saved.value("CurDockLedConfig").toObject().value("Mode").toInt(), 7);
+        QCOMPARE(saved.value("DockLedConfigCache").toArray().size(), 4);
+    }
+
+    void zentho()
+    {
+        QFile::remove(CacheFile(kZentho));
+        auto sim = std::make_shared<simled::SimZentho>(kZenthoPid);
+        LedEndpoint* ep = Ep(kZentho);
+        hsfix::Plug(*m_backend, sim);
+        // No cache: the start configuration ("Repeat Color") is written.
+        QCOMPARE(sim->SentFeatureReports(0).size(), size_t(1));
+        QCOMPARE(sim->WrittenReports(0).size(), size_t(37));
+        QCOMPARE(ep->CurrentConfig().Mode, 2);
+
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 0, 0xFF0000)));
+        QCOMPARE(sim->WrittenReports(0).size() + sim->SentFeatureReports(0).size(), size_t(7));
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 1, 0xFF0000)));
+        QCOMPARE(sim->WrittenReports(0).size() + sim->SentFeatureReports(0).size(), size_t(38));
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(false, 1, 0xFF0000)));
+        QCOMPARE(sim->WrittenReports(0).size() + sim->SentFeatureReports(0).size(), size_t(2));
+        QVERIFY(!ep->WriteLedCfgToDevice(Cfg(true, 6, 0xFF0000)));
+
+        // The light switched on the device: notice, feature read, LedOn follows.
+        sim->PressButton();
+        QTRY_VERIFY(ep->CurrentConfig().LedOn);
+        hsfix::Unplug(*m_backend, sim);
+        QVERIFY(QFile::exists(CacheFile(kZentho)));
+        QCOMPARE(CacheObject(kZentho).value("CurLedConfig").toObject().value("Mode").toInt(), 1);
+    }
+
+    void wexmor()
+    {
+        auto sim = std::make_shared<simled::SimWexmor>(kWexmorPid);
+        LedEndpoint* ep = Ep(kWexmor);
+        hsfix::Plug(*m_backend, sim);
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 1, 0x0000FF)));
+        QCOMPARE(sim->WrittenReports(0).size(), size_t(2));
+        QCOMPARE(Head(sim->WrittenReports(0)[0], 3), (Bytes{0xFF, 0x13, 0x00}));
+        QCOMPARE(Head(sim->WrittenReports(0)[1], 3), (Bytes{0xFF, 0x0A, 0x00}));
+        QCOMPARE(sim->WrittenReports(0)[1].size(), size_t(64)); // the interface pads; 16 were sent
+
+        LogCapture::Clear();
+        sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 0, 0x123456)));
+        QVERIFY(LogCapture::Contains("Not support color, use color index 0 instead!"));
+        QCOMPARE(Head(sim->WrittenReports(0)[1], 2), (Bytes{0xFF, 0x01}));
+        QCOMPARE(ep->CurrentConfig().Color, 0x123456);
+
+        sim->PressButton(0x09);
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 1);
+        QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
+        hsfix::Unplug(*m_backend, sim);
+    }
+
+    void stateChangesOfANeverConnectedDevice()
+    {
+        DeviceMgr* mgr = DeviceMgr::Instance();
+        QFile::remove(CacheFile(kCorvithDock));
+        for (int state : {kDeviceConnecting, kDeviceConnectFailed})
+            emit mgr->deviceConnectedChanged(kCorvithDock, state);
+        QVERIFY(!QFile::exists(CacheFile(kCorvithDock)));
+        // State 0 stores, also without an earlier connection: with nothing stored, the current values.
+        emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
+        QCOMPARE(CacheObject(kCorvithDock).value("CurLedConfig").toObject().value("Mode").toInt(), 2);
+        QVERIFY(CacheObject(kCorvithDock).contains("DockLedConfigCache"));
+        // What the user stored in an earlier run survives a run in which the device never connected.
+        QVERIFY(WriteCacheText(kCorvithDock, R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": 66},
+            "LedConfigCache": [{"Mode": 1, "Color": 66}], "CurDockLedConfig": {"Mode": 7, "Color": 77},
+            "DockLedConfigCache": [{"Mode": 7, "Color": 77}]})"));
+        emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
+        const QJsonObject kept = CacheObject(kCorvithDock);
+        QCOMPARE(kept.value("CurLedConfig").toObject().value("Color").toInt(), 66);
+        QCOMPARE(kept.value("LedConfigCache").toArray().size(), 1);
+        QCOMPARE(kept.value("CurDockLedConfig").toObject().value("Color").toInt(), 77);
+
+        // A cache that cannot be written is logged.
+        QFile::remove(CacheFile(kCorvithDock));
+        QVERIFY(QDir().mkpath(CacheFile(kCorvithDock)));
+        LogCapture::Clear();
+        emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
+        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock)));
+        QVERIFY(QDir().rmdir(CacheFile(kCorvithDock)));
+    }
+
+    void group()
+    {
+        auto kadrine = std::make_shared<simled::SimKadrine>(kKadrinePid);
+        auto wexmor = std::make_shared<simled::SimWexmor>(kWexmorPid);
+        hsfix::Plug(*m_backend, kadrine);
+        hsfix::Plug(*m_backend, wexmor);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        QTRY_COMPARE(Ep(kKadrine)->CurrentConfig().Color, 0xFF0000); // the read on connection
+        const LedConfig ravoskBefore = Ep(kRavosk)->CurrentConfig();
+        for (int d : {kKadrine, kWexmor, kObelyx})
+            syn->SetSynchronized(d, true);
+        QVERIFY(syn->IsSynDevice(kObelyx));
+        QVERIFY(!syn->IsSynchronized(kRavosk));
+
+        LedConfig red = Cfg(true, 0, 0x111111);
+        red.ColorName = "Red";
+        QVERIFY(syn->WriteLedCfgToSynDevices(red));
+        QCOMPARE(Ep(kKadrine)->CurrentConfig().Color, 0xFF0000);
+        QCOMPARE(Ep(kWexmor)->CurrentConfig().Color, kWexmorRed);
+        QCOMPARE(Head(wexmor->WrittenReports(0).back(), 2), (Bytes{0xFF, 0x01}));
+        QCOMPARE(Ep(kRavosk)->CurrentConfig(), ravoskBefore);
+
+        red.ColorName.clear();
+        QVERIFY(syn->SyncLedConfig(red));
+        QCOMPARE(Ep(kWexmor)->CurrentConfig().Color, 0x111111);
+        // A member that cannot show the mode refuses it; the answer says so.
+        QVERIFY(!syn->SyncLedConfig(Cfg(true, 6, 0x00FF00)));
+        QCOMPARE(Ep(kWexmor)->CurrentConfig().Mode, 6);
+        QCOMPARE(Ep(kKadrine)->CurrentConfig().Mode, 0);
+
+        // A profile leaves a member alone; outside the group it applies.
+        const QJsonObject profile{{"LedOn", true}, {"Mode", 1}, {"Color", 0xFF00FF}, {"Speed", 5}, {"Bright", 10}};
+        QVERIFY(!syn->ReadLedCfgFromProfile(profile, kKadrine));
+        QCOMPARE(Ep(kKadrine)->CurrentConfig().Mode, 0);
+        QVERIFY(!syn->ReadLedCfgFromProfile(profile, kObelyx));
+        syn->SetSynchronized(kKadrine, false);
+        QSignalSpy updates(Ep(kKadrine), &LedEndpoint::UpdateConfig);
+        QVERIFY(syn->ReadLedCfgFromProfile(profile, kKadrine));
+        QCOMPARE(Ep(kKadrine)->CurrentConfig().Mode, 1);
+        QCOMPARE(updates.count(), 1);
+        QJsonObject written;
+        QVERIFY(Ep(kKadrine)->WriteLedCfgToProfile(written));
+        QCOMPARE(written.value("Color").toInt(), 0xFF00FF);
+        QVERIFY(!written.contains("dock_Mode"));
+
+        for (int d : {kKadrine, kWexmor, kObelyx})
+            syn->SetSynchronized(d, false);
+        hsfix::Unplug(*m_backend, kadrine);
+        hsfix::Unplug(*m_backend, wexmor);
+    }
+
+    void batteryRule()
+    {
+        QVERIFY(WriteCacheText(kBattery, R"({"CurLedConfig": {"LedOn": true, "Mode": 1},
+            "LedConfigCache": [{"LedOn": false, "Mode": 0}, {"LedOn": false, "Mode": 1}]})"));
+        auto sim = std::make_shared<simled::SimRavoskLight>(kBatteryPid, false);
+        LedEndpoint* ep = Ep(kBattery);
+        hsfix::Plug(*m_backend, sim);
+        QCOMPARE(int(ep->ConfigCache().size()), 2);
+        for (const LedConfig& c : ep->ConfigCache())
+            QVERIFY(c.LedOn);
+        QTRY_VERIFY(ep->CurrentConfig().LedOn && ep->CurrentConfig().Mode == 2);
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(false, 0, 0xFF0000)));
+        LedConfig cached;
+        QVERIFY(ep->FindCachedConfig(0, cached));
+        QVERIFY(cached.LedOn);
+        QCOMPARE(cached.Color, 0xFF0000);
+        QVERIFY(!ep->FindCachedConfig(7, cached));
+        QCOMPARE(cached.Color, 0xFF0000);
+
+        // No status report yet: the level reads as low, the light goes off (nothing sent).
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 0, 0xFF0000)));
+        QVERIFY(DeviceMgr::Instance()->GetDevice(kBattery)->connecter->GetBatteryLevel() <= 10);
+        QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
+        sim->ClearRecords();
+        ep->onBatteryChange();
+        QVERIFY(!ep->CurrentConfig().LedOn);
+        QCOMPARE(updates.count(), 1);
+        QVERIFY(sim->WrittenReports(simled::SimRavoskLight::kLedInterface).empty());
+        // A profile applied at a low level keeps the light off.
+        QVERIFY(ep->ReadLedCfgFromProfile(QJsonObject{{"LedOn", true}, {"Mode", 2}, {"Speed", 5}, {"Bright", 10}}));
+        QVERIFY(!ep->CurrentConfig().LedOn);
+        QCOMPARE(ep->CurrentConfig().Mode, 2);
+        hsfix::Unplug(*m_backend, sim);
+    }
+
+    void previewGeometry()
+    {
+        QCOMPARE(DevImageView::PlaceCover(QRect(10, 0, 200, 100), QRectF(0.5, 0.25, 0.1, 0.2)), QRect(110, 25, 20, 20));
+        LedEndpoint* ep = Ep(kKadrine);
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        QCOMPARE(view->LedViews().size(), 1);
+        QCOMPARE(view->LedViews()[0]->Pixmap(), ep->LedPixmaps()[0]);
+        view->setFixedSize(300, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        const QRect fit = view->FitRect();
+        QCOMPARE(fit, QRect(0, 75, 300, 150));
+        QCOMPARE(view->LedViews()[0]->geometry(), DevImageView::PlaceCover(fit, QRectF(0.025, 0.875, 0.95, 0.1)));
+        view->setFixedSize(600, 150);
+        QTRY_COMPARE(view->LedViews()[0]->geometry(), DevImageView::PlaceCover(view->FitRect(), QRectF(0.025, 0.875, 0.95, 0.1)));
+
+        // A deleted picture leaves the endpoint's list at once.
+        QVERIFY(ep->Views().contains(view.get()));
+        view.reset();
+        QVERIFY(ep->Views().isEmpty());
+
+        // Reloaded pictures keep their objects: views hold pointers to them.
+        QPixmap* before = ep->LedPixmaps()[0];
+        DeviceMgr::Instance()->GetDevice(kKadrine)->resourceComplete = true;
+        ep->LoadPreviewImages();
+        QCOMPARE(ep->LedPixmaps()[0], before);
+        QVERIFY(!before->isNull());
+    }
+
+    void previewPainting()
+    {
+        // The colour takes the cover's shape: the ring's middle stays clear.
+        LedEndpoint* ep = Ep(kRavosk);
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000, 5, 5));
+        QImage ring = ep->LedPixmaps()[0]->toImage();
+        QCOMPARE(ring.pixelColor(ring.width() / 2, ring.height() / 2).alpha(), 0);
+        QCOMPARE(ring.pixelColor(ring.width() / 2, 3).rgb() & 0xFFFFFF, 0x7F0000u); // at brightness 5
+        ep->SetCurrentConfig(Cfg(false, 0, 0xFF0000));
+        ring = ep->LedPixmaps()[0]->toImage();
+        QCOMPARE(ring.pixelColor(ring.width() / 2, 3).rgb() & 0xFFFFFF, 0x222222u);
+
+        // With no default colours the keyboard's sweeps and heart beat draw nothing.
+        LedEndpoint* kb = Ep(kKadrine);
+        std::unique_ptr<DevImageView> view(kb->CreateCardImageView(nullptr));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        auto rec = DeviceMgr::Instance()->GetDevice(kKadrine);
+        const std::vector<int> defaults = rec->light.default_colors;
+        kb->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
+        rec->light.default_colors.clear();
+        const QImage before = kb->LedPixmaps()[0]->toImage();
+        for (int mode : {3, 4, 5}) {
+            kb->SetCurrentConfig(Cfg(true, mode, 0x0000FF));
+            kb->UpdateVisibleViews();
+            QCOMPARE(kb->LedPixmaps()[0]->toImage(), before);
+        }
+        rec->light.default_colors = defaults;
+        kb->SetCurrentConfig(Cfg(true, 5, 0x0000FF));
+        kb->UpdateVisibleViews();
+        const QImage beat = kb->LedPixmaps()[0]->toImage();
+        QCOMPARE(beat.pixelColor(2, beat.height() / 2).rgb() & 0xFFFFFF, 0x222222u);
+        QCOMPARE(beat.pixelColor(beat.width() / 2, beat.height() / 2).rgb() & 0xFFFFFF, 0xFF0000u); // colour 0
+    }
+
+    void dockSweeps_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::newRow("dock sweep") << int(kCorvithDock);
+        QTest::newRow("dock variant") << int(kNolvariDock);
+    }
+    void dockSweeps()
+    {
+        QFETCH(int, device);
+        LedEndpoint* ep = Ep(device);
+        std::unique_ptr<DevImageView> view(ep->CreateCardImageView(nullptr));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        ep->SetCurrentConfig(Cfg(true, 7, 0xFF0000, 5, 10));
+        ep->SetCurrentDockConfig(Cfg(true, 0, 0x000000));
+        const QImage off = ep->DockLedPixmaps()[0]->toImage();
+        ep->SetCurrentDockConfig(Cfg(true, 7, 0xFF0000, 10, 10));
+        QVERIFY(ep->IsDockAnimating());
+        QTRY_VERIFY(ep->DockLedPixmaps()[0]->toImage() != off);
+        // The shape stays the cover's: outside it nothing is painted.
+        const QImage strip = ep->DockLedPixmaps()[0]->toImage();
+        QCOMPARE(strip.pixelColor(strip.width() / 2, 0).alpha(), 0);
+        // Main racing horse and breathing at half brightness.
+        ep->UpdateVisibleViews();
+        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 10, 5));
+        ep->UpdateVisibleViews();
+        const QImage ring = ep->LedPixmaps()[0]->toImage();
+        QVERIFY((ring.pixelColor(ring.width() / 2, 3).rgb() & 0xFFFF) == 0);
+        QVERIFY(ring.pixelColor(ring.width() / 2, 3).red() <= 0x7F);
+    }
+
+    void ticksOnlyWhileShown()
+    {
+        LedEndpoint* ep = Ep(kZentho);
+        ep->SetCurrentConfig(Cfg(true, 1, 0x00FF00, 10));
+        QVERIFY(!ep->IsAnimating()); // no picture
+        auto* view = ep->CreatePageImageView(nullptr);
+        view->resize(300, 300);
+        QVERIFY(!ep->IsAnimating()); // not shown
+        view->show();
+        QTRY_VERIFY(ep->IsAnimating());
+        // The breathing frames reach the shared picture.
+        const QImage first = ep->LedPixmaps()[0]->toImage();
+        QTRY_VERIFY(ep->LedPixmaps()[0]->toImage() != first);
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        QVERIFY(!ep->IsAnimating());
+        ep->SetCurrentConfig(Cfg(true, 2, 0x00FF00));
+        QVERIFY(ep->IsAnimating());
+        view->hide();
+        QTRY_VERIFY(!ep->IsAnimating());
+        view->show();
+        QTRY_VERIFY(ep->IsAnimating());
+        delete view;
+        QVERIFY(!ep->IsAnimating());
+        QVERIFY(!ep->IsDockAnimating());
+    }
+
+    void previewLists()
+    {
+        // Showing all LEDs: the device's first, then the dock's.
+        LedEndpoint* corvith = Ep(kCorvithDock);
+        std::unique_ptr<DevImageView> all(corvith->CreateCardImageView(nullptr));
+        QCOMPARE(all->LedViews().size(), 3);
+        QCOMPARE(all->LedViews()[0]->Pixmap(), corvith->LedPixmaps()[0]);
+        QCOMPARE(all->LedViews()[1]->Pixmap(), corvith->DockLedPixmaps()[0]);
+        QCOMPARE(all->LedViews()[2]->Pixmap(), corvith->DockLedPixmaps()[1]);
+        // A dock not showing all: the card shows the dock's LEDs.
+        std::unique_ptr<DevImageView> dock(Ep(kNolvariDock)->CreateCardImageView(nullptr));
+        QCOMPARE(dock->LedViews().size(), 2);
+        QCOMPARE(dock->LedViews()[1]->Pixmap(), Ep(kNolvariDock)->DockLedPixmaps()[1]);
+
+        // Fewer rectangles than pictures: one LED view per pair; none at all: a plain picture.
+        QPixmap a(4, 4), b(4, 4);
+        DevImageView short_(nullptr, QString(), {&a, &b}, {QRectF(0, 0, 1, 1)}, 0);
+        QCOMPARE(short_.LedViews().size(), 1);
+        DevImageView none(nullptr, QString(), {}, {}, 0);
+        none.UpdateLeds();
+        QVERIFY(none.LedViews().isEmpty());
+    }
+
+    void viewOutlivingShutdown()
+    {
+        // The last test: the synchroniser shuts down with a picture still alive.
+        QPointer<DevImageView> view = Ep(kZentho)->CreateCardImageView(nullptr);
+        QFile::remove(CacheFile(kZentho));
+        QFile::remove(CacheFile(kObelyx));
+        LedSynMgr::Release();
+        QCOMPARE(LedSynMgr::Instance()->GetLedEndpoint(kZentho), nullptr);
+        QVERIFY(QFile::exists(CacheFile(kZentho))); // loaded in this run: saved at shutdown
+        QVERIFY(!QFile::exists(CacheFile(kObelyx)));
+        QVERIFY(view);
+        QCOMPARE(view->LedViews()[0]->Pixmap(), nullptr);
+        view->resize(200, 200);
+        view->grab();
+        delete view.data();
+        LedSynMgr::Release(); // a second time is harmless
+    }
+};
+
+QTEST_MAIN(TestLedDevices)
+#include "tst_led_devices.moc"
