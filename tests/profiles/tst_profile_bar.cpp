@@ -81,6 +81,13 @@ public:
     QList<Call> calls;
 };
 
+// The user picks a row: it becomes current, then the box reports the pick.
+void Pick(ComboBoxConfig* box, int row)
+{
+    box->setCurrentIndex(row);
+    emit box->activated(row);
+}
+
 QJsonObject Stored(const ConfigFileInfo& info)
 {
     QJsonObject out;
@@ -127,7 +134,7 @@ class TestProfileBar : public QObject {
         auto view = std::make_unique<HeadsetView>(kHeadset);
         view->Selector()->AddConfig("P1");
         view->Selector()->AddConfig("P2");
-        emit view->Selector()->activated(1);
+        Pick(view->Selector(), 1);
         view->calls.clear();
         return view;
     }
@@ -186,7 +193,7 @@ private slots:
         auto view = ViewWithTwoProfiles();
         ComboBoxConfig* box = view->Selector();
         view->volume = 61;
-        emit box->activated(2);
+        Pick(box, 2);
         QCOMPARE(view->What(), (QStringList{"save", "apply"}));
         QCOMPARE(view->calls[0].fileName, view->FileOf(1));
         QCOMPARE(view->calls[1].fileName, view->FileOf(2));
@@ -198,7 +205,7 @@ private slots:
         // Picking the row that is already current saves it and applies it again.
         view->calls.clear();
         view->volume = 73;
-        emit box->activated(2);
+        Pick(box, 2);
         QCOMPARE(view->What(), (QStringList{"save", "apply"}));
         QCOMPARE(view->calls[0].fileName, view->FileOf(2));
         QCOMPARE(view->calls[1].fileName, view->FileOf(2));
@@ -278,7 +285,7 @@ private slots:
         // The default profile cannot be renamed, also not by a right click.
         ScriptedModalAnswers answers;
         answers.Answer(2);
-        emit box->activated(0);
+        Pick(box, 0);
         QTest::mouseClick(box, Qt::RightButton);
         QCOMPARE(answers.Asked().size(), 1);
         QCOMPARE(answers.Asked()[0].text, QString("The default configuration file cannot be renamed!"));
@@ -445,7 +452,13 @@ private slots:
             child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             child.start();
             child.waitForFinished(60000);
-            return child.exitCode() == 0 ? QString::fromLatin1(child.readAllStandardOutput()).trimmed() : QString("failed");
+            // The console log shares the output: the report is its own line.
+            const QStringList lines = QString::fromLatin1(child.readAllStandardOutput()).split('\n');
+            for (const QString& line : lines) {
+                if (child.exitCode() == 0 && line.startsWith("applied"))
+                    return line.trimmed();
+            }
+            return QString("failed");
         };
         QCOMPARE(session("77"), QString("applied 50"));
         QCOMPARE(session("-"), QString("applied 77"));

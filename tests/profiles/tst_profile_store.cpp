@@ -49,7 +49,7 @@ int RunSaveLoop(int argc, char** argv)
         info.id = ids[k % ids.size()].toInt();
         if (!store.SaveConfigFile(info, QJsonObject{{"n", k}, {"pad", padding}}))
             return 3;
-        std::printf("%lld\n", static_cast<long long>(k));
+        std::printf("saved %lld\n", static_cast<long long>(k));
         std::fflush(stdout);
     }
 }
@@ -65,8 +65,11 @@ class TestProfileStore : public QObject {
     QString PathOf(const ConfigFileInfo& info) const { return Folder() + info.filename + ".json"; }
     QSqlQuery Sql() const { return QSqlQuery(QSqlDatabase::database(QString("store%1").arg(m_connections))); }
 
+    // A profile as the selector makes one: after a listing, which creates the device's table.
     ConfigFileInfo Added(const QString& name, const QJsonObject& content)
     {
+        QList<ConfigFileInfo> list;
+        m_store->GetConfigFiles(kHeadset, list);
         ConfigFileInfo info;
         info.deviceIndex = kHeadset;
         info.name = name;
@@ -380,6 +383,8 @@ private slots:
 
     void thxLocalEqualiserIsNormalised()
     {
+        QList<ConfigFileInfo> list;
+        m_store->GetConfigFiles(kThx, list);
         ConfigFileInfo info;
         info.deviceIndex = kThx;
         info.name = "THX";
@@ -421,7 +426,8 @@ private slots:
             // Let it finish a random number of saves, then kill it wherever it is.
             const int wanted = QRandomGenerator::global()->bounded(1, 12);
             QByteArray output;
-            while (output.count('\n') < wanted && child.state() == QProcess::Running) {
+            // The console log shares the output: reports are the lines that start with "saved ".
+            while (output.count("saved ") < wanted && child.state() == QProcess::Running) {
                 child.waitForReadyRead(10000);
                 output += child.readAllStandardOutput();
             }
@@ -431,8 +437,8 @@ private slots:
             output += child.readAllStandardOutput();
             qint64 reported = next - 1;
             for (const QByteArray& line : output.split('\n')) {
-                if (!line.isEmpty()) {
-                    reported = line.toLongLong();
+                if (line.startsWith("saved ")) {
+                    reported = line.mid(6).toLongLong();
                     last[reported % kProfiles] = reported;
                 }
             }
