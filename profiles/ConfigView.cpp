@@ -78,7 +78,8 @@ void ConfigView::OnMoreClicked()
 {
     QMenu* menu = BuildMenu();
     menu->ensurePolished();
-    const QPoint at((m_moreButton->width() - menu->sizeHint().width()) / 2, m_moreButton->height() + 20);
+    const int menuWidth = qMax(menu->minimumWidth(), menu->sizeHint().width());
+    const QPoint at((m_moreButton->width() - menuWidth) / 2, m_moreButton->height() + 20);
     menu->exec(m_moreButton->mapToGlobal(at));
     menu->deleteLater();
 }
