@@ -1,0 +1,71 @@
+#pragma once
+#include "profiles/ProfileJson.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+// One stored profile as the store hands it out.
+struct ConfigFileInfo {
+    int deviceIndex = -1;   // -1: a multi-device profile
+    QString name;
+    QString filename;       // base name of the profile file, without folder and ".json"
+    int id = -1;            // row id in the device table
+    bool is_default = false;
+};
+
+// The user's configuration profiles: an index in config.db (one table per device model) and one
+// JSON file, with its ".bak" copy, per profile. User-interface thread only; emits no signals.
+class ConfigMgr : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide store over g_appDataDir + "/Configurations/", removed when the application goes.
+    static ConfigMgr* Instance();
+
+    // A store over the given folder (ending with "/"), with its own database connection (tests and
+    // the process-wide store).
+    ConfigMgr(const QString& folder, const QString& connectionName);
+    ~ConfigMgr() override;
+
+    bool IsOpen() const { return m_db.isOpen(); }
+    QString Folder() const { return m_folder; }
+
+    void GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out);
+    bool GetConfigFile(int deviceIndex, int id, ConfigFileInfo& out);
+    bool LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out);
+    bool SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& content);
+    bool RenameConfigFile(const ConfigFileInfo& info);
+    bool DeleteConfigFile(const ConfigFileInfo& info);
+    bool AddConfigFile(ConfigFileInfo& info);
+    bool CopyConfigFile(ConfigFileInfo& info, QJsonObject& content);
+    bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup);
+
+    // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open.
+    enum ReadOutcome { kReadOpenFailed = kProfileOpenFailed, kReadOk = kProfileOk, kReadEmpty = kProfileEmpty, kReadInvalid = kProfileInvalid };
+    static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error);
+
+    // The quoted table name for a device key, empty when the key is refused: keys become SQL
+    // identifiers, so only letters, digits and "_" pass (blanks become "_" first).
+    static QString TableName(const QString& deviceKey);
+    // Profile file names become paths: only the 32 hexadecimal digits the store makes up pass.
+    static bool IsValidFileName(const QString& fileName);
+    static QString NewFileName();
+
+private:
+    QString TableFor(int deviceIndex) const;
+    QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
+    bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);
+    QJsonObject DefaultConfiguration(int deviceIndex) const;
+
+    QString m_folder;
+    QSqlDatabase m_db;
+};
+
+// Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.
+void NormalizeLocalEq(int deviceIndex, QJsonObject& profile);
+
+// The device's "defaultconfiguration.json" in its resource folder as an object; false when the file
+// is missing, blank or not JSON (an array reads as an empty object).
+bool ReadDefaultConfiguration(int deviceIndex, QJsonObject& out);
