@@ -100,6 +100,10 @@ QWidget* PropertyMicVolume::InitUI()
     monitorRight = Slider(0, 100, 10);
     echoRow = new TipCheckLabel(nullptr, true, true, false);
     echoSlider = Slider(-12, 12, 0);
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
+    for (LabeledSlider* s : {volumeSlider, monitorSlider, monitorLeft, monitorRight})
+        s->SetTickLabels(kPercentTicks);
+    echoSlider->SetTickLabels({QStringLiteral("-12"), QStringLiteral("0"), QStringLiteral("12")});
 
     const struct {
         QWidget* widget;
@@ -265,15 +269,10 @@ void PropertyMicVolume::RetranslateUI()
         noteLabel->setText(tr("Microphone Volume tip"));
     }
     volumeSlider->SetTitle(QString());
-    volumeSlider->SetTickLabels(kPercentTicks);
     monitorRow->SetText(tr("Monitor"), tr("Monitor tip"));
     monitorSlider->SetTitle(QString());
-    monitorSlider->SetTickLabels(kPercentTicks);
     monitorLeft->SetTitle(tr("Monitor Volume Left"));
-    monitorLeft->SetTickLabels(kPercentTicks);
     monitorRight->SetTitle(tr("Monitor Volume Right"));
-    monitorRight->SetTickLabels(kPercentTicks);
     echoRow->SetText(tr("Microphone Echo"), tr("Microphone Echo tip"));
     echoSlider->SetTitle(tr("Microphone Echo Level"));
-    echoSlider->SetTickLabels({QStringLiteral("-12"), QStringLiteral("0"), QStringLiteral("12")});
 }

@@ -130,6 +130,7 @@ QWidget* PropertyVolume::InitUI()
         s->setRange(0, 100);
         s->setPageStep(10);
     }
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
     mainSlider->SetTickLabels(kPercentTicks);
     chatSlider->SetTickLabels(kPercentTicks);
     leftSlider->SetTickLabels(kPercentTicks);
@@ -265,6 +266,14 @@ void PropertyVolume::BuildEffectGroups()
     v->addSpacing(30);
     v->addWidget(claritySuppression);
     v->addStretch();
+
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
+    smartLevel->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
+    for (LabeledSlider* s : {brilliantLevel, bassLevel, clarityLevel})
+        s->SetTickLabels({QStringLiteral("0"), QStringLiteral("10")});
+    bassCutoff->SetTickLabels({QStringLiteral("100Hz"), QStringLiteral("200Hz"), QStringLiteral("300Hz"), QStringLiteral("400Hz")});
+    claritySuppression->SetTickLabels(
+        {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
 
     connect(smartLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(82); });
     connect(musicButton, &QPushButton::clicked, this, [this] { ReportChange(83); });
@@ -431,14 +440,10 @@ void PropertyVolume::RetranslateUI()
 {
     mainRow->SetText(tr("Volume adjustment"), tr("Volume adjustment tip"));
     frontRow->SetText(tr("Front volume adjustment"), tr("Front volume adjustment tip"));
-    mainSlider->SetTickLabels(kPercentTicks);
     leftSlider->SetTitle(tr("Left"));
     rightSlider->SetTitle(tr("Right"));
-    leftSlider->SetTickLabels(kPercentTicks);
-    rightSlider->SetTickLabels(kPercentTicks);
     if (paramCenter && paramCenter->GetValue(3, kEndpointDevice).toBool()) {
         chatRow->SetText(tr("Chat Volume adjustment"), tr("Chat Volume adjustment tip"));
-        chatSlider->SetTickLabels(kPercentTicks);
         mainRow->SetText(tr("Game Volume adjustment"), tr("Game Volume adjustment tip"));
     }
     noiseRow->SetText(tr("Enable Noise Reduction"), tr("Enable Render Noise Reduction Tip"));
@@ -468,10 +473,4 @@ void PropertyVolume::RetranslateUI()
     bassCutoff->SetTitle(tr("Cut off frequency"));
     clarityLevel->SetTitle(tr("Voice clarity level"));
     claritySuppression->SetTitle(tr("Noise suppression level"));
-    smartLevel->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
-    for (LabeledSlider* s : {brilliantLevel, bassLevel, clarityLevel})
-        s->SetTickLabels({QStringLiteral("0"), QStringLiteral("10")});
-    bassCutoff->SetTickLabels({QStringLiteral("100Hz"), QStringLiteral("200Hz"), QStringLiteral("300Hz"), QStringLiteral("400Hz")});
-    claritySuppression->SetTickLabels(
-        {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
 }

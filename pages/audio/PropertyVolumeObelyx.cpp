@@ -75,6 +75,10 @@ QWidget* PropertyVolumeObelyx::InitUI()
     connect(micSlider->GetSlider(), &QSlider::valueChanged, this,
             [this](int value) { sysAudio->SetVolume(SysAudioHelper::Capture, value / 100.0f); });
 
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
+    playbackSlider->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
+    micSlider->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
+
     v->addWidget(playbackRow);
     v->addSpacing(5);
     v->addWidget(playbackSlider);
@@ -139,8 +143,6 @@ void PropertyVolumeObelyx::RetranslateUI()
 {
     playbackRow->SetText(tr("Volume adjustment"), QString());
     micRow->SetText(tr("Microphone Volume"), QString());
-    playbackSlider->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
-    micSlider->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
     micSlider->SetTitle(QString());
 }
 
