@@ -67,6 +67,19 @@ void FillMicHub(FakeHub& h, bool xear = false)
 }
 
 QString Style(TipCheckLabel* row) { return Box(row)->styleSheet(); }
+
+// A page made as the view makes it, owning the widgets it built.
+template <class PageT>
+struct Built {
+    QObject owner;
+    PageT* page;
+    std::unique_ptr<QWidget> widget;
+    std::unique_ptr<QWidget> extra;
+    template <class... Args>
+    explicit Built(Args... args) : page(new PageT(&owner, args...)), widget(page->InitUI()), extra(page->InitExtraUI())
+    {
+    }
+};
 } // namespace
 
 class TestAudioPages : public QObject {
@@ -105,13 +118,12 @@ private slots:
         // Xear: no left and right volume values. Those sliders never reach the hub and are disabled.
         FakeHub h;
         FillVolumeHub(h, true);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
+        QWidget* widget = built.widget.get();
         page->BindUI2DataCenter();
         h.writes.clear();
-        QVERIFY(page->leftSlider->isVisibleTo(widget.get()));
+        QVERIFY(page->leftSlider->isVisibleTo(widget));
         QVERIFY(!page->leftSlider->isEnabled());
         QVERIFY(!page->rightSlider->isEnabled());
         page->leftSlider->GetSlider()->setValue(20);
@@ -129,10 +141,8 @@ private slots:
         FakeHub h;
         FillVolumeHub(h);
         h.hub.Param(5)->echoToUi = true;
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         h.writes.clear();
         page->chatSlider->GetSlider()->setValue(61);
@@ -153,10 +163,10 @@ private slots:
         h.device[3] = false;
         h.device[65] = false;
         h.device[84] = false;
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
+        QWidget* widget = built.widget.get();
+        QWidget* extra = built.extra.get();
         page->BindUI2DataCenter();
         page->RetranslateUI();
         widget->resize(800, 2000);
@@ -166,7 +176,7 @@ private slots:
         QVERIFY(!page->chatNoiseRow->isVisible());
         QVERIFY(!page->chatHint->isVisible());
         QVERIFY(!page->brilliantRow->isVisible());
-        QVERIFY(!page->brilliantGroup->isVisibleTo(extra.get()));
+        QVERIFY(!page->brilliantGroup->isVisibleTo(extra));
         QCOMPARE(page->mainRow->GetTextLabel()->text(), QString("Volume adjustment"));
         QCOMPARE(page->noiseRow->GetTextLabel()->text(), QString("Enable Noise Reduction"));
         QVERIFY(!page->mainSlider->DefaultDeviceLabel()->isVisibleTo(page->mainSlider));
@@ -179,10 +189,8 @@ private slots:
     {
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         Build(page);
         QCOMPARE(page->mainRow->GetTextLabel()->text(), QString("Game Volume adjustment"));
         QCOMPARE(page->chatRow->GetTextLabel()->text(), QString("Chat Volume adjustment"));
@@ -193,10 +201,8 @@ private slots:
     {
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         h.Push(1, true);
         QVERIFY(Box(page->mainRow)->isChecked());
@@ -229,10 +235,8 @@ private slots:
         QFETCH(int, shown);
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         h.Push(2, device);
         QCOMPARE(page->mainSlider->GetSlider()->value(), shown);
@@ -255,10 +259,8 @@ private slots:
         QFETCH(int, level);
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         page->mainSlider->GetSlider()->setValue(value);
         page->chatSlider->GetSlider()->setValue(value);
@@ -272,10 +274,9 @@ private slots:
     {
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> area(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
+        QWidget* area = built.extra.get();
         QCOMPARE(page->EffectsLayoutMode(), 1);
         area->show();
         area->resize(899, 800);
@@ -315,10 +316,8 @@ private slots:
         h.device[90] = 120;
         for (int open : {81, 85, 88, 92})
             h.device[open] = true;
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         LabeledSlider* sliders[] = {page->smartLevel, page->brilliantLevel, page->bassCutoff, page->claritySuppression};
         sliders[which]->RestoreButton()->click();
@@ -329,10 +328,8 @@ private slots:
     {
         FakeHub h;
         FillVolumeHub(h);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, &h.hub, nullptr, kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(&h.hub, static_cast<SysAudioHelper*>(nullptr), int(kCmFull));
+        auto* page = built.page;
         page->BindUI2DataCenter();
         QVERIFY(page->musicButton->isChecked());
         h.Push(83, 2);
@@ -345,10 +342,8 @@ private slots:
         QVERIFY(world.ConnectChip(kCmFull));
         ParamSynCenter* hub = AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull);
         QVERIFY(hub);
-        QObject owner;
-        auto* page = new PropertyVolume(&owner, hub, AudioDriver_CMedia::Instance()->GetSysAudioHelper(kCmFull), kCmFull);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolume> built(hub, AudioDriver_CMedia::Instance()->GetSysAudioHelper(kCmFull), kCmFull);
+        auto* page = built.page;
         page->BindUI2DataCenter();
         page->chatSlider->GetSlider()->setValue(37);
         QCOMPARE(world.lib->LastWrite(11, "VolumeScalarControl", cmfix::Channel(-1)).size(), 4);
@@ -378,10 +373,8 @@ private slots:
         const QString id = "render-" + QString::number(kObelyx);
         QVERIFY(World::Backend().ChangeVolume(id, volume));
         World::Backend().WaitIdle();
-        QObject owner;
-        auto* page = new PropertyVolumeObelyx(&owner, nullptr, kObelyx);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolumeObelyx> built(nullptr, kObelyx);
+        auto* page = built.page;
         page->BindUI2DataCenter();
         page->RetranslateUI();
         QCOMPARE(page->playbackSlider->GetSlider()->value(), percent);
@@ -393,10 +386,8 @@ private slots:
         const QString id = "render-" + QString::number(kObelyx);
         World::Backend().ChangeMute(id, false);
         World::Backend().WaitIdle();
-        QObject owner;
-        auto* page = new PropertyVolumeObelyx(&owner, nullptr, kObelyx);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyVolumeObelyx> built(nullptr, kObelyx);
+        auto* page = built.page;
         page->BindUI2DataCenter();
         auto& mutes = World::Connecter(kObelyx)->mutes;
         mutes.clear();
@@ -440,10 +431,9 @@ private slots:
         FillMicHub(h);
         for (int i = 0; i < 4; ++i)
             h.device[120 + i] = flags[i];
-        QObject owner;
-        auto* page = new PropertyMicVolume(&owner, &h.hub, kCmPlain);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyMicVolume> built(&h.hub, kCmPlain);
+        auto* page = built.page;
+        QWidget* widget = built.widget.get();
         Build(page);
         widget->show();
         QToolTip::hideText();
@@ -460,10 +450,8 @@ private slots:
     {
         FakeHub h;
         FillMicHub(h);
-        QObject owner;
-        auto* page = new PropertyMicVolume(&owner, &h.hub, kCmPlain);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyMicVolume> built(&h.hub, kCmPlain);
+        auto* page = built.page;
         Build(page);
         h.Push(139, 7);
         QVERIFY(page->styleButtons[3]->GetButton()->isChecked());
@@ -480,13 +468,12 @@ private slots:
     {
         FakeHub h;
         FillMicHub(h, true); // Xear: no left and right monitoring values
-        QObject owner;
-        auto* page = new PropertyMicVolume(&owner, &h.hub, kCmPlain);
-        std::unique_ptr<QWidget> widget(page->InitUI());
-        std::unique_ptr<QWidget> extra(page->InitExtraUI());
+        Built<PropertyMicVolume> built(&h.hub, kCmPlain);
+        auto* page = built.page;
+        QWidget* widget = built.widget.get();
         Build(page);
         QVERIFY(!page->monitorSlider->isEnabled());
-        QVERIFY(page->monitorLeft->isVisibleTo(widget.get()));
+        QVERIFY(page->monitorLeft->isVisibleTo(widget));
         QVERIFY(!page->monitorLeft->isEnabled());
         page->monitorLeft->GetSlider()->setValue(30);
         QCOMPARE(h.writes.size(), 0);

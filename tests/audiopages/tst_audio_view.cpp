@@ -8,6 +8,7 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/ConfigView.h"
 #include "pages/audio/Property.h"
+#include "pages/audio/PropertyLedCommon.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
@@ -238,6 +239,24 @@ private slots:
     {
         QPointer<AudioPropertiesView> view = new AudioPropertiesView(nullptr, kObelyx);
         view->BackButton()->click();
+        RunDeferredDeletes();
+        QVERIFY(view.isNull());
+    }
+
+    void lightPageJumpCloses()
+    {
+        QList<int> tabs;
+        AudioPropertiesView::switchMainTab = [&tabs](int tab) { tabs << tab; };
+        QPointer<AudioPropertiesView> view = new AudioPropertiesView(nullptr, kDockLit);
+        PropertyLedCommon* led = nullptr;
+        for (Property* page : view->Pages()) {
+            if (auto* l = qobject_cast<PropertyLedCommon*>(page))
+                led = l;
+        }
+        QVERIFY(led);
+        emit led->jumpToLedSynView();
+        AudioPropertiesView::switchMainTab = nullptr;
+        QCOMPARE(tabs, QList<int>{2});
         RunDeferredDeletes();
         QVERIFY(view.isNull());
     }
