@@ -2,6 +2,7 @@
 // close rules, the manual window's size, the set-up check, and the save and disconnect on closing.
 #include "AudioPagesFixture.h"
 
+#include "app/DeviceCardLinks.h"
 #include "app/ManualView.h"
 #include "app/TabBarDev.h"
 #include "audio/SysAudioHelper.h"
@@ -104,6 +105,15 @@ private slots:
             QCOMPARE(view.BatteryIcon()->isVisibleTo(&view), !queryFailed);
             QCOMPARE(view.BatteryLabel()->isVisibleTo(&view), !queryFailed);
         }
+    }
+
+    void deviceCardLinkOpensTheView()
+    {
+        DeviceCardLinks::Instance()->createAudioView = &AudioPropertiesView::Open;
+        std::unique_ptr<QWidget> view(DeviceCardLinks::Instance()->createAudioView(kCmPlain));
+        DeviceCardLinks::Instance()->createAudioView = nullptr;
+        QVERIFY(qobject_cast<AudioPropertiesView*>(view.get()));
+        QVERIFY(!view->parent());
     }
 
     void pagesGetTheirHubs()
