@@ -356,6 +356,22 @@ private slots:
         QCOMPARE(page->chatSlider->GetSlider()->value(), 81);
     }
 
+    void defaultDeviceIndicatorFollowsTheSystem()
+    {
+        QVERIFY(world.ConnectChip(kCmFull));
+        SysAudioHelper* sys = AudioDriver_CMedia::Instance()->GetSysAudioHelper(kCmFull);
+        QVERIFY(sys->HasEndpoint(SysAudioHelper::MainRender));
+        const QString render = "render-" + QString::number(kCmFull);
+        World::Backend().ChangeDefault(platform::AudioFlow::Render, platform::AudioRole::Console, "render-" + QString::number(kObelyx));
+        World::Backend().WaitIdle();
+        QCoreApplication::processEvents();
+        Built<PropertyVolume> built(AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull), sys, int(kCmFull));
+        built.page->BindUI2DataCenter();
+        QCOMPARE(built.page->mainSlider->DefaultDeviceLabel()->text(), QString());
+        World::Backend().ChangeDefault(platform::AudioFlow::Render, platform::AudioRole::Console, render);
+        QTRY_COMPARE(built.page->mainSlider->DefaultDeviceLabel()->text(), QString("Default device"));
+    }
+
     // ---- Obelyx volume page
 
     void obelyxPercent_data()
