@@ -1,0 +1,12 @@
+#pragma once
+// Stands in for the page until its own part of the program is built.
+#include "pages/audio/PagePlaceholder.h"
+
+class PropertyDockLedCommon : public PagePlaceholder {
+    Q_OBJECT
+public:
+    PropertyDockLedCommon(QObject* parent, int deviceIndex);
+
+signals:
+    void jumpToLedSynView();
+};

@@ -1,0 +1,76 @@
+// Pictures of the settings view of a simulated C-Media headset: its volume page with the effects
+// panel in both arrangements and its microphone page, for a person to look at.
+#include "AudioPagesFixture.h"
+
+#include "app/TabBarDev.h"
+#include "pages/audio/AudioPropertiesView.h"
+#include "pages/audio/Property.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace viewtest;
+
+namespace {
+QString g_out;
+int g_failures = 0;
+
+void Shoot(QWidget* w, const QString& name)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QPixmap shot(w->size());
+    shot.fill(QColor(0x11, 0x11, 0x11));
+    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (!shot.save(g_out + "/" + name + ".png")) {
+        qWarning("cannot write %s", qPrintable(name));
+        ++g_failures;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
+    QDir().mkpath(g_out);
+    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
+    if (style.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    ScriptedModalAnswers anyBox;
+    World world;
+    if (!world.Init() || !world.ConnectChip(kCmFull)) {
+        qWarning("world fixture failed");
+        return 1;
+    }
+    World::Rec(kCmFull)->thumbnail = QStringLiteral(AUDIO_VIEW_SCREENS_PICTURES) + "/headset.svg";
+    World::Connecter(kCmFull)->battery = 80;
+    // Every feature of the chip on, so the page shows all its rows.
+    const QStringList caps{"chat_volume", "left_volume", "right_volume", "noise_reduce_main_render",
+                           "noise_reduce_chat_render", "smart_volume", "audio_brilliant", "dynamic_bass", "voice_clarity",
+                           "microphone_gain", "microphone_echo", "monitor_volume", "monitor_volume_left",
+                           "monitor_volume_right", "noise_reduce_capture_interface1", "magic_voice"};
+    for (const QString& c : caps)
+        World::Rec(kCmFull)->capabilities.insert(c, true);
+    if (!world.ConnectChip(kCmFull))
+        return 1;
+
+    auto* view = new AudioPropertiesView(nullptr, kCmFull);
+    view->resize(1600, 1000);
+    view->setStyleSheet(view->styleSheet() + "AudioPropertiesView{background:#16181d;}");
+    view->setAttribute(Qt::WA_StyledBackground);
+    view->show();
+    Shoot(view, "audio_view_volume_wide");
+    view->resize(1300, 1000);
+    Shoot(view, "audio_view_volume_narrow");
+    view->resize(1600, 1000);
+    view->GroupBar()->GetButtons().last()->click();
+    Shoot(view, "audio_view_microphone");
+    delete view;
+    return g_failures ? 1 : 0;
+}
