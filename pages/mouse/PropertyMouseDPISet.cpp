@@ -334,8 +334,14 @@ void PropertyMouseDPISet::onButtonClicked(int id)
 
 void PropertyMouseDPISet::onSlideValueChange(int value, int index)
 {
-    if (MouseFlashDataMap* b = Block())
-        StoreDpiPosition(b, value, index);
+    MouseFlashDataMap* b = Block();
+    if (!b)
+        return;
+    // Two slider positions share a code in the fine ranges: putting the slider back on the
+    // decoded one would hold the keyboard's single steps where they are.
+    sliderMoving = true;
+    StoreDpiPosition(b, value, index);
+    sliderMoving = false;
 }
 
 void PropertyMouseDPISet::onSupport20KFPSChange(Qt::CheckState state)
@@ -400,7 +406,7 @@ void PropertyMouseDPISet::ShowDpiLevel(MouseFlashDataMap* block, int level)
         position = d.position;
         text = QString::number(d.dpi);
     }
-    if (level == currentLevel) {
+    if (level == currentLevel && !sliderMoving) {
         const QSignalBlocker blocker(dpiSlider);
         dpiSlider->setValue(position);
     }

@@ -75,4 +75,5 @@ private:
     TipCheckLabel* furyModeRow = nullptr;
     QComboBox* peakTimeBox = nullptr;
     DpiFamily family = DpiFamily::Unlisted;
+    bool sliderMoving = false;
 };
