@@ -268,8 +268,13 @@ void JMMousePropertiesVies::OpenManual()
 {
     const QSize mainSize = g_mainWindow ? g_mainWindow->size() : QSize();
     auto* manual = new ManualView(deviceIndex, mainSize, nullptr);
-    manual->resize(0.7 * mainSize.width() > 925 ? 960 : 668, static_cast<int>(0.7 * mainSize.height()));
+    manual->resize(ManualSize(mainSize));
     manual->show();
+}
+
+QSize JMMousePropertiesVies::ManualSize(const QSize& mainWindow)
+{
+    return QSize(0.7 * mainWindow.width() > 925 ? 960 : 668, static_cast<int>(0.7 * mainWindow.height()));
 }
 
 void JMMousePropertiesVies::changeEvent(QEvent* event)

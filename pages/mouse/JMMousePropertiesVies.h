@@ -34,6 +34,9 @@ public:
     // A profile's mouse keys onto the current block, sent to the mouse and shown.
     void GetMouseDateToFile(const QJsonObject& profile);
 
+    // The manual's size for a main window of the given size (empty: no main window).
+    static QSize ManualSize(const QSize& mainWindow);
+
     // Inspection for tests and the screenshot program.
     TabBarDev* TabBar() const { return tabBar; }
     QList<Property*> Pages() const { return pages; }

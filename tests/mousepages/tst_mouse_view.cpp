@@ -248,6 +248,30 @@ private slots:
         QVERIFY(view.Profiles()->isEnabled() && view.ManualButton()->isEnabled() && view.ReturnButton()->isEnabled());
     }
 
+    void manualSize_data()
+    {
+        QTest::addColumn<QSize>("mainWindow");
+        QTest::addColumn<QSize>("manual");
+        QTest::newRow("1400 wide") << QSize(1400, 1000) << QSize(960, 700);
+        QTest::newRow("1300 wide") << QSize(1300, 900) << QSize(668, 630);
+        QTest::newRow("no main window") << QSize() << QSize(668, 0);
+    }
+    void manualSize()
+    {
+        QFETCH(QSize, mainWindow);
+        QFETCH(QSize, manual);
+        QCOMPARE(JMMousePropertiesVies::ManualSize(mainWindow), manual);
+    }
+
+    void languageChangeKeepsTheTitles()
+    {
+        JMMousePropertiesVies view(nullptr, 0);
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(&view, &change);
+        for (int s = 0; s < 4; ++s)
+            QCOMPARE(qobject_cast<QTabWidget*>(view.TabBar()->Widget(s))->tabText(0), view.Pages()[s]->GetTitle());
+    }
+
     void cardSeamOpensTheView()
     {
         QWidget* w = mousepages::CreateMouseView(0);
