@@ -83,8 +83,9 @@ JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index)
     loadingLabel->setAlignment(Qt::AlignCenter);
     loadingOverlay->raise();
 
+    const auto deviceConnecter = DeviceMgr::Instance()->GetDevice(deviceIndex)->connecter;
+    wasWireless = deviceConnecter && deviceConnecter->IsWireless();
     Connecter_Nebrill_Upgrades* connecter = MouseConnecter(deviceIndex);
-    wasWireless = connecter && connecter->IsWireless();
 
     JMHidMessage* hub = JMHidMessage::Instance();
     connect(hub, &JMHidMessage::UpdateBatteryStatue, this, &JMMousePropertiesVies::ShowBatteryStatus);
