@@ -78,8 +78,9 @@ public:
     std::shared_ptr<simhid::SimHidDevice> wiredUsb = UsbPair(mousetest::kWiredPid);
     QTemporaryDir programDir;
 
-    // Builds the registry with the descriptor and connects the receiver mouse holding `block`.
-    bool Init(const QJsonObject& fields, const MouseFlashDataMap& block)
+    // Builds the registry with the descriptor and connects the receiver mouse holding `block`;
+    // with loads held, the mouse connects but its block stays in the stand-in until released.
+    bool Init(const QJsonObject& fields, const MouseFlashDataMap& block, bool holdLoads = false)
     {
         testenv::InitPathsInSandbox();
         mousetest::UseStandInLibrary(kSearchMs, kOpenMs);
@@ -99,6 +100,11 @@ public:
         HIDUsbSim_AddMouse(kReceiver, mousetest::kVid, mousetest::kReceiverPid);
         HIDUsbSim_SetIdentity(kReceiver, mousetest::kCid, mousetest::kMid);
         mousetest::StoreBlock(kReceiver, block);
+        if (holdLoads) {
+            HIDUsbSim_BlockLoads(kReceiver, 1);
+            return Plug(receiverUsb) &&
+                   QTest::qWaitFor([] { return Connecter()->GetConnectState() == 2 && Mouse(); }, 10000);
+        }
         return Plug(receiverUsb) && WaitLoaded();
     }
 
