@@ -267,6 +267,7 @@ void JMMouseDeviceMessage::onReadDate(MouseFlashDataMap* n_newMouseFlashDataMap)
         return;
     std::memcpy(flashData, &n_newMouseFlashDataMap[0], sizeof(MouseFlashDataMap));
     std::memcpy(spareFlashData, &n_newMouseFlashDataMap[1], sizeof(MouseFlashDataMap));
+    loaded = true;
     emit JMHidMessage::Instance()->deviceUpeateUIStatue(flashData);
 }
 

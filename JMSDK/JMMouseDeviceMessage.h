@@ -79,6 +79,9 @@ public:
     // Travels beside flashData to the library on every load and save, untouched otherwise.
     MouseFlashDataMap* spareFlashData = nullptr;
     BatteryStatus batteryStatus = {};
+    // Set once a block has really been read from the mouse (onReadDate): until then flashData
+    // holds nothing of the mouse and must not be shown as loaded, applied to or saved.
+    bool loaded = false;
     MouseReadDateThread* readThread = nullptr;
     MouseReadRepairDongleThread* repairThread = nullptr;
 

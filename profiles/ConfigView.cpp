@@ -1,5 +1,7 @@
 #include "profiles/ConfigView.h"
 
+#include "profiles/ConfigMgr.h"
+
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 
@@ -44,6 +46,14 @@ ConfigView::ConfigView(QWidget* parent, int deviceIndex, ConfigSaveFunc save, Co
 void ConfigView::RetranslateUi() { m_selector->UpdatePlaceholder(); }
 
 void ConfigView::SaveCurrentConfig() { m_selector->SaveCurrentConfig(); }
+
+QString ConfigView::CurrentPath() const
+{
+    const QString file = m_selector->GetCurrentFileName();
+    if (!ConfigMgr::IsValidFileName(file))
+        return {};
+    return ConfigMgr::Instance()->Folder() + file + QStringLiteral(".json");
+}
 
 void ConfigView::ApplyCurrentConfig() { m_selector->ApplyCurrentConfig(false); }
 

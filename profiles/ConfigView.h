@@ -20,6 +20,8 @@ public:
     void RestoreDefault();
 
     ComboBoxConfig* Selector() const { return m_selector; }
+    // The file of the current profile; empty when there is none.
+    QString CurrentPath() const;
     QPushButton* RestoreButton() const { return m_restoreButton; }
     QPushButton* MoreButton() const { return m_moreButton; }
     // The more button's menu as it would open now (a child of the bar; the caller deletes it).

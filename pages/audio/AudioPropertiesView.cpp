@@ -11,7 +11,7 @@
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/audio/ConfigView.h"
+#include "profiles/ConfigView.h"
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertyDockLedCommon.h"
 #include "pages/audio/PropertyEM.h"

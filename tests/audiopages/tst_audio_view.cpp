@@ -7,9 +7,11 @@
 #include "app/TabBarDev.h"
 #include "audio/SysAudioHelper.h"
 #include "pages/audio/AudioPropertiesView.h"
-#include "pages/audio/ConfigView.h"
 #include "pages/audio/Property.h"
 #include "pages/audio/PropertyLedCommon.h"
+#include "profiles/ConfigMgr.h"
+#include "profiles/ComboBoxConfig.h"
+#include "app/ProcessPaths.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -40,6 +43,37 @@ QStringList Layout(AudioPropertiesView* view)
 }
 
 void RunDeferredDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The device's current profile in the profile store, as the profile bar picks it.
+bool CurrentProfile(int deviceIndex, ConfigFileInfo& out)
+{
+    QList<ConfigFileInfo> files;
+    ConfigMgr::Instance()->GetConfigFiles(deviceIndex, files);
+    if (files.isEmpty())
+        return false;
+    const int stored = g_settings ? g_settings->value(ComboBoxConfig::CurrentKey(deviceIndex), 0).toInt() : 0;
+    out = files.first();
+    for (const ConfigFileInfo& f : files)
+        if (f.id == stored)
+            out = f;
+    return true;
+}
+
+void SetStoredProfile(int deviceIndex, const QJsonObject& profile)
+{
+    ConfigFileInfo info;
+    QVERIFY(CurrentProfile(deviceIndex, info));
+    QVERIFY(ConfigMgr::Instance()->SaveConfigFile(info, profile));
+}
+
+QJsonObject StoredProfile(int deviceIndex)
+{
+    ConfigFileInfo info;
+    QJsonObject out;
+    if (CurrentProfile(deviceIndex, info))
+        ConfigMgr::Instance()->LoadConfigFile(info, out);
+    return out;
+}
 
 const QString kPower = ":/ARVELOConnect/resource/power/%1%.png";
 } // namespace
@@ -304,13 +338,13 @@ private slots:
         QVERIFY(world.ConnectChip(kCmFull));
         ParamSynCenter* hub = AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull);
         QVERIFY(hub);
-        ConfigView::SetStoredProfile(kCmFull, QJsonObject{{"Volume_chat_render", 64}});
+        SetStoredProfile(kCmFull, QJsonObject{{"Volume_chat_render", 64}});
         auto* view = new AudioPropertiesView(nullptr, kCmFull);
         // Opening applied the stored profile to the device.
         QCOMPARE(hub->GetValue(5, kEndpointDevice), QVariant(64));
         hub->Param(5)->SetValue(kEndpointDevice, 41);
         delete view;
-        QCOMPARE(ConfigView::StoredProfile(kCmFull).value("Volume_chat_render").toInt(), 41);
+        QCOMPARE(StoredProfile(kCmFull).value("Volume_chat_render").toInt(), 41);
         QVERIFY(hub->Param(5)->Value().isNull());
         QVERIFY(!AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull));
     }

@@ -1,0 +1,18 @@
+#pragma once
+// Asks the user for a DPI level's colour. The kit's own colour dialog takes this place once it
+// exists; tests answer through SetChooserForTests.
+#include <QColor>
+
+#include <functional>
+#include <optional>
+
+namespace mousepages {
+
+using ColorChooser = std::function<std::optional<QColor>(const QColor& initial)>;
+
+// The chosen colour, or nothing when the dialog was closed without accepting.
+std::optional<QColor> ChooseDpiColor(const QColor& initial);
+// An empty chooser restores the real dialog.
+void SetColorChooserForTests(ColorChooser chooser);
+
+} // namespace mousepages

@@ -1,0 +1,40 @@
+#include "pages/mouse/MousePageStyle.h"
+
+#include "app/DiagnosisDlg.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace mousepages {
+
+const char* const kBorderedButtonStyle =
+    "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
+    "QPushButton:hover{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
+    "QPushButton:pressed{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
+    "QPushButton:checked{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_selected) 5 5 5 5 stretch stretch;color:#01FFFF;}"
+    "QPushButton:disabled:checked {border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_disable_checked) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
+    "QPushButton:disabled:!checked {border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_disable) 5 5 5 5 stretch stretch;color:#FFFFFF;}";
+
+void SetupComboBox(QComboBox* box, QObject* page)
+{
+    box->installEventFilter(new ComboBoxWheelEventFilter(page));
+    QWidget* popup = box->view()->window();
+    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+    popup->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+QWidget* PlaceholderPage(const QString& text)
+{
+    auto* page = new QWidget;
+    auto* layout = new QVBoxLayout(page);
+    auto* label = new QLabel(text, page);
+    label->setStyleSheet(QStringLiteral("color:#707070;font:14px;"));
+    label->setAlignment(Qt::AlignCenter);
+    layout->addWidget(label);
+    return page;
+}
+
+} // namespace mousepages

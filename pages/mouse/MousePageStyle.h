@@ -1,0 +1,21 @@
+#pragma once
+// Pieces the mouse pages share: combo box set-up, the bordered button style, a placeholder page.
+#include <QString>
+
+class QComboBox;
+class QObject;
+class QWidget;
+
+namespace mousepages {
+
+// The kit's framed button look of the mouse pages.
+extern const char* const kBorderedButtonStyle;
+
+// Wheel events never change the box (a filter parented to `page`) and its popup is a frameless,
+// translucent window.
+void SetupComboBox(QComboBox* box, QObject* page);
+
+// A section that is not built yet: one centred line of text.
+QWidget* PlaceholderPage(const QString& text);
+
+} // namespace mousepages
