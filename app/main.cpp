@@ -23,8 +23,8 @@
 
 namespace {
 // The program's three faces, from the fonts shipped in the program folder.
-const char* const kFontFiles[] = {"/font/HarmonyOS_Sans_SC_Regular.ttf", "/font/HarmonyOS_Sans_SC_Black.ttf",
-                                  "/font/HarmonyOS_Sans_SC_Medium.ttf"};
+const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc",
+                                  "/font/NotoSansCJK-Regular.ttc"};
 constexpr int kActivationMessage = 1025;
 } // namespace
 
