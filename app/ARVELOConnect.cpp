@@ -1,27 +1,452 @@
 #include "app/ARVELOConnect.h"
 
+#include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
+#include "pages/audio/AudioPropertiesView.h"
+#include "pages/mouse/JMMousePropertiesVies.h"
+#include "app/Log.h"
+#include "app/Logging.h"
 #include "app/ProcessPaths.h"
+#include "app/SettingView.h"
+#include "app/SystemHelpers.h"
+#include "app/TabBarMain.h"
+#include "app/Updater.h"
+#include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
+#include "DeviceConnecter/DeviceChangeMonitor.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HIDMgr.h"
+#include "JMSDK/JMHidMessage.h"
+#include "JMSDK/JMMouseDeviceMessage.h"
+#include "audio/AudioOutputSwitcher.h"
+#include "device/DeviceMgr.h"
+#include "lighting/LedSynMgr.h"
+#include "platform/SessionEvents.h"
+#include "widgets/ACMessageBox.h"
 #include "widgets/MaskLabel.h"
 
-ARVELOConnect::ARVELOConnect(bool startHidden, QWidget* parent) : QWidget(parent)
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QStackedLayout>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+constexpr int kTitleButtonSize = 35;
+constexpr int kLogPruneMs = 43200000;
+constexpr int kMinWidth = 1280;
+constexpr int kMinHeight = 768;
+constexpr int kBalloonMs = 10000;
+constexpr int kMaxBalloons = 3;
+constexpr int kStartHiddenDelayMs = 500;
+constexpr int kActivationMessage = 1025;
+int g_resumeDelayMs = 500;
+
+const char* const kKeyMaximized = "IsMainWindowMaximazed";
+const char* const kKeyWidth = "MainWindowWidth";
+const char* const kKeyHeight = "MainWindowHeight";
+const char* const kKeyBalloons = "MinimazeToTrayIconTipTimes";
+
+QString ImageButtonStyle(const char* normal, const char* active)
+{
+    return QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/%1);}"
+                          "QPushButton:hover{border-image:url(:/ARVELOConnect/%2);}"
+                          "QPushButton:pressed{border-image:url(:/ARVELOConnect/%2);}")
+        .arg(QLatin1String(normal), QLatin1String(active));
+}
+
+// Models whose lighting counts only once their parameter exchange is confirmed.
+bool LightNeedsConfirmedParams(const QString& id)
+{
+    return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") ||
+           id == QLatin1String("ravoskdock") || id == QLatin1String("nolvaridock");
+}
+
+Qt::Edges EdgesOf(int hit)
+{
+    switch (hit) {
+    case ARVELOConnect::kHitLeft: return Qt::LeftEdge;
+    case ARVELOConnect::kHitRight: return Qt::RightEdge;
+    case ARVELOConnect::kHitTop: return Qt::TopEdge;
+    case ARVELOConnect::kHitBottom: return Qt::BottomEdge;
+    case ARVELOConnect::kHitTopLeft: return Qt::TopEdge | Qt::LeftEdge;
+    case ARVELOConnect::kHitTopRight: return Qt::TopEdge | Qt::RightEdge;
+    case ARVELOConnect::kHitBottomLeft: return Qt::BottomEdge | Qt::LeftEdge;
+    case ARVELOConnect::kHitBottomRight: return Qt::BottomEdge | Qt::RightEdge;
+    default: return {};
+    }
+}
+
+Qt::CursorShape CursorOf(int hit)
+{
+    switch (hit) {
+    case ARVELOConnect::kHitLeft:
+    case ARVELOConnect::kHitRight: return Qt::SizeHorCursor;
+    case ARVELOConnect::kHitTop:
+    case ARVELOConnect::kHitBottom: return Qt::SizeVerCursor;
+    case ARVELOConnect::kHitTopLeft:
+    case ARVELOConnect::kHitBottomRight: return Qt::SizeFDiagCursor;
+    case ARVELOConnect::kHitTopRight:
+    case ARVELOConnect::kHitBottomLeft: return Qt::SizeBDiagCursor;
+    default: return Qt::ArrowCursor;
+    }
+}
+} // namespace
+
+int ARVELOConnect::PowerResumeDelayMs() { return g_resumeDelayMs; }
+void ARVELOConnect::SetPowerResumeDelayMs(int ms) { g_resumeDelayMs = ms; }
+
+std::function<int(bool)>& ARVELOConnect::UpgradeBusyCheck()
+{
+    static std::function<int(bool)> check;
+    return check;
+}
+
+int ARVELOConnect::HitTest(const QRect& r, const QPoint& p, double dpr, bool overControl)
+{
+    const int band = static_cast<int>(7.0 * dpr);
+    const int caption = static_cast<int>(80.0 * dpr);
+    const int left = r.x(), top = r.y(), right = r.x() + r.width(), bottom = r.y() + r.height();
+    const int x = p.x(), y = p.y();
+
+    if (left + band <= x && x <= right - band && top + band < y && y <= top + caption)
+        return overControl ? kHitNone : kHitCaption;
+
+    auto zone = [band](int v, int lo, int hi) {
+        if (lo <= v && v < lo + band)
+            return 0;
+        if (hi - band <= v && v < hi)
+            return 2;
+        return 1;
+    };
+    const int row = zone(y, top, bottom);
+    const int column = zone(x, left, right);
+    static const int kTable[3][3] = {{kHitTopLeft, kHitTop, kHitTopRight},
+                                     {kHitLeft, kHitNone, kHitRight},
+                                     {kHitBottomLeft, kHitBottom, kHitBottomRight}};
+    return kTable[row][column];
+}
+
+MainWindowGeometry ARVELOConnect::PlanGeometry(const QRect& avail, bool storedMaximized, int w, int h)
+{
+    MainWindowGeometry plan;
+    plan.maximized = storedMaximized;
+    if (!plan.maximized && (w == 0 || h == 0))
+        plan.maximized = avail.width() <= kMinWidth || avail.height() <= kMinHeight;
+    if (plan.maximized) {
+        plan.minimum = QSize(kMinWidth, kMinHeight);
+        return plan;
+    }
+    if (w == 0)
+        w = std::min(static_cast<int>(avail.width() * 0.85), 1920);
+    w = std::min(std::max(w, kMinWidth), avail.width());
+    if (h == 0)
+        h = std::min(static_cast<int>(avail.height() * 0.9), 1080);
+    h = std::min(std::max(h, kMinHeight), avail.height());
+    plan.rect = QRect(avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2, w, h);
+    plan.minimum = QSize(std::min(kMinWidth, w), std::min(kMinHeight, h));
+    return plan;
+}
+
+bool ARVELOConnect::StoresAsMaximized(bool maximized, const QSize& size, const QSize& primary)
+{
+    return maximized || size.width() >= primary.width() || size.height() >= primary.height();
+}
+
+ARVELOConnect* ARVELOConnect::CreateShell() { return new ARVELOConnect(ShellOnly{}); }
+
+ARVELOConnect::ARVELOConnect(ShellOnly) : QMainWindow(nullptr)
 {
     setWindowTitle(g_appName);
-    resize(1280, 800);
+    BuildFrame();
+}
+
+void ARVELOConnect::BuildFrame()
+{
+    auto* central = new QWidget(this);
+    QPalette palette = central->palette();
+    palette.setColor(QPalette::Window, QColor(0x11, 0x11, 0x11));
+    central->setPalette(palette);
+    central->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(central);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    pageStack = new QStackedLayout;
+    pageStack->setStackingMode(QStackedLayout::StackOne);
+    row->addLayout(pageStack);
+    setCentralWidget(central);
+    connect(pageStack, &QStackedLayout::widgetRemoved, this, &ARVELOConnect::RaiseTitleButtons);
+
+    auto titleButton = [central](const QString& style) {
+        auto* b = new QPushButton(central);
+        b->setFixedSize(kTitleButtonSize, kTitleButtonSize);
+        b->setStyleSheet(style);
+        b->setFocusPolicy(Qt::NoFocus); // caption buttons: the keyboard stays with the page
+        return b;
+    };
+    minimizeButton = titleButton(ImageButtonStyle("main_mini", "main_mini_clicked"));
+    maximizeButton = titleButton(QString());
+    closeButton = titleButton(ImageButtonStyle("main_close", "main_close_clicked"));
+    connect(minimizeButton, &QPushButton::clicked, this, &QWidget::showMinimized);
+    connect(maximizeButton, &QPushButton::clicked, this, [this] {
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+    });
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
     mask = new MaskLabel(this);
     mask->setObjectName(QStringLiteral("mask"));
     mask->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 200);"));
     mask->hide();
+    UpdateMaximizeButton();
+}
+
+ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(parent)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // The frame and caption are drawn here; the frame rules below resize and move the window.
+    setWindowFlag(Qt::FramelessWindowHint);
+    setWindowTitle(g_appName);
+    BuildFrame();
+
+    logTimer = new QTimer(this);
+    logTimer->setInterval(kLogPruneMs);
+    connect(logTimer, &QTimer::timeout, this, [] { PruneLogFiles(); });
+    logTimer->start();
+
+    // Pages. Building the upgrade centre's place is the registry's first use: descriptors load,
+    // resources are verified and the connecters are made.
+    tabBar = new TabBarMain(this);
+    pageStack->addWidget(tabBar);
+    DeviceMgr* devices = DeviceMgr::Instance();
+    upgradeCenter = new QWidget;
+    upgradeCenter->setObjectName(QStringLiteral("UpgradeCenter"));
+    pageStack->addWidget(upgradeCenter);
+    settingView = new SettingView(nullptr);
+    pageStack->addWidget(settingView);
+    connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
+
+    globalCfgView = new QWidget;
+    globalCfgView->setObjectName(QStringLiteral("GlobalCfgView"));
+    deviceListView = new DevListView(nullptr);
+    connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
+    connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);
+    connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(upgradeCenter); });
+    connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(settingView); });
+    ledSynView = new QWidget;
+    ledSynView->setObjectName(QStringLiteral("LedSynView"));
+
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/home"), deviceListView);
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), globalCfgView);
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"), ledSynView);
+    tabBar->SetCurrentIndex(0);
+
+    // The card's reach into the rest of the program.
+    DeviceCardLinks* links = DeviceCardLinks::Instance();
+    links->showDiagnosis = [this] { settingView->ShowDiagnosisDialog(); };
+    links->createAudioView = &AudioPropertiesView::Open;
+    links->createMouseView = &mousepages::CreateMouseView;
+    AudioPropertiesView::switchMainTab = [this](int tab) { SwitchToTab(tab); };
+    links->createLightingPicture = [](int i, QWidget* parent) {
+        return LedSynMgr::Instance()->CreateCardImageView(i, parent);
+    };
+    links->readMouseBattery = [](int i, int& level, bool& charging) {
+        auto* mouse = qobject_cast<Connecter_Nebrill_Upgrades*>(DeviceMgr::Instance()->GetDevice(i)->connecter.get());
+        JMMouseDeviceMessage* current = mouse ? mouse->GetCurrentMouse() : nullptr;
+        if (!current)
+            return false;
+        const BatteryStatus status = current->GetBatteryStatus();
+        level = status.level;
+        charging = status.charging != 0;
+        emit JMHidMessage::Instance()->UpdateBatteryStatue(status);
+        return true;
+    };
+    connect(JMHidMessage::Instance(), &JMHidMessage::BatteryChange, links, &DeviceCardLinks::mouseBatteryChanged);
+
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/logo")));
+    trayIcon->setToolTip(g_appName);
+    trayIcon->show();
+    connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger)
+            RestoreWindow();
+    });
+    auto* exitAction = new QAction(tr("Exit ARVELO"), this);
+    exitAction->setObjectName(QStringLiteral("exitAction"));
+    connect(exitAction, &QAction::triggered, this, &ARVELOConnect::RequestExit);
+    auto* menu = new QMenu(this);
+    menu->addAction(exitAction);
+    trayIcon->setContextMenu(menu);
+
+    ApplyGeometry(startHidden);
+    if (startHidden) {
+        showMinimized();
+        QTimer::singleShot(kStartHiddenDelayMs, this, &QWidget::hide);
+    }
+    UpdateMaximizeButton();
+    RetranslateTabs();
+    RaiseTitleButtons(); // over the pages, which came after them
+
+    LedSynMgr::Instance();
+    connect(devices, &DeviceMgr::ShowMask, this, &ARVELOConnect::OnShowMask);
+    connect(devices, &DeviceMgr::deviceConnectedChanged, this, &ARVELOConnect::OnDeviceConnectedChanged);
+    tabBar->SetTabEnabled(1, false);
+    tabBar->SetTabEnabled(2, false);
+
+    quint32 major = 0, build = 0;
+    if (GetWindowsVersion(major, build))
+        LOG(WARNING) << QStringLiteral("Windows Version, Major: %1 , Build %2").arg(major).arg(build);
+    else
+        LOG(WARNING) << "Can not get Windows Version";
+    LOG(WARNING) << "ARVELO version: " << Updater::Instance()->GetCurrentVersion();
+
+    AudioOutputSwitcher::Instance();
+    devices->ScanDevices();
+}
+
+ARVELOConnect::~ARVELOConnect()
+{
+    if (!tabBar)
+        return; // a shell set no links
+    // The card links point into this window.
+    DeviceCardLinks* links = DeviceCardLinks::Instance();
+    links->showDiagnosis = nullptr;
+    links->createAudioView = nullptr;
+    links->createMouseView = nullptr;
+    AudioPropertiesView::switchMainTab = nullptr;
+    links->createLightingPicture = nullptr;
+    links->readMouseBattery = nullptr;
+}
+
+void ARVELOConnect::ApplyGeometry(bool startHidden)
+{
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = this->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    const MainWindowGeometry plan =
+        PlanGeometry(avail, g_settings->value(kKeyMaximized, false).toBool(), g_settings->value(kKeyWidth, 0).toInt(),
+                     g_settings->value(kKeyHeight, 0).toInt());
+    setMinimumSize(plan.minimum);
+    if (plan.maximized) {
+        if (startHidden)
+            setWindowState(Qt::WindowMaximized); // shown maximised when brought back from the tray
+        else
+            showMaximized();
+        return;
+    }
+    setGeometry(plan.rect);
     if (!startHidden)
         show();
 }
 
-void ARVELOConnect::OnActivationRequested(int message)
+void ARVELOConnect::SaveGeometry()
 {
-    if (message != 1025)
-        return;
-    showNormal();
+    g_settings->setValue(kKeyWidth, width());
+    g_settings->setValue(kKeyHeight, height());
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize full = primary ? primary->geometry().size() : QSize(INT_MAX, INT_MAX);
+    g_settings->setValue(kKeyMaximized, StoresAsMaximized(isMaximized(), size(), full));
+    g_settings->sync();
+}
+
+void ARVELOConnect::AttachPlatformSources(DeviceChangeSource* devicesChanged, platform::SessionEventSource* session)
+{
+    deviceChanges = devicesChanged;
+    sessionEvents = session;
+    if (deviceChanges) {
+        deviceChanges->setParent(this);
+        connect(deviceChanges, &DeviceChangeSource::deviceChanged, this,
+                [] { HIDMgr::Instance().ScheduleDeviceCheck(); });
+    }
+    if (sessionEvents) {
+        sessionEvents->setParent(this);
+        connect(sessionEvents, &platform::SessionEventSource::resumed, this,
+                [this] { QTimer::singleShot(g_resumeDelayMs, this, &ARVELOConnect::RefreshConnectersAfterResume); });
+        connect(sessionEvents, &platform::SessionEventSource::endSessionQueried, this,
+                &ARVELOConnect::OnEndSessionQueried);
+        sessionEvents->Start();
+    }
+    if (deviceNotificationRegistered && deviceChanges)
+        deviceChanges->Start();
+}
+
+void ARVELOConnect::SwitchToTab(int index)
+{
+    if (tabBar && index >= 0 && index < tabBar->Count())
+        tabBar->SetCurrentIndex(index);
+}
+
+void ARVELOConnect::RestoreWindow()
+{
+    if (isMaximized())
+        showMaximized();
+    else
+        showNormal();
     raise();
     activateWindow();
+    if (QWindow* handle = windowHandle())
+        handle->requestActivate();
+}
+
+void ARVELOConnect::OnActivationRequested(int message)
+{
+    if (message == kActivationMessage)
+        RestoreWindow();
+}
+
+void ARVELOConnect::RefreshConnectersAfterResume()
+{
+    DeviceMgr* devices = DeviceMgr::Instance();
+    for (int i = 0; i < devices->GetDeviceCount(); ++i) {
+        const auto rec = devices->GetDevice(i);
+        if (rec && rec->connecter)
+            rec->connecter->RefreshParams();
+    }
+}
+
+void ARVELOConnect::OnDeviceConnectedChanged()
+{
+    DeviceMgr* devices = DeviceMgr::Instance();
+    bool anyConnected = false;
+    int lightCount = 0;
+    for (int i = 0; i < devices->GetDeviceCount(); ++i) {
+        if (!devices->IsDeviceConnected(i))
+            continue;
+        anyConnected = true;
+        if (!devices->IsLightSupported(i))
+            continue;
+        const auto rec = devices->GetDevice(i);
+        if (LightNeedsConfirmedParams(rec->id) && (!rec->connecter || rec->connecter->IsParamQueryFailed()))
+            continue;
+        ++lightCount;
+    }
+    tabBar->SetTabEnabled(1, anyConnected);
+    tabBar->SetTabEnabled(2, lightCount > 0);
+}
+
+void ARVELOConnect::OnDisplayView(QWidget* wgt, bool stackOne)
+{
+    pageStack->insertWidget(0, wgt);
+    pageStack->setCurrentIndex(0);
+    if (stackOne)
+        RaiseTitleButtons();
 }
 
 void ARVELOConnect::OnShowMask(bool isShow)
@@ -29,4 +454,206 @@ void ARVELOConnect::OnShowMask(bool isShow)
     mask->setGeometry(0, 0, width(), height());
     mask->raise();
     mask->setVisible(isShow);
+}
+
+void ARVELOConnect::RequestExit()
+{
+    exitRequested = true;
+    close();
+}
+
+void ARVELOConnect::ShowPage(QWidget* page)
+{
+    pageStack->setCurrentWidget(page);
+    RaiseTitleButtons();
+}
+
+void ARVELOConnect::RaiseTitleButtons()
+{
+    minimizeButton->raise();
+    maximizeButton->raise();
+    closeButton->raise();
+}
+
+void ARVELOConnect::UpdateMaximizeButton()
+{
+    maximizeButton->setStyleSheet(windowState() & Qt::WindowMaximized
+                                      ? ImageButtonStyle("main_resume", "main_resume_clicked")
+                                      : ImageButtonStyle("main_maxi", "main_maxi_clicked"));
+}
+
+void ARVELOConnect::RetranslateTabs()
+{
+    if (!tabBar)
+        return;
+    tabBar->SetTabTexts({tr("Home"), tr("Config"), tr("Light")}, {tr("Home tip"), tr("Config tip"), tr("Light tip")},
+                        {QString(), tr("Please insert the device"),
+                         tr("At least one device is required to enable Light Sync")});
+    if (auto* exitAction = findChild<QAction*>(QStringLiteral("exitAction")))
+        exitAction->setText(tr("Exit ARVELO"));
+}
+
+int ARVELOConnect::ExitBlocker() const
+{
+    const std::function<int(bool)>& upgradeBusy = UpgradeBusyCheck();
+    if (upgradeBusy && upgradeBusy(false) != 0)
+        return 1;
+    if (DeviceMgr::Instance()->IsDriverInstalling())
+        return 2;
+    return 0;
+}
+
+void ARVELOConnect::ShowExitRefusal(int blocker)
+{
+    if (blocker == 1)
+        ACMessageBox::ShowModal(tr("Upgrade"),
+                                tr("The device is upgrading and cannot exit ARVELO until the process is complete."),
+                                tr("OK"), QString(), 0, 1);
+    else
+        ACMessageBox::ShowModal(
+            tr("Driver Installation"),
+            tr("A driver installation is in progress and cannot exit ARVELO until the process is complete."), tr("OK"),
+            QString(), 0, 1);
+}
+
+void ARVELOConnect::OnEndSessionQueried()
+{
+    // Answered at once from the current state; the refusal box waits until the handler is done.
+    if (const int blocker = ExitBlocker()) {
+        sessionEvents->AnswerEndSession(false);
+        QTimer::singleShot(0, this, [this, blocker] { ShowExitRefusal(blocker); });
+        return;
+    }
+    SaveGeometry();
+    sessionEnding = true;
+    sessionEvents->AnswerEndSession(true);
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void ARVELOConnect::closeEvent(QCloseEvent* event)
+{
+    if (!tabBar) { // a shell closes like any window
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    if (sessionEnding) {
+        QCoreApplication::quit();
+        event->accept();
+        return;
+    }
+    if (!exitRequested) {
+        const int shown = g_settings->value(kKeyBalloons, 0).toInt();
+        if (shown < kMaxBalloons) {
+            g_settings->setValue(kKeyBalloons, shown + 1);
+            ++balloonsShown;
+            trayIcon->showMessage(tr("Tip"), tr("ARVELO has been minimized to the tray."), QSystemTrayIcon::Information,
+                                  kBalloonMs);
+        }
+        hide();
+        event->ignore();
+        return;
+    }
+    if (const int blocker = ExitBlocker()) {
+        exitRequested = false;
+        event->ignore();
+        ShowExitRefusal(blocker);
+        return;
+    }
+    SaveGeometry();
+    QCoreApplication::quit();
+    event->accept();
+}
+
+void ARVELOConnect::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (deviceNotificationRegistered)
+        return;
+    deviceNotificationRegistered = true;
+    if (QWindow* handle = windowHandle())
+        handle->installEventFilter(this);
+    if (deviceChanges)
+        deviceChanges->Start();
+    qDebug("已注册 USB 设备通知");
+}
+
+void ARVELOConnect::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    const QMargins m = centralWidget()->contentsMargins();
+    const int right = width() - m.right();
+    const int b = closeButton->width();
+    closeButton->move(right - b, m.top());
+    maximizeButton->move(right - 2 * b, m.top());
+    minimizeButton->move(right - 3 * b, m.top());
+    if (mask->isVisible())
+        mask->setGeometry(0, 0, width(), height());
+}
+
+void ARVELOConnect::mousePressEvent(QMouseEvent* event)
+{
+    if (tabBar)
+        emit DeviceMgr::Instance()->CloseDialog();
+    QMainWindow::mousePressEvent(event);
+}
+
+void ARVELOConnect::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateMaximizeButton();
+    else if (event->type() == QEvent::LanguageChange)
+        RetranslateTabs();
+    QMainWindow::changeEvent(event);
+}
+
+bool ARVELOConnect::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && HandleFrameMouse(event))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// The frame rules on the window's own mouse events, before any child sees them: the resize band
+// hands the press to the window manager as a resize, the caption zone as a move.
+bool ARVELOConnect::HandleFrameMouse(QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonDblClick)
+        return false;
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseMove && mouse->buttons() != Qt::NoButton)
+        return false;
+    const double dpr = GetCursorScreenDevicePixelRatio();
+    const QPoint local = mouse->position().toPoint();
+    const QRect frame(QPoint(0, 0), size() * dpr);
+    QWidget* under = childAt(local);
+    const bool control = qobject_cast<QPushButton*>(under) || qobject_cast<QComboBox*>(under) ||
+                         qobject_cast<QLineEdit*>(under);
+    int hit = HitTest(frame, local * dpr, dpr, control);
+    if (isMaximized() && hit != kHitCaption)
+        hit = kHitNone; // a maximised window has no frame to pull
+    if (type == QEvent::MouseMove) {
+        if (EdgesOf(hit))
+            setCursor(CursorOf(hit));
+        else
+            unsetCursor();
+        return false;
+    }
+    if (hit == kHitNone || mouse->button() != Qt::LeftButton)
+        return false;
+    QWindow* handle = windowHandle();
+    if (type == QEvent::MouseButtonDblClick) {
+        if (hit != kHitCaption)
+            return false;
+        if (isMaximized())
+            showNormal();
+        else
+            showMaximized();
+        return true;
+    }
+    if (hit == kHitCaption) {
+        emit DeviceMgr::Instance()->CloseDialog();
+        return handle->startSystemMove();
+    }
+    return handle->startSystemResize(EdgesOf(hit));
 }

@@ -1,21 +1,134 @@
 #pragma once
-#include <QWidget>
+#include <QMainWindow>
+#include <QRect>
+#include <QSize>
 
+#include <functional>
+
+class DevListView;
+class DeviceChangeSource;
 class MaskLabel;
+class QPushButton;
+class QStackedLayout;
+class QSystemTrayIcon;
+class QTimer;
+class SettingView;
+class TabBarMain;
 
-// The main window of the program.
-class ARVELOConnect : public QWidget {
+namespace platform {
+class SessionEventSource;
+}
+
+// How the window opens: the rules over the available area and the stored size.
+struct MainWindowGeometry {
+    bool maximized = false;
+    QRect rect;      // normal geometry (unused when maximised)
+    QSize minimum;
+};
+
+// The program's only top-level window: frameless, with its own title buttons, side tab bar, tray
+// icon and the dark mask the modal boxes put over it.
+class ARVELOConnect : public QMainWindow {
     Q_OBJECT
 public:
-    explicit ARVELOConnect(bool startHidden, QWidget* parent = nullptr);
+    explicit ARVELOConnect(QWidget* parent, bool startHidden);
+    ~ARVELOConnect() override;
+    // Only the frame, the title buttons and the mask, with no pages, devices or tray: for the
+    // widget kit's tests and pictures, which need a main window to dim and centre on.
+    static ARVELOConnect* CreateShell();
 
+    // Hit-test results, in the Windows numbering the frame rules are written in; 0 leaves the
+    // point to the widgets.
+    enum HitResult {
+        kHitNone = 0, kHitCaption = 2, kHitLeft = 10, kHitRight = 11, kHitTop = 12, kHitTopLeft = 13,
+        kHitTopRight = 14, kHitBottom = 15, kHitBottomLeft = 16, kHitBottomRight = 17
+    };
+    // The frame zones in device pixels: `window` with right and bottom exclusive, `point` in the
+    // same coordinates, `overControl` when a button, combo box or line edit is under the point.
+    static int HitTest(const QRect& window, const QPoint& point, double devicePixelRatio, bool overControl);
+    static MainWindowGeometry PlanGeometry(const QRect& available, bool storedMaximized, int storedWidth,
+                                           int storedHeight);
+    static bool StoresAsMaximized(bool maximized, const QSize& size, const QSize& primaryScreen);
+
+    // Busy check of the upgrade centre (0 idle); the upgrade page sets it when it exists.
+    static std::function<int(bool showMessage)>& UpgradeBusyCheck();
+
+    // The platform's device-change and session sources (owned by the window from now on); started
+    // on the first show.
+    void AttachPlatformSources(DeviceChangeSource* deviceChanges, platform::SessionEventSource* session);
+
+    void SwitchToTab(int index);
+    void RestoreWindow();
+    void RefreshConnectersAfterResume();
+    void OnDeviceConnectedChanged();
+
+    // Inspection.
+    TabBarMain* TabBar() const { return tabBar; }
+    DevListView* DeviceList() const { return deviceListView; }
+    SettingView* Settings() const { return settingView; }
+    QWidget* UpgradeCenterPage() const { return upgradeCenter; }
+    QStackedLayout* PageStack() const { return pageStack; }
+    QSystemTrayIcon* TrayIcon() const { return trayIcon; }
+    QTimer* LogTimer() const { return logTimer; }
+    QPushButton* MinimizeButton() const { return minimizeButton; }
+    QPushButton* MaximizeButton() const { return maximizeButton; }
+    QPushButton* CloseButton() const { return closeButton; }
+    bool IsExitRequested() const { return exitRequested; }
+    int BalloonsShown() const { return balloonsShown; }
+    static int PowerResumeDelayMs();
+    static void SetPowerResumeDelayMs(int ms);
+
+public slots:
+    void OnDisplayView(QWidget* wgt, bool stackOne);
+    // The dark overlay over the whole window, for the modal boxes.
+    void OnShowMask(bool isShow);
+    // Asks to end the program; refused while an upgrade or a driver installation runs.
+    void RequestExit();
     // A later start of the program asked this instance to come to the front.
     void OnActivationRequested(int message);
 
-public slots:
-    // The dark overlay over the whole window, for the modal boxes.
-    void OnShowMask(bool isShow);
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct ShellOnly {};
+    explicit ARVELOConnect(ShellOnly);
+    void BuildFrame();
+    void ApplyGeometry(bool startHidden);
+    void SaveGeometry();
+    void UpdateMaximizeButton();
+    void RetranslateTabs();
+    void RaiseTitleButtons();
+    void ShowPage(QWidget* page);
+    // 0 idle, else the box to show: 1 upgrade, 2 driver installation.
+    int ExitBlocker() const;
+    void ShowExitRefusal(int blocker);
+    void OnEndSessionQueried();
+    bool HandleFrameMouse(QEvent* event);
+
+    QWidget* upgradeCenter = nullptr;
+    SettingView* settingView = nullptr;
+    QSystemTrayIcon* trayIcon = nullptr;
+    bool exitRequested = false;
+    bool sessionEnding = false;
+    bool deviceNotificationRegistered = false;
+    QPushButton* minimizeButton = nullptr;
+    QPushButton* maximizeButton = nullptr;
+    QPushButton* closeButton = nullptr;
+    TabBarMain* tabBar = nullptr;
+    QStackedLayout* pageStack = nullptr;
+    DevListView* deviceListView = nullptr;
     MaskLabel* mask = nullptr;
+
+    QWidget* globalCfgView = nullptr;
+    QWidget* ledSynView = nullptr;
+    QTimer* logTimer = nullptr;
+    DeviceChangeSource* deviceChanges = nullptr;
+    platform::SessionEventSource* sessionEvents = nullptr;
+    int balloonsShown = 0;
 };

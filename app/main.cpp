@@ -4,18 +4,22 @@
 #include "app/Log.h"
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
+#include "app/ProgramLifecycle.h"
+#include "app/SettingView.h"
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
+#include "app/simulate/SimulatedDevices.h"
+#include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
-#include "device/DeviceMgr.h"
-#include "lighting/LedSynMgr.h"
+#include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPointer>
 #include <QSettings>
 
 namespace {
@@ -43,7 +47,8 @@ int main(int argc, char** argv)
     InitLogging();
     SetLogLevelEnabled(kLogInfo, false);
     InstallCrashReporter();
-    LoadAddressSettings(*g_settings);
+    if (SimulationRequested())
+        InstallSimulatedDevices();
     JMHidMessage::Instance(); // on this thread, before any mouse opens: the mouse library's thread emits on it
 
     for (const char* font : kFontFiles)
@@ -55,29 +60,35 @@ int main(int argc, char** argv)
         style.close();
     }
 
-    const QString arg = argc == 2 ? QString::fromUtf8(argv[1]) : QString();
-    if (arg == QLatin1String("-debug")) {
+    LoadLanguage(-1, -1);
+
+    if (Updater::Instance()->CheckDownloadedInstaller(Updater::Ask)) {
+        Updater::Instance()->RunInstaller();
+        Updater::Release();
+        return 0;
+    }
+
+    const StartOptions options = ParseStartOptions(argc, argv);
+    if (options.debug) {
+        // Log lines already reach standard output; the terminal that started us is the console.
         g_debugMode = true;
         qSetMessagePattern(QStringLiteral("[%{time hh:mm:ss.zzz}] %{message}"));
     }
-    const bool startHidden = arg == QLatin1String("-startup");
 
     SetUserNotifier(std::make_shared<BoxNotifier>());
-    auto* window = new ARVELOConnect(startHidden);
+    QPointer<ARVELOConnect> window = new ARVELOConnect(nullptr, options.startHidden);
+    g_mainWindow = window;
+    window->AttachPlatformSources(new DeviceChangeMonitor, new platform::LogindSessionEvents);
     if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
-    g_mainWindow = window;
-    AudioOutputSwitcher::Instance(); // follows the dock from the start
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 
-    const int rc = RunMainWindow(window, [] {
-        g_mainWindow = nullptr;  // gone already, with every preview picture
-        LedSynMgr::Release();    // saves the lighting caches while the registry still stands
-        DeviceMgr::Instance()->Shutdown();
-    });
-    UninstallCrashReporter();
-    g_settings->sync();
-    Updater::Release();
+    const int rc = app.exec();
+
+    // The window deletes itself on an accepted close, but its deferred delete is not run once the
+    // loop has ended: it goes here, before the devices it shows.
+    delete window.data();
+    RunShutdown(ShutdownSteps::Program());
     return rc;
 }

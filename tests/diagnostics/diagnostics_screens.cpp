@@ -114,7 +114,7 @@ int main(int argc, char** argv)
     {
         diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf", diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));
         g_manualBaseUrl = env.Server().BaseUrl() + "manual/";
-        auto* window = new ARVELOConnect(true);
+        auto* window = ARVELOConnect::CreateShell();
         window->setGeometry(40, 40, 1100, 680);
         g_mainWindow = window;
         auto* view = new ManualView(0, window->size(), nullptr);

@@ -195,7 +195,8 @@ private slots:
 
     void sizeToggleAndCentring()
     {
-        ARVELOConnect main(true);
+        std::unique_ptr<ARVELOConnect> shell(ARVELOConnect::CreateShell());
+        ARVELOConnect& main = *shell;
         main.resize(1000, 700);
         main.move(0, 0);
         g_mainWindow = &main;

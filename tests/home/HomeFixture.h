@@ -50,6 +50,13 @@ public:
     int GetEarbudBatteryLevel2() override { return earbud2; }
     bool GetCaseFlag() override { return caseFlag; }
     bool IsParamQueryFailed() override { return queryFailed; }
+    // Parameter refreshes and scene-mode changes, counted for the main window's suite.
+    int refreshes = 0;
+    int sceneMode = -1;
+    QList<int> sceneSets;
+    void RefreshParams() override { ++refreshes; }
+    int GetSceneMode() override { return sceneMode; }
+    bool SetSceneMode(int mode, bool) override { sceneSets << mode; sceneMode = mode; return true; }
 
     // Puts the connecter into a state of the test's choice and tells the registry, as a real
     // connecter does; HID events leave a forced state alone until Release.

@@ -60,7 +60,7 @@ private slots:
     }
     void init()
     {
-        main = new ARVELOConnect(true);
+        main = ARVELOConnect::CreateShell();
         main->setGeometry(50, 50, 600, 400);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));

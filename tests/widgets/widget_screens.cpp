@@ -480,7 +480,7 @@ int main(int argc, char** argv)
         DeviceMgr::SetProgramFolder(programDir);
     PickerSheet();
 
-    auto* window = new ARVELOConnect(true);
+    auto* window = ARVELOConnect::CreateShell();
     window->setGeometry(40, 40, 1100, 680);
     window->show();
     g_mainWindow = window;

@@ -1,0 +1,63 @@
+#include "app/ProgramLifecycle.h"
+
+#include "app/CrashReportSetup.h"
+#include "app/ProcessPaths.h"
+#include "app/Updater.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_CMedia.h"
+#include "audio/AudioDriver_CmXear.h"
+#include "audio/AudioDriver_ThxExit.h"
+#include "audio/AudioDriver_ThxMgr.h"
+#include "device/DeviceMgr.h"
+#include "lighting/LedSynMgr.h"
+
+#include <QSettings>
+
+StartOptions ParseStartOptions(int argc, const char* const* argv)
+{
+    StartOptions options;
+    if (argc != 2 || !argv[1])
+        return options;
+    const QString arg = QString::fromUtf8(argv[1]);
+    options.debug = arg == QLatin1String("-debug");
+    options.startHidden = arg == QLatin1String("-startup");
+    return options;
+}
+
+ShutdownSteps ShutdownSteps::Program()
+{
+    ShutdownSteps s;
+    s.resetThxDevices = [] { ResetThxDevicesOnExit(); };
+    s.clearMainWindow = [] { g_mainWindow = nullptr; };
+    s.shutdownDevices = [] {
+        LedSynMgr::Release();          // saves the lighting caches while the registry still stands
+        AudioDriver_ThxMgr::Release(); // its sessions hold the registry's devices
+        DeviceMgr::Instance()->Shutdown();
+    };
+    // After the devices: no connecter reaches the chip driver any more.
+    s.destroyAudioDriver = [] {
+        AudioDriver_CMedia::DestroyInstance();
+        AudioDriver_CmXear::DestroyInstance();
+    };
+    s.uninstallCrashReporter = [] { UninstallCrashReporter(); };
+    s.flushSettings = [] { g_settings->sync(); };
+    s.isInstallPending = [] { return Updater::Instance()->IsInstallPending(); };
+    s.askDownloadedInstaller = [] { return Updater::Instance()->CheckDownloadedInstaller(Updater::Ask); };
+    s.runInstaller = [] { Updater::Instance()->RunInstaller(); };
+    s.releaseUpdater = [] { Updater::Release(); };
+    return s;
+}
+
+void RunShutdown(const ShutdownSteps& s)
+{
+    s.resetThxDevices();
+    s.clearMainWindow();
+    s.shutdownDevices();
+    s.destroyAudioDriver();
+    s.uninstallCrashReporter();
+    s.flushSettings();
+    if (s.isInstallPending() || s.askDownloadedInstaller())
+        s.runInstaller();
+    s.releaseUpdater();
+}

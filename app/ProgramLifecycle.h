@@ -1,0 +1,37 @@
+#pragma once
+// The pieces of the program's start and end that main strings together, kept apart so that the
+// rules can be checked without starting a whole program.
+#include <QString>
+
+#include <functional>
+
+class DeviceMgr;
+
+struct StartOptions {
+    bool debug = false;
+    bool startHidden = false;
+};
+
+// Exactly one argument is looked at, and only when it is the only one.
+StartOptions ParseStartOptions(int argc, const char* const* argv);
+
+
+// The program's end after the event loop, in its order. Every step is replaceable so that the
+// order and the installer rule can be checked.
+struct ShutdownSteps {
+    std::function<void()> resetThxDevices;
+    std::function<void()> clearMainWindow;
+    std::function<void()> shutdownDevices;
+    std::function<void()> destroyAudioDriver;
+    std::function<void()> uninstallCrashReporter;
+    std::function<void()> flushSettings;
+    std::function<bool()> isInstallPending;
+    std::function<bool()> askDownloadedInstaller;
+    std::function<void()> runInstaller;
+    std::function<void()> releaseUpdater;
+
+    // The steps of the running program.
+    static ShutdownSteps Program();
+};
+
+void RunShutdown(const ShutdownSteps& steps);

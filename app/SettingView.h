@@ -1,0 +1,79 @@
+#pragma once
+#include <QWidget>
+
+class ComboBoxWheelEventFilter;
+class IconTipButton;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class TipCheckLabel;
+
+// Loads the user-interface catalogue into the one process-wide translator and installs it; -1 in
+// either argument is worked out here (the stored choice, else the system language).
+void LoadLanguage(int rowIndex, int language);
+// Tests: the language LoadLanguage takes for the system's (a QLocale::Language); AnyLanguage (0)
+// restores the real system locale.
+void SetSystemLanguageForTests(int language);
+
+// The program's settings page: language, start with the system, log switch, update tips, version
+// and update check, feedback and licence.
+class SettingView : public QWidget {
+    Q_OBJECT
+public:
+    explicit SettingView(QWidget* parent);
+
+    // Opens the diagnostics dialog, dimming and centring on the main window when there is one.
+    void ShowDiagnosisDialog();
+
+    // Intervals of the automatic checks (6 s, then 72 h as shipped); tests shorten them first.
+    static void SetCheckIntervalsMs(int firstMs, int repeatMs);
+
+    // Inspection.
+    QComboBox* LanguageCombo() const { return languageCombo; }
+    TipCheckLabel* AutoRunSwitch() const { return autoRunSwitch; }
+    TipCheckLabel* LogSwitch() const { return logSwitch; }
+    TipCheckLabel* UpdateTipSwitch() const { return updateTipSwitch; }
+    IconTipButton* CheckUpdateButton() const { return checkUpdateButton; }
+    IconTipButton* FeedbackButton() const { return feedbackButton; }
+    IconTipButton* LicenseButton() const { return licenseButton; }
+    QPushButton* ReturnButton() const { return returnButton; }
+    QLabel* TitleLabel() const { return titleLabel; }
+    QLabel* VersionLabel() const { return runningVersionLabel; }
+    QTimer* AutoCheckTimer() const { return autoCheckTimer; }
+
+signals:
+    void hideSelf();
+    void needUpdateTip(bool bneed);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    void RetranslateUI();
+    void OnVersionCheckFinished(bool hasNewVersion, bool manual);
+    QWidget* BuildSideColumn();
+    QWidget* BuildPanel(const QList<QWidget*>& rows);
+    QWidget* BuildRow(const QString& icon, QWidget* middle, QWidget* right);
+    TipCheckLabel* BuildSwitch();
+    IconTipButton* BuildButton();
+
+    QPushButton* returnButton = nullptr;
+    QLabel* titleLabel = nullptr;
+    QLabel* sideTabLabel = nullptr;
+    QLabel* languageLabel = nullptr;
+    QComboBox* languageCombo = nullptr;
+    ComboBoxWheelEventFilter* wheelFilter = nullptr;
+    TipCheckLabel* autoRunSwitch = nullptr;
+    TipCheckLabel* logSwitch = nullptr;
+    TipCheckLabel* updateTipSwitch = nullptr;
+    QLabel* versionTitle = nullptr;
+    QLabel* runningVersionLabel = nullptr;
+    IconTipButton* checkUpdateButton = nullptr;
+    QLabel* feedbackLabel = nullptr;
+    IconTipButton* feedbackButton = nullptr;
+    QLabel* licenseLabel = nullptr;
+    IconTipButton* licenseButton = nullptr;
+    QLabel* footerLabel = nullptr;
+    QTimer* autoCheckTimer = nullptr;
+};

@@ -1,0 +1,921 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+  <context>
+    <name>ACInputBox</name>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Input can not be empty!</source>
+      <translation>输入不能为空！</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>名称已存在！</translation>
+    </message>
+  </context>
+  <context>
+    <name>ARVELOConnect</name>
+    <message>
+      <source>Exit ARVELO</source>
+      <translation>退出 ARVELO</translation>
+    </message>
+    <message>
+      <source>Home</source>
+      <translation>首页</translation>
+    </message>
+    <message>
+      <source>Config</source>
+      <translation>配置</translation>
+    </message>
+    <message>
+      <source>Light</source>
+      <translation>灯效</translation>
+    </message>
+    <message>
+      <source>Home tip</source>
+      <translation>查看和设置已连接的设备</translation>
+    </message>
+    <message>
+      <source>Config tip</source>
+      <translation>为多个设备统一设置</translation>
+    </message>
+    <message>
+      <source>Light tip</source>
+      <translation>为多个设备统一灯效</translation>
+    </message>
+    <message>
+      <source>Please insert the device</source>
+      <translation>请接入设备</translation>
+    </message>
+    <message>
+      <source>At least one device is required to enable Light Sync</source>
+      <translation>至少需要连接一个设备才能启用灯效同步</translation>
+    </message>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>The device is upgrading and cannot exit ARVELO until the process is complete.</source>
+      <translation>设备正在升级，升级完成前无法退出 ARVELO。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Driver Installation</source>
+      <translation>驱动安装</translation>
+    </message>
+    <message>
+      <source>A driver installation is in progress and cannot exit ARVELO until the process is complete.</source>
+      <translation>驱动正在安装，安装完成前无法退出 ARVELO。</translation>
+    </message>
+    <message>
+      <source>Tip</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>ARVELO has been minimized to the tray.</source>
+      <translation>ARVELO 已最小化到托盘。</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConnectDialog</name>
+    <message>
+      <source>Connecting to device</source>
+      <translation>正在连接设备</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>CustomEditDelegate</name>
+    <message>
+      <source>只允许输入字母、数字、中文、空格、-、_</source>
+      <translation>只允许输入字母、数字、中文、空格、-、_</translation>
+    </message>
+  </context>
+  <context>
+    <name>DPIButton</name>
+    <message>
+      <source>Current DPI</source>
+      <translation>当前 DPI</translation>
+    </message>
+  </context>
+  <context>
+    <name>DevListView</name>
+    <message>
+      <source>No device currently connected</source>
+      <translation>当前没有已连接的设备</translation>
+    </message>
+    <message>
+      <source>None of the devices support driver connection via Bluetooth mode. Some wireless devices support connection through 2.4G mode or sound card mode. For detailed information, please consult customer service.</source>
+      <translation>所有设备均不支持在蓝牙模式下连接驱动。部分无线设备支持通过 2.4G 模式或声卡模式连接。详情请咨询客服。</translation>
+    </message>
+    <message>
+      <source>Settings</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>Firmware upgrade</source>
+      <translation>固件升级</translation>
+    </message>
+  </context>
+  <context>
+    <name>DeviceItemView</name>
+    <message>
+      <source>Resource waiting to download</source>
+      <translation>资源等待下载</translation>
+    </message>
+    <message>
+      <source>Requesting download link</source>
+      <translation>正在获取下载链接</translation>
+    </message>
+    <message>
+      <source>Resource downloading</source>
+      <translation>资源下载中</translation>
+    </message>
+    <message>
+      <source>Resource unzipping</source>
+      <translation>资源解压中</translation>
+    </message>
+    <message>
+      <source>Resource installing</source>
+      <translation>资源安装中</translation>
+    </message>
+    <message>
+      <source>New driver found</source>
+      <translation>发现新驱动</translation>
+    </message>
+    <message>
+      <source>Resource download failed</source>
+      <translation>资源下载失败</translation>
+    </message>
+    <message>
+      <source>Authorize to install the driver</source>
+      <translation>授权安装驱动</translation>
+    </message>
+    <message>
+      <source>Driver Install Failed</source>
+      <translation>驱动安装失败</translation>
+    </message>
+    <message>
+      <source>Driver Installing</source>
+      <translation>驱动安装中</translation>
+    </message>
+    <message>
+      <source>Device Connecting</source>
+      <translation>设备连接中</translation>
+    </message>
+    <message>
+      <source>Click to upgrade the Strelvo firmware</source>
+      <translation>点击升级 Strelvo 固件</translation>
+    </message>
+    <message>
+      <source>Connection timed out</source>
+      <translation>连接超时</translation>
+    </message>
+    <message>
+      <source>The device firmware version is too old</source>
+      <translation>设备固件版本过低</translation>
+    </message>
+    <message>
+      <source>The application version is too old</source>
+      <translation>软件版本过低</translation>
+    </message>
+    <message>
+      <source>The dongle firmware version is too old</source>
+      <translation>接收器固件版本过低</translation>
+    </message>
+    <message>
+      <source>Dongle not connect to mouse</source>
+      <translation>接收器未连接鼠标</translation>
+    </message>
+    <message>
+      <source>Dongle not connect to headSet</source>
+      <translation>接收器未连接耳机</translation>
+    </message>
+    <message>
+      <source>Dongle not connect to speaker</source>
+      <translation>接收器未连接音箱</translation>
+    </message>
+    <message>
+      <source>Dongle not connect</source>
+      <translation>接收器未连接设备</translation>
+    </message>
+    <message>
+      <source>Device sleep</source>
+      <translation>设备已休眠</translation>
+    </message>
+    <message>
+      <source>Unknown error</source>
+      <translation>未知错误</translation>
+    </message>
+    <message>
+      <source>Device not connected</source>
+      <translation>设备未连接</translation>
+    </message>
+    <message>
+      <source>Connection failed</source>
+      <translation>连接失败</translation>
+    </message>
+    <message>
+      <source>Please ensure that the device is powered on and correctly connected to the computer.</source>
+      <translation>请确认设备已开机并正确连接到电脑。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to the computer. You can also try updating the device's firmware for the best experience.</source>
+      <translation>请确认设备已开机、切换到 2.4G 或有线模式并正确连接到电脑。也可以尝试升级设备固件以获得最佳体验。</translation>
+    </message>
+    <message>
+      <source>Update firmware</source>
+      <translation>升级固件</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>知道了</translation>
+    </message>
+    <message>
+      <source>The application version may be too old to be compatible with the latest device firmware, please try updating the application.</source>
+      <translation>软件版本可能过低，无法兼容最新的设备固件，请尝试升级软件。</translation>
+    </message>
+    <message>
+      <source>Check for updates</source>
+      <translation>检查更新</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to the computer.</source>
+      <translation>请确认设备已开机、切换到 2.4G 或有线模式并正确连接到电脑。</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>Can not connect to device!</source>
+      <translation>无法连接设备！</translation>
+    </message>
+    <message>
+      <source>Repair</source>
+      <translation>修复</translation>
+    </message>
+    <message>
+      <source>Diagnostic issue</source>
+      <translation>问题诊断</translation>
+    </message>
+  </context>
+  <context>
+    <name>DeviceMgr</name>
+    <message>
+      <source>Constant</source>
+      <translation>常亮</translation>
+    </message>
+    <message>
+      <source>Breathe</source>
+      <translation>呼吸</translation>
+    </message>
+    <message>
+      <source>Repeat Color</source>
+      <translation>循环变色</translation>
+    </message>
+    <message>
+      <source>Blink Slow</source>
+      <translation>慢闪</translation>
+    </message>
+    <message>
+      <source>Blink Fast</source>
+      <translation>快闪</translation>
+    </message>
+    <message>
+      <source>Heart Beat</source>
+      <translation>心跳</translation>
+    </message>
+    <message>
+      <source>Rainbow</source>
+      <translation>彩虹</translation>
+    </message>
+    <message>
+      <source>Racing Horse</source>
+      <translation>跑马灯</translation>
+    </message>
+    <message>
+      <source>Gradient</source>
+      <translation>渐变</translation>
+    </message>
+    <message>
+      <source>Halo</source>
+      <translation>光环</translation>
+    </message>
+    <message>
+      <source>Flowing Light</source>
+      <translation>流光</translation>
+    </message>
+    <message>
+      <source>Rolling Clouds</source>
+      <translation>流云</translation>
+    </message>
+    <message>
+      <source>Lava</source>
+      <translation>熔岩</translation>
+    </message>
+    <message>
+      <source>Starry Sky</source>
+      <translation>星空</translation>
+    </message>
+    <message>
+      <source>Radio Waves</source>
+      <translation>电波</translation>
+    </message>
+    <message>
+      <source>Light Trails</source>
+      <translation>光迹</translation>
+    </message>
+    <message>
+      <source>Star Ring</source>
+      <translation>星环</translation>
+    </message>
+    <message>
+      <source>Ocean Waves</source>
+      <translation>海浪</translation>
+    </message>
+    <message>
+      <source>Rhythmic</source>
+      <translation>律动</translation>
+    </message>
+    <message>
+      <source>Illusion Halo</source>
+      <translation>幻影光环</translation>
+    </message>
+    <message>
+      <source>Sunset Glow</source>
+      <translation>晚霞</translation>
+    </message>
+    <message>
+      <source>Shooting Star</source>
+      <translation>流星</translation>
+    </message>
+    <message>
+      <source>Campfire</source>
+      <translation>篝火</translation>
+    </message>
+    <message>
+      <source>Color Blocks</source>
+      <translation>色块</translation>
+    </message>
+    <message>
+      <source>Neon</source>
+      <translation>霓虹</translation>
+    </message>
+    <message>
+      <source>Hacker</source>
+      <translation>黑客</translation>
+    </message>
+    <message>
+      <source>HeadSet</source>
+      <translation>耳机</translation>
+    </message>
+    <message>
+      <source>Speaker</source>
+      <translation>音箱</translation>
+    </message>
+    <message>
+      <source>Mouse</source>
+      <translation>鼠标</translation>
+    </message>
+    <message>
+      <source>Keyboard</source>
+      <translation>键盘</translation>
+    </message>
+    <message>
+      <source>Test</source>
+      <translation>测试</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>The resource files are incomplete, please redownload the resource for %1.</source>
+      <translation>资源文件不完整，请重新下载 %1 的资源。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>The resource files are modified, please redownload the resource for %1.</source>
+      <translation>资源文件已被修改，请重新下载 %1 的资源。</translation>
+    </message>
+    <message>
+      <source>Notice</source>
+      <translation>通知</translation>
+    </message>
+    <message>
+      <source>Latest drivers successfully installed! To ensure all features function properly, please replug your device, or restart your computer.</source>
+      <translation>最新驱动已安装成功！为确保所有功能正常，请重新插拔设备或重启电脑。</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>知道了</translation>
+    </message>
+  </context>
+  <context>
+    <name>DiagnosisDlg</name>
+    <message>
+      <source>Feed back</source>
+      <translation>问题反馈</translation>
+    </message>
+    <message>
+      <source>Please select a device</source>
+      <translation>请选择设备</translation>
+    </message>
+    <message>
+      <source>Others</source>
+      <translation>其他</translation>
+    </message>
+    <message>
+      <source>Please select a issue</source>
+      <translation>请选择问题类型</translation>
+    </message>
+    <message>
+      <source>Connection Error</source>
+      <translation>连接异常</translation>
+    </message>
+    <message>
+      <source>Abnormal sound effect</source>
+      <translation>音效异常</translation>
+    </message>
+    <message>
+      <source>Firmware update failed</source>
+      <translation>固件升级失败</translation>
+    </message>
+    <message>
+      <source>ARVELO software issues</source>
+      <translation>ARVELO 软件问题</translation>
+    </message>
+    <message>
+      <source>Equipment Failure</source>
+      <translation>设备故障</translation>
+    </message>
+    <message>
+      <source>Please describe the problems you encountered.</source>
+      <translation>请描述您遇到的问题。</translation>
+    </message>
+    <message>
+      <source>Contact information.</source>
+      <translation>联系方式。</translation>
+    </message>
+    <message>
+      <source>Screen
+Shot</source>
+      <translation>屏幕
+截图</translation>
+    </message>
+    <message>
+      <source>Include log files</source>
+      <translation>附带日志文件</translation>
+    </message>
+    <message>
+      <source>Diagnostic issue</source>
+      <translation>问题诊断</translation>
+    </message>
+    <message>
+      <source>Preparing for diagnosis</source>
+      <translation>准备诊断</translation>
+    </message>
+    <message>
+      <source>Submit</source>
+      <translation>提交</translation>
+    </message>
+    <message>
+      <source>Collecting logs, please be patient. Do not close the popup during the process. If permission is required, please click Allow.</source>
+      <translation>正在收集日志，请耐心等待。过程中请勿关闭弹窗。如需授权，请点击允许。</translation>
+    </message>
+    <message>
+      <source>Start</source>
+      <translation>开始</translation>
+    </message>
+    <message>
+      <source>Select an image</source>
+      <translation>选择图片</translation>
+    </message>
+    <message>
+      <source>Please select a file smaller than 3MB.</source>
+      <translation>请选择小于 3MB 的文件。</translation>
+    </message>
+    <message>
+      <source>Please select a question category</source>
+      <translation>请选择问题类别</translation>
+    </message>
+    <message>
+      <source>Please briefly describe the problem you encountered</source>
+      <translation>请简要描述您遇到的问题</translation>
+    </message>
+    <message>
+      <source>Please provide your contact information</source>
+      <translation>请填写您的联系方式</translation>
+    </message>
+    <message>
+      <source>Diagnosing...</source>
+      <translation>诊断中...</translation>
+    </message>
+    <message>
+      <source>Diagnosing, please wait patiently</source>
+      <translation>正在诊断，请耐心等待</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Uploading</source>
+      <translation>上传中</translation>
+    </message>
+    <message>
+      <source>Uploading, please wait patiently</source>
+      <translation>正在上传，请耐心等待</translation>
+    </message>
+    <message>
+      <source>Unable to diagnose the problem</source>
+      <translation>无法诊断该问题</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Network Error, please try later</source>
+      <translation>网络错误，请稍后再试</translation>
+    </message>
+    <message>
+      <source>Success</source>
+      <translation>成功</translation>
+    </message>
+    <message>
+      <source>Thank you for your feedback</source>
+      <translation>感谢您的反馈</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>The work is not finished yet</source>
+      <translation>工作尚未完成</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to stop?</source>
+      <translation>确定要停止吗？</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>DirectionSelectView</name>
+    <message>
+      <source>Direction</source>
+      <translation>方向</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>左</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>右</translation>
+    </message>
+    <message>
+      <source>Top</source>
+      <translation>上</translation>
+    </message>
+    <message>
+      <source>Bottom</source>
+      <translation>下</translation>
+    </message>
+  </context>
+  <context>
+    <name>DownloadHelper</name>
+    <message>
+      <source>A download task is already in progress</source>
+      <translation>已有下载任务在进行中</translation>
+    </message>
+    <message>
+      <source>Url not valid</source>
+      <translation>链接无效</translation>
+    </message>
+    <message>
+      <source>Network Error</source>
+      <translation>网络错误</translation>
+    </message>
+    <message>
+      <source>Dir not valid</source>
+      <translation>目录无效</translation>
+    </message>
+    <message>
+      <source>Can not open file</source>
+      <translation>无法打开文件</translation>
+    </message>
+  </context>
+  <context>
+    <name>DownloadView</name>
+    <message>
+      <source>ARVELO Updater</source>
+      <translation>ARVELO 更新程序</translation>
+    </message>
+    <message>
+      <source>Preparing to update</source>
+      <translation>正在准备更新</translation>
+    </message>
+    <message>
+      <source>Unable to update? Download:</source>
+      <translation>无法更新？请下载：</translation>
+    </message>
+    <message>
+      <source>installation package</source>
+      <translation>安装包</translation>
+    </message>
+  </context>
+  <context>
+    <name>FeedBackDlg</name>
+    <message>
+      <source>Feed back</source>
+      <translation>问题反馈</translation>
+    </message>
+    <message>
+      <source>Please describe your suggestions or the problems you encountered.</source>
+      <translation>请描述您的建议或遇到的问题。</translation>
+    </message>
+    <message>
+      <source>Contact information, optional.</source>
+      <translation>联系方式（选填）。</translation>
+    </message>
+    <message>
+      <source>Include log files</source>
+      <translation>附带日志文件</translation>
+    </message>
+    <message>
+      <source>Screen Shot</source>
+      <translation>屏幕截图</translation>
+    </message>
+    <message>
+      <source>Uploading screenshots will help
+us analyze the problem, optional.</source>
+      <translation>上传截图有助于
+我们分析问题（选填）。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Select an image</source>
+      <translation>选择图片</translation>
+    </message>
+    <message>
+      <source>Please input something</source>
+      <translation>请输入内容</translation>
+    </message>
+    <message>
+      <source>Uploading</source>
+      <translation>上传中</translation>
+    </message>
+    <message>
+      <source>Network Error, please try later</source>
+      <translation>网络错误，请稍后再试</translation>
+    </message>
+    <message>
+      <source>Success</source>
+      <translation>成功</translation>
+    </message>
+    <message>
+      <source>Thank you for your feedback</source>
+      <translation>感谢您的反馈</translation>
+    </message>
+  </context>
+  <context>
+    <name>ItemContainerView</name>
+    <message>
+      <source>No Device!</source>
+      <translation>没有设备！</translation>
+    </message>
+  </context>
+  <context>
+    <name>LatestVersionBox</name>
+    <message>
+      <source>You have installed the latest version</source>
+      <translation>您已安装最新版本</translation>
+    </message>
+    <message>
+      <source>Is already the latest version</source>
+      <translation>已是最新版本</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>知道了</translation>
+    </message>
+  </context>
+  <context>
+    <name>ManualView</name>
+    <message>
+      <source>Operating Instructions</source>
+      <translation>使用说明</translation>
+    </message>
+  </context>
+  <context>
+    <name>ResourceDownloadMgr</name>
+    <message>
+      <source>Download Error</source>
+      <translation>下载错误</translation>
+    </message>
+    <message>
+      <source>An error occurred while downloading resource for device %1: %2</source>
+      <translation>下载设备 %1 的资源时出错：%2</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>SelectedDevView</name>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The headphone battery is below 10%, lighting function is temporarily unavailable.</source>
+      <translation>耳机电量低于 10%，灯效功能暂不可用。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>SettingView</name>
+    <message>
+      <source>Setting</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>General Setting</source>
+      <translation>通用设置</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>当前版本</translation>
+    </message>
+    <message>
+      <source>Version</source>
+      <translation>版本</translation>
+    </message>
+    <message>
+      <source>Check Update</source>
+      <translation>检查更新</translation>
+    </message>
+    <message>
+      <source>Problem Feedback</source>
+      <translation>问题反馈</translation>
+    </message>
+    <message>
+      <source>Feedback</source>
+      <translation>反馈</translation>
+    </message>
+    <message>
+      <source>User Agreement</source>
+      <translation>用户协议</translation>
+    </message>
+    <message>
+      <source>License Agreement</source>
+      <translation>许可协议</translation>
+    </message>
+    <message>
+      <source>Language</source>
+      <translation>语言</translation>
+    </message>
+    <message>
+      <source>Auto Run</source>
+      <translation>开机自启动</translation>
+    </message>
+    <message>
+      <source>Log switch</source>
+      <translation>日志开关</translation>
+    </message>
+    <message>
+      <source>Close Update Tip</source>
+      <translation>关闭更新提示</translation>
+    </message>
+    <message>
+      <source>Copyright © ARVELO Technology Co., Ltd. All rights reserved.</source>
+      <translation>版权所有 © ARVELO 科技有限公司 保留所有权利。</translation>
+    </message>
+    <message>
+      <source>A new version has been found, do you want to update now?</source>
+      <translation>发现新版本，是否立即更新？</translation>
+    </message>
+    <message>
+      <source>New Version Found</source>
+      <translation>发现新版本</translation>
+    </message>
+    <message>
+      <source>Update Now</source>
+      <translation>立即更新</translation>
+    </message>
+    <message>
+      <source>Later</source>
+      <translation>稍后</translation>
+    </message>
+  </context>
+  <context>
+    <name>ShopButton</name>
+    <message>
+      <source>GO</source>
+      <translation>前往</translation>
+    </message>
+    <message>
+      <source>Mall</source>
+      <translation>商城</translation>
+    </message>
+  </context>
+  <context>
+    <name>SubEQItem</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+  </context>
+  <context>
+    <name>Updater</name>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
+    <message>
+      <source>Downloading</source>
+      <translation>下载中</translation>
+    </message>
+    <message>
+      <source>Download error: </source>
+      <translation>下载错误：</translation>
+    </message>
+    <message>
+      <source>Download Success</source>
+      <translation>下载成功</translation>
+    </message>
+    <message>
+      <source>Download Failed</source>
+      <translation>下载失败</translation>
+    </message>
+    <message>
+      <source>ARVELO Updater</source>
+      <translation>ARVELO 更新程序</translation>
+    </message>
+    <message>
+      <source>A new version has been downloaded., do you want to install now?</source>
+      <translation>新版本已下载完成，是否立即安装？</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>VolumeSlider</name>
+    <message>
+      <source>Default device</source>
+      <translation>默认设备</translation>
+    </message>
+  </context>
+</TS>

@@ -1,0 +1,89 @@
+// Pictures of the main window against the simulated devices of ARVELO_SIMULATE: the home list in
+// both arrangements and the settings page, for a person to look at.
+#include "app/ARVELOConnect.h"
+#include "app/DevListView.h"
+#include "app/ProcessPaths.h"
+#include "app/SettingView.h"
+#include "app/Updater.h"
+#include "app/simulate/SimulatedDevices.h"
+#include "device/DeviceMgr.h"
+#include "support/TestEnv.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QThread>
+
+#include <optional>
+
+namespace {
+QString g_out;
+int g_failures = 0;
+
+void Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void Save(QWidget* w, const QString& name)
+{
+    if (!w->grab().save(g_out + "/" + name + ".png")) {
+        qWarning("cannot write %s", qPrintable(name));
+        ++g_failures;
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
+    QDir().mkpath(g_out);
+    testenv::InitPathsInSandbox();
+    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+    if (!programDir.isEmpty()) {
+        DeviceMgr::SetProgramFolder(programDir);
+        Updater::SetProgramFolder(programDir);
+    }
+    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
+    if (style.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    SettingView::SetCheckIntervalsMs(3600000, 3600000);
+    // The start-up checks may ask about resource packages: every box is answered.
+    SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+    if (!InstallSimulatedDevices())
+        return 1;
+    LoadLanguage(1, 1);
+
+    g_settings->setValue("Device_list_mode", 1);
+    auto* window = new ARVELOConnect(nullptr, false);
+    g_mainWindow = window;
+    Settle(3000); // the simulated headsets confirm their connection
+    Save(window, "main_home_list");
+    window->DeviceList()->TileButton()->click();
+    Settle(300);
+    Save(window, "main_home_tiles");
+    emit window->DeviceList()->showSettings();
+    Settle(300);
+    Save(window, "main_settings");
+    LoadLanguage(0, 0);
+    Settle(300);
+    Save(window, "main_settings_zh");
+    emit window->Settings()->hideSelf();
+    Settle(300);
+    Save(window, "main_home_tiles_zh");
+
+    g_mainWindow = nullptr;
+    delete window;
+    DeviceMgr::Instance()->Shutdown();
+    return g_failures;
+}

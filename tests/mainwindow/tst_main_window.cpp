@@ -1,0 +1,518 @@
+// The main window's rules (geometry, frame, tray, exit, platform hand-offs), the start options,
+// the shutdown order, the language loader and the catalogues.
+#include "app/ARVELOConnect.h"
+#include "app/DevListView.h"
+#include "app/ProcessPaths.h"
+#include "app/ProgramLifecycle.h"
+#include "audio/AudioDriver_ThxExit.h"
+#include "app/SettingView.h"
+#include "app/SystemHelpers.h"
+#include "platform/SingleInstance.h"
+#include "app/TabBarMain.h"
+#include "DeviceConnecter/DeviceChangeMonitor.h"
+#include "platform/InMemoryAudioBackend.h"
+#include "platform/SessionEvents.h"
+#include "widgets/ModalAnswerHook.h"
+#include "audio/AudioDriver.h"
+
+#include "home/HomeFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QTest>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+using namespace hometest;
+using platform::AudioEndpointBackend;
+using platform::InMemoryAudioBackend;
+
+namespace {
+// A column of the current data row, inside an expression.
+template <class T>
+T F(const char* column)
+{
+    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// Every (context, source) pair of a catalogue source with a non-empty translation.
+QSet<QString> CatalogueEntries(const QString& path)
+{
+    QSet<QString> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader xml(&f);
+    QString context, source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && !xml.readElementText().isEmpty())
+            entries.insert(context + QLatin1Char('|') + source);
+    }
+    return entries;
+}
+
+// Records every text the program asks to translate that the English catalogue does not hold.
+class MissingTextRecorder : public QTranslator {
+public:
+    QTranslator english;
+    QSet<QString> missing;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        const QString t = english.translate(context, source, disambiguation, n);
+        if (t.isEmpty() && source && *source)
+            const_cast<MissingTextRecorder*>(this)->missing.insert(QString::fromUtf8(context) + "|" +
+                                                                    QString::fromUtf8(source));
+        return t;
+    }
+    bool isEmpty() const override { return false; }
+};
+// Every label text under a widget, to see a view set its texts again.
+QString CardTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        texts << l->text();
+    return texts.join('|');
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    Registry registry;
+    InMemoryAudioBackend audio;
+
+    ARVELOConnect* MakeWindow(bool hidden = true)
+    {
+        auto* w = new ARVELOConnect(nullptr, hidden);
+        g_mainWindow = w;
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AudioEndpointBackend::SetInstanceForTests(&audio);
+        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        QVERIFY(registry.Init());
+    }
+
+    void startOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("none") << QStringList{} << false << false;
+        QTest::newRow("-debug") << QStringList{"-debug"} << true << false;
+        QTest::newRow("-startup") << QStringList{"-startup"} << false << true;
+        QTest::newRow("both") << QStringList{"-debug", "-startup"} << false << false;
+        QTest::newRow("-DEBUG") << QStringList{"-DEBUG"} << false << false;
+        QTest::newRow("/restart") << QStringList{"/restart"} << false << false;
+    }
+    void startOptions()
+    {
+        QFETCH(QStringList, args);
+        QList<QByteArray> bytes{"ARVELO"};
+        for (const QString& a : args)
+            bytes << a.toUtf8();
+        std::vector<const char*> argv;
+        for (const QByteArray& b : bytes)
+            argv.push_back(b.constData());
+        const StartOptions o = ParseStartOptions(static_cast<int>(argv.size()), argv.data());
+        QCOMPARE(o.debug, F<bool>("debug"));
+        QCOMPARE(o.startHidden, F<bool>("hidden"));
+    }
+
+    void shutdownOrderAndInstallerRule_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("nothing waiting") << false << false
+                                         << "thx window devices audio crash flush pending ask updater";
+        QTest::newRow("accepted while running") << true << false
+                                                << "thx window devices audio crash flush pending run updater";
+        QTest::newRow("accepted at the end") << false << true
+                                             << "thx window devices audio crash flush pending ask run updater";
+    }
+    void shutdownOrderAndInstallerRule()
+    {
+        QFETCH(bool, pending);
+        QFETCH(bool, accepted);
+        QStringList seen;
+        auto step = [&seen](const char* name) { return [&seen, name] { seen << name; }; };
+        ShutdownSteps s;
+        s.resetThxDevices = step("thx");
+        s.clearMainWindow = step("window");
+        s.shutdownDevices = step("devices");
+        s.destroyAudioDriver = step("audio");
+        s.uninstallCrashReporter = step("crash");
+        s.flushSettings = step("flush");
+        s.isInstallPending = [&] { seen << "pending"; return pending; };
+        s.askDownloadedInstaller = [&] { seen << "ask"; return accepted; };
+        s.runInstaller = step("run");
+        s.releaseUpdater = step("updater");
+        RunShutdown(s);
+        QCOMPARE(seen.join(' '), F<QString>("order"));
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QRect>("avail");
+        QTest::addColumn<bool>("storedMax");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("first run 1920x1080") << QRect(0, 0, 1920, 1080) << false << QSize(0, 0) << false
+                                             << QRect(144, 54, 1632, 972) << QSize(1280, 768);
+        QTest::newRow("first run 1280x1024") << QRect(0, 0, 1280, 1024) << false << QSize(0, 0) << true << QRect()
+                                             << QSize(1280, 768);
+        QTest::newRow("stored too large") << QRect(0, 0, 2560, 1400) << false << QSize(3000, 2000) << false
+                                          << QRect(0, 0, 2560, 1400) << QSize(1280, 768);
+        QTest::newRow("stored small area") << QRect(100, 20, 1200, 700) << false << QSize(1300, 800) << false
+                                           << QRect(100, 20, 1200, 700) << QSize(1200, 700);
+        QTest::newRow("stored maximised") << QRect(0, 0, 2560, 1400) << true << QSize(1400, 900) << true << QRect()
+                                          << QSize(1280, 768);
+        QTest::newRow("offset area") << QRect(1920, 40, 2560, 1400) << false << QSize(0, 0) << false
+                                     << QRect(1920 + 320, 40 + 160, 1920, 1080) << QSize(1280, 768);
+    }
+    void geometry()
+    {
+        QFETCH(QRect, avail);
+        QFETCH(QSize, stored);
+        const MainWindowGeometry g =
+            ARVELOConnect::PlanGeometry(avail, F<bool>("storedMax"), stored.width(), stored.height());
+        QCOMPARE(g.maximized, F<bool>("maximized"));
+        if (!g.maximized)
+            QCOMPARE(g.rect, F<QRect>("rect"));
+        QCOMPARE(g.minimum, F<QSize>("minimum"));
+    }
+
+    void storedAsMaximized()
+    {
+        const QSize screen(1920, 1080);
+        QVERIFY(ARVELOConnect::StoresAsMaximized(true, QSize(1300, 800), screen));
+        QVERIFY(ARVELOConnect::StoresAsMaximized(false, QSize(1920, 800), screen));
+        QVERIFY(ARVELOConnect::StoresAsMaximized(false, QSize(1300, 1080), screen));
+        QVERIFY(!ARVELOConnect::StoresAsMaximized(false, QSize(1919, 1079), screen));
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<int>("result");
+        // A 1500 x 900 window at (100, 50) at ratio 1.5: band 10, caption 120.
+        QTest::newRow("top-left corner") << QPoint(100, 50) << false << 13;
+        QTest::newRow("top band") << QPoint(800, 59) << false << 12;
+        QTest::newRow("top-right") << QPoint(1599, 50) << false << 14;
+        QTest::newRow("left band") << QPoint(109, 500) << false << 10;
+        QTest::newRow("inside left") << QPoint(110, 500) << false << 0;
+        QTest::newRow("right band") << QPoint(1590, 500) << false << 11;
+        QTest::newRow("bottom band") << QPoint(800, 940) << false << 15;
+        QTest::newRow("bottom-left") << QPoint(100, 949) << false << 16;
+        QTest::newRow("bottom-right") << QPoint(1599, 949) << false << 17;
+        QTest::newRow("caption top") << QPoint(800, 61) << false << 2;
+        QTest::newRow("caption bottom") << QPoint(800, 170) << false << 2;
+        QTest::newRow("below caption") << QPoint(800, 171) << false << 0;
+        QTest::newRow("caption over button") << QPoint(800, 100) << true << 0;
+        QTest::newRow("caption left edge") << QPoint(110, 100) << false << 2;
+        QTest::newRow("frame beside caption") << QPoint(105, 100) << false << 10;
+    }
+    void hitTest()
+    {
+        QFETCH(QPoint, point);
+        QCOMPARE(ARVELOConnect::HitTest(QRect(100, 50, 1500, 900), point, 1.5, F<bool>("control")),
+                 F<int>("result"));
+    }
+
+    void pagesTabsAndTitleButtons()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QCOMPARE(w->PageStack()->count(), 3);
+        QCOMPARE(w->PageStack()->widget(0), w->TabBar());
+        QCOMPARE(w->PageStack()->widget(1)->objectName(), QString("UpgradeCenter"));
+        QCOMPARE(w->PageStack()->widget(2), static_cast<QWidget*>(w->Settings()));
+        QCOMPARE(w->TabBar()->Count(), 3);
+        QVERIFY(w->findChild<QWidget*>("GlobalCfgView"));
+        QVERIFY(w->findChild<QWidget*>("LedSynView"));
+        QVERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
+        QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable());
+        QCOMPARE(w->LogTimer()->interval(), 43200000);
+        QVERIFY(w->LogTimer()->isActive());
+        QVERIFY(w->TrayIcon()->contextMenu());
+        QCOMPARE(w->TrayIcon()->contextMenu()->actions().size(), 1);
+
+        emit w->DeviceList()->showSettings();
+        QCOMPARE(w->PageStack()->currentWidget(), static_cast<QWidget*>(w->Settings()));
+        emit w->Settings()->hideSelf();
+        QCOMPARE(w->PageStack()->currentWidget(), w->TabBar());
+
+        w->resize(1400, 800);
+        QCOMPARE(w->CloseButton()->geometry(), QRect(1365, 0, 35, 35));
+        QCOMPARE(w->MinimizeButton()->x(), 1295);
+    }
+
+    void tabsFollowConnections()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(registry.Plug({kMouse}));
+        QTRY_VERIFY(w->TabBar()->Buttons()[1]->IsEnable());
+        QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable()); // no light modes
+        QVERIFY(registry.Unplug(kMouse));
+        QTRY_VERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
+    }
+
+    void balloonAtMostThreeTimesAcrossRestarts()
+    {
+        g_settings->remove("MinimazeToTrayIconTipTimes");
+        int balloons = 0;
+        for (int run = 0; run < 2; ++run) {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            for (int i = 0; i < 2; ++i) {
+                w->show();
+                QVERIFY(!w->close());
+                QVERIFY(w->isHidden());
+            }
+            balloons += w->BalloonsShown();
+        }
+        QCOMPARE(balloons, 3);
+        QCOMPARE(g_settings->value("MinimazeToTrayIconTipTimes").toInt(), 3);
+    }
+
+    void refusedExitClearsTheFlag()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        w->RequestExit();
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].title, QString("Upgrade"));
+        QCOMPARE(answers.Asked()[0].cancelText, QString());
+        QVERIFY(!w->IsExitRequested());
+        QVERIFY(w->isVisible());
+    }
+
+    void acceptedExitSavesGeometryAndQuits()
+    {
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        w->setGeometry(10, 10, 1300, 800);
+        w->RequestExit();
+        QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 1300);
+        QCOMPARE(g_settings->value("MainWindowHeight").toInt(), 800);
+        QTRY_VERIFY(guard.isNull()); // deletes itself
+    }
+
+    void endSessionAnswersFirstAndShowsTheBoxAfterwards()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* session = new platform::FakeSessionEvents;
+        w->AttachPlatformSources(nullptr, session);
+        ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        session->QueryEndSession();
+        QCOMPARE(session->Answers(), QList<bool>{false});
+        QCOMPARE(answers.Asked().size(), 0); // not inside the handler
+        QTRY_COMPARE(answers.Asked().size(), 1);
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        QVERIFY(w->isVisible());
+    }
+
+    void deviceChangeAndResumeReachTheDevices()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* changes = new FakeDeviceChangeSource;
+        auto* session = new platform::FakeSessionEvents;
+        ARVELOConnect::SetPowerResumeDelayMs(10);
+        w->AttachPlatformSources(changes, session);
+        w->show();
+        QSignalSpy online(DeviceMgr::Instance(), &DeviceMgr::deviceOnlineChanged);
+        registry.backend->Plug(registry.devices[kKeyboard]);
+        changes->Notify(); // the presence check runs without a poll of the test's own
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceOnline(kKeyboard));
+        QVERIFY(registry.Unplug(kKeyboard));
+
+        for (int i = 0; i < kCount; ++i)
+            Registry::Connecter(i)->refreshes = 0;
+        session->Resume();
+        QCOMPARE(Registry::Connecter(kHeadset)->refreshes, 0); // later, from the event loop
+        QTRY_COMPARE(Registry::Connecter(kHeadset)->refreshes, 1);
+        for (int i = 0; i < kCount; ++i)
+            QCOMPARE(Registry::Connecter(i)->refreshes, 1);
+        ARVELOConnect::SetPowerResumeDelayMs(500);
+    }
+
+    void thxResetOnExit_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("scene");
+        QTest::addColumn<bool>("driverConnected");
+        QTest::addColumn<QList<int>>("sets");
+        QTest::addColumn<QStringList>("params");
+        const QStringList off{"1 Multi_eq_enabled 0"};
+        QTest::newRow("connected, scene 0") << true << true << 0 << true << QList<int>{1} << off;
+        QTest::newRow("connected, scene 2") << true << true << 2 << true << QList<int>{} << off;
+        QTest::newRow("not connected") << false << true << 0 << true << QList<int>{} << off;
+        QTest::newRow("driver without device") << true << true << 0 << false << QList<int>{1} << QStringList{};
+        QTest::newRow("no scene sync") << true << false << 0 << true << QList<int>{} << QStringList{};
+    }
+    void thxResetOnExit()
+    {
+        struct Driver : ScriptedDriver {
+            QStringList params;
+            bool SetBoolParam(int i, const QString& name, bool value) override
+            {
+                params << QString("%1 %2 %3").arg(i).arg(name).arg(value);
+                return true;
+            }
+            void SetServing(bool serving) { currentDeviceIndex = serving ? kThx : -1; }
+        } driver;
+        driver.SetServing(F<bool>("driverConnected"));
+        SetAudioDriverOverride("thx", &driver);
+        TestConnecter* c = Registry::Connecter(kThx);
+        Registry::Rec(kThx)->sync_scene_mode = F<bool>("sync");
+        c->sceneMode = F<int>("scene");
+        c->sceneSets.clear();
+        if (F<bool>("connected"))
+            c->Force(kDeviceConnected);
+        ResetThxDevicesOnExit();
+        SetAudioDriverOverride("thx", nullptr);
+        c->Release();
+        Registry::Rec(kThx)->sync_scene_mode = false;
+        QCOMPARE(c->sceneSets, F<QList<int>>("sets"));
+        QCOMPARE(driver.params, F<QStringList>("params"));
+    }
+
+    void secondStartBringsTheWindowBack()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        QVERIFY(!IsAppAlreadyRunning()); // this process holds the instance lock now
+        auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard());
+        QVERIFY(guard);
+        connect(guard, &platform::SingleInstance::activationRequested, w.get(), &ARVELOConnect::OnActivationRequested);
+        QVERIFY(!w->close()); // to the tray
+        QVERIFY(w->isHidden());
+        QVERIFY(platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), 1025));
+        QTRY_VERIFY(w->isVisible());
+        w->showMinimized();
+        QVERIFY(platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), 1025));
+        QTRY_VERIFY(!w->isMinimized());
+        emit w->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(w->isVisible());
+    }
+
+    void loadLanguage_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("chinese system") << QVariant() << int(QLocale::Chinese) << QVariant(0) << "设置";
+        QTest::newRow("other system") << QVariant() << int(QLocale::German) << QVariant(1) << "Settings";
+        QTest::newRow("stored 1 on chinese") << QVariant(1) << int(QLocale::Chinese) << QVariant(1) << "Settings";
+        QTest::newRow("stored 0 elsewhere") << QVariant(0) << int(QLocale::English) << QVariant(0) << "设置";
+        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5) << "Settings"; // nothing loaded
+    }
+    void loadLanguage()
+    {
+        QFETCH(QVariant, stored);
+        SettingView view(nullptr);
+        LoadLanguage(1, 1); // English in force before
+        g_settings->remove("language_index");
+        if (stored.isValid())
+            g_settings->setValue("language_index", stored);
+        SetSystemLanguageForTests(F<int>("system"));
+        LoadLanguage(-1, -1);
+        SetSystemLanguageForTests(QLocale::AnyLanguage);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_settings->value("language_index"), F<QVariant>("after"));
+        QCOMPARE(view.TitleLabel()->text(), F<QString>("title"));
+    }
+
+    void failedLoadKeepsTheStoredChoice()
+    {
+        LoadLanguage(1, 1);
+        Q_CLEANUP_RESOURCE(arvelo_translations);
+        LoadLanguage(0, 0);
+        Q_INIT_RESOURCE(arvelo_translations);
+        QCOMPARE(g_settings->value("language_index").toInt(), 1);
+        SettingView view(nullptr);
+        QCOMPARE(view.TitleLabel()->text(), QString("Settings")); // the catalogue in force stays
+    }
+
+    void switchingLanguageRetranslatesOpenViews()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(registry.Plug({kHeadset}));
+        LoadLanguage(0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Settings()->TitleLabel()->text(), QString("设置"));
+        QCOMPARE(w->TabBar()->Buttons()[0]->TextLabel()->text(), QString("首页"));
+        QVERIFY(w->DeviceList()->findChild<QLabel*>() != nullptr);
+        const QString zhCard = CardTexts(w->DeviceList());
+        LoadLanguage(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Settings()->TitleLabel()->text(), QString("Settings"));
+        QCOMPARE(w->TabBar()->Buttons()[1]->TextLabel()->text(), QString("Profiles"));
+        QVERIFY(CardTexts(w->DeviceList()) != zhCard);
+        QVERIFY(registry.Unplug(kHeadset));
+    }
+
+    void catalogueEntriesMatch()
+    {
+        const QSet<QString> en = CatalogueEntries(QString(ARVELO_TS_DIR) + "/en-US.ts");
+        const QSet<QString> zh = CatalogueEntries(QString(ARVELO_TS_DIR) + "/zh-CN.ts");
+        QVERIFY(!en.isEmpty());
+        QCOMPARE(QStringList((en - zh).values()), QStringList());
+        QCOMPARE(QStringList((zh - en).values()), QStringList());
+    }
+
+    void everyShownTextHasAnEnglishEntry()
+    {
+        MissingTextRecorder recorder;
+        QVERIFY(recorder.english.load(":/Translation/en-US"));
+        QCoreApplication::installTranslator(&recorder);
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            QVERIFY(registry.Plug({kHeadset, kMouse, kTws}));
+            QCoreApplication::processEvents();
+            emit w->DeviceList()->showSettings();
+            QCoreApplication::processEvents();
+            QVERIFY(registry.Unplug(kHeadset));
+        }
+        QCoreApplication::removeTranslator(&recorder);
+        QStringList missing = recorder.missing.values();
+        // Qt's own texts, and the display names of the fixture's models, are not the program's.
+        missing.erase(std::remove_if(missing.begin(), missing.end(),
+                                     [](const QString& m) {
+                                         return (m.size() > 1 && m[0] == 'Q' && m[1].isUpper()) ||
+                                                m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill");
+                                     }),
+                      missing.end());
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
