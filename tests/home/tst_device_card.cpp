@@ -41,6 +41,7 @@ class TestDeviceCard : public QObject {
     platform::RecordingProcessRunner m_runner;
     std::unique_ptr<ScriptedModalAnswers> m_boxes; // no box may block a headless run
     QList<int> m_upgradeRequired;
+    QWidget m_viewOwner; // the views the links hand out go with the suite
     int m_audioViews = 0;
     int m_mouseViews = 0;
     int m_diagnosis = 0;
@@ -80,11 +81,11 @@ private slots:
         links->isUpgradeRequired = [this](int i) { return m_upgradeRequired.contains(i); };
         links->createAudioView = [this](int) {
             ++m_audioViews;
-            return new QWidget;
+            return new QWidget(&m_viewOwner);
         };
         links->createMouseView = [this](int) {
             ++m_mouseViews;
-            return new QWidget;
+            return new QWidget(&m_viewOwner);
         };
         links->showDiagnosis = [this] { ++m_diagnosis; };
     }
