@@ -10,6 +10,7 @@
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "profiles/ConfigView.h"
 #include "pages/audio/PropertyDeviceInfo.h"
@@ -476,7 +477,8 @@ bool AudioPropertiesView::SaveProfile(QJsonObject& profile, const QString& profi
         if (ParamSynCenter* hub = driver->GetParamSynCenter(deviceIndex))
             hub->SaveConfig(profile);
     }
-    // Light settings join the profile once the LED endpoints can write them.
+    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex))
+        led->WriteLedCfgToProfile(profile);
     for (Property* page : pages)
         page->SaveProfile(profile, profileFile);
     return true;

@@ -1,5 +1,9 @@
 #include "pages/audio/Property.h"
 
+#include "lighting/DevImageView.h"
+#include "lighting/LedEndpoint.h"
+#include "lighting/LedSynMgr.h"
+
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "widgets/ImageView.h"
@@ -82,8 +86,12 @@ QWidget* CreatePicturePanel(int deviceIndex)
 {
     auto* panel = new QWidget;
     auto* grid = new QGridLayout(panel);
-    // The lighting picture of the LED endpoint is not offered yet; the thumbnail stands for it.
-    auto* picture = new ImageView(panel, DeviceMgr::Instance()->GetThumbnailPath(deviceIndex));
+    // The device's live lighting picture where it has an LED endpoint, else its thumbnail.
+    QWidget* picture = nullptr;
+    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex))
+        picture = led->CreatePageImageView(panel);
+    if (!picture)
+        picture = new ImageView(panel, DeviceMgr::Instance()->GetThumbnailPath(deviceIndex));
     picture->setFixedSize(400, 400);
     grid->addWidget(picture, 1, 1);
     grid->setRowStretch(0, 1);

@@ -1,5 +1,6 @@
 // Renders the diagnostics dialog (plain and with the THX collector), the feedback form and the
 // manual viewer as PNG files, to look at. Usage: diagnostics_screens <output folder>
+#include "tests/support/ScreenSetup.h"
 #include "DiagnosticsFixture.h"
 
 #include "app/ARVELOConnect.h"
@@ -63,18 +64,9 @@ void Save(const QString& name, QWidget* w)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: diagnostics_screens <output folder>\n");
+    g_outDir = screens::SetUp(app, argc, argv, "diagnostics_screens");
+    if (g_outDir.isEmpty())
         return 2;
-    }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
-    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
-    for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
-        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
-    QFile style(":/ARVELOConnect/styles");
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
 
     diagtest::Environment env;
     if (!env.Init({{"zentho_thx", "Zentho THX", "thx"}, {"ravosk_pro", "Ravosk Pro", "c_media"}})) {

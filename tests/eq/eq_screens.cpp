@@ -1,5 +1,6 @@
 // Renders the equaliser plot and the preset buttons and saves them as PNG files, to look at.
 // Usage: eq_screens <output folder>
+#include "tests/support/ScreenSetup.h"
 #include "pages/eq/BandItem.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
@@ -150,18 +151,9 @@ void ButtonScreens()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: eq_screens <output folder>\n");
+    g_outDir = screens::SetUp(app, argc, argv, "eq_screens");
+    if (g_outDir.isEmpty())
         return 2;
-    }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
-    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
-    for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
-        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
-    QFile style(":/ARVELOConnect/styles");
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
 
     PlotScreens();
     ButtonScreens();

@@ -1,6 +1,7 @@
 // Renders the modal boxes over the dimmed main window, and a sheet of the painted controls, as PNG
 // files to look at.
 // Usage: widget_screens <output folder>
+#include "tests/support/ScreenSetup.h"
 #include "app/ARVELOConnect.h"
 #include "app/ProcessPaths.h"
 #include "app/Updater.h"
@@ -456,19 +457,10 @@ void CaptureWhenUp(const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: widget_screens <output folder>\n");
+    g_outDir = screens::SetUp(app, argc, argv, "widget_screens");
+    if (g_outDir.isEmpty())
         return 2;
-    }
-    g_outDir = QString::fromLocal8Bit(argv[1]);
-    QDir().mkpath(g_outDir);
-
     const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
-    for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
-        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
-    QFile style(":/ARVELOConnect/styles");
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
     if (!programDir.isEmpty())
         Updater::SetProgramFolder(programDir);
 

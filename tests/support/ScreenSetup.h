@@ -1,0 +1,30 @@
+#pragma once
+// The common start of the screenshot programs: the output folder from the one argument, the
+// program's shipped fonts and its style sheet, so the pictures look like the running program.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFontDatabase>
+#include <QString>
+
+#include <cstdio>
+
+namespace screens {
+// The output folder, made if needed; empty (after a usage line) when the arguments are wrong.
+inline QString SetUp(QApplication& app, int argc, char** argv, const char* program)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", program);
+        return {};
+    }
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+    for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
+        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
+    if (style.open(QIODevice::ReadOnly))
+        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    return outDir;
+}
+} // namespace screens
