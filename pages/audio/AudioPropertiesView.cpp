@@ -12,7 +12,7 @@
 #include "device/ParamSynCenter.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertyDockLedCommon.h"
 #include "pages/audio/PropertyEM.h"

@@ -10,7 +10,7 @@
 #include "app/ProcessPaths.h"
 #include "app/TabBarDev.h"
 #include "device/DeviceMgr.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyMouseDPISet.h"

@@ -10,7 +10,7 @@
 #include "pages/audio/Property.h"
 #include "pages/audio/PropertyLedCommon.h"
 #include "profiles/ConfigMgr.h"
-#include "profiles/ComboBoxConfig.h"
+#include "pages/profiles/ComboBoxConfig.h"
 #include "app/ProcessPaths.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"

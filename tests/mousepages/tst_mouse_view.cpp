@@ -3,7 +3,7 @@
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
 #include "app/TabBarDev.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMacroMgr.h"

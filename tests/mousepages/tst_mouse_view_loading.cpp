@@ -2,7 +2,7 @@
 // is shown as loaded, applied or saved; the block's arrival applies the profile once.
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "ProfileFixture.h"
 
 #include "device/DeviceMgr.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "support/TestEnv.h"
 #include "widgets/AutoFinishLineEdit.h"
 

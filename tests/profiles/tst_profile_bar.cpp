@@ -6,7 +6,7 @@
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 #include "support/TestEnv.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"

@@ -104,7 +104,7 @@ private slots:
     }
 
     // A good cipher flips about half of the 128 output bits for any one-bit change of its input.
-    // The sample data published with the Bluetooth core specification for E1 with an all-zero
+    // The published sample of the Bluetooth E1 function for an all-zero
     // key, address and challenge: SRES 056c0fe6 followed by ACO 48afcdd4bd40fef76693b113.
     void publishedSampleForAllZeroInputs()
     {

@@ -1,5 +1,5 @@
 #pragma once
-#include "profiles/ComboBoxConfig.h"
+#include "pages/profiles/ComboBoxConfig.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "profiles/ComboBoxConfig.h"
+#include "pages/profiles/ComboBoxConfig.h"
 
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"

@@ -1,4 +1,4 @@
-#include "profiles/ConfigView.h"
+#include "pages/profiles/ConfigView.h"
 
 #include "profiles/ConfigMgr.h"
 
