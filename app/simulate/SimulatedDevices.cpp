@@ -1,12 +1,47 @@
 #include "app/simulate/SimulatedDevices.h"
 
 #include "DeviceConnecter/HIDMgr.h"
+#include "JMSDK/MouseLibrary.h"
 #include "simheadset/SimHeadset.h"
+#include "simled/SimLed.h"
 
 #include <QDebug>
+#include <QLibrary>
 #include <QtGlobal>
 
 #include <memory>
+
+namespace {
+constexpr int kMouseReceiverPid = 0x4142;
+const char* const kMousePath = "simulated/receiver/mouse";
+
+// The mouse lives inside the stand-in mouse library of the program folder; its control entry
+// points put one there behind its receiver. False when the library is not the stand-in.
+bool AddSimulatedMouse()
+{
+    QLibrary lib(MouseLibrary::Path());
+    if (!lib.load()) {
+        qWarning("ARVELO_SIMULATE: no mouse library in the program folder (%s); no simulated mouse",
+                 qPrintable(lib.errorString()));
+        return false;
+    }
+    using AddMouse = void (*)(const char*, unsigned, unsigned);
+    using SetIdentity = void (*)(const char*, uint8_t, uint8_t);
+    using SetBattery = void (*)(const char*, uint8_t, uint8_t);
+    const auto add = reinterpret_cast<AddMouse>(lib.resolve("HIDUsbSim_AddMouse"));
+    const auto identity = reinterpret_cast<SetIdentity>(lib.resolve("HIDUsbSim_SetIdentity"));
+    const auto battery = reinterpret_cast<SetBattery>(lib.resolve("HIDUsbSim_SetBattery"));
+    if (!add || !identity || !battery) {
+        qWarning("ARVELO_SIMULATE: the mouse library is not the stand-in; no simulated mouse");
+        return false;
+    }
+    // Kept loaded: the program loads the same library for the mouse and must find it there.
+    add(kMousePath, static_cast<unsigned>(simheadset::VendorId()), kMouseReceiverPid);
+    identity(kMousePath, 1, 3);
+    battery(kMousePath, 64, 0);
+    return true;
+}
+} // namespace
 
 bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == QLatin1String("1"); }
 
@@ -28,6 +63,14 @@ bool InstallSimulatedDevices()
     backend->Plug(headset(0x4061, simheadset::Link::Cable, "ARVELO Brenlow THX"));
     backend->Plug(headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo"));
     backend->Plug(headset(0x40A1, simheadset::Link::Cable, "ARVELO Moravin"));
+    // The keyboard with its lights.
+    backend->Plug(std::make_shared<simled::SimKadrine>(0x40E1));
+    // The mouse's receiver: present on USB, the mouse itself answers through the mouse library.
+    if (AddSimulatedMouse()) {
+        auto receiver = std::make_shared<simhid::SimHidDevice>(simheadset::VendorId(), kMouseReceiverPid);
+        receiver->AddInterface(0, -1, QStringLiteral("ARVELO Mouse Receiver"));
+        backend->Plug(receiver);
+    }
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;

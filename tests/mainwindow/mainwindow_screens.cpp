@@ -6,6 +6,7 @@
 #include "app/SettingView.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
+#include "JMSDK/MouseLibrary.h"
 #include "device/DeviceMgr.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
     if (!programDir.isEmpty()) {
         DeviceMgr::SetProgramFolder(programDir);
         Updater::SetProgramFolder(programDir);
+        MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
     }
     QFile style(QStringLiteral(":/ARVELOConnect/styles"));
     if (style.open(QIODevice::ReadOnly))
