@@ -1,5 +1,6 @@
 // Pictures of the main window against the simulated devices of ARVELO_SIMULATE: the home list in
-// both arrangements and the settings page, for a person to look at.
+// both arrangements and the settings page, for a person to look at. The maker-server stand-in
+// serves the simulated devices' resource packages, so the cards show their pictures.
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/ProcessPaths.h"
@@ -8,6 +9,9 @@
 #include "app/simulate/SimulatedDevices.h"
 #include "JMSDK/MouseLibrary.h"
 #include "device/DeviceMgr.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "MakerServer.h"
+#include "SimResources.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -17,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <optional>
@@ -51,11 +56,28 @@ int main(int argc, char** argv)
     QDir().mkpath(g_out);
     testenv::InitPathsInSandbox();
     const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
-    if (!programDir.isEmpty()) {
-        DeviceMgr::SetProgramFolder(programDir);
-        Updater::SetProgramFolder(programDir);
-        MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
+    if (programDir.isEmpty()) {
+        qWarning("ARVELO_PROGRAM_DIR is not set");
+        return 1;
     }
+    DeviceMgr::SetProgramFolder(programDir);
+    MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
+    // The server address is the updater folder's server.dat: a folder of our own names this one.
+    QTemporaryDir serverRoot, updaterFolder;
+    QString error;
+    if (!simresources::Publish(programDir + "/data/devices", serverRoot.path(), programDir + "/7z", &error)) {
+        qWarning("resource packages: %s", qPrintable(error));
+        return 1;
+    }
+    makerserver::MakerServer server(serverRoot.path());
+    QFile serverFile(updaterFolder.path() + "/server.dat");
+    if (!server.Listen(false, 0) || !serverFile.open(QIODevice::WriteOnly) || serverFile.write(server.BaseUrl().toUtf8()) <= 0
+        || !QFile::copy(programDir + "/ver.xml", updaterFolder.path() + "/ver.xml")) {
+        qWarning("cannot start the maker-server stand-in");
+        return 1;
+    }
+    serverFile.close();
+    Updater::SetProgramFolder(updaterFolder.path());
     QFile style(QStringLiteral(":/ARVELOConnect/styles"));
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
@@ -69,7 +91,22 @@ int main(int argc, char** argv)
     g_settings->setValue("Device_list_mode", 1);
     auto* window = new ARVELOConnect(nullptr, false);
     g_mainWindow = window;
-    Settle(3000); // the simulated headsets confirm their connection
+    // The simulated devices confirm their connection, then their packages arrive.
+    QElapsedTimer waited;
+    waited.start();
+    const auto ready = [] {
+        DeviceMgr* mgr = DeviceMgr::Instance();
+        int connected = 0;
+        for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
+            if (mgr->IsDeviceConnected(i) && !mgr->GetDevice(i)->resourceComplete)
+                return false;
+            connected += mgr->IsDeviceConnected(i);
+        }
+        return connected >= 5;
+    };
+    while (!ready() && waited.elapsed() < 30000)
+        Settle(100);
+    Settle(500);
     Save(window, "main_home_list");
     window->DeviceList()->TileButton()->click();
     Settle(300);

@@ -1,0 +1,257 @@
+#include "SimResources.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace simresources {
+namespace {
+
+const QColor kBody(0x3a, 0x3f, 0x47);
+const QColor kEdge(0x5c, 0x63, 0x6e);
+const QColor kAccent(0x19, 0xd3, 0xda);
+
+bool Fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool WriteFile(const QString& path, const QByteArray& data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.commit();
+}
+
+QByteArray Png(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QString Md5(const QByteArray& data) { return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()); }
+
+QImage Canvas(const QSize& size)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+void Headset(QPainter& p, const QSizeF& s, bool dock)
+{
+    const double w = s.width(), h = s.height();
+    p.setPen(QPen(kEdge, w * 0.045, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(w * 0.2, h * 0.08, w * 0.6, h * 0.7), 20 * 16, 140 * 16);
+    p.setPen(QPen(kEdge, w * 0.01));
+    p.setBrush(kBody);
+    p.drawRoundedRect(QRectF(w * 0.12, h * 0.38, w * 0.18, h * 0.3), w * 0.06, w * 0.06);
+    p.drawRoundedRect(QRectF(w * 0.7, h * 0.38, w * 0.18, h * 0.3), w * 0.06, w * 0.06);
+    p.setPen(QPen(kAccent, w * 0.012));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QRectF(w * 0.35, h * 0.25, w * 0.3, h * 0.3));
+    if (dock) {
+        p.setPen(QPen(kEdge, w * 0.01));
+        p.setBrush(kBody);
+        p.drawRoundedRect(QRectF(w * 0.22, h * 0.74, w * 0.56, h * 0.18), w * 0.03, w * 0.03);
+    }
+}
+
+void Mouse(QPainter& p, const QSizeF& s)
+{
+    const double w = s.width(), h = s.height();
+    QPainterPath body;
+    body.addRoundedRect(QRectF(w * 0.3, h * 0.1, w * 0.4, h * 0.8), w * 0.2, w * 0.2);
+    p.setPen(QPen(kEdge, w * 0.012));
+    p.setBrush(kBody);
+    p.drawPath(body);
+    p.drawLine(QPointF(w * 0.5, h * 0.1), QPointF(w * 0.5, h * 0.4));
+    p.drawLine(QPointF(w * 0.3, h * 0.4), QPointF(w * 0.7, h * 0.4));
+    p.setPen(QPen(kAccent, w * 0.03, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(w * 0.5, h * 0.18), QPointF(w * 0.5, h * 0.3));
+}
+
+void Keyboard(QPainter& p, const QSizeF& s)
+{
+    const double w = s.width(), h = s.height();
+    p.setPen(QPen(kEdge, w * 0.01));
+    p.setBrush(kBody);
+    p.drawRoundedRect(QRectF(w * 0.05, h * 0.3, w * 0.9, h * 0.4), w * 0.03, w * 0.03);
+    p.setBrush(kEdge);
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 12; ++col)
+            p.drawRoundedRect(QRectF(w * (0.09 + col * 0.068), h * (0.34 + row * 0.085), w * 0.055, h * 0.06), 2, 2);
+}
+
+void Speaker(QPainter& p, const QSizeF& s)
+{
+    const double w = s.width(), h = s.height();
+    p.setPen(QPen(kEdge, w * 0.006));
+    p.setBrush(kBody);
+    p.drawRoundedRect(QRectF(w * 0.04, h * 0.3, w * 0.92, h * 0.34), h * 0.06, h * 0.06);
+    p.setBrush(kEdge);
+    for (int i = 0; i < 40; ++i)
+        p.drawEllipse(QPointF(w * (0.08 + i * 0.0215), h * 0.42), w * 0.004, w * 0.004);
+}
+
+// The device as its category looks; `kind` tells the picture's role in the descriptor.
+QImage DevicePicture(const QString& category, bool dock, const QSize& size)
+{
+    QImage image = Canvas(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (category == QLatin1String("Mouse"))
+        Mouse(p, size);
+    else if (category == QLatin1String("Keyboard"))
+        Keyboard(p, size);
+    else if (category == QLatin1String("Speaker"))
+        Speaker(p, size);
+    else
+        Headset(p, size, dock);
+    return image;
+}
+
+// An LED cover: white where the light shines, transparent elsewhere; the program tints it.
+QImage Cover(const QSize& size, bool round)
+{
+    QImage image = Canvas(size);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    if (round) {
+        p.setPen(QPen(Qt::white, size.width() * 0.08));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(6, 6, -6, -6));
+    } else {
+        p.drawRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(2, 2, -2, -2), 4, 4);
+    }
+    return image;
+}
+
+QSize PictureSize(const QString& category)
+{
+    return category == QLatin1String("Speaker") ? QSize(600, 300) : QSize(400, 400);
+}
+
+QStringList Strings(const QJsonValue& v)
+{
+    QStringList out;
+    for (const QJsonValue& e : v.toArray())
+        if (e.isString())
+            out << e.toString();
+    return out;
+}
+
+struct PackageFile {
+    QString name;
+    QByteArray data;
+};
+
+bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sevenZip, QString* error)
+{
+    const QString id = d.value(QStringLiteral("id")).toString();
+    const QString category = d.value(QStringLiteral("category")).toString();
+    const int version = d.value(QStringLiteral("resource_version")).toInt(1);
+    const QSize size = PictureSize(category);
+    const bool dock = d.value(QStringLiteral("dock_led")).toBool();
+
+    QList<PackageFile> files;
+    const auto add = [&files](const QString& name, const QImage& image) {
+        for (const PackageFile& f : files)
+            if (f.name == name)
+                return;
+        files.append({QStringLiteral("thumbnail/") + name, Png(image)});
+    };
+    if (d.value(QStringLiteral("thumbnail")).isString())
+        add(d.value(QStringLiteral("thumbnail")).toString(), DevicePicture(category, dock, QSize(300, 300)));
+    if (d.value(QStringLiteral("real_picture")).isString())
+        add(d.value(QStringLiteral("real_picture")).toString(), DevicePicture(category, dock, size));
+    // Covers take the size of their place on the picture (fractions of it).
+    const auto covers = [&](const char* names, const char* rects, bool round) {
+        const QStringList list = Strings(d.value(QLatin1String(names)));
+        const QJsonArray places = d.value(QLatin1String(rects)).toArray();
+        for (int i = 0; i < list.size(); ++i) {
+            const QJsonArray r = places.at(i).toArray();
+            const auto part = [](const QJsonValue& v) { return std::clamp(v.toDouble(0.2), 0.0, 1.0); };
+            const QSize coverSize(std::max(8, int(part(r.at(2)) * size.width())),
+                                  std::max(8, int(part(r.at(3)) * size.height())));
+            add(list[i], Cover(coverSize, round && coverSize.width() == coverSize.height()));
+        }
+    };
+    covers("led_covers", "cover_rects", true);
+    covers("dock_led_covers", "dock_cover_rects", false);
+
+    const QString staging = root + QStringLiteral("/staging/") + id;
+    QDir(staging).removeRecursively();
+    QByteArray list = "<filelist Device=\"" + id.toUtf8() + "\" Version=\"" + QByteArray::number(version) + "\">\n";
+    for (const PackageFile& f : files) {
+        if (!WriteFile(staging + QLatin1Char('/') + f.name, f.data))
+            return Fail(error, QStringLiteral("cannot write %1/%2").arg(staging, f.name));
+        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size()) +
+                "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
+    }
+    list += "</filelist>\n";
+    if (!WriteFile(staging + QStringLiteral("/filelist.xml"), list))
+        return Fail(error, QStringLiteral("cannot write the file list of %1").arg(id));
+
+    const QString zip = root + QStringLiteral("/files/") + id + QStringLiteral(".zip");
+    QDir().mkpath(root + QStringLiteral("/files"));
+    QFile::remove(zip);
+    QProcess pack;
+    pack.setWorkingDirectory(staging);
+    pack.start(QFileInfo(sevenZip).absoluteFilePath(), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral(".")});
+    if (!pack.waitForFinished(60000) || pack.exitStatus() != QProcess::NormalExit || pack.exitCode() != 0)
+        return Fail(error, QStringLiteral("%1 could not pack %2: %3").arg(sevenZip, id, pack.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(pack.readAllStandardError())));
+    QFile packed(zip);
+    if (!packed.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("cannot read %1").arg(zip));
+    const QJsonObject answer{{QStringLiteral("Version"), version},
+                             {QStringLiteral("PkgMd5"), Md5(packed.readAll())},
+                             {QStringLiteral("PkgUrl"), QStringLiteral("${BASE}files/") + id + QStringLiteral(".zip")}};
+    if (!WriteFile(root + QStringLiteral("/device_resource/") + id + QStringLiteral(".json"), QJsonDocument(answer).toJson()))
+        return Fail(error, QStringLiteral("cannot write the answer of %1").arg(id));
+    return true;
+}
+
+} // namespace
+
+bool Publish(const QString& descriptorDir, const QString& root, const QString& sevenZip, QString* error)
+{
+    const QStringList names = QDir(descriptorDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        return Fail(error, QStringLiteral("no descriptors in %1").arg(descriptorDir));
+    for (const QString& name : names) {
+        QFile f(descriptorDir + QLatin1Char('/') + name);
+        if (!f.open(QIODevice::ReadOnly))
+            return Fail(error, QStringLiteral("cannot read %1").arg(f.fileName()));
+        const QJsonObject d = QJsonDocument::fromJson(f.readAll()).object();
+        if (d.value(QStringLiteral("id")).toString().isEmpty())
+            continue;
+        if (!PublishDevice(d, root, sevenZip, error))
+            return false;
+    }
+    QDir(root + QStringLiteral("/staging")).removeRecursively();
+    // The program's own version: no update is offered.
+    return WriteFile(root + QStringLiteral("/version.xml"), "<?xml version=\"1.0\"?>\n<Version MainVer=\"1.0.0\"/>\n")
+           || Fail(error, QStringLiteral("cannot write the version answer"));
+}
+
+} // namespace simresources
