@@ -53,6 +53,7 @@ QWidget* PropertyThxMic::InitUI()
     claritySlider = RowSlider(0, 100);
     levelingRow = new TipCheckLabel(nullptr, true, true, false);
     levelingSlider = RowSlider(0, 100);
+    // The kit's switch look, as on the other volume page, so an unchecked box stays visible.
     for (TipCheckLabel* row : {clarityRow, levelingRow})
         Box(row)->setStyleSheet(pageframe::SwitchCheckStyle());
     const struct {

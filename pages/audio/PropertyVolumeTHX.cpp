@@ -69,6 +69,7 @@ QWidget* PropertyVolumeTHX::InitUI()
     levelingSlider = RowSlider(10, 100);
     bassSlider = RowSlider(10, 100);
     claritySlider = RowSlider(10, 100);
+    // The kit's switch look, as on the other volume page, so an unchecked box stays visible.
     for (TipCheckLabel* row : {autoSwitchRow, levelingRow, bassRow, clarityRow})
         Box(row)->setStyleSheet(pageframe::SwitchCheckStyle());
 
