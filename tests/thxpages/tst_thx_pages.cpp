@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -296,6 +297,20 @@ private slots:
         m_audio->ChangeDefault(platform::AudioFlow::Render, platform::AudioRole::Console, "dock-out");
         QTRY_COMPARE(b.page->mainSlider->DefaultDeviceLabel()->text(), QString("Default device"));
         QCOMPARE(b.page->chatSlider->DefaultDeviceLabel()->text(), QString());
+    }
+
+    void englishTexts()
+    {
+        QTranslator english;
+        QVERIFY(english.load(":/Translation/en-US"));
+        QCoreApplication::installTranslator(&english);
+        Built<PropertyVolumeTHX> volume = VolumePage(kDockAt);
+        Built<PropertySpatial> spatial(Hub(kBrenlowAt), m_index[kBrenlowAt]);
+        QCOMPARE(volume.page->GetTitle(), QString("Sound Effects"));
+        QCOMPARE(volume.page->mainRow->GetTextLabel()->text(), QString("Game Channel"));
+        QCOMPARE(spatial.page->GetTitle(), QString("THX Spatial Audio+"));
+        QCOMPARE(spatial.page->spatialButton->FullText(), QString("Spatial Audio"));
+        QCoreApplication::removeTranslator(&english);
     }
 
     // ---- microphone page
