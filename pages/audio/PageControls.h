@@ -1,10 +1,12 @@
 #pragma once
 // Small helpers the THX pages share for their rows and sliders: hub setters put a value into a
 // control only when it differs, so a pushed value re-reports at most once.
+#include "audio/SysAudioHelper.h"
 #include "pages/audio/Property.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/TipCheckLabel.h"
+#include "widgets/VolumeSlider.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -51,6 +53,16 @@ inline void BindSwitch(Property* page, int id, TipCheckLabel* row, QWidget* depe
         SetChecked(row, v.toBool());
         page->Enable(dependent, v.toBool() == enabledWhenOn);
     }, [row] { return QVariant(Box(row)->isChecked()); });
+}
+
+// The system's default playback endpoint changed: the main or chat slider shows whether it is this
+// device's; the microphone's state is no slider's concern. Nothing before the sliders exist.
+inline void ShowDefaultDevice(VolumeSlider* main, VolumeSlider* chat, int type, bool isDefault)
+{
+    if (type == SysAudioHelper::MainRender && main)
+        main->SetDefaultDevice(isDefault);
+    else if (type == SysAudioHelper::ChatRender && chat)
+        chat->SetDefaultDevice(isDefault);
 }
 
 } // namespace pagecontrols

@@ -199,12 +199,7 @@ void PropertyVolumeTHX::BindUI2DataCenter()
 
 void PropertyVolumeTHX::OnDefaultDeviceChanged(int type, bool bActive)
 {
-    if (!pageWidget)
-        return;
-    if (type == SysAudioHelper::MainRender)
-        mainSlider->SetDefaultDevice(bActive);
-    else if (type == SysAudioHelper::ChatRender)
-        chatSlider->SetDefaultDevice(bActive);
+    pagecontrols::ShowDefaultDevice(mainSlider, chatSlider, type, bActive);
 }
 
 void PropertyVolumeTHX::RetranslateUI()
