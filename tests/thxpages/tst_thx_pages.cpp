@@ -320,6 +320,8 @@ private slots:
         QTest::addColumn<float>("level");
         QTest::addColumn<int>("shown");
         QTest::newRow("0.554") << 0.554f << 55;
+        // 0.555f lies just above 0.555, so the half rounds up.
+        QTest::newRow("0.555") << 0.555f << 56;
         QTest::newRow("0.29 is not truncated") << 0.29f << 29;
         QTest::newRow("1.0") << 1.0f << 100;
         QTest::newRow("1.02") << 1.02f << 102;
