@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 #include <QWheelEvent>
 
 using namespace viewtest;
@@ -327,6 +328,24 @@ private slots:
         h.AddEmpty(104, QMetaType::Int);
         Built<PropertyEM> built(&h.hub);
         QCOMPARE(h.hub.GetValue(104, kEndpointUi), QVariant(0));
+    }
+
+    void englishCatalogue()
+    {
+        QTranslator english;
+        QVERIFY(english.load(":/Translation/en-US"));
+        QCoreApplication::installTranslator(&english);
+        EchoHub h;
+        FillEmHub(h);
+        h.device[103] = 1;
+        Built<PropertyEM> em(&h.hub);
+        Built<PropertyXearSurroundHeadphone> surround(&h.hub, int(kCmFull));
+        QCOMPARE(em.page->GetTitle(), QString("Environmental Mode"));
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(em.page->presetSummary->GetValueLabel()->text(), QString("General"));
+        QCOMPARE(em.page->presetCombo->itemText(26), QString("Confused"));
+        QCOMPARE(surround.page->gameButton->GetLabel()->text(), QString("Gaming Mode"));
+        QCOMPARE(surround.page->enableRow->GetTextLabel()->text(), QString("Enable Virtual 7.1 Surround Sound"));
     }
 
     void wheelLeavesThePreset()
