@@ -339,6 +339,11 @@ void PropertyDeviceInfo::RestoreConnectionText()
         connectionBox->setCurrentIndex(index);
 }
 
+int PropertyDeviceInfo::Ask(const QString& question)
+{
+    return ACMessageBox::ShowModal(tr("Notice"), question, tr("OK"), tr("Cancel"), 0, 2);
+}
+
 void PropertyDeviceInfo::Send(int id, int value)
 {
     if (paramCenter)
@@ -357,7 +362,7 @@ void PropertyDeviceInfo::OnSceneClicked(int mode, const char* confirmation)
         return;
     if (record->connecter->GetSceneMode() == 0) {
         QPointer<PropertyDeviceInfo> self(this);
-        const int answer = ACMessageBox::ShowModal(tr("Notice"), tr(confirmation), tr("OK"), tr("Cancel"), 0, 2);
+        const int answer = Ask(tr(confirmation));
         // The view may have closed while the box was open.
         if (!self || answer != 2)
             return;
@@ -378,8 +383,7 @@ void PropertyDeviceInfo::OnNoticeChanged(int index)
 void PropertyDeviceInfo::OnClearClicked()
 {
     QPointer<PropertyDeviceInfo> self(this);
-    const int answer = ACMessageBox::ShowModal(tr("Notice"), tr("Are you sure you want to clear the Bluetooth pairing records?"),
-                                               tr("OK"), tr("Cancel"), 0, 2);
+    const int answer = Ask(tr("Are you sure you want to clear the Bluetooth pairing records?"));
     if (!self || answer != 2)
         return;
     pendingReset = 0;
@@ -389,8 +393,7 @@ void PropertyDeviceInfo::OnClearClicked()
 void PropertyDeviceInfo::OnResetClicked()
 {
     QPointer<PropertyDeviceInfo> self(this);
-    const int answer = ACMessageBox::ShowModal(tr("Notice"), tr("Are you sure you want to restore the factory settings?"),
-                                               tr("OK"), tr("Cancel"), 0, 2);
+    const int answer = Ask(tr("Are you sure you want to restore the factory settings?"));
     if (!self || answer != 2)
         return;
     pendingReset = 1;
@@ -405,8 +408,7 @@ void PropertyDeviceInfo::OnConnectionActivated(int index)
 {
     const QVariant mode = connectionBox->itemData(index);
     QPointer<PropertyDeviceInfo> self(this);
-    const int answer = ACMessageBox::ShowModal(tr("Notice"), tr("Are you sure you want to switch the connection mode?"),
-                                               tr("OK"), tr("Cancel"), 0, 2);
+    const int answer = Ask(tr("Are you sure you want to switch the connection mode?"));
     if (!self)
         return;
     if (answer == 2)

@@ -71,6 +71,8 @@ private:
     void OnResetClicked();
     void OnConnectionActivated(int index);
     void RestoreConnectionText();
+    // The confirmation box; 2 for OK. It runs an event loop: the page may be gone afterwards.
+    int Ask(const QString& question);
     void Send(int id, int value);
     void ShowTip(QWidget* at, const QString& text);
     void OnResetAnswer(int answer);

@@ -90,19 +90,12 @@ QWidget* PropertyEM::InitUI()
 
     roomLabel = new QLabel;
     roomLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
-    auto* roomRow = new QHBoxLayout;
-    roomRow->setContentsMargins(0, 0, 0, 0);
-    roomRow->setSpacing(40);
-    smallButton = MakeRoomButton("room_small");
-    mediumButton = MakeRoomButton("room_medium");
-    largeButton = MakeRoomButton("room_large");
-    roomGroup = new QButtonGroup(this);
-    roomGroup->setExclusive(true);
-    for (QPushButton* b : {smallButton, mediumButton, largeButton}) {
-        roomRow->addWidget(b, 0, Qt::AlignHCenter);
-        roomGroup->addButton(b);
+    const RoomButtons rooms = MakeRoomButtons(this);
+    smallButton = rooms.small;
+    mediumButton = rooms.medium;
+    largeButton = rooms.large;
+    for (QPushButton* b : {smallButton, mediumButton, largeButton})
         connect(b, &QPushButton::clicked, this, [this] { ReportChange(104); });
-    }
 
     v->addWidget(enableRow);
     v->addWidget(environmentLabel);
@@ -110,7 +103,7 @@ QWidget* PropertyEM::InitUI()
     v->addLayout(quickRow);
     v->addSpacing(40);
     v->addWidget(roomLabel);
-    v->addLayout(roomRow);
+    v->addLayout(rooms.row);
     v->addStretch();
 
     connect(enableRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(102); });

@@ -52,7 +52,6 @@ private:
     QString mediumText;
     QString largeText;
     QButtonGroup* quickGroup = nullptr;
-    QButtonGroup* roomGroup = nullptr;
     // Last values of ids 101 and 102; the effect's controls are usable only while both hold.
     bool available = true;
     bool effectOn = true;

@@ -73,19 +73,12 @@ QWidget* PropertyXearSurroundHeadphone::InitUI()
 
     roomLabel = new QLabel;
     roomLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
-    auto* roomRow = new QHBoxLayout;
-    roomRow->setContentsMargins(0, 0, 0, 0);
-    roomRow->setSpacing(40);
-    smallButton = MakeRoomButton("room_small");
-    mediumButton = MakeRoomButton("room_medium");
-    largeButton = MakeRoomButton("room_large");
-    auto* roomGroup = new QButtonGroup(this);
-    roomGroup->setExclusive(true);
-    for (QPushButton* b : {smallButton, mediumButton, largeButton}) {
-        roomRow->addWidget(b, 0, Qt::AlignHCenter);
-        roomGroup->addButton(b);
+    const RoomButtons rooms = MakeRoomButtons(this);
+    smallButton = rooms.small;
+    mediumButton = rooms.medium;
+    largeButton = rooms.large;
+    for (QPushButton* b : {smallButton, mediumButton, largeButton})
         connect(b, &QPushButton::clicked, this, [this] { ReportChange(98); });
-    }
     maxRow = new TipCheckLabel(nullptr, false, true, false);
 
     v->addWidget(enableRow);
@@ -96,7 +89,7 @@ QWidget* PropertyXearSurroundHeadphone::InitUI()
     v->addItem(PageSpacer::Vertical(gameButton, v, 60));
     v->addWidget(roomLabel);
     v->addItem(PageSpacer::Vertical(roomLabel, v, 20));
-    v->addLayout(roomRow);
+    v->addLayout(rooms.row);
     v->addItem(PageSpacer::Vertical(smallButton, v, 60));
     v->addWidget(maxRow);
     v->addStretch();

@@ -1,7 +1,7 @@
 // Pictures of the sample-rate, environment, surround, sound-effect control and device information
 // pages, each beside its secondary widget, for a person to look at.
 #include "../audiopages/AudioPagesFixture.h"
-#include "EchoHub.h"
+#include "BuiltPage.h"
 
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertyEM.h"
@@ -9,17 +9,15 @@
 #include "pages/audio/PropertySoundEffectControl.h"
 #include "pages/audio/PropertyXearSurroundHeadphone.h"
 #include "pages/audio/SurroundTestView.h"
+#include "support/ScreenSetup.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPixmap>
 
 using namespace viewtest;
-using effecttest::EchoHub;
 
 namespace {
 QString g_out;
@@ -63,11 +61,9 @@ void ShootPage(Property* page, const QString& name)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_out = screens::SetUp(app, argc, argv, "effect_pages_screens");
+    if (g_out.isEmpty())
+        return 2;
     ScriptedModalAnswers anyBox;
     World world;
     if (!world.Init()) {
@@ -76,29 +72,29 @@ int main(int argc, char** argv)
     }
     QObject owner;
 
-    EchoHub sample;
+    FakeHub sample;
     for (int id = 67; id <= 78; ++id) {
         if (id != 74)
             sample.Add(id, id != 72, false); // 176.4 kHz not offered
     }
-    sample.Add(74, 96000);
-    sample.Add(79, 24);
+    sample.Add(74, 96000, true);
+    sample.Add(79, 24, true);
     ShootPage(new PropertySample(&owner, true, &sample.hub), "effect_sample_rate");
 
-    EchoHub em;
+    FakeHub em;
     em.Add(101, true, false);
-    em.Add(102, true);
-    em.Add(103, 8);
-    em.Add(104, 1);
+    em.Add(102, true, true);
+    em.Add(103, 8, true);
+    em.Add(104, 1, true);
     ShootPage(new PropertyEM(&owner, &em.hub), "effect_environment");
 
-    EchoHub sur;
+    FakeHub sur;
     sur.Add(95, true, false);
-    sur.Add(96, true);
-    sur.Add(97, 1);
-    sur.Add(98, 2);
+    sur.Add(96, true, true);
+    sur.Add(97, 1, true);
+    sur.Add(98, 2, true);
     sur.Add(99, true, false);
-    sur.Add(100, true);
+    sur.Add(100, true, true);
     ShootPage(new PropertyXearSurroundHeadphone(&owner, &sur.hub, kCmFull), "effect_surround_on");
     sur.device[96] = false;
     ShootPage(new PropertyXearSurroundHeadphone(&owner, &sur.hub, kCmFull), "effect_surround_off");

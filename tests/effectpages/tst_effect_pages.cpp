@@ -1,6 +1,6 @@
 // The sample-rate page, the environment effect page and the surround page with its speaker test.
 #include "../audiopages/AudioPagesFixture.h"
-#include "EchoHub.h"
+#include "BuiltPage.h"
 
 #include "pages/audio/PropertyEM.h"
 #include "pages/audio/PropertySample.h"
@@ -24,18 +24,17 @@
 
 using namespace viewtest;
 using effecttest::Built;
-using effecttest::EchoHub;
 
 namespace {
 // Every render-side parameter of the sample-rate page, everything offered, nothing selected yet.
-void FillSampleHub(EchoHub& h, int shift = 0)
+void FillSampleHub(FakeHub& h, int shift = 0)
 {
     for (int id = 67; id <= 78; ++id) {
         if (id != 74)
             h.Add(id + shift, true, false);
     }
-    h.Add(74 + shift, 0);
-    h.Add(79 + shift, 0);
+    h.Add(74 + shift, 0, true);
+    h.Add(79 + shift, 0, true);
 }
 
 int CheckedIndex(const std::array<UnitedButton*, 6>& buttons)
@@ -47,22 +46,22 @@ int CheckedIndex(const std::array<UnitedButton*, 6>& buttons)
     return -1;
 }
 
-void FillEmHub(EchoHub& h)
+void FillEmHub(FakeHub& h)
 {
     h.Add(101, true, false);
-    h.Add(102, true);
-    h.Add(103, 0);
-    h.Add(104, 0);
+    h.Add(102, true, true);
+    h.Add(103, 0, true);
+    h.Add(104, 0, true);
 }
 
-void FillSurroundHub(EchoHub& h)
+void FillSurroundHub(FakeHub& h)
 {
     h.Add(95, true, false);
-    h.Add(96, true);
-    h.Add(97, 0);
-    h.Add(98, 0);
+    h.Add(96, true, true);
+    h.Add(97, 0, true);
+    h.Add(98, 0, true);
     h.Add(99, true, false);
-    h.Add(100, false);
+    h.Add(100, false, true);
 }
 
 QPoint CentreOf(const QRectF& r) { return r.center().toPoint(); }
@@ -91,7 +90,7 @@ private slots:
     void rateFromTheHub()
     {
         QFETCH(int, rate);
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         h.device[74] = rate;
         Built<PropertySample> built(true, &h.hub);
@@ -105,7 +104,7 @@ private slots:
 
     void unknownValueKeepsTheSelection()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         h.device[74] = 48000;
         h.device[79] = 24;
@@ -121,7 +120,7 @@ private slots:
 
     void nothingCheckedReadsTheFirstEntries()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         Built<PropertySample> built(true, &h.hub);
         QCOMPARE(h.hub.GetValue(74, kEndpointUi), QVariant(44100));
@@ -130,7 +129,7 @@ private slots:
 
     void disabledButtonCanStillBeChecked()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         h.device[71] = false; // 96 kHz not offered
         Built<PropertySample> built(true, &h.hub);
@@ -144,7 +143,7 @@ private slots:
 
     void sectionSwitchHidesTheSection()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         h.device[67] = false;
         Built<PropertySample> built(true, &h.hub);
@@ -163,23 +162,23 @@ private slots:
     // The echo of the user's own click finds the button checked already; the display still follows.
     void clickSendsTheRateAndTheDisplayFollows()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);
         h.device[74] = 44100;
         h.device[79] = 16;
         Built<PropertySample> built(true, &h.hub);
         auto* page = built.page;
         page->rateButtons[2]->click();
-        QCOMPARE(h.WritesOf(74), QVariantList{88200});
+        QCOMPARE(h.ValuesWritten(74), QVariantList{88200});
         QCOMPARE(page->rateDisplay->GetValueLabel()->text(), QString("88.2k"));
         page->bitButtons[2]->click();
-        QCOMPARE(h.WritesOf(79), QVariantList{32});
+        QCOMPARE(h.ValuesWritten(79), QVariantList{32});
         QCOMPARE(page->bitDisplay->GetValueLabel()->text(), QString("32"));
     }
 
     void captureSideUsesTheCaptureIds()
     {
-        EchoHub h;
+        FakeHub h;
         FillSampleHub(h);       // render ids, which the capture page must leave alone
         FillSampleHub(h, 124 - 67);
         h.device[74] = 48000;
@@ -189,16 +188,16 @@ private slots:
         QCOMPARE(CheckedIndex(page->rateButtons), 3);
         page->rateButtons[0]->click();
         page->bitButtons[1]->click();
-        QCOMPARE(h.WritesOf(131), QVariantList{44100});
-        QCOMPARE(h.WritesOf(136), QVariantList{24});
-        QVERIFY(h.WritesOf(74).isEmpty());
-        QVERIFY(h.WritesOf(79).isEmpty());
+        QCOMPARE(h.ValuesWritten(131), QVariantList{44100});
+        QCOMPARE(h.ValuesWritten(136), QVariantList{24});
+        QVERIFY(h.ValuesWritten(74).isEmpty());
+        QVERIFY(h.ValuesWritten(79).isEmpty());
     }
 
     void hubWithOnlyTheSectionSwitches()
     {
         // The Xear and THX hubs: the buttons stay enabled, a click reaches nothing.
-        EchoHub h;
+        FakeHub h;
         h.Add(67, true, false);
         h.Add(75, false, false);
         Built<PropertySample> built(true, &h.hub);
@@ -227,7 +226,7 @@ private slots:
     {
         QFETCH(int, value);
         QFETCH(int, quick);
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[103] = 9;
         Built<PropertyEM> built(&h.hub);
@@ -243,7 +242,7 @@ private slots:
 
     void quickButtons()
     {
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[103] = 4; // Bathroom
         Built<PropertyEM> built(&h.hub);
@@ -257,7 +256,7 @@ private slots:
         h.Push(103, 9);
         combo.clear();
         page->quickButtons[2]->GetButton()->click();
-        QCOMPARE(h.WritesOf(103), QVariantList{5});
+        QCOMPARE(h.ValuesWritten(103), QVariantList{5});
         QCOMPARE(combo.count(), 1);
         QCOMPARE(page->presetSummary->GetValueLabel()->text(), QString("Living Room"));
         QVERIFY(page->quickButtons[2]->GetButton()->isChecked());
@@ -278,7 +277,7 @@ private slots:
     {
         QFETCH(bool, available);
         QFETCH(bool, on);
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[101] = available;
         h.device[102] = !on;
@@ -308,7 +307,7 @@ private slots:
     void roomSize()
     {
         QFETCH(QString, checked);
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[104] = 1;
         Built<PropertyEM> built(&h.hub);
@@ -324,7 +323,7 @@ private slots:
 
     void roomGetterWithoutSelection()
     {
-        EchoHub h;
+        FakeHub h;
         h.AddEmpty(104, QMetaType::Int);
         Built<PropertyEM> built(&h.hub);
         QCOMPARE(h.hub.GetValue(104, kEndpointUi), QVariant(0));
@@ -335,7 +334,7 @@ private slots:
         QTranslator english;
         QVERIFY(english.load(":/Translation/en-US"));
         QCoreApplication::installTranslator(&english);
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[103] = 1;
         Built<PropertyEM> em(&h.hub);
@@ -350,7 +349,7 @@ private slots:
 
     void wheelLeavesThePreset()
     {
-        EchoHub h;
+        FakeHub h;
         FillEmHub(h);
         h.device[103] = 5;
         Built<PropertyEM> built(&h.hub);
@@ -382,10 +381,10 @@ private slots:
     {
         QFETCH(int, id);
         QFETCH(QString, checked);
-        EchoHub h;
-        h.Add(96, true);
+        FakeHub h;
+        h.Add(96, true, true);
         QFETCH(int, value);
-        h.Add(id, value);
+        h.Add(id, value, true);
         Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
         auto* page = built.page;
         const QMap<QString, QAbstractButton*> buttons{{"large", page->largeButton},
@@ -399,7 +398,7 @@ private slots:
 
     void surroundGettersWithoutSelection()
     {
-        EchoHub h;
+        FakeHub h;
         h.AddEmpty(97, QMetaType::Int);
         h.AddEmpty(98, QMetaType::Int);
         Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
@@ -409,7 +408,7 @@ private slots:
 
     void surroundOffTurnsMaxOff()
     {
-        EchoHub h;
+        FakeHub h;
         FillSurroundHub(h);
         h.device[100] = true;
         Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
@@ -418,7 +417,7 @@ private slots:
         QVERIFY(page->testView->IsOpen());
         h.Push(96, false);
         QVERIFY(!page->maxRow->GetCheckBox()->isChecked());
-        QCOMPARE(h.WritesOf(100), QVariantList{false});
+        QCOMPARE(h.ValuesWritten(100), QVariantList{false});
         QVERIFY(!page->maxRow->GetCheckBox()->isEnabled());
         QVERIFY(!page->gameButton->isEnabled());
         QVERIFY(!page->smallButton->isEnabled());
@@ -428,12 +427,12 @@ private slots:
         h.Push(96, true);
         QVERIFY(!page->maxRow->GetCheckBox()->isChecked());
         QVERIFY(page->maxRow->GetCheckBox()->isEnabled());
-        QCOMPARE(h.WritesOf(100), QVariantList{false});
+        QCOMPARE(h.ValuesWritten(100), QVariantList{false});
     }
 
     void surroundAvailability()
     {
-        EchoHub h;
+        FakeHub h;
         FillSurroundHub(h);
         h.device[95] = false;
         h.device[99] = true;
@@ -514,7 +513,7 @@ private slots:
     void wooferPlaysThroughTheChipLibrary()
     {
         QVERIFY(world.ConnectChip(kCmFull));
-        EchoHub h;
+        FakeHub h;
         FillSurroundHub(h);
         h.device[96] = false;
         Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
@@ -549,7 +548,7 @@ private slots:
     {
         QVERIFY(world.ConnectChip(kCmFull));
         world.lib->ClearCalls();
-        EchoHub h;
+        FakeHub h;
         FillSurroundHub(h);
         Built<PropertyXearSurroundHeadphone> other(&h.hub, int(kObelyx)); // no chip provider
         other.page->PlayTest(4);
