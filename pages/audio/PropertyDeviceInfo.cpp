@@ -487,7 +487,8 @@ void PropertyDeviceInfo::OnNoticeAnswer(int answer)
         if (!noticeBox->isVisible())
             return;
         const int shown = noticeBox->currentData().toInt();
-        {
+        // A level outside the list would empty the box: it keeps the user's choice then.
+        if (answer >= 0 && answer < noticeBox->count()) {
             const QSignalBlocker block(noticeBox);
             noticeBox->setCurrentIndex(answer);
         }

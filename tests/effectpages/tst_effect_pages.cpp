@@ -449,6 +449,30 @@ private slots:
         QVERIFY(page->wireNote->isHidden());
     }
 
+    void wireControlModel_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("offered") << true;
+        QTest::newRow("not offered") << false;
+    }
+    void wireControlModel()
+    {
+        QFETCH(bool, available);
+        const QString key = "surround_7_1_wire_control";
+        World::Rec(kCmFull)->capabilities.insert(key, true);
+        FakeHub h;
+        FillSurroundHub(h);
+        h.device[95] = available;
+        Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
+        World::Rec(kCmFull)->capabilities.remove(key);
+        auto* page = built.page;
+        // The switch on the cable decides: the check box stays hidden whatever availability says.
+        QVERIFY(page->enableRow->GetCheckBox()->isHidden());
+        QVERIFY(!page->wireNote->isHidden());
+        QCOMPARE(page->wireNote->text(), QString("Enable XearSurround with wire control tip"));
+        QCOMPARE(page->gameButton->isHidden(), !available);
+    }
+
     void testViewGeometry()
     {
         SurroundTestView view(nullptr);
