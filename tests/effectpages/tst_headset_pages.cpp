@@ -363,6 +363,22 @@ private slots:
         QCOMPARE(Hub(m_brenlowIndex)->GetValue(NoticeVolume, kEndpointUi), QVariant(9));
     }
 
+    void synchronisedNoticeFollowsTheDevice()
+    {
+        auto page = InfoPage(m_brenlowIndex);
+        page->noticeBox->setCurrentIndex(4);
+        QCOMPARE(m_brenlow->NoticeVolume(), 4);
+        QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set notify volume success"), kWait);
+        // The headset reports another level of its own: the box follows, and the change reads as failed.
+        ACToolTip::HideText();
+        const int vid = simheadset::VendorId();
+        m_brenlow->PushRaw({0xE0, static_cast<uchar>(vid >> 8), static_cast<uchar>(vid & 0xFF), 3, 0xEF, 0x07, 11});
+        QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set notify volume failed"), kWait);
+        QCOMPARE(page->noticeBox->currentIndex(), 11);
+        QCOMPARE(m_brenlow->CommandCount(0x07), 1); // following the device sent nothing back
+        Settle(m_brenlow);
+    }
+
     void connectionBoxComposition()
     {
         auto wireless = InfoPage(m_ravoskIndex);
