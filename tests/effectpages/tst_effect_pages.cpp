@@ -1,6 +1,9 @@
 // The sample-rate page, the environment effect page and the surround page with its speaker test.
 #include "../audiopages/AudioPagesFixture.h"
+#include "../xear/XearFixture.h"
 #include "BuiltPage.h"
+
+#include "CmXearSDK/XearSDK.h"
 
 #include "pages/audio/PropertyEM.h"
 #include "pages/audio/PropertySample.h"
@@ -566,6 +569,33 @@ private slots:
         QVERIFY(first >= 0 && stop > first && second > stop);
         QVERIFY2(calls[second].endsWith(" 4 " + QCoreApplication::applicationDirPath() + "/CMSDK/sound/Center.wav"),
                  qPrintable(calls[second]));
+    }
+
+    void xearProviderPlaysThroughTheXearLibrary()
+    {
+        XearSDK::SetProgramFolderForTests(qEnvironmentVariable("ARVELO_PROGRAM_DIR"));
+        xearfix::StandIn xear(XearSDK::SdkDllPath());
+        QVERIFY(xear.IsLoaded());
+        xear.Reset();
+        const QUuid main = xearfix::Guid(1);
+        xear.AddEndpoint(main, {1, 1, ARVELO_VENDOR_ID, PidOf(kCmFull)});
+        World::Rec(kCmFull)->provider = "cm_xear";
+        AudioDriver_CmXear* driver = AudioDriver_CmXear::Instance();
+        const bool connected = driver->ConnectDevice(kCmFull, false);
+        FakeHub h;
+        FillSurroundHub(h);
+        Built<PropertyXearSurroundHeadphone> built(&h.hub, int(kCmFull));
+        xear.ClearCalls();
+        world.lib->ClearCalls();
+        QTest::mouseClick(built.page->testView, Qt::LeftButton, {}, CentreOf(built.page->testView->HitRects()[6]));
+        const QStringList calls = xear.Calls();
+        xearfix::Unbind(driver);
+        World::Rec(kCmFull)->provider = "c_media";
+        QVERIFY(connected);
+        const QString g = xearfix::GuidText(main);
+        QCOMPARE(calls, (QStringList{"CmStopAudio " + g, "CmPlayAudio " + g + " 512 " +
+                                         QCoreApplication::applicationDirPath() + "/CMSDK/sound/L-Surround.wav"}));
+        QVERIFY(world.lib->Calls().filter("PlayTestSound").isEmpty());
     }
 
     void otherProvidersAndBadDirectionsPlayNothing()
