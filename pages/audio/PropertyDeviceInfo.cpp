@@ -1,7 +1,594 @@
 #include "pages/audio/PropertyDeviceInfo.h"
 
-PropertyDeviceInfo::PropertyDeviceInfo(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex) : PagePlaceholder(parent, paramCenter, deviceIndex)
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "app/DiagnosisDlg.h"
+#include "app/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "device/ParamSynCenter.h"
+#include "widgets/ACMessageBox.h"
+#include "widgets/ACToolTip.h"
+#include "widgets/ResizeNotifyQScrollArea.h"
+#include "widgets/TipButton.h"
+#include "widgets/TipComboBox.h"
+#include "widgets/ToolTipLabel.h"
+#include "widgets/TooltipDelegate.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTipMs = 3000;
+constexpr int kDefaultNotice = 7;
+constexpr int kShutdownMinutes[] = {0, 10, 20, 30, 60, 90};
+const char* const kShutdownTexts[] = {
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Don't turn off"),
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Shut down in 10 minutes"),
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Shut down in 20 minutes"),
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Shut down in 30 minutes"),
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Shut down in 1 hour"),
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Shut down in 1.5 hour"),
+};
+const char* const k24G = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "2.4G mode");
+const char* const kBluetooth = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Bluetooth mode");
+const char* const kWired = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Wired mode");
+
+const char* const kGameConfirm =
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Game Mode will close the EQ. Do you want to continue?");
+const char* const kMusicConfirm =
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Music Mode will close the EQ. Do you want to continue?");
+const char* const kTuningConfirm = QT_TRANSLATE_NOOP(
+    "PropertyDeviceInfo", "Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kDeltaConfirm = QT_TRANSLATE_NOOP(
+    "PropertyDeviceInfo", "Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kValorantConfirm = QT_TRANSLATE_NOOP(
+    "PropertyDeviceInfo", "Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kMovieConfirm =
+    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Movie Mode will close the EQ. Do you want to continue?");
+
+const QString kButtonStyle = QStringLiteral(
+    "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
+    "stretch;font-size:14px;color:#FFFFFF;}"
+    "QPushButton:hover{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 "
+    "stretch stretch;font-size:14px;color:#FFFFFF;}"
+    "QPushButton:pressed{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 "
+    "5 stretch stretch;font-size:14px;color:#FFFFFF;}");
+
+void StyleCombo(QComboBox* box, QObject* filterParent)
 {
-    pageKind = 0;
-    SetTitleSource(QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Settings"));
+    box->installEventFilter(new ComboBoxWheelEventFilter(filterParent));
+    box->setObjectName(QStringLiteral("cb_common"));
+    if (QWidget* popup = box->view()->window()) {
+        popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+        popup->setAttribute(Qt::WA_TranslucentBackground);
+    }
+}
+
+QHBoxLayout* Row(QWidget* left, QWidget* right = nullptr)
+{
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(left);
+    if (right) {
+        row->addStretch();
+        row->addWidget(right);
+    }
+    return row;
+}
+
+QSettings* Settings() { return g_settings; }
+} // namespace
+
+PropertyDeviceInfo::PropertyDeviceInfo(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
+    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+{
+    SetTitleSource(QT_TR_NOOP("Settings"));
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    if (record && record->connecter)
+        connect(record->connecter.get(), &DeviceConnecter::SetDevDefault, this,
+                &PropertyDeviceInfo::ResetToDeviceDefaults);
+}
+
+QString PropertyDeviceInfo::CallNoiseReduceModeName(int mode)
+{
+    switch (mode & 0xFF) {
+    case 0:
+        return tr("High-definition human voice");
+    case 1:
+        return tr("Environmental noise reduction");
+    default:
+        return QString();
+    }
+}
+
+QString PropertyDeviceInfo::VersionText(int packed)
+{
+    if (packed == 0)
+        return tr("Unknown");
+    return QStringLiteral("v%1.%2.%3").arg((packed >> 16) & 0xFF).arg((packed >> 8) & 0xFF).arg(packed & 0xFF);
+}
+
+QString PropertyDeviceInfo::MacText(qulonglong mac)
+{
+    QStringList bytes;
+    for (int shift = 40; shift >= 0; shift -= 8)
+        bytes.append(QStringLiteral("%1").arg((mac >> shift) & 0xFF, 2, 16, QChar('0')));
+    return bytes.join(QChar(':')).toUpper();
+}
+
+int PropertyDeviceInfo::ShutdownMinutes(int index)
+{
+    if (index < 0 || index >= static_cast<int>(std::size(kShutdownMinutes)))
+        return -1;
+    return kShutdownMinutes[index];
+}
+
+QString PropertyDeviceInfo::NoticeSettingKey(const QString& deviceId)
+{
+    return QStringLiteral("headset_notice_volume_") + deviceId;
+}
+
+QString PropertyDeviceInfo::DeviceId() const
+{
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    return record ? record->id : QString();
+}
+
+bool PropertyDeviceInfo::SyncNotice() const
+{
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    return record && record->sync_notice_volume;
+}
+
+TipButton* PropertyDeviceInfo::MakeButton(QWidget* parent)
+{
+    auto* b = new TipButton(parent);
+    b->setStyleSheet(kButtonStyle);
+    return b;
+}
+
+QWidget* PropertyDeviceInfo::InitUI()
+{
+    if (pageWidget)
+        return pageWidget;
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    const QString id = record ? record->id : QString();
+    const bool speaker = record && record->category == kCategorySpeaker;
+    DeviceConnecter* connecter = record ? record->connecter.get() : nullptr;
+    DeviceMgr* mgr = DeviceMgr::Instance();
+
+    auto* area = new ResizeNotifyQScrollArea(nullptr);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* inner = new QWidget;
+    inner->setFixedHeight(800);
+    area->setWidget(inner);
+    connect(area, &ResizeNotifyQScrollArea::sizeChanged, inner, [area, inner] { inner->setFixedWidth(area->width()); });
+    pageWidget = area;
+
+    auto label = [inner](int px) {
+        auto* l = new ToolTipLabel(QString(), inner);
+        l->setStyleSheet(QStringLiteral("color:#ffffff;font:%1px;").arg(px));
+        return l;
+    };
+    firmwareTitle = label(14);
+    dongleTitle = label(14);
+    addressTitle = label(14);
+    firmwareValue = label(14);
+    dongleValue = label(14);
+    addressValue = label(14);
+    shutdownTitle = label(16);
+    noticeTitle = label(16);
+    connectionTitle = label(16);
+    if (speaker) {
+        dongleTitle->hide();
+        dongleValue->hide();
+    }
+
+    shutdownBox = new QComboBox(inner);
+    StyleCombo(shutdownBox, this);
+    shutdownBox->setFixedSize(150, 38);
+    for (const char* text : kShutdownTexts)
+        shutdownBox->addItem(tr(text));
+    shutdownBox->setCurrentIndex(-1);
+    connect(shutdownBox, &QComboBox::activated, this,
+            [this](int index) { Send(ShutdownTime, ShutdownMinutes(index)); });
+
+    gameButton = MakeButton(inner);
+    musicButton = MakeButton(inner);
+    gameButton->setFixedSize(145, 38);
+    musicButton->setFixedSize(145, 38);
+    connect(gameButton, &QPushButton::clicked, this, [this] { OnSceneClicked(3, kGameConfirm); });
+    connect(musicButton, &QPushButton::clicked, this, [this] { OnSceneClicked(2, kMusicConfirm); });
+    auto optional = [&](bool when, TipButton*& button, int mode, const char* confirmation) {
+        if (!when)
+            return;
+        button = MakeButton(inner);
+        button->setFixedSize(145, 38);
+        connect(button, &QPushButton::clicked, this, [this, mode, confirmation] { OnSceneClicked(mode, confirmation); });
+    };
+    optional(record && record->support_tuningMode, tuningButton, 4, kTuningConfirm);
+    optional(mgr->GetCapability(deviceIndex, QStringLiteral("strelvo")), strelvoButton, 8, kTuningConfirm);
+    optional(id == QLatin1String("nolvaridock"), deltaForceButton, 5, kDeltaConfirm);
+    optional(id == QLatin1String("nolvaridock"), valorantButton, 6, kValorantConfirm);
+    optional(id == QLatin1String("vintrel"), movieButton, 7, kMovieConfirm);
+
+    noticeBox = new QComboBox(inner);
+    StyleCombo(noticeBox, this);
+    noticeBox->setFixedSize(150, 38);
+    noticeBox->addItem(tr("Mute"), 0);
+    for (int level = 1; level <= 15; ++level)
+        noticeBox->addItem(QString::number(level), level);
+    int first = -1;
+    if (SyncNotice()) {
+        first = paramCenter ? paramCenter->GetValue(NoticeVolume, kEndpointDevice).toInt() : -1;
+    } else if (Settings()) {
+        first = Settings()->value(NoticeSettingKey(id), kDefaultNotice).toInt();
+    }
+    if (first >= 0 && first <= 15)
+        noticeBox->setCurrentIndex(first);
+    // Connected after the first selection, which is not a change of the user's.
+    connect(noticeBox, &QComboBox::currentIndexChanged, this, &PropertyDeviceInfo::OnNoticeChanged);
+
+    clearButton = MakeButton(inner);
+    resetButton = MakeButton(inner);
+    clearButton->setFixedHeight(38);
+    resetButton->setFixedHeight(38);
+    connect(clearButton, &QPushButton::clicked, this, &PropertyDeviceInfo::OnClearClicked);
+    connect(resetButton, &QPushButton::clicked, this, &PropertyDeviceInfo::OnResetClicked);
+
+    if (mgr->GetCapability(deviceIndex, QStringLiteral("Mic_ANC"))) {
+        noiseTitle = label(16);
+        noiseBox = new TipComboBox(inner);
+        StyleCombo(noiseBox, this);
+        noiseBox->setItemDelegate(new TooltipDelegate(noiseBox));
+        noiseBox->setFixedHeight(38);
+        noiseBox->addItem(CallNoiseReduceModeName(0), 0);
+        noiseBox->addItem(CallNoiseReduceModeName(1), 1);
+        connect(noiseBox, &QComboBox::activated, this, &PropertyDeviceInfo::onCallNoiseReduceModeChanged);
+        if (auto* ravosk = qobject_cast<Connecter_Ravosk*>(connecter))
+            connect(ravosk, &Connecter_Ravosk::sigSwitchCallNoiseReduceModeFinished, this,
+                    &PropertyDeviceInfo::onSwitchCallNoiseReduceModeFinish);
+    }
+
+    connectionBox = new TipComboBox(inner);
+    StyleCombo(connectionBox, this);
+    connectionBox->setItemDelegate(new TooltipDelegate(connectionBox));
+    connectionBox->setFixedHeight(38);
+    if (!speaker)
+        connectionBox->addItem(tr(k24G), 0);
+    if (id != QLatin1String("drumvekdock") && id != QLatin1String("nolvaridock"))
+        connectionBox->addItem(tr(kBluetooth), 1);
+    if (connecter && connecter->IsWiredOnline())
+        connectionBox->addItem(tr(kWired), 2);
+    if (connectionBox->count() <= 1 || id == QLatin1String("kestrane") || id == QLatin1String("moravin")) {
+        connectionTitle->hide();
+        connectionBox->hide();
+    }
+    if (connectionBox->findText(tr(kBluetooth), Qt::MatchExactly | Qt::MatchCaseSensitive) < 0)
+        clearButton->hide();
+    RestoreConnectionText();
+    connect(connectionBox, &QComboBox::activated, this, &PropertyDeviceInfo::OnConnectionActivated);
+
+    auto* v = new QVBoxLayout(inner);
+    v->setContentsMargins(20, 40, 20, 20);
+    v->setSpacing(0);
+    v->addLayout(Row(firmwareTitle, firmwareValue));
+    v->addSpacing(20);
+    v->addLayout(Row(dongleTitle, dongleValue));
+    v->addSpacing(20);
+    v->addLayout(Row(addressTitle, addressValue));
+    v->addSpacing(60);
+    v->addLayout(Row(shutdownTitle, shutdownBox));
+    v->addSpacing(60);
+    v->addLayout(Row(noticeTitle, noticeBox));
+    v->addSpacing(60);
+    v->addWidget(connectionTitle);
+    v->addSpacing(10);
+    v->addWidget(connectionBox);
+    v->addSpacing(60);
+    if (noiseBox) {
+        v->addWidget(noiseTitle);
+        v->addSpacing(10);
+        v->addWidget(noiseBox);
+        v->addSpacing(60);
+    }
+    v->addLayout(Row(gameButton, musicButton));
+    if (tuningButton || strelvoButton) {
+        v->addSpacing(10);
+        v->addLayout(tuningButton && strelvoButton ? Row(tuningButton, strelvoButton)
+                                                   : Row(tuningButton ? tuningButton : strelvoButton));
+    }
+    if (movieButton) {
+        v->addSpacing(10);
+        v->addLayout(Row(movieButton));
+    }
+    if (deltaForceButton) {
+        v->addSpacing(10);
+        v->addLayout(Row(deltaForceButton, valorantButton));
+    }
+    v->addSpacing(60);
+    v->addWidget(clearButton);
+    v->addSpacing(30);
+    v->addWidget(resetButton);
+    v->addStretch();
+    return pageWidget;
+}
+
+QWidget* PropertyDeviceInfo::InitExtraUI()
+{
+    if (!extraWidget)
+        extraWidget = pageframe::CreatePicturePanel(deviceIndex);
+    return extraWidget;
+}
+
+void PropertyDeviceInfo::RestoreConnectionText()
+{
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    const bool wireless = record && record->connecter && record->connecter->IsWireless();
+    const int index = connectionBox->findText(wireless ? tr(k24G) : tr(kWired), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index >= 0)
+        connectionBox->setCurrentIndex(index);
+}
+
+int PropertyDeviceInfo::Ask(const QString& question)
+{
+    return ACMessageBox::ShowModal(tr("Notice"), question, tr("OK"), tr("Cancel"), 0, 2);
+}
+
+void PropertyDeviceInfo::Send(int id, int value)
+{
+    if (paramCenter)
+        paramCenter->SetValue(id, value);
+}
+
+void PropertyDeviceInfo::ShowTip(QWidget* at, const QString& text)
+{
+    ACToolTip::ShowText(at->mapToGlobal(QPoint(at->width(), at->height())), text, kTipMs, -1, false);
+}
+
+void PropertyDeviceInfo::OnSceneClicked(int mode, const char* confirmation)
+{
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    if (!record || !record->connecter)
+        return;
+    if (record->connecter->GetSceneMode() == 0) {
+        QPointer<PropertyDeviceInfo> self(this);
+        const int answer = Ask(tr(confirmation));
+        // The view may have closed while the box was open.
+        if (!self || answer != 2)
+            return;
+    }
+    // Found again: the record may have gone with the box open.
+    const auto now = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    if (now && now->connecter)
+        now->connecter->SetSceneMode(mode, false);
+}
+
+void PropertyDeviceInfo::OnNoticeChanged(int index)
+{
+    // Stored once the device accepted it (the answer on the same id), not before.
+    pendingNotice = SyncNotice() ? -1 : index;
+    Send(NoticeVolume, index);
+}
+
+void PropertyDeviceInfo::OnClearClicked()
+{
+    QPointer<PropertyDeviceInfo> self(this);
+    const int answer = Ask(tr("Are you sure you want to clear the Bluetooth pairing records?"));
+    if (!self || answer != 2)
+        return;
+    pendingReset = 0;
+    Send(ResetDevice, 0);
+}
+
+void PropertyDeviceInfo::OnResetClicked()
+{
+    QPointer<PropertyDeviceInfo> self(this);
+    const int answer = Ask(tr("Are you sure you want to restore the factory settings?"));
+    if (!self || answer != 2)
+        return;
+    pendingReset = 1;
+    Send(ResetDevice, 1);
+    // The write may have run the reset through the connecter's signal, and a handler may have
+    // closed the view.
+    if (self)
+        ResetToDeviceDefaults();
+}
+
+void PropertyDeviceInfo::OnConnectionActivated(int index)
+{
+    const QVariant mode = connectionBox->itemData(index);
+    QPointer<PropertyDeviceInfo> self(this);
+    const int answer = Ask(tr("Are you sure you want to switch the connection mode?"));
+    if (!self)
+        return;
+    if (answer == 2)
+        Send(ConnectType, mode.toInt());
+    else
+        RestoreConnectionText();
+}
+
+void PropertyDeviceInfo::onCallNoiseReduceModeChanged()
+{
+    if (noiseBox && noiseBox->isVisible())
+        Send(CallNoiseReduction, noiseBox->currentData().toInt());
+}
+
+void PropertyDeviceInfo::onSwitchCallNoiseReduceModeFinish(bool success)
+{
+    if (noiseBox && noiseBox->isVisible())
+        ShowTip(noiseBox, success ? tr("Changed mode successed") : tr("Changed mode failed"));
+}
+
+void PropertyDeviceInfo::ResetToDeviceDefaults()
+{
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    if (record && !record->sync_notice_volume && noticeBox) {
+        {
+            const QSignalBlocker block(noticeBox);
+            noticeBox->setCurrentIndex(kDefaultNotice);
+        }
+        pendingNotice = -1;
+        if (Settings())
+            Settings()->setValue(NoticeSettingKey(record->id), kDefaultNotice);
+    }
+    if (shutdownBox)
+        shutdownBox->setCurrentIndex(-1);
+}
+
+void PropertyDeviceInfo::OnResetAnswer(int answer)
+{
+    const int request = pendingReset;
+    if (!resetButton->isVisible() || request < 0)
+        return;
+    pendingReset = -1;
+    // The answer byte is the device's status: 0 took it, anything else refused it.
+    QString text;
+    if (answer == 0)
+        text = request == 1 ? tr("The Bluetooth pairing records have been cleared and the factory settings have been restored")
+                            : tr("Bluetooth pairing records have been cleared");
+    else
+        text = request == 1 ? tr("Restoring the factory settings failed")
+                            : tr("Clearing the Bluetooth pairing records failed");
+    ShowTip(resetButton, text);
+}
+
+void PropertyDeviceInfo::OnShutdownAnswer(int answer)
+{
+    if (!shutdownBox->isVisible())
+        return;
+    if (answer == -1) {
+        ShowTip(shutdownBox, tr("Set shut down plan failed"));
+        shutdownBox->setCurrentIndex(-1);
+    } else {
+        ShowTip(shutdownBox, tr("Set shut down plan success"));
+    }
+}
+
+void PropertyDeviceInfo::OnSceneAnswer(int answer)
+{
+    if (musicButton->isVisible())
+        ShowTip(musicButton, answer == -1 ? tr("Set scene mode failed") : tr("Set scene mode success"));
+}
+
+void PropertyDeviceInfo::OnNoticeAnswer(int answer)
+{
+    bool success = false;
+    if (SyncNotice()) {
+        if (!noticeBox->isVisible())
+            return;
+        const int shown = noticeBox->currentData().toInt();
+        // A level outside the list would empty the box: it keeps the user's choice then.
+        if (answer >= 0 && answer < noticeBox->count()) {
+            const QSignalBlocker block(noticeBox);
+            noticeBox->setCurrentIndex(answer);
+        }
+        success = answer == shown;
+    } else {
+        success = answer == 2;
+        // The device's status answers the last request, also when the page is out of sight.
+        if (pendingNotice >= 0) {
+            if (success && Settings())
+                Settings()->setValue(NoticeSettingKey(DeviceId()), pendingNotice);
+            pendingNotice = -1;
+        }
+        if (!noticeBox->isVisible())
+            return;
+    }
+    ShowTip(noticeBox, success ? tr("Set notify volume success") : tr("Set notify volume failed"));
+}
+
+void PropertyDeviceInfo::OnConnectAnswer(int answer)
+{
+    if (!connectionBox->isVisible())
+        return;
+    switch (answer) {
+    case 0:
+        ShowTip(connectionBox, tr("Changed to 2.4G mode"));
+        break;
+    case 1:
+        ShowTip(connectionBox, tr("Changed to Bluetooth mode"));
+        break;
+    case 2:
+        ShowTip(connectionBox, tr("Changed to Wired mode"));
+        break;
+    default:
+        ShowTip(connectionBox, tr("Changed mode failed"));
+        RestoreConnectionText();
+        break;
+    }
+}
+
+void PropertyDeviceInfo::BindUI2DataCenter()
+{
+    if (!paramCenter)
+        return;
+    auto ignore = [](const QVariant&) {};
+    for (int id : {ConnectStates, BatteryLevel, ChargingState})
+        BindParam(id, ignore, nullptr);
+    BindParam(DeviceFirmwareVersion, [this](const QVariant& v) { firmwareValue->SetText(VersionText(v.toInt())); },
+              nullptr);
+    BindParam(DongleFirmwareVersion, [this](const QVariant& v) { dongleValue->SetText(VersionText(v.toInt())); },
+              nullptr);
+    BindParam(MacAddress, [this](const QVariant& v) { addressValue->SetText(MacText(v.toULongLong())); }, nullptr);
+    BindParam(ResetDevice, [this](const QVariant& v) { OnResetAnswer(v.toInt()); }, nullptr);
+    BindParam(ShutdownTime, [this](const QVariant& v) { OnShutdownAnswer(v.toInt()); }, nullptr);
+    BindParam(SceneMode, [this](const QVariant& v) { OnSceneAnswer(v.toInt()); }, nullptr);
+    BindParam(NoticeVolume, [this](const QVariant& v) { OnNoticeAnswer(v.toInt()); }, [this] {
+        return SyncNotice() ? noticeBox->currentData() : QVariant();
+    });
+    BindParam(ConnectType, [this](const QVariant& v) { OnConnectAnswer(v.toInt()); }, nullptr);
+    BindParam(CallNoiseReduction, [this](const QVariant& v) {
+        if (!noiseBox)
+            return;
+        const int index = noiseBox->findText(CallNoiseReduceModeName(v.toInt()), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index >= 0) {
+            const QSignalBlocker block(noiseBox);
+            noiseBox->setCurrentIndex(index);
+        }
+    }, [this] { return noiseBox ? noiseBox->currentData() : QVariant(); });
+    for (int id : {Reserved28, Reserved29, Reserved30, Reserved31})
+        BindParam(id, ignore, nullptr);
+}
+
+void PropertyDeviceInfo::RetranslateUI()
+{
+    firmwareTitle->SetText(tr("Device firmware version"));
+    dongleTitle->SetText(tr("Dongle firmware version"));
+    addressTitle->SetText(tr("Mac address"));
+    shutdownTitle->SetText(tr("Shutdown"));
+    noticeTitle->SetText(tr("Notify volume"));
+    connectionTitle->SetText(tr("Connection mode"));
+    shutdownBox->setPlaceholderText(tr("Please select"));
+    const bool brenlow = DeviceId() == QLatin1String("brenlowthx");
+    gameButton->SetText(brenlow ? tr("FPS") : tr("Game mode"));
+    musicButton->SetText(brenlow ? tr("Balanced") : tr("Music mode"));
+    if (tuningButton)
+        tuningButton->SetText(tr("Dedicated tuning mode"));
+    if (strelvoButton)
+        strelvoButton->SetText(tr("Strelvo"));
+    if (deltaForceButton)
+        deltaForceButton->SetText(tr("Delta Force tuning mode"));
+    if (valorantButton)
+        valorantButton->SetText(tr("Valorant tuning mode"));
+    if (movieButton)
+        movieButton->SetText(tr("Movie mode"));
+    clearButton->SetText(tr("Clear Bluetooth"));
+    resetButton->SetText(tr("Reset Device"));
+    const int language = Settings() ? Settings()->value(QStringLiteral("language_index"), 0).toInt() : 0;
+    QFont font = shutdownBox->font();
+    font.setPixelSize(language == 0 ? 16 : 11);
+    shutdownBox->setFont(font);
+    shutdownBox->setStyleSheet(language == 0 ? QStringLiteral("font-size: 16px;") : QStringLiteral("font-size: 12px;"));
+    if (noiseTitle)
+        noiseTitle->SetText(tr("Microphone noise reduction mode"));
 }

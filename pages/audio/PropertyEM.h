@@ -1,9 +1,58 @@
 #pragma once
-// Stands in for the page until its own part of the program is built.
-#include "pages/audio/PagePlaceholder.h"
+// The environment (reverb) effect page of the C-Media and Xear headsets: on/off, one of 28 presets
+// from a list or four quick buttons, and the room size, with a summary beside the tabs.
+#include "pages/audio/Property.h"
 
-class PropertyEM : public PagePlaceholder {
+#include <QStringList>
+
+#include <array>
+
+class ImageTextButton;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class TipCheckLabel;
+class ValuedLabel;
+
+class PropertyEM : public Property {
     Q_OBJECT
 public:
     PropertyEM(QObject* parent, ParamSynCenter* paramCenter);
+
+    QWidget* InitUI() override;
+    QWidget* InitExtraUI() override;
+    void BindUI2DataCenter() override;
+    void RetranslateUI() override;
+
+    // The 28 preset names through this page's translation, in value order.
+    QStringList BuildPresetNames() const;
+
+    TipCheckLabel* enableRow = nullptr;
+    QLabel* environmentLabel = nullptr;
+    QComboBox* presetCombo = nullptr;
+    static constexpr std::array<int, 4> kQuickPresets{8, 4, 5, 2};
+    std::array<ImageTextButton*, 4> quickButtons{};
+    ValuedLabel* presetSummary = nullptr;
+    ValuedLabel* roomSummary = nullptr;
+    QLabel* roomLabel = nullptr;
+    QPushButton* smallButton = nullptr;
+    QPushButton* mediumButton = nullptr;
+    QPushButton* largeButton = nullptr;
+
+private:
+    void SetPreset(int value);
+    void SetRoom(int value);
+    void UpdateRoomSummary();
+    void UpdateEffectControls();
+    void OnQuickClicked(int index);
+
+    QStringList presetNames;
+    QString smallText;
+    QString mediumText;
+    QString largeText;
+    QButtonGroup* quickGroup = nullptr;
+    // Last values of ids 101 and 102; the effect's controls are usable only while both hold.
+    bool available = true;
+    bool effectOn = true;
 };

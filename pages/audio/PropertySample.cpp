@@ -1,7 +1,184 @@
 #include "pages/audio/PropertySample.h"
 
-PropertySample::PropertySample(QObject* parent, bool render, ParamSynCenter* paramCenter) : PagePlaceholder(parent, paramCenter, -1), render(render)
+#include "pages/audio/PageSpacer.h"
+#include "pages/audio/UnitedButton.h"
+#include "widgets/ValuedLabel.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+// Render id minus capture id: the capture side's thirteen ids start at 124.
+constexpr int kCaptureShift = 124 - 67;
+} // namespace
+
+PropertySample::PropertySample(QObject* parent, bool isRender, ParamSynCenter* paramCenter)
+    : Property(parent, paramCenter), isRender(isRender)
 {
     pageKind = 3;
-    SetTitleSource(QT_TRANSLATE_NOOP("PropertySample", "Sample Rate"));
+    SetTitleSource(QT_TR_NOOP("Sample Rate"));
+}
+
+QWidget* PropertySample::InitUI()
+{
+    if (pageWidget)
+        return pageWidget;
+    pageWidget = new QWidget;
+    rateTitle = new QLabel;
+    bitTitle = new QLabel;
+    rateTitle->setStyleSheet(QStringLiteral("color:#ffffff;font:20px;"));
+    bitTitle->setStyleSheet(QStringLiteral("color:#ffffff;font:20px;"));
+
+    auto* rateGrid = new QGridLayout;
+    rateGrid->setContentsMargins(0, 0, 0, 0);
+    rateGrid->setVerticalSpacing(15);
+    rateGrid->setHorizontalSpacing(16);
+    auto* rateGroup = new QButtonGroup(pageWidget);
+    rateGroup->setExclusive(true);
+    for (int i = 0; i < static_cast<int>(kSampleRates.size()); ++i) {
+        auto* b = new UnitedButton(nullptr);
+        b->SetText(QLatin1String(kSampleRates[i].label), QStringLiteral("kHz"));
+        // The group has checked the button before its clicked arrives: the getter reads it.
+        connect(b, &QPushButton::clicked, this, [this] { ReportChange(RateId()); });
+        rateGrid->addWidget(b, i / 3, i % 3 + 1);
+        rateGroup->addButton(b);
+        rateButtons[i] = b;
+    }
+
+    auto* bitRow = new QHBoxLayout;
+    bitRow->setContentsMargins(0, 0, 0, 0);
+    bitRow->setSpacing(16);
+    auto* bitGroup = new QButtonGroup(pageWidget);
+    bitGroup->setExclusive(true);
+    for (int i = 0; i < static_cast<int>(kBitDepths.size()); ++i) {
+        auto* b = new UnitedButton(nullptr);
+        b->SetText(QString::number(kBitDepths[i]), QStringLiteral("Bits"));
+        connect(b, &QPushButton::clicked, this, [this] { ReportChange(BitId()); });
+        bitRow->addWidget(b);
+        bitGroup->addButton(b);
+        bitButtons[i] = b;
+    }
+
+    auto* v = new QVBoxLayout(pageWidget);
+    v->setContentsMargins(20, 40, 20, 0);
+    v->setSpacing(0);
+    v->addWidget(rateTitle);
+    v->addItem(PageSpacer::Vertical(rateTitle, v, 20));
+    v->addLayout(rateGrid);
+    v->addItem(PageSpacer::Vertical(rateButtons[5], v, 60));
+    v->addWidget(bitTitle);
+    v->addItem(PageSpacer::Vertical(bitTitle, v, 20));
+    v->addLayout(bitRow);
+    v->addStretch();
+    return pageWidget;
+}
+
+QWidget* PropertySample::InitExtraUI()
+{
+    if (extraWidget)
+        return extraWidget;
+    extraWidget = new QWidget;
+    auto* v = new QVBoxLayout(extraWidget);
+    auto* row = new QHBoxLayout;
+    rateDisplay = new ValuedLabel(nullptr, QStringLiteral("kHz"), false);
+    bitDisplay = new ValuedLabel(nullptr, QStringLiteral("Bit"), false);
+    row->addStretch(3);
+    row->addWidget(rateDisplay);
+    row->addStretch(1);
+    row->addWidget(bitDisplay);
+    row->addStretch(3);
+    v->addStretch(1);
+    v->addLayout(row);
+    v->addStretch(3);
+    return extraWidget;
+}
+
+void PropertySample::SetRate(int rate)
+{
+    for (int i = 0; i < static_cast<int>(kSampleRates.size()); ++i) {
+        if (kSampleRates[i].rate != rate)
+            continue;
+        if (!rateButtons[i]->isChecked())
+            rateButtons[i]->setChecked(true);
+        // Also when already checked: the echo of the user's own click finds it so, and the
+        // display would otherwise keep the earlier rate.
+        if (rateDisplay)
+            rateDisplay->SetValue(QLatin1String(kSampleRates[i].label));
+        return;
+    }
+}
+
+void PropertySample::SetBits(int bits)
+{
+    for (int i = 0; i < static_cast<int>(kBitDepths.size()); ++i) {
+        if (kBitDepths[i] != bits)
+            continue;
+        if (!bitButtons[i]->isChecked())
+            bitButtons[i]->setChecked(true);
+        if (bitDisplay)
+            bitDisplay->SetValue(QString::number(bits));
+        return;
+    }
+}
+
+QVariant PropertySample::CheckedRate() const
+{
+    for (int i = 0; i < static_cast<int>(kSampleRates.size()); ++i) {
+        if (rateButtons[i]->isChecked())
+            return kSampleRates[i].rate;
+    }
+    return kSampleRates[0].rate;
+}
+
+QVariant PropertySample::CheckedBits() const
+{
+    for (int i = 0; i < static_cast<int>(kBitDepths.size()); ++i) {
+        if (bitButtons[i]->isChecked())
+            return kBitDepths[i];
+    }
+    return kBitDepths[0];
+}
+
+void PropertySample::BindUI2DataCenter()
+{
+    const int shift = isRender ? 0 : kCaptureShift;
+    auto shown = [](QList<QWidget*> widgets) {
+        return [widgets](const QVariant& v) {
+            for (QWidget* w : widgets) {
+                if (w)
+                    w->setVisible(v.toBool());
+            }
+        };
+    };
+    auto enabled = [](QWidget* w) { return [w](const QVariant& v) { w->setEnabled(v.toBool()); }; };
+
+    QList<QWidget*> rateSection{rateTitle, rateDisplay};
+    for (UnitedButton* b : rateButtons)
+        rateSection.append(b);
+    QList<QWidget*> bitSection{bitTitle, bitDisplay};
+    for (UnitedButton* b : bitButtons)
+        bitSection.append(b);
+
+    // Section and button switches first, so that the selections arrive on their final state.
+    BindParam(67 + shift, shown(rateSection), nullptr);
+    for (int i = 0; i < static_cast<int>(rateButtons.size()); ++i)
+        BindParam(68 + i + shift, enabled(rateButtons[i]), nullptr);
+    BindParam(75 + shift, shown(bitSection), nullptr);
+    for (int i = 0; i < static_cast<int>(bitButtons.size()); ++i)
+        BindParam(76 + i + shift, enabled(bitButtons[i]), nullptr);
+    BindParam(RateId(), [this](const QVariant& v) { SetRate(v.toInt()); }, [this] { return CheckedRate(); });
+    BindParam(BitId(), [this](const QVariant& v) { SetBits(v.toInt()); }, [this] { return CheckedBits(); });
+}
+
+void PropertySample::RetranslateUI()
+{
+    rateTitle->setText(tr("Sample Rate"));
+    bitTitle->setText(tr("Bit Depth"));
+    if (rateDisplay) {
+        rateDisplay->SetTitle(tr("Sample Rate"));
+        bitDisplay->SetTitle(tr("Bit Depth"));
+    }
 }

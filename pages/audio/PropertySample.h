@@ -1,14 +1,49 @@
 #pragma once
-// Stands in for the page until its own part of the program is built.
-#include "pages/audio/PagePlaceholder.h"
+// The sample-rate page: six rate and three bit-depth buttons that show what the driver offers and
+// carry the user's choice to the device through the hub, with the current values beside the tabs.
+#include "pages/audio/Property.h"
 
-class PropertySample : public PagePlaceholder {
+#include <array>
+
+class QLabel;
+class UnitedButton;
+class ValuedLabel;
+
+struct SampleRateEntry {
+    int rate;          // hertz
+    const char* label; // shown with "kHz"
+};
+inline constexpr std::array<SampleRateEntry, 6> kSampleRates{{
+    {44100, "44.1"}, {48000, "48"}, {88200, "88.2k"}, {96000, "96"}, {176400, "176.4"}, {192000, "192"}}};
+inline constexpr std::array<int, 3> kBitDepths{16, 24, 32};
+
+class PropertySample : public Property {
     Q_OBJECT
 public:
-    PropertySample(QObject* parent, bool render, ParamSynCenter* paramCenter);
+    PropertySample(QObject* parent, bool isRender, ParamSynCenter* paramCenter);
 
-    bool IsRender() const { return render; }
+    QWidget* InitUI() override;
+    QWidget* InitExtraUI() override;
+    void BindUI2DataCenter() override;
+    void RetranslateUI() override;
+
+    bool IsRender() const { return isRender; }
+    // The hub ids of the page's side; the render ones are 67 to 79.
+    int RateId() const { return isRender ? 74 : 131; }
+    int BitId() const { return isRender ? 79 : 136; }
+
+    std::array<UnitedButton*, 6> rateButtons{};
+    std::array<UnitedButton*, 3> bitButtons{};
+    QLabel* rateTitle = nullptr;
+    QLabel* bitTitle = nullptr;
+    ValuedLabel* bitDisplay = nullptr;
+    ValuedLabel* rateDisplay = nullptr;
 
 private:
-    bool render;
+    void SetRate(int rate);
+    void SetBits(int bits);
+    QVariant CheckedRate() const;
+    QVariant CheckedBits() const;
+
+    bool isRender;
 };

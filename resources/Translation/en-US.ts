@@ -1042,4 +1042,518 @@ us analyze the problem, optional.</source>
       <translation>Default device</translation>
     </message>
   </context>
+  <context>
+    <name>PropertyDeviceInfo</name>
+    <message>
+      <source>Settings</source>
+      <translation>Settings</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>Unknown</translation>
+    </message>
+    <message>
+      <source>Don't turn off</source>
+      <translation>Don't turn off</translation>
+    </message>
+    <message>
+      <source>Shut down in 10 minutes</source>
+      <translation>Shut down in 10 minutes</translation>
+    </message>
+    <message>
+      <source>Shut down in 20 minutes</source>
+      <translation>Shut down in 20 minutes</translation>
+    </message>
+    <message>
+      <source>Shut down in 30 minutes</source>
+      <translation>Shut down in 30 minutes</translation>
+    </message>
+    <message>
+      <source>Shut down in 1 hour</source>
+      <translation>Shut down in 1 hour</translation>
+    </message>
+    <message>
+      <source>Shut down in 1.5 hour</source>
+      <translation>Shut down in 1.5 hour</translation>
+    </message>
+    <message>
+      <source>2.4G mode</source>
+      <translation>2.4G mode</translation>
+    </message>
+    <message>
+      <source>Bluetooth mode</source>
+      <translation>Bluetooth mode</translation>
+    </message>
+    <message>
+      <source>Wired mode</source>
+      <translation>Wired mode</translation>
+    </message>
+    <message>
+      <source>Mute</source>
+      <translation>Mute</translation>
+    </message>
+    <message>
+      <source>High-definition human voice</source>
+      <translation>High-definition human voice</translation>
+    </message>
+    <message>
+      <source>Environmental noise reduction</source>
+      <translation>Environmental noise reduction</translation>
+    </message>
+    <message>
+      <source>Switching to Game Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Game Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Switching to Music Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Music Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Switching to Movie Mode will close the EQ. Do you want to continue?</source>
+      <translation>Switching to Movie Mode will close the EQ. Do you want to continue?</translation>
+    </message>
+    <message>
+      <source>Notice</source>
+      <translation>Notice</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to clear the Bluetooth pairing records?</source>
+      <translation>Are you sure you want to clear the Bluetooth pairing records?</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to restore the factory settings?</source>
+      <translation>Are you sure you want to restore the factory settings?</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to switch the connection mode?</source>
+      <translation>Are you sure you want to switch the connection mode?</translation>
+    </message>
+    <message>
+      <source>Changed mode successed</source>
+      <translation>Changed mode successed</translation>
+    </message>
+    <message>
+      <source>Changed mode failed</source>
+      <translation>Changed mode failed</translation>
+    </message>
+    <message>
+      <source>The Bluetooth pairing records have been cleared and the factory settings have been restored</source>
+      <translation>The Bluetooth pairing records have been cleared and the factory settings have been restored</translation>
+    </message>
+    <message>
+      <source>Bluetooth pairing records have been cleared</source>
+      <translation>Bluetooth pairing records have been cleared</translation>
+    </message>
+    <message>
+      <source>Restoring the factory settings failed</source>
+      <translation>Restoring the factory settings failed</translation>
+    </message>
+    <message>
+      <source>Clearing the Bluetooth pairing records failed</source>
+      <translation>Clearing the Bluetooth pairing records failed</translation>
+    </message>
+    <message>
+      <source>Set shut down plan failed</source>
+      <translation>Set shut down plan failed</translation>
+    </message>
+    <message>
+      <source>Set shut down plan success</source>
+      <translation>Set shut down plan success</translation>
+    </message>
+    <message>
+      <source>Set scene mode failed</source>
+      <translation>Set scene mode failed</translation>
+    </message>
+    <message>
+      <source>Set scene mode success</source>
+      <translation>Set scene mode success</translation>
+    </message>
+    <message>
+      <source>Set notify volume success</source>
+      <translation>Set notify volume success</translation>
+    </message>
+    <message>
+      <source>Set notify volume failed</source>
+      <translation>Set notify volume failed</translation>
+    </message>
+    <message>
+      <source>Changed to 2.4G mode</source>
+      <translation>Changed to 2.4G mode</translation>
+    </message>
+    <message>
+      <source>Changed to Bluetooth mode</source>
+      <translation>Changed to Bluetooth mode</translation>
+    </message>
+    <message>
+      <source>Changed to Wired mode</source>
+      <translation>Changed to Wired mode</translation>
+    </message>
+    <message>
+      <source>Device firmware version</source>
+      <translation>Device firmware version</translation>
+    </message>
+    <message>
+      <source>Dongle firmware version</source>
+      <translation>Dongle firmware version</translation>
+    </message>
+    <message>
+      <source>Mac address</source>
+      <translation>Mac address</translation>
+    </message>
+    <message>
+      <source>Shutdown</source>
+      <translation>Shutdown</translation>
+    </message>
+    <message>
+      <source>Notify volume</source>
+      <translation>Notify volume</translation>
+    </message>
+    <message>
+      <source>Connection mode</source>
+      <translation>Connection mode</translation>
+    </message>
+    <message>
+      <source>Please select</source>
+      <translation>Please select</translation>
+    </message>
+    <message>
+      <source>FPS</source>
+      <translation>FPS</translation>
+    </message>
+    <message>
+      <source>Game mode</source>
+      <translation>Game mode</translation>
+    </message>
+    <message>
+      <source>Balanced</source>
+      <translation>Balanced</translation>
+    </message>
+    <message>
+      <source>Music mode</source>
+      <translation>Music mode</translation>
+    </message>
+    <message>
+      <source>Dedicated tuning mode</source>
+      <translation>Dedicated tuning mode</translation>
+    </message>
+    <message>
+      <source>Strelvo</source>
+      <translation>Strelvo</translation>
+    </message>
+    <message>
+      <source>Delta Force tuning mode</source>
+      <translation>Delta Force tuning mode</translation>
+    </message>
+    <message>
+      <source>Valorant tuning mode</source>
+      <translation>Valorant tuning mode</translation>
+    </message>
+    <message>
+      <source>Movie mode</source>
+      <translation>Movie mode</translation>
+    </message>
+    <message>
+      <source>Clear Bluetooth</source>
+      <translation>Clear Bluetooth</translation>
+    </message>
+    <message>
+      <source>Reset Device</source>
+      <translation>Reset Device</translation>
+    </message>
+    <message>
+      <source>Microphone noise reduction mode</source>
+      <translation>Microphone noise reduction mode</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyEM</name>
+    <message>
+      <source>Environmental sound effects</source>
+      <translation>Environmental Mode</translation>
+    </message>
+    <message>
+      <source>Start environmental simulation sound effects</source>
+      <translation>Enable Environmental Simulation Audio</translation>
+    </message>
+    <message>
+      <source>Start environmental simulation sound effects tip</source>
+      <translation>Simulates various environments to create a more immersive and realistic sense of presence.</translation>
+    </message>
+    <message>
+      <source>Environment</source>
+      <translation>Environment</translation>
+    </message>
+    <message>
+      <source>Room Size</source>
+      <translation>Room Size</translation>
+    </message>
+    <message>
+      <source>Small</source>
+      <translation>Small</translation>
+    </message>
+    <message>
+      <source>Medium</source>
+      <translation>Medium</translation>
+    </message>
+    <message>
+      <source>Large</source>
+      <translation>Large</translation>
+    </message>
+    <message>
+      <source>Default</source>
+      <translation>Default</translation>
+    </message>
+    <message>
+      <source>Generic</source>
+      <translation>General</translation>
+    </message>
+    <message>
+      <source>Padded Cell</source>
+      <translation>Anechoic Chamber</translation>
+    </message>
+    <message>
+      <source>Room</source>
+      <translation>Room</translation>
+    </message>
+    <message>
+      <source>Bathroom</source>
+      <translation>Bathroom</translation>
+    </message>
+    <message>
+      <source>Living Room</source>
+      <translation>Living Room</translation>
+    </message>
+    <message>
+      <source>Stone Room</source>
+      <translation>Stone Chamber</translation>
+    </message>
+    <message>
+      <source>Auditorium</source>
+      <translation>Auditorium</translation>
+    </message>
+    <message>
+      <source>Concert Hall</source>
+      <translation>Concert Hall</translation>
+    </message>
+    <message>
+      <source>Cave</source>
+      <translation>Cave</translation>
+    </message>
+    <message>
+      <source>Arena</source>
+      <translation>Arena</translation>
+    </message>
+    <message>
+      <source>Hangar</source>
+      <translation>Hangar</translation>
+    </message>
+    <message>
+      <source>Carpeted hallway</source>
+      <translation>Carpeted Hallway</translation>
+    </message>
+    <message>
+      <source>Hallway</source>
+      <translation>Hallway</translation>
+    </message>
+    <message>
+      <source>Stone Corridor</source>
+      <translation>Stone Corridor</translation>
+    </message>
+    <message>
+      <source>Alley</source>
+      <translation>Alley</translation>
+    </message>
+    <message>
+      <source>Forest</source>
+      <translation>Forest</translation>
+    </message>
+    <message>
+      <source>City</source>
+      <translation>City</translation>
+    </message>
+    <message>
+      <source>Mountains</source>
+      <translation>Mountains</translation>
+    </message>
+    <message>
+      <source>Quarry</source>
+      <translation>Quarry</translation>
+    </message>
+    <message>
+      <source>Plain</source>
+      <translation>Plains</translation>
+    </message>
+    <message>
+      <source>Parking Lot</source>
+      <translation>Parking Lot</translation>
+    </message>
+    <message>
+      <source>Sewer Pipe</source>
+      <translation>Sewer</translation>
+    </message>
+    <message>
+      <source>Under Water</source>
+      <translation>Underwater</translation>
+    </message>
+    <message>
+      <source>Drugged</source>
+      <translation>Sedated</translation>
+    </message>
+    <message>
+      <source>Dizzy</source>
+      <translation>Dizzy</translation>
+    </message>
+    <message>
+      <source>Psychotic</source>
+      <translation>Confused</translation>
+    </message>
+    <message>
+      <source>Karaoke</source>
+      <translation>Karaoke</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertySample</name>
+    <message>
+      <source>Sample Rate</source>
+      <translation>Sample Rate</translation>
+    </message>
+    <message>
+      <source>Bit Depth</source>
+      <translation>Bit Depth</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertySoundEffectControl</name>
+    <message>
+      <source>SoundEffectControl</source>
+      <translation>SoundEffectControl</translation>
+    </message>
+    <message>
+      <source>Turn off the paused music and put on the &quot;no movement&quot; mode</source>
+      <translation>Turn off the paused music and put on
+		the &quot;no movement&quot; mode</translation>
+    </message>
+    <message>
+      <source>Turn off the paused music and put on the &quot;play music&quot; mode</source>
+      <translation>Turn off the paused music and put on
+		the &quot;play music&quot; mode</translation>
+    </message>
+    <message>
+      <source>Turn off the music auto-play/pause function</source>
+      <translation>Turn off the music auto-play/pause
+		function</translation>
+    </message>
+    <message>
+      <source>Disable the linkage between in-ear detection and ANC</source>
+      <translation>Disable the linkage between in-ear detection and ANC</translation>
+    </message>
+    <message>
+      <source>Enable the linkage between in-ear detection and ANC</source>
+      <translation>Enable the linkage between in-ear detection and ANC</translation>
+    </message>
+    <message>
+      <source>Deep</source>
+      <translation>Deep</translation>
+    </message>
+    <message>
+      <source>Comfortable</source>
+      <translation>Comfortable</translation>
+    </message>
+    <message>
+      <source>Self-adaption</source>
+      <translation>Self-adaption</translation>
+    </message>
+    <message>
+      <source>Ambient sound</source>
+      <translation>Ambient sound</translation>
+    </message>
+    <message>
+      <source>Off</source>
+      <translation>Off</translation>
+    </message>
+    <message>
+      <source>Noise reduction</source>
+      <translation>Noise reduction</translation>
+    </message>
+    <message>
+      <source>Set success</source>
+      <translation>Set success</translation>
+    </message>
+    <message>
+      <source>Set failed</source>
+      <translation>Set failed</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Tip</translation>
+    </message>
+    <message>
+      <source>Please wear the headphones and then adjust the noise reduction level.</source>
+      <translation>Please wear the headphones and then adjust the noise reduction level.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>Confirm</translation>
+    </message>
+    <message>
+      <source>Earpiece detection</source>
+      <translation>Earpiece detection</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyXearSurroundHeadphone</name>
+    <message>
+      <source>Surround</source>
+      <translation>Virtual 7.1 Surround Sound</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround</source>
+      <translation>Enable Virtual 7.1 Surround Sound</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround tip</source>
+      <translation>Virtual 7.1 is optimized for AAA games, movies, and media playback, and is not recommended for FPS games.</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround with wire control tip</source>
+      <translation>Enable/disable 7.1 Surround Sound via the inline remote</translation>
+    </message>
+    <message>
+      <source>Enable Surround Max</source>
+      <translation>Enable Surround Expansion</translation>
+    </message>
+    <message>
+      <source>Game Mode</source>
+      <translation>Gaming Mode</translation>
+    </message>
+    <message>
+      <source>Movie Mode</source>
+      <translation>Movie Mode</translation>
+    </message>
+    <message>
+      <source>Room Size</source>
+      <translation>Room Size</translation>
+    </message>
+  </context>
 </TS>

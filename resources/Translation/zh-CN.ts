@@ -1043,4 +1043,515 @@ us analyze the problem, optional.</source>
       <translation>默认设备</translation>
     </message>
   </context>
+  <context>
+    <name>PropertyDeviceInfo</name>
+    <message>
+      <source>Settings</source>
+      <translation>设置</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
+    <message>
+      <source>Don't turn off</source>
+      <translation>不关机</translation>
+    </message>
+    <message>
+      <source>Shut down in 10 minutes</source>
+      <translation>10 分钟后关机</translation>
+    </message>
+    <message>
+      <source>Shut down in 20 minutes</source>
+      <translation>20 分钟后关机</translation>
+    </message>
+    <message>
+      <source>Shut down in 30 minutes</source>
+      <translation>30 分钟后关机</translation>
+    </message>
+    <message>
+      <source>Shut down in 1 hour</source>
+      <translation>1 小时后关机</translation>
+    </message>
+    <message>
+      <source>Shut down in 1.5 hour</source>
+      <translation>1.5 小时后关机</translation>
+    </message>
+    <message>
+      <source>2.4G mode</source>
+      <translation>2.4G 模式</translation>
+    </message>
+    <message>
+      <source>Bluetooth mode</source>
+      <translation>蓝牙模式</translation>
+    </message>
+    <message>
+      <source>Wired mode</source>
+      <translation>有线模式</translation>
+    </message>
+    <message>
+      <source>Mute</source>
+      <translation>静音</translation>
+    </message>
+    <message>
+      <source>High-definition human voice</source>
+      <translation>高清人声</translation>
+    </message>
+    <message>
+      <source>Environmental noise reduction</source>
+      <translation>环境降噪</translation>
+    </message>
+    <message>
+      <source>Switching to Game Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到游戏模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Switching to Music Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到音乐模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到专属调音模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到三角洲行动调音模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到无畏契约调音模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Switching to Movie Mode will close the EQ. Do you want to continue?</source>
+      <translation>切换到电影模式将关闭均衡器，是否继续？</translation>
+    </message>
+    <message>
+      <source>Notice</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to clear the Bluetooth pairing records?</source>
+      <translation>确定要清除蓝牙配对记录吗？</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to restore the factory settings?</source>
+      <translation>确定要恢复出厂设置吗？</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to switch the connection mode?</source>
+      <translation>确定要切换连接模式吗？</translation>
+    </message>
+    <message>
+      <source>Changed mode successed</source>
+      <translation>切换模式成功</translation>
+    </message>
+    <message>
+      <source>Changed mode failed</source>
+      <translation>切换模式失败</translation>
+    </message>
+    <message>
+      <source>The Bluetooth pairing records have been cleared and the factory settings have been restored</source>
+      <translation>已清除蓝牙配对记录并恢复出厂设置</translation>
+    </message>
+    <message>
+      <source>Bluetooth pairing records have been cleared</source>
+      <translation>已清除蓝牙配对记录</translation>
+    </message>
+    <message>
+      <source>Restoring the factory settings failed</source>
+      <translation>恢复出厂设置失败</translation>
+    </message>
+    <message>
+      <source>Clearing the Bluetooth pairing records failed</source>
+      <translation>清除蓝牙配对记录失败</translation>
+    </message>
+    <message>
+      <source>Set shut down plan failed</source>
+      <translation>设置关机计划失败</translation>
+    </message>
+    <message>
+      <source>Set shut down plan success</source>
+      <translation>设置关机计划成功</translation>
+    </message>
+    <message>
+      <source>Set scene mode failed</source>
+      <translation>设置场景模式失败</translation>
+    </message>
+    <message>
+      <source>Set scene mode success</source>
+      <translation>设置场景模式成功</translation>
+    </message>
+    <message>
+      <source>Set notify volume success</source>
+      <translation>设置提示音量成功</translation>
+    </message>
+    <message>
+      <source>Set notify volume failed</source>
+      <translation>设置提示音量失败</translation>
+    </message>
+    <message>
+      <source>Changed to 2.4G mode</source>
+      <translation>已切换到 2.4G 模式</translation>
+    </message>
+    <message>
+      <source>Changed to Bluetooth mode</source>
+      <translation>已切换到蓝牙模式</translation>
+    </message>
+    <message>
+      <source>Changed to Wired mode</source>
+      <translation>已切换到有线模式</translation>
+    </message>
+    <message>
+      <source>Device firmware version</source>
+      <translation>设备固件版本</translation>
+    </message>
+    <message>
+      <source>Dongle firmware version</source>
+      <translation>接收器固件版本</translation>
+    </message>
+    <message>
+      <source>Mac address</source>
+      <translation>MAC 地址</translation>
+    </message>
+    <message>
+      <source>Shutdown</source>
+      <translation>自动关机</translation>
+    </message>
+    <message>
+      <source>Notify volume</source>
+      <translation>提示音量</translation>
+    </message>
+    <message>
+      <source>Connection mode</source>
+      <translation>连接模式</translation>
+    </message>
+    <message>
+      <source>Please select</source>
+      <translation>请选择</translation>
+    </message>
+    <message>
+      <source>FPS</source>
+      <translation>FPS</translation>
+    </message>
+    <message>
+      <source>Game mode</source>
+      <translation>游戏模式</translation>
+    </message>
+    <message>
+      <source>Balanced</source>
+      <translation>均衡</translation>
+    </message>
+    <message>
+      <source>Music mode</source>
+      <translation>音乐模式</translation>
+    </message>
+    <message>
+      <source>Dedicated tuning mode</source>
+      <translation>专属调音模式</translation>
+    </message>
+    <message>
+      <source>Strelvo</source>
+      <translation>Strelvo</translation>
+    </message>
+    <message>
+      <source>Delta Force tuning mode</source>
+      <translation>三角洲行动调音模式</translation>
+    </message>
+    <message>
+      <source>Valorant tuning mode</source>
+      <translation>无畏契约调音模式</translation>
+    </message>
+    <message>
+      <source>Movie mode</source>
+      <translation>电影模式</translation>
+    </message>
+    <message>
+      <source>Clear Bluetooth</source>
+      <translation>清除蓝牙</translation>
+    </message>
+    <message>
+      <source>Reset Device</source>
+      <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+      <source>Microphone noise reduction mode</source>
+      <translation>麦克风降噪模式</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyEM</name>
+    <message>
+      <source>Environmental sound effects</source>
+      <translation>环境音效</translation>
+    </message>
+    <message>
+      <source>Start environmental simulation sound effects</source>
+      <translation>开启环境模拟音效</translation>
+    </message>
+    <message>
+      <source>Start environmental simulation sound effects tip</source>
+      <translation>模拟多种环境，营造更具沉浸感和真实感的临场体验。</translation>
+    </message>
+    <message>
+      <source>Environment</source>
+      <translation>环境</translation>
+    </message>
+    <message>
+      <source>Room Size</source>
+      <translation>房间大小</translation>
+    </message>
+    <message>
+      <source>Small</source>
+      <translation>小</translation>
+    </message>
+    <message>
+      <source>Medium</source>
+      <translation>中</translation>
+    </message>
+    <message>
+      <source>Large</source>
+      <translation>大</translation>
+    </message>
+    <message>
+      <source>Default</source>
+      <translation>默认</translation>
+    </message>
+    <message>
+      <source>Generic</source>
+      <translation>通用</translation>
+    </message>
+    <message>
+      <source>Padded Cell</source>
+      <translation>消音室</translation>
+    </message>
+    <message>
+      <source>Room</source>
+      <translation>房间</translation>
+    </message>
+    <message>
+      <source>Bathroom</source>
+      <translation>浴室</translation>
+    </message>
+    <message>
+      <source>Living Room</source>
+      <translation>客厅</translation>
+    </message>
+    <message>
+      <source>Stone Room</source>
+      <translation>石室</translation>
+    </message>
+    <message>
+      <source>Auditorium</source>
+      <translation>礼堂</translation>
+    </message>
+    <message>
+      <source>Concert Hall</source>
+      <translation>音乐厅</translation>
+    </message>
+    <message>
+      <source>Cave</source>
+      <translation>洞穴</translation>
+    </message>
+    <message>
+      <source>Arena</source>
+      <translation>竞技场</translation>
+    </message>
+    <message>
+      <source>Hangar</source>
+      <translation>机库</translation>
+    </message>
+    <message>
+      <source>Carpeted hallway</source>
+      <translation>地毯走廊</translation>
+    </message>
+    <message>
+      <source>Hallway</source>
+      <translation>走廊</translation>
+    </message>
+    <message>
+      <source>Stone Corridor</source>
+      <translation>石廊</translation>
+    </message>
+    <message>
+      <source>Alley</source>
+      <translation>小巷</translation>
+    </message>
+    <message>
+      <source>Forest</source>
+      <translation>森林</translation>
+    </message>
+    <message>
+      <source>City</source>
+      <translation>城市</translation>
+    </message>
+    <message>
+      <source>Mountains</source>
+      <translation>山区</translation>
+    </message>
+    <message>
+      <source>Quarry</source>
+      <translation>采石场</translation>
+    </message>
+    <message>
+      <source>Plain</source>
+      <translation>平原</translation>
+    </message>
+    <message>
+      <source>Parking Lot</source>
+      <translation>停车场</translation>
+    </message>
+    <message>
+      <source>Sewer Pipe</source>
+      <translation>下水道</translation>
+    </message>
+    <message>
+      <source>Under Water</source>
+      <translation>水下</translation>
+    </message>
+    <message>
+      <source>Drugged</source>
+      <translation>迷幻</translation>
+    </message>
+    <message>
+      <source>Dizzy</source>
+      <translation>眩晕</translation>
+    </message>
+    <message>
+      <source>Psychotic</source>
+      <translation>错乱</translation>
+    </message>
+    <message>
+      <source>Karaoke</source>
+      <translation>卡拉OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertySample</name>
+    <message>
+      <source>Sample Rate</source>
+      <translation>采样率</translation>
+    </message>
+    <message>
+      <source>Bit Depth</source>
+      <translation>位深度</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertySoundEffectControl</name>
+    <message>
+      <source>SoundEffectControl</source>
+      <translation>音效控制</translation>
+    </message>
+    <message>
+      <source>Turn off the paused music and put on the &quot;no movement&quot; mode</source>
+      <translation>关闭暂停音乐并开启“无动作”模式</translation>
+    </message>
+    <message>
+      <source>Turn off the paused music and put on the &quot;play music&quot; mode</source>
+      <translation>关闭暂停音乐并开启“播放音乐”模式</translation>
+    </message>
+    <message>
+      <source>Turn off the music auto-play/pause function</source>
+      <translation>关闭音乐自动播放/暂停功能</translation>
+    </message>
+    <message>
+      <source>Disable the linkage between in-ear detection and ANC</source>
+      <translation>关闭入耳检测与主动降噪的联动</translation>
+    </message>
+    <message>
+      <source>Enable the linkage between in-ear detection and ANC</source>
+      <translation>开启入耳检测与主动降噪的联动</translation>
+    </message>
+    <message>
+      <source>Deep</source>
+      <translation>深度</translation>
+    </message>
+    <message>
+      <source>Comfortable</source>
+      <translation>舒适</translation>
+    </message>
+    <message>
+      <source>Self-adaption</source>
+      <translation>自适应</translation>
+    </message>
+    <message>
+      <source>Ambient sound</source>
+      <translation>环境音</translation>
+    </message>
+    <message>
+      <source>Off</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>Noise reduction</source>
+      <translation>降噪</translation>
+    </message>
+    <message>
+      <source>Set success</source>
+      <translation>设置成功</translation>
+    </message>
+    <message>
+      <source>Set failed</source>
+      <translation>设置失败</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>Please wear the headphones and then adjust the noise reduction level.</source>
+      <translation>请佩戴耳机后再调节降噪等级。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Earpiece detection</source>
+      <translation>入耳检测</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyXearSurroundHeadphone</name>
+    <message>
+      <source>Surround</source>
+      <translation>虚拟 7.1 环绕声</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround</source>
+      <translation>开启虚拟 7.1 环绕声</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround tip</source>
+      <translation>虚拟 7.1 针对 3A 游戏、电影和媒体播放优化，不建议在 FPS 游戏中使用。</translation>
+    </message>
+    <message>
+      <source>Enable XearSurround with wire control tip</source>
+      <translation>通过线控开启/关闭 7.1 环绕声</translation>
+    </message>
+    <message>
+      <source>Enable Surround Max</source>
+      <translation>开启环绕扩展</translation>
+    </message>
+    <message>
+      <source>Game Mode</source>
+      <translation>游戏模式</translation>
+    </message>
+    <message>
+      <source>Movie Mode</source>
+      <translation>电影模式</translation>
+    </message>
+    <message>
+      <source>Room Size</source>
+      <translation>房间大小</translation>
+    </message>
+  </context>
 </TS>

@@ -129,7 +129,11 @@ public:
     ParamSynCenter hub{nullptr, 176};
     QHash<int, QVariant> device;
     QList<QPair<int, QVariant>> writes;
-    void Add(int id, const QVariant& value)
+    // echo: a change the page reports comes back to its setter, as the chip drivers do it.
+    void Add(int id, const QVariant& value, bool echo = false) { Add(id, value.metaType().id(), value, echo); }
+    // A parameter whose device holds no value yet: binding pushes nothing.
+    void AddEmpty(int id, int metaType) { Add(id, metaType, QVariant(), true); }
+    void Add(int id, int metaType, const QVariant& value, bool echo)
     {
         device[id] = value;
         auto* ep = new ParamEndpoint(
@@ -139,13 +143,21 @@ public:
                 device[id] = v;
             },
             [this, id](EndpointType) { return device.value(id); });
-        hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), value.metaType().id(), ep, false, false,
-                                           false, false));
+        hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), metaType, ep, false, echo, false, false));
     }
     void Push(int id, const QVariant& value)
     {
         device[id] = value;
         hub.NotifyDeviceChanged(id);
+    }
+    QVariantList ValuesWritten(int id) const
+    {
+        QVariantList out;
+        for (const auto& w : writes) {
+            if (w.first == id)
+                out.append(w.second);
+        }
+        return out;
     }
     int WritesOf(int id) const
     {

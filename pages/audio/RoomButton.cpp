@@ -1,0 +1,39 @@
+#include "pages/audio/RoomButton.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+QPushButton* MakeRoomButton(const char* image)
+{
+    auto* b = new QPushButton;
+    b->setCheckable(true);
+    b->setFixedSize(80, 80);
+    b->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/%1);}"
+                                    "QPushButton:hover{border-image:url(:/ARVELOConnect/%1_hover);}"
+                                    "QPushButton:pressed{border-image:url(:/ARVELOConnect/%1_hover);}"
+                                    "QPushButton:checked{border-image:url(:/ARVELOConnect/%1_selected);}"
+                                    "QPushButton:disabled{border-image:url(:/ARVELOConnect/%1_disable);}")
+                         .arg(QLatin1String(image)));
+    return b;
+}
+} // namespace
+
+RoomButtons MakeRoomButtons(QObject* groupOwner)
+{
+    RoomButtons r;
+    r.row = new QHBoxLayout;
+    r.row->setContentsMargins(0, 0, 0, 0);
+    r.row->setSpacing(40);
+    r.small = MakeRoomButton("room_small");
+    r.medium = MakeRoomButton("room_medium");
+    r.large = MakeRoomButton("room_large");
+    auto* group = new QButtonGroup(groupOwner);
+    group->setExclusive(true);
+    for (QPushButton* b : {r.small, r.medium, r.large}) {
+        r.row->addWidget(b, 0, Qt::AlignHCenter);
+        group->addButton(b);
+    }
+    return r;
+}
