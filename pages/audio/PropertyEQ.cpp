@@ -73,6 +73,9 @@ QScrollArea* ListArea(QVBoxLayout** inner, int spacing)
     auto* content = new QWidget;
     *inner = Column(content, spacing);
     area->setWidget(content);
+    // The panel's own background shows through (setWidget turned filling on).
+    content->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
     return area;
 }
 
