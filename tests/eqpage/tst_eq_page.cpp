@@ -448,6 +448,38 @@ private slots:
         QVERIFY(!QFile::exists(EqUserFilePath(render) + ".bad"));
     }
 
+    void sliderScaleFollowsThePresetFile_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<float>("gainOfSeven");
+        QTest::newRow("precision 5") << int(kCmWire) << QByteArray(R"("precision":5,"max_db":20)") << 40 << 3.5f;
+        QTest::newRow("huge maximum") << int(kObelyx) << QByteArray(R"("precision":10,"max_db":2147483647)")
+                                      << (1 << 20) << 7.0f;
+    }
+    void sliderScaleFollowsThePresetFile()
+    {
+        QFETCH(int, device);
+        QFETCH(QByteArray, section);
+        QFETCH(int, maximum);
+        QFETCH(float, gainOfSeven);
+        const QString folder = g_deviceResourceDir + World::Rec(device)->id;
+        QDir().mkpath(folder);
+        QFile f(folder + "/preseteq.json");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"render\":{\"band_count\":10," + section + "}}");
+        f.close();
+        FakeHub h;
+        FillEqHub(h);
+        Page p(&h.hub, device, false);
+        QCOMPARE(p.eq->BandSliders()[0]->maximum(), maximum);
+        QCOMPARE(p.eq->BandSliders()[0]->minimum(), -maximum);
+        p.eq->BandSliders()[0]->setValue(7);
+        QCOMPARE(p.eq->CurrentGains()[0], gainOfSeven);
+        QCOMPARE(h.device[12].toFloat(), gainOfSeven);
+    }
+
     void textsFollowTheModel()
     {
         FakeHub h;
