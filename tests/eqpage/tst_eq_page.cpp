@@ -480,6 +480,18 @@ private slots:
         QCOMPARE(h.device[12].toFloat(), gainOfSeven);
     }
 
+    // A driver that could not be created hands no hub: the page still works on its own.
+    void pageWithoutHub()
+    {
+        Page p(nullptr, kCmPlain, false);
+        QVERIFY(!p.eq->IsHubEqFlat());
+        Preset(p.eq, 0, 1)->click();
+        QCOMPARE(p.eq->CurrentGains()[0], 3.0f);
+        p.eq->BandSliders()[0]->setValue(4);
+        p.eq->EqSwitch()->GetCheckBox()->click();
+        QCOMPARE(p.eq->CurrentGains()[0], 4.0f);
+    }
+
     void textsFollowTheModel()
     {
         FakeHub h;
