@@ -275,8 +275,12 @@ QWidget* PropertyMacroMgr::InitExtraUI()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
+    scroll->viewport()->setAutoFillBackground(false);
     listPanelLayout->addWidget(scroll);
     auto* inner = new QWidget(scroll);
+    inner->setAutoFillBackground(false);
+    inner->setAttribute(Qt::WA_TranslucentBackground);
     inner->setMinimumWidth(800);
     scroll->setWidget(inner);
     auto* columns = new QHBoxLayout(inner);
@@ -876,9 +880,7 @@ QList<QStandardItem*> PropertyMacroMgr::ActionCells(bool keytype, bool isRelease
 
 void PropertyMacroMgr::AppendActionRow(bool keytype, bool isRelease, const QString& keyName, quint32 delay)
 {
-    actionModel->blockSignals(true);
     actionModel->appendRow(ActionCells(keytype, isRelease, keyName, delay));
-    actionModel->blockSignals(false);
     if (actionTable) {
         actionTable->clearSelection();
         SelectActionRow(actionTable, actionModel->rowCount() - 1);
@@ -916,9 +918,7 @@ bool PropertyMacroMgr::InsertAction(int keyState, int type, int value, quint32 d
 void PropertyMacroMgr::InsertActionRow(bool keytype, bool isRelease, const QString& keyName, quint32 delay)
 {
     const int p = std::min(FirstSelectedRow() + 1, actionModel->rowCount());
-    actionModel->blockSignals(true);
     actionModel->insertRow(p, ActionCells(keytype, isRelease, keyName, delay));
-    actionModel->blockSignals(false);
     if (actionTable) {
         actionTable->clearSelection();
         SelectActionRow(actionTable, p);
@@ -957,9 +957,7 @@ void PropertyMacroMgr::SetActionHeader()
 
 void PropertyMacroMgr::ShowCurrentMacro()
 {
-    actionModel->blockSignals(true);
     actionModel->clear();
-    actionModel->blockSignals(false);
     SetActionHeader();
     const int i = Selected();
     if (i < 0)
@@ -1122,9 +1120,7 @@ void PropertyMacroMgr::DeleteAction()
 
 void PropertyMacroMgr::RemoveAllActions()
 {
-    actionModel->blockSignals(true);
     actionModel->clear();
-    actionModel->blockSignals(false);
     SetActionHeader();
     const int i = Selected();
     if (i >= 0) {
@@ -1143,10 +1139,10 @@ void PropertyMacroMgr::OnActionItemChanged(QStandardItem* item)
         return;
     const quint32 delay = DelayValue(actionModel->data(index).toString());
     macroList[i].context[index.row()].delay = delay;
-    // Show what was stored ("-5" and "abc" become 0).
-    actionModel->blockSignals(true);
-    actionModel->setData(index, QString::number(delay));
-    actionModel->blockSignals(false);
+    // Show what was stored ("-5" and "abc" become 0); the model's views must see it, so the
+    // change comes back here once and then matches.
+    if (actionModel->data(index).toString() != QString::number(delay))
+        actionModel->setData(index, QString::number(delay));
     macroFile.SetName(macroNames[i]);
     macroFile.Write(&macroList[i], playTypes[i]);
 }
