@@ -542,35 +542,30 @@ void PropertyMacroMgr::OnUpdateUIStatue(MouseFlashDataMap* flashData)
     if (!flashData || !macroListWidget)
         return;
     for (int slot = 0; slot < 16; ++slot) {
-        const MacroKey& m = flashData->MacroKeys[slot];
-        if (m.nameLength == 0)
-            continue;
-        const QString name = DecodeName(m);
-        if (name.isEmpty() || macroNames.contains(name))
-            continue;
-        MacroKey copy = m;
-        copy.nameLength = std::min<uint8_t>(copy.nameLength, MacroFile::kMaxNameBytes);
-        copy.contextCount = std::min<uint8_t>(copy.contextCount, kMaxActions);
-        macroList.append(copy);
-        macroNames.append(name);
-        playTypes.append(flashData->Keys[slot].param2);
-        macroFile.SetName(name);
-        AddItem(name, true, false);
+        const QString name = DecodeName(flashData->MacroKeys[slot]);
+        if (!name.isEmpty())
+            AddDeviceMacro(*flashData, slot, name);
     }
     emit OnSetMacroName();
 }
 
 void PropertyMacroMgr::AddDeviceMacro(int slot, const QString& name)
 {
-    MouseFlashDataMap* block = JMHidMessage::Instance()->currentFlashData;
-    if (!block || slot < 0 || slot >= 16 || macroNames.contains(name) || !macroListWidget)
+    if (MouseFlashDataMap* block = JMHidMessage::Instance()->currentFlashData)
+        AddDeviceMacro(*block, slot, name);
+}
+
+void PropertyMacroMgr::AddDeviceMacro(const MouseFlashDataMap& block, int slot, const QString& name)
+{
+    if (slot < 0 || slot >= 16 || macroNames.contains(name) || !macroListWidget)
         return;
-    MacroKey copy = block->MacroKeys[slot];
+    MacroKey copy = block.MacroKeys[slot];
     copy.nameLength = std::min<uint8_t>(copy.nameLength, MacroFile::kMaxNameBytes);
     copy.contextCount = std::min<uint8_t>(copy.contextCount, kMaxActions);
     macroList.append(copy);
     macroNames.append(name);
-    playTypes.append(block->Keys[slot].param2);
+    // The play type is the third byte of the record of the button that owns the slot.
+    playTypes.append(block.Keys[slot].param2);
     macroFile.SetName(name);
     AddItem(name, true, false);
 }

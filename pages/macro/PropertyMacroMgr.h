@@ -105,6 +105,7 @@ protected:
 
 private:
     int Selected() const; // index of the selected macro, -1 for none
+    void AddDeviceMacro(const MouseFlashDataMap& block, int slot, const QString& name);
     QString UniqueName(const QString& requested, int skip) const;
     void StoreName(MacroKey& key, const QString& name);
     void AddItem(const QString& name, bool sizeHint, bool newStyle);

@@ -537,6 +537,35 @@ private slots:
         QCOMPARE(fake->Users(GlobalInputSource::Mouse), 0);
     }
 
+    // The view goes while a recording runs: widgets first, or the page first.
+    void destroyedWhileRecording_data()
+    {
+        QTest::addColumn<bool>("widgetsFirst");
+        QTest::newRow("widgets first") << true;
+        QTest::newRow("page first") << false;
+    }
+    void destroyedWhileRecording()
+    {
+        QFETCH(bool, widgetsFirst);
+        auto* host = new QWidget;
+        page->InitUI()->setParent(host);
+        page->InitExtraUI()->setParent(host);
+        host->show();
+        page->NewMacro("m");
+        StartCapturing();
+        if (widgetsFirst) {
+            delete host;
+            delete page;
+        } else {
+            delete page;
+            delete host;
+        }
+        page = nullptr;
+        QCOMPARE(fake->Users(GlobalInputSource::Keyboard), 0);
+        QCOMPARE(fake->Users(GlobalInputSource::Mouse), 0);
+        page = MakePage();
+    }
+
     // --- inserting and editing ---
 
     void insertMouseButtonAfterSelectedRow()
