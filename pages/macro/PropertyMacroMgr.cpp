@@ -200,7 +200,7 @@ QWidget* PropertyMacroMgr::InitUI()
     delayField = new UnitQLineEdit(pageWidget);
     delayField->setFixedWidth(100);
     delayField->setText(QStringLiteral("50"));
-    delayField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;"));
+    delayField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;background-color:#181818;border:1px solid #3A3F48;"));
     delayField->SetUnitText(QStringLiteral("ms"));
     delayRow->addWidget(fixedDelay);
     delayRow->addStretch();
@@ -228,7 +228,7 @@ QWidget* PropertyMacroMgr::InitUI()
     countField = new UnitQLineEdit(pageWidget);
     countField->setFixedWidth(100);
     countField->setText(QStringLiteral("1"));
-    countField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;"));
+    countField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;background-color:#181818;border:1px solid #3A3F48;"));
     countField->SetUnitText(tr("count"));
     countRow->addWidget(countButton);
     countRow->addStretch();
