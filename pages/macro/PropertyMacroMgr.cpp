@@ -480,7 +480,7 @@ void PropertyMacroMgr::StoreName(MacroKey& key, const QString& name)
     key.nameLength = length;
 }
 
-void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle)
+QListWidgetItem* PropertyMacroMgr::MakeItem(const QString& name, bool sizeHint, bool newStyle) const
 {
     auto* item = new QListWidgetItem(name);
     item->setTextAlignment(Qt::AlignCenter);
@@ -494,6 +494,12 @@ void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle
         item->setForeground(Qt::white);
         item->setBackground(QColor(0, 0, 0, 0));
     }
+    return item;
+}
+
+void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle)
+{
+    QListWidgetItem* item = MakeItem(name, sizeHint, newStyle);
     macroListWidget->addItem(item);
     macroListWidget->setCurrentItem(item);
     macroListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -523,10 +529,7 @@ void PropertyMacroMgr::LoadMacros()
     for (int i = first; i < macroList.size(); ++i) {
         const QString name = DecodeName(macroList[i]);
         macroNames.append(name);
-        auto* item = new QListWidgetItem(name);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setSizeHint(QSize(macroListWidget->width(), 30));
+        QListWidgetItem* item = MakeItem(name, true, false);
         macroListWidget->blockSignals(true);
         macroListWidget->addItem(item);
         macroListWidget->setCurrentItem(item);
