@@ -63,6 +63,22 @@ bool InstallSimulatedDevices()
     backend->Plug(headset(0x4061, simheadset::Link::Cable, "ARVELO Brenlow THX"));
     backend->Plug(headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo"));
     backend->Plug(headset(0x40A1, simheadset::Link::Cable, "ARVELO Moravin"));
+    // A headset with its dock behind their receiver, lights on both: one interface, three collections.
+    {
+        simheadset::SimHeadsetOptions o;
+        o.pid = 0x4101;
+        o.link = simheadset::Link::Receiver;
+        o.deviceMi = o.ledMi = o.dockLedMi = 3;
+        o.deviceCol = 1;
+        o.ledCol = 2;
+        o.dockLedCol = 3;
+        o.dockLedInterface = true;
+        o.product = QStringLiteral("ARVELO Corvith Dock");
+        auto docked = std::make_shared<simheadset::SimHeadset>(o);
+        docked->SetBattery(80, 0);
+        docked->SetFirmware(1, 2, 3);
+        backend->Plug(docked);
+    }
     // The keyboard with its lights.
     backend->Plug(std::make_shared<simled::SimKadrine>(0x40E1));
     // The mouse's receiver: present on USB, the mouse itself answers through the mouse library.

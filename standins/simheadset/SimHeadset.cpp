@@ -35,14 +35,14 @@ SimHeadset::SimHeadset(const SimHeadsetOptions& options)
     : SimHidDevice(options.vid, options.pid)
     , m_options(options)
 {
-    AddInterface(options.deviceMi, -1, options.product);
+    AddInterface(options.deviceMi, options.deviceCol, options.product);
     if (options.ledInterface)
-        AddInterface(options.ledMi, -1, options.product);
+        AddInterface(options.ledMi, options.ledCol, options.product);
     else
         AddInterface(simhid::SimInterface{QStringLiteral("unused-led-%1").arg(options.pid), QStringLiteral("none"), -1,
                                           kReportLength, true});
     if (options.dockLedInterface)
-        m_dockLedInterface = AddInterface(options.dockLedMi, -1, options.product);
+        m_dockLedInterface = AddInterface(options.dockLedMi, options.dockLedCol, options.product);
 }
 
 // ---- switches -------------------------------------------------------------------------------

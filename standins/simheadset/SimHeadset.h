@@ -77,6 +77,11 @@ struct SimHeadsetOptions {
     int deviceMi = 3;
     int ledMi = 4;
     int dockLedMi = 5;
+    // Usage collections (col01, col02…) of the interfaces; -1: none. Models with one interface
+    // of three collections take mi 3 with collections 1, 2 and 3.
+    int deviceCol = -1;
+    int ledCol = -1;
+    int dockLedCol = -1;
     QString product = QStringLiteral("ARVELO Headset");
     ExtendedStyle extended = ExtendedStyle::SceneAndNotice;
 };

@@ -102,7 +102,7 @@ int main(int argc, char** argv)
                 return false;
             connected += mgr->IsDeviceConnected(i);
         }
-        return connected >= 5;
+        return connected >= 6;
     };
     while (!ready() && waited.elapsed() < 30000)
         Settle(100);
