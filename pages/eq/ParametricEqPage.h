@@ -1,0 +1,181 @@
+#pragma once
+// What the two parametric equaliser pages share: the data model, the page and editor widgets, the
+// selection and editing handlers, the toolbar, export and import, and the profile section. The
+// pages differ in where a band set goes (the headset through the connecter, or the THX driver's
+// hub) and in a few rules, answered by the virtual operations below.
+#include "pages/audio/Property.h"
+#include "pages/eq/EqConfig.h"
+#include "pages/eq/EqEntry.h"
+#include "pages/eq/EqExportFile.h"
+
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class CustomEQItem;
+class DeviceConnecter;
+class EQPlotView;
+class HorizontalParamControl;
+class IconButton;
+class IconTipButton;
+class MainSliderParamControl;
+class QButtonGroup;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class SubEQItem;
+class TipCheckLabel;
+
+class ParametricEqPage : public Property {
+    Q_OBJECT
+public:
+    // The waits a test must cross, from one place: the THX switch lock (1000 ms), the pause after
+    // the Obelyx switch's scene-mode write (40 ms) and how long the Obelyx page waits for the
+    // headset's answer to a tuning-mode save (5000 ms).
+    static int SwitchLockMs();
+    static int SwitchPauseMs();
+    static int TuningReplyTimeoutMs();
+    static void SetTimingForTests(int switchLockMs, int switchPauseMs, int tuningReplyTimeoutMs);
+
+    // The whole-hertz value of a frequency: cut toward zero, one up when the rest is above 0.5.
+    static int RoundFrequency(float x);
+    // The note under the equaliser switch for a model key; empty when the model has none.
+    static QString DescriptionNoteSource(const QString& modelKey, bool obelyxPage);
+
+    QWidget* InitUI() override;
+    QWidget* InitExtraUI() override;
+    void RetranslateUI() override;
+    void LoadProfile(const QJsonObject& profile, QString profileKey, bool isDefault, bool keepUserEqs) override;
+    void SaveProfile(QJsonObject& profile, QString profileKey) override;
+    void DeleteProfile(QString profileKey) override;
+
+    // Steps 2 to 4 of restoring a selection: from selectType (clamped), selectIndex, selectSubIndex.
+    void RestoreSelection();
+
+    // The band set shown and sent; what tests and the screenshots read.
+    const EqConfig& CurrentConfig() const { return currentConfig; }
+    QList<EqEntry>& Entries(int type) { return entries[size_t(type)]; }
+    EQPlotView* PlotView() const { return plotView; }
+
+signals:
+    void sigUndoAvailable(bool available);
+    void sigRedoAvailable(bool available);
+
+protected:
+    ParametricEqPage(QObject* parent, ParamSynCenter* center, int deviceIndex, bool thxPage);
+
+    // Page rules.
+    virtual void WriteBands(int band) = 0; // -1 all bands
+    virtual bool WritesWhileOff() const = 0;
+    virtual void SelectionHandler(bool bSetToDev);
+    virtual void OnSceneModeChanged(int sceneMode) = 0;
+    virtual void OnSaveToTuningMode() = 0;
+    virtual void OnSwitchToggled() = 0;
+    virtual void OnOverallGainChanged(float) {}
+    // The user-equaliser file of this page; the list's own file format lives elsewhere.
+    virtual void SaveSelfDefineEQ();
+    virtual void LoadSelfDefineEQ();
+
+    void SelectionHandlerImpl(bool bSetToDev);
+    void FillSubButtons();
+    void UpdateUnsavedHint();
+    void SetUserTabToolsVisible(bool visible);
+    void UpdateParamControls(bool enabled);
+    void UpdateOverallGainHint();
+    void CopyToCheckedUserEntry();
+    int CheckedUserIndex() const;
+    DeviceConnecter* Connecter() const;
+    bool RecordFlag(const char* which) const;
+    void ShowTuningResult(bool ok);
+
+    // Editing handlers.
+    void PlotValueChangedEnd(float centerFreq, float gain, float q);
+    void PlotSelectChanged(int band);
+    void BandControlChanged(int what, float value); // 0 frequency, 1 gain, 2 Q
+
+    // User-equaliser commands.
+    void AddSelfDefineEq(const QString& proposedName);
+    QString MakeCopyName(const QString& name) const;
+    CustomEQItem* AddCustomEqItem(const QString& name, bool checked);
+    void CopyEq(CustomEQItem* item);
+    void DeleteSelfDefineEq(CustomEQItem* item);
+    void ResetEq();
+    void ApplyEqConfig(const EqConfig& eq);
+
+    // Edit history.
+    void RecordHistoryPoint();
+    void ClearHistory();
+    void Undo();
+    void Redo();
+
+    // Export and import.
+    void ExportCustomEq();
+    void ImportCustomEq();
+
+    // Toolbar.
+    void OnSubButtonClicked();
+    void OnSubRenamed(int button, const QString& newName);
+    void OnSaveAs();
+    void OnRestore();
+    void OnEditorResized();
+
+    const bool thxPage;
+
+    QVBoxLayout* editorLayout = nullptr;
+    TipCheckLabel* eqSwitch = nullptr;
+    QLabel* descriptionLabel = nullptr;
+    QWidget* selectionPanel = nullptr;
+    IconTipButton* tuningModeButton = nullptr;
+    QStackedWidget* pageStack = nullptr;
+    QPushButton* presetTab = nullptr;
+    QPushButton* userTab = nullptr;
+    QStackedWidget* modeStack = nullptr;
+    std::array<IconButton*, 3> modeButtons{};
+    IconButton* addButton = nullptr;
+    int selectType = 0;
+    int selectIndex = 0;
+    int selectSubIndex = 0;
+    std::array<QList<EqEntry>, 4> entries;
+    std::array<QButtonGroup*, 4> listGroups{};
+    bool eqEnabled = false; // Obelyx page only
+    EqConfig currentConfig;
+    QString profileKey;
+    bool newProfile = false;
+    bool profileIsDefault = false;
+    EQPlotView* plotView = nullptr;
+    int deviceIndex;
+    QVBoxLayout* userListLayout = nullptr;
+    std::array<SubEQItem*, 3> subButtons{};
+    QButtonGroup* subGroup = nullptr;
+    MainSliderParamControl* overallGainControl = nullptr; // Obelyx page only
+    int shownType = -1;
+    int shownIndex = -1;
+    QWidget* hintRow = nullptr;
+    IconTipButton* saveAsButton = nullptr;
+    IconTipButton* restoreButton = nullptr;
+    IconTipButton* exportButton = nullptr;
+    IconTipButton* undoButton = nullptr;
+    IconTipButton* redoButton = nullptr;
+    IconTipButton* resetButton = nullptr;
+    HorizontalParamControl* centerFreqControl = nullptr;
+    HorizontalParamControl* gainControl = nullptr;
+    HorizontalParamControl* qControl = nullptr;
+    int activeType = 0;
+    int activeIndex = -1;
+    int activeSubIndex = 0;
+    QList<EqConfig> undoStack;
+    QList<EqConfig> redoStack;
+    bool historyEnabled = false;
+
+private:
+    void BuildPageWidget();
+    QWidget* BuildPresetPage();
+    QWidget* BuildUserPage();
+    void BuildTopArea(QVBoxLayout* layout);
+    QString Tr(const char* source) const;
+    void EmitHistoryState();
+};
