@@ -21,4 +21,6 @@ struct EqEntry {
     // The parametric band set in use; an index out of range falls back to the first band set,
     // and an entry with none gains one default band set. The reference is the stored band set.
     EqConfig& SelectedSubEq();
+    // The same for the graphic page's gain lists: an entry with none gains ten zero gains.
+    QList<float>& SelectedGains();
 };
