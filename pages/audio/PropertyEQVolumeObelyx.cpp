@@ -5,6 +5,8 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/EqEditHistory.h"
+#include "pages/eq/EqUserCommands.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/MainSliderParamControl.h"
 #include "widgets/TipCheckLabel.h"
@@ -122,7 +124,7 @@ void PropertyEQVolumeObelyx::BindUI2DataCenter()
         plotView->SetConfig(currentConfig);
     OnPresetSelectedChanged(false);
     OnEqEnalbeStateChanged();
-    historyEnabled = true;
+    history->SetEnabled(true);
 }
 
 void PropertyEQVolumeObelyx::OnPresetSelectedChanged(bool bSetToDev) { SelectionHandlerImpl(bSetToDev); }
@@ -239,9 +241,9 @@ void PropertyEQVolumeObelyx::onParamControlOverallGainChanged(float value)
 }
 void PropertyEQVolumeObelyx::onExportCustomEq() { ExportCustomEq(); }
 void PropertyEQVolumeObelyx::onImportCustomEq() { ImportCustomEq(); }
-void PropertyEQVolumeObelyx::onAddSelfDefineEq() { AddSelfDefineEq(QString()); }
-void PropertyEQVolumeObelyx::onUndo() { Undo(); }
-void PropertyEQVolumeObelyx::onRedo() { Redo(); }
-void PropertyEQVolumeObelyx::onCopyEq(CustomEQItem* pEqItem) { CopyEq(pEqItem); }
-void PropertyEQVolumeObelyx::onResetEq() { ResetEq(); }
-void PropertyEQVolumeObelyx::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { DeleteSelfDefineEq(pEqItem); }
+void PropertyEQVolumeObelyx::onAddSelfDefineEq() { equser::AddSelfDefineEq(*this, QString()); }
+void PropertyEQVolumeObelyx::onUndo() { history->onUndo(); }
+void PropertyEQVolumeObelyx::onRedo() { history->onRedo(); }
+void PropertyEQVolumeObelyx::onCopyEq(CustomEQItem* pEqItem) { equser::CopyEq(*this, pEqItem); }
+void PropertyEQVolumeObelyx::onResetEq() { equser::ResetEq(*this, history); }
+void PropertyEQVolumeObelyx::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { equser::DeleteSelfDefineEq(*this, pEqItem); }

@@ -5,6 +5,8 @@
 #include "device/ParamSynCenter.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/EqEditHistory.h"
+#include "pages/eq/EqUserCommands.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/TipCheckLabel.h"
 
@@ -136,7 +138,7 @@ void PropertyThxEQ::BindUI2DataCenter()
         ReadEqFromHub();
     }
     OnUISelectedChanged(true);
-    historyEnabled = true;
+    history->SetEnabled(true);
 }
 
 void PropertyThxEQ::ReadEqFromHub()
@@ -272,9 +274,9 @@ void PropertyThxEQ::onParamControlGainChanged(float value) { BandControlChanged(
 void PropertyThxEQ::onParamControlQValueChanged(float value) { BandControlChanged(2, value); }
 void PropertyThxEQ::onExportCustomEq() { ExportCustomEq(); }
 void PropertyThxEQ::onImportCustomEq() { ImportCustomEq(); }
-void PropertyThxEQ::onUndo() { Undo(); }
-void PropertyThxEQ::onRedo() { Redo(); }
-void PropertyThxEQ::onCopyEq(CustomEQItem* pEqItem) { CopyEq(pEqItem); }
-void PropertyThxEQ::onResetEq() { ResetEq(); }
-void PropertyThxEQ::onAddSelfDefineEq() { AddSelfDefineEq(QString()); }
-void PropertyThxEQ::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { DeleteSelfDefineEq(pEqItem); }
+void PropertyThxEQ::onUndo() { history->onUndo(); }
+void PropertyThxEQ::onRedo() { history->onRedo(); }
+void PropertyThxEQ::onCopyEq(CustomEQItem* pEqItem) { equser::CopyEq(*this, pEqItem); }
+void PropertyThxEQ::onResetEq() { equser::ResetEq(*this, history); }
+void PropertyThxEQ::onAddSelfDefineEq() { equser::AddSelfDefineEq(*this, QString()); }
+void PropertyThxEQ::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { equser::DeleteSelfDefineEq(*this, pEqItem); }

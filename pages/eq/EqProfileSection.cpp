@@ -89,30 +89,18 @@ float ReadGlobalGain(const QJsonObject& profile)
     return ClampFloat(profile.value(QStringLiteral("eq_gain")).toDouble(0.0), -12.0f, 12.0f);
 }
 
-bool IsSafeProfileKey(const QString& key)
+bool DeleteSelfDefineEqFile(const EqUserFileScope& scope, const QString& folderToEnsure)
 {
-    return !key.isEmpty() && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'))
-        && !key.contains(QLatin1String(".."));
-}
-
-QString SelfDefineEqFileName(const QString& deviceId, const QString& profileKey, bool capture)
-{
-    return QStringLiteral("SelfDefineEq_%1_%2_%3.json")
-        .arg(deviceId, profileKey, capture ? QStringLiteral("capture") : QStringLiteral("render"));
-}
-
-bool DeleteSelfDefineEqFile(const QString& dataDir, const QString& folderToEnsure, const QString& deviceId,
-                            const QString& profileKey, bool capture)
-{
-    if (!IsSafeProfileKey(profileKey)) {
-        qWarning().noquote() << "equaliser profile delete: refused profile key" << profileKey;
+    // The key comes from the profile store and goes into a delete path.
+    const QString path = EqUserFilePath(scope);
+    if (path.isEmpty()) {
+        qWarning().noquote() << "equaliser profile delete: refused profile key" << scope.profileKey;
         return false;
     }
     EnsureDirExists(folderToEnsure);
-    const QString name = SelfDefineEqFileName(deviceId, profileKey, capture);
-    QFile file(dataDir + QStringLiteral("/SelfDefineEq/") + name);
+    QFile file(path);
     if (!file.exists()) {
-        qWarning().noquote() << QStringLiteral("文件不存在：") + name;
+        qWarning().noquote() << QStringLiteral("文件不存在：") + QFileInfo(path).fileName();
         return false;
     }
     if (!file.remove()) {

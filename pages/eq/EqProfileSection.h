@@ -2,6 +2,7 @@
 // The equaliser pages' share of a stored profile: the keys each page writes and reads, and the
 // user-equaliser file a profile deletion removes. Page independent, so every equaliser page uses it.
 #include "pages/eq/EqConfig.h"
+#include "pages/eq/EqUserFile.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -33,12 +34,7 @@ void WriteCurrentEq(QJsonObject& profile, const EqConfig& config);
 // "eq_gain": 0 when missing.
 float ReadGlobalGain(const QJsonObject& profile);
 
-// A profile key names a file: a key with a folder separator or ".." could reach outside the folder.
-bool IsSafeProfileKey(const QString& key);
-// "SelfDefineEq_<device>_<key>_<render|capture>.json".
-QString SelfDefineEqFileName(const QString& deviceId, const QString& profileKey, bool capture);
-// Removes the profile's user-equaliser file from `dataDir`/SelfDefineEq/ after making
-// `folderToEnsure`; only logs when the file is missing, the removal fails or the key is unsafe.
-bool DeleteSelfDefineEqFile(const QString& dataDir, const QString& folderToEnsure, const QString& deviceId,
-                            const QString& profileKey, bool capture);
+// Removes the user-equaliser file of the scope's profile after making `folderToEnsure`; only logs
+// when the file is missing, the removal fails or the key could reach outside the folder.
+bool DeleteSelfDefineEqFile(const EqUserFileScope& scope, const QString& folderToEnsure);
 } // namespace eqprofile

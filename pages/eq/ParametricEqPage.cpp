@@ -6,7 +6,9 @@
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqPresetFile.h"
+#include "pages/eq/EqUserCommands.h"
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/SubEQItem.h"
 #include "widgets/ACInputBox.h"
@@ -48,7 +50,6 @@ namespace {
 int g_switchLockMs = 1000;
 int g_switchPauseMs = 40;
 int g_tuningReplyTimeoutMs = 5000;
-constexpr int kHistoryDepth = 10;
 
 const char kTabStyle[] = "QPushButton{border:none;background:#3C3C3C;color:#999999;font-size:16px;}"
                          "QPushButton:hover,QPushButton:pressed,QPushButton:checked{color:#00FFFF;}";
@@ -162,6 +163,9 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
     : Property(parent, center), thxPage(thxPage), currentConfig(thxPage), deviceIndex(deviceIndex)
 {
     pageKind = 1;
+    history = new EqEditHistory(this, this);
+    connect(history, &EqEditHistory::sigUndoAvailable, this, &ParametricEqPage::sigUndoAvailable);
+    connect(history, &EqEditHistory::sigRedoAvailable, this, &ParametricEqPage::sigRedoAvailable);
     EqPresetSet presets;
     LoadEqPresets(deviceIndex, thxPage ? EqPageKind::Thx : EqPageKind::Obelyx, false, presets);
     for (int t = 0; t < EqPresetSet::kCategories; ++t)
@@ -417,7 +421,7 @@ QWidget* ParametricEqPage::BuildUserPage()
     QScrollArea* area = ScrollArea(&userListLayout, 20);
     userListLayout->addStretch();
     layout->addWidget(area);
-    connect(addButton, &QPushButton::clicked, this, [this] { AddSelfDefineEq(QString()); });
+    connect(addButton, &QPushButton::clicked, this, [this] { equser::AddSelfDefineEq(*this, QString()); });
     connect(importButton, &QPushButton::clicked, this, [this] { ImportCustomEq(); });
     return page;
 }
@@ -571,9 +575,9 @@ void ParametricEqPage::BuildTopArea(QVBoxLayout* layout)
     connect(saveAsButton, &QPushButton::clicked, this, [this] { OnSaveAs(); });
     connect(restoreButton, &QPushButton::clicked, this, [this] { OnRestore(); });
     connect(exportButton, &QPushButton::clicked, this, [this] { ExportCustomEq(); });
-    connect(undoButton, &QPushButton::clicked, this, [this] { Undo(); });
-    connect(redoButton, &QPushButton::clicked, this, [this] { Redo(); });
-    connect(resetButton, &QPushButton::clicked, this, [this] { ResetEq(); });
+    connect(undoButton, &QPushButton::clicked, history, &EqEditHistory::onUndo);
+    connect(redoButton, &QPushButton::clicked, history, &EqEditHistory::onRedo);
+    connect(resetButton, &QPushButton::clicked, this, [this] { equser::ResetEq(*this, history); });
     connect(this, &ParametricEqPage::sigUndoAvailable, undoButton, &QWidget::setEnabled);
     connect(this, &ParametricEqPage::sigRedoAvailable, redoButton, &QWidget::setEnabled);
 }
@@ -906,165 +910,51 @@ void ParametricEqPage::OnRestore()
 
 // --- User equalisers ---
 
-void ParametricEqPage::SaveSelfDefineEQ() {}
-void ParametricEqPage::LoadSelfDefineEQ() {}
+QBoxLayout* ParametricEqPage::UserListLayout() const { return userListLayout; }
 
-void ParametricEqPage::AddSelfDefineEq(const QString& proposedName)
+EqEntry ParametricEqPage::NewUserEntry(const QString& name) const
 {
-    QStringList names;
-    for (const EqEntry& e : entries[3])
-        names.append(e.name);
-    const QString name = ACInputBox::GetText(Tr(QT_TR_NOOP("Add Custom EQ")), Tr(QT_TR_NOOP("Enter EQ name")), names,
-                                             proposedName, -1);
-    if (name.isEmpty())
-        return;
     EqEntry entry;
     entry.name = name;
     entry.standardBands = thxPage;
     entry.configs.append(currentConfig);
-    entries[3].append(entry);
-    AddCustomEqItem(name, true);
-    SelectionHandler(false);
-    SaveSelfDefineEQ();
+    return entry;
 }
 
-QString ParametricEqPage::MakeCopyName(const QString& name) const
+EqUserFileScope ParametricEqPage::UserFileScope() const
 {
-    QString candidate = name;
-    int n = 1;
-    for (bool clash = true; clash;) {
-        clash = false;
-        for (const EqEntry& e : entries[3]) {
-            if (e.name == candidate) {
-                candidate = QStringLiteral("%1(%2)").arg(name).arg(n++);
-                clash = true;
-                break;
-            }
-        }
-    }
-    return candidate;
+    EqUserFileScope scope;
+    scope.kind = HostKind();
+    scope.deviceId = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    scope.profileKey = profileKey;
+    scope.newProfile = newProfile;
+    scope.profileIsDefault = profileIsDefault;
+    return scope;
 }
 
-CustomEQItem* ParametricEqPage::AddCustomEqItem(const QString& name, bool checked)
+void ParametricEqPage::SaveSelfDefineEQ() { WriteEqUserFile(UserFileScope(), entries[3]); }
+
+void ParametricEqPage::LoadSelfDefineEQ()
 {
-    auto* item = new CustomEQItem(nullptr);
-    item->SetText(name);
-    connect(item, &CustomEQItem::deleteSelf, this, [this](CustomEQItem* i) { DeleteSelfDefineEq(i); });
-    connect(item, &CustomEQItem::sigCopyEq, this, [this](CustomEQItem* i) { CopyEq(i); });
-    connect(item, &QPushButton::clicked, this, [this](bool c) { SelectionHandler(c); });
-    if (userListLayout) {
-        // Before the trailing stretch.
-        int at = userListLayout->count();
-        if (at > 0 && userListLayout->itemAt(at - 1)->spacerItem())
-            --at;
-        userListLayout->insertWidget(at, item);
-    }
-    listGroups[3]->addButton(item);
-    if (checked)
-        item->setChecked(true);
-    return item;
+    equser::LoadSelfDefineEq(*this, UserFileScope());
+    for (EqEntry& e : entries[3])
+        e.standardBands = thxPage;
 }
 
-void ParametricEqPage::CopyEq(CustomEQItem* item)
+void ParametricEqPage::ShowAppliedConfig()
 {
-    const int pos = int(listGroups[3]->buttons().indexOf(item));
-    if (pos < 0 || pos >= entries[3].size()) {
-        ACMessageBox::ShowModal(Tr(QT_TR_NOOP("Copy Failed")), Tr(QT_TR_NOOP("No custom EQ config selected.")),
-                                Tr(QT_TR_NOOP("OK")), QString(), 0, 1);
-        return;
-    }
-    AddSelfDefineEq(MakeCopyName(entries[3][pos].name));
-}
-
-void ParametricEqPage::DeleteSelfDefineEq(CustomEQItem* item)
-{
-    if (!item)
-        return;
-    const int pos = int(listGroups[3]->buttons().indexOf(item));
-    if (pos < 0 || pos >= entries[3].size())
-        return;
-    entries[3].removeAt(pos);
-    if (userListLayout)
-        userListLayout->removeWidget(item);
-    listGroups[3]->removeButton(item);
-    item->hide();
-    item->deleteLater();
-    SelectionHandler(false);
-}
-
-void ParametricEqPage::ResetEq()
-{
-    EqConfig reset(thxPage);
-    reset.globalGain = 12.0f;
-    if (reset == currentConfig)
-        return;
-    RecordHistoryPoint();
-    ApplyEqConfig(reset);
-}
-
-void ParametricEqPage::ApplyEqConfig(const EqConfig& eq)
-{
-    currentConfig = eq;
-    if (selectType == 3 && selectIndex >= 0 && selectIndex < entries[3].size())
-        entries[3][selectIndex].SelectedSubEq() = currentConfig;
     if (plotView) {
         plotView->SetConfig(currentConfig);
         PlotSelectChanged(plotView->SelectedBand());
     }
     if (overallGainControl)
         overallGainControl->SetValue(currentConfig.globalGain);
-    WriteBands(-1);
-    if (selectType == 3)
-        SaveSelfDefineEQ();
 }
 
 // --- History ---
 
-void ParametricEqPage::EmitHistoryState()
-{
-    emit sigUndoAvailable(!undoStack.isEmpty());
-    emit sigRedoAvailable(!redoStack.isEmpty());
-}
-
-void ParametricEqPage::RecordHistoryPoint()
-{
-    if (!historyEnabled)
-        return;
-    if (!undoStack.isEmpty() && undoStack.last() == currentConfig)
-        return;
-    undoStack.append(currentConfig);
-    while (undoStack.size() > kHistoryDepth)
-        undoStack.removeFirst();
-    redoStack.clear();
-    EmitHistoryState();
-}
-
-void ParametricEqPage::ClearHistory()
-{
-    undoStack.clear();
-    redoStack.clear();
-    EmitHistoryState();
-}
-
-void ParametricEqPage::Undo()
-{
-    if (undoStack.isEmpty())
-        return;
-    redoStack.append(currentConfig);
-    const EqConfig back = undoStack.takeLast();
-    EmitHistoryState();
-    ApplyEqConfig(back);
-}
-
-void ParametricEqPage::Redo()
-{
-    if (redoStack.isEmpty())
-        return;
-    undoStack.append(currentConfig);
-    const EqConfig forward = redoStack.takeLast();
-    EmitHistoryState();
-    ApplyEqConfig(forward);
-}
+void ParametricEqPage::RecordHistoryPoint() { history->RecordHistoryPoint(); }
+void ParametricEqPage::ClearHistory() { history->ClearHistory(); }
 
 // --- Export and import ---
 
@@ -1115,11 +1005,11 @@ void ParametricEqPage::ImportCustomEq()
             // reason set
         } else {
             EqEntry entry;
-            entry.name = MakeCopyName(info.baseName());
+            entry.name = equser::MakeCopyName(entries[3], info.baseName());
             entry.standardBands = thxPage;
             entry.configs.append(config);
             entries[3].append(entry);
-            AddCustomEqItem(entry.name, false);
+            equser::AddCustomEqItem(*this, entry.name, false);
             ++imported;
             continue;
         }
@@ -1158,8 +1048,9 @@ void ParametricEqPage::SaveProfile(QJsonObject& profile, QString)
 
 void ParametricEqPage::DeleteProfile(QString key)
 {
-    eqprofile::DeleteSelfDefineEqFile(g_appDataDir, g_appDataDir, DeviceMgr::Instance()->GetDeviceId(deviceIndex), key,
-                                      false);
+    EqUserFileScope scope = UserFileScope();
+    scope.profileKey = key;
+    eqprofile::DeleteSelfDefineEqFile(scope, g_appDataDir);
 }
 
 void ParametricEqPage::LoadProfile(const QJsonObject& profile, QString key, bool isDefault, bool keepUserEqs)

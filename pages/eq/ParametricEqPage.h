@@ -7,6 +7,8 @@
 #include "pages/eq/EqConfig.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"
+#include "pages/eq/EqUserFile.h"
+#include "pages/eq/EqUserListHost.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +18,7 @@
 
 class CustomEQItem;
 class DeviceConnecter;
+class EqEditHistory;
 class EQPlotView;
 class HorizontalParamControl;
 class IconButton;
@@ -30,7 +33,7 @@ class QWidget;
 class SubEQItem;
 class TipCheckLabel;
 
-class ParametricEqPage : public Property {
+class ParametricEqPage : public Property, public EqParametricHost {
     Q_OBJECT
 public:
     // The waits a test must cross, from one place: the THX switch lock (1000 ms), the pause after
@@ -56,10 +59,26 @@ public:
     // Steps 2 to 4 of restoring a selection: from selectType (clamped), selectIndex, selectSubIndex.
     void RestoreSelection();
 
-    // The band set shown and sent; what tests and the screenshots read.
-    const EqConfig& CurrentConfig() const { return currentConfig; }
     QList<EqEntry>& Entries(int type) { return entries[size_t(type)]; }
     EQPlotView* PlotView() const { return plotView; }
+    EqEditHistory* History() const { return history; }
+
+    // EqParametricHost: what the shared user-list commands, file and history use.
+    QObject* HostObject() override { return this; }
+    EqPageKind HostKind() const override { return thxPage ? EqPageKind::Thx : EqPageKind::Obelyx; }
+    QList<EqEntry>& UserEntries() override { return entries[3]; }
+    QButtonGroup* UserButtonGroup() const override { return listGroups[3]; }
+    QBoxLayout* UserListLayout() const override;
+    EqEntry NewUserEntry(const QString& name) const override;
+    void UserSelectionChanged(bool apply) override { SelectionHandler(apply); }
+    void SaveSelfDefineEQ() override;
+    EqConfig& CurrentConfig() override { return currentConfig; }
+    int SelectType() const override { return selectType; }
+    int SelectIndex() const override { return selectIndex; }
+    void ShowAppliedConfig() override;
+    void WriteAllBands() override { WriteBands(-1); }
+    // The page's user-equaliser file: device, profile last loaded, render side.
+    EqUserFileScope UserFileScope() const;
 
 signals:
     void sigUndoAvailable(bool available);
@@ -76,9 +95,7 @@ protected:
     virtual void OnSaveToTuningMode() = 0;
     virtual void OnSwitchToggled() = 0;
     virtual void OnOverallGainChanged(float) {}
-    // The user-equaliser file of this page; the list's own file format lives elsewhere.
-    virtual void SaveSelfDefineEQ();
-    virtual void LoadSelfDefineEQ();
+    void LoadSelfDefineEQ();
 
     void SelectionHandlerImpl(bool bSetToDev);
     void FillSubButtons();
@@ -97,20 +114,9 @@ protected:
     void PlotSelectChanged(int band);
     void BandControlChanged(int what, float value); // 0 frequency, 1 gain, 2 Q
 
-    // User-equaliser commands.
-    void AddSelfDefineEq(const QString& proposedName);
-    QString MakeCopyName(const QString& name) const;
-    CustomEQItem* AddCustomEqItem(const QString& name, bool checked);
-    void CopyEq(CustomEQItem* item);
-    void DeleteSelfDefineEq(CustomEQItem* item);
-    void ResetEq();
-    void ApplyEqConfig(const EqConfig& eq);
-
     // Edit history.
     void RecordHistoryPoint();
     void ClearHistory();
-    void Undo();
-    void Redo();
 
     // Export and import.
     void ExportCustomEq();
@@ -167,9 +173,7 @@ protected:
     int activeType = 0;
     int activeIndex = -1;
     int activeSubIndex = 0;
-    QList<EqConfig> undoStack;
-    QList<EqConfig> redoStack;
-    bool historyEnabled = false;
+    EqEditHistory* history = nullptr; // the undo and redo stacks; records once the page is bound
 
 private:
     void BuildPageWidget();
@@ -177,5 +181,4 @@ private:
     QWidget* BuildUserPage();
     void BuildTopArea(QVBoxLayout* layout);
     QString Tr(const char* source) const;
-    void EmitHistoryState();
 };
