@@ -15,12 +15,6 @@ AudioDriver_Thx::AudioDriver_Thx(int deviceIndex, QObject* parent) : QObject(par
 
 AudioDriver_Thx::~AudioDriver_Thx() { Disconnect(); }
 
-void AudioDriver_Thx::InitParamSynCenter()
-{
-    // The THX parameter map registers its parameters into these slots.
-    m_paramSynCenter = new ParamSynCenter(this, kParamCount);
-}
-
 PropertyChangedCallback AudioDriver_Thx::CallbackFor(bool capture)
 {
     if (capture)

@@ -59,6 +59,7 @@ public:
         ++m_owner.m_setCalls;
         m_owner.m_lastSet = {request->property().id(), request->has_endpoint_id(), request->endpoint_id(),
                              request->property()};
+        m_owner.m_setIds.push_back(request->property().id());
         m_owner.m_changed.notify_all();
         if (!Delay(context, lock))
             return grpc::Status(grpc::StatusCode::UNAVAILABLE, "stopping");
@@ -247,6 +248,18 @@ ThxStandIn::LastRequest ThxStandIn::LastSet() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lastSet;
+}
+
+std::vector<std::string> ThxStandIn::SetIds() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_setIds;
+}
+
+void ThxStandIn::ClearSetIds()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_setIds.clear();
 }
 
 bool ThxStandIn::WaitForOpenStreams(int count, std::chrono::milliseconds timeout) const

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace grpc {
 class Server;
@@ -62,6 +63,9 @@ public:
     int OpenStreams() const;
     LastRequest LastGet() const;
     LastRequest LastSet() const;
+    // The property ids of every Set, accepted or not, in arrival order.
+    std::vector<std::string> SetIds() const;
+    void ClearSetIds();
     // Waits until at least `count` streams are open; false after the time-out.
     bool WaitForOpenStreams(int count, std::chrono::milliseconds timeout) const;
     bool WaitForGetCalls(int count, std::chrono::milliseconds timeout) const;
@@ -91,6 +95,7 @@ private:
     int m_subscribeCalls = 0;
     LastRequest m_lastGet;
     LastRequest m_lastSet;
+    std::vector<std::string> m_setIds;
     std::map<int, std::shared_ptr<Stream>> m_streams;
     int m_nextStream = 0;
     bool m_stopping = false;

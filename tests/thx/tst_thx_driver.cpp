@@ -97,7 +97,7 @@ private slots:
         QVERIFY(m_service->Start(SocketOf(kProduct)));
         m_service->Put(kRender, BoolProperty("eq_enabled", true));
         m_service->Put(kRender, BoolProperty("multi_eq_enabled", true));
-        m_service->Put(kRender, BoolProperty("spatial_audio_enabled", false));
+        m_service->Put(kRender, BoolProperty("spatial_enabled", false));
         m_service->Put(kCapture, FloatProperty("mic_voice_clarity_level", 0.5f));
         m_mgr = std::make_unique<AudioDriver_ThxMgr>();
         LogCapture::Clear();
@@ -271,12 +271,11 @@ private slots:
 
     void applyParams()
     {
-        AudioDriver_Thx* session = Connected(0);
-        AddDeviceProbe(session, 141, "Thx_spatial_audio_open", "spatial_audio_enabled", nullptr);
+        QVERIFY(Connected(0));
         QVERIFY(m_mgr->SetSurroundOpen(0, true));
-        QCOMPARE(m_service->Value(kRender, "spatial_audio_enabled")->bool_value(), true);
+        QCOMPARE(m_service->Value(kRender, "spatial_enabled")->bool_value(), true);
         QVERIFY(m_mgr->ApplyParams(QJsonObject{{"Thx_spatial_audio_open", false}}, 0));
-        QCOMPARE(m_service->Value(kRender, "spatial_audio_enabled")->bool_value(), false);
+        QCOMPARE(m_service->Value(kRender, "spatial_enabled")->bool_value(), false);
         const int sets = m_service->SetCalls();
         QVERIFY(m_mgr->SetBoolParam(0, "No_such_key", true));
         QCOMPARE(m_service->SetCalls(), sets);
@@ -326,10 +325,9 @@ private slots:
         AudioDriver_ThxMgr* mgr = AudioDriver_ThxMgr::Instance();
         QVERIFY(mgr->ConnectDevice(0, false));
         QVERIFY(mgr->ConnectDevice(2, false));
-        AddDeviceProbe(mgr->FindSession(0), 22, "Multi_eq_enabled", "multi_eq_enabled", nullptr);
-        AddDeviceProbe(mgr->FindSession(2), 22, "Multi_eq_enabled", "multi_eq_enabled", nullptr);
         ResetThxDevicesOnExit();
         QCOMPARE(m_service->Value(kRender, "multi_eq_enabled")->bool_value(), false);
+        QCOMPARE(m_service->Value(kRender, "eq_enabled")->bool_value(), false);
         QCOMPARE(m_service2->Value(kRenderTwo, "multi_eq_enabled")->bool_value(), true); // no scene sync
         QVERIFY(!mgr->FindSession(1)); // not connected: untouched, no session made
         AudioDriver_ThxMgr::Release();
