@@ -1,5 +1,6 @@
 #include "pages/audio/PropertyEQVolumeObelyx.h"
 
+#include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
@@ -45,7 +46,7 @@ PropertyEQVolumeObelyx::PropertyEQVolumeObelyx(QObject* parent, ParamSynCenter* 
     tuningReplyTimer = new QTimer(this);
     tuningReplyTimer->setSingleShot(true);
     connect(tuningReplyTimer, &QTimer::timeout, this, [this] {
-        qWarning().noquote() << "equaliser: the headset did not answer the tuning-mode save";
+        LOG(WARNING) << "Equaliser: the headset did not answer the tuning-mode save";
         onSaveTuningModeFinished(false);
     });
 }
@@ -206,7 +207,7 @@ void PropertyEQVolumeObelyx::onSaveEqToTuningMode()
         tuningModeButton->setEnabled(false);
     // A refused write gets no answer from the headset: end the save now, as failed.
     if (!c->SaveEqToTuningMode(currentConfig.globalGain, currentConfig.gains.data(), freqs, currentConfig.qs.data())) {
-        qWarning().noquote() << "equaliser: the tuning-mode save could not be sent";
+        LOG(WARNING) << "Equaliser: the tuning-mode save could not be sent";
         onSaveTuningModeFinished(false);
         return;
     }

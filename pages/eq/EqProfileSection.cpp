@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
-#include <QtDebug>
+#include "app/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,17 +94,17 @@ bool DeleteSelfDefineEqFile(const EqUserFileScope& scope, const QString& folderT
     // The key comes from the profile store and goes into a delete path.
     const QString path = EqUserFilePath(scope);
     if (path.isEmpty()) {
-        qWarning().noquote() << "equaliser profile delete: refused profile key" << scope.profileKey;
+        LOG(WARNING) << "Equaliser profile delete: refused profile key " << scope.profileKey;
         return false;
     }
     EnsureDirExists(folderToEnsure);
     QFile file(path);
     if (!file.exists()) {
-        qWarning().noquote() << QStringLiteral("文件不存在：") + QFileInfo(path).fileName();
+        LOG(WARNING) << QStringLiteral("文件不存在：") + QFileInfo(path).fileName();
         return false;
     }
     if (!file.remove()) {
-        qWarning().noquote() << QStringLiteral("删除失败：") + file.errorString();
+        LOG(WARNING) << QStringLiteral("删除失败：") + file.errorString();
         return false;
     }
     return true;

@@ -42,7 +42,7 @@
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include <QtDebug>
+#include "app/Log.h"
 
 #include <cmath>
 
@@ -177,7 +177,7 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (!record) {
         // The view builds pages for recorded devices only; a missing record must not take the page down.
-        qWarning().noquote() << "equaliser page: no device record for index" << deviceIndex;
+        LOG(WARNING) << "Equaliser page: no device record for index " << deviceIndex;
         return;
     }
     if (record->connecter && (!thxPage || !record->sync_scene_mode))
@@ -978,7 +978,7 @@ void ParametricEqPage::ExportCustomEq()
     QSaveFile file(path);
     const QByteArray text = EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        qWarning().noquote() << "equaliser export: cannot write" << path << file.errorString();
+        LOG(WARNING) << "Equaliser export: cannot write " << path << ": " << file.errorString();
         ACMessageBox::ShowModal(Tr(QT_TR_NOOP("Export Failed")), Tr(QT_TR_NOOP("Unable to write file: %1")).arg(path),
                                 Tr(QT_TR_NOOP("OK")), QString(), 1, 1);
     }
@@ -1013,7 +1013,7 @@ void ParametricEqPage::ImportCustomEq()
             ++imported;
             continue;
         }
-        qWarning().noquote() << "equaliser import:" << path << reason;
+        LOG(WARNING) << "Equaliser import of " << path << " refused: " << reason;
         failedNames.append(info.fileName());
         reasons.append(reason);
     }
