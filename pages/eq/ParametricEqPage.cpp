@@ -107,6 +107,7 @@ QWidget* HintRow()
     layout->addSpacing(5);
     auto* label = new QLabel;
     label->setMinimumWidth(300);
+    label->setWordWrap(true); // the toolbar beside it stays on screen
     label->setStyleSheet(
         "QLabel{font-size:14px;border-width:4px;border-image:url(:/ARVELOConnect/eq_saveas_border) 4 4 4 4 stretch;}");
     layout->addWidget(label);
@@ -233,6 +234,7 @@ void ParametricEqPage::BuildPageWidget()
     }
 
     eqSwitch = new TipCheckLabel(nullptr, true, true, false);
+    eqSwitch->GetCheckBox()->setStyleSheet(pageframe::SwitchCheckStyle());
     layout->addWidget(eqSwitch);
     layout->addSpacing(10);
     descriptionLabel = new QLabel;
