@@ -1,0 +1,468 @@
+// The graphic equaliser page on the C-Media library's stand-in and on a hub of plain values:
+// selection restore, binding, the band-gain rules, what reaches the device, the switch and the
+// headset's scene mode, the user list and its file.
+#include "EqPageFixture.h"
+
+#include "../audiopages/AudioPagesFixture.h"
+
+#include "pages/eq/CustomEQItem.h"
+#include "pages/eq/EqUserFile.h"
+#include "pages/eq/SubEQItem.h"
+#include "support/LogCapture.h"
+#include "widgets/EQSlider.h"
+#include "widgets/IconButton.h"
+#include "widgets/ModalAnswerHook.h"
+#include "widgets/TipCheckLabel.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTest>
+
+using namespace viewtest;
+using eqpage::Page;
+
+namespace {
+// A parameter echoed back to the user interface after a change, as the chip drivers register them.
+void AddEchoed(FakeHub& h, int id, const QVariant& value)
+{
+    h.device[id] = value;
+    auto* ep = new ParamEndpoint(
+        &h.hub, kEndpointDevice,
+        [&h, id](EndpointType, const QVariant& v) {
+            h.writes.append({id, v});
+            h.device[id] = v;
+        },
+        [&h, id](EndpointType) { return h.device.value(id); });
+    h.hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), value.metaType().id(), ep, false, true,
+                                         false, false));
+}
+
+// "EQ_enable", "EQ_open" and ten gains (or their microphone ids) on a hub of plain values.
+void FillEqHub(FakeHub& h, bool capture = false, float gain = 0.0f)
+{
+    const int base = capture ? 153 : 10;
+    h.Add(base, true);
+    AddEchoed(h, base + 1, false);
+    for (int k = 0; k < 10; ++k)
+        AddEchoed(h, base + 2 + k, gain);
+}
+
+int BandWrites(const FakeHub& h, bool capture = false)
+{
+    int n = 0;
+    for (const auto& w : h.writes)
+        n += w.first >= (capture ? 155 : 12) && w.first < (capture ? 165 : 22);
+    return n;
+}
+
+QJsonArray FileEntries(const PropertyEQ* page)
+{
+    QFile f(EqUserFilePath(page->UserFileScope()));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object()["eqs"].toArray();
+}
+
+QAbstractButton* Preset(PropertyEQ* page, int type, int index) { return page->ListGroup(type)->buttons().value(index); }
+} // namespace
+
+class TestEqPage : public QObject {
+    Q_OBJECT
+
+    World world;
+    ScriptedModalAnswers anyBox;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(world.Init());
+        LogCapture::Install();
+        QVERIFY(eqpage::InstallPresets(World::Rec(kCmPlain)->id));
+        QVERIFY(eqpage::InstallPresets(World::Rec(kCmFull)->id));
+        PropertyEQ::SetSwitchLockMsForTests(50);
+    }
+    void init()
+    {
+        eqpage::ClearSelectionSettings(kCmPlain);
+        eqpage::ClearSelectionSettings(kCmFull);
+        QDir(EqUserFolder()).removeRecursively();
+        World::Connecter(kCmPlain)->sceneSets.clear();
+        World::Connecter(kCmPlain)->sceneMode = -1;
+    }
+    void cleanup() { cmfix::Unbind(AudioDriver_CMedia::Instance()); }
+
+    void storedSelectionIsRestored_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("stack");
+        QTest::newRow("type 7: user list") << false << 7 << 3 << 1;
+        QTest::newRow("type -2: Game") << false << -2 << 0 << 0;
+        QTest::newRow("Movie") << false << 2 << 2 << 0;
+        QTest::newRow("microphone: always the user list") << true << 1 << 3 << 1;
+    }
+    void storedSelectionIsRestored()
+    {
+        QFETCH(bool, capture);
+        QFETCH(int, stored);
+        QFETCH(int, type);
+        QFETCH(int, stack);
+        g_settings->setValue(eqpage::SettingKey("eq_mode_", kCmPlain, capture), stored);
+        g_settings->setValue(eqpage::SettingKey("eq_index_", kCmPlain, capture), 0);
+        FakeHub h;
+        FillEqHub(h, capture);
+        Page p(&h.hub, kCmPlain, capture);
+        QCOMPARE(p.eq->SelectType(), type);
+        QCOMPARE(p.eq->PageStack()->currentIndex(), stack);
+        if (type < 3) {
+            QCOMPARE(p.eq->ModeStack()->currentIndex(), type);
+            QVERIFY(Preset(p.eq, type, 0)->isChecked());
+            QCOMPARE(p.eq->ActiveType(), type);
+        }
+        QCOMPARE(p.eq->PresetTab()->isHidden(), capture);
+        QVERIFY(h.writes.isEmpty()); // the restore sends nothing
+    }
+
+    void bindingShowsDeviceGainsAndSendsNothing()
+    {
+        QVERIFY(world.ConnectChip(kCmFull));
+        world.lib->Set(10, "EQ_Slider3", "4");
+        world.lib->Set(10, "EQ_Slider10", "-6");
+        world.lib->Set(10, "Enable_EQ_GFX", "0");
+        g_settings->setValue(eqpage::SettingKey("eq_mode_", kCmFull, false), 1);
+        g_settings->setValue(eqpage::SettingKey("eq_index_", kCmFull, false), 0);
+        ParamSynCenter* hub = AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull);
+        Page p(hub, kCmFull, false);
+        QCOMPARE(p.eq->CurrentGains()[2], 4.0f);
+        QCOMPARE(p.eq->BandSliders()[2]->value(), 4);
+        QCOMPARE(p.eq->BandSliders()[9]->value(), -6);
+        QVERIFY(Preset(p.eq, 1, 0)->isChecked()); // Pop restored, its gains not sent
+        for (int n = 1; n <= 10; ++n)
+            QVERIFY2(world.lib->LastWrite(10, QString("EQ_Slider%1").arg(n)).isNull(), qPrintable(QString::number(n)));
+        QVERIFY(world.lib->LastWrite(10, "Enable_EQ_GFX").isNull());
+        QVERIFY(!p.eq->EqSwitch()->GetCheckBox()->isChecked());
+        // No "eq" capability: the equaliser is unavailable, the band panel hidden.
+        QVERIFY(p.right->isHidden());
+        // A slider move reaches the chip.
+        p.eq->BandSliders()[2]->setValue(7);
+        QCOMPARE(world.lib->Get(10, "EQ_Slider3"), QString("7"));
+    }
+
+    void bandGainRule_data()
+    {
+        QTest::addColumn<float>("first");
+        QTest::addColumn<float>("second");
+        QTest::addColumn<float>("kept");
+        QTest::addColumn<int>("slider");
+        QTest::newRow("2.04 keeps 2.0") << 2.0f << 2.04f << 2.0f << 2;
+        QTest::newRow("2.5 replaces 2.0") << 2.0f << 2.5f << 2.5f << 2;
+        QTest::newRow("3.7 truncates") << 0.0f << 3.7f << 3.7f << 3;
+        QTest::newRow("-3.7 truncates") << 0.0f << -3.7f << -3.7f << -3;
+        QTest::newRow("beyond the range") << 0.0f << 500.0f << 500.0f << 20;
+    }
+    void bandGainRule()
+    {
+        QFETCH(float, first);
+        QFETCH(float, second);
+        QFETCH(float, kept);
+        QFETCH(int, slider);
+        FakeHub h;
+        FillEqHub(h);
+        Page p(&h.hub, kCmPlain, false);
+        p.eq->SetBandGain(4, first);
+        p.eq->SetBandGain(4, second);
+        QCOMPARE(p.eq->GetBandGain(4), kept);
+        QCOMPARE(p.eq->BandSliders()[4]->value(), slider);
+        p.eq->SetBandGain(10, 1.0f); // outside the bands
+        p.eq->SetBandGain(-1, 1.0f);
+        QCOMPARE(p.eq->GetBandGain(10), 0.0f);
+        QVERIFY(h.writes.isEmpty()); // the page's own slider moves send nothing
+    }
+
+    void presetSendsTenAndSliderOne()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        Page p(&h.hub, kCmPlain, false);
+        QSignalSpy many(p.eq, &PropertyEQ::changeEQs);
+        QSignalSpy one(p.eq, &PropertyEQ::changeEQ);
+        h.writes.clear();
+        Preset(p.eq, 0, 1)->click(); // MOBA
+        QCOMPARE(many.count(), 1);
+        QCOMPARE(BandWrites(h), 10);
+        QCOMPARE(h.device[12].toFloat(), 3.0f);
+        QVERIFY(World::Connecter(kCmPlain)->sceneSets.contains(0));
+        // The same preset again: equal gains send nothing.
+        h.writes.clear();
+        Preset(p.eq, 0, 1)->click();
+        QCOMPARE(many.count(), 1);
+        QVERIFY(h.writes.isEmpty());
+        // One slider: one value, and the hint for the changed preset.
+        p.eq->BandSliders()[0]->setValue(-5);
+        QCOMPARE(one.count(), 1);
+        QCOMPARE(h.writes.size(), 1);
+        QCOMPARE(h.writes[0], qMakePair(12, QVariant(-5.0f)));
+        QVERIFY(p.eq->SaveAsButton()->isVisibleTo(p.right));
+        QVERIFY(p.eq->HintRow()->maximumWidth() > 1);
+        // Restore puts the preset back and hides the hint.
+        p.eq->RestoreButton()->click();
+        QCOMPARE(h.device[12].toFloat(), 3.0f);
+        QVERIFY(!p.eq->SaveAsButton()->isVisibleTo(p.right));
+        QCOMPARE(p.eq->HintRow()->maximumWidth(), 1);
+    }
+
+    void changeEQsSendsAtMostTen_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("twelve") << 12 << 10;
+        QTest::newRow("three") << 3 << 3;
+        QTest::newRow("none") << 0 << 0;
+    }
+    void changeEQsSendsAtMostTen()
+    {
+        QFETCH(int, count);
+        QFETCH(int, sent);
+        FakeHub h;
+        FillEqHub(h);
+        h.Add(22, 0.0f); // the next id must never be written
+        h.Add(23, 0.0f);
+        Page p(&h.hub, kCmPlain, false);
+        h.writes.clear();
+        emit p.eq->changeEQs(QList<float>(count, 1.0f));
+        QCOMPARE(BandWrites(h), sent);
+        QCOMPARE(h.WritesOf(22) + h.WritesOf(23), 0);
+    }
+
+    void sceneModeTurnsTheSwitchOff_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("off");
+        QTest::newRow("mode 2") << false << 2 << true;
+        QTest::newRow("mode 0") << false << 0 << false;
+        QTest::newRow("microphone page") << true << 2 << false;
+    }
+    void sceneModeTurnsTheSwitchOff()
+    {
+        QFETCH(bool, capture);
+        QFETCH(int, mode);
+        QFETCH(bool, off);
+        FakeHub h;
+        FillEqHub(h, capture);
+        const int open = capture ? 154 : 11;
+        h.device[open] = true;
+        Page p(&h.hub, kCmPlain, capture);
+        QCheckBox* box = p.eq->EqSwitch()->GetCheckBox();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY(box->isEnabled()); // the binding's change locked it for a moment
+        World::Connecter(kCmPlain)->sceneSets.clear();
+        h.writes.clear();
+        emit World::Connecter(kCmPlain)->sceneModeChanged(mode);
+        QCoreApplication::processEvents(); // the connection is queued
+        QCOMPARE(box->isChecked(), !off);
+        QCOMPARE(h.device[open].toBool(), !off);
+        QCOMPARE(h.WritesOf(open), off ? 1 : 0);
+        QVERIFY(box->isEnabled());                                // no lock
+        QVERIFY(World::Connecter(kCmPlain)->sceneSets.isEmpty()); // nothing sent back
+    }
+
+    void switchIsLockedAfterAChange()
+    {
+        FakeHub h;
+        FillEqHub(h, false, 1.0f);
+        Page p(&h.hub, kCmPlain, false);
+        QCheckBox* box = p.eq->EqSwitch()->GetCheckBox();
+        box->click();
+        QCOMPARE(h.device[11].toBool(), true);
+        QVERIFY(!box->isEnabled());
+        box->click(); // refused while locked
+        QCOMPARE(h.device[11].toBool(), true);
+        QTRY_VERIFY(box->isEnabled());
+        QCOMPARE(World::Connecter(kCmPlain)->sceneSets, QList<int>{0});
+        box->click();
+        QCOMPARE(h.device[11].toBool(), false);
+        QCOMPARE(World::Connecter(kCmPlain)->sceneSets, (QList<int>{0, 1}));
+    }
+
+    void switchOnWithFlatGainsPicksFirstGame_data()
+    {
+        QTest::addColumn<float>("gain");
+        QTest::addColumn<bool>("picked");
+        QTest::newRow("flat") << 0.0f << true;
+        QTest::newRow("not flat") << 0.5f << false;
+    }
+    void switchOnWithFlatGainsPicksFirstGame()
+    {
+        QFETCH(float, gain);
+        QFETCH(bool, picked);
+        FakeHub h;
+        FillEqHub(h);
+        h.device[17] = gain;
+        Page p(&h.hub, kCmPlain, false);
+        QVERIFY(!Preset(p.eq, 0, 0)->isChecked());
+        p.eq->EqSwitch()->GetCheckBox()->click();
+        QCOMPARE(Preset(p.eq, 0, 0)->isChecked(), picked);
+        QCOMPARE(h.device[12].toFloat(), picked ? -2.0f : 0.0f);
+    }
+
+    void availabilityHidesAndDisables()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[10] = false;
+        Page p(&h.hub, kCmPlain, false);
+        QVERIFY(p.right->isHidden());
+        QVERIFY(!p.left->isEnabled());
+        p.right->show();
+        h.Push(10, true);
+        QVERIFY(p.left->isEnabled());
+        h.Push(10, false);
+        QVERIFY(p.right->isHidden());
+        // The microphone page disables but does not hide.
+        FakeHub m;
+        FillEqHub(m, true);
+        m.device[153] = false;
+        Page mic(&m.hub, kCmPlain, true);
+        QVERIFY(!mic.right->isHidden());
+        QVERIFY(!mic.right->isEnabled());
+    }
+
+    void selectionSurvivesReopening()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        {
+            Page p(&h.hub, kCmPlain, false);
+            p.eq->ModeButton(2)->click();
+            Preset(p.eq, 2, 0)->click(); // Cinema
+            p.eq->SubButton(2)->click();
+            QCOMPARE(h.device[16].toFloat(), 2.0f);
+            // Leaving for the user list without choosing keeps Cinema's sub-equaliser as the active one.
+            p.eq->UserTab()->click();
+            QCOMPARE(p.eq->SelectType(), 3);
+            QCOMPARE(p.eq->SelectSubIndex(), 0);
+        }
+        QCOMPARE(g_settings->value(eqpage::SettingKey("eq_index_sub_", kCmPlain, false)).toInt(), 2);
+        Page again(&h.hub, kCmPlain, false);
+        QCOMPARE(again.eq->SelectType(), 2);
+        QCOMPARE(again.eq->SelectIndex(), 0);
+        QCOMPARE(again.eq->SelectSubIndex(), 2);
+        QVERIFY(again.eq->SubButton(2)->isChecked());
+        QCOMPARE(again.eq->SubButton(1)->text().isEmpty(), false);
+    }
+
+    void subPresetCaptions()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        Page p(&h.hub, kCmPlain, false);
+        Preset(p.eq, 0, 0)->click(); // FPS: named sub-equalisers
+        QVERIFY(!p.eq->SubButton(0)->isHidden());
+        QVERIFY(!p.eq->SubButton(1)->isHidden());
+        QVERIFY(p.eq->SubButton(2)->isHidden());
+        QVERIFY(!p.eq->SubButton(0)->IsEditable());
+        p.eq->ModeButton(2)->click();
+        Preset(p.eq, 2, 0)->click(); // Cinema: unnamed ones
+        QVERIFY(!p.eq->SubButton(2)->isHidden());
+    }
+
+    void userListOnThePage()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        Page p(&h.hub, kCmPlain, false);
+        p.eq->SetUserFileProfile("prof", false, false);
+        QVERIFY(EqUserFilePath(p.eq->UserFileScope()).endsWith("/SelfDefineEq/SelfDefineEq_cmplain_prof_render.json"));
+        // Save As on a modified preset: the new, checked entry holds the modified gains; nothing is sent.
+        Preset(p.eq, 0, 1)->click();
+        p.eq->BandSliders()[1]->setValue(9);
+        h.writes.clear();
+        ScriptedModalAnswers answers;
+        answers.AnswerText("Mine");
+        p.eq->SaveAsButton()->click();
+        QCOMPARE(p.eq->SelectType(), 3);
+        QCOMPARE(p.eq->SelectIndex(), 0);
+        QVERIFY(h.writes.isEmpty());
+        QCOMPARE(FileEntries(p.eq).size(), 1);
+        QCOMPARE(FileEntries(p.eq)[0].toObject()["values"].toArray()[1].toDouble(), 9.0);
+        QVERIFY(p.eq->SubButton(0)->IsEditable());
+        // A slider on a user equaliser edits it in place and rewrites the file.
+        p.eq->BandSliders()[2]->setValue(-4);
+        QCOMPARE(p.eq->Entries()[3][0].gainSets[0][2], -4.0f);
+        QCOMPARE(FileEntries(p.eq)[0].toObject()["values"].toArray()[2].toDouble(), -4.0);
+        // Rename through the sub-preset button reaches the list button and the file.
+        emit p.eq->SubButton(0)->rename("Renamed");
+        QCOMPARE(p.eq->Entries()[3][0].name, QString("Renamed"));
+        QCOMPARE(FileEntries(p.eq)[0].toObject()["name"].toString(), QString("Renamed"));
+        // Deleting the checked entry sends nothing and leaves nothing selected.
+        h.writes.clear();
+        auto* item = static_cast<CustomEQItem*>(p.eq->ListGroup(3)->buttons()[0]);
+        emit item->deleteSelf(item);
+        QVERIFY(h.writes.isEmpty());
+        QCOMPARE(p.eq->SelectIndex(), -1);
+        QVERIFY(p.eq->SubButton(0)->isHidden());
+        QCOMPARE(FileEntries(p.eq).size(), 0);
+    }
+
+    void userListLoadsPerEndpoint()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        FillEqHub(h, true);
+        const QString id = World::Rec(kCmPlain)->id;
+        EqUserFileScope render{EqPageKind::Graphic, id, "prof", false, false, false, 10};
+        EqUserFileScope capture = render;
+        capture.capture = true;
+        EqEntry a;
+        a.name = "R";
+        a.gainSets = {QList<float>(10, 1.0f)};
+        QVERIFY(WriteEqUserFile(render, {a}));
+        a.name = "C";
+        QVERIFY(WriteEqUserFile(capture, {a}));
+        Page out(&h.hub, kCmPlain, false);
+        Page mic(&h.hub, kCmPlain, true);
+        out.eq->SetUserFileProfile("prof", false, false);
+        mic.eq->SetUserFileProfile("prof", false, false);
+        out.eq->LoadSelfDefineEQ();
+        mic.eq->LoadSelfDefineEQ();
+        QCOMPARE(out.eq->Entries()[3][0].name, QString("R"));
+        QCOMPARE(mic.eq->Entries()[3][0].name, QString("C"));
+        QCOMPARE(mic.eq->ListGroup(3)->buttons().size(), 1);
+        // The microphone page writes its own file.
+        mic.eq->BandSliders()[0]->setValue(3); // no entry checked: the file keeps C as it was
+        QCOMPARE(h.device[155].toFloat(), 3.0f);
+        QVERIFY(!QFile::exists(EqUserFilePath(render) + ".bad"));
+    }
+
+    void textsFollowTheModel()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        FillEqHub(h, true);
+        Page out(&h.hub, kCmPlain, false);
+        Page mic(&h.hub, kCmPlain, true);
+        QCOMPARE(out.eq->GetTitle(), QString("EQ"));
+        QCOMPARE(out.eq->PageKind(), 1);
+        QVERIFY(out.eq->DescriptionLabel()->isHidden()); // no note for this model
+        QVERIFY(mic.eq->DescriptionLabel()->isHidden());
+        QCOMPARE(out.eq->ModeButton(1)->text(), QString("Music"));
+        QCOMPARE(out.eq->EqSwitch()->GetTextLabel()->text(), QString("Equalizer"));
+    }
+};
+
+QTEST_MAIN(TestEqPage)
+#include "tst_eq_page.moc"
