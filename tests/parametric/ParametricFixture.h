@@ -79,7 +79,8 @@ public:
 };
 
 // The THX driver's equaliser parameters on a hub: 10 "EQ_enable", 11 "EQ_open", 12..21 the
-// graphic gains, 22 "Multi_eq_enabled", 23..62 the bands' flags, gains, frequencies and Qs.
+// graphic gains, 22 "Multi_eq_enabled", 23..62 the bands' flags, gains, frequencies and Qs, and
+// the microphone's 153 "EQ_mic_enable", 154 "EQ_mic_open", 155..164 gains.
 class ThxHub {
 public:
     ParamSynCenter hub{nullptr, 176};
@@ -100,6 +101,11 @@ public:
             Add(43 + b, float(standard.frequencies[b]));
             Add(53 + b, 1.4f);
         }
+        // The microphone's graphic equaliser.
+        Add(153, true);
+        Add(154, false);
+        for (int i = 155; i <= 164; ++i)
+            Add(i, 0.0f);
     }
     int WritesOf(int id) const
     {

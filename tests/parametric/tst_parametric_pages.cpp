@@ -3,6 +3,7 @@
 // toolbar, the profile section, export and import.
 #include "ParametricFixture.h"
 
+#include "pages/audio/PropertyEQ.h"
 #include "pages/audio/PropertyEQVolumeObelyx.h"
 #include "pages/audio/PropertyThxEQ.h"
 #include "pages/eq/BandItem.h"
@@ -11,6 +12,8 @@
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqExportFile.h"
+#include "pages/eq/EqUserCommands.h"
+#include "pages/eq/EqUserFile.h"
 #include "pages/eq/SubEQItem.h"
 #include "support/LogCapture.h"
 #include "widgets/HorizontalParamControl.h"
@@ -708,6 +711,70 @@ private slots:
         t->page->SaveProfile(saved, "q.json");
         QCOMPARE(saved.value("EQ_open").toBool(), false);
         QVERIFY(!saved.contains("current_eq"));
+    }
+
+    void graphicPageProfileSection()
+    {
+        ThxHub hub;
+        QDir(EqUserFolder()).removeRecursively();
+        // The microphone page: its own keys, and the user equalisers of the profile's file.
+        {
+            PropertyEQ mic(nullptr, &hub.hub, kThx, true);
+            std::unique_ptr<QWidget> left(mic.InitUI()), right(mic.InitExtraUI());
+            mic.BindUI2DataCenter();
+            mic.LoadProfile(QJsonObject(), "mic.json", false, false);
+            ScriptedModalAnswers answers;
+            answers.AnswerText("One").AnswerText("Two");
+            equser::AddSelfDefineEq(mic, QString());
+            equser::AddSelfDefineEq(mic, QString());
+            mic.UserEntries()[1].gainSets = {QList<float>(10, 1.0f), QList<float>(10, 2.0f), QList<float>(10, 3.0f)};
+            QJsonObject saved;
+            mic.SaveProfile(saved, "mic.json");
+            QCOMPARE(saved.value("EQ_mic_select_type").toInt(), 3);
+            QCOMPARE(saved.value("EQ_mic_select_index").toInt(), 1);
+            QVERIFY(saved.contains("EQ_mic_open"));
+            QVERIFY(!saved.contains("EQ_select_type") && !saved.contains("EQ_open"));
+
+            const QJsonObject chosen{{"EQ_mic_select_type", 3}, {"EQ_mic_select_index", 1}, {"EQ_mic_select_sub_index", 2}};
+            // The file keeps one band set per entry: the list in memory (a duplicate) has three.
+            mic.LoadProfile(chosen, "mic.json", false, true);
+            QCOMPARE(mic.SelectType(), 3);
+            QCOMPARE(mic.SelectIndex(), 1);
+            QCOMPARE(mic.UserEntries()[1].currentSub, 2);
+            QCOMPARE(hub.device[155].toFloat(), 3.0f); // the third band set reached the device
+            QVERIFY(QFile::exists(EqUserFolder() + "SelfDefineEq_brenlowthx_mic.json_capture.json"));
+
+            LogCapture::Clear();
+            mic.DeleteProfile("mic.json");
+            QVERIFY(!QFile::exists(EqUserFolder() + "SelfDefineEq_brenlowthx_mic.json_capture.json"));
+            QCOMPARE(mic.UserEntries().size(), 2); // the list in memory stays
+            mic.DeleteProfile("mic.json");
+            QVERIFY(LogCapture::Contains(QStringLiteral("文件不存在：SelfDefineEq_brenlowthx_mic.json_capture.json")));
+            mic.DeleteProfile("..");
+            QVERIFY(LogCapture::Contains("refused profile key"));
+        }
+        // The output page: "newProfile" is set only where present; a duplicate keeps its list.
+        {
+            PropertyEQ out(nullptr, &hub.hub, kThx, false);
+            std::unique_ptr<QWidget> left(out.InitUI()), right(out.InitExtraUI());
+            out.BindUI2DataCenter();
+            out.LoadProfile(QJsonObject{{"EQ_select_type", 1}, {"EQ_select_index", 0}}, "a.json", false, false);
+            QCOMPARE(out.SelectType(), 1);
+            QCOMPARE(out.SelectIndex(), 0);
+            ScriptedModalAnswers answers;
+            answers.AnswerText("Kept");
+            equser::AddSelfDefineEq(out, QString());
+            QJsonObject saved{{"newProfile", false}};
+            out.SaveProfile(saved, "a.json");
+            QCOMPARE(saved.value("newProfile").toBool(), true);
+            QCOMPARE(saved.value("EQ_select_type").toInt(), 1); // the add kept the preset tab
+            out.LoadProfile(saved, "b.json", false, true); // duplicated: the list moves over
+            QCOMPARE(out.UserEntries().size(), 1);
+            QJsonObject copy;
+            out.SaveProfile(copy, "b.json");
+            QVERIFY(!copy.contains("newProfile"));
+            QVERIFY(QFile::exists(EqUserFolder() + "SelfDefineEq_brenlowthx_b.json_render.json"));
+        }
     }
 
     void deleteProfileWithoutFileLogs()
