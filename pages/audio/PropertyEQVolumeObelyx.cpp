@@ -111,14 +111,7 @@ void PropertyEQVolumeObelyx::BindUI2DataCenter()
             currentConfig.qs[size_t(b)] = StoredFloat(g_settings->value(Key("qs" + n + "_")), 0.7f, 0.3f, 10.0f);
         }
     }
-    if (eqSwitch) {
-        const QSignalBlocker block(eqSwitch->GetCheckBox());
-        eqSwitch->GetCheckBox()->setChecked(eqEnabled);
-    }
-    if (extraWidget)
-        extraWidget->setEnabled(eqEnabled);
-    if (selectionPanel)
-        selectionPanel->setEnabled(eqEnabled);
+    ShowSwitchState(eqEnabled);
     if (overallGainControl)
         overallGainControl->SetValue(currentConfig.globalGain);
     if (plotView)

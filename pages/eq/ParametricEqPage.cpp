@@ -1033,6 +1033,18 @@ void ParametricEqPage::ImportCustomEq()
 
 // --- Profile section ---
 
+void ParametricEqPage::ShowSwitchState(bool on)
+{
+    if (eqSwitch) {
+        const QSignalBlocker block(eqSwitch->GetCheckBox());
+        eqSwitch->GetCheckBox()->setChecked(on);
+    }
+    if (extraWidget)
+        extraWidget->setEnabled(on);
+    if (selectionPanel)
+        selectionPanel->setEnabled(on);
+}
+
 void ParametricEqPage::SaveProfile(QJsonObject& profile, QString)
 {
     const EqProfileSelection selection{activeType, activeIndex, selectSubIndex};
@@ -1074,14 +1086,7 @@ void ParametricEqPage::LoadProfile(const QJsonObject& profile, QString key, bool
     }
     ClearHistory();
     eqEnabled = eqprofile::ReadOpen(profile, false);
-    if (eqSwitch) {
-        const QSignalBlocker block(eqSwitch->GetCheckBox());
-        eqSwitch->GetCheckBox()->setChecked(eqEnabled);
-    }
-    if (extraWidget)
-        extraWidget->setEnabled(eqEnabled);
-    if (selectionPanel)
-        selectionPanel->setEnabled(eqEnabled);
+    ShowSwitchState(eqEnabled);
     profileKey = key;
     selectIndex = selection.index;
     selectType = selection.type;

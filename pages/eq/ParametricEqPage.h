@@ -98,6 +98,8 @@ protected:
     void LoadSelfDefineEQ();
 
     void SelectionHandlerImpl(bool bSetToDev);
+    // The switch set without running its handler; the editor and the selection panel follow it.
+    void ShowSwitchState(bool on);
     void FillSubButtons();
     void UpdateUnsavedHint();
     void SetUserTabToolsVisible(bool visible);
