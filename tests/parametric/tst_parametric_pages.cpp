@@ -33,6 +33,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -239,6 +240,24 @@ private slots:
         QVERIFY((*t)->descriptionLabel->text().contains("onboard sound")); // brenlowthx on the THX page
         auto s = Build<Thx>(nullptr, kThxSync, false);
         QVERIFY(!(*s)->descriptionLabel->isHidden()); // sorvikthx has the note too
+    }
+
+    void englishTexts()
+    {
+        QTranslator english;
+        QVERIFY(english.load(":/Translation/en-US"));
+        QCoreApplication::installTranslator(&english);
+        auto p = Build<Obelyx>(nullptr, kObelyx, false);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE((*p)->restoreButton->FullText(), QString("Reset"));
+        QCOMPARE((*p)->undoButton->FullText(), QString("Back"));
+        QCOMPARE((*p)->redoButton->FullText(), QString("Next"));
+        QVERIFY((*p)->centerFreqControl->TitleLabel()->text().contains(">Frequency"));
+        QCOMPARE((*p)->qControl->TitleLabel()->text(), QString("Q Factor"));
+        QCOMPARE((*p)->descriptionLabel->text(),
+                 QString("Enabling the Equalizer will disable default audio effects. Disabling it will restore them."));
+        QVERIFY((*p)->hintRow->findChild<QLabel*>()->text().contains("EQ changes are unsaved. Please click"));
+        QVERIFY((*p)->hintRow->findChild<QLabel*>()->text().contains(" 'Save As' "));
     }
 
     void marginRule_data()
