@@ -602,6 +602,48 @@ private slots:
         QCOMPARE((*p)->activeSubIndex, 2);
     }
 
+    void subPresetNames_data()
+    {
+        QTest::addColumn<int>("sets");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("one band set") << 1 << QStringList{"x"} << QStringList{"Rock"};
+        QTest::newRow("two, no names") << 2 << QStringList() << QStringList{"Rock-1", "Rock-2"};
+        QTest::newRow("three, two names") << 3 << QStringList{"Soft", "Loud"} << QStringList{"Soft", "Loud", "Rock-3"};
+        QTest::newRow("four: three buttons") << 4 << QStringList() << QStringList{"Rock-1", "Rock-2", "Rock-3"};
+    }
+    void subPresetNames()
+    {
+        QFETCH(int, sets);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, shown);
+        g_settings->setValue(Key("eq_open_", kObelyx), true);
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        EqEntry& music = (*p)->entries[1][0];
+        music.name = Rock();
+        music.configs = QList<EqConfig>(sets, EqConfig(false));
+        music.subNames = names;
+        (*p)->modeButtons[1]->click();
+        (*p)->listGroups[1]->button(0)->click();
+        QStringList texts;
+        for (SubEQItem* b : (*p)->subButtons)
+            if (!b->isHidden())
+                texts << b->text();
+        QCOMPARE(texts, shown);
+        QVERIFY(!(*p)->subButtons[0]->IsEditable()); // only user equalisers are renamed
+    }
+
+    void overallGainHint()
+    {
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        auto* control = p->main->findChild<MainSliderParamControl*>();
+        QCOMPARE(control->HintLabel()->text(), QString("0.00+0.00=0.00(<=0)")); // flat
+        (*p)->eqSwitch->GetCheckBox()->setChecked(true); // picks FPS: a peak above 0 dB
+        QVERIFY(control->HintLabel()->text().endsWith("(>0)"));
+        const QString peak = QString::number(double(p->page->PlotView()->PeakLevel()), 'f', 2);
+        QCOMPARE(control->HintLabel()->text(), QString("0.00+%1=%1(>0)").arg(peak));
+    }
+
     // --- toolbar ---
 
     void toolbarVisibilityPerType()
