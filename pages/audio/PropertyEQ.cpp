@@ -73,6 +73,9 @@ QScrollArea* ListArea(QVBoxLayout** inner, int spacing)
     auto* content = new QWidget;
     *inner = Column(content, spacing);
     area->setWidget(content);
+    // The panel's own background shows through (setWidget turned filling on).
+    content->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
     return area;
 }
 
@@ -364,7 +367,8 @@ QWidget* PropertyEQ::InitExtraUI()
     }
     grid->addLayout(scale, 3, 1);
 
-    const int range = StepsPerDb() * maxDb;
+    // The scale comes from a downloaded file: held to what an int slider can take.
+    const int range = int(std::clamp<qint64>(qint64(StepsPerDb()) * maxDb, 0, 1 << 20));
     for (int k = 0; k < EqConfig::kBandCount; ++k) {
         auto* slider = new EQSlider(nullptr, precision);
         slider->setRange(-range, range);

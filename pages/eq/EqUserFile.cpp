@@ -98,12 +98,15 @@ void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& 
     }
 }
 
-// Whether an existing file holds something a writer must not destroy.
-bool ExistsUnparsable(const QString& path)
+// Whether an existing file holds something a writer must not destroy: one that does not parse,
+// or one that could not be read (its equalisers never reached the page).
+bool MustNotOverwrite(const QString& path)
 {
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    if (!file.exists())
         return false;
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     return error.error != QJsonParseError::NoError || !doc.isObject();
@@ -272,7 +275,7 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
         LOG(WARNING) << "Refused equaliser file key \"" << scope.profileKey << "\" of device \"" << scope.deviceId << "\"";
         return false;
     }
-    if (ExistsUnparsable(path)) {
+    if (MustNotOverwrite(path)) {
         LOG(WARNING) << "Not writing over the unreadable equaliser file " << path;
         return false;
     }

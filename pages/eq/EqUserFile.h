@@ -64,6 +64,7 @@ QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, QList<EqEntry
 bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out);
 
 // Rewrites the current file whole through QSaveFile. Writes nothing for an empty or unusable
-// profile key, and never over an existing file that does not parse. Failures are logged.
+// profile key, and never over an existing file that does not parse or cannot be read. Failures
+// are logged.
 bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries,
                      const QList<EqEntry>& mismatched = {});

@@ -17,6 +17,7 @@ namespace eqpage {
 inline QByteArray PresetText()
 {
     return R"({"render":{"band_count":10,"precision":10,"max_db":20,
+      "band_value":["30Hz","60Hz","120Hz","250Hz","500Hz","1KHz","2KHz","4KHz","8KHz","16KHz"],
       "eq_game":[{"name_en":"FPS","eq_name_en":["Footsteps","Gunfire"],
                   "eqs":[[-2,-1,0,1,2,3,4,5,6,7],[1,1,1,1,1,1,1,1,1,1]]},
                  {"name_en":"MOBA","eqs":[[3,2,1,0,0,0,1,2,3,4]]}],

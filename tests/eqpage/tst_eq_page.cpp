@@ -448,6 +448,50 @@ private slots:
         QVERIFY(!QFile::exists(EqUserFilePath(render) + ".bad"));
     }
 
+    void sliderScaleFollowsThePresetFile_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("maximum");
+        QTest::addColumn<float>("gainOfSeven");
+        QTest::newRow("precision 5") << int(kCmWire) << QByteArray(R"("precision":5,"max_db":20)") << 40 << 3.5f;
+        QTest::newRow("huge maximum") << int(kObelyx) << QByteArray(R"("precision":10,"max_db":2147483647)")
+                                      << (1 << 20) << 7.0f;
+    }
+    void sliderScaleFollowsThePresetFile()
+    {
+        QFETCH(int, device);
+        QFETCH(QByteArray, section);
+        QFETCH(int, maximum);
+        QFETCH(float, gainOfSeven);
+        const QString folder = g_deviceResourceDir + World::Rec(device)->id;
+        QDir().mkpath(folder);
+        QFile f(folder + "/preseteq.json");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\"render\":{\"band_count\":10," + section + "}}");
+        f.close();
+        FakeHub h;
+        FillEqHub(h);
+        Page p(&h.hub, device, false);
+        QCOMPARE(p.eq->BandSliders()[0]->maximum(), maximum);
+        QCOMPARE(p.eq->BandSliders()[0]->minimum(), -maximum);
+        p.eq->BandSliders()[0]->setValue(7);
+        QCOMPARE(p.eq->CurrentGains()[0], gainOfSeven);
+        QCOMPARE(h.device[12].toFloat(), gainOfSeven);
+    }
+
+    // A driver that could not be created hands no hub: the page still works on its own.
+    void pageWithoutHub()
+    {
+        Page p(nullptr, kCmPlain, false);
+        QVERIFY(!p.eq->IsHubEqFlat());
+        Preset(p.eq, 0, 1)->click();
+        QCOMPARE(p.eq->CurrentGains()[0], 3.0f);
+        p.eq->BandSliders()[0]->setValue(4);
+        p.eq->EqSwitch()->GetCheckBox()->click();
+        QCOMPARE(p.eq->CurrentGains()[0], 4.0f);
+    }
+
     void textsFollowTheModel()
     {
         FakeHub h;
