@@ -2,6 +2,7 @@
 
 #include "audio/SysAudioHelper.h"
 #include "device/ParamSynCenter.h"
+#include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
@@ -428,12 +429,7 @@ void PropertyVolume::BindUI2DataCenter()
 
 void PropertyVolume::OnDefaultDeviceChanged(int type, bool bActive)
 {
-    if (!pageWidget)
-        return;
-    if (type == SysAudioHelper::MainRender)
-        mainSlider->SetDefaultDevice(bActive);
-    else if (type == SysAudioHelper::ChatRender)
-        chatSlider->SetDefaultDevice(bActive);
+    pagecontrols::ShowDefaultDevice(mainSlider, chatSlider, type, bActive);
 }
 
 void PropertyVolume::RetranslateUI()

@@ -1083,6 +1083,131 @@ Failed: %2
     </message>
   </context>
   <context>
+    <name>PropertySpatial</name>
+    <message>
+      <source>Spatial Audio</source>
+      <translation>THX Spatial Audio+</translation>
+    </message>
+    <message>
+      <source>Stereo</source>
+      <translation>Stereo</translation>
+    </message>
+    <message>
+      <source>THX Spatial Audio</source>
+      <translation>Spatial Audio</translation>
+    </message>
+    <message>
+      <source>Upmix</source>
+      <translation>Surround Upmix</translation>
+    </message>
+    <message>
+      <source>Upmix tip</source>
+      <translation>Convert stereo audio to multi-channel surround sound for deeper immersion.</translation>
+    </message>
+    <message>
+      <source>Please use the inline remote to turn Spatial Audio on/off.</source>
+      <translation>Enable/disable Spatial Audio via the inline remote</translation>
+    </message>
+    <message>
+      <source>Recommended for use in 3A games and film scenes.</source>
+      <translation>Recommended for AAA games and cinematic scenes</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyThxMic</name>
+    <message>
+      <source>Volume</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Voice clarity</source>
+      <translation>Voice Clarity</translation>
+    </message>
+    <message>
+      <source>Voice clarity tip</source>
+      <translation>Optimize voice frequencies while reducing background interference to ensure pure, articulate speech capture.</translation>
+    </message>
+    <message>
+      <source>Volume leveling</source>
+      <translation>Volume Leveling</translation>
+    </message>
+    <message>
+      <source>Volume leveling tip</source>
+      <translation>Automatically balance speech volume fluctuations to maintain a consistent output and prevent sudden noise spikes.</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolumeTHX</name>
+    <message>
+      <source>Volume</source>
+      <translation>Sound Effects</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Volume adjustment tip</source>
+      <translation>Adjust Volume</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment</source>
+      <translation>Call Channel</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment tip</source>
+      <translation>Voice Chat Channel</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment</source>
+      <translation>Game Channel</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment tip</source>
+      <translation>Game/Music Channel</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Volume Leveling</source>
+      <translation>Volume Leveling</translation>
+    </message>
+    <message>
+      <source>Volume Leveling tip</source>
+      <translation>Automatically detects and balances volume fluctuations to maintain a consistent level. Enjoy a stable listening experience without sudden spikes or frequent manual adjustments.</translation>
+    </message>
+    <message>
+      <source>Bass Boost</source>
+      <translation>Bass Boost</translation>
+    </message>
+    <message>
+      <source>Bass Boost tip</source>
+      <translation>Boosts bass for punchier, richer audio and an more immersive soundstage.</translation>
+    </message>
+    <message>
+      <source>Vocal Clarity</source>
+      <translation>Vocal Clarity</translation>
+    </message>
+    <message>
+      <source>Vocal Clarity tip</source>
+      <translation>Clarifies vocals while suppressing background noise. Ideal for clearer communication in recording, meetings, gaming, and streaming.</translation>
+    </message>
+  </context>
+  <context>
     <name>ResourceDownloadMgr</name>
     <message>
       <source>Download Error</source>

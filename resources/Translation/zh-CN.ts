@@ -1084,6 +1084,131 @@ Failed: %2
     </message>
   </context>
   <context>
+    <name>PropertySpatial</name>
+    <message>
+      <source>Spatial Audio</source>
+      <translation>THX 空间音效</translation>
+    </message>
+    <message>
+      <source>Stereo</source>
+      <translation>立体声</translation>
+    </message>
+    <message>
+      <source>THX Spatial Audio</source>
+      <translation>空间音效</translation>
+    </message>
+    <message>
+      <source>Upmix</source>
+      <translation>环绕声扩展</translation>
+    </message>
+    <message>
+      <source>Upmix tip</source>
+      <translation>将立体声音频转换为多声道环绕声，带来更深的沉浸感。</translation>
+    </message>
+    <message>
+      <source>Please use the inline remote to turn Spatial Audio on/off.</source>
+      <translation>请使用线控开启或关闭空间音效。</translation>
+    </message>
+    <message>
+      <source>Recommended for use in 3A games and film scenes.</source>
+      <translation>推荐用于 3A 游戏和影视场景。</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyThxMic</name>
+    <message>
+      <source>Volume</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Voice clarity</source>
+      <translation>人声清晰</translation>
+    </message>
+    <message>
+      <source>Voice clarity tip</source>
+      <translation>优化人声频段并减少背景干扰，使拾取的语音纯净清晰。</translation>
+    </message>
+    <message>
+      <source>Volume leveling</source>
+      <translation>音量均衡</translation>
+    </message>
+    <message>
+      <source>Volume leveling tip</source>
+      <translation>自动平衡语音音量的起伏，保持输出稳定，避免突然的噪声峰值。</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolumeTHX</name>
+    <message>
+      <source>Volume</source>
+      <translation>音效</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Volume adjustment tip</source>
+      <translation>调节音量</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment</source>
+      <translation>通话声道</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment tip</source>
+      <translation>语音聊天声道</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment</source>
+      <translation>游戏声道</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment tip</source>
+      <translation>游戏/音乐声道</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Volume Leveling</source>
+      <translation>音量均衡</translation>
+    </message>
+    <message>
+      <source>Volume Leveling tip</source>
+      <translation>自动检测并平衡音量波动，保持一致的响度，享受稳定的聆听体验，无需频繁手动调节。</translation>
+    </message>
+    <message>
+      <source>Bass Boost</source>
+      <translation>低音增强</translation>
+    </message>
+    <message>
+      <source>Bass Boost tip</source>
+      <translation>增强低音，让声音更有力、更饱满，声场更具沉浸感。</translation>
+    </message>
+    <message>
+      <source>Vocal Clarity</source>
+      <translation>人声清晰</translation>
+    </message>
+    <message>
+      <source>Vocal Clarity tip</source>
+      <translation>在抑制背景噪声的同时让人声更清晰，适合录音、会议、游戏和直播中的沟通。</translation>
+    </message>
+  </context>
+  <context>
     <name>ResourceDownloadMgr</name>
     <message>
       <source>Download Error</source>

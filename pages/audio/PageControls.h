@@ -1,0 +1,68 @@
+#pragma once
+// Small helpers the THX pages share for their rows and sliders: hub setters put a value into a
+// control only when it differs, so a pushed value re-reports at most once.
+#include "audio/SysAudioHelper.h"
+#include "pages/audio/Property.h"
+#include "widgets/CommonSlider.h"
+#include "widgets/LabeledSlider.h"
+#include "widgets/TipCheckLabel.h"
+#include "widgets/VolumeSlider.h"
+
+#include <QCheckBox>
+#include <QColor>
+#include <QStringList>
+
+namespace pagecontrols {
+
+inline QCheckBox* Box(TipCheckLabel* row) { return row->GetCheckBox(); }
+
+inline void SetChecked(TipCheckLabel* row, bool on)
+{
+    if (Box(row)->isChecked() != on)
+        Box(row)->setChecked(on);
+}
+
+inline void SetSlider(QSlider* slider, int value)
+{
+    if (slider->value() != value)
+        slider->setValue(value);
+}
+
+inline const QStringList& PercentTicks()
+{
+    static const QStringList ticks{QStringLiteral("0"), QStringLiteral("100")};
+    return ticks;
+}
+
+// A plain-number slider row in the page colour, without restore button or description.
+inline LabeledSlider* RowSlider(int minimum, int maximum)
+{
+    auto* s = new LabeledSlider(nullptr, 0, false, 0, QColor(0x11, 0x11, 0x11), false);
+    s->GetSlider()->setRange(minimum, maximum);
+    s->GetSlider()->setPageStep(10);
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
+    s->SetTickLabels(PercentTicks());
+    return s;
+}
+
+// A mute or effect switch bound to parameter id, and the control it enables: while on when
+// enabledWhenOn (an effect), while off otherwise (a mute).
+inline void BindSwitch(Property* page, int id, TipCheckLabel* row, QWidget* dependent, bool enabledWhenOn)
+{
+    page->BindControl(id, Box(row), [page, row, dependent, enabledWhenOn](const QVariant& v) {
+        SetChecked(row, v.toBool());
+        page->Enable(dependent, v.toBool() == enabledWhenOn);
+    }, [row] { return QVariant(Box(row)->isChecked()); });
+}
+
+// The system's default playback endpoint changed: the main or chat slider shows whether it is this
+// device's; the microphone's state is no slider's concern. Nothing before the sliders exist.
+inline void ShowDefaultDevice(VolumeSlider* main, VolumeSlider* chat, int type, bool isDefault)
+{
+    if (type == SysAudioHelper::MainRender && main)
+        main->SetDefaultDevice(isDefault);
+    else if (type == SysAudioHelper::ChatRender && chat)
+        chat->SetDefaultDevice(isDefault);
+}
+
+} // namespace pagecontrols
