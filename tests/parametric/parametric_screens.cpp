@@ -7,6 +7,7 @@
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "support/ScreenSetup.h"
+#include "widgets/HorizontalParamControl.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 
@@ -83,6 +84,10 @@ int main(int argc, char** argv)
     obelyx->RetranslateUI();
     obelyx->OnPresetSelectedChanged(true);
     obelyx->onPlotEqSelectCahnged(0);
+    // As the gain control reports a typed value: the control shows it, the page takes it.
+    const QList<HorizontalParamControl*> controls = obelyx->InitExtraUI()->findChildren<HorizontalParamControl*>();
+    if (controls.size() == 3)
+        controls[1]->SetValue(8.0f);
     obelyx->onParamControlGainChanged(8.0f);
     ShootPage(obelyx, out + "/parametric_obelyx.png");
 
