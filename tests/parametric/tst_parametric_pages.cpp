@@ -408,7 +408,7 @@ private slots:
         ThxHub hub;
         hub.device[10] = false;
         auto t = Build<Thx>(&hub.hub, kThx);
-        QVERIFY(p_hidden(t->editor));
+        QVERIFY(t->editor->isHidden());
         QVERIFY(!t->main->isEnabled());
     }
 
@@ -940,9 +940,6 @@ private slots:
         QCOMPARE(answers.Asked().last().text, "Unable to write file: " + path);
         QCOMPARE(answers.Asked().last().type, 1);
     }
-
-private:
-    static bool p_hidden(QWidget* w) { return w->isHidden(); }
 };
 
 QTEST_MAIN(TstParametricPages)
