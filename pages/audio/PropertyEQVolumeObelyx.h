@@ -39,7 +39,6 @@ public slots:
 
 protected:
     void WriteBands(int band) override { OnSliderUIChanged(band); }
-    bool WritesWhileOff() const override { return false; }
     void SelectionHandler(bool bSetToDev) override { OnPresetSelectedChanged(bSetToDev); }
     void OnSceneModeChanged(int sceneMode) override;
     void OnSaveToTuningMode() override { onSaveEqToTuningMode(); }

@@ -39,7 +39,6 @@ public slots:
 
 protected:
     void WriteBands(int band) override { SyncEqToHub(band); }
-    bool WritesWhileOff() const override { return true; }
     void SelectionHandler(bool bSetToDev) override { OnUISelectedChanged(bSetToDev); }
     void OnSceneModeChanged(int sceneMode) override;
     void OnSaveToTuningMode() override { onSaveEqToTuningMode(); }

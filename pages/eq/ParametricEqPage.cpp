@@ -409,7 +409,6 @@ QWidget* ParametricEqPage::BuildUserPage()
     }
     addButton->setText(addText);
     importButton->setText(importText);
-    importButton->setObjectName(QStringLiteral("importButton"));
     for (IconButton* b : {addButton, importButton}) {
         b->setIconSize(QSize(25, 25));
         b->setFixedHeight(40);

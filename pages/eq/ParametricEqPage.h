@@ -89,7 +89,6 @@ protected:
 
     // Page rules.
     virtual void WriteBands(int band) = 0; // -1 all bands
-    virtual bool WritesWhileOff() const = 0;
     virtual void SelectionHandler(bool bSetToDev);
     virtual void OnSceneModeChanged(int sceneMode) = 0;
     virtual void OnSaveToTuningMode() = 0;
