@@ -1,8 +1,13 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
 // QFileDialog::getOpenFileName through the modal-answer hook, so that a form that asks for a file
 // runs headless in tests. An empty text means no choice.
 QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// QFileDialog::getSaveFileName the same way; dir is the proposed path.
+QString GetSaveFileNameHooked(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);
+// QFileDialog::getOpenFileNames the same way; an empty list means no choice.
+QStringList GetOpenFileNamesHooked(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);

@@ -18,7 +18,7 @@
 // User-interface thread only.
 
 struct ModalQuestion {
-    enum class Box { Message, Input, LatestVersion, OpenFile };
+    enum class Box { Message, Input, LatestVersion, OpenFile, SaveFile, OpenFiles };
     Box box = Box::Message;
     QString title;        // message and input box
     QString text;         // message box: the message; input box: the placeholder
@@ -38,7 +38,8 @@ struct ModalAnswer {
     // Input box: the text typed when result is 1. The box's own checks still apply: an empty name
     // or one of existingNames is refused and the box returns an empty text, as if cancelled.
     // Open-file dialog (title: caption, text: filter, initialText: start folder): result 1 with the
-    // chosen path in text; anything else is no choice.
+    // chosen path in text; anything else is no choice. Save-file dialog the same (initialText: the
+    // proposed path). Open-files dialog the same, the chosen paths one a line.
     QString text;
 };
 

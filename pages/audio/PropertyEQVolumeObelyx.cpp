@@ -1,7 +1,243 @@
 #include "pages/audio/PropertyEQVolumeObelyx.h"
 
-PropertyEQVolumeObelyx::PropertyEQVolumeObelyx(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex) : PagePlaceholder(parent, paramCenter, deviceIndex)
+#include "app/Log.h"
+#include "app/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "pages/eq/EQPlotView.h"
+#include "pages/eq/EqEditHistory.h"
+#include "pages/eq/EqUserCommands.h"
+#include "widgets/IconTipButton.h"
+#include "widgets/MainSliderParamControl.h"
+#include "widgets/TipCheckLabel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QSettings>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Settings values go to the headset as they stand: keep them in the controls' ranges.
+float StoredFloat(const QVariant& v, float fallback, float lo, float hi)
 {
-    pageKind = 1;
-    SetTitleSource(QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "EQ"));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return fallback;
+    return float(std::clamp(d, double(lo), double(hi)));
 }
+
+void ToShorts(const EqConfig& c, short* out)
+{
+    for (int i = 0; i < EqConfig::kBandCount; ++i)
+        out[i] = short(c.frequencies[size_t(i)]); // at most 16000 Hz here
+}
+} // namespace
+
+PropertyEQVolumeObelyx::PropertyEQVolumeObelyx(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
+    : ParametricEqPage(parent, paramCenter, deviceIndex, false)
+{
+    SetTitleSource(QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "EQ"));
+    tuningReplyTimer = new QTimer(this);
+    tuningReplyTimer->setSingleShot(true);
+    connect(tuningReplyTimer, &QTimer::timeout, this, [this] {
+        LOG(WARNING) << "Equaliser: the headset did not answer the tuning-mode save";
+        onSaveTuningModeFinished(false);
+    });
+}
+
+PropertyEQVolumeObelyx::~PropertyEQVolumeObelyx()
+{
+    if (!g_settings)
+        return;
+    g_settings->setValue(Key("eq_mode_") + "_render", activeType);
+    g_settings->setValue(Key("eq_index_") + "_render", activeIndex);
+    g_settings->setValue(Key("eq_index_sub_") + "_render", activeSubIndex);
+    g_settings->setValue(Key("eq_open_"), eqEnabled);
+    for (int b = 0; b < EqConfig::kBandCount; ++b) {
+        const QString n = QString::number(b + 1);
+        g_settings->setValue(Key("eq" + n + "_"), currentConfig.gains[size_t(b)]);
+        g_settings->setValue(Key("fre" + n + "_"), int(currentConfig.frequencies[size_t(b)]));
+        g_settings->setValue(Key("qs" + n + "_"), currentConfig.qs[size_t(b)]);
+    }
+    g_settings->setValue(Key("eq_gain_"), currentConfig.globalGain);
+}
+
+QString PropertyEQVolumeObelyx::Key(const QString& prefix) const
+{
+    return prefix + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+}
+
+QWidget* PropertyEQVolumeObelyx::InitUI()
+{
+    const bool built = pageWidget != nullptr;
+    QWidget* w = ParametricEqPage::InitUI();
+    if (!built && tuningModeButton) {
+        if (auto* ravosk = qobject_cast<Connecter_Ravosk*>(Connecter()))
+            connect(ravosk, &Connecter_Ravosk::sigSaveTuningModeFinished, this,
+                    &PropertyEQVolumeObelyx::onSaveTuningModeFinished);
+    }
+    return w;
+}
+
+void PropertyEQVolumeObelyx::BindUI2DataCenter()
+{
+    if (g_settings) {
+        selectType = g_settings->value(Key("eq_mode_") + "_render", 0).toInt();
+        selectIndex = g_settings->value(Key("eq_index_") + "_render", -1).toInt();
+        selectSubIndex = g_settings->value(Key("eq_index_sub_") + "_render", -1).toInt();
+    } else {
+        selectType = 0;
+        selectIndex = -1;
+        selectSubIndex = -1;
+    }
+    RestoreSelection();
+
+    const EqConfig defaults(false);
+    if (g_settings) {
+        eqEnabled = g_settings->value(Key("eq_open_"), false).toBool();
+        currentConfig.globalGain = StoredFloat(g_settings->value(Key("eq_gain_")), 0.0f, -12.0f, 12.0f);
+        for (int b = 0; b < EqConfig::kBandCount; ++b) {
+            const QString n = QString::number(b + 1);
+            currentConfig.gains[size_t(b)] = StoredFloat(g_settings->value(Key("eq" + n + "_")), 0.0f, -12.0f, 12.0f);
+            const float hz = StoredFloat(g_settings->value(Key("fre" + n + "_")),
+                                         float(defaults.frequencies[size_t(b)]), 32.0f, 16000.0f);
+            currentConfig.frequencies[size_t(b)] = quint16(hz);
+            currentConfig.qs[size_t(b)] = StoredFloat(g_settings->value(Key("qs" + n + "_")), 0.7f, 0.3f, 10.0f);
+        }
+    }
+    ShowSwitchState(eqEnabled);
+    if (overallGainControl)
+        overallGainControl->SetValue(currentConfig.globalGain);
+    if (plotView)
+        plotView->SetConfig(currentConfig);
+    OnPresetSelectedChanged(false);
+    OnEqEnalbeStateChanged();
+    history->SetEnabled(true);
+}
+
+void PropertyEQVolumeObelyx::OnPresetSelectedChanged(bool bSetToDev) { SelectionHandlerImpl(bSetToDev); }
+
+void PropertyEQVolumeObelyx::OnSliderUIChanged(int index)
+{
+    CopyToCheckedUserEntry();
+    DeviceConnecter* c = Connecter();
+    if (eqEnabled && c) {
+        if (!RecordFlag("sync_scene_mode"))
+            c->SetSceneMode(0, true);
+        if (index < 0 || index >= EqConfig::kBandCount) {
+            short freqs[EqConfig::kBandCount];
+            ToShorts(currentConfig, freqs);
+            c->WriteEqBands(currentConfig.gains.data(), freqs, currentConfig.qs.data());
+        } else {
+            c->WriteEqBand(index, currentConfig.gains[size_t(index)], short(currentConfig.frequencies[size_t(index)]),
+                           currentConfig.qs[size_t(index)]);
+        }
+        if (overallGainControl)
+            overallGainControl->SetValue(currentConfig.globalGain);
+        c->WriteEqGlobalGain(currentConfig.globalGain);
+    }
+    UpdateUnsavedHint();
+}
+
+void PropertyEQVolumeObelyx::OnEqEnalbeStateChanged()
+{
+    if (!eqSwitch)
+        return;
+    eqEnabled = eqSwitch->GetCheckBox()->isChecked();
+    if (DeviceConnecter* c = Connecter())
+        c->SetSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
+    if (SwitchPauseMs() > 0)
+        QThread::msleep(ulong(SwitchPauseMs()));
+    for (QWidget* w : {static_cast<QWidget*>(overallGainControl), extraWidget, selectionPanel,
+                       static_cast<QWidget*>(tuningModeButton)})
+        if (w)
+            w->setEnabled(eqEnabled);
+    if (!eqEnabled)
+        return;
+    OnSliderUIChanged(-1);
+    if (selectType < 0 || selectType > 2)
+        return;
+    for (QButtonGroup* g : listGroups)
+        if (g && g->checkedButton())
+            return;
+    const QList<QAbstractButton*> first = listGroups[size_t(selectType)]->buttons();
+    if (!first.isEmpty())
+        first.first()->click();
+}
+
+void PropertyEQVolumeObelyx::OnSceneModeChanged(int sceneMode)
+{
+    if (sceneMode == 0 || !eqSwitch)
+        return;
+    const QSignalBlocker block(eqSwitch->GetCheckBox());
+    eqSwitch->GetCheckBox()->setChecked(false);
+    eqEnabled = false;
+    for (QWidget* w : {static_cast<QWidget*>(overallGainControl), static_cast<QWidget*>(tuningModeButton),
+                       extraWidget, selectionPanel})
+        if (w)
+            w->setEnabled(false);
+}
+
+void PropertyEQVolumeObelyx::onSaveEqToTuningMode()
+{
+    if (lastTuningConfig && *lastTuningConfig == currentConfig) {
+        onSaveTuningModeFinished(true);
+        return;
+    }
+    DeviceConnecter* c = Connecter();
+    if (!c)
+        return;
+    short freqs[EqConfig::kBandCount];
+    ToShorts(currentConfig, freqs);
+    lastTuningConfig = currentConfig;
+    if (tuningModeButton)
+        tuningModeButton->setEnabled(false);
+    // A refused write gets no answer from the headset: end the save now, as failed.
+    if (!c->SaveEqToTuningMode(currentConfig.globalGain, currentConfig.gains.data(), freqs, currentConfig.qs.data())) {
+        LOG(WARNING) << "Equaliser: the tuning-mode save could not be sent";
+        onSaveTuningModeFinished(false);
+        return;
+    }
+    tuningReplyTimer->start(TuningReplyTimeoutMs());
+}
+
+void PropertyEQVolumeObelyx::onSaveTuningModeFinished(bool bSuccess)
+{
+    tuningReplyTimer->stop();
+    if (!bSuccess)
+        lastTuningConfig.reset();
+    if (tuningModeButton && eqSwitch)
+        tuningModeButton->setEnabled(eqSwitch->GetCheckBox()->isChecked());
+    ShowTuningResult(bSuccess);
+}
+
+void PropertyEQVolumeObelyx::onPlotEqValueChangedEnd(float centerFreq, float gain, float Qvalue)
+{
+    PlotValueChangedEnd(centerFreq, gain, Qvalue);
+}
+void PropertyEQVolumeObelyx::onPlotEqSelectCahnged(int eqIndex) { PlotSelectChanged(eqIndex); }
+void PropertyEQVolumeObelyx::onParamControlCenterFreqChanged(float value) { BandControlChanged(0, value); }
+void PropertyEQVolumeObelyx::onParamControlGainChanged(float value) { BandControlChanged(1, value); }
+void PropertyEQVolumeObelyx::onParamControlQValueChanged(float value) { BandControlChanged(2, value); }
+void PropertyEQVolumeObelyx::onParamControlOverallGainChanged(float value)
+{
+    RecordHistoryPoint();
+    currentConfig.globalGain = value;
+    OnSliderUIChanged(-1);
+    if (selectType == 3)
+        SaveSelfDefineEQ();
+}
+void PropertyEQVolumeObelyx::onExportCustomEq() { ExportCustomEq(); }
+void PropertyEQVolumeObelyx::onImportCustomEq() { ImportCustomEq(); }
+void PropertyEQVolumeObelyx::onAddSelfDefineEq() { equser::AddSelfDefineEq(*this, QString()); }
+void PropertyEQVolumeObelyx::onUndo() { history->onUndo(); }
+void PropertyEQVolumeObelyx::onRedo() { history->onRedo(); }
+void PropertyEQVolumeObelyx::onCopyEq(CustomEQItem* pEqItem) { equser::CopyEq(*this, pEqItem); }
+void PropertyEQVolumeObelyx::onResetEq() { equser::ResetEq(*this, history); }
+void PropertyEQVolumeObelyx::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { equser::DeleteSelfDefineEq(*this, pEqItem); }

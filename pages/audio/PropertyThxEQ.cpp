@@ -1,7 +1,282 @@
 #include "pages/audio/PropertyThxEQ.h"
 
-PropertyThxEQ::PropertyThxEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex) : PagePlaceholder(parent, paramCenter, deviceIndex)
+#include "app/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "device/ParamSynCenter.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "pages/eq/EQPlotView.h"
+#include "pages/eq/EqEditHistory.h"
+#include "pages/eq/EqUserCommands.h"
+#include "widgets/IconTipButton.h"
+#include "widgets/TipCheckLabel.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kEqEnable = 10;
+constexpr int kEqOpen = 11;
+constexpr int kGraphicFirst = 12;
+constexpr int kMultiEnabled = 22;
+constexpr int kBandEnabled = 23;
+constexpr int kBandGain = 33;
+constexpr int kBandFreq = 43;
+constexpr int kBandQ = 53;
+
+// A hub value for a band, or the layout's default when the driver has none or gives nonsense, kept
+// in the page's ranges since it is shown and sent again.
+float HubFloat(const QVariant& v, float fallback, float lo, float hi)
 {
-    pageKind = 1;
-    SetTitleSource(QT_TRANSLATE_NOOP("PropertyThxEQ", "EQ"));
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!v.isValid() || !ok || !std::isfinite(d))
+        return fallback;
+    return float(std::clamp(d, double(lo), double(hi)));
 }
+} // namespace
+
+PropertyThxEQ::PropertyThxEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
+    : ParametricEqPage(parent, paramCenter, deviceIndex, true)
+{
+    SetTitleSource(QT_TRANSLATE_NOOP("PropertyThxEQ", "EQ"));
+    switchLock = new QTimer(this);
+    switchLock->setSingleShot(true);
+    connect(switchLock, &QTimer::timeout, this, [this] {
+        if (eqSwitch)
+            eqSwitch->GetCheckBox()->setEnabled(true);
+    });
+}
+
+PropertyThxEQ::~PropertyThxEQ()
+{
+    if (g_settings) {
+        const QString id = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+        g_settings->setValue("eq_mode_" + id + "_render", activeType);
+        g_settings->setValue("eq_index_" + id + "_render", activeIndex);
+        g_settings->setValue("eq_index_sub_" + id + "_render", activeSubIndex);
+    }
+    SaveSelfDefineEQ();
+}
+
+void PropertyThxEQ::BindUI2DataCenter()
+{
+    const QString id = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    if (g_settings) {
+        selectType = g_settings->value("eq_mode_" + id + "_render", 0).toInt();
+        selectIndex = g_settings->value("eq_index_" + id + "_render", -1).toInt();
+        selectSubIndex = g_settings->value("eq_index_sub_" + id + "_render", -1).toInt();
+    } else {
+        selectType = 0;
+        selectIndex = -1;
+        selectSubIndex = -1;
+    }
+    RestoreSelection();
+
+    if (paramCenter) {
+        BindParam(
+            kEqEnable,
+            [this](const QVariant& v) {
+                const bool a = v.toBool();
+                if (!a && extraWidget)
+                    extraWidget->hide();
+                if (pageWidget)
+                    pageWidget->setEnabled(a);
+                if (tuningModeButton)
+                    tuningModeButton->setEnabled(a);
+                if (extraWidget)
+                    extraWidget->setEnabled(a && selectIndex != -1);
+            },
+            nullptr);
+        if (paramCenter->GetValue(kEqOpen, kEndpointDevice).toBool())
+            paramCenter->SetValue(kMultiEnabled, true);
+        BindParam(
+            kMultiEnabled,
+            [this](const QVariant& v) {
+                const bool a = v.toBool();
+                if (eqSwitch && eqSwitch->GetCheckBox()->isChecked() != a)
+                    eqSwitch->GetCheckBox()->setChecked(a);
+                if (tuningModeButton)
+                    tuningModeButton->setEnabled(a);
+                if (selectionPanel)
+                    selectionPanel->setEnabled(a);
+                if (extraWidget)
+                    extraWidget->setEnabled(a && selectIndex != -1);
+            },
+            [this] { return QVariant(eqSwitch && eqSwitch->GetCheckBox()->isChecked()); });
+        const QPointer<PropertyThxEQ> self(this);
+        for (int b = 0; b < EqConfig::kBandCount; ++b) {
+            paramCenter->SetValue(kBandEnabled + b, true);
+            BindParam(
+                kBandFreq + b,
+                [self, b](const QVariant& v) {
+                    if (self)
+                        self->SetBandFrequency(b, ushort(HubFloat(v, float(EqConfig(true).frequencies[size_t(b)]),
+                                                                  20.0f, 20000.0f)));
+                },
+                [self, b] { return self ? QVariant(float(self->currentConfig.frequencies[size_t(b)])) : QVariant(0.0f); });
+            BindParam(
+                kBandGain + b,
+                [self, b](const QVariant& v) {
+                    if (self)
+                        self->SetBandGain(b, HubFloat(v, 0.0f, -12.0f, 12.0f));
+                },
+                [self, b] { return self ? QVariant(self->currentConfig.gains[size_t(b)]) : QVariant(0.0f); });
+            BindParam(
+                kBandQ + b,
+                [self, b](const QVariant& v) {
+                    if (self)
+                        self->SetBandQ(b, HubFloat(v, 1.4f, 0.1f, 10.0f));
+                },
+                [self, b] { return self ? QVariant(self->currentConfig.qs[size_t(b)]) : QVariant(0.0f); });
+        }
+        ReadEqFromHub();
+    }
+    OnUISelectedChanged(true);
+    history->SetEnabled(true);
+}
+
+void PropertyThxEQ::ReadEqFromHub()
+{
+    if (!paramCenter)
+        return;
+    const EqConfig defaults(true);
+    for (int b = 0; b < EqConfig::kBandCount; ++b) {
+        // A value the driver cannot give takes the layout's default rather than 0 Hz and Q 0.
+        currentConfig.frequencies[size_t(b)] = quint16(HubFloat(paramCenter->GetValue(kBandFreq + b, kEndpointDevice),
+                                                                float(defaults.frequencies[size_t(b)]), 20.0f, 20000.0f));
+        currentConfig.gains[size_t(b)] =
+            HubFloat(paramCenter->GetValue(kBandGain + b, kEndpointDevice), 0.0f, -12.0f, 12.0f);
+        currentConfig.qs[size_t(b)] = HubFloat(paramCenter->GetValue(kBandQ + b, kEndpointDevice), 1.4f, 0.1f, 10.0f);
+    }
+}
+
+void PropertyThxEQ::BandChangedFromHub()
+{
+    if (plotView)
+        plotView->SetConfig(currentConfig);
+    CopyToCheckedUserEntry();
+}
+
+void PropertyThxEQ::SetBandFrequency(int band, ushort hz)
+{
+    if (band < 0 || band >= EqConfig::kBandCount)
+        return;
+    currentConfig.frequencies[size_t(band)] = hz;
+    BandChangedFromHub();
+}
+
+void PropertyThxEQ::SetBandGain(int band, float dB)
+{
+    if (band < 0 || band >= EqConfig::kBandCount)
+        return;
+    currentConfig.gains[size_t(band)] = dB;
+    BandChangedFromHub();
+}
+
+void PropertyThxEQ::SetBandQ(int band, float q)
+{
+    if (band < 0 || band >= EqConfig::kBandCount)
+        return;
+    currentConfig.qs[size_t(band)] = q;
+    BandChangedFromHub();
+}
+
+void PropertyThxEQ::SyncEqToHub(int band)
+{
+    CopyToCheckedUserEntry();
+    if (!RecordFlag("sync_scene_mode"))
+        if (DeviceConnecter* c = Connecter())
+            c->SetSceneMode(0, true);
+    if (paramCenter) {
+        const int first = band < 0 ? 0 : band;
+        const int last = band < 0 ? EqConfig::kBandCount - 1 : band;
+        for (int b = first; b <= last && b < EqConfig::kBandCount; ++b) {
+            paramCenter->SetValue(kBandFreq + b, QVariant());
+            paramCenter->SetValue(kBandGain + b, QVariant());
+            paramCenter->SetValue(kBandQ + b, QVariant());
+        }
+    }
+    UpdateUnsavedHint();
+}
+
+bool PropertyThxEQ::IsHubEqFlat() const
+{
+    if (!paramCenter)
+        return true;
+    for (int i = 0; i < 10; ++i)
+        if (std::fabs(paramCenter->GetValue(kGraphicFirst + i, kEndpointDevice).toDouble()) > 0.00001)
+            return false;
+    return true;
+}
+
+void PropertyThxEQ::OnSwitchToggled()
+{
+    if (!eqSwitch)
+        return;
+    QCheckBox* box = eqSwitch->GetCheckBox();
+    box->setEnabled(false);
+    switchLock->start(SwitchLockMs());
+    if (!RecordFlag("sync_scene_mode") && paramCenter)
+        paramCenter->SetValue(kMultiEnabled, QVariant());
+    const bool on = box->isChecked();
+    if (tuningModeButton)
+        tuningModeButton->setEnabled(on);
+    if (DeviceConnecter* c = Connecter())
+        c->SetSceneMode(on ? 0 : 1, false);
+    if (on && selectType == 0 && listGroups[0] && IsHubEqFlat()) {
+        const QList<QAbstractButton*> game = listGroups[0]->buttons();
+        if (!listGroups[0]->checkedButton() && !game.isEmpty())
+            game.first()->click();
+    }
+}
+
+void PropertyThxEQ::OnSceneModeChanged(int sceneMode)
+{
+    if (sceneMode == 0 || !eqSwitch)
+        return;
+    QCheckBox* box = eqSwitch->GetCheckBox();
+    const QSignalBlocker block(box);
+    box->setChecked(false);
+    if (paramCenter)
+        paramCenter->SetValue(kMultiEnabled, QVariant());
+    for (QWidget* w : {static_cast<QWidget*>(tuningModeButton), extraWidget, selectionPanel})
+        if (w)
+            w->setEnabled(false);
+}
+
+void PropertyThxEQ::onSaveEqToTuningMode()
+{
+    DeviceConnecter* c = Connecter();
+    if (!c)
+        return;
+    short freqs[EqConfig::kBandCount];
+    for (int i = 0; i < EqConfig::kBandCount; ++i)
+        freqs[i] = short(std::min<int>(currentConfig.frequencies[size_t(i)], 32767));
+    // Kept as the headset expects it: the save counts as done once everything was sent.
+    const bool sent = c->SaveEqToTuningMode(12.0f, currentConfig.gains.data(), freqs, currentConfig.qs.data());
+    ShowTuningResult(sent);
+}
+
+void PropertyThxEQ::OnUISelectedChanged(bool bSetToDev) { SelectionHandlerImpl(bSetToDev); }
+void PropertyThxEQ::onPlotEqValueChangedEnd(float centerFreq, float gain, float Qvalue)
+{
+    PlotValueChangedEnd(centerFreq, gain, Qvalue);
+}
+void PropertyThxEQ::onPlotEqSelectCahnged(int eqIndex) { PlotSelectChanged(eqIndex); }
+void PropertyThxEQ::onParamControlCenterFreqChanged(float value) { BandControlChanged(0, value); }
+void PropertyThxEQ::onParamControlGainChanged(float value) { BandControlChanged(1, value); }
+void PropertyThxEQ::onParamControlQValueChanged(float value) { BandControlChanged(2, value); }
+void PropertyThxEQ::onExportCustomEq() { ExportCustomEq(); }
+void PropertyThxEQ::onImportCustomEq() { ImportCustomEq(); }
+void PropertyThxEQ::onUndo() { history->onUndo(); }
+void PropertyThxEQ::onRedo() { history->onRedo(); }
+void PropertyThxEQ::onCopyEq(CustomEQItem* pEqItem) { equser::CopyEq(*this, pEqItem); }
+void PropertyThxEQ::onResetEq() { equser::ResetEq(*this, history); }
+void PropertyThxEQ::onAddSelfDefineEq() { equser::AddSelfDefineEq(*this, QString()); }
+void PropertyThxEQ::onDeleteSelfDefineEq(CustomEQItem* pEqItem) { equser::DeleteSelfDefineEq(*this, pEqItem); }

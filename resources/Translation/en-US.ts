@@ -749,6 +749,340 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PropertyEQVolumeObelyx</name>
+    <message>
+      <source>EQ</source>
+      <translation>EQ</translation>
+    </message>
+    <message>
+      <source>save eq to tuning mode</source>
+      <translation>save eq to tuning mode</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO Preset</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>Custom EQ</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>Custom</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>Import</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>Equalizer</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>Adjust frequency bands to fine-tune your audio. Boost lows for stronger footsteps and impact sounds, while enhancing highs for rich details and environmental cues. Create a personalized sound profile for greater immersion and improved in-game awareness.</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>Enabling the Equalizer will disable default audio effects. Disabling it will restore them.</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>Game Channel only</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>Game</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>Music</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>Movie</translation>
+    </message>
+    <message>
+      <source>Center Frequency</source>
+      <translation>Frequency</translation>
+    </message>
+    <message>
+      <source>Gain</source>
+      <translation>Gain</translation>
+    </message>
+    <message>
+      <source>Q/S</source>
+      <translation>Q Factor</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>Save As</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>Reset</translation>
+    </message>
+    <message>
+      <source>Undo</source>
+      <translation>Back</translation>
+    </message>
+    <message>
+      <source>Redo</source>
+      <translation>Next</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>Reset</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>Export</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>EQ changes are unsaved. Please click</translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>To avoid losing data when switching pages.</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>Name already exists</translation>
+    </message>
+    <message>
+      <source>Save successed</source>
+      <translation>Save successed</translation>
+    </message>
+    <message>
+      <source>Save failed</source>
+      <translation>Save failed</translation>
+    </message>
+    <message>
+      <source>Export EQ Config</source>
+      <translation>Export EQ Config</translation>
+    </message>
+    <message>
+      <source>EQ Config Files (*.eq.json)</source>
+      <translation>EQ Config Files (*.eq.json)</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>Export Failed</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>No custom EQ config selected.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>Unable to write file: %1</translation>
+    </message>
+    <message>
+      <source>Import EQ Config</source>
+      <translation>Import EQ Config</translation>
+    </message>
+    <message>
+      <source>Import Result</source>
+      <translation>Import Result</translation>
+    </message>
+    <message>
+      <source>Successfully imported: %1
+Failed: %2
+
+%3</source>
+      <translation>Successfully imported: %1
+Failed: %2
+
+%3</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>Add Custom EQ</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>Enter EQ name</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>Copy Failed</translation>
+    </message>
+    <message>
+      <source>Overall gain</source>
+      <translation>Overall Gain</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyThxEQ</name>
+    <message>
+      <source>EQ</source>
+      <translation>EQ</translation>
+    </message>
+    <message>
+      <source>save eq to tuning mode</source>
+      <translation>save eq to tuning mode</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO Preset</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>Custom EQ</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>Custom</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>Import</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>Equalizer</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>Adjust frequency bands to fine-tune your audio. Boost lows for stronger footsteps and impact sounds, while enhancing highs for rich details and environmental cues. Create a personalized sound profile for greater immersion and improved in-game awareness.</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>Enabling the Equalizer will disable default audio effects. Disabling it will restore them.</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>Game Channel only</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>Game</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>Music</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>Movie</translation>
+    </message>
+    <message>
+      <source>Center Frequency</source>
+      <translation>Frequency</translation>
+    </message>
+    <message>
+      <source>Gain</source>
+      <translation>Gain</translation>
+    </message>
+    <message>
+      <source>Q/S</source>
+      <translation>Q Factor</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>Save As</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>Reset</translation>
+    </message>
+    <message>
+      <source>Undo</source>
+      <translation>Back</translation>
+    </message>
+    <message>
+      <source>Redo</source>
+      <translation>Next</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>Reset</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>Export</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>EQ changes are unsaved. Please click</translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>To avoid losing data when switching pages.</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>Name already exists</translation>
+    </message>
+    <message>
+      <source>Save successed</source>
+      <translation>Save successed</translation>
+    </message>
+    <message>
+      <source>Save failed</source>
+      <translation>Save failed</translation>
+    </message>
+    <message>
+      <source>Export EQ Config</source>
+      <translation>Export EQ Config</translation>
+    </message>
+    <message>
+      <source>EQ Config Files (*.eq.json)</source>
+      <translation>EQ Config Files (*.eq.json)</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>Export Failed</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>No custom EQ config selected.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>Unable to write file: %1</translation>
+    </message>
+    <message>
+      <source>Import EQ Config</source>
+      <translation>Import EQ Config</translation>
+    </message>
+    <message>
+      <source>Import Result</source>
+      <translation>Import Result</translation>
+    </message>
+    <message>
+      <source>Successfully imported: %1
+Failed: %2
+
+%3</source>
+      <translation>Successfully imported: %1
+Failed: %2
+
+%3</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>Add Custom EQ</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>Enter EQ name</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>Copy Failed</translation>
+    </message>
+  </context>
+  <context>
     <name>PropertySpatial</name>
     <message>
       <source>Spatial Audio</source>

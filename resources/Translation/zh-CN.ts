@@ -750,6 +750,340 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PropertyEQVolumeObelyx</name>
+    <message>
+      <source>EQ</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>save eq to tuning mode</source>
+      <translation>保存均衡器到调音模式</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO 预设</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>自定义</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>调节各频段以微调声音：提升低频让脚步声和冲击声更有力，提升高频带来丰富细节和环境线索。打造个性化音效，获得更强的沉浸感和游戏感知。</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>开启均衡器后将关闭板载音效；关闭均衡器后将自动恢复板载音效。</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>此功能仅适用于游戏声道。</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>游戏</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>音乐</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>电影</translation>
+    </message>
+    <message>
+      <source>Center Frequency</source>
+      <translation>中心频率</translation>
+    </message>
+    <message>
+      <source>Gain</source>
+      <translation>增益</translation>
+    </message>
+    <message>
+      <source>Q/S</source>
+      <translation>Q值</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>另存为</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复</translation>
+    </message>
+    <message>
+      <source>Undo</source>
+      <translation>撤销</translation>
+    </message>
+    <message>
+      <source>Redo</source>
+      <translation>重做</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>重置</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>调整后的均衡器尚未保存，请点击</translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>按钮，以免切换页面时丢失数据。</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>名称已存在！</translation>
+    </message>
+    <message>
+      <source>Save successed</source>
+      <translation>保存成功</translation>
+    </message>
+    <message>
+      <source>Save failed</source>
+      <translation>保存失败</translation>
+    </message>
+    <message>
+      <source>Export EQ Config</source>
+      <translation>导出均衡器配置</translation>
+    </message>
+    <message>
+      <source>EQ Config Files (*.eq.json)</source>
+      <translation>均衡器配置文件 (*.eq.json)</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>导出失败</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>未选择自定义均衡器配置。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+      <source>Import EQ Config</source>
+      <translation>导入均衡器配置</translation>
+    </message>
+    <message>
+      <source>Import Result</source>
+      <translation>导入结果</translation>
+    </message>
+    <message>
+      <source>Successfully imported: %1
+Failed: %2
+
+%3</source>
+      <translation>成功导入：%1
+失败：%2
+
+%3</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>添加自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>输入均衡器名称</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>复制失败</translation>
+    </message>
+    <message>
+      <source>Overall gain</source>
+      <translation>总增益</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyThxEQ</name>
+    <message>
+      <source>EQ</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>save eq to tuning mode</source>
+      <translation>保存均衡器到调音模式</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO 预设</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>自定义</translation>
+    </message>
+    <message>
+      <source>Import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>调节各频段以微调声音：提升低频让脚步声和冲击声更有力，提升高频带来丰富细节和环境线索。打造个性化音效，获得更强的沉浸感和游戏感知。</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>开启均衡器后将关闭板载音效；关闭均衡器后将自动恢复板载音效。</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>此功能仅适用于游戏声道。</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>游戏</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>音乐</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>电影</translation>
+    </message>
+    <message>
+      <source>Center Frequency</source>
+      <translation>中心频率</translation>
+    </message>
+    <message>
+      <source>Gain</source>
+      <translation>增益</translation>
+    </message>
+    <message>
+      <source>Q/S</source>
+      <translation>Q值</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>另存为</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复</translation>
+    </message>
+    <message>
+      <source>Undo</source>
+      <translation>撤销</translation>
+    </message>
+    <message>
+      <source>Redo</source>
+      <translation>重做</translation>
+    </message>
+    <message>
+      <source>Reset</source>
+      <translation>重置</translation>
+    </message>
+    <message>
+      <source>Export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>调整后的均衡器尚未保存，请点击</translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>按钮，以免切换页面时丢失数据。</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>名称已存在！</translation>
+    </message>
+    <message>
+      <source>Save successed</source>
+      <translation>保存成功</translation>
+    </message>
+    <message>
+      <source>Save failed</source>
+      <translation>保存失败</translation>
+    </message>
+    <message>
+      <source>Export EQ Config</source>
+      <translation>导出均衡器配置</translation>
+    </message>
+    <message>
+      <source>EQ Config Files (*.eq.json)</source>
+      <translation>均衡器配置文件 (*.eq.json)</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>导出失败</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>未选择自定义均衡器配置。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+      <source>Import EQ Config</source>
+      <translation>导入均衡器配置</translation>
+    </message>
+    <message>
+      <source>Import Result</source>
+      <translation>导入结果</translation>
+    </message>
+    <message>
+      <source>Successfully imported: %1
+Failed: %2
+
+%3</source>
+      <translation>成功导入：%1
+失败：%2
+
+%3</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>添加自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>输入均衡器名称</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>复制失败</translation>
+    </message>
+  </context>
+  <context>
     <name>PropertySpatial</name>
     <message>
       <source>Spatial Audio</source>
