@@ -88,6 +88,25 @@
     </message>
   </context>
   <context>
+    <name>CfgView</name>
+    <message>
+      <source>Edit</source>
+      <translation>Edit</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>Duplicate</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Apply</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+  </context>
+  <context>
     <name>ConnectDialog</name>
     <message>
       <source>Connecting to device</source>
@@ -129,6 +148,17 @@
     <message>
       <source>Firmware upgrade</source>
       <translation>Firmware Update</translation>
+    </message>
+  </context>
+  <context>
+    <name>DevSelectView</name>
+    <message>
+      <source>Not selected</source>
+      <translation>Not selected</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>Select configuration</translation>
     </message>
   </context>
   <context>
@@ -660,6 +690,33 @@ Image</translation>
     </message>
   </context>
   <context>
+    <name>EditCfgView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>Save</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please input the name</source>
+      <translation>Please input the name</translation>
+    </message>
+    <message>
+      <source>Please select a configuration</source>
+      <translation>Please select a configuration</translation>
+    </message>
+    <message>
+      <source>Please select at least one device.</source>
+      <translation>Please select at least one device.</translation>
+    </message>
+  </context>
+  <context>
     <name>FeedBackDlg</name>
     <message>
       <source>Feed back</source>
@@ -720,6 +777,45 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>GlobalCfgView</name>
+    <message>
+      <source>Configuration file manage</source>
+      <translation>Configuration file manage</translation>
+    </message>
+    <message>
+      <source>Configuration file</source>
+      <translation>Configuration file</translation>
+    </message>
+    <message>
+      <source>Add configuration file</source>
+      <translation>Add configuration file</translation>
+    </message>
+    <message>
+      <source>Please add a global configuration file</source>
+      <translation>Please add a global configuration file</translation>
+    </message>
+    <message>
+      <source> Copy</source>
+      <translation> Copy</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>Delete Configuration</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>Are you sure you want to delete this configuration?</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+  </context>
+  <context>
     <name>ItemContainerView</name>
     <message>
       <source>No Device!</source>
@@ -746,6 +842,13 @@ us analyze the problem, optional.</source>
     <message>
       <source>Operating Instructions</source>
       <translation>Operating Instructions</translation>
+    </message>
+  </context>
+  <context>
+    <name>RenamedLabel</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
     </message>
   </context>
   <context>

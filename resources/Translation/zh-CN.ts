@@ -88,6 +88,25 @@
     </message>
   </context>
   <context>
+    <name>CfgView</name>
+    <message>
+      <source>Edit</source>
+      <translation>编辑</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>复制</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>应用</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+  </context>
+  <context>
     <name>ConnectDialog</name>
     <message>
       <source>Connecting to device</source>
@@ -129,6 +148,17 @@
     <message>
       <source>Firmware upgrade</source>
       <translation>固件升级</translation>
+    </message>
+  </context>
+  <context>
+    <name>DevSelectView</name>
+    <message>
+      <source>Not selected</source>
+      <translation>未选择</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>选择配置</translation>
     </message>
   </context>
   <context>
@@ -660,6 +690,33 @@ Shot</source>
     </message>
   </context>
   <context>
+    <name>EditCfgView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please input the name</source>
+      <translation>请输入名称</translation>
+    </message>
+    <message>
+      <source>Please select a configuration</source>
+      <translation>请选择一个配置</translation>
+    </message>
+    <message>
+      <source>Please select at least one device.</source>
+      <translation>请至少选择一个设备。</translation>
+    </message>
+  </context>
+  <context>
     <name>FeedBackDlg</name>
     <message>
       <source>Feed back</source>
@@ -721,6 +778,45 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>GlobalCfgView</name>
+    <message>
+      <source>Configuration file manage</source>
+      <translation>配置文件管理</translation>
+    </message>
+    <message>
+      <source>Configuration file</source>
+      <translation>配置文件</translation>
+    </message>
+    <message>
+      <source>Add configuration file</source>
+      <translation>添加配置文件</translation>
+    </message>
+    <message>
+      <source>Please add a global configuration file</source>
+      <translation>请添加全局配置文件</translation>
+    </message>
+    <message>
+      <source> Copy</source>
+      <translation> 副本</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>删除配置</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>确定要删除此配置吗？</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
     <name>ItemContainerView</name>
     <message>
       <source>No Device!</source>
@@ -747,6 +843,13 @@ us analyze the problem, optional.</source>
     <message>
       <source>Operating Instructions</source>
       <translation>使用说明</translation>
+    </message>
+  </context>
+  <context>
+    <name>RenamedLabel</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
     </message>
   </context>
   <context>
