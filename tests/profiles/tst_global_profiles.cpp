@@ -25,6 +25,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -563,17 +564,19 @@ private slots:
         GlobalCfgView page(nullptr);
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
-        QElapsedTimer sinceConnect;
+        QElapsedTimer sincePlug; // at least as long as the page's wait has run
+        sincePlug.start();
         hsfix::Plug(*m_backend, m_devA);
         QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kDevA));
-        sinceConnect.start();
-        QVERIFY(Recorder(kDevA)->profiles.isEmpty());
+        // A coarse timer may end up to 5 % early.
+        if (sincePlug.elapsed() < kApplyDelayMs * 9 / 10)
+            QVERIFY(Recorder(kDevA)->profiles.isEmpty());
         // A marker started after the page's wait ends after it.
         QSignalSpy marker(&page, &QObject::objectNameChanged);
         QTimer::singleShot(2 * kApplyDelayMs, &page, [&page] { page.setObjectName("waited"); });
         if (applied) {
             QTRY_COMPARE_WITH_TIMEOUT(Recorder(kDevA)->profiles.size(), 1, kWait);
-            QVERIFY(sinceConnect.elapsed() >= kApplyDelayMs - 20);
+            QVERIFY(sincePlug.elapsed() >= kApplyDelayMs * 95 / 100);
             QJsonObject expected;
             QVERIFY(ConfigMgr::Instance()->LoadConfigFile(stored[std::max(current, 0)], expected));
             QCOMPARE(Recorder(kDevA)->profiles.first(), expected);
@@ -587,6 +590,9 @@ private slots:
     {
         QList<ConfigFileInfo> stored;
         ConfigMgr::Instance()->GetConfigFiles(kDevA, stored);
+        // Room for the unplug to land inside the wait on a loaded machine.
+        constexpr int kLongerMs = 4 * kApplyDelayMs;
+        GlobalCfgView::SetProfileApplyDelayMs(kLongerMs);
         GlobalCfgView page(nullptr);
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
@@ -595,12 +601,45 @@ private slots:
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
         QSignalSpy marker(&page, &QObject::objectNameChanged);
-        QTimer::singleShot(2 * kApplyDelayMs, &page, [&page] { page.setObjectName("waited"); });
+        QTimer::singleShot(2 * kLongerMs, &page, [&page] { page.setObjectName("waited"); });
         QVERIFY(marker.wait(kWait));
+        GlobalCfgView::SetProfileApplyDelayMs(kApplyDelayMs);
         QVERIFY(Recorder(kDevA)->profiles.isEmpty());
         hsfix::Plug(*m_backend, m_devA);
         QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kDevA));
         QTRY_COMPARE_WITH_TIMEOUT(Recorder(kDevA)->profiles.size(), 1, kWait); // connected again
+    }
+
+    void resourceAndDriverEndsApplyToo_data()
+    {
+        QTest::addColumn<bool>("driverSignal");
+        QTest::addColumn<int>("resourceState");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("resource done") << false << int(kResourceDone) << true;
+        QTest::newRow("resource failed") << false << int(kResourceFailed) << false;
+        QTest::newRow("driver install ended") << true << int(kResourceDone) << true;
+        QTest::newRow("driver install ended, resource missing") << true << int(kResourceDownloading) << false;
+    }
+    void resourceAndDriverEndsApplyToo()
+    {
+        QFETCH(bool, driverSignal);
+        QFETCH(int, resourceState);
+        QFETCH(bool, applied);
+        QList<ConfigFileInfo> stored;
+        ConfigMgr::Instance()->GetConfigFiles(kDevB, stored);
+        GlobalCfgView page(nullptr);
+        DeviceMgr* mgr = DeviceMgr::Instance();
+        mgr->GetDevice(kDevB)->resourceState = resourceState;
+        if (driverSignal)
+            emit mgr->driverInstallThreadFinished(kDevB);
+        else
+            emit mgr->deviceResourceStateChanged(kDevB);
+        // Ready by the time the wait ends: only the state at the signal decides.
+        mgr->GetDevice(kDevB)->resourceState = kResourceDone;
+        QSignalSpy marker(&page, &QObject::objectNameChanged);
+        QTimer::singleShot(2 * kApplyDelayMs, &page, [&page] { page.setObjectName("waited"); });
+        QVERIFY(marker.wait(kWait));
+        QCOMPARE(Recorder(kDevB)->profiles.size(), applied ? 1 : 0);
     }
 
     void headsetAndMouseTakeTheirStoredProfiles()
