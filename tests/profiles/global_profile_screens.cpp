@@ -16,29 +16,7 @@
 #include <QMouseEvent>
 #include <QSettings>
 
-#include <cstdio>
 #include <memory>
-
-namespace {
-bool Save(QWidget* w, const QString& path)
-{
-    if (!w->grab().toImage().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
-int StoreGlobal(const QString& name, const QList<QPair<int, int>>& devices)
-{
-    QList<ConfigFileInfo> existing;
-    ConfigMgr::Instance()->GetConfigFiles(-1, existing);
-    GlobalCfgInfo info;
-    info.name = name;
-    QJsonObject body = GlobalDevicesBody(devices);
-    return ConfigMgr::Instance()->CopyConfigFile(info, body) ? info.id : -1;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,9 +29,9 @@ int main(int argc, char** argv)
     QList<ConfigFileInfo> headset, thx;
     ConfigMgr::Instance()->GetConfigFiles(proffix::kHeadset, headset);
     ConfigMgr::Instance()->GetConfigFiles(proffix::kThx, thx);
-    const int desk = StoreGlobal("Desk", {{proffix::kHeadset, headset.first().id}, {proffix::kThx, thx.first().id}});
-    StoreGlobal("Travel", {{proffix::kThx, thx.first().id}});
-    StoreGlobal("Empty", {});
+    const int desk = proffix::StoreGlobalProfile("Desk", {{proffix::kHeadset, headset.first().id}, {proffix::kThx, thx.first().id}});
+    proffix::StoreGlobalProfile("Travel", {{proffix::kThx, thx.first().id}});
+    proffix::StoreGlobalProfile("Empty", {});
     g_settings->setValue(ComboBoxConfig::CurrentKey(-1), desk);
 
     bool ok = true;
@@ -63,17 +41,17 @@ int main(int argc, char** argv)
     page.resize(1800, 1000);
     page.show();
     QApplication::processEvents();
-    ok &= Save(&page, out + "/global_profiles.png");
+    ok &= proffix::SaveShot(&page, out + "/global_profiles.png");
 
     page.resize(1250, 1000);
     QApplication::processEvents();
-    ok &= Save(&page, out + "/global_profiles_two_columns.png");
+    ok &= proffix::SaveShot(&page, out + "/global_profiles_two_columns.png");
 
     CfgView* card = page.Cards().at(1);
     QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(card->NameLabel(), &press);
     QApplication::processEvents();
-    ok &= Save(card, out + "/global_profile_card_rename.png");
+    ok &= proffix::SaveShot(card, out + "/global_profile_card_rename.png");
 
     std::unique_ptr<QWidget> editor;
     QObject::connect(&page, &GlobalCfgView::displayView, &page, [&editor](QWidget* w, bool) { editor.reset(w); });
@@ -83,7 +61,7 @@ int main(int argc, char** argv)
     editor->resize(1800, 1000);
     editor->show();
     QApplication::processEvents();
-    ok &= Save(editor.get(), out + "/global_profile_editor.png");
+    ok &= proffix::SaveShot(editor.get(), out + "/global_profile_editor.png");
     editor.reset();
     return ok ? 0 : 1;
 }

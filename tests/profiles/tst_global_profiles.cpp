@@ -3,6 +3,7 @@
 // of the parameter protocol and a wired mouse on the stand-in mouse library.
 #include "../headset/HeadsetFixture.h"
 #include "../mouse/MouseTestSupport.h"
+#include "ProfileFixture.h"
 
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
@@ -99,17 +100,6 @@ int StoreDeviceProfile(int deviceIndex, const QString& name, QJsonObject content
     info.deviceIndex = deviceIndex;
     info.name = name;
     return ConfigMgr::Instance()->CopyConfigFile(info, content) ? info.id : -1;
-}
-
-// A multi-device profile stored as the page stores it; its id.
-int StoreGlobalProfile(const QString& name, const QList<QPair<int, int>>& devices)
-{
-    QList<ConfigFileInfo> existing;
-    ConfigMgr::Instance()->GetConfigFiles(-1, existing);
-    GlobalCfgInfo info;
-    info.name = name;
-    QJsonObject body = GlobalDevicesBody(devices);
-    return ConfigMgr::Instance()->CopyConfigFile(info, body) ? info.id : -1;
 }
 
 QString ActiveKey() { return ComboBoxConfig::CurrentKey(-1); }
@@ -274,7 +264,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         for (int i = 0; i < cards; ++i)
-            QVERIFY(StoreGlobalProfile(QString("G%1").arg(i), {}) > 0);
+            QVERIFY(proffix::StoreGlobalProfile(QString("G%1").arg(i), {}) > 0);
         GlobalCfgView page(nullptr);
         QCOMPARE(page.Cards().size(), cards);
         page.resize(pageWidth, 900);
@@ -294,8 +284,8 @@ private slots:
         QVERIFY(ConfigMgr::Instance()->GetConfigFile(kDevB, gone, doomed));
         QVERIFY(ConfigMgr::Instance()->DeleteConfigFile(doomed));
         g_settings->setValue(ComboBoxConfig::CurrentKey(kDevB), b);
-        const int first = StoreGlobalProfile("First", {{kDevA, a}, {99, a}, {kDevB, gone}, {kDevC, c}});
-        const int second = StoreGlobalProfile("Second", {{kDevB, b}});
+        const int first = proffix::StoreGlobalProfile("First", {{kDevA, a}, {99, a}, {kDevB, gone}, {kDevC, c}});
+        const int second = proffix::StoreGlobalProfile("Second", {{kDevB, b}});
         GlobalCfgView page(nullptr);
         QCOMPARE(page.ActiveId(), 0);
 
@@ -331,8 +321,8 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, deleted);
-        const int keep = StoreGlobalProfile("Keep", {});
-        const int doomed = StoreGlobalProfile("Doomed", {});
+        const int keep = proffix::StoreGlobalProfile("Keep", {});
+        const int doomed = proffix::StoreGlobalProfile("Doomed", {});
         g_settings->setValue(ActiveKey(), doomed);
         GlobalCfgView page(nullptr);
         page.resize(1800, 900);
@@ -365,7 +355,7 @@ private slots:
     {
         QFETCH(bool, active);
         const int a = StoreDeviceProfile(kDevA, "A1", {{"Volume", 5}});
-        const int id = StoreGlobalProfile("Mine", {{kDevA, a}});
+        const int id = proffix::StoreGlobalProfile("Mine", {{kDevA, a}});
         if (active)
             g_settings->setValue(ActiveKey(), id);
         GlobalCfgView page(nullptr);
@@ -445,7 +435,7 @@ private slots:
         ConfigFileInfo doomed;
         QVERIFY(ConfigMgr::Instance()->GetConfigFile(kDevA, a, doomed));
         QVERIFY(ConfigMgr::Instance()->DeleteConfigFile(doomed));
-        StoreGlobalProfile("A name much longer than sixteen", {{kDevC, c}, {42, c}, {kDevA, a}});
+        proffix::StoreGlobalProfile("A name much longer than sixteen", {{kDevC, c}, {42, c}, {kDevA, a}});
         GlobalCfgView page(nullptr);
         EditorCatcher catcher(&page);
         page.Cards().first()->EditButton()->click();
@@ -487,7 +477,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, copyName);
         const int a = StoreDeviceProfile(kDevA, "A1", {});
-        const int id = StoreGlobalProfile(name, {{kDevA, a}});
+        const int id = proffix::StoreGlobalProfile(name, {{kDevA, a}});
         GlobalCfgView page(nullptr);
         page.Cards().first()->DuplicateButton()->click();
         QCOMPARE(page.Records().size(), 2);
@@ -503,7 +493,7 @@ private slots:
 
     void renamingOnTheCard()
     {
-        const int id = StoreGlobalProfile("Old", {});
+        const int id = proffix::StoreGlobalProfile("Old", {});
         GlobalCfgView page(nullptr);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -531,8 +521,8 @@ private slots:
 
     void cardsShowTheirDevices()
     {
-        StoreGlobalProfile("None", {});
-        StoreGlobalProfile("Two", {{kDevC, 1}, {kDevA, 1}, {77, 1}});
+        proffix::StoreGlobalProfile("None", {});
+        proffix::StoreGlobalProfile("Two", {{kDevC, 1}, {kDevA, 1}, {77, 1}});
         GlobalCfgView page(nullptr);
         QCOMPARE(page.Cards().at(0)->DeviceStrip()->ItemCount(), 0);
         QCOMPARE(page.Cards().at(1)->DeviceStrip()->ItemCount(), 2); // unplugged too, unknown not
@@ -654,7 +644,7 @@ private slots:
         QJsonObject mouseProfile;
         WriteMouseProfile(wanted, mouseProfile);
         const int m = StoreDeviceProfile(kMouse, "Aim", mouseProfile);
-        const int id = StoreGlobalProfile("Desk", {{kHeadset, h}, {kMouse, m}});
+        const int id = proffix::StoreGlobalProfile("Desk", {{kHeadset, h}, {kMouse, m}});
 
         GlobalCfgView page(nullptr);
         page.ActiveConfig(id);
