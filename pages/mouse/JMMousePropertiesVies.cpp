@@ -12,7 +12,7 @@
 #include "device/DeviceMgr.h"
 #include "pages/profiles/ConfigView.h"
 #include "pages/mouse/PropertyKeySet.h"
-#include "pages/mouse/PropertyMacroMgr.h"
+#include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
 #include "widgets/ImageView.h"

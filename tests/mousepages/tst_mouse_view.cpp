@@ -6,7 +6,7 @@
 #include "pages/profiles/ConfigView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
-#include "pages/mouse/PropertyMacroMgr.h"
+#include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
 

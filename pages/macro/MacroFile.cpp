@@ -1,0 +1,214 @@
+#include "pages/macro/MacroFile.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+const QString kSuffix = QStringLiteral(".mac");
+
+// A JSON count as an integer, 0 when it is no integral number, clamped to 0..max.
+int Count(const QJsonValue& v, int max)
+{
+    return static_cast<int>(std::clamp<qint64>(v.toInteger(0), 0, max));
+}
+
+uint8_t Byte(const QJsonValue& v) { return static_cast<uint8_t>(v.toInteger(0) & 0xFF); }
+
+// Reads a whole file of at most kMaxFileSize bytes.
+bool ReadSmallFile(const QString& path, QByteArray* content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    if (f.size() > MacroFile::kMaxFileSize) {
+        qDebug() << "MacroFile: file too large, not read:" << path << f.size();
+        return false;
+    }
+    *content = f.read(MacroFile::kMaxFileSize + 1);
+    return content->size() <= MacroFile::kMaxFileSize;
+}
+
+bool SaveBytes(const QString& path, const QByteArray& content)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(content) != content.size() || !f.commit()) {
+        qDebug() << "MacroFile: failed to write" << path << f.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool MacroFile::IsPlainName(const QString& text)
+{
+    if (text.isEmpty())
+        return false;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == ' '
+                        || u == '_' || u == '-' || (u >= 0x4E00 && u <= 0x9FA5);
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+QString MacroFile::PathOf(const QString& macroName) const { return folder + macroName + kSuffix; }
+
+QByteArray MacroFile::Serialize(const MacroKey& key, int playType)
+{
+    const int n = std::min<int>(key.nameLength, kMaxNameBytes);
+    const int c = std::min<int>(key.contextCount, kMaxActions);
+    QJsonArray nameBytes;
+    for (int i = 0; i < n; ++i)
+        nameBytes.append(static_cast<int>(static_cast<uint8_t>(key.name[i])));
+    QJsonArray actions;
+    for (int k = 0; k < c; ++k) {
+        const KeyAction& a = key.context[k];
+        actions.append(QJsonObject{{"delay", static_cast<qint64>(a.delay)},
+                                   {"keyState", a.keyState},
+                                   {"type", a.type},
+                                   {"value_0", a.value_0},
+                                   {"value_1", a.value_1}});
+    }
+    const QJsonObject o{{"PlayType", playType}, {"context", actions}, {"contextCount", c},
+                        {"name", nameBytes}, {"nameLenth", n}};
+    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+}
+
+bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError)
+        return false;
+    const QJsonObject o = doc.object(); // empty for an array
+    if (emptyIsError && o.isEmpty())
+        return false;
+    const int n = Count(o.value("nameLenth"), kMaxNameBytes);
+    const int c = Count(o.value("contextCount"), kMaxActions);
+    key->nameLength = static_cast<uint8_t>(n);
+    key->contextCount = static_cast<uint8_t>(c);
+    *playType = o.value("PlayType").toInt(0);
+    const QJsonArray nameBytes = o.value("name").toArray();
+    for (int i = 0; i < n; ++i)
+        key->name[i] = i < nameBytes.size() ? static_cast<char>(Byte(nameBytes.at(i))) : '\0';
+    const QJsonArray actions = o.value("context").toArray();
+    for (int k = 0; k < c; ++k) {
+        KeyAction& a = key->context[k];
+        if (k >= actions.size()) {
+            a = KeyAction{};
+            continue;
+        }
+        const QJsonObject e = actions.at(k).toObject();
+        a.type = Byte(e.value("type"));
+        a.keyState = Byte(e.value("keyState"));
+        a.value_0 = Byte(e.value("value_0"));
+        a.value_1 = Byte(e.value("value_1"));
+        a.delay = static_cast<uint32_t>(e.value("delay").toInteger(0));
+    }
+    return true;
+}
+
+bool MacroFile::Write(const MacroKey* key, int playType)
+{
+    if (!key)
+        return false;
+    if (!IsPlainName(name)) {
+        qDebug() << "MacroFile: refused macro name" << name;
+        return false;
+    }
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        qDebug() << "Failed to create folder:" << folder;
+        return false;
+    }
+    return SaveBytes(PathOf(name), Serialize(*key, playType));
+}
+
+bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path)
+{
+    if (!key)
+        return false;
+    return SaveBytes(path, Serialize(*key, playType));
+}
+
+bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
+{
+    if (!key || !playType)
+        return false;
+    QByteArray content;
+    if (!ReadSmallFile(path, &content))
+        return false;
+    MacroKey k = *key;
+    int p = *playType;
+    if (!Parse(content, &k, &p, true)) {
+        qDebug() << "MacroFile: not a macro file:" << path;
+        return false;
+    }
+    *key = k;
+    *playType = p;
+    return true;
+}
+
+void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes)
+{
+    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QFileInfo& f) { return !f.fileName().endsWith(kSuffix, Qt::CaseInsensitive); }),
+                files.end());
+    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+        const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    });
+    for (const QFileInfo& f : files) {
+        QByteArray content;
+        if (!ReadSmallFile(f.filePath(), &content))
+            continue;
+        MacroKey k;
+        std::memset(&k, 0, sizeof k);
+        int p = 0;
+        if (!Parse(content, &k, &p, false)) {
+            qDebug() << "MacroFile: skipped, not a macro file:" << f.filePath();
+            continue;
+        }
+        playTypes.append(p);
+        keys.append(k);
+    }
+}
+
+bool MacroFile::FileRename(const QString& newName)
+{
+    const QString from = PathOf(name);
+    const QString to = PathOf(newName);
+    // QFile::rename never replaces an existing file.
+    if (!IsPlainName(name) || !IsPlainName(newName) || !QFile::rename(from, to)) {
+        qDebug() << "MacroFile::FileRename failed:" << from << "->" << to;
+        return false;
+    }
+    return true;
+}
+
+void MacroFile::Delete(const QString& macroName)
+{
+    if (!IsPlainName(macroName)) {
+        qDebug() << "MacroFile: refused macro name" << macroName;
+        return;
+    }
+    const QString path = PathOf(macroName);
+    if (QFile::exists(path))
+        QFile::remove(path);
+}

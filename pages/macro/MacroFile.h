@@ -1,0 +1,57 @@
+#pragma once
+// The store of a mouse model's macros: one ".mac" file per macro (an indented JSON object with the
+// macro record's name bytes and actions and its play type) in the model's macro folder.
+//
+// Macro names become file names, so every operation that builds a path from a name takes only a
+// plain name (IsPlainName) and refuses any other without touching the disk. Files are written
+// whole through a temporary file, and files over kMaxFileSize are not read.
+// Failures go to the debug output only. User-interface thread only.
+#include "JMSDK/MouseFlashData.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class MacroFile {
+public:
+    static constexpr qint64 kMaxFileSize = 1024 * 1024;
+    static constexpr int kMaxNameBytes = 30;
+    static constexpr int kMaxActions = 70;
+
+    // One or more characters, each an ASCII letter or digit, a CJK ideograph U+4E00..U+9FA5, a
+    // space, "_" or "-". Such a name has no separator, no "." and cannot leave the folder.
+    static bool IsPlainName(const QString& name);
+
+    void SetFolder(const QString& folderPath) { folder = folderPath; }
+    void SetName(const QString& macroName) { name = macroName; }
+    QString Folder() const { return folder; }
+    QString Name() const { return name; }
+    // folder + name + ".mac".
+    QString PathOf(const QString& macroName) const;
+
+    // The file of `name`, creating the folder when missing. False when nothing was written.
+    bool Write(const MacroKey* key, int playType);
+    // The same content to a full path (export); no folder is created.
+    bool WriteTo(const MacroKey* key, int playType, const QString& path);
+    // Fills the record and play type from a file (import); both stay unchanged and the result is
+    // false when the file cannot be read, is too large, does not parse or holds an empty object.
+    bool ReadFrom(MacroKey* key, int* playType, const QString& path);
+    // One entry per readable "*.mac" file of the folder (any case), sorted by name without regard
+    // to case.
+    void ReadAll(QList<MacroKey>& keys, QList<int>& playTypes);
+    // Moves the file of `name` to the file of newName; never overwrites. `name` is unchanged.
+    bool FileRename(const QString& newName);
+    // Removes the file of that name when it exists.
+    void Delete(const QString& macroName);
+
+    // The file's bytes for a record (indented JSON, keys in code-point order).
+    static QByteArray Serialize(const MacroKey& key, int playType);
+    // Parses a file's bytes; false on a parse error. emptyIsError: an empty object (or an array) fails.
+    // The record is filled as the format says: counts clamped, elements truncated, short arrays
+    // padded with zeros up to the counts; bytes and actions beyond the counts are left alone.
+    static bool Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError);
+
+private:
+    QString folder;
+    QString name;
+};
