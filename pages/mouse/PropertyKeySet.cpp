@@ -1,11 +1,11 @@
 #include "pages/mouse/PropertyKeySet.h"
 
-#include "app/DiagnosisDlg.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/mouse/MousePageStyle.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/IconButton.h"
@@ -15,7 +15,6 @@
 #include "widgets/ToolTipLabel.h"
 #include "widgets/customWidget.h"
 
-#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -137,10 +136,7 @@ QWidget* PropertyKeySet::InitUI()
     typeCombo = new QComboBox(editor);
     typeCombo->setObjectName(QStringLiteral("cb_common"));
     typeCombo->setFixedHeight(48);
-    typeCombo->installEventFilter(new ComboBoxWheelEventFilter(typeCombo));
-    QWidget* popup = typeCombo->view()->window();
-    popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
-    popup->setAttribute(Qt::WA_TranslucentBackground);
+    mousepages::SetupComboBox(typeCombo, this);
     typeCombo->addItems({tr("Mousekey"), tr("Report Key"), tr("Fire Key"), tr("Combination Key"), tr("Scroll UP Or Down"),
                          tr("Scroll Left Or Right"), tr("DPI Key"), tr("Multimedia Function"), tr("Macro")});
     editorLayout->addWidget(typeCombo);
@@ -551,37 +547,18 @@ void PropertyKeySet::WriteClose()
     SetFunctionLabel(selectedButton, tr("Close"));
 }
 
-void PropertyKeySet::WriteMouseKey(int choice)
+void PropertyKeySet::WriteChoice(int choice, const QStringList& names, ButtonFunction (*record)(int))
 {
-    if (choice < 0 || choice >= kShownButtons)
+    if (choice < 0 || choice >= names.size())
         return;
-    Block()->Keys[selectedButton] = MouseKeyRecord(choice);
-    SetFunctionLabel(selectedButton, buttonNames[choice]);
+    Block()->Keys[selectedButton] = record(choice);
+    SetFunctionLabel(selectedButton, names[choice]);
 }
 
-void PropertyKeySet::WriteDpiKey(int choice)
-{
-    if (choice < 0 || choice >= dpiNames.size())
-        return;
-    Block()->Keys[selectedButton] = DpiRecord(choice);
-    SetFunctionLabel(selectedButton, dpiNames[choice]);
-}
-
-void PropertyKeySet::WriteScrollLeftRight(int choice)
-{
-    if (choice < 0 || choice >= scrollLeftRightNames.size())
-        return;
-    Block()->Keys[selectedButton] = ScrollLeftRightRecord(choice);
-    SetFunctionLabel(selectedButton, scrollLeftRightNames[choice]);
-}
-
-void PropertyKeySet::WriteScrollUpDown(int choice)
-{
-    if (choice < 0 || choice >= scrollUpDownNames.size())
-        return;
-    Block()->Keys[selectedButton] = ScrollUpDownRecord(choice);
-    SetFunctionLabel(selectedButton, scrollUpDownNames[choice]);
-}
+void PropertyKeySet::WriteMouseKey(int choice) { WriteChoice(choice, buttonNames, &MouseKeyRecord); }
+void PropertyKeySet::WriteDpiKey(int choice) { WriteChoice(choice, dpiNames, &DpiRecord); }
+void PropertyKeySet::WriteScrollLeftRight(int choice) { WriteChoice(choice, scrollLeftRightNames, &ScrollLeftRightRecord); }
+void PropertyKeySet::WriteScrollUpDown(int choice) { WriteChoice(choice, scrollUpDownNames, &ScrollUpDownRecord); }
 
 void PropertyKeySet::WriteFireKey()
 {

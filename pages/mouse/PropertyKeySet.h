@@ -99,6 +99,8 @@ private:
     void MoveMarker();
     void StyleRows(int selected);
     void SetFunctionLabel(int button, const QString& text);
+    // A record of a numbered choice and its label.
+    void WriteChoice(int choice, const QStringList& names, ButtonFunction (*record)(int));
     void WriteClose();
     void WriteMouseKey(int choice);
     void WriteDpiKey(int choice);
