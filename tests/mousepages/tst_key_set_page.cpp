@@ -17,6 +17,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QStackedWidget>
 
@@ -122,6 +123,25 @@ private slots:
         QCOMPARE(page->SelectedButton(), 1);
         QVERIFY(!page->SelectionMarker()->isHidden());
         QCOMPARE(answers.Asked().size(), 1);
+    }
+
+    void markerFollowsTheSelectedRow()
+    {
+        view->resize(1600, 960);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        Select(4);
+        page->ResetView();
+        QVERIFY(page->SelectionMarker()->isHidden());
+        QCOMPARE(page->SelectedButton(), 4); // kept
+        Select(0);
+        QLabel* marker = page->SelectionMarker();
+        QVERIFY(!marker->isHidden());
+        ToolTipLabel* first = page->NameLabels()[0];
+        QCOMPARE(marker->pos(), first->mapTo(marker->parentWidget(), QPoint(0, 0)) + QPoint(30, -10));
+        QCOMPARE(first->styleSheet(), QString("color:#ffffff;font:14px;"));
+        QCOMPARE(page->FunctionLabels()[0]->styleSheet(), QString("color:#00ffff;font:14px;"));
+        QCOMPARE(page->NameLabels()[4]->styleSheet(), QString("color:#BCBCBC;font:14px;"));
     }
 
     void fireKeyRoundTrip()
