@@ -200,7 +200,7 @@ QWidget* PropertyMacroMgr::InitUI()
     delayField = new UnitQLineEdit(pageWidget);
     delayField->setFixedWidth(100);
     delayField->setText(QStringLiteral("50"));
-    delayField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;"));
+    delayField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;background-color:#181818;border:1px solid #3A3F48;"));
     delayField->SetUnitText(QStringLiteral("ms"));
     delayRow->addWidget(fixedDelay);
     delayRow->addStretch();
@@ -228,7 +228,7 @@ QWidget* PropertyMacroMgr::InitUI()
     countField = new UnitQLineEdit(pageWidget);
     countField->setFixedWidth(100);
     countField->setText(QStringLiteral("1"));
-    countField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;"));
+    countField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;background-color:#181818;border:1px solid #3A3F48;"));
     countField->SetUnitText(tr("count"));
     countRow->addWidget(countButton);
     countRow->addStretch();
@@ -275,8 +275,12 @@ QWidget* PropertyMacroMgr::InitExtraUI()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
+    scroll->viewport()->setAutoFillBackground(false);
     listPanelLayout->addWidget(scroll);
     auto* inner = new QWidget(scroll);
+    inner->setAutoFillBackground(false);
+    inner->setAttribute(Qt::WA_TranslucentBackground);
     inner->setMinimumWidth(800);
     scroll->setWidget(inner);
     auto* columns = new QHBoxLayout(inner);
@@ -476,7 +480,7 @@ void PropertyMacroMgr::StoreName(MacroKey& key, const QString& name)
     key.nameLength = length;
 }
 
-void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle)
+QListWidgetItem* PropertyMacroMgr::MakeItem(const QString& name, bool sizeHint, bool newStyle) const
 {
     auto* item = new QListWidgetItem(name);
     item->setTextAlignment(Qt::AlignCenter);
@@ -490,6 +494,12 @@ void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle
         item->setForeground(Qt::white);
         item->setBackground(QColor(0, 0, 0, 0));
     }
+    return item;
+}
+
+void PropertyMacroMgr::AddItem(const QString& name, bool sizeHint, bool newStyle)
+{
+    QListWidgetItem* item = MakeItem(name, sizeHint, newStyle);
     macroListWidget->addItem(item);
     macroListWidget->setCurrentItem(item);
     macroListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -519,10 +529,7 @@ void PropertyMacroMgr::LoadMacros()
     for (int i = first; i < macroList.size(); ++i) {
         const QString name = DecodeName(macroList[i]);
         macroNames.append(name);
-        auto* item = new QListWidgetItem(name);
-        item->setTextAlignment(Qt::AlignCenter);
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setSizeHint(QSize(macroListWidget->width(), 30));
+        QListWidgetItem* item = MakeItem(name, true, false);
         macroListWidget->blockSignals(true);
         macroListWidget->addItem(item);
         macroListWidget->setCurrentItem(item);
@@ -538,35 +545,30 @@ void PropertyMacroMgr::OnUpdateUIStatue(MouseFlashDataMap* flashData)
     if (!flashData || !macroListWidget)
         return;
     for (int slot = 0; slot < 16; ++slot) {
-        const MacroKey& m = flashData->MacroKeys[slot];
-        if (m.nameLength == 0)
-            continue;
-        const QString name = DecodeName(m);
-        if (name.isEmpty() || macroNames.contains(name))
-            continue;
-        MacroKey copy = m;
-        copy.nameLength = std::min<uint8_t>(copy.nameLength, MacroFile::kMaxNameBytes);
-        copy.contextCount = std::min<uint8_t>(copy.contextCount, kMaxActions);
-        macroList.append(copy);
-        macroNames.append(name);
-        playTypes.append(flashData->Keys[slot].param2);
-        macroFile.SetName(name);
-        AddItem(name, true, false);
+        const QString name = DecodeName(flashData->MacroKeys[slot]);
+        if (!name.isEmpty())
+            AddDeviceMacro(*flashData, slot, name);
     }
     emit OnSetMacroName();
 }
 
 void PropertyMacroMgr::AddDeviceMacro(int slot, const QString& name)
 {
-    MouseFlashDataMap* block = JMHidMessage::Instance()->currentFlashData;
-    if (!block || slot < 0 || slot >= 16 || macroNames.contains(name) || !macroListWidget)
+    if (MouseFlashDataMap* block = JMHidMessage::Instance()->currentFlashData)
+        AddDeviceMacro(*block, slot, name);
+}
+
+void PropertyMacroMgr::AddDeviceMacro(const MouseFlashDataMap& block, int slot, const QString& name)
+{
+    if (slot < 0 || slot >= 16 || macroNames.contains(name) || !macroListWidget)
         return;
-    MacroKey copy = block->MacroKeys[slot];
+    MacroKey copy = block.MacroKeys[slot];
     copy.nameLength = std::min<uint8_t>(copy.nameLength, MacroFile::kMaxNameBytes);
     copy.contextCount = std::min<uint8_t>(copy.contextCount, kMaxActions);
     macroList.append(copy);
     macroNames.append(name);
-    playTypes.append(block->Keys[slot].param2);
+    // The play type is the third byte of the record of the button that owns the slot.
+    playTypes.append(block.Keys[slot].param2);
     macroFile.SetName(name);
     AddItem(name, true, false);
 }
@@ -876,9 +878,7 @@ QList<QStandardItem*> PropertyMacroMgr::ActionCells(bool keytype, bool isRelease
 
 void PropertyMacroMgr::AppendActionRow(bool keytype, bool isRelease, const QString& keyName, quint32 delay)
 {
-    actionModel->blockSignals(true);
     actionModel->appendRow(ActionCells(keytype, isRelease, keyName, delay));
-    actionModel->blockSignals(false);
     if (actionTable) {
         actionTable->clearSelection();
         SelectActionRow(actionTable, actionModel->rowCount() - 1);
@@ -916,9 +916,7 @@ bool PropertyMacroMgr::InsertAction(int keyState, int type, int value, quint32 d
 void PropertyMacroMgr::InsertActionRow(bool keytype, bool isRelease, const QString& keyName, quint32 delay)
 {
     const int p = std::min(FirstSelectedRow() + 1, actionModel->rowCount());
-    actionModel->blockSignals(true);
     actionModel->insertRow(p, ActionCells(keytype, isRelease, keyName, delay));
-    actionModel->blockSignals(false);
     if (actionTable) {
         actionTable->clearSelection();
         SelectActionRow(actionTable, p);
@@ -957,9 +955,7 @@ void PropertyMacroMgr::SetActionHeader()
 
 void PropertyMacroMgr::ShowCurrentMacro()
 {
-    actionModel->blockSignals(true);
     actionModel->clear();
-    actionModel->blockSignals(false);
     SetActionHeader();
     const int i = Selected();
     if (i < 0)
@@ -1122,9 +1118,7 @@ void PropertyMacroMgr::DeleteAction()
 
 void PropertyMacroMgr::RemoveAllActions()
 {
-    actionModel->blockSignals(true);
     actionModel->clear();
-    actionModel->blockSignals(false);
     SetActionHeader();
     const int i = Selected();
     if (i >= 0) {
@@ -1143,10 +1137,10 @@ void PropertyMacroMgr::OnActionItemChanged(QStandardItem* item)
         return;
     const quint32 delay = DelayValue(actionModel->data(index).toString());
     macroList[i].context[index.row()].delay = delay;
-    // Show what was stored ("-5" and "abc" become 0).
-    actionModel->blockSignals(true);
-    actionModel->setData(index, QString::number(delay));
-    actionModel->blockSignals(false);
+    // Show what was stored ("-5" and "abc" become 0); the model's views must see it, so the
+    // change comes back here once and then matches.
+    if (actionModel->data(index).toString() != QString::number(delay))
+        actionModel->setData(index, QString::number(delay));
     macroFile.SetName(macroNames[i]);
     macroFile.Write(&macroList[i], playTypes[i]);
 }

@@ -105,8 +105,10 @@ protected:
 
 private:
     int Selected() const; // index of the selected macro, -1 for none
+    void AddDeviceMacro(const MouseFlashDataMap& block, int slot, const QString& name);
     QString UniqueName(const QString& requested, int skip) const;
     void StoreName(MacroKey& key, const QString& name);
+    QListWidgetItem* MakeItem(const QString& name, bool sizeHint, bool newStyle) const;
     void AddItem(const QString& name, bool sizeHint, bool newStyle);
     bool CheckPlainName(const QString& name);
     void OnMacroItemChanged(QListWidgetItem* item);

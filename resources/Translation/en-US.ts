@@ -1227,4 +1227,19 @@ us analyze the problem, optional.</source>
       <translation>Default device</translation>
     </message>
   </context>
+  <context>
+    <name>PropertyMacroMgr</name>
+    <message>
+      <source>选择文件夹</source>
+      <translation>Select Folder</translation>
+    </message>
+    <message>
+      <source>Key Dowm</source>
+      <translation>Key Down</translation>
+    </message>
+    <message>
+      <source>Macro Management</source>
+      <translation>Macro Management</translation>
+    </message>
+  </context>
 </TS>

@@ -1228,4 +1228,19 @@ us analyze the problem, optional.</source>
       <translation>默认设备</translation>
     </message>
   </context>
+  <context>
+    <name>PropertyMacroMgr</name>
+    <message>
+      <source>选择文件夹</source>
+      <translation>选择文件夹</translation>
+    </message>
+    <message>
+      <source>Key Dowm</source>
+      <translation>按键按下</translation>
+    </message>
+    <message>
+      <source>Macro Management</source>
+      <translation>宏管理</translation>
+    </message>
+  </context>
 </TS>

@@ -352,6 +352,32 @@ private slots:
         QCOMPARE(script.Unexpected(), 0);
     }
 
+    // A name made unique past 30 bytes: the list, the names and the file keep it whole, the record
+    // its first 30 bytes; renaming it moves the right file.
+    void longNames()
+    {
+        const QString name30 = "abcdefghijklmnopqrstuvwxyz0123";
+        page->NewMacro(name30);
+        QTemporaryDir outside;
+        QVERIFY(Put(outside.path() + "/long.mac", MacroJson(name30, 2, {KeyAction{0, 4, 1, 0, 50}})));
+        ScriptedModalAnswers script;
+        script.AnswerText(outside.path() + "/long.mac");
+        page->ImportMacro();
+        const QString name32 = name30 + "_1";
+        QCOMPARE(Names(), (QStringList{name30, name32}));
+        QCOMPARE(page->MacroList()->item(2)->text(), name32);
+        QCOMPARE(int(Macro(1).nameLength), 30);
+        QCOMPARE(QByteArray(Macro(1).name, 30), name30.toUtf8());
+        QCOMPARE(int(Macro(1).contextCount), 1);
+        QVERIFY(QFile::exists(folder + name32 + ".mac"));
+
+        page->MacroList()->item(2)->setText("short");
+        QCOMPARE(Names()[1], QString("short"));
+        QVERIFY(QFile::exists(folder + "short.mac"));
+        QVERIFY(!QFile::exists(folder + name32 + ".mac"));
+        QVERIFY(QFile::exists(folder + name30 + ".mac"));
+    }
+
     void cycleOptions_data()
     {
         QTest::addColumn<int>("id");
@@ -535,6 +561,35 @@ private slots:
         QCOMPARE(rec.size(), 1);
         QCOMPARE(fake->Users(GlobalInputSource::Keyboard), 0);
         QCOMPARE(fake->Users(GlobalInputSource::Mouse), 0);
+    }
+
+    // The view goes while a recording runs: widgets first, or the page first.
+    void destroyedWhileRecording_data()
+    {
+        QTest::addColumn<bool>("widgetsFirst");
+        QTest::newRow("widgets first") << true;
+        QTest::newRow("page first") << false;
+    }
+    void destroyedWhileRecording()
+    {
+        QFETCH(bool, widgetsFirst);
+        auto* host = new QWidget;
+        page->InitUI()->setParent(host);
+        page->InitExtraUI()->setParent(host);
+        host->show();
+        page->NewMacro("m");
+        StartCapturing();
+        if (widgetsFirst) {
+            delete host;
+            delete page;
+        } else {
+            delete page;
+            delete host;
+        }
+        page = nullptr;
+        QCOMPARE(fake->Users(GlobalInputSource::Keyboard), 0);
+        QCOMPARE(fake->Users(GlobalInputSource::Mouse), 0);
+        page = MakePage();
     }
 
     // --- inserting and editing ---
