@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QPixmap>
 
 using namespace mousepagestest;
 
@@ -19,15 +18,8 @@ int g_failures = 0;
 
 void Shoot(QWidget* w, const QString& path)
 {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(path)) {
-        qWarning("cannot write %s", qPrintable(path));
+    if (!screens::RenderDark(w, path))
         ++g_failures;
-    }
 }
 } // namespace
 
