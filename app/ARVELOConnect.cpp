@@ -4,6 +4,7 @@
 #include "app/DeviceCardLinks.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/profiles/GlobalCfgView.h"
 #include "app/Log.h"
 #include "app/Logging.h"
 #include "app/ProcessPaths.h"
@@ -240,8 +241,11 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     pageStack->addWidget(settingView);
     connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
 
-    globalCfgView = new QWidget;
-    globalCfgView->setObjectName(QStringLiteral("GlobalCfgView"));
+    auto* profilesPage = new GlobalCfgView(nullptr);
+    profilesPage->setObjectName(QStringLiteral("GlobalCfgView"));
+    connect(profilesPage, &GlobalCfgView::displayView, this, &ARVELOConnect::OnDisplayView);
+    connect(tabBar, &TabBarMain::expandChanged, profilesPage, &GlobalCfgView::OnExpandChanged);
+    globalCfgView = profilesPage;
     deviceListView = new DevListView(nullptr);
     connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
     connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);

@@ -113,6 +113,12 @@ void ItemContainerView::SetContentMargins(const QMargins& contentMargins)
     Relayout();
 }
 
+void ItemContainerView::SetItemSpacing(int spacing)
+{
+    horizontalSpacing = spacing;
+    Relayout();
+}
+
 void ItemContainerView::wheelEvent(QWheelEvent* event)
 {
     if (!ScrollAreaWheel(this, event))

@@ -21,6 +21,8 @@ public:
     void AdjustHeight(int height);
     void SetEmptyText(const QString& text);
     void SetContentMargins(const QMargins& contentMargins);
+    void SetItemSpacing(int spacing);
+    QList<QWidget*> GetItems() const { return items; }
 
     int ItemCount() const { return items.size(); }
     int ContentWidth() const { return contentWidth; }

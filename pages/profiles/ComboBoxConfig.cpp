@@ -1,6 +1,7 @@
 #include "pages/profiles/ComboBoxConfig.h"
 
 #include "app/ProcessPaths.h"
+#include "pages/profiles/ProfileNameRule.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
@@ -15,17 +16,10 @@
 #include <QPixmap>
 #include <QPixmapCache>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSettings>
 
 namespace {
-constexpr int kMaxNameLength = 16;
-
-// Names typed into the selector's own editors: no characters that file systems refuse.
-QValidator* NewNameValidator(QObject* parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[^/:*?<>|]+$")), parent);
-}
+constexpr int kMaxNameLength = kProfileNameMaxLength;
 
 QPixmap DeleteIcon()
 {
@@ -62,8 +56,7 @@ ComboConfigListView::ComboConfigListView(QWidget* parent) : QListView(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_addEditor = new QLineEdit(m_addPanel);
-    m_addEditor->setMaxLength(kMaxNameLength);
-    m_addEditor->setValidator(NewNameValidator(m_addEditor));
+    ApplyProfileNameRule(m_addEditor);
     m_addEditor->setFixedHeight(45);
     m_addEditor->setPlaceholderText(tr("Configuration name"));
     m_addEditor->setAttribute(Qt::WA_InputMethodEnabled, true);
@@ -198,8 +191,7 @@ ComboBoxConfig::ComboBoxConfig(QWidget* parent, int deviceIndex, ConfigSaveFunc 
     m_renameEditor->setFixedHeight(35);
     m_renameEditor->setStyleSheet(
         QStringLiteral("QLineEdit{background-color: #111111;padding-left:0px;font-size:16px;color:white;}"));
-    m_renameEditor->setMaxLength(kMaxNameLength);
-    m_renameEditor->setValidator(NewNameValidator(m_renameEditor));
+    ApplyProfileNameRule(m_renameEditor);
     m_renameEditor->setPlaceholderText(tr("Configuration name"));
     layout->addWidget(m_renameEditor);
     m_renamePanel->hide();

@@ -1905,4 +1905,314 @@ Failed: %2
       <translation>Macro Management</translation>
     </message>
   </context>
+  <context>
+    <name>CfgView</name>
+    <message>
+      <source>Edit</source>
+      <translation>Edit</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>Duplicate</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>Apply</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+  </context>
+  <context>
+    <name>DevSelectView</name>
+    <message>
+      <source>Not selected</source>
+      <translation>Not selected</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>Select configuration</translation>
+    </message>
+  </context>
+  <context>
+    <name>EditCfgView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>Save</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please input the name</source>
+      <translation>Please input the name</translation>
+    </message>
+    <message>
+      <source>Please select a configuration</source>
+      <translation>Please select a configuration</translation>
+    </message>
+    <message>
+      <source>Please select at least one device.</source>
+      <translation>Please select at least one device.</translation>
+    </message>
+  </context>
+  <context>
+    <name>GlobalCfgView</name>
+    <message>
+      <source>Configuration file manage</source>
+      <translation>Configuration file manage</translation>
+    </message>
+    <message>
+      <source>Configuration file</source>
+      <translation>Configuration file</translation>
+    </message>
+    <message>
+      <source>Add configuration file</source>
+      <translation>Add configuration file</translation>
+    </message>
+    <message>
+      <source>Please add a global configuration file</source>
+      <translation>Please add a global configuration file</translation>
+    </message>
+    <message>
+      <source> Copy</source>
+      <translation> Copy</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>Delete Configuration</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>Are you sure you want to delete this configuration?</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyKeySet</name>
+    <message>
+      <source>KeySet</source>
+      <translation>Button Settings</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>Close</translation>
+    </message>
+    <message>
+      <source>DPI Loop</source>
+      <translation>DPI Loop</translation>
+    </message>
+    <message>
+      <source>DPI+</source>
+      <translation>DPI+</translation>
+    </message>
+    <message>
+      <source>DPI-</source>
+      <translation>DPI-</translation>
+    </message>
+    <message>
+      <source>Scroll UP</source>
+      <translation>Scroll UP</translation>
+    </message>
+    <message>
+      <source>Scroll Down</source>
+      <translation>Scroll Down</translation>
+    </message>
+    <message>
+      <source>Scroll Left</source>
+      <translation>Scroll Left</translation>
+    </message>
+    <message>
+      <source>Scroll Right</source>
+      <translation>Scroll Right</translation>
+    </message>
+    <message>
+      <source>Player</source>
+      <translation>Player</translation>
+    </message>
+    <message>
+      <source>Play/Pause</source>
+      <translation>Play/Pause</translation>
+    </message>
+    <message>
+      <source>Next Song</source>
+      <translation>Next Song</translation>
+    </message>
+    <message>
+      <source>Previous Song</source>
+      <translation>Previous Song</translation>
+    </message>
+    <message>
+      <source>Stop Playing</source>
+      <translation>Stop Playing</translation>
+    </message>
+    <message>
+      <source>Mute</source>
+      <translation>Mute</translation>
+    </message>
+    <message>
+      <source>Volume Up</source>
+      <translation>Volume Up</translation>
+    </message>
+    <message>
+      <source>Volume Down</source>
+      <translation>Volume Down</translation>
+    </message>
+    <message>
+      <source>Mail</source>
+      <translation>Mail</translation>
+    </message>
+    <message>
+      <source>Calculator</source>
+      <translation>Calculator</translation>
+    </message>
+    <message>
+      <source>My Computer</source>
+      <translation>My Computer</translation>
+    </message>
+    <message>
+      <source>Home</source>
+      <translation>Home</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <translation>Search</translation>
+    </message>
+    <message>
+      <source>Forward Webpage</source>
+      <translation>Forward Webpage</translation>
+    </message>
+    <message>
+      <source>Back Webpage</source>
+      <translation>Back Webpage</translation>
+    </message>
+    <message>
+      <source>Stop Webpage</source>
+      <translation>Stop Webpage</translation>
+    </message>
+    <message>
+      <source>Refresh</source>
+      <translation>Refresh</translation>
+    </message>
+    <message>
+      <source>Favorites</source>
+      <translation>Favorites</translation>
+    </message>
+    <message>
+      <source>Left Key</source>
+      <translation>Left Key</translation>
+    </message>
+    <message>
+      <source>Right Key</source>
+      <translation>Right Key</translation>
+    </message>
+    <message>
+      <source>Wheel Key</source>
+      <translation>Wheel Key</translation>
+    </message>
+    <message>
+      <source>Back Key</source>
+      <translation>Back Key</translation>
+    </message>
+    <message>
+      <source>Forward Key</source>
+      <translation>Forward Key</translation>
+    </message>
+    <message>
+      <source>Fire Key</source>
+      <translation>Fire Key</translation>
+    </message>
+    <message>
+      <source>report key</source>
+      <translation>report key</translation>
+    </message>
+    <message>
+      <source>Please click the mouse button on the screen to start the settings.</source>
+      <translation>Please click the mouse button on the screen to start the settings.</translation>
+    </message>
+    <message>
+      <source>Mousekey</source>
+      <translation>Mousekey</translation>
+    </message>
+    <message>
+      <source>Report Key</source>
+      <translation>Report Key</translation>
+    </message>
+    <message>
+      <source>Combination Key</source>
+      <translation>Combination Key</translation>
+    </message>
+    <message>
+      <source>Scroll UP Or Down</source>
+      <translation>Scroll UP Or Down</translation>
+    </message>
+    <message>
+      <source>Scroll Left Or Right</source>
+      <translation>Scroll Left Or Right</translation>
+    </message>
+    <message>
+      <source>DPI Key</source>
+      <translation>DPI Key</translation>
+    </message>
+    <message>
+      <source>Multimedia Function</source>
+      <translation>Multimedia Function</translation>
+    </message>
+    <message>
+      <source>Macro</source>
+      <translation>Macro</translation>
+    </message>
+    <message>
+      <source>Number of key presses</source>
+      <translation>Number of key presses</translation>
+    </message>
+    <message>
+      <source>When the count is set to 0, pressing the button will continuously send messages, and releasing the button will end the process.</source>
+      <translation>When the count is set to 0, pressing the button will continuously send messages, and releasing the button will end the process.</translation>
+    </message>
+    <message>
+      <source>Interval time</source>
+      <translation>Interval time</translation>
+    </message>
+    <message>
+      <source>save</source>
+      <translation>save</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>Among all the buttons, at least one of them has the main function!</source>
+      <translation>Among all the buttons, at least one of them has the main function!</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Please enter the key in the input box.</source>
+      <translation>Please enter the key in the input box.</translation>
+    </message>
+  </context>
+  <context>
+    <name>RenamedLabel</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
+    </message>
+  </context>
 </TS>

@@ -1903,4 +1903,314 @@ Failed: %2
       <translation>宏管理</translation>
     </message>
   </context>
+  <context>
+    <name>CfgView</name>
+    <message>
+      <source>Edit</source>
+      <translation>编辑</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>复制</translation>
+    </message>
+    <message>
+      <source>Apply</source>
+      <translation>应用</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+  </context>
+  <context>
+    <name>DevSelectView</name>
+    <message>
+      <source>Not selected</source>
+      <translation>未选择</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>选择配置</translation>
+    </message>
+  </context>
+  <context>
+    <name>EditCfgView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please input the name</source>
+      <translation>请输入名称</translation>
+    </message>
+    <message>
+      <source>Please select a configuration</source>
+      <translation>请选择一个配置</translation>
+    </message>
+    <message>
+      <source>Please select at least one device.</source>
+      <translation>请至少选择一个设备。</translation>
+    </message>
+  </context>
+  <context>
+    <name>GlobalCfgView</name>
+    <message>
+      <source>Configuration file manage</source>
+      <translation>配置文件管理</translation>
+    </message>
+    <message>
+      <source>Configuration file</source>
+      <translation>配置文件</translation>
+    </message>
+    <message>
+      <source>Add configuration file</source>
+      <translation>添加配置文件</translation>
+    </message>
+    <message>
+      <source>Please add a global configuration file</source>
+      <translation>请添加全局配置文件</translation>
+    </message>
+    <message>
+      <source> Copy</source>
+      <translation> 副本</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>删除配置</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>确定要删除此配置吗？</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyKeySet</name>
+    <message>
+      <source>KeySet</source>
+      <translation>按键设置</translation>
+    </message>
+    <message>
+      <source>Close</source>
+      <translation>关闭</translation>
+    </message>
+    <message>
+      <source>DPI Loop</source>
+      <translation>DPI 循环</translation>
+    </message>
+    <message>
+      <source>DPI+</source>
+      <translation>DPI+</translation>
+    </message>
+    <message>
+      <source>DPI-</source>
+      <translation>DPI-</translation>
+    </message>
+    <message>
+      <source>Scroll UP</source>
+      <translation>向上滚动</translation>
+    </message>
+    <message>
+      <source>Scroll Down</source>
+      <translation>向下滚动</translation>
+    </message>
+    <message>
+      <source>Scroll Left</source>
+      <translation>向左滚动</translation>
+    </message>
+    <message>
+      <source>Scroll Right</source>
+      <translation>向右滚动</translation>
+    </message>
+    <message>
+      <source>Player</source>
+      <translation>播放器</translation>
+    </message>
+    <message>
+      <source>Play/Pause</source>
+      <translation>播放/暂停</translation>
+    </message>
+    <message>
+      <source>Next Song</source>
+      <translation>下一首</translation>
+    </message>
+    <message>
+      <source>Previous Song</source>
+      <translation>上一首</translation>
+    </message>
+    <message>
+      <source>Stop Playing</source>
+      <translation>停止播放</translation>
+    </message>
+    <message>
+      <source>Mute</source>
+      <translation>静音</translation>
+    </message>
+    <message>
+      <source>Volume Up</source>
+      <translation>音量加</translation>
+    </message>
+    <message>
+      <source>Volume Down</source>
+      <translation>音量减</translation>
+    </message>
+    <message>
+      <source>Mail</source>
+      <translation>邮件</translation>
+    </message>
+    <message>
+      <source>Calculator</source>
+      <translation>计算器</translation>
+    </message>
+    <message>
+      <source>My Computer</source>
+      <translation>我的电脑</translation>
+    </message>
+    <message>
+      <source>Home</source>
+      <translation>主页</translation>
+    </message>
+    <message>
+      <source>Search</source>
+      <translation>搜索</translation>
+    </message>
+    <message>
+      <source>Forward Webpage</source>
+      <translation>网页前进</translation>
+    </message>
+    <message>
+      <source>Back Webpage</source>
+      <translation>网页后退</translation>
+    </message>
+    <message>
+      <source>Stop Webpage</source>
+      <translation>网页停止</translation>
+    </message>
+    <message>
+      <source>Refresh</source>
+      <translation>刷新</translation>
+    </message>
+    <message>
+      <source>Favorites</source>
+      <translation>收藏夹</translation>
+    </message>
+    <message>
+      <source>Left Key</source>
+      <translation>左键</translation>
+    </message>
+    <message>
+      <source>Right Key</source>
+      <translation>右键</translation>
+    </message>
+    <message>
+      <source>Wheel Key</source>
+      <translation>滚轮键</translation>
+    </message>
+    <message>
+      <source>Back Key</source>
+      <translation>后退键</translation>
+    </message>
+    <message>
+      <source>Forward Key</source>
+      <translation>前进键</translation>
+    </message>
+    <message>
+      <source>Fire Key</source>
+      <translation>连发键</translation>
+    </message>
+    <message>
+      <source>report key</source>
+      <translation>报点键</translation>
+    </message>
+    <message>
+      <source>Please click the mouse button on the screen to start the settings.</source>
+      <translation>请点击屏幕上的鼠标按键开始设置。</translation>
+    </message>
+    <message>
+      <source>Mousekey</source>
+      <translation>鼠标按键</translation>
+    </message>
+    <message>
+      <source>Report Key</source>
+      <translation>报点键</translation>
+    </message>
+    <message>
+      <source>Combination Key</source>
+      <translation>组合键</translation>
+    </message>
+    <message>
+      <source>Scroll UP Or Down</source>
+      <translation>上下滚动</translation>
+    </message>
+    <message>
+      <source>Scroll Left Or Right</source>
+      <translation>左右滚动</translation>
+    </message>
+    <message>
+      <source>DPI Key</source>
+      <translation>DPI 键</translation>
+    </message>
+    <message>
+      <source>Multimedia Function</source>
+      <translation>多媒体功能</translation>
+    </message>
+    <message>
+      <source>Macro</source>
+      <translation>宏</translation>
+    </message>
+    <message>
+      <source>Number of key presses</source>
+      <translation>按键次数</translation>
+    </message>
+    <message>
+      <source>When the count is set to 0, pressing the button will continuously send messages, and releasing the button will end the process.</source>
+      <translation>次数设为 0 时，按住按键将持续发送，松开按键即结束。</translation>
+    </message>
+    <message>
+      <source>Interval time</source>
+      <translation>间隔时间</translation>
+    </message>
+    <message>
+      <source>save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>Among all the buttons, at least one of them has the main function!</source>
+      <translation>所有按键中至少要有一个保留主功能！</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Please enter the key in the input box.</source>
+      <translation>请在输入框中输入按键。</translation>
+    </message>
+  </context>
+  <context>
+    <name>RenamedLabel</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+  </context>
 </TS>

@@ -3,12 +3,16 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"
+#include "profiles/GlobalCfgInfo.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QWidget>
+
+#include <cstdio>
 
 namespace proffix {
 
@@ -22,6 +26,25 @@ QByteArray ReadBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int StoreGlobalProfile(const QString& name, const QList<QPair<int, int>>& devices)
+{
+    QList<ConfigFileInfo> existing;
+    ConfigMgr::Instance()->GetConfigFiles(-1, existing); // makes the table, as the page does
+    GlobalCfgInfo info;
+    info.name = name;
+    QJsonObject body = GlobalDevicesBody(devices);
+    return ConfigMgr::Instance()->CopyConfigFile(info, body) ? info.id : -1;
+}
+
+bool SaveShot(QWidget* widget, const QString& path)
+{
+    if (!widget->grab().toImage().save(path)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
 }
 
 QJsonObject ReadObject(const QString& path) { return QJsonDocument::fromJson(ReadBytes(path)).object(); }

@@ -18,15 +18,6 @@
 #include <cstdio>
 
 namespace {
-bool Save(QWidget* w, const QString& path)
-{
-    if (!w->grab().toImage().save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
-    }
-    return true;
-}
-
 QWidget* Sheet(int deviceIndex, ConfigView*& bar)
 {
     auto* sheet = new QWidget;
@@ -61,32 +52,32 @@ int main(int argc, char** argv)
     bar->Selector()->AddConfig("Movie night");
     sheet->show();
     QApplication::processEvents();
-    ok &= Save(sheet, out + "/profile_bar.png");
+    ok &= proffix::SaveShot(sheet, out + "/profile_bar.png");
 
     bar->Selector()->BeginRename();
     QApplication::processEvents();
-    ok &= Save(sheet, out + "/profile_bar_rename.png");
+    ok &= proffix::SaveShot(sheet, out + "/profile_bar_rename.png");
     bar->Selector()->RenamePanel()->hide();
 
     bar->Selector()->showPopup();
     QApplication::processEvents();
-    ok &= Save(bar->Selector()->ListView()->window(), out + "/profile_selector_popup.png");
+    ok &= proffix::SaveShot(bar->Selector()->ListView()->window(), out + "/profile_selector_popup.png");
     bar->Selector()->ListView()->AddButton()->click();
     QApplication::processEvents();
-    ok &= Save(bar->Selector()->ListView()->window(), out + "/profile_selector_add.png");
+    ok &= proffix::SaveShot(bar->Selector()->ListView()->window(), out + "/profile_selector_add.png");
     bar->Selector()->hidePopup();
 
     QMenu* menu = bar->BuildMenu();
     menu->popup(bar->MoreButton()->mapToGlobal(QPoint(0, 47)));
     QApplication::processEvents();
-    ok &= Save(menu, out + "/profile_bar_menu.png");
+    ok &= proffix::SaveShot(menu, out + "/profile_bar_menu.png");
     menu->close();
     delete sheet;
 
     QWidget* empty = Sheet(-1, bar);
     empty->show();
     QApplication::processEvents();
-    ok &= Save(empty, out + "/profile_bar_empty.png");
+    ok &= proffix::SaveShot(empty, out + "/profile_bar_empty.png");
     delete empty;
 
     DeviceMgr::Instance()->Shutdown();

@@ -5,7 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPixmap>
 #include <QString>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -26,5 +28,19 @@ inline QString SetUp(QApplication& app, int argc, char** argv, const char* progr
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
     return outDir;
+}
+
+// Renders a settled widget over the program's dark background into path; false when not written.
+inline bool RenderDark(QWidget* w, const QString& path)
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QPixmap shot(w->size());
+    shot.fill(QColor(0x16, 0x18, 0x1d));
+    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    if (shot.save(path))
+        return true;
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+    return false;
 }
 } // namespace screens
