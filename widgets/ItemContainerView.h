@@ -23,6 +23,7 @@ public:
     void SetContentMargins(const QMargins& contentMargins);
 
     int ItemCount() const { return items.size(); }
+    const QList<QWidget*>& GetItems() const { return items; }
     int ContentWidth() const { return contentWidth; }
     int ContentHeight() const { return contentHeight; }
 
