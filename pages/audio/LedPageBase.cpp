@@ -103,8 +103,12 @@ QWidget* LedPageBase::InitUI()
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;border:none;}"));
     content = new QWidget;
+    content->setObjectName(QStringLiteral("ledPageContent"));
+    content->setStyleSheet(QStringLiteral("#ledPageContent{background:transparent;}"));
     area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
     pageWidget = area;
     auto* v = new QVBoxLayout(content);
     v->setContentsMargins(20, 40, 20, 0);
@@ -112,6 +116,8 @@ QWidget* LedPageBase::InitUI()
 
     lightRow = new TipCheckLabel(content, false, true, false);
     micRow = new TipCheckLabel(content, false, true, false);
+    lightRow->GetCheckBox()->setStyleSheet(pageframe::SwitchCheckStyle());
+    micRow->GetCheckBox()->setStyleSheet(pageframe::SwitchCheckStyle());
     effectsTitle = new QLabel(content);
     effectsTitle->setStyleSheet(QLatin1String(kTitleStyle));
     effectsTitle->setFixedHeight(35);
@@ -146,7 +152,7 @@ QWidget* LedPageBase::InitUI()
     for (const auto& [w, gap] : rows) {
         v->addWidget(w);
         if (gap > 0)
-            AttachSpacer::CreateVertical(w, v, gap);
+            v->addItem(AttachSpacer::CreateVertical(w, v, gap));
     }
     v->addStretch();
 
