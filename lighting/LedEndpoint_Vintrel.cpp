@@ -173,11 +173,9 @@ bool LedEndpoint_Vintrel::WriteLedCfgToDevice(const LedConfig& cfg)
     return true;
 }
 
-bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d)
+LedEndpoint_Vintrel::ReportKind LedEndpoint_Vintrel::ParseReport(const std::vector<uchar>& d, LedConfig& cfg)
 {
-    // Every report counts as handled, so the connecter parses none of them further.
     if (d.size() >= 8 && HasHeader(d) && d[3] >= 4 && (d[4] == 0 || d[4] == 1)) {
-        LedConfig cfg = currentConfig;
         const int n = d[3];
         if (n == 4)
             cfg.Color = (d[5] << 16) | (d[6] << 8) | d[7];
@@ -189,24 +187,38 @@ bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d
         }
         if (n >= 9 && d.size() >= 13)
             cfg.Color = (d[10] << 16) | (d[11] << 8) | d[12];
+        return ReportKind::Config;
+    }
+    if (d.size() >= 8 && HasHeader(d) && d[3] == 0x01 && d[4] == 0x01)
+        return ReportKind::ChangeNotice;
+    if (d.size() >= 6 && HasHeader(d) && d[3] == 0x02 && d[4] == 0x02)
+        return ReportKind::Switch;
+    return ReportKind::Other;
+}
+
+bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d)
+{
+    LedConfig cfg = currentConfig;
+    switch (ParseReport(d, cfg)) {
+    case ReportKind::Config:
         emit UpdateConfig_Thread(cfg);
-        return true;
-    }
-    if (d.size() >= 8 && HasHeader(d) && d[3] == 0x01 && d[4] == 0x01) {
+        break;
+    case ReportKind::ChangeNotice:
         HIDMgr::Instance().Write(id, d.data(), 5);
-        return true;
-    }
-    if (d.size() >= 6 && HasHeader(d) && d[3] == 0x02 && d[4] == 0x02) {
+        break;
+    case ReportKind::Switch:
         if (d[5] == 1) {
             const uchar reread[] = {0xED, 0x35, 0xDE, 0x01, 0x00};
             HIDMgr::Instance().Write(id, reread, sizeof reread);
         } else {
-            LedConfig off = currentConfig;
-            off.LedOn = false;
-            emit UpdateConfig_Thread(off);
+            cfg.LedOn = false;
+            emit UpdateConfig_Thread(cfg);
         }
-        return true;
+        break;
+    case ReportKind::Other:
+        break;
     }
+    // Every report counts as handled, so the connecter parses none of them further.
     return true;
 }
 

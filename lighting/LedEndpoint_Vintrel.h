@@ -29,6 +29,9 @@ public:
     // The LED rectangles on a bar picture of W x H with an LED sprite of w x h.
     static std::array<QRect, vintrel::kLedCount> ComputeLedRects(int W, int H, int w, int h);
     static std::vector<uchar> ConfigReport(const LedConfig& cfg);
+    enum class ReportKind { Config, ChangeNotice, Switch, Other };
+    // What an input report is; a configuration report's fields are applied to cfg.
+    static ReportKind ParseReport(const std::vector<uchar>& data, LedConfig& cfg);
 
     const std::array<QRect, vintrel::kLedCount>& LedRects() const { return ledRectsOnBar; }
     vintrel::Effects& Effects() { return effects; }
