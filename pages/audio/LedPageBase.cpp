@@ -7,6 +7,7 @@
 #include "lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/LightControls.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AttachSpacer.h"
 #include "widgets/ColorBtnSet.h"
@@ -35,18 +36,6 @@ namespace {
 int g_pauseMs = 1000;
 
 const char* const kTitleStyle = "QLabel{font-size:16px;color:white;}";
-
-LabeledSlider* NewSliderRow(QWidget* parent)
-{
-    auto* row = new LabeledSlider(parent, 0, false, 0, QColor(0x2F, 0x2F, 0x2F), false);
-    row->GetSlider()->setRange(1, 10);
-    QStringList ticks;
-    for (int i = 1; i <= 10; ++i)
-        ticks << QString::number(i);
-    row->SetTickLabels(ticks);
-    row->setFixedHeight(80);
-    return row;
-}
 
 // Sets a control's value without letting it report the change.
 template <class W, class F>
@@ -131,8 +120,10 @@ QWidget* LedPageBase::InitUI()
         }
     }
     effectBox->setFixedHeight(50);
-    brightnessRow = NewSliderRow(content);
-    speedRow = NewSliderRow(content);
+    brightnessRow = lightcontrols::NewSliderRow(content);
+    brightnessRow->setFixedHeight(80);
+    speedRow = lightcontrols::NewSliderRow(content);
+    speedRow->setFixedHeight(80);
     directionPicker = new DirectionSelectView(content, true, true);
     directionPicker->setFixedHeight(135);
     colorTitle = new QLabel(content);

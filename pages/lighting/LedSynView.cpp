@@ -6,6 +6,7 @@
 #include "device/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/LightControls.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
@@ -38,18 +39,6 @@ bool NeedsParamQuery(const QString& id)
 {
     return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") || id == QLatin1String("ravoskdock") ||
            id == QLatin1String("nolvaridock");
-}
-
-LabeledSlider* NewSliderRow()
-{
-    auto* row = new LabeledSlider(nullptr, 0, false, 0, QColor(QStringLiteral("#2F2F2F")), false);
-    row->GetSlider()->setRange(1, 10);
-    QStringList ticks;
-    for (int i = 1; i <= 10; ++i)
-        ticks << QString::number(i);
-    row->SetTickLabels(ticks);
-    row->setFixedSize(390, 80);
-    return row;
 }
 
 // Empties a layout in place (its widgets stay); replacing the layout object while the page is
@@ -119,9 +108,11 @@ LedSynView::LedSynView(QWidget* parent) : QWidget(parent)
     effectList->setObjectName(QStringLiteral("cb_common"));
     effectList->setFixedSize(340, 50);
 
-    brightnessRow = NewSliderRow();
+    brightnessRow = lightcontrols::NewSliderRow(nullptr);
+    brightnessRow->setFixedSize(390, 80);
     brightnessRow->GetSlider()->setValue(10);
-    speedRow = NewSliderRow();
+    speedRow = lightcontrols::NewSliderRow(nullptr);
+    speedRow->setFixedSize(390, 80);
     speedRow->GetSlider()->setValue(9);
 
     colorLabel = new QLabel(controlsInner);

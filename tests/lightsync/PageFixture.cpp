@@ -1,6 +1,7 @@
 #include "PageFixture.h"
 
 #include "../headset/HeadsetFixture.h"
+#include "LightTestSupport.h"
 #include "app/ProcessPaths.h"
 #include "lighting/LedSynMgr.h"
 #include "support/TestEnv.h"
@@ -68,19 +69,13 @@ bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend)
     QJsonObject bare{{"default_colors", QJsonArray{"123456"}}, {"modes", QJsonArray{}}};
     const QList<QJsonObject> descriptors{Headset("corvithdock", Pid(kDocked), dock, true),
                                          Headset("corvith", Pid(kBareDock), bare, false),
-                                         Headset("kestrane", Pid(kNoEndpoint), dock, false)};
+                                         Headset("kestrane", Pid(kNoEndpoint), dock, false),
+                                         Headset("pelvanedock", Pid(kUnplugged), dock, true)};
     if (!hsfix::StartRegistry(backend, descriptors))
         return false;
-    const QString art = testenv::SourceDir() + "/tests/lighting/art/";
     for (const QJsonObject& d : descriptors) {
-        const QString folder = g_deviceResourceDir + d.value("id").toString() + "/thumbnail/";
-        if (!QDir().mkpath(folder))
+        if (!lighttest::CopyArt(d.value("id").toString(), {"headset.svg", "ring_led.svg", "dock_strip.svg"}))
             return false;
-        for (const char* name : {"headset.svg", "ring_led.svg", "dock_strip.svg"}) {
-            QFile::remove(folder + name);
-            if (!QFile::copy(art + name, folder + name))
-                return false;
-        }
     }
     return LedSynMgr::Instance()->GetLedEndpoint(kDocked) && !LedSynMgr::Instance()->GetLedEndpoint(kNoEndpoint);
 }

@@ -9,7 +9,8 @@
 
 namespace pagefix {
 
-enum Device { kDocked, kBareDock, kNoEndpoint, kCount };
+// kUnplugged: guarded like kDocked, never plugged, so its battery level stays unknown (-1).
+enum Device { kDocked, kBareDock, kNoEndpoint, kUnplugged, kCount };
 int Pid(int device);
 // The light modes of kDocked: Constant (all options), Breathe (speed, colours), Repeat Color (none).
 constexpr int kDockedFirstColor = 0xFF2200;

@@ -1,6 +1,7 @@
 #include "SyncFixture.h"
 
 #include "../headset/HeadsetFixture.h"
+#include "LightTestSupport.h"
 #include "app/ProcessPaths.h"
 #include "lighting/LedSynMgr.h"
 #include "support/TestEnv.h"
@@ -47,16 +48,9 @@ bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend)
     };
     if (!hsfix::StartRegistry(backend, descriptors))
         return false;
-    const QString art = testenv::SourceDir() + "/tests/lighting/art/";
     for (const QJsonObject& d : descriptors) {
-        const QString folder = g_deviceResourceDir + d.value("id").toString() + "/thumbnail/";
-        if (!QDir().mkpath(folder))
+        if (!lighttest::CopyArt(d.value("id").toString(), {"headset.svg", "ring_led.svg"}))
             return false;
-        for (const char* name : {"headset.svg", "ring_led.svg"}) {
-            QFile::remove(folder + name);
-            if (!QFile::copy(art + name, folder + name))
-                return false;
-        }
     }
     return LedSynMgr::Instance()->GetLedEndpoint(kAlpha) != nullptr;
 }

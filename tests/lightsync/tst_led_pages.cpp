@@ -2,6 +2,7 @@
 #include "PageFixture.h"
 
 #include "../headset/HeadsetFixture.h"
+#include "LightTestSupport.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/audio/PropertyDockLedCommon.h"
@@ -25,20 +26,11 @@
 
 using namespace pagefix;
 
+using lighttest::Cfg;
+
 namespace {
 LedEndpoint* Ep(int d) { return LedSynMgr::Instance()->GetLedEndpoint(d); }
 
-LedConfig Cfg(bool on, int mode, int color, int speed = 5, int bright = 10, bool mic = true)
-{
-    LedConfig c;
-    c.LedOn = on;
-    c.Mode = mode;
-    c.Color = color;
-    c.Speed = speed;
-    c.Bright = bright;
-    c.MicLedOn = mic;
-    return c;
-}
 
 template <class Page>
 std::unique_ptr<Page> Build(int device)
@@ -219,6 +211,21 @@ private slots:
         QVERIFY(!page->LightRow()->GetCheckBox()->isChecked());
         QVERIFY(!page->EffectBox()->isEnabled());
         QCOMPARE(Writes(kDocked), size_t(0));
+    }
+
+    void unknownBatteryRefuses()
+    {
+        QCOMPARE(DeviceMgr::Instance()->GetDevice(kUnplugged)->connecter->GetBatteryLevel(), -1);
+        auto page = Build<PropertyLedCommon>(kUnplugged);
+        Owned own(*page);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        if (page->LightRow()->GetCheckBox()->isChecked())
+            QTRY_COMPARE(answers.Asked().size(), 1); // refused while showing
+        page->LightRow()->GetCheckBox()->click();
+        QVERIFY(!page->LightRow()->GetCheckBox()->isChecked());
+        QVERIFY(!answers.Asked().isEmpty());
+        QCOMPARE(answers.Asked().last().title, QString("Hint"));
     }
 
     void batteryGuardWhileShowing()

@@ -1,5 +1,6 @@
 // The light bar's endpoint on a simulated speaker, its geometry and its effect previews.
 #include "../headset/HeadsetFixture.h"
+#include "LightTestSupport.h"
 #include "app/ProcessPaths.h"
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedSynMgr.h"
@@ -14,6 +15,8 @@
 #include <set>
 
 using Bytes = std::vector<uchar>;
+
+using lighttest::Cfg;
 
 namespace {
 constexpr int kPid = 0x4401;
@@ -37,16 +40,6 @@ QJsonObject Hid(const char* name, const char* feature)
 
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
 
-LedConfig Cfg(bool on, int mode, int color, int speed = 5, int bright = 10)
-{
-    LedConfig c;
-    c.LedOn = on;
-    c.Mode = mode;
-    c.Color = color;
-    c.Speed = speed;
-    c.Bright = bright;
-    return c;
-}
 } // namespace
 
 class TestVintrel : public QObject {
@@ -73,10 +66,7 @@ private slots:
                                                             {"led_covers", QJsonArray{"dock_strip.svg"}},
                                                             {"cover_rects", QJsonArray{QJsonArray{0.1, 0.4, 0.8, 0.2}}}});
         QVERIFY(hsfix::StartRegistry(m_backend, {d}));
-        const QString folder = g_deviceResourceDir + "vintrel/thumbnail/";
-        QVERIFY(QDir().mkpath(folder));
-        QFile::remove(folder + "dock_strip.svg");
-        QVERIFY(QFile::copy(testenv::SourceDir() + "/tests/lighting/art/dock_strip.svg", folder + "dock_strip.svg"));
+        QVERIFY(lighttest::CopyArt("vintrel", {"dock_strip.svg"}));
         QVERIFY(Ep());
     }
     void cleanupTestCase()
