@@ -200,8 +200,13 @@ private slots:
         ep->SetCurrentConfig(Cfg(true, 9, 0xFF0000));
         vintrel::Frame frame;
         frame.draws.push_back({0, vintrel::Rgb{0, 255, 0}});
+        frame.draws.push_back({6, vintrel::Rgb{}}); // black: skipped
         ep->PaintFrame(frame);
-        QCOMPARE(picture->toImage().pixelColor(img.width() - 1, 0).rgb() & RGB_MASK, 0u);
+        const QImage lit = picture->toImage();
+        const QPoint centre = ep->LedRects()[0].center();
+        const QColor led = lit.pixelColor(centre.x(), 4);
+        QVERIFY2(led.green() > 100 && led.red() < 30 && led.alpha() > 100, qPrintable(led.name(QColor::HexArgb)));
+        QCOMPARE(lit.pixelColor(ep->LedRects()[6].center().x(), 4).rgb() & RGB_MASK, 0u);
     }
 
     // ---- previews ----
