@@ -46,9 +46,17 @@ bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend)
                 {Mode("Constant", true, true, true), Mode("Breathe", true, true, true),
                  Mode("Racing horse", true, true, true)}),
     };
-    if (!hsfix::StartRegistry(backend, descriptors))
+    QList<QJsonObject> all = descriptors;
+    QJsonObject queried = hsfix::Descriptor(
+        "ravosk", QJsonArray{hsfix::ConnectInfo(Pid(kQueried), true, true)},
+        QJsonObject{{"thumbnail", "headset.svg"},
+                    {"light", QJsonObject{{"default_colors", QJsonArray{"FF0000"}},
+                                          {"default_color_names", QJsonArray{"Red"}},
+                                          {"modes", QJsonArray{Mode("Constant", true, true, false)}}}}});
+    all.append(queried);
+    if (!hsfix::StartRegistry(backend, all))
         return false;
-    for (const QJsonObject& d : descriptors) {
+    for (const QJsonObject& d : all) {
         if (!lighttest::CopyArt(d.value("id").toString(), {"headset.svg", "ring_led.svg"}))
             return false;
     }

@@ -12,7 +12,8 @@ namespace syncfix {
 //  kAlpha: Constant, Breathe, Racing horse; Red FF0000, Green, ice_blue 00C8FF, Blue.
 //  kBeta:  Breathe (no brightness), Constant; Red EE1100, ice_blue 33CCFF, White. No Racing horse.
 //  kGamma: Constant, Breathe, Racing horse, all with any colour; Red DD0000, Green.
-enum Device { kAlpha, kBeta, kGamma, kCount };
+//  kQueried ("ravosk", after the three): a model whose tile waits for a confirmed parameter exchange.
+enum Device { kAlpha, kBeta, kGamma, kCount, kQueried = kCount };
 int Pid(int device);
 
 bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend);

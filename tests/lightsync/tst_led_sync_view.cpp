@@ -2,6 +2,8 @@
 #include "SyncFixture.h"
 
 #include "../headset/HeadsetFixture.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "simheadset/SimHeadset.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LedSynView.h"
@@ -375,6 +377,25 @@ private slots:
         QCOMPARE(m_view->WidthClass(), widthClass);
         QCOMPARE(Tile(*m_view, kAlpha)->size(), tile);
         QCOMPARE(m_view->TileRow()->height(), tile.height() + 15);
+    }
+
+    void unconfirmedQueryGetsNoTile()
+    {
+        const int interval = DeviceConnecter::ConnectCheckIntervalMs();
+        const int timeout = DeviceConnecter::ConnectTimeoutMs();
+        DeviceConnecter::SetConnectTiming(50, 300);
+        simheadset::SimHeadsetOptions o;
+        o.pid = Pid(kQueried);
+        auto silent = std::make_shared<simheadset::SimHeadset>(o);
+        silent->SetStatusAnswer(simheadset::StatusAnswer::Silent);
+        hsfix::Plug(*m_backend, silent);
+        DeviceConnecter* c = DeviceMgr::Instance()->GetDevice(kQueried)->connecter.get();
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(kQueried), 10000);
+        QVERIFY(c->IsParamQueryFailed());
+        QTRY_COMPARE(m_view->TileRow()->ItemCount(), 3);
+        QVERIFY(!Tile(*m_view, kQueried));
+        hsfix::Unplug(*m_backend, silent);
+        DeviceConnecter::SetConnectTiming(interval, timeout);
     }
 
     void expandBlanksTitle()
