@@ -3,6 +3,7 @@
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
 #include "pages/audio/AudioPropertiesView.h"
+#include "pages/lighting/LedSynView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/profiles/GlobalCfgView.h"
 #include "app/Log.h"
@@ -251,8 +252,10 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);
     connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(upgradeCenter); });
     connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(settingView); });
-    ledSynView = new QWidget;
-    ledSynView->setObjectName(QStringLiteral("LedSynView"));
+    auto* lighting = new LedSynView(nullptr);
+    lighting->setObjectName(QStringLiteral("LedSynView"));
+    connect(tabBar, &TabBarMain::expandChanged, lighting, &LedSynView::OnExpandChanged);
+    ledSynView = lighting;
 
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/home"), deviceListView);
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), globalCfgView);

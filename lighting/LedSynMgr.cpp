@@ -7,6 +7,7 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedEndpoint_Ravosk.h"
+#include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
 
 #include <QHash>
@@ -28,7 +29,7 @@ const QHash<QString, QString>& ModelTable()
             t.insert(id, "LedEndpoint_Ravosk");
         t.insert("ravoskdock", "LedEndpoint_RavoskDock");
         t.insert("nolvaridock", "LedEndpoint_RavoskDock");
-        // "vintrel" has its own light-bar endpoint, not built yet: no endpoint until then.
+        t.insert("vintrel", "LedEndpoint_Vintrel");
         return t;
     }();
     return table;
@@ -44,6 +45,8 @@ LedEndpoint* MakeEndpoint(const QString& cls, QObject* parent, int index)
         return new LedEndpoint_Wexmor(parent, index);
     if (cls == QLatin1String("LedEndpoint_Ravosk"))
         return new LedEndpoint_Ravosk(parent, index);
+    if (cls == QLatin1String("LedEndpoint_Vintrel"))
+        return new LedEndpoint_Vintrel(parent, index);
     if (cls == QLatin1String("LedEndpoint_RavoskDock"))
         return new LedEndpoint_RavoskDock(parent, index);
     return nullptr;

@@ -1,7 +1,18 @@
 #include "pages/audio/PropertyDockLedCommon.h"
 
-PropertyDockLedCommon::PropertyDockLedCommon(QObject* parent, int deviceIndex) : PagePlaceholder(parent, nullptr, deviceIndex)
+#include "lighting/LedEndpoint.h"
+#include "widgets/TipCheckLabel.h"
+
+PropertyDockLedCommon::PropertyDockLedCommon(QObject* parent, int deviceIndex) : LedPageBase(parent, deviceIndex, true)
 {
-    pageKind = 9;
     SetTitleSource(QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Dock Light"));
+    if (endpoint)
+        connect(endpoint, &LedEndpoint::UpdateDockConfig, this, &PropertyDockLedCommon::OnConfigFromEndpoint);
+}
+
+void PropertyDockLedCommon::OnLightSwitchChanged(int)
+{
+    UpdateControlStates();
+    CommitConfig();
+    Pause(lightRow);
 }

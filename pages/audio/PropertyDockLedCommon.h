@@ -1,12 +1,12 @@
 #pragma once
-// Stands in for the page until its own part of the program is built.
-#include "pages/audio/PagePlaceholder.h"
+#include "pages/audio/LedPageBase.h"
 
-class PropertyDockLedCommon : public PagePlaceholder {
+// The "Dock Light" tab: the dock's light on the endpoint's dock configuration; never battery-guarded.
+class PropertyDockLedCommon : public LedPageBase {
     Q_OBJECT
 public:
     PropertyDockLedCommon(QObject* parent, int deviceIndex);
 
-signals:
-    void jumpToLedSynView();
+protected:
+    void OnLightSwitchChanged(int state) override;
 };

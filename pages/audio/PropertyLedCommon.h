@@ -1,12 +1,12 @@
 #pragma once
-// Stands in for the page until its own part of the program is built.
-#include "pages/audio/PagePlaceholder.h"
+#include "pages/audio/LedPageBase.h"
 
-class PropertyLedCommon : public PagePlaceholder {
+// The "Light" tab of a headset or speaker: the main lighting through the device's LED endpoint.
+class PropertyLedCommon : public LedPageBase {
     Q_OBJECT
 public:
     PropertyLedCommon(QObject* parent, int deviceIndex);
 
-signals:
-    void jumpToLedSynView();
+protected:
+    void OnLightSwitchChanged(int state) override;
 };

@@ -1,6 +1,6 @@
 #include "pages/mouse/DpiColorChoice.h"
 
-#include <QColorDialog>
+#include "widgets/ColorSetQDialog.h"
 
 namespace mousepages {
 
@@ -16,10 +16,11 @@ std::optional<QColor> ChooseDpiColor(const QColor& initial)
 {
     if (Chooser())
         return Chooser()(initial);
-    const QColor chosen = QColorDialog::getColor(initial, nullptr);
-    if (!chosen.isValid())
+    ColorSetQDialog dialog(nullptr, initial);
+    if (dialog.exec() != 1)
         return std::nullopt;
-    return chosen;
+    // A picker never moved off opaque black holds an invalid colour, which reads as black.
+    return QColor(dialog.GetColor().rgb());
 }
 
 void SetColorChooserForTests(ColorChooser chooser) { Chooser() = std::move(chooser); }

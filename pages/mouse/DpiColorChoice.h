@@ -1,6 +1,6 @@
 #pragma once
-// Asks the user for a DPI level's colour. The kit's own colour dialog takes this place once it
-// exists; tests answer through SetChooserForTests.
+// Asks the user for a DPI level's colour in the lighting colour dialog; tests answer through
+// SetColorChooserForTests.
 #include <QColor>
 
 #include <functional>

@@ -88,6 +88,44 @@
     </message>
   </context>
   <context>
+    <name>ColorPicker</name>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>This session does not allow reading the screen, so no colour can be taken from it.</source>
+      <translation>This session does not allow reading the screen, so no colour can be taken from it.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>ColorSetQDialog</name>
+    <message>
+      <source>ARVELO Lighting selection</source>
+      <translation>ARVELO Lighting selection</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>Color selection</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>Custom colors</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Sure</source>
+      <translation>Sure</translation>
+    </message>
+  </context>
+  <context>
     <name>ConnectDialog</name>
     <message>
       <source>Connecting to device</source>
@@ -739,6 +777,65 @@ us analyze the problem, optional.</source>
     <message>
       <source>Got it</source>
       <translation>Got it</translation>
+    </message>
+  </context>
+  <context>
+    <name>LedSynView</name>
+    <message>
+      <source>Lighting Synchronization</source>
+      <translation>Lighting Sync</translation>
+    </message>
+    <message>
+      <source>Lighting Synchronization sub</source>
+      <translation>Lighting Sync Settings</translation>
+    </message>
+    <message>
+      <source>Lighting effect</source>
+      <translation>Lighting Effect</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>Brightness</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>Speed</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>Color Selection</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>Presets</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>Custom Color</translation>
+    </message>
+    <message>
+      <source>Not synchronized</source>
+      <translation>Not Synced</translation>
+    </message>
+    <message>
+      <source>Join synchronization</source>
+      <translation>Enable Sync</translation>
+    </message>
+    <message>
+      <source>The current synchronized lighting mode or color is incompatible with the newly added device, which may force the lights to revert to default mode. Do you want to continue adding synchronization?</source>
+      <translation>The current sync mode or lighting color is not compatible with the new device and may reset lighting to default. Continue?</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>Continue</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Synchronization can only be enabled with two or more devices.</source>
+      <translation>Connect at least two devices to enable Lighting Sync</translation>
     </message>
   </context>
   <context>

@@ -88,6 +88,44 @@
     </message>
   </context>
   <context>
+    <name>ColorPicker</name>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>This session does not allow reading the screen, so no colour can be taken from it.</source>
+      <translation>当前会话不允许读取屏幕，无法从屏幕取色。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>ColorSetQDialog</name>
+    <message>
+      <source>ARVELO Lighting selection</source>
+      <translation>ARVELO 灯光选择</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>颜色选择</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>自定义颜色</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Sure</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
     <name>ConnectDialog</name>
     <message>
       <source>Connecting to device</source>
@@ -740,6 +778,65 @@ us analyze the problem, optional.</source>
     <message>
       <source>Got it</source>
       <translation>知道了</translation>
+    </message>
+  </context>
+  <context>
+    <name>LedSynView</name>
+    <message>
+      <source>Lighting Synchronization</source>
+      <translation>灯效同步</translation>
+    </message>
+    <message>
+      <source>Lighting Synchronization sub</source>
+      <translation>灯效同步设置</translation>
+    </message>
+    <message>
+      <source>Lighting effect</source>
+      <translation>灯光效果</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>亮度</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>速度</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>颜色选择</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>预设颜色</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>自定义颜色</translation>
+    </message>
+    <message>
+      <source>Not synchronized</source>
+      <translation>未同步</translation>
+    </message>
+    <message>
+      <source>Join synchronization</source>
+      <translation>加入同步</translation>
+    </message>
+    <message>
+      <source>The current synchronized lighting mode or color is incompatible with the newly added device, which may force the lights to revert to default mode. Do you want to continue adding synchronization?</source>
+      <translation>当前同步的灯光模式或颜色与新加入的设备不兼容，可能使灯光恢复为默认模式。是否继续加入同步？</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>继续</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Synchronization can only be enabled with two or more devices.</source>
+      <translation>至少连接两台设备才能开启灯效同步</translation>
     </message>
   </context>
   <context>

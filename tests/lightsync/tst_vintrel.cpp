@@ -1,0 +1,323 @@
+// The light bar's endpoint on a simulated speaker, its geometry and its effect previews.
+#include "../headset/HeadsetFixture.h"
+#include "LightTestSupport.h"
+#include "app/ProcessPaths.h"
+#include "lighting/LedEndpoint_Vintrel.h"
+#include "lighting/LedSynMgr.h"
+#include "lighting/VintrelEffects.h"
+#include "support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <set>
+
+using Bytes = std::vector<uchar>;
+
+using lighttest::Cfg;
+
+namespace {
+constexpr int kPid = 0x4401;
+
+// The speaker: the parameter collection and the LED collection of interface 3; answers nothing.
+class SimSpeaker : public simhid::SimHidDevice {
+public:
+    SimSpeaker() : SimHidDevice(simheadset::VendorId(), kPid)
+    {
+        AddInterface(3, 1, "ARVELO Speaker");
+        AddInterface(3, 2, "ARVELO Speaker");
+    }
+    static constexpr int kFirst = 0;
+    static constexpr int kLed = 1;
+};
+
+QJsonObject Hid(const char* name, const char* feature)
+{
+    return QJsonObject{{"hid_name", name}, {"need_hid_service", true}, {"hid_path_feature", feature}};
+}
+
+Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
+
+} // namespace
+
+class TestVintrel : public QObject {
+    Q_OBJECT
+    std::shared_ptr<simhid::SimHidBackend> m_backend = std::make_shared<simhid::SimHidBackend>();
+    std::shared_ptr<SimSpeaker> m_sim = std::make_shared<SimSpeaker>();
+
+    LedEndpoint_Vintrel* Ep() { return qobject_cast<LedEndpoint_Vintrel*>(LedSynMgr::Instance()->GetLedEndpoint(0)); }
+
+private slots:
+    void initTestCase()
+    {
+        const QJsonObject info{{"vid", QString::number(simheadset::VendorId(), 16)},
+                               {"pid", QString::number(kPid, 16)},
+                               {"wireless", false},
+                               {"need_check_connected", false},
+                               {"hid_infos", QJsonArray{Hid("hid_for_device", "mi_03&col01"), Hid("hid_for_led", "mi_03&col02")}}};
+        QJsonObject light{{"default_colors", QJsonArray{"FF0000"}},
+                          {"default_color_names", QJsonArray{"Red"}},
+                          {"modes", QJsonArray{QJsonObject{{"mode", "Constant"}}, QJsonObject{{"mode", "Halo"}}}}};
+        const QJsonObject d = hsfix::Descriptor("vintrel", QJsonArray{info},
+                                                QJsonObject{{"category", "Speaker"},
+                                                            {"light", light},
+                                                            {"led_covers", QJsonArray{"dock_strip.svg"}},
+                                                            {"cover_rects", QJsonArray{QJsonArray{0.1, 0.4, 0.8, 0.2}}}});
+        QVERIFY(hsfix::StartRegistry(m_backend, {d}));
+        QVERIFY(lighttest::CopyArt("vintrel", {"dock_strip.svg"}));
+        QVERIFY(Ep());
+    }
+    void cleanupTestCase()
+    {
+        LedSynMgr::Release();
+        hsfix::StopRegistry();
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<int>("led");
+        QTest::addColumn<QPoint>("centre");
+        QTest::newRow("0") << 0 << QPoint(20, 0);
+        QTest::newRow("1") << 1 << QPoint(40, -10);
+        QTest::newRow("2 shifted") << 2 << QPoint(120, -10);
+        QTest::newRow("3") << 3 << QPoint(140, 0);
+        QTest::newRow("13") << 13 << QPoint(20, 100);
+        QTest::newRow("14") << 14 << QPoint(40, 110);
+        QTest::newRow("25") << 25 << QPoint(500, 100);
+    }
+    void geometry()
+    {
+        QFETCH(int, led);
+        QFETCH(QPoint, centre);
+        const auto rects = LedEndpoint_Vintrel::ComputeLedRects(520, 100, 20, 20);
+        QCOMPARE(rects[static_cast<size_t>(led)], QRect(centre - QPoint(10, 10), QSize(20, 20)));
+        QCOMPARE(LedEndpoint_Vintrel::ComputeLedRects(0, 100, 20, 20)[0], QRect());
+        // The map reaches every rectangle once.
+        const std::set<int> reached(vintrel::kLedMap.begin(), vintrel::kLedMap.end());
+        QCOMPARE(int(reached.size()), vintrel::kLedCount);
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("Constant") << 0 << 0 << true;
+        QTest::newRow("Halo") << 9 << 3 << true;
+        QTest::newRow("Racing Horse") << 7 << 4 << true;
+        QTest::newRow("Ocean Waves") << 17 << 12 << true;
+        QTest::newRow("Flowing Light") << 10 << 5 << true;
+        QTest::newRow("Gradient") << 8 << 2 << false;
+        QTest::newRow("18") << 18 << 13 << false;
+        QTest::newRow("Rainbow, no code") << 6 << 0 << false;
+    }
+    void codes()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, code);
+        QFETCH(bool, writable);
+        QCOMPARE(LedEndpoint_Vintrel::ModeCode(mode), code);
+        QCOMPARE(LedEndpoint_Vintrel::IsWritableMode(mode), writable);
+        if (code > 0)
+            QCOMPARE(LedEndpoint_Vintrel::ModeFromCode(code), mode);
+        QCOMPARE(LedEndpoint_Vintrel::ModeFromCode(21), 0);
+        QCOMPARE(LedEndpoint_Vintrel::ModeFromCode(0), 0);
+    }
+
+    void constructed()
+    {
+        LedEndpoint_Vintrel* ep = Ep();
+        QCOMPARE(ep->CurrentConfig().Mode, 6);
+        std::vector<int> modes;
+        for (const LedConfig& c : ep->ConfigCache())
+            modes.push_back(c.Mode);
+        QCOMPARE(modes, (std::vector<int>{7, 10, 11, 12, 13, 14, 15, 16, 17, 9, 0, 1}));
+    }
+
+    void device()
+    {
+        LedEndpoint_Vintrel* ep = Ep();
+        hsfix::Plug(*m_backend, m_sim);
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(0));
+        // The read-back goes to the first interface.
+        QTRY_VERIFY(!m_sim->WrittenReports(SimSpeaker::kFirst).empty());
+        bool read = false;
+        for (const Bytes& r : m_sim->WrittenReports(SimSpeaker::kFirst))
+            read = read || (r.size() >= 16 && Head(r, 3) == Bytes{0xED, 0x10, 0x00});
+        QVERIFY(read);
+
+        m_sim->ClearRecords();
+        QVERIFY(!ep->WriteLedCfgToDevice(Cfg(true, 8, 0xFF0000)));
+        QVERIFY(m_sim->WrittenReports(SimSpeaker::kLed).empty());
+        const bool wasOn = ep->CurrentConfig().LedOn;
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 9, 0x112233, 12, 0)));
+        const auto led = m_sim->WrittenReports(SimSpeaker::kLed);
+        QCOMPARE(led.size(), size_t(wasOn ? 1 : 2));
+        QCOMPARE(Head(led.back(), 12), (Bytes{0xED, 0x35, 0xDE, 0x08, 0x0F, 0x03, 10, 1, 0x00, 0x11, 0x22, 0x33}));
+        QVERIFY(m_sim->WrittenReports(SimSpeaker::kFirst).empty());
+        m_sim->ClearRecords();
+        QVERIFY(ep->WriteLedCfgToDevice(Cfg(false, 9, 0x112233)));
+        QCOMPARE(m_sim->WrittenReports(SimSpeaker::kLed).size(), size_t(1));
+        QCOMPARE(Head(m_sim->WrittenReports(SimSpeaker::kLed)[0], 6), (Bytes{0xED, 0x35, 0xDE, 0x02, 0x02, 0x00}));
+
+        // From the device: a full configuration, a change notice, a switch.
+        QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
+        m_sim->QueueInputReport(SimSpeaker::kLed, {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 0x0C, 0x04, 0x07, 0x00, 0xAA, 0xBB, 0xCC});
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 17);
+        QCOMPARE(ep->CurrentConfig(), Cfg(true, 17, 0xAABBCC, 4, 7));
+        m_sim->ClearRecords();
+        m_sim->QueueInputReport(SimSpeaker::kLed, {0xED, 0x35, 0xDE, 0x01, 0x01, 0x00, 0x00, 0x00});
+        QTRY_VERIFY(!m_sim->WrittenReports(SimSpeaker::kLed).empty());
+        QCOMPARE(Head(m_sim->WrittenReports(SimSpeaker::kLed)[0], 5), (Bytes{0xED, 0x35, 0xDE, 0x01, 0x01}));
+        m_sim->QueueInputReport(SimSpeaker::kLed, {0xED, 0x35, 0xDE, 0x02, 0x02, 0x00, 0x00, 0x00});
+        QTRY_VERIFY(!ep->CurrentConfig().LedOn);
+        QCOMPARE(ep->CurrentConfig().Mode, 17);
+        m_sim->QueueInputReport(SimSpeaker::kLed, {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 21, 0x04, 0x07, 0x00, 1, 2, 3});
+        QTRY_COMPARE(ep->CurrentConfig().Color, 0x010203);
+        QCOMPARE(ep->CurrentConfig().Mode, 0);
+        // Anything else counts as handled too.
+        QVERIFY(ep->HandleHidData(0, {0xED, 0x01}));
+        hsfix::Unplug(*m_backend, m_sim);
+    }
+
+    void constantPicture()
+    {
+        LedEndpoint_Vintrel* ep = Ep();
+        QPixmap* picture = ep->LedPixmaps().value(0);
+        QVERIFY(picture && !picture->isNull());
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000, 5, 1));
+        const QImage img = picture->toImage();
+        const QColor c = img.pixelColor(img.width() / 2, img.height() / 2);
+        // Red at alpha 76 over 0x222222.
+        QVERIFY2(qAbs(c.red() - (76 + 34 * 179 / 255)) <= 2, qPrintable(c.name()));
+        QVERIFY2(qAbs(c.green() - 34 * 179 / 255) <= 2, qPrintable(c.name()));
+        ep->SetCurrentConfig(Cfg(false, 0, 0xFF0000));
+        QCOMPARE(picture->toImage().pixelColor(img.width() / 2, img.height() / 2).rgb() & RGB_MASK, 0x222222u);
+
+        // An animated frame tints the LEDs through the sprite.
+        ep->SetCurrentConfig(Cfg(true, 9, 0xFF0000));
+        vintrel::Frame frame;
+        frame.draws.push_back({0, vintrel::Rgb{0, 255, 0}});
+        frame.draws.push_back({6, vintrel::Rgb{}}); // black: skipped
+        ep->PaintFrame(frame);
+        const QImage lit = picture->toImage();
+        const QPoint centre = ep->LedRects()[0].center();
+        const QColor led = lit.pixelColor(centre.x(), 4);
+        QVERIFY2(led.green() > 100 && led.red() < 30 && led.alpha() > 100, qPrintable(led.name(QColor::HexArgb)));
+        QCOMPARE(lit.pixelColor(ep->LedRects()[6].center().x(), 4).rgb() & RGB_MASK, 0u);
+    }
+
+    // ---- previews ----
+
+    void breathe()
+    {
+        vintrel::Effects e([] { return 0; });
+        vintrel::Frame f;
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(e.Next(1, 1.0, 0xFF0000, 520, f));
+        QCOMPARE(e.breatheLevel, 50.0);
+        QVERIFY(e.breatheFalling);
+        for (int i = 0; i < 50; ++i)
+            e.Next(1, 1.0, 0xFF0000, 520, f);
+        QCOMPARE(e.breatheLevel, 0.0);
+        for (int i = 0; i < 4; ++i)
+            e.Next(1, 1.0, 0xFF0000, 520, f);
+        QVERIFY(e.breatheFalling);
+        e.Next(1, 1.0, 0xFF0000, 520, f); // the fifth dark frame
+        QVERIFY(!e.breatheFalling);
+        QCOMPARE(f.draws.size(), size_t(26));
+        QVERIFY(f.draws[0].color.IsBlack());
+        QCOMPARE(f.draws[0].rect, vintrel::kLedMap[0]); // through the map
+        e.Next(1, 1.0, 0xFF0000, 520, f);
+        QVERIFY(f.draws[0].color.IsBlack()); // drawn before the rise
+        e.Next(1, 1.0, 0xFF0000, 520, f);
+        QCOMPARE(f.draws[0].color, (vintrel::Rgb{5, 0, 0}));
+    }
+
+    void lavaRests()
+    {
+        vintrel::Effects e([] { return 4; }); // start 8: downwards
+        QCOMPARE(e.lavaPosition, 2048);
+        QCOMPARE(e.lavaDirection, -1);
+        vintrel::Frame f;
+        int frames = 0;
+        while (!e.lavaResting && frames < 1000) {
+            e.Next(12, 1.0, 0, 520, f);
+            ++frames;
+        }
+        QCOMPARE(frames, 128);
+        QVERIFY(e.lavaPosition <= -512);
+        int rest = 0;
+        while (e.lavaResting && rest < 1000) {
+            e.Next(12, 1.0, 0, 520, f);
+            ++rest;
+            for (const vintrel::Rgb& c : e.lava)
+                QVERIFY(c.r <= 255 && c.g >= 0);
+        }
+        QCOMPARE(rest, 40);
+        QCOMPARE(e.lavaPosition, 2048); // reset
+        for (const vintrel::Rgb& c : e.lava)
+            QCOMPARE(c, (vintrel::Rgb{60, 0, 0})); // sunk to the base during the rest
+    }
+
+    void mapBypass_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("direct");
+        QTest::newRow("Starry Sky") << 13 << true;
+        QTest::newRow("Ocean Waves") << 17 << true;
+        QTest::newRow("Halo") << 9 << false;
+    }
+    void mapBypass()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, direct);
+        vintrel::Effects e([] { return 7; });
+        vintrel::Frame f;
+        QVERIFY(e.Next(mode, 1.0, 0, 520, f));
+        QCOMPARE(f.draws.size(), size_t(26));
+        for (int i = 0; i < 26; ++i)
+            QCOMPARE(f.draws[static_cast<size_t>(i)].rect, direct ? i : vintrel::kLedMap[static_cast<size_t>(i)]);
+    }
+
+    void waves()
+    {
+        vintrel::Effects e([] { return 3; });
+        vintrel::Frame f;
+        e.Next(14, 1.0, 0, 520, f);
+        QCOMPARE(e.radioWaves[0].position, 33);
+        QCOMPARE(e.radio[1], (vintrel::Rgb{0, 200, 0}));
+        int wave3Max = 0, trail2Max = 0;
+        for (int i = 0; i < 3000; ++i) {
+            e.Next(14, 3.0, 0, 520, f);
+            e.Next(15, 3.0, 0, 520, f);
+            wave3Max = std::max(wave3Max, e.radioWaves[2].position);
+            trail2Max = std::max(trail2Max, e.trailWaves[1].position);
+        }
+        QCOMPARE(wave3Max, 38); // colour 6 at most
+        QCOMPARE(trail2Max, 26); // colours 0 to 10
+        QVERIFY(!e.Next(0, 1.0, 0, 520, f));
+        QVERIFY(!e.Next(8, 1.0, 0, 520, f));
+    }
+
+    void starRingAndClouds()
+    {
+        vintrel::Effects e;
+        vintrel::Frame f;
+        bool flipped = false;
+        for (int i = 0; i < 400 && !flipped; ++i) {
+            e.Next(16, 3.0, 0, 520, f);
+            flipped = e.ringBlue;
+        }
+        QVERIFY(flipped);
+        for (int i = 0; i < 600; ++i)
+            e.Next(11, 1.0, 0, 520, f);
+        QVERIFY(f.gradient);
+        QVERIFY(e.cloudOffset <= 520);
+    }
+};
+
+QTEST_MAIN(TestVintrel)
+#include "tst_vintrel.moc"
