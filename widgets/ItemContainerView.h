@@ -25,7 +25,6 @@ public:
     QList<QWidget*> GetItems() const { return items; }
 
     int ItemCount() const { return items.size(); }
-    const QList<QWidget*>& GetItems() const { return items; }
     int ContentWidth() const { return contentWidth; }
     int ContentHeight() const { return contentHeight; }
 
