@@ -749,6 +749,68 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PairItem</name>
+    <message>
+      <source>Yes</source>
+      <translation>Yes</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>No</translation>
+    </message>
+    <message>
+      <source>Start Pairing</source>
+      <translation>Start Pairing</translation>
+    </message>
+    <message>
+      <source>Pairing</source>
+      <translation>Pairing</translation>
+    </message>
+    <message>
+      <source>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</source>
+      <translation>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</translation>
+    </message>
+    <message>
+      <source>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</source>
+      <translation>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>Got it</translation>
+    </message>
+    <message>
+      <source>Start pairing...</source>
+      <translation>Start pairing...</translation>
+    </message>
+    <message>
+      <source>Pairing success!</source>
+      <translation>Pairing success!</translation>
+    </message>
+    <message>
+      <source>Pairing failed, please make sure both the device and the dongle are properly connected.</source>
+      <translation>Pairing failed, please make sure both the device and the dongle are properly connected.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>PairTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>Device Name</translation>
+    </message>
+    <message>
+      <source>Device Connected</source>
+      <translation>Device Connected</translation>
+    </message>
+    <message>
+      <source>Dongle Connected</source>
+      <translation>Dongle Connected</translation>
+    </message>
+  </context>
+  <context>
     <name>ResourceDownloadMgr</name>
     <message>
       <source>Download Error</source>
@@ -908,6 +970,127 @@ us analyze the problem, optional.</source>
     <message>
       <source>Cancel</source>
       <translation>Cancel</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeCenter</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>Firmware Upgrades</source>
+      <translation>Firmware Upgrades</translation>
+    </message>
+    <message>
+      <source>Dongle Pairing</source>
+      <translation>Dongle Pairing</translation>
+    </message>
+    <message>
+      <source>Please wait for the update check to finish.</source>
+      <translation>Please wait for the update check to finish.</translation>
+    </message>
+    <message>
+      <source>Please wait for the other upgrades to complete.</source>
+      <translation>Please wait for the other upgrades to complete.</translation>
+    </message>
+    <message>
+      <source>Please wait for the firmware download to finish</source>
+      <translation>Please wait for the firmware download to finish</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Failed to check for firmware updates:</source>
+      <translation>Failed to check for firmware updates:</translation>
+    </message>
+    <message>
+      <source>The server address is not secure.</source>
+      <translation>The server address is not secure.</translation>
+    </message>
+    <message>
+      <source>Failed to parse firmware information:</source>
+      <translation>Failed to parse firmware information:</translation>
+    </message>
+    <message>
+      <source>Check finished</source>
+      <translation>Check finished</translation>
+    </message>
+    <message>
+      <source>Download now</source>
+      <translation>Download now</translation>
+    </message>
+    <message>
+      <source>Later</source>
+      <translation>Later</translation>
+    </message>
+    <message>
+      <source>Download Error</source>
+      <translation>Download Error</translation>
+    </message>
+    <message>
+      <source>Firmware file broken for device %1</source>
+      <translation>Firmware file broken for device %1</translation>
+    </message>
+    <message>
+      <source>An error occurred while downloading firmware for device %1: %2</source>
+      <translation>An error occurred while downloading firmware for device %1: %2</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem</name>
+    <message>
+      <source>Dongle &amp; Strelvo Device</source>
+      <translation>Dongle &amp; Strelvo Device</translation>
+    </message>
+    <message>
+      <source>Dongle</source>
+      <translation>Dongle</translation>
+    </message>
+    <message>
+      <source>Strelvo Device</source>
+      <translation>Strelvo Device</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>Unknown</translation>
+    </message>
+    <message>
+      <source>Check Update</source>
+      <translation>Check Update</translation>
+    </message>
+    <message>
+      <source>Download</source>
+      <translation>Download</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Failed</source>
+      <translation>Failed</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>Device Name</translation>
+    </message>
+    <message>
+      <source>Module</source>
+      <translation>Module</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>Current Version</translation>
+    </message>
+    <message>
+      <source>New Version</source>
+      <translation>New Version</translation>
     </message>
   </context>
   <context>

@@ -750,6 +750,68 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PairItem</name>
+    <message>
+      <source>Yes</source>
+      <translation>是</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>否</translation>
+    </message>
+    <message>
+      <source>Start Pairing</source>
+      <translation>开始配对</translation>
+    </message>
+    <message>
+      <source>Pairing</source>
+      <translation>配对</translation>
+    </message>
+    <message>
+      <source>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</source>
+      <translation>即将开始配对，请确保鼠标处于配对模式。</translation>
+    </message>
+    <message>
+      <source>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</source>
+      <translation>开始配对前，请将接收器插入电脑，并确保耳机以有线方式连接电脑。绑定成功后，耳机将以 2.4G 模式连接。</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>知道了</translation>
+    </message>
+    <message>
+      <source>Start pairing...</source>
+      <translation>开始配对...</translation>
+    </message>
+    <message>
+      <source>Pairing success!</source>
+      <translation>配对成功！</translation>
+    </message>
+    <message>
+      <source>Pairing failed, please make sure both the device and the dongle are properly connected.</source>
+      <translation>配对失败，请确保设备和接收器均已正确连接。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>PairTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>设备名称</translation>
+    </message>
+    <message>
+      <source>Device Connected</source>
+      <translation>设备已连接</translation>
+    </message>
+    <message>
+      <source>Dongle Connected</source>
+      <translation>接收器已连接</translation>
+    </message>
+  </context>
+  <context>
     <name>ResourceDownloadMgr</name>
     <message>
       <source>Download Error</source>
@@ -909,6 +971,127 @@ us analyze the problem, optional.</source>
     <message>
       <source>Cancel</source>
       <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeCenter</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>Firmware Upgrades</source>
+      <translation>固件升级</translation>
+    </message>
+    <message>
+      <source>Dongle Pairing</source>
+      <translation>接收器配对</translation>
+    </message>
+    <message>
+      <source>Please wait for the update check to finish.</source>
+      <translation>请等待更新检查完成。</translation>
+    </message>
+    <message>
+      <source>Please wait for the other upgrades to complete.</source>
+      <translation>请等待其他升级完成。</translation>
+    </message>
+    <message>
+      <source>Please wait for the firmware download to finish</source>
+      <translation>请等待固件下载完成</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Failed to check for firmware updates:</source>
+      <translation>检查固件更新失败：</translation>
+    </message>
+    <message>
+      <source>The server address is not secure.</source>
+      <translation>服务器地址不安全。</translation>
+    </message>
+    <message>
+      <source>Failed to parse firmware information:</source>
+      <translation>解析固件信息失败：</translation>
+    </message>
+    <message>
+      <source>Check finished</source>
+      <translation>检查完成</translation>
+    </message>
+    <message>
+      <source>Download now</source>
+      <translation>立即下载</translation>
+    </message>
+    <message>
+      <source>Later</source>
+      <translation>稍后</translation>
+    </message>
+    <message>
+      <source>Download Error</source>
+      <translation>下载错误</translation>
+    </message>
+    <message>
+      <source>Firmware file broken for device %1</source>
+      <translation>设备 %1 的固件文件已损坏</translation>
+    </message>
+    <message>
+      <source>An error occurred while downloading firmware for device %1: %2</source>
+      <translation>下载设备 %1 的固件时出错：%2</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem</name>
+    <message>
+      <source>Dongle &amp; Strelvo Device</source>
+      <translation>接收器和 Strelvo 设备</translation>
+    </message>
+    <message>
+      <source>Dongle</source>
+      <translation>接收器</translation>
+    </message>
+    <message>
+      <source>Strelvo Device</source>
+      <translation>Strelvo 设备</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
+    <message>
+      <source>Check Update</source>
+      <translation>检查更新</translation>
+    </message>
+    <message>
+      <source>Download</source>
+      <translation>下载</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Failed</source>
+      <translation>失败</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>设备名称</translation>
+    </message>
+    <message>
+      <source>Module</source>
+      <translation>模块</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>当前版本</translation>
+    </message>
+    <message>
+      <source>New Version</source>
+      <translation>新版本</translation>
     </message>
   </context>
   <context>
