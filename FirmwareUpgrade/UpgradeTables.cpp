@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr int kUpgradeColumns = 5;
-constexpr int kPairColumns = 4;
-const int kAlignment = static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
-
 template <typename T>
 int RowOf(const std::vector<std::shared_ptr<T>>& items, const QObject* sender)
 {
@@ -25,32 +21,59 @@ int RowOf(const std::vector<std::shared_ptr<T>>& items, const QObject* sender)
     return -1;
 }
 
-QVariant VerticalHeader(int section, int role)
-{
-    return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
-}
+QString DisplayName(int deviceIndex) { return DeviceMgr::Instance()->GetDisplayName(deviceIndex); }
 
 } // namespace
 
-UpgradeTableModel::UpgradeTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+RowTableModel::RowTableModel(QObject* parent, int columns) : QAbstractTableModel(parent), columns(columns) {}
+
+int RowTableModel::columnCount(const QModelIndex&) const { return columns; }
+
+QVariant RowTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    const QString text = CellText(index.row(), index.column());
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+QVariant RowTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    const QString text = HeaderText(section);
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+
+void RowTableModel::BeginAppend()
+{
+    const int n = rowCount();
+    beginInsertRows(QModelIndex(), n, n);
+}
+
+void RowTableModel::EmitRowChanged(int row)
+{
+    if (row >= 0)
+        emit dataChanged(index(row, 0), index(row, columns - 1), {});
+}
+
+UpgradeTableModel::UpgradeTableModel(QObject* parent) : RowTableModel(parent, 5) {}
 
 UpgradeTableModel::~UpgradeTableModel() = default;
 
 int UpgradeTableModel::rowCount(const QModelIndex&) const { return static_cast<int>(items.size()); }
 
-int UpgradeTableModel::columnCount(const QModelIndex&) const { return kUpgradeColumns; }
-
-QVariant UpgradeTableModel::data(const QModelIndex& index, int role) const
+QString UpgradeTableModel::CellText(int row, int column) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return kAlignment;
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
-    UpgradeItem* item = items[static_cast<size_t>(index.row())].get();
-    switch (index.column()) {
-    case 0: return DeviceMgr::Instance()->GetDisplayName(item->GetDeviceIndex());
+    UpgradeItem* item = items[static_cast<size_t>(row)].get();
+    switch (column) {
+    case 0: return DisplayName(item->GetDeviceIndex());
     case 1: return item->GetModuleName();
     case 2: return item->GetCurrentVersionText();
     case 3: return item->GetNewVersionText();
@@ -58,12 +81,8 @@ QVariant UpgradeTableModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QVariant UpgradeTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QString UpgradeTableModel::HeaderText(int section) const
 {
-    if (orientation == Qt::Vertical)
-        return VerticalHeader(section, role);
-    if (role != Qt::DisplayRole)
-        return {};
     switch (section) {
     case 0: return tr("Device Name");
     case 1: return tr("Module");
@@ -76,52 +95,34 @@ QVariant UpgradeTableModel::headerData(int section, Qt::Orientation orientation,
 void UpgradeTableModel::AddItem(UpgradeItem* item)
 {
     connect(item, &UpgradeItem::dataChanged, this, &UpgradeTableModel::OnUpgradeItemDataChanged);
-    const int n = rowCount();
-    beginInsertRows(QModelIndex(), n, n);
+    BeginAppend();
     items.emplace_back(item);
-    endInsertRows();
+    EndAppend();
 }
 
 bool UpgradeTableModel::IsRowHidden(int row) const { return !items.at(static_cast<size_t>(row))->IsShown(); }
 
-void UpgradeTableModel::OnUpgradeItemDataChanged()
-{
-    const int row = RowOf(items, sender());
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, kUpgradeColumns - 1), {});
-}
+void UpgradeTableModel::OnUpgradeItemDataChanged() { EmitRowChanged(RowOf(items, sender())); }
 
-PairTableModel::PairTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+PairTableModel::PairTableModel(QObject* parent) : RowTableModel(parent, 4) {}
 
 PairTableModel::~PairTableModel() = default;
 
 int PairTableModel::rowCount(const QModelIndex&) const { return static_cast<int>(items.size()); }
 
-int PairTableModel::columnCount(const QModelIndex&) const { return kPairColumns; }
-
-QVariant PairTableModel::data(const QModelIndex& index, int role) const
+QString PairTableModel::CellText(int row, int column) const
 {
-    if (!index.isValid() || index.row() < 0 || index.row() >= rowCount())
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return kAlignment;
-    if (role != Qt::DisplayRole && role != Qt::EditRole)
-        return {};
-    PairItem* item = items[static_cast<size_t>(index.row())].get();
-    switch (index.column()) {
-    case 0: return DeviceMgr::Instance()->GetDisplayName(item->GetDeviceIndex());
+    PairItem* item = items[static_cast<size_t>(row)].get();
+    switch (column) {
+    case 0: return DisplayName(item->GetDeviceIndex());
     case 1: return item->GetDeviceConnectedText();
     case 2: return item->GetDongleConnectedText();
     default: return {};
     }
 }
 
-QVariant PairTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+QString PairTableModel::HeaderText(int section) const
 {
-    if (orientation == Qt::Vertical)
-        return VerticalHeader(section, role);
-    if (role != Qt::DisplayRole)
-        return {};
     switch (section) {
     case 0: return tr("Device Name");
     case 1: return tr("Device Connected");
@@ -133,20 +134,14 @@ QVariant PairTableModel::headerData(int section, Qt::Orientation orientation, in
 void PairTableModel::AddItem(PairItem* item)
 {
     connect(item, &PairItem::dataChanged, this, &PairTableModel::OnPairItemDataChanged);
-    const int n = rowCount();
-    beginInsertRows(QModelIndex(), n, n);
+    BeginAppend();
     items.emplace_back(item);
-    endInsertRows();
+    EndAppend();
 }
 
 bool PairTableModel::IsRowHidden(int row) const { return !items.at(static_cast<size_t>(row))->IsPairable(); }
 
-void PairTableModel::OnPairItemDataChanged()
-{
-    const int row = RowOf(items, sender());
-    if (row >= 0)
-        emit dataChanged(index(row, 0), index(row, kPairColumns - 1), {});
-}
+void PairTableModel::OnPairItemDataChanged() { EmitRowChanged(RowOf(items, sender())); }
 
 RatioTableView::RatioTableView() : QTableView(nullptr) {}
 

@@ -8,6 +8,7 @@
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"
+#include "support/ScreenSetup.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -54,17 +55,15 @@ int IndexOf(const QString& id)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
+    g_out = screens::SetUp(app, argc, argv, "upgrade_screens");
+    if (g_out.isEmpty())
+        return 2;
     testenv::InitPathsInSandbox();
     const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
     if (!programDir.isEmpty()) {
         DeviceMgr::SetProgramFolder(programDir);
         Updater::SetProgramFolder(programDir);
     }
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
     SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
 
     auto backend = std::make_shared<simhid::SimHidBackend>();
