@@ -62,6 +62,7 @@ signals:
 
 protected:
     void SetState(int value);
+    void ResetProgress() { progress = 0; }
     // Writes the failure markers of the row's module(s).
     void SetFailureMarkers(bool failed);
     // Attaches a worker running body; IsWorkerRunning holds until body returns.

@@ -1075,6 +1075,77 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>Please complete the upgrade that failed last time first.</translation>
+    </message>
+    <message>
+      <source>Synchronous upgrade verification failed. Please connect your earbuds and try again.</source>
+      <translation>Synchronous upgrade verification failed. Please connect your earbuds and try again.</translation>
+    </message>
+    <message>
+      <source>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</source>
+      <translation>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>Not ready yet</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>Cannot load upgrade file.</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>Upgrade failed</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>Help</translation>
+    </message>
+    <message>
+      <source>Update complete,</source>
+      <translation>Update complete,</translation>
+    </message>
+    <message>
+      <source>Manually restart speaker for optimal experience.</source>
+      <translation>Manually restart speaker for optimal experience.</translation>
+    </message>
+    <message>
+      <source>Manually restart earbuds for optimal experience.</source>
+      <translation>Manually restart earbuds for optimal experience.</translation>
+    </message>
+  </context>
+  <context>
     <name>UpgradeTableModel</name>
     <message>
       <source>Device Name</source>

@@ -1076,6 +1076,77 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>请先完成上次失败的升级。</translation>
+    </message>
+    <message>
+      <source>Synchronous upgrade verification failed. Please connect your earbuds and try again.</source>
+      <translation>同步升级校验失败，请连接耳机后重试。</translation>
+    </message>
+    <message>
+      <source>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</source>
+      <translation>电量低于 20%，无法升级。请为设备充电后重试。</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>当前版本已是最新，不建议升级。确定要强制覆盖固件吗？</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将接收器插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>请将 ARVELO 更新到最新版本，以确保固件升级的安全。</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>尚未准备好</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>无法加载升级文件。</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>升级失败</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>帮助</translation>
+    </message>
+    <message>
+      <source>Update complete,</source>
+      <translation>更新完成，</translation>
+    </message>
+    <message>
+      <source>Manually restart speaker for optimal experience.</source>
+      <translation>请手动重启音箱以获得最佳体验。</translation>
+    </message>
+    <message>
+      <source>Manually restart earbuds for optimal experience.</source>
+      <translation>请手动重启耳机以获得最佳体验。</translation>
+    </message>
+  </context>
+  <context>
     <name>UpgradeTableModel</name>
     <message>
       <source>Device Name</source>

@@ -38,6 +38,12 @@ public:
     bool repairAnswer = true;
     int repairs = 0;
 
+    int battery = 80;
+    int earbud1 = 80;
+    int earbud2 = 80;
+    int GetBatteryLevel() override { return battery; }
+    int GetEarbudBatteryLevel1() override { return earbud1; }
+    int GetEarbudBatteryLevel2() override { return earbud2; }
     int GetDeviceFirmwareVersion() override { return deviceVersion; }
     int GetDongleFirmwareVersion() override { return dongleVersion; }
     bool RepairDongle() override
@@ -54,6 +60,17 @@ public:
             info->online = info->wireless ? wireless : wired;
         EmitDeviceOnlineChanged();
     }
+    // Connected through its receiver (optionally by cable as well), the receiver being current.
+    void ConnectWireless(bool cableToo = false)
+    {
+        SetOnline(cableToo, true);
+        for (size_t i = 0; i < m_connectInfos.size(); ++i) {
+            if (m_connectInfos[i]->wireless)
+                m_currentConnectInfo = static_cast<int>(i);
+        }
+        m_connectState = kDeviceConnected;
+        EmitDeviceConnectedChanged(m_connectState);
+    }
     void SetVersions(int dongle, int device)
     {
         dongleVersion = dongle;
@@ -66,6 +83,9 @@ public:
         deviceVersion = dongleVersion = 0;
         repairAnswer = true;
         repairs = 0;
+        battery = earbud1 = earbud2 = 80;
+        m_currentConnectInfo = -1;
+        m_connectState = kDeviceNotConnected;
         SetOnline(false, false);
     }
     void EmitPairingResult(bool ok) { emit repairDongleResult(ok); }
