@@ -93,7 +93,8 @@ void UpgradeItem::JoinUpgradeThread()
 
 void UpgradeItem::StartWorker(std::function<void(std::stop_token)> body)
 {
-    JoinUpgradeThread();
+    if (worker.joinable())
+        worker.join();
     auto running = std::make_shared<std::atomic<bool>>(true);
     workerRunning = running;
     worker = std::jthread([body = std::move(body), running](std::stop_token stop) {

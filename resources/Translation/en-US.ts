@@ -1146,6 +1146,101 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>UpgradeItem_JL_disk</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>Please complete the upgrade that failed last time first.</translation>
+    </message>
+    <message>
+      <source>Can not load the DLL file.</source>
+      <translation>Can not load the DLL file.</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</translation>
+    </message>
+    <message>
+      <source>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</source>
+      <translation>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</translation>
+    </message>
+    <message>
+      <source>Please disconnect the device's USB connection when upgrading the dongle.</source>
+      <translation>Please disconnect the device's USB connection when upgrading the dongle.</translation>
+    </message>
+    <message>
+      <source>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</source>
+      <translation>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>Not ready yet</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>Cannot load upgrade file.</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>Upgrade failed</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>Help</translation>
+    </message>
+    <message>
+      <source>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</source>
+      <translation>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</translation>
+    </message>
+    <message>
+      <source>Upgrade successful,</source>
+      <translation>Upgrade successful,</translation>
+    </message>
+    <message>
+      <source>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</source>
+      <translation>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</translation>
+    </message>
+    <message>
+      <source>Please turn on the speaker.</source>
+      <translation>Please turn on the speaker.</translation>
+    </message>
+    <message>
+      <source>Please turn on the headphones.</source>
+      <translation>Please turn on the headphones.</translation>
+    </message>
+  </context>
+  <context>
     <name>UpgradeTableModel</name>
     <message>
       <source>Device Name</source>

@@ -1147,6 +1147,101 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>UpgradeItem_JL_disk</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>请先完成上次失败的升级。</translation>
+    </message>
+    <message>
+      <source>Can not load the DLL file.</source>
+      <translation>无法加载 DLL 文件。</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>当前版本已是最新，不建议升级。确定要强制覆盖固件吗？</translation>
+    </message>
+    <message>
+      <source>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</source>
+      <translation>接收器固件已是最新。请拔下接收器，将耳机连接到电脑并切换到声卡模式，然后继续升级耳机。</translation>
+    </message>
+    <message>
+      <source>Please disconnect the device's USB connection when upgrading the dongle.</source>
+      <translation>升级接收器时请断开设备的 USB 连接。</translation>
+    </message>
+    <message>
+      <source>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</source>
+      <translation>检测到接收器在线。请从电脑 USB 上拔下接收器，然后打开耳机并将其连接到电脑。</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将接收器插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将音箱插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将耳机插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>请将 ARVELO 更新到最新版本，以确保固件升级的安全。</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>尚未准备好</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>无法加载升级文件。</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>升级失败</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>帮助</translation>
+    </message>
+    <message>
+      <source>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</source>
+      <translation>请将接收器插入电脑主板的 USB 接口，或更换数据线后再次尝试升级。</translation>
+    </message>
+    <message>
+      <source>Upgrade successful,</source>
+      <translation>升级成功，</translation>
+    </message>
+    <message>
+      <source>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</source>
+      <translation>请从电脑 USB 上拔下接收器，打开耳机并将其连接到电脑以继续升级。</translation>
+    </message>
+    <message>
+      <source>Please turn on the speaker.</source>
+      <translation>请打开音箱。</translation>
+    </message>
+    <message>
+      <source>Please turn on the headphones.</source>
+      <translation>请打开耳机。</translation>
+    </message>
+  </context>
+  <context>
     <name>UpgradeTableModel</name>
     <message>
       <source>Device Name</source>

@@ -150,6 +150,8 @@ public:
         const QString sevenZip = testenv::ProgramDir() + "/7z";
         if (QFileInfo::exists(sevenZip))
             QFile::link(sevenZip, programDir.path() + "/7z");
+        // The JL library's stand-in, where the disk-mode upgrade loads it from.
+        QFile::link(testenv::ProgramDir() + "/JLSDK", programDir.path() + "/JLSDK");
         if (Mgr()->GetDeviceCount() != kCount)
             return false;
         Mgr()->WaitForVerifications();
