@@ -345,6 +345,25 @@ private slots:
         QVERIFY(!row->IsWorkerRunning());
     }
 
+    void libraryMissing()
+    {
+        QTemporaryDir empty;
+        const QString program = DeviceMgr::ProgramFolder();
+        DeviceMgr::SetProgramFolder(empty.path());
+        {
+            UpgradeCenter centre(nullptr);
+            QVERIFY(!UpgradeItem_JL_disk::IsSdkComplete());
+            UpgradeItem_JL_disk* row = DeviceRow(centre);
+            ScriptedModalAnswers answers;
+            answers.Answer(2);
+            QVERIFY(!row->StartUpgrade());
+            QCOMPARE(answers.Asked().size(), 1);
+            QCOMPARE(answers.Asked()[0].text, QString("Can not load the DLL file."));
+        }
+        DeviceMgr::SetProgramFolder(program);
+        QCOMPARE(m_jl.upgradeCount(), 0);
+    }
+
     void preChecks_data()
     {
         QTest::addColumn<int>("device");

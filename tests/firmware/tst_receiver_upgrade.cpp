@@ -20,6 +20,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <vector>
@@ -209,6 +210,7 @@ private slots:
             if (row->GetState() == 2 && (progress.isEmpty() || progress.last() != row->GetProgress()))
                 progress << row->GetProgress();
         });
+        QSignalSpy reported(row, &UpgradeItem::upgradeProgress_thread);
         ScriptedModalAnswers answers;
         answers.Answer(2).Answer(2); // "Start Upgrade", then the result box
         QElapsedTimer clock;
@@ -227,6 +229,18 @@ private slots:
         QVERIFY(!Marker("dongle") && !Marker("device"));
         QCOMPARE(row->GetProgress(), 0);
         QVERIFY(progress.contains(100));
+        // Every library report reaches the row, in order: the earbuds' run, then the receiver's,
+        // each rising to 100.
+        QList<int> values;
+        for (const QList<QVariant>& r : reported)
+            values << r[0].toInt();
+        QCOMPARE(values.count(100), 2);
+        const int split = values.indexOf(100) + 1;
+        for (const QList<int>& run : {values.mid(0, split), values.mid(split)}) {
+            QVERIFY(!run.isEmpty());
+            QCOMPARE(run.last(), 100);
+            QVERIFY(std::is_sorted(run.begin(), run.end()));
+        }
         QVERIFY(LogCapture::Contains("m_upgrade_count1"));
         QVERIFY(LogCapture::Contains("m_upgrade_count2"));
         // One interface, opened once for the whole run.
