@@ -3,15 +3,20 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "device/DeviceMgr.h"
+#include "widgets/ACMessageBox.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/TipButton.h"
 
 #include <QLabel>
 #include <QSettings>
 #include <QWidget>
+
+#include <algorithm>
+#include <chrono>
 
 std::atomic<UpgradeItem*> g_upgradingItem{nullptr};
 
@@ -101,6 +106,41 @@ void UpgradeItem::StartWorker(std::function<void(std::stop_token)> body)
         body(stop);
         running->store(false);
     });
+}
+
+bool UpgradeItem::MayStart(const QString& failedText)
+{
+    // A worker of an earlier run shares the row's images and records: never two at once.
+    if (IsWorkerRunning()) {
+        LOG(WARNING) << "Upgrade: the previous upgrade of device " << deviceIndex << " is still ending";
+        return false;
+    }
+    if (state == 2 || center->CheckBusy(true) != 0)
+        return false;
+    if (state != 3 && center->HasFailedUpgrade()) {
+        ACMessageBox::ShowModal(tr("Upgrade"), failedText, tr("OK"), QString(), 0, 1);
+        return false;
+    }
+    return true;
+}
+
+void UpgradeItem::FinishResult()
+{
+    SetFailureMarkers(state != 4);
+    progress = 0;
+    // A worker that is still ending stays attached (and keeps the page from quitting) until it
+    // has returned; one that has ended is joined now.
+    if (!IsWorkerRunning())
+        JoinUpgradeThread();
+    center->SetBusyState(0);
+    emit dataChanged();
+}
+
+void UpgradeItem::PauseFor(int ms, const std::stop_token& stop)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!stop.stop_requested() && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
 }
 
 std::shared_ptr<DeviceFirmwareInfo> UpgradeItem::FirmwareInfo() const

@@ -62,11 +62,18 @@ signals:
 
 protected:
     void SetState(int value);
-    void ResetProgress() { progress = 0; }
     // Writes the failure markers of the row's module(s).
     void SetFailureMarkers(bool failed);
     // Attaches a worker running body; IsWorkerRunning holds until body returns.
     void StartWorker(std::function<void(std::stop_token)> body);
+    // The start checks both upgrade paths share: no worker still ending, not upgrading, the page
+    // idle (its box shown otherwise), and no other row failed (failedText shown then).
+    bool MayStart(const QString& failedText);
+    // The end both result handlers share: markers from the new state, progress back to 0, the
+    // worker joined once it has returned, the page idle again.
+    void FinishResult();
+    // Sleeps in small steps so that a stop request (the row going away) ends the wait early.
+    static void PauseFor(int ms, const std::stop_token& stop);
     // Module 2, or the receiver row of a device whose device is also upgraded in disk mode.
     bool IsCombined() const;
     std::shared_ptr<DeviceFirmwareInfo> FirmwareInfo() const;

@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -36,13 +35,6 @@ const char* ResultText(int code)
 
 UpgradeItem_JL_backup* Self(void* user) { return static_cast<UpgradeItem_JL_backup*>(user); }
 
-// Pauses in small steps so that a stop request (the row going away) ends it early.
-void Pause(int ms, const std::stop_token& stop)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
-}
 
 } // namespace
 
@@ -64,20 +56,9 @@ UpgradeItem_JL_backup::~UpgradeItem_JL_backup()
 
 bool UpgradeItem_JL_backup::StartUpgrade()
 {
-    // A worker of an earlier run shares the images and callback records: never two at once.
-    if (IsWorkerRunning()) {
-        LOG(WARNING) << "Upgrade: the previous upgrade of device " << GetDeviceIndex() << " is still ending";
-        return false;
-    }
-    if (GetState() == 2)
-        return false;
-    if (center->CheckBusy(true) != 0)
+    if (!MayStart(tr("Please complete the upgrade that failed last time first.")))
         return false;
     const auto ok = [](const QString& text) { ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1); };
-    if (GetState() != 3 && center->HasFailedUpgrade()) {
-        ok(tr("Please complete the upgrade that failed last time first."));
-        return false;
-    }
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     DeviceConnecter* connecter = rec->connecter.get();
     if (!connecter || !connecter->IsConnected() || !connecter->IsWireless() || connecter->IsWiredOnline()) {
@@ -224,7 +205,7 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
                               static_cast<int>(deviceImage.size()), 1, 1, &updateCallbacks);
             runAllTask(handle);
             completed = completed && taskCompleted && !taskFailed;
-            Pause(job.pauseMs, stop);
+            PauseFor(job.pauseMs, stop);
             ran = true;
         }
         if (!ran || !deviceOtaOk || !completed) {
@@ -324,12 +305,5 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, QString resultStr)
                                                               : tr("Manually restart earbuds for optimal experience.")),
                                 tr("OK"), QString(), 0, 1);
     }
-    SetFailureMarkers(GetState() != 4);
-    ResetProgress();
-    // A worker that is still ending stays attached (and keeps the page from quitting) until it
-    // has returned; one that has ended is joined now.
-    if (!IsWorkerRunning())
-        JoinUpgradeThread();
-    center->SetBusyState(0);
-    emit dataChanged();
+    FinishResult();
 }

@@ -17,9 +17,7 @@
 #include <QUrl>
 
 #include <atomic>
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -91,12 +89,6 @@ const char* ResultMessage(int code)
     }
 }
 
-void Pause(int ms, const std::stop_token& stop)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!stop.stop_requested() && std::chrono::steady_clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 20)));
-}
 
 } // namespace
 
@@ -160,19 +152,9 @@ void UpgradeItem_JL_disk::OnSdkProgress(int progress)
 
 bool UpgradeItem_JL_disk::StartUpgrade()
 {
-    if (IsWorkerRunning()) {
-        LOG(WARNING) << "Upgrade: the previous upgrade of device " << GetDeviceIndex() << " is still ending";
-        return false;
-    }
-    if (GetState() == 2)
-        return false;
-    if (center->CheckBusy(true) != 0)
+    if (!MayStart(tr("Please complete the upgrade that failed last time first.")))
         return false;
     const auto ok = [](const QString& text) { ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1); };
-    if (GetState() != 3 && center->HasFailedUpgrade()) {
-        ok(tr("Please complete the upgrade that failed last time first."));
-        return false;
-    }
     if (!m_jlSdkFunc.Complete()) {
         ok(tr("Can not load the DLL file."));
         return false;
@@ -333,7 +315,7 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, std::stop_token stop)
         char letter = '0';
         QString error;
         for (int i = 0; i < 10 && letter == '0' && !stop.stop_requested(); ++i) {
-            Pause(job.pauseMs, stop);
+            PauseFor(job.pauseMs, stop);
             GetDriveLetter(job, letter, error);
         }
         if (letter == '0') {
@@ -373,10 +355,5 @@ void UpgradeItem_JL_disk::OnUpgradeResult(int rst, QString resultStr)
                                                   : tr("Please turn on the headphones.");
         ACMessageBox::ShowModal(tr("Upgrade"), tr("Upgrade successful,") + next, tr("OK"), QString(), 0, 1);
     }
-    SetFailureMarkers(GetState() != 4);
-    ResetProgress();
-    if (!IsWorkerRunning())
-        JoinUpgradeThread();
-    center->SetBusyState(0);
-    emit dataChanged();
+    FinishResult();
 }

@@ -1042,6 +1042,14 @@ us analyze the problem, optional.</source>
   <context>
     <name>UpgradeItem</name>
     <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
       <source>Dongle &amp; Strelvo Device</source>
       <translation>Dongle &amp; Strelvo Device</translation>
     </message>

@@ -1043,6 +1043,14 @@ us analyze the problem, optional.</source>
   <context>
     <name>UpgradeItem</name>
     <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
       <source>Dongle &amp; Strelvo Device</source>
       <translation>接收器和 Strelvo 设备</translation>
     </message>
