@@ -86,7 +86,7 @@ UpgradeItem::UpgradeItem(UpgradeCenter* center, int deviceIndex, int module)
     UpdateNewVersions();
 }
 
-UpgradeItem::~UpgradeItem() { UpgradeItem::JoinUpgradeThread(); }
+UpgradeItem::~UpgradeItem() { StopAndJoin(); }
 
 void UpgradeItem::JoinUpgradeThread()
 {
@@ -134,6 +134,12 @@ void UpgradeItem::FinishResult()
         JoinUpgradeThread();
     center->SetBusyState(0);
     emit dataChanged();
+}
+
+void UpgradeItem::StopAndJoin()
+{
+    worker.request_stop();
+    JoinUpgradeThread();
 }
 
 void UpgradeItem::PauseFor(int ms, const std::stop_token& stop)

@@ -72,6 +72,9 @@ protected:
     // The end both result handlers share: markers from the new state, progress back to 0, the
     // worker joined once it has returned, the page idle again.
     void FinishResult();
+    // For the destructors: asks a running worker to skip its remaining pauses and phases, then
+    // waits for it (a library call under way still runs to its end).
+    void StopAndJoin();
     // Sleeps in small steps so that a stop request (the row going away) ends the wait early.
     static void PauseFor(int ms, const std::stop_token& stop);
     // Module 2, or the receiver row of a device whose device is also upgraded in disk mode.

@@ -51,7 +51,7 @@ UpgradeItem_JL_backup::UpgradeItem_JL_backup(UpgradeCenter* center, int deviceIn
 UpgradeItem_JL_backup::~UpgradeItem_JL_backup()
 {
     // The worker uses this row's fields: it must end before they go.
-    JoinUpgradeThread();
+    StopAndJoin();
 }
 
 bool UpgradeItem_JL_backup::StartUpgrade()

@@ -103,7 +103,11 @@ UpgradeItem_JL_disk::UpgradeItem_JL_disk(UpgradeCenter* center, int deviceIndex,
     LoadSdk();
 }
 
-UpgradeItem_JL_disk::~UpgradeItem_JL_disk() { JoinUpgradeThread(); }
+UpgradeItem_JL_disk::~UpgradeItem_JL_disk()
+{
+    // The worker uses this row: it must end before the row goes.
+    StopAndJoin();
+}
 
 bool UpgradeItem_JL_disk::LoadSdk()
 {
