@@ -17,6 +17,7 @@
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
 #include "JMSDK/JMHidMessage.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "audio/AudioOutputSwitcher.h"
@@ -235,9 +236,11 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     tabBar = new TabBarMain(this);
     pageStack->addWidget(tabBar);
     DeviceMgr* devices = DeviceMgr::Instance();
-    upgradeCenter = new QWidget;
-    upgradeCenter->setObjectName(QStringLiteral("UpgradeCenter"));
-    pageStack->addWidget(upgradeCenter);
+    auto* centre = new UpgradeCenter(nullptr);
+    upgradeCenter = centre;
+    pageStack->addWidget(centre);
+    connect(centre, &UpgradeCenter::hideSelf, this, [this] { ShowPage(tabBar); });
+    UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
     settingView = new SettingView(nullptr);
     pageStack->addWidget(settingView);
     connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
@@ -265,6 +268,7 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     // The card's reach into the rest of the program.
     DeviceCardLinks* links = DeviceCardLinks::Instance();
     links->showDiagnosis = [this] { settingView->ShowDiagnosisDialog(); };
+    links->isUpgradeRequired = &UpgradeCenter::IsUpgradeRequired;
     links->createAudioView = &AudioPropertiesView::Open;
     links->createMouseView = &mousepages::CreateMouseView;
     AudioPropertiesView::switchMainTab = [this](int tab) { SwitchToTab(tab); };
@@ -337,6 +341,8 @@ ARVELOConnect::~ARVELOConnect()
     AudioPropertiesView::switchMainTab = nullptr;
     links->createLightingPicture = nullptr;
     links->readMouseBattery = nullptr;
+    links->isUpgradeRequired = nullptr;
+    UpgradeBusyCheck() = nullptr;
 }
 
 void ARVELOConnect::ApplyGeometry(bool startHidden)

@@ -2312,4 +2312,361 @@ Failed: %2
       <translation>Configuration name</translation>
     </message>
   </context>
+  <context>
+    <name>PairItem</name>
+    <message>
+      <source>Yes</source>
+      <translation>Yes</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>No</translation>
+    </message>
+    <message>
+      <source>Start Pairing</source>
+      <translation>Start Pairing</translation>
+    </message>
+    <message>
+      <source>Pairing</source>
+      <translation>Pairing</translation>
+    </message>
+    <message>
+      <source>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</source>
+      <translation>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</translation>
+    </message>
+    <message>
+      <source>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</source>
+      <translation>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>Got it</translation>
+    </message>
+    <message>
+      <source>Start pairing...</source>
+      <translation>Start pairing...</translation>
+    </message>
+    <message>
+      <source>Pairing success!</source>
+      <translation>Pairing success!</translation>
+    </message>
+    <message>
+      <source>Pairing failed, please make sure both the device and the dongle are properly connected.</source>
+      <translation>Pairing failed, please make sure both the device and the dongle are properly connected.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>PairTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>Device Name</translation>
+    </message>
+    <message>
+      <source>Device Connected</source>
+      <translation>Device Connected</translation>
+    </message>
+    <message>
+      <source>Dongle Connected</source>
+      <translation>Dongle Connected</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeCenter</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>Firmware Upgrades</source>
+      <translation>Firmware Upgrades</translation>
+    </message>
+    <message>
+      <source>Dongle Pairing</source>
+      <translation>Dongle Pairing</translation>
+    </message>
+    <message>
+      <source>Please wait for the update check to finish.</source>
+      <translation>Please wait for the update check to finish.</translation>
+    </message>
+    <message>
+      <source>Please wait for the other upgrades to complete.</source>
+      <translation>Please wait for the other upgrades to complete.</translation>
+    </message>
+    <message>
+      <source>Please wait for the firmware download to finish</source>
+      <translation>Please wait for the firmware download to finish</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Failed to check for firmware updates:</source>
+      <translation>Failed to check for firmware updates:</translation>
+    </message>
+    <message>
+      <source>The server address is not secure.</source>
+      <translation>The server address is not secure.</translation>
+    </message>
+    <message>
+      <source>Failed to parse firmware information:</source>
+      <translation>Failed to parse firmware information:</translation>
+    </message>
+    <message>
+      <source>Check finished</source>
+      <translation>Check finished</translation>
+    </message>
+    <message>
+      <source>Download now</source>
+      <translation>Download now</translation>
+    </message>
+    <message>
+      <source>Later</source>
+      <translation>Later</translation>
+    </message>
+    <message>
+      <source>Download Error</source>
+      <translation>Download Error</translation>
+    </message>
+    <message>
+      <source>Firmware file broken for device %1</source>
+      <translation>Firmware file broken for device %1</translation>
+    </message>
+    <message>
+      <source>An error occurred while downloading firmware for device %1: %2</source>
+      <translation>An error occurred while downloading firmware for device %1: %2</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Dongle &amp; Strelvo Device</source>
+      <translation>Dongle &amp; Strelvo Device</translation>
+    </message>
+    <message>
+      <source>Dongle</source>
+      <translation>Dongle</translation>
+    </message>
+    <message>
+      <source>Strelvo Device</source>
+      <translation>Strelvo Device</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>Unknown</translation>
+    </message>
+    <message>
+      <source>Check Update</source>
+      <translation>Check Update</translation>
+    </message>
+    <message>
+      <source>Download</source>
+      <translation>Download</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Failed</source>
+      <translation>Failed</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>Please complete the upgrade that failed last time first.</translation>
+    </message>
+    <message>
+      <source>Synchronous upgrade verification failed. Please connect your earbuds and try again.</source>
+      <translation>Synchronous upgrade verification failed. Please connect your earbuds and try again.</translation>
+    </message>
+    <message>
+      <source>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</source>
+      <translation>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>Not ready yet</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>Cannot load upgrade file.</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>Upgrade failed</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>Help</translation>
+    </message>
+    <message>
+      <source>Update complete,</source>
+      <translation>Update complete,</translation>
+    </message>
+    <message>
+      <source>Manually restart speaker for optimal experience.</source>
+      <translation>Manually restart speaker for optimal experience.</translation>
+    </message>
+    <message>
+      <source>Manually restart earbuds for optimal experience.</source>
+      <translation>Manually restart earbuds for optimal experience.</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem_JL_disk</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>Upgrade</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>Please complete the upgrade that failed last time first.</translation>
+    </message>
+    <message>
+      <source>Can not load the DLL file.</source>
+      <translation>Can not load the DLL file.</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</translation>
+    </message>
+    <message>
+      <source>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</source>
+      <translation>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</translation>
+    </message>
+    <message>
+      <source>Please disconnect the device's USB connection when upgrading the dongle.</source>
+      <translation>Please disconnect the device's USB connection when upgrading the dongle.</translation>
+    </message>
+    <message>
+      <source>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</source>
+      <translation>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>Start Upgrade</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>Not ready yet</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>Cannot load upgrade file.</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>Upgrade failed</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>Help</translation>
+    </message>
+    <message>
+      <source>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</source>
+      <translation>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</translation>
+    </message>
+    <message>
+      <source>Upgrade successful,</source>
+      <translation>Upgrade successful,</translation>
+    </message>
+    <message>
+      <source>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</source>
+      <translation>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</translation>
+    </message>
+    <message>
+      <source>Please turn on the speaker.</source>
+      <translation>Please turn on the speaker.</translation>
+    </message>
+    <message>
+      <source>Please turn on the headphones.</source>
+      <translation>Please turn on the headphones.</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>Device Name</translation>
+    </message>
+    <message>
+      <source>Module</source>
+      <translation>Module</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>Current Version</translation>
+    </message>
+    <message>
+      <source>New Version</source>
+      <translation>New Version</translation>
+    </message>
+  </context>
 </TS>

@@ -2310,4 +2310,361 @@ Failed: %2
       <translation>配置名称</translation>
     </message>
   </context>
+  <context>
+    <name>PairItem</name>
+    <message>
+      <source>Yes</source>
+      <translation>是</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>否</translation>
+    </message>
+    <message>
+      <source>Start Pairing</source>
+      <translation>开始配对</translation>
+    </message>
+    <message>
+      <source>Pairing</source>
+      <translation>配对</translation>
+    </message>
+    <message>
+      <source>The pairing process is about to start. Please make sure that the mouse is in pairing mode.</source>
+      <translation>即将开始配对，请确保鼠标处于配对模式。</translation>
+    </message>
+    <message>
+      <source>Before starting the pairing, please plug the receiver into the computer and ensure the headphones are connected to the computer in wired mode. After successful binding, the headphones will connect in 2.4G mode.</source>
+      <translation>开始配对前，请将接收器插入电脑，并确保耳机以有线方式连接电脑。绑定成功后，耳机将以 2.4G 模式连接。</translation>
+    </message>
+    <message>
+      <source>Got it</source>
+      <translation>知道了</translation>
+    </message>
+    <message>
+      <source>Start pairing...</source>
+      <translation>开始配对...</translation>
+    </message>
+    <message>
+      <source>Pairing success!</source>
+      <translation>配对成功！</translation>
+    </message>
+    <message>
+      <source>Pairing failed, please make sure both the device and the dongle are properly connected.</source>
+      <translation>配对失败，请确保设备和接收器均已正确连接。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>PairTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>设备名称</translation>
+    </message>
+    <message>
+      <source>Device Connected</source>
+      <translation>设备已连接</translation>
+    </message>
+    <message>
+      <source>Dongle Connected</source>
+      <translation>接收器已连接</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeCenter</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>Firmware Upgrades</source>
+      <translation>固件升级</translation>
+    </message>
+    <message>
+      <source>Dongle Pairing</source>
+      <translation>接收器配对</translation>
+    </message>
+    <message>
+      <source>Please wait for the update check to finish.</source>
+      <translation>请等待更新检查完成。</translation>
+    </message>
+    <message>
+      <source>Please wait for the other upgrades to complete.</source>
+      <translation>请等待其他升级完成。</translation>
+    </message>
+    <message>
+      <source>Please wait for the firmware download to finish</source>
+      <translation>请等待固件下载完成</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Failed to check for firmware updates:</source>
+      <translation>检查固件更新失败：</translation>
+    </message>
+    <message>
+      <source>The server address is not secure.</source>
+      <translation>服务器地址不安全。</translation>
+    </message>
+    <message>
+      <source>Failed to parse firmware information:</source>
+      <translation>解析固件信息失败：</translation>
+    </message>
+    <message>
+      <source>Check finished</source>
+      <translation>检查完成</translation>
+    </message>
+    <message>
+      <source>Download now</source>
+      <translation>立即下载</translation>
+    </message>
+    <message>
+      <source>Later</source>
+      <translation>稍后</translation>
+    </message>
+    <message>
+      <source>Download Error</source>
+      <translation>下载错误</translation>
+    </message>
+    <message>
+      <source>Firmware file broken for device %1</source>
+      <translation>设备 %1 的固件文件已损坏</translation>
+    </message>
+    <message>
+      <source>An error occurred while downloading firmware for device %1: %2</source>
+      <translation>下载设备 %1 的固件时出错：%2</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Dongle &amp; Strelvo Device</source>
+      <translation>接收器和 Strelvo 设备</translation>
+    </message>
+    <message>
+      <source>Dongle</source>
+      <translation>接收器</translation>
+    </message>
+    <message>
+      <source>Strelvo Device</source>
+      <translation>Strelvo 设备</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
+    <message>
+      <source>Check Update</source>
+      <translation>检查更新</translation>
+    </message>
+    <message>
+      <source>Download</source>
+      <translation>下载</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Failed</source>
+      <translation>失败</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>请先完成上次失败的升级。</translation>
+    </message>
+    <message>
+      <source>Synchronous upgrade verification failed. Please connect your earbuds and try again.</source>
+      <translation>同步升级校验失败，请连接耳机后重试。</translation>
+    </message>
+    <message>
+      <source>Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.</source>
+      <translation>电量低于 20%，无法升级。请为设备充电后重试。</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>当前版本已是最新，不建议升级。确定要强制覆盖固件吗？</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将接收器插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>请将 ARVELO 更新到最新版本，以确保固件升级的安全。</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>尚未准备好</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>无法加载升级文件。</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>升级失败</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>帮助</translation>
+    </message>
+    <message>
+      <source>Update complete,</source>
+      <translation>更新完成，</translation>
+    </message>
+    <message>
+      <source>Manually restart speaker for optimal experience.</source>
+      <translation>请手动重启音箱以获得最佳体验。</translation>
+    </message>
+    <message>
+      <source>Manually restart earbuds for optimal experience.</source>
+      <translation>请手动重启耳机以获得最佳体验。</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeItem_JL_disk</name>
+    <message>
+      <source>Upgrade</source>
+      <translation>升级</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Please complete the upgrade that failed last time first.</source>
+      <translation>请先完成上次失败的升级。</translation>
+    </message>
+    <message>
+      <source>Can not load the DLL file.</source>
+      <translation>无法加载 DLL 文件。</translation>
+    </message>
+    <message>
+      <source>The current version is already the latest, so upgrading is not recommended. Are you sure you want to force a firmware overwrite?</source>
+      <translation>当前版本已是最新，不建议升级。确定要强制覆盖固件吗？</translation>
+    </message>
+    <message>
+      <source>Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones to the computer, switch to sound card mode, and then continue the headphones upgrade.</source>
+      <translation>接收器固件已是最新。请拔下接收器，将耳机连接到电脑并切换到声卡模式，然后继续升级耳机。</translation>
+    </message>
+    <message>
+      <source>Please disconnect the device's USB connection when upgrading the dongle.</source>
+      <translation>升级接收器时请断开设备的 USB 连接。</translation>
+    </message>
+    <message>
+      <source>The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, then power on the headphones and connect them to the computer.</source>
+      <translation>检测到接收器在线。请从电脑 USB 上拔下接收器，然后打开耳机并将其连接到电脑。</translation>
+    </message>
+    <message>
+      <source>Please plug the dongle into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将接收器插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please plug the speaker into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将音箱插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please plug the headphones into the USB port on the main panel of the computer to ensure stable communication.</source>
+      <translation>请将耳机插入电脑主板上的 USB 接口，以确保通信稳定。</translation>
+    </message>
+    <message>
+      <source>Please update ARVELO to the latest version to ensure the safety of the firmware upgrade.</source>
+      <translation>请将 ARVELO 更新到最新版本，以确保固件升级的安全。</translation>
+    </message>
+    <message>
+      <source>Start Upgrade</source>
+      <translation>开始升级</translation>
+    </message>
+    <message>
+      <source>Not ready yet</source>
+      <translation>尚未准备好</translation>
+    </message>
+    <message>
+      <source>Cannot load upgrade file.</source>
+      <translation>无法加载升级文件。</translation>
+    </message>
+    <message>
+      <source>Upgrade failed</source>
+      <translation>升级失败</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>帮助</translation>
+    </message>
+    <message>
+      <source>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</source>
+      <translation>请将接收器插入电脑主板的 USB 接口，或更换数据线后再次尝试升级。</translation>
+    </message>
+    <message>
+      <source>Upgrade successful,</source>
+      <translation>升级成功，</translation>
+    </message>
+    <message>
+      <source>Please disconnect the dongle from the computer's USB, turn on the headset, and connect it to the computer to continue the upgrade.</source>
+      <translation>请从电脑 USB 上拔下接收器，打开耳机并将其连接到电脑以继续升级。</translation>
+    </message>
+    <message>
+      <source>Please turn on the speaker.</source>
+      <translation>请打开音箱。</translation>
+    </message>
+    <message>
+      <source>Please turn on the headphones.</source>
+      <translation>请打开耳机。</translation>
+    </message>
+  </context>
+  <context>
+    <name>UpgradeTableModel</name>
+    <message>
+      <source>Device Name</source>
+      <translation>设备名称</translation>
+    </message>
+    <message>
+      <source>Module</source>
+      <translation>模块</translation>
+    </message>
+    <message>
+      <source>Current Version</source>
+      <translation>当前版本</translation>
+    </message>
+    <message>
+      <source>New Version</source>
+      <translation>新版本</translation>
+    </message>
+  </context>
 </TS>

@@ -1,5 +1,6 @@
 // The main window's rules (geometry, frame, tray, exit, platform hand-offs), the start options,
 // the shutdown order, the language loader and the catalogues.
+#include "FirmwareUpgrade/UpgradeCenter.h"
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/ProcessPaths.h"
@@ -293,6 +294,25 @@ private slots:
         }
         QCOMPARE(balloons, 3);
         QCOMPARE(g_settings->value("MinimazeToTrayIconTipTimes").toInt(), 3);
+    }
+
+    void upgradePageFromTheHomeList()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* centre = qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage());
+        QVERIFY(centre);
+        emit w->DeviceList()->showUpgrade();
+        QCOMPARE(w->PageStack()->currentWidget(), static_cast<QWidget*>(centre));
+        emit centre->hideSelf();
+        QCOMPARE(w->PageStack()->currentWidget(), w->TabBar());
+        // An upgrade under way refuses quitting.
+        QVERIFY(centre->SetBusyState(1));
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        w->RequestExit();
+        QCOMPARE(answers.Asked().size(), 1);
+        QVERIFY(!w->IsExitRequested());
+        QVERIFY(centre->SetBusyState(0));
     }
 
     void refusedExitClearsTheFlag()

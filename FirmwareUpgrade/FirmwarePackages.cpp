@@ -1,0 +1,346 @@
+// The firmware package side of the upgrade centre: the server check, files.json, the download,
+// its MD5 and the unpacking.
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/FirmwareReply.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Log.h"
+#include "app/ServerEndpoints.h"
+#include "app/SystemHelpers.h"
+#include "app/Updater.h"
+#include "device/DeviceMgr.h"
+#include "device/ResourceDownloadMgr.h"
+#include "widgets/ACMessageBox.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSslConfiguration>
+#include <QUrl>
+#include <QUrlQuery>
+
+QString UpgradeCenter::DeviceFolder(int deviceIndex) const
+{
+    return firmwareFolder + QStringLiteral("/") + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+}
+
+void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
+{
+    if (CheckBusy(true) != 0)
+        return;
+    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+    if (!info)
+        return;
+
+    const QString serverUrl = Updater::Instance()->GetServerUrl();
+    QUrl url(serverUrl + QLatin1String(endpoints::kDeviceFirmware));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("device_id"), DeviceMgr::Instance()->GetDeviceId(deviceIndex));
+    url.setQuery(query);
+    // The answer names the firmware and its MD5: asked over https with the peer verified (a
+    // development server on this machine excepted).
+    if (!IsAcceptablePackageUrl(url, serverUrl)) {
+        LOG(ERROR) << "Firmware check refused, server address is not https: " << url.toString();
+        TellLater(tr("Upgrade"), tr("Failed to check for firmware updates:") + tr("The server address is not secure."), 0);
+        return;
+    }
+    SetBusyState(2);
+    info->SetDownloadState(1);
+
+    QNetworkRequest request(url);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setProtocol(QSsl::TlsV1_2OrLater);
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
+    QNetworkReply* reply = Updater::Instance()->GetNetworkManager()->get(request);
+    checkReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, deviceIndex] { OnCheckReply(reply, deviceIndex); });
+}
+
+void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
+{
+    const QByteArray body = reply->readAll();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    reply->deleteLater();
+    checkReply.clear();
+
+    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+    if (info)
+        info->SetDownloadState(0);
+    const QString deviceId = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    bool offerDownload = false;
+    bool tell = true;
+    QString text;
+    if (error != QNetworkReply::NoError) {
+        LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
+        text = tr("Failed to check for firmware updates:") + errorText;
+    } else if (const QString rejection = FirmwareReplyRejection(body, deviceId, Updater::Instance()->GetServerUrl());
+               !rejection.isEmpty()) {
+        LOG(ERROR) << "Firmware information for " << deviceId << " refused: " << rejection;
+        text = tr("Failed to parse firmware information:") + deviceId;
+    } else {
+        const QString folder = DeviceFolder(deviceIndex);
+        EnsureDirExists(folder);
+        const QString path = folder + QStringLiteral("/files.json");
+        // Written aside and renamed: a crash never leaves a torn description behind.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size() ||
+            !file.commit()) {
+            LOG(ERROR) << "Failed to write firmware description file: " << path;
+            tell = false;
+        } else {
+            ReloadFirmwareInfo(deviceIndex);
+            text = tr("Check finished");
+            offerDownload = info && info->GetPackageState() == 1;
+        }
+    }
+    SetBusyState(0);
+    if (!tell)
+        return;
+    // The box waits until this network handler has returned.
+    QMetaObject::invokeMethod(
+        this,
+        [this, text, offerDownload, deviceIndex] {
+            if (!offerDownload) {
+                ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
+                return;
+            }
+            if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("Download now"), tr("Later"), 0, 1) == 2)
+                DownLoadFirmware(deviceIndex);
+        },
+        Qt::QueuedConnection);
+}
+
+void UpgradeCenter::ReloadFirmwareInfo(int deviceIndex)
+{
+    if (deviceIndex >= 0) {
+        LoadFirmwareInfo(deviceIndex);
+        return;
+    }
+    for (int i = 0; i < DeviceMgr::Instance()->GetDeviceCount(); ++i)
+        LoadFirmwareInfo(i);
+}
+
+void UpgradeCenter::LoadFirmwareInfo(int deviceIndex)
+{
+    const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    if (!rec || !rec->connecter)
+        return;
+    if (!rec->support_dongle_firmware_upgrade_by_jl_disk && !rec->support_device_firmware_upgrade_by_jl_disk &&
+        !rec->support_dongle_firmware_upgrade_by_jl_backup && !rec->support_device_firmware_upgrade_by_jl_backup &&
+        !rec->support_double_firmware_upgrade_by_jl_backup)
+        return;
+    std::shared_ptr<DeviceFirmwareInfo>& info = firmwareRecords[deviceIndex];
+    if (!info) {
+        info = std::make_shared<DeviceFirmwareInfo>();
+        info->deviceIndex = deviceIndex;
+    }
+    info->SetPackageState(0);
+    info->device.SetState(0);
+    info->dongle.SetState(0);
+    info->device_delta.SetState(0);
+
+    const QString folder = DeviceFolder(deviceIndex);
+    QFile file(folder + QStringLiteral("/files.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    const QJsonValue value = doc.object().value(rec->id);
+    if (!doc.isObject() || !value.isObject())
+        return;
+    const QJsonObject entry = value.toObject();
+    const QJsonValue url = entry.value(QStringLiteral("url"));
+    const QJsonValue md5 = entry.value(QStringLiteral("md5"));
+    if (!url.isString() || url.toString().isEmpty() || !md5.isString() || md5.toString().isEmpty())
+        return;
+    info->packageMd5 = md5.toString();
+    info->packageUrl = url.toString();
+    info->SetPackageState(1);
+    const bool read = ReadFirmwareFileInfo(folder, entry, QStringLiteral("device"), info->device) &&
+                      ReadFirmwareFileInfo(folder, entry, QStringLiteral("dongle"), info->dongle) &&
+                      ReadFirmwareFileInfo(folder, entry, QStringLiteral("device_delta"), info->device_delta);
+    if (read && (info->device.GetState() == 2 || !rec->support_device_firmware_upgrade_by_jl_disk) &&
+        (info->dongle.GetState() == 2 || !rec->support_dongle_firmware_upgrade_by_jl_disk) &&
+        (info->device_delta.GetState() == 2 || !rec->support_double_firmware_upgrade_by_jl_backup))
+        info->SetPackageState(2);
+}
+
+bool UpgradeCenter::ReadFirmwareFileInfo(const QString& folder, const QJsonObject& entry, const QString& key,
+                                         FirmwareFileInfo& file)
+{
+    const QJsonValue value = entry.value(key);
+    if (!value.isObject())
+        return true;
+    const QJsonObject object = value.toObject();
+    const QJsonValue version = object.value(QStringLiteral("version"));
+    const QJsonValue md5 = object.value(QStringLiteral("md5"));
+    const QJsonValue filename = object.value(QStringLiteral("filename"));
+    if (!version.isString() || version.toString().isEmpty() || !md5.isString() || md5.toString().isEmpty() ||
+        !filename.isString() || filename.toString().isEmpty())
+        return false;
+    // The file is flashed from here: it must be a name inside the device's folder.
+    if (!IsPlainFileName(filename.toString())) {
+        LOG(ERROR) << "Firmware file name refused: " << filename.toString();
+        return false;
+    }
+    file.version = version.toString();
+    file.md5 = md5.toString();
+    file.filename = filename.toString();
+    file.SetState(1);
+    const QString path = folder + QStringLiteral("/") + file.filename;
+    if (QFileInfo::exists(path) && GetFileMd5(path).compare(file.md5, Qt::CaseInsensitive) == 0)
+        file.SetState(2);
+    return true;
+}
+
+bool UpgradeCenter::DownLoadFirmware(int deviceIndex)
+{
+    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+    if (!info)
+        return false;
+    if (info->GetPackageState() == 2)
+        return true;
+    if (CheckBusy(true) != 0)
+        return false;
+    if (downloader->IsDownloading()) {
+        LOG(ERROR) << "Firmware download is already in progress.";
+        return false;
+    }
+    const QString deviceId = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    downloader->setProperty("device_index", deviceIndex);
+    // Flashed into the device: only from an https address (a local development server excepted).
+    if (!IsAcceptablePackageUrl(QUrl(info->packageUrl), Updater::Instance()->GetServerUrl())) {
+        LOG(ERROR) << "Failed to start downloading firmware for device: " << deviceId << ", address is not https";
+        info->SetDownloadState(3);
+        TellLater(tr("Download Error"), tr("Firmware file broken for device %1").arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)), 1);
+        return false;
+    }
+    if (!downloader->DownloadFile(info->packageUrl, deviceId + QStringLiteral(".zip"),
+                                  DeviceFolder(deviceIndex) + QStringLiteral("/"))) {
+        LOG(ERROR) << "Failed to start downloading firmware for device: " << deviceId;
+        return false;
+    }
+    info->SetDownloadState(2);
+    SetBusyState(3);
+    return true;
+}
+
+void UpgradeCenter::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
+{
+    if (bytesTotal <= 0)
+        return;
+    if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(downloader->property("device_index").toInt()))
+        info->SetProgress(static_cast<int>(bytesReceived * 100 / bytesTotal));
+}
+
+void UpgradeCenter::OnDownloadTaskEnded()
+{
+    const int deviceIndex = downloader->property("device_index").toInt();
+    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+    if (!info)
+        return;
+    const QString path = downloader->GetFilePath();
+    // GetFileMd5 gives lower case; the server's digest may be upper case.
+    const bool good = downloader->IsSucceeded() && QFileInfo::exists(path) &&
+                      GetFileMd5(path).compare(info->packageMd5, Qt::CaseInsensitive) == 0;
+    if (good) {
+        UpzipFirmwareFile(deviceIndex, path);
+    } else {
+        LOG(ERROR) << "Firmware package of " << DeviceMgr::Instance()->GetDeviceId(deviceIndex)
+                   << " is missing or does not match its MD5 " << info->packageMd5;
+        info->SetDownloadState(3);
+        TellLater(tr("Download Error"),
+                  tr("Firmware file broken for device %1").arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)), 1);
+    }
+    SetBusyState(0);
+}
+
+void UpgradeCenter::OnDownloadError(DownloadError, QString text)
+{
+    const int deviceIndex = downloader->property("device_index").toInt();
+    TellLater(tr("Download Error"),
+              tr("An error occurred while downloading firmware for device %1: %2")
+                  .arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex), text),
+              1);
+}
+
+QProcess* UpgradeCenter::StartUnpacker(int deviceIndex, const QStringList& arguments)
+{
+    auto* process = new QProcess(this);
+    unpackers.removeAll(QPointer<QProcess>());
+    unpackers.append(process);
+    connect(process, &QProcess::errorOccurred, this, [this, process, deviceIndex](QProcess::ProcessError error) {
+        LOG(ERROR) << "Zip process error occurred: " << static_cast<int>(error);
+        // A program that never started reports no finish.
+        if (error == QProcess::FailedToStart) {
+            LOG(ERROR) << "Failed to start zip process to extract firmware package.";
+            if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
+                info->SetDownloadState(3);
+            process->deleteLater();
+        }
+    });
+    const QString program = ResourceDownloadMgr::SevenZipProgram();
+    process->setProgram(program.isEmpty() ? QStringLiteral("7z") : program);
+    process->setArguments(arguments);
+    return process;
+}
+
+void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, QString zipPath)
+{
+    const QString dir = DeviceFolder(deviceIndex) + QStringLiteral("/");
+    EnsureDirExists(dir);
+    // Listed first: an entry that would land outside the device's folder refuses the package.
+    QProcess* listing = StartUnpacker(deviceIndex, {QStringLiteral("l"), QStringLiteral("-slt"), zipPath});
+    connect(listing, &QProcess::finished, this, [this, listing, deviceIndex, zipPath, dir](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0) {
+            LOG(ERROR) << "Cannot list firmware package " << zipPath << ", 7-Zip exit code " << code;
+            if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
+                info->SetDownloadState(3);
+            listing->deleteLater();
+            return;
+        }
+        OnListingFinished(listing, deviceIndex, zipPath, dir);
+    });
+    listing->start(QIODevice::ReadOnly);
+}
+
+void UpgradeCenter::OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, const QString& dir)
+{
+    process->deleteLater();
+    const QStringList unsafe = ResourceDownloadMgr::UnsafeEntries(QString::fromUtf8(process->readAllStandardOutput()));
+    if (!unsafe.isEmpty()) {
+        LOG(ERROR) << "Firmware package " << zipPath << " refused, entries outside the device folder: "
+                   << unsafe.join(QStringLiteral(", "));
+        if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
+            info->SetDownloadState(3);
+        return;
+    }
+    QProcess* unpacker =
+        StartUnpacker(deviceIndex, {QStringLiteral("x"), zipPath, QStringLiteral("-o") + dir, QStringLiteral("-y")});
+    connect(unpacker, &QProcess::finished, this, [this, unpacker, deviceIndex](int code, QProcess::ExitStatus status) {
+        OnUnpackFinished(unpacker, deviceIndex, code, static_cast<int>(status));
+    });
+    unpacker->start(QIODevice::ReadWrite);
+}
+
+void UpgradeCenter::OnUnpackFinished(QProcess* process, int deviceIndex, int exitCode, int exitStatus)
+{
+    process->deleteLater();
+    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+    if (!info)
+        return;
+    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
+        LOG(ERROR) << "Unpacking the firmware package of " << DeviceMgr::Instance()->GetDeviceId(deviceIndex)
+                   << " failed, 7-Zip exit code " << exitCode;
+        info->SetDownloadState(3);
+        return;
+    }
+    ReloadFirmwareInfo(deviceIndex);
+    info->SetDownloadState(info->GetPackageState() == 2 ? 0 : 3);
+}

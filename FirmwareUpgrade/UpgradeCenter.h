@@ -1,0 +1,121 @@
+#pragma once
+#include "app/DownloadHelper.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <memory>
+
+class DeviceFirmwareInfo;
+class PairTableModel;
+class QLabel;
+class QNetworkReply;
+class QProcess;
+class QTableView;
+class RatioTableView;
+class UpgradeItem;
+class UpgradeTableModel;
+struct FirmwareFileInfo;
+
+// The minimum firmware versions a device should run (firmwareversions_expected.json).
+struct ExpectedFirmwareVersion {
+    bool required = false;
+    bool hasDevice = false;
+    int deviceVersion = 0;
+    bool hasDongle = false;
+    int dongleVersion = 0;
+};
+// Keyed by device id; rebuilt by every UpgradeCenter::LoadExpectedVersions.
+extern QMap<QString, ExpectedFirmwareVersion> g_expectedFirmwareVersions;
+
+// The firmware upgrade page: one row per upgradable module, one pairing row per device that can
+// pair its receiver, the devices' firmware packages, and one busy state that lets at most one
+// firmware check, download or upgrade run at a time (0 idle, 1 upgrade, 2 check, 3 download).
+class UpgradeCenter : public QWidget {
+    Q_OBJECT
+public:
+    explicit UpgradeCenter(QWidget* parent);
+    ~UpgradeCenter() override;
+
+    int CheckBusy(bool showMessage);
+    bool SetBusyState(int state);
+    bool HasFailedUpgrade() const;
+    std::shared_ptr<DeviceFirmwareInfo> GetFirmwareInfo(int deviceIndex) const;
+    // Whether the drive check of the row's upgrade may be skipped. Safe on a worker thread: the
+    // skip list never changes after construction and the row's versions are read once each.
+    bool IsSkipVerifyItem(UpgradeItem* item) const;
+    // The same for versions fixed before a worker starts.
+    bool IsSkipVerifyItem(int deviceIndex, int module, int lastDongleVersion, int lastDeviceVersion) const;
+
+    static void LoadExpectedVersions();
+    // Fills g_expectedFirmwareVersions from the file's contents; path names it in log lines.
+    static void ReadExpectedVersions(const QByteArray& content, const QString& path);
+    static bool ParseExpectedVersion(const QJsonObject& object, const QString& key, int& version, bool& present);
+    static bool IsFirmwareOutdated(int deviceIndex);
+    static bool IsUpgradeRequired(int deviceIndex);
+
+    // Firmware packages.
+    void CheckNewFirmwares(int deviceIndex);
+    bool DownLoadFirmware(int deviceIndex);
+    void UpzipFirmwareFile(int deviceIndex, QString zipPath);
+    void ReloadFirmwareInfo(int deviceIndex);
+    void LoadFirmwareInfo(int deviceIndex);
+    static bool ReadFirmwareFileInfo(const QString& folder, const QJsonObject& entry, const QString& key,
+                                     FirmwareFileInfo& file);
+    QString GetFirmwareFolder() const { return firmwareFolder; }
+    // The folder of one device's files.json, package and firmware files.
+    QString DeviceFolder(int deviceIndex) const;
+
+    void UpdateTableHeights();
+
+    UpgradeTableModel* UpgradeModel() const { return upgradeModel; }
+    PairTableModel* PairModel() const { return pairModel; }
+    RatioTableView* UpgradeTable() const { return upgradeTable; }
+    QTableView* PairTable() const { return pairTable; }
+    DownloadHelper* Downloader() const { return downloader; }
+
+signals:
+    void hideSelf();
+    void languageChanged();
+    void newVersionChecked(bool hasNewVersion);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void BuildLayout();
+    void CreateRows();
+    void RetranslateUi();
+    void HideRows(QTableView* table);
+    void OnCheckReply(QNetworkReply* reply, int deviceIndex);
+    void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
+    void OnDownloadTaskEnded();
+    void OnDownloadError(DownloadError error, QString text);
+    void OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, const QString& dir);
+    void OnUnpackFinished(QProcess* process, int deviceIndex, int exitCode, int exitStatus);
+    QProcess* StartUnpacker(int deviceIndex, const QStringList& arguments);
+    // Shows a box once the running handler has returned (network and process handlers run none).
+    void TellLater(const QString& title, const QString& text, int type);
+
+    int busyState = 0;
+    QLabel* titleLabel = nullptr;
+    QLabel* upgradeCaption = nullptr;
+    QLabel* pairCaption = nullptr;
+    QString firmwareFolder;
+    RatioTableView* upgradeTable = nullptr;
+    UpgradeTableModel* upgradeModel = nullptr;
+    QTableView* pairTable = nullptr;
+    PairTableModel* pairModel = nullptr;
+    QJsonArray skipList;
+    std::map<int, std::shared_ptr<DeviceFirmwareInfo>> firmwareRecords;
+    DownloadHelper* downloader = nullptr;
+    QPointer<QNetworkReply> checkReply;
+    QList<QPointer<QProcess>> unpackers;
+};

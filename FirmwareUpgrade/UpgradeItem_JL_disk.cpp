@@ -1,0 +1,363 @@
+#include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
+
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Log.h"
+#include "app/ServerEndpoints.h"
+#include "app/Updater.h"
+#include "device/DeviceMgr.h"
+#include "standins/jlsdk/JlSdkAbi.h"
+#include "widgets/ACMessageBox.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLibrary>
+#include <QUrl>
+
+#include <atomic>
+#include <cstring>
+
+namespace {
+
+// The library's entry points, shared by every row; written only on the user-interface thread
+// while no worker runs.
+struct JlSdkFunctions {
+    JlLoadUfwData loadUfwData = nullptr;
+    JlGetUfwDataCrc getUfwDataCrc = nullptr;
+    JlGetUfwCrc getUfwOrigCrc = nullptr;
+    JlGetUfwPidVid getUfwPidVid = nullptr;
+    JlUpgradeDevice upgradeDevice = nullptr;
+    JlQueryDevicePidVid queryDevicePidVid = nullptr;
+    JlUpgradeDeviceByPath upgradeDeviceByPath = nullptr;
+    JlQueryDevicePidVidByPath queryDevicePidVidByPath = nullptr;
+    JlClearPcModeName clearPcModeName = nullptr;
+    JlSetPcModeWaitTime setPcModeWaitTime = nullptr;
+    JlAddPcModeName addPcModeName = nullptr;
+    JlQueryDeviceDesc queryDeviceDesc = nullptr;
+    JlQueryDeviceDescByPath queryDeviceDescByPath = nullptr;
+    JlGetChipDeviceName getChipDeviceName = nullptr;
+    QLibrary* module = nullptr;
+
+    bool Complete() const
+    {
+        return module && loadUfwData && getUfwDataCrc && getUfwOrigCrc && getUfwPidVid && upgradeDevice &&
+               queryDevicePidVid && upgradeDeviceByPath && queryDevicePidVidByPath && clearPcModeName &&
+               setPcModeWaitTime && addPcModeName && queryDeviceDesc && queryDeviceDescByPath && getChipDeviceName;
+    }
+};
+JlSdkFunctions m_jlSdkFunc;
+
+std::atomic<int> g_drivePauseMs{1000};
+
+template <typename T>
+void Resolve(T& slot, const char* name)
+{
+    slot = reinterpret_cast<T>(m_jlSdkFunc.module->resolve(name));
+}
+
+// The first four characters of a library text as a hexadecimal id; -1 when they are not one.
+int HexId(const char* text, int capacity)
+{
+    const QString value = QString::fromLatin1(text, static_cast<int>(strnlen(text, static_cast<size_t>(capacity)))).left(4);
+    bool ok = false;
+    const int id = value.toInt(&ok, 16);
+    return ok && value.size() == 4 ? id : -1;
+}
+
+QString Hex4(int id) { return QStringLiteral("%1").arg(id & 0xFFFF, 4, 16, QLatin1Char('0')); }
+
+const char* ResultMessage(int code)
+{
+    switch (code) {
+    case -27: return "The ufw firmware and the prototype firmware are incompatible.";
+    case -26: return "The device lacks firmware.";
+    case -25: return "The firmware and the chip are not configured properly.";
+    case -24: return "Devices that are not supported";
+    case -23: return "The wrong device.";
+    case -22: return "The firmware requires a capacity exceeding the FLASH capacity.";
+    case -21: return "Device communication failed.";
+    case -20: return "Initialization of the device failed.";
+    case -18: return "The firmware hasn't been loaded.";
+    case -10: return "Failed to download the data";
+    case -9: return "Unable to obtain device information.";
+    case -6: return "Invalid parameters";
+    case -5: return "Open device Failed";
+    case -3: return "The firmware key does not match the chip";
+    default: return "ERROR";
+    }
+}
+
+
+} // namespace
+
+int UpgradeItem_JL_disk::DriveSearchPauseMs() { return g_drivePauseMs.load(); }
+void UpgradeItem_JL_disk::SetDriveSearchPauseMs(int ms) { g_drivePauseMs.store(ms); }
+
+UpgradeItem_JL_disk::UpgradeItem_JL_disk(UpgradeCenter* center, int deviceIndex, int module)
+    : UpgradeItem(center, deviceIndex, module)
+{
+    connect(this, &UpgradeItem::upgradeResult_thread, this, &UpgradeItem_JL_disk::OnUpgradeResult,
+            Qt::QueuedConnection);
+    LoadSdk();
+}
+
+UpgradeItem_JL_disk::~UpgradeItem_JL_disk()
+{
+    // The worker uses this row: it must end before the row goes.
+    StopAndJoin();
+}
+
+bool UpgradeItem_JL_disk::LoadSdk()
+{
+    if (m_jlSdkFunc.module)
+        return m_jlSdkFunc.Complete();
+    auto* library = new QLibrary(DeviceMgr::ProgramFolder() + QStringLiteral("/JLSDK/jl_firmware_upgrade_x64.dll"));
+    if (!library->load()) {
+        LOG(WARNING) << "JL library not loaded: " << library->errorString();
+        delete library;
+        return false;
+    }
+    m_jlSdkFunc.module = library;
+    Resolve(m_jlSdkFunc.loadUfwData, "JL_loadUfwData");
+    Resolve(m_jlSdkFunc.getUfwDataCrc, "JL_getUfwDataCrc");
+    Resolve(m_jlSdkFunc.getUfwOrigCrc, "JL_getUfwCrc");
+    Resolve(m_jlSdkFunc.getUfwPidVid, "JL_getUfwPidVid");
+    Resolve(m_jlSdkFunc.upgradeDevice, "JL_upgradeDevice");
+    Resolve(m_jlSdkFunc.queryDevicePidVid, "JL_queryDevicePidVid");
+    Resolve(m_jlSdkFunc.upgradeDeviceByPath, "JL_upgradeDeviceByPath");
+    Resolve(m_jlSdkFunc.queryDevicePidVidByPath, "JL_queryDevicePidVidByPath");
+    Resolve(m_jlSdkFunc.clearPcModeName, "JL_clearPcModeName");
+    Resolve(m_jlSdkFunc.setPcModeWaitTime, "JL_setPcModeWaitTime");
+    Resolve(m_jlSdkFunc.addPcModeName, "JL_addPcModeName");
+    Resolve(m_jlSdkFunc.queryDeviceDesc, "JL_queryDeviceDesc");
+    Resolve(m_jlSdkFunc.queryDeviceDescByPath, "JL_queryDeviceDescByPath");
+    Resolve(m_jlSdkFunc.getChipDeviceName, "JL_getChipDeviceName");
+    return m_jlSdkFunc.Complete();
+}
+
+void UpgradeItem_JL_disk::UnloadSdk()
+{
+    if (!m_jlSdkFunc.module)
+        return;
+    m_jlSdkFunc.module->unload();
+    delete m_jlSdkFunc.module;
+    m_jlSdkFunc = JlSdkFunctions{};
+}
+
+bool UpgradeItem_JL_disk::IsSdkComplete() { return m_jlSdkFunc.Complete(); }
+
+void UpgradeItem_JL_disk::OnSdkProgress(int progress)
+{
+    if (UpgradeItem* item = g_upgradingItem.load())
+        emit item->upgradeProgress_thread(progress);
+}
+
+bool UpgradeItem_JL_disk::StartUpgrade()
+{
+    if (!MayStart(tr("Please complete the upgrade that failed last time first.")))
+        return false;
+    const auto ok = [](const QString& text) { ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1); };
+    if (!m_jlSdkFunc.Complete()) {
+        ok(tr("Can not load the DLL file."));
+        return false;
+    }
+    const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
+    DeviceConnecter* connecter = rec->connecter.get();
+    const QPoint current = GetCurrentVersions();
+    const QPoint offered = GetNewVersions();
+    const bool both = GetModule() == 0 && rec->support_device_firmware_upgrade_by_jl_disk;
+    const bool same = both ? current.x() == offered.x() && current.y() == offered.y()
+                           : GetModule() == 0 ? current.x() == offered.x() : current.y() == offered.y();
+    if (same && ACMessageBox::ShowModal(tr("Upgrade"),
+                                        tr("The current version is already the latest, so upgrading is not "
+                                           "recommended. Are you sure you want to force a firmware overwrite?"),
+                                        tr("OK"), tr("Cancel"), 0, 2) != 2)
+        return false;
+    if (both && current.x() == offered.x() && current.y() != offered.y()) {
+        ok(tr("Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones "
+              "to the computer, switch to sound card mode, and then continue the headphones upgrade."));
+        return false;
+    }
+    if (GetModule() == 0 && connecter && connecter->IsWiredOnline()) {
+        ok(tr("Please disconnect the device's USB connection when upgrading the dongle."));
+        return false;
+    }
+    if (GetModule() == 1 && connecter && connecter->IsWirelessOnline()) {
+        ok(tr("The current receiver is detected to be online. Please disconnect the receiver from the computer's "
+              "USB, then power on the headphones and connect them to the computer."));
+        return false;
+    }
+    const QString plug =
+        GetModule() == 0   ? tr("Please plug the dongle into the USB port on the main panel of the computer to ensure "
+                                "stable communication.")
+        : rec->category == 1 ? tr("Please plug the speaker into the USB port on the main panel of the computer to "
+                                  "ensure stable communication.")
+                             : tr("Please plug the headphones into the USB port on the main panel of the computer to "
+                                  "ensure stable communication.");
+    if (ACMessageBox::ShowModal(tr("Upgrade"),
+                                plug + QStringLiteral("\n") +
+                                    tr("Please update ARVELO to the latest version to ensure the safety of the "
+                                       "firmware upgrade."),
+                                tr("Start Upgrade"), tr("Not ready yet"), 0, 1) != 2)
+        return false;
+
+    const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
+    const QString path = info ? center->DeviceFolder(GetDeviceIndex()) + QStringLiteral("/") +
+                                    (GetModule() == 0 ? info->dongle.filename : info->device.filename)
+                              : QString();
+    if (!info || !LoadUpgradeFile(path)) {
+        LOG(WARNING) << "Upgrade: " << "Load upgrade file error";
+        ok(tr("Cannot load upgrade file."));
+        return false;
+    }
+    SetFailureMarkers(true);
+    LOG(INFO) << "Upgrade: " << "Load upgrade file ok";
+    if (connecter)
+        connecter->EnterUpgradeMode(GetModule() == 0,
+                                    static_cast<uint>(GetModule() == 0 ? current.x() : current.y()));
+
+    // The row's versions change on the user-interface thread: the worker gets them fixed.
+    Job job;
+    job.lastDongleVersion = GetLastDongleVersion();
+    job.lastDeviceVersion = GetLastDeviceVersion();
+    job.pauseMs = DriveSearchPauseMs();
+    // Set first: the library's progress callback finds the row through it from the first report.
+    g_upgradingItem = this;
+    StartWorker([this, job](std::stop_token stop) { UpgradeThread(job, stop); });
+    SetState(2);
+    emit dataChanged();
+    return true;
+}
+
+bool UpgradeItem_JL_disk::LoadUpgradeFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG(WARNING) << "File open failed: " << path;
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    // The file lies in a folder others may write: what the library gets must be the verified file.
+    const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
+    const QString md5 = info ? (GetModule() == 0 ? info->dongle.md5 : info->device.md5) : QString();
+    if (QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
+            .compare(md5, Qt::CaseInsensitive) != 0) {
+        LOG(WARNING) << "Firmware file changed since it was verified: " << path;
+        return false;
+    }
+    if (m_jlSdkFunc.loadUfwData(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<int>(bytes.size())) != 0) {
+        LOG(WARNING) << "m_jlSdkFunc.loadUfwData invalid file: " << path;
+        return false;
+    }
+    std::uint32_t stored = 0, computed = 0;
+    if (m_jlSdkFunc.getUfwOrigCrc(&stored, &computed) != 0) {
+        LOG(WARNING) << "m_jlSdkFunc.getUfwOrigCrc invalid file: " << path;
+        return false;
+    }
+    char pid[28] = {};
+    char vid[28] = {};
+    if (m_jlSdkFunc.getUfwPidVid(pid, 28, vid, 28) != 0) {
+        LOG(WARNING) << "m_jlSdkFunc.getUfwPidVid failed";
+        return false;
+    }
+    if (HexId(pid, 28) != GetPid() || HexId(vid, 28) != GetVid()) {
+        LOG(WARNING) << "m_jlSdkFunc.getUfwOrigCrc vid pid not match";
+        return false;
+    }
+    return true;
+}
+
+bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& error)
+{
+    char chip[16] = {};
+    m_jlSdkFunc.getChipDeviceName(chip, 16);
+    const QByteArray chipName(chip, static_cast<int>(strnlen(chip, sizeof chip)));
+    LOG(WARNING) << "strChipName" << chipName.toStdString();
+    // Without a chip name every drive's description would match: none is chosen.
+    if (chipName.isEmpty()) {
+        error = QStringLiteral("GetDriveLetter: Can not get chip name");
+        return false;
+    }
+    char description[28];
+    std::memset(description, '0', sizeof description);
+    bool matched = false;
+    QString mismatch;
+    for (char drive = 'C'; drive <= 'Y'; ++drive) {
+        const int code = m_jlSdkFunc.queryDeviceDesc(drive, description, 28);
+        const QByteArray text(description, static_cast<int>(strnlen(description, sizeof description)));
+        LOG(WARNING) << "i32Ret" << code << "szDesc" << text.toStdString();
+        if (code != 0 || !text.contains(chipName))
+            continue;
+        matched = true;
+        char pid[28] = {};
+        char vid[28] = {};
+        if (m_jlSdkFunc.queryDevicePidVid(drive, pid, 28, vid, 28) != 0)
+            continue;
+        const int drivePid = HexId(pid, 28);
+        const int driveVid = HexId(vid, 28);
+        if ((drivePid == GetPid() && driveVid == GetVid()) ||
+            center->IsSkipVerifyItem(GetDeviceIndex(), GetModule(), job.lastDongleVersion, job.lastDeviceVersion)) {
+            letter = drive;
+            return true;
+        }
+        mismatch = QStringLiteral("GetDriveLetter: Drive PID[%1]&VID[%2] not match Device PID[%3]&VID[%4]")
+                       .arg(Hex4(drivePid), Hex4(driveVid), Hex4(GetPid()), Hex4(GetVid()));
+    }
+    error = matched ? mismatch : QStringLiteral("GetDriveLetter: Can not find drive letter");
+    return false;
+}
+
+void UpgradeItem_JL_disk::UpgradeThread(const Job& job, std::stop_token stop)
+{
+    int result = -1;
+    QString text;
+    for (int attempt = 0; attempt < 3 && result != 0 && !stop.stop_requested(); ++attempt) {
+        LOG(INFO) << "Upgrade start";
+        m_jlSdkFunc.clearPcModeName();
+        char letter = '0';
+        QString error;
+        for (int i = 0; i < 10 && letter == '0' && !stop.stop_requested(); ++i) {
+            PauseFor(job.pauseMs, stop);
+            GetDriveLetter(job, letter, error);
+        }
+        if (letter == '0') {
+            LOG(WARNING) << error;
+            emit upgradeResult_thread(-101, error);
+            return;
+        }
+        LOG(INFO) << "Upgrade: " << "Get driveLetter ok";
+        LOG(INFO) << "Upgrade: " << "Start upgrade process";
+        result = m_jlSdkFunc.upgradeDevice(letter, 0, 1, &UpgradeItem_JL_disk::OnSdkProgress);
+        LOG(INFO) << "Upgrade: " << "Finish upgrade process: " << result;
+        if (result != 0)
+            text = QString::fromLatin1(ResultMessage(result));
+    }
+    emit upgradeResult_thread(result, text);
+}
+
+void UpgradeItem_JL_disk::OnUpgradeResult(int rst, QString resultStr)
+{
+    const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
+    if (rst != 0) {
+        SetState(3);
+        const QString head = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ");
+        if (rst == -100 || rst == -101) {
+            ACMessageBox::ShowModal(tr("Upgrade"),
+                                    head + tr("Please plug the receiver into the computer's motherboard USB port, or "
+                                              "try using a different data cable and attempt the upgrade again."),
+                                    tr("OK"), QString(), 0, 1);
+        } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
+            QDesktopServices::openUrl(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+        }
+    } else {
+        SetState(4);
+        const QString next = GetModule() == 0 ? tr("Please disconnect the dongle from the computer's USB, turn on the "
+                                                   "headset, and connect it to the computer to continue the upgrade.")
+                             : rec->category != 0 ? tr("Please turn on the speaker.")
+                                                  : tr("Please turn on the headphones.");
+        ACMessageBox::ShowModal(tr("Upgrade"), tr("Upgrade successful,") + next, tr("OK"), QString(), 0, 1);
+    }
+    FinishResult();
+}

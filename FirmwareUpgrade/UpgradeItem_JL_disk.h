@@ -1,0 +1,40 @@
+#pragma once
+#include "FirmwareUpgrade/UpgradeItem.h"
+
+#include <QString>
+
+#include <stop_token>
+
+// Upgrade of the device (module 1) or the receiver (module 0) in disk mode through the JL library.
+class UpgradeItem_JL_disk : public UpgradeItem {
+    Q_OBJECT
+public:
+    UpgradeItem_JL_disk(UpgradeCenter* center, int deviceIndex, int module);
+    ~UpgradeItem_JL_disk() override;
+
+    // Loads the library from the program folder's "JLSDK" once for all rows; true when it and
+    // all fourteen entry points are there.
+    static bool LoadSdk();
+    static void UnloadSdk();
+    static bool IsSdkComplete();
+
+    bool StartUpgrade() override;
+    bool LoadUpgradeFile(const QString& path);
+
+    // The pause before each try of the drive search (1000 ms as shipped); tests shorten it.
+    static int DriveSearchPauseMs();
+    static void SetDriveSearchPauseMs(int ms);
+
+    static void OnSdkProgress(int progress);
+
+private:
+    // What the worker needs, fixed on the user-interface thread before it starts.
+    struct Job {
+        int lastDongleVersion = 0;
+        int lastDeviceVersion = 0;
+        int pauseMs = 0;
+    };
+    bool GetDriveLetter(const Job& job, char& letter, QString& error);
+    void UpgradeThread(const Job& job, std::stop_token stop);
+    void OnUpgradeResult(int rst, QString resultStr);
+};

@@ -1,0 +1,431 @@
+// Firmware packages of the upgrade page against the maker-server stand-in over HTTPS and the real
+// 7-Zip: the server check and its validation, files.json, the download, its MD5, the unpacking.
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/FirmwareReply.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "support/LogCapture.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include "../download/ZipWriter.h"
+#include "MakerServer.h"
+#include "UpgradeFixture.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+using makerserver::Behaviour;
+using makerserver::MakerServer;
+using namespace upgradetest;
+
+namespace {
+
+QString Md5(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
+
+bool WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QJsonObject FileEntry(const QString& version, const QByteArray& content, const QString& name)
+{
+    return {{"version", version}, {"md5", Md5(content)}, {"filename", name}};
+}
+
+const QByteArray kDongleImage = QByteArray("receiver firmware ") + QByteArray(4000, 'r');
+const QByteArray kDeltaImage = QByteArray("delta firmware ") + QByteArray(3000, 'd');
+
+} // namespace
+
+Q_DECLARE_METATYPE(ziptest::Entry)
+
+class TestFirmwarePackages : public QObject {
+    Q_OBJECT
+    std::unique_ptr<MakerServer> m_server;
+    Registry m_registry;
+    QString m_root;
+    std::unique_ptr<ScriptedModalAnswers> m_unexpectedBoxes;
+
+    QString Folder(int device) const
+    {
+        return g_dataRootDir + "/firmwareupgrade/" + DeviceMgr::Instance()->GetDeviceId(device);
+    }
+
+    // Puts a package and the check answer for it on the server; returns the package bytes.
+    QByteArray Publish(int device, const QList<ziptest::Entry>& files, QJsonObject entry, bool upperMd5 = false)
+    {
+        const QString id = DeviceMgr::Instance()->GetDeviceId(device);
+        const QByteArray zip = ziptest::Zip(files);
+        WriteFile(m_root + "/files/" + id + ".zip", zip);
+        entry.insert("md5", upperMd5 ? Md5(zip).toUpper() : Md5(zip));
+        entry.insert("url", "${BASE}files/" + id + ".zip");
+        WriteFile(m_root + "/device_firmware/" + id + ".json", QJsonDocument(QJsonObject{{id, entry}}).toJson());
+        return zip;
+    }
+    void PublishAnswer(int device, const QByteArray& answer)
+    {
+        WriteFile(m_root + "/device_firmware/" + DeviceMgr::Instance()->GetDeviceId(device) + ".json", answer);
+    }
+
+    // Runs a check to its box and answers it.
+    void Check(UpgradeCenter& centre, int device, ScriptedModalAnswers& answers, int boxes)
+    {
+        centre.CheckNewFirmwares(device);
+        QCOMPARE(centre.CheckBusy(false), 2);
+        QCOMPARE(centre.GetFirmwareInfo(device)->GetDownloadState(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.Asked().size() >= boxes, 20000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_root = testenv::SandboxDir() + "/server";
+        QVERIFY(QDir().mkpath(m_root));
+        MakerServer::TrustTestCertificate();
+        m_server = std::make_unique<MakerServer>(m_root);
+        QVERIFY(m_server->Listen(true));
+        QVERIFY(m_registry.Init(m_server->BaseUrl()));
+        LogCapture::Install();
+        m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
+    }
+    void init()
+    {
+        Registry::ResetAll();
+        m_server->ClearBehaviours();
+        m_server->ClearRecords();
+        QDir(m_root).removeRecursively();
+        QDir(g_dataRootDir + "/firmwareupgrade").removeRecursively();
+        LogCapture::Clear();
+    }
+    void cleanupTestCase()
+    {
+        QCOMPARE(m_unexpectedBoxes->Unexpected(), 0);
+        m_unexpectedBoxes.reset();
+        m_server.reset();
+        Updater::Release();
+    }
+
+    void replyValidation_data()
+    {
+        QTest::addColumn<QByteArray>("entry"); // the device's entry besides "md5" and "url"
+        QTest::addColumn<bool>("accepted");
+        const QByteArray file = R"({"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"a.bin"})";
+        QTest::newRow("only device_delta") << QByteArray("\"device_delta\":" + file) << false;
+        QTest::newRow("only device_db") << QByteArray("\"device_db\":" + file) << true;
+        QTest::newRow("upper-case file md5")
+            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789ABCDEF0123456789ABCDEF","filename":"a.bin"})")
+            << true;
+        QTest::newRow("two-part version")
+            << QByteArray(R"("dongle":{"version":"1.0","md5":"0123456789abcdef0123456789abcdef","filename":"a.bin"})")
+            << false;
+        QTest::newRow("short md5")
+            << QByteArray(R"("device":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcde","filename":"a.bin"})")
+            << false;
+        QTest::newRow("parent path")
+            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"../a.bin"})")
+            << false;
+        QTest::newRow("sub folder")
+            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"x/a.bin"})")
+            << false;
+        QTest::newRow("absolute path")
+            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"/etc/a"})")
+            << false;
+        QTest::newRow("empty name")
+            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":""})")
+            << false;
+    }
+    void replyValidation()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(bool, accepted);
+        QVERIFY(WriteFile(Folder(kBackupOnly) + "/files.json", "old"));
+        PublishAnswer(kBackupOnly, "{\"backuponly\":{\"md5\":\"" + Md5("x").toUpper().toLatin1() +
+                                       "\",\"url\":\"${BASE}files/backuponly.zip\"," + entry + "}}");
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kBackupOnly, answers, 1);
+        QCOMPARE(centre.CheckBusy(false), 0);
+        QCOMPARE(centre.GetFirmwareInfo(kBackupOnly)->GetDownloadState(), 0);
+        QCOMPARE(answers.Asked()[0].title, QString("Upgrade"));
+        const makerserver::Request query = m_server->Requests().first();
+        QCOMPARE(query.path, QString("device_firmware"));
+        QCOMPARE(query.query.queryItemValue("device_id"), QString("backuponly"));
+        if (accepted) {
+            QCOMPARE(answers.Asked()[0].text, QString("Check finished"));
+            QVERIFY(ReadFile(Folder(kBackupOnly) + "/files.json").contains("backuponly"));
+        } else {
+            QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information:backuponly"));
+            QCOMPARE(ReadFile(Folder(kBackupOnly) + "/files.json"), QByteArray("old"));
+        }
+    }
+
+    void unusableAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("not json") << QByteArray("<html>busy</html>");
+        QTest::newRow("no entry") << QByteArray(R"({"other":{}})");
+        QTest::newRow("empty entry") << QByteArray(R"({"backuponly":{}})");
+        QTest::newRow("file url")
+            << QByteArray(R"({"backuponly":{"md5":"0123456789abcdef0123456789abcdef","url":"file:///etc/passwd",)"
+                          R"("device_db":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"a"}}})");
+    }
+    void unusableAnswers()
+    {
+        QFETCH(QByteArray, answer);
+        PublishAnswer(kBackupOnly, answer);
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kBackupOnly, answers, 1);
+        QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information:backuponly"));
+        QVERIFY(!QFile::exists(Folder(kBackupOnly) + "/files.json"));
+    }
+
+    // With only "device_db" the package is complete at once where no file is needed.
+    void packageStatePerFlags_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("packageState");
+        QTest::newRow("needs no file") << int(kBackupOnly) << 2;
+        QTest::newRow("needs the receiver file") << int(kDongleDisk) << 1;
+        QTest::newRow("needs the delta file") << int(kDouble) << 1;
+        QTest::newRow("needs all") << int(kCombo) << 1;
+    }
+    void packageStatePerFlags()
+    {
+        QFETCH(int, device);
+        QFETCH(int, packageState);
+        Publish(device, {{"db.bin", "db"}}, {{"device_db", FileEntry("1.0.0", "db", "db.bin")}});
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(1); // "Later" when offered
+        Check(centre, device, answers, 1);
+        QCOMPARE(centre.GetFirmwareInfo(device)->GetPackageState(), packageState);
+        QCOMPARE(answers.Asked()[0].text, QString("Check finished"));
+        QCOMPARE(answers.Asked()[0].okText, packageState == 1 ? QString("Download now") : QString("OK"));
+        QCOMPARE(answers.Asked()[0].cancelText, packageState == 1 ? QString("Later") : QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(m_server->Requests().size(), 1); // nothing downloaded
+    }
+
+    // The package's MD5 in upper case still matches the downloaded file.
+    void downloadAndUnpack_data()
+    {
+        QTest::addColumn<bool>("upperMd5");
+        QTest::newRow("lower-case md5") << false;
+        QTest::newRow("upper-case md5") << true;
+    }
+    void downloadAndUnpack()
+    {
+        QFETCH(bool, upperMd5);
+        const QByteArray zip = Publish(kDouble, {{"delta.bin", kDeltaImage}},
+                                       {{"device_delta", FileEntry("2.1.0", kDeltaImage, "delta.bin")},
+                                        {"device_db", FileEntry("2.1.0", "db", "db.bin")}},
+                                       upperMd5);
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kDouble);
+        QList<int> downloadStates;
+        connect(info.get(), &DeviceFirmwareInfo::dataChanged, this, [&] {
+            if (downloadStates.isEmpty() || downloadStates.last() != info->GetDownloadState())
+                downloadStates << info->GetDownloadState();
+        });
+        ScriptedModalAnswers answers;
+        answers.Answer(2); // "Download now"
+        Check(centre, kDouble, answers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(info->GetPackageState(), 2, 30000);
+        QCOMPARE(info->GetDownloadState(), 0);
+        QCOMPARE(downloadStates, (QList<int>{1, 0, 2, 0}));
+        QCOMPARE(info->device_delta.GetState(), 2);
+        QCOMPARE(info->GetProgress(), 100);
+        QCOMPARE(centre.CheckBusy(false), 0);
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(ReadFile(Folder(kDouble) + "/delta.bin"), kDeltaImage);
+        QCOMPARE(ReadFile(Folder(kDouble) + "/double.zip"), zip);
+        QCOMPARE(m_server->RequestCount("files/double.zip"), 1);
+        // Complete: asking again downloads nothing, even while the page is busy.
+        QVERIFY(centre.SetBusyState(2));
+        QVERIFY(centre.DownLoadFirmware(kDouble));
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(m_server->RequestCount("files/double.zip"), 1);
+    }
+
+    void checkFails()
+    {
+        Behaviour b;
+        b.status = 500;
+        m_server->SetBehaviour("device_firmware", b);
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QVERIFY2(answers.Asked()[0].text.startsWith("Failed to check for firmware updates:"),
+                 qPrintable(answers.Asked()[0].text));
+        QVERIFY(answers.Asked()[0].text.size() > QString("Failed to check for firmware updates:").size());
+        QCOMPARE(centre.CheckBusy(false), 0);
+        QCOMPARE(centre.GetFirmwareInfo(kDongleDisk)->GetDownloadState(), 0);
+    }
+
+    void downloadFails_data()
+    {
+        QTest::addColumn<bool>("serverError");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("server error") << true
+                                      << QStringList{"An error occurred while downloading firmware for device Dongle Headset: "
+                                                     "Network Error: ",
+                                                     "Firmware file broken for device Dongle Headset"};
+        QTest::newRow("md5 differs") << false << QStringList{"Firmware file broken for device Dongle Headset"};
+    }
+    void downloadFails()
+    {
+        QFETCH(bool, serverError);
+        QFETCH(QStringList, boxes);
+        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}}, {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        if (serverError) {
+            Behaviour b;
+            b.status = 500;
+            m_server->SetBehaviour("files/dongledisk.zip", b);
+        } else {
+            WriteFile(m_root + "/files/dongledisk.zip", "not the package");
+        }
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2).Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1 + boxes.size(), 20000);
+        for (int i = 0; i < boxes.size(); ++i) {
+            const ModalQuestion& box = answers.Asked()[1 + i];
+            QVERIFY2(box.text.startsWith(boxes[i]), qPrintable(box.text));
+            QCOMPARE(box.title, QString("Download Error"));
+            QCOMPARE(box.type, 1);
+        }
+        auto info = centre.GetFirmwareInfo(kDongleDisk);
+        QCOMPARE(info->GetDownloadState(), 3);
+        QCOMPARE(info->GetPackageState(), 1);
+        QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
+    // An archive that would write outside the device's folder is refused whole.
+    void hostileArchive_data()
+    {
+        QTest::addColumn<ziptest::Entry>("evil");
+        QTest::newRow("parent path") << ziptest::Entry{"../escaped.bin", "x"};
+        QTest::newRow("absolute path") << ziptest::Entry{"/tmp/escaped.bin", "x"};
+        QTest::newRow("symbolic link") << ziptest::Entry{"link", "/etc", 0120777};
+    }
+    void hostileArchive()
+    {
+        QFETCH(ziptest::Entry, evil);
+        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}, evil},
+                {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        QVERIFY(WriteFile(Folder(kDongleDisk) + "/dongle.bin", "old image"));
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kDongleDisk);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(info->GetDownloadState(), 3, 30000);
+        QVERIFY(LogCapture::Contains("refused, entries outside the device folder"));
+        QCOMPARE(ReadFile(Folder(kDongleDisk) + "/dongle.bin"), QByteArray("old image"));
+        QVERIFY(!QFileInfo::exists(Folder(kDongleDisk) + "/../escaped.bin"));
+        QVERIFY(!QFileInfo::exists(Folder(kDongleDisk) + "/link"));
+        QCOMPARE(info->GetPackageState(), 1);
+        QCOMPARE(answers.Asked().size(), 1);
+    }
+
+    void progressWithoutTotalIgnored()
+    {
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kCombo);
+        centre.Downloader()->setProperty("device_index", int(kCombo));
+        emit centre.Downloader()->downloadProgress(30, 60);
+        QCOMPARE(info->GetProgress(), 50);
+        emit centre.Downloader()->downloadProgress(59, 0);
+        emit centre.Downloader()->downloadProgress(59, -1);
+        QCOMPARE(info->GetProgress(), 50);
+        emit centre.Downloader()->downloadProgress(3000000000LL, 6000000000LL);
+        QCOMPARE(info->GetProgress(), 50);
+    }
+
+    // files.json read back at the next start: a dropped receiver entry resets its state only.
+    void descriptionReadAtStart()
+    {
+        const QString folder = Folder(kCombo);
+        QVERIFY(WriteFile(folder + "/dongle.bin", kDongleImage));
+        const QJsonObject entry{{"md5", Md5("zip")}, {"url", "https://localhost/p.zip"},
+                                {"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}};
+        QVERIFY(WriteFile(folder + "/files.json", QJsonDocument(QJsonObject{{"combo", entry}}).toJson()));
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kCombo);
+        QCOMPARE(info->dongle.GetState(), 2);
+        QCOMPARE(info->GetPackageState(), 1); // device and delta files missing
+        QJsonObject dropped = entry;
+        dropped.remove("dongle");
+        QVERIFY(WriteFile(folder + "/files.json", QJsonDocument(QJsonObject{{"combo", dropped}}).toJson()));
+        centre.ReloadFirmwareInfo(kCombo);
+        QCOMPARE(info->dongle.GetState(), 0);
+        QCOMPARE(info->dongle.version, QString("2.0.0"));
+        // A tampered name never leaves the folder.
+        QJsonObject tampered = entry;
+        tampered.insert("dongle", FileEntry("2.0.0", kDongleImage, "../combo/dongle.bin"));
+        QVERIFY(WriteFile(folder + "/files.json", QJsonDocument(QJsonObject{{"combo", tampered}}).toJson()));
+        centre.ReloadFirmwareInfo(kCombo);
+        QCOMPARE(info->dongle.filename, QString("dongle.bin"));
+        QCOMPARE(info->dongle.GetState(), 0);
+    }
+
+    // Firmware comes over https; plain http only from a development server on this machine.
+    void packageAddress_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("https") << "https://server.example/" << "https://cdn.example/p.zip" << true;
+        QTest::newRow("plain http") << "https://server.example/" << "http://cdn.example/p.zip" << false;
+        QTest::newRow("ftp") << "https://server.example/" << "ftp://cdn.example/p.zip" << false;
+        QTest::newRow("local development server") << "http://127.0.0.1:8000/" << "http://127.0.0.1:8000/p.zip" << true;
+        QTest::newRow("relative") << "https://server.example/" << "p.zip" << false;
+    }
+    void packageAddress()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, package);
+        QFETCH(bool, accepted);
+        const QJsonObject entry{{"md5", Md5("zip")}, {"url", package}, {"device_db", FileEntry("1.0.0", "db", "db.bin")}};
+        const QByteArray body = QJsonDocument(QJsonObject{{"combo", entry}}).toJson();
+        QCOMPARE(FirmwareReplyRejection(body, "combo", server).isEmpty(), accepted);
+    }
+
+    void md5Strings_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lower") << QJsonValue("0123456789abcdef0123456789abcdef") << true;
+        QTest::newRow("upper") << QJsonValue("0123456789ABCDEF0123456789ABCDEF") << true;
+        QTest::newRow("33 digits") << QJsonValue("0123456789abcdef0123456789abcdef0") << false;
+        QTest::newRow("letter g") << QJsonValue("0123456789abcdef0123456789abcdeg") << false;
+        QTest::newRow("a number") << QJsonValue(12345) << false;
+    }
+    void md5Strings()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, valid);
+        QCOMPARE(IsMd5String(value), valid);
+    }
+};
+
+QTEST_MAIN(TestFirmwarePackages)
+#include "tst_firmware_packages.moc"

@@ -1,0 +1,133 @@
+// Pictures of the upgrade page against a simulated headset on its receiver and a receiver mouse,
+// with the headset's firmware package downloading, for a person to look at.
+#include "DeviceConnecter/HIDMgr.h"
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/ProcessPaths.h"
+#include "app/SettingView.h"
+#include "app/Updater.h"
+#include "device/DeviceMgr.h"
+#include "simheadset/SimHeadset.h"
+#include "support/ScreenSetup.h"
+#include "support/TestEnv.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <optional>
+
+namespace {
+QString g_out;
+int g_failures = 0;
+
+void Settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
+
+void Save(QWidget* w, const QString& name)
+{
+    if (!w->grab().save(g_out + "/" + name + ".png")) {
+        qWarning("cannot write %s", qPrintable(name));
+        ++g_failures;
+    }
+}
+
+int IndexOf(const QString& id)
+{
+    for (int i = 0; i < DeviceMgr::Instance()->GetDeviceCount(); ++i) {
+        if (DeviceMgr::Instance()->GetDeviceId(i) == id)
+            return i;
+    }
+    return -1;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    g_out = screens::SetUp(app, argc, argv, "upgrade_screens");
+    if (g_out.isEmpty())
+        return 2;
+    testenv::InitPathsInSandbox();
+    const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+    if (!programDir.isEmpty()) {
+        DeviceMgr::SetProgramFolder(programDir);
+        Updater::SetProgramFolder(programDir);
+    }
+    SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+
+    auto backend = std::make_shared<simhid::SimHidBackend>();
+    simheadset::SimHeadsetOptions o;
+    o.pid = 0x4082;
+    o.link = simheadset::Link::Receiver;
+    o.ledInterface = false;
+    o.product = QStringLiteral("ARVELO Strelvo");
+    auto headset = std::make_shared<simheadset::SimHeadset>(o);
+    headset->SetBattery(72, 0);
+    headset->SetFirmware(1, 2, 3);
+    backend->Plug(headset);
+    o.pid = 0x4002;
+    o.product = QStringLiteral("ARVELO Ravosk");
+    auto ravosk = std::make_shared<simheadset::SimHeadset>(o);
+    ravosk->SetBattery(64, 0);
+    ravosk->SetFirmware(1, 2, 3);
+    ravosk->SetDongleFirmware(1, 1, 0);
+    backend->Plug(ravosk);
+    auto mouse = std::make_shared<simhid::SimHidDevice>(ARVELO_VENDOR_ID, 0x4142);
+    mouse->AddInterface(1, -1, QStringLiteral("ARVELO Nebrill Receiver"));
+    backend->Plug(mouse);
+    if (!HIDMgr::SetBackendForTesting(backend))
+        return 1;
+    LoadLanguage(1, 1);
+
+    // The server's answers from earlier checks: newer receiver and headset firmware.
+    for (const char* id : {"strelvo", "ravosk"}) {
+        const QString folder = g_dataRootDir + "/firmwareupgrade/" + id;
+        QDir().mkpath(folder);
+        QFile files(folder + "/files.json");
+        const QString answer = QString(R"({"%1":{"md5":"0123456789abcdef0123456789abcdef","url":"https://localhost/%1.zip",
+            "device":{"version":"1.3.0","md5":"0123456789abcdef0123456789abcdef","filename":"device.ufw"},
+            "device_delta":{"version":"1.3.0","md5":"0123456789abcdef0123456789abcdef","filename":"delta.ufw"},
+            "dongle":{"version":"1.3.1","md5":"0123456789abcdef0123456789abcdef","filename":"dongle.ufw"}}})").arg(id);
+        if (!files.open(QIODevice::WriteOnly | QIODevice::Truncate) || files.write(answer.toUtf8()) <= 0)
+            return 1;
+    }
+
+    // The page comes first, as in the program, and sees the devices arrive.
+    QWidget host; // the main window's dark page background
+    host.setObjectName("host");
+    host.setStyleSheet("#host{background-color:#111111;}");
+    host.resize(1280, 800);
+    auto* centre = new UpgradeCenter(&host);
+    centre->resize(1280, 800);
+    host.show();
+    DeviceMgr::Instance()->ScanDevices();
+    Settle(3000); // the simulated devices appear and report their versions
+    // The Ravosk package is downloading.
+    if (auto info = centre->GetFirmwareInfo(IndexOf("ravosk"))) {
+        info->SetDownloadState(2);
+        info->SetProgress(45);
+    } else {
+        qWarning("no firmware record for the Ravosk headset");
+        ++g_failures;
+    }
+    Settle(300);
+    Save(&host, "upgrade_centre");
+    LoadLanguage(0, 0);
+    Settle(300);
+    Save(&host, "upgrade_centre_zh");
+
+    delete centre;
+    DeviceMgr::Instance()->Shutdown();
+    return g_failures;
+}
