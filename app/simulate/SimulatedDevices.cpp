@@ -79,6 +79,19 @@ bool InstallSimulatedDevices()
         docked->SetFirmware(1, 2, 3);
         backend->Plug(docked);
     }
+    // The speaker with its light bar on its cable: parameter and light collections of one interface.
+    {
+        simheadset::SimHeadsetOptions o;
+        o.pid = 0x40B1;
+        o.link = simheadset::Link::Cable;
+        o.deviceMi = o.ledMi = 3;
+        o.deviceCol = 1;
+        o.ledCol = 2;
+        o.product = QStringLiteral("ARVELO Vintrel");
+        auto speaker = std::make_shared<simheadset::SimHeadset>(o);
+        speaker->SetFirmware(1, 2, 3);
+        backend->Plug(speaker);
+    }
     // The keyboard with its lights.
     backend->Plug(std::make_shared<simled::SimKadrine>(0x40E1));
     // The mouse's receiver: present on USB, the mouse itself answers through the mouse library.

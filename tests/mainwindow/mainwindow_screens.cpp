@@ -3,10 +3,13 @@
 // serves the simulated devices' resource packages, so the cards show their pictures.
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
+#include "app/DeviceItemView.h"
 #include "app/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
+#include "CMediaSDK/ConfLib.h"
+#include "CmXearSDK/XearSDK.h"
 #include "JMSDK/MouseLibrary.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
@@ -22,6 +25,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QStackedLayout>
+#include <QTest>
 #include <QThread>
 
 #include <optional>
@@ -62,6 +67,8 @@ int main(int argc, char** argv)
     }
     DeviceMgr::SetProgramFolder(programDir);
     MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
+    SetConfLibProgramFolderForTests(programDir);
+    XearSDK::SetProgramFolderForTests(programDir);
     // The server address is the updater folder's server.dat: a folder of our own names this one.
     QTemporaryDir serverRoot, updaterFolder;
     QString error;
@@ -102,7 +109,7 @@ int main(int argc, char** argv)
                 return false;
             connected += mgr->IsDeviceConnected(i);
         }
-        return connected >= 6;
+        return connected >= 7;
     };
     while (!ready() && waited.elapsed() < 30000)
         Settle(100);
@@ -120,6 +127,37 @@ int main(int argc, char** argv)
     emit window->Settings()->hideSelf();
     Settle(300);
     Save(window, "main_home_tiles_zh");
+    LoadLanguage(1, 1);
+    Settle(300);
+
+    // Every device's settings view, opened as a click on its card opens it.
+    for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
+        const QString id = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex())->id;
+        QWidget* before = window->PageStack()->currentWidget();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
+        Settle(1500);
+        QWidget* view = window->PageStack()->currentWidget();
+        if (view == before) {
+            qWarning("the card of %s opened no view", qPrintable(id));
+            ++g_failures;
+            continue;
+        }
+        Save(window, "view_" + id);
+        delete view;
+        Settle(300);
+    }
+    // The side bar's pages and the upgrade page.
+    const char* const tabs[] = {"main_profiles", "main_lighting"};
+    for (int tab = 1; tab <= 2; ++tab) {
+        window->SwitchToTab(tab);
+        Settle(800);
+        Save(window, tabs[tab - 1]);
+    }
+    window->SwitchToTab(0);
+    Settle(300);
+    emit window->DeviceList()->showUpgrade();
+    Settle(1500);
+    Save(window, "main_upgrade");
 
     g_mainWindow = nullptr;
     delete window;
