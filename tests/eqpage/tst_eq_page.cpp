@@ -7,6 +7,7 @@
 
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqUserFile.h"
+#include "pages/eq/EqProfileSection.h"
 #include "pages/eq/SubEQItem.h"
 #include "support/LogCapture.h"
 #include "widgets/EQSlider.h"
@@ -353,6 +354,13 @@ private slots:
             p.eq->UserTab()->click();
             QCOMPARE(p.eq->SelectType(), 3);
             QCOMPARE(p.eq->SelectSubIndex(), 0);
+            // A profile saved now keeps the active equaliser too, with its sub-equaliser.
+            QJsonObject profile;
+            p.eq->SaveProfile(profile, QString());
+            const EqProfileSelection stored = eqprofile::ReadSelection(profile, false);
+            QCOMPARE(stored.type, 2);
+            QCOMPARE(stored.index, 0);
+            QCOMPARE(stored.sub, 2);
         }
         QCOMPARE(g_settings->value(eqpage::SettingKey("eq_index_sub_", kCmPlain, false)).toInt(), 2);
         Page again(&h.hub, kCmPlain, false);
