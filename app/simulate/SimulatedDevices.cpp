@@ -1,15 +1,23 @@
 #include "app/simulate/SimulatedDevices.h"
 
+#include "CMediaSDK/ConfLib.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/MouseLibrary.h"
+#include "THXSDK/ThxPropertiesClient.h"
+#include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
+#include "thxservice/ThxStandIn.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
 #include <memory>
+#include <string>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
@@ -40,6 +48,156 @@ bool AddSimulatedMouse()
     identity(kMousePath, 1, 3);
     battery(kMousePath, 64, 0);
     return true;
+}
+
+// The simulated audio devices: their system endpoints, chip endpoints and THX service.
+struct AudioDevice {
+    int pid;
+    const char* name;
+    bool thx;
+    bool microphone;
+};
+constexpr AudioDevice kAudioDevices[] = {
+    {0x4061, "ARVELO Brenlow THX", true, true},   {0x4082, "ARVELO Strelvo", false, true},
+    {0x40A1, "ARVELO Moravin", false, true},      {0x4101, "ARVELO Corvith Dock", false, true},
+    {0x40B1, "ARVELO Vintrel", false, false},
+};
+
+QString UsbPath(int pid)
+{
+    return QStringLiteral("USB\\VID_%1&PID_%2&MI_00\\7&1B2C&0&0000")
+        .arg(simheadset::VendorId(), 4, 16, QLatin1Char('0'))
+        .arg(pid, 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// The system's endpoints of the simulated devices, so their volume and mute are held; the real
+// sound server is left alone (its endpoints are not these devices).
+void AddSystemEndpoints()
+{
+    using platform::AudioFlow;
+    using platform::AudioPropValue;
+    // Lives as long as the process: drivers hold its endpoints until their own destruction.
+    auto* backend = new platform::InMemoryAudioBackend;
+    for (const AudioDevice& d : kAudioDevices) {
+        for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
+            if (flow == AudioFlow::Capture && !d.microphone)
+                continue;
+            platform::InMemoryAudioBackend::Endpoint e;
+            e.flow = flow;
+            e.id = QStringLiteral("simulated-%1-%2").arg(d.pid, 4, 16).arg(flow == AudioFlow::Render ? "out" : "in");
+            e.volume = flow == AudioFlow::Render ? 0.6f : 0.8f;
+            const QString name = QString::fromLatin1(d.name);
+            e.properties.append({platform::audiokey::kDeviceDesc, AudioPropValue::FromText(name)});
+            e.properties.append({platform::audiokey::kFriendlyName,
+                                 AudioPropValue::FromText((flow == AudioFlow::Render ? "Speakers (" : "Microphone (")
+                                                          + name + ")")});
+            e.properties.append({platform::audiokey::kFormFactor,
+                                 AudioPropValue::FromUInt(platform::kFormFactorHeadset)});
+            e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
+                                 AudioPropValue::FromText(UsbPath(d.pid))});
+            backend->AddEndpoint(e);
+        }
+    }
+    platform::AudioEndpointBackend::SetInstanceForTests(backend);
+}
+
+// The chip endpoints of the C-Media devices in the stand-in chip library of the program folder,
+// with their volume and mute. False when the library is not the stand-in.
+bool AddChipEndpoints()
+{
+    QLibrary lib(ConfLibPath());
+    if (!lib.load()) {
+        qWarning("ARVELO_SIMULATE: no chip library in the program folder (%s); the C-Media views stay closed",
+                 qPrintable(lib.errorString()));
+        return false;
+    }
+    const auto add = reinterpret_cast<SimConfLibAddDeviceFn>(lib.resolve("SimConfLib_AddDevice"));
+    const auto set = reinterpret_cast<SimConfLibSetPropertyFn>(lib.resolve("SimConfLib_SetProperty"));
+    if (!add || !set) {
+        qWarning("ARVELO_SIMULATE: the chip library is not the stand-in; the C-Media views stay closed");
+        return false;
+    }
+    // Kept loaded: the driver loads the same library and must find the endpoints there.
+    const std::int32_t allChannels = -1;
+    std::uint32_t number = 10;
+    for (const AudioDevice& d : kAudioDevices) {
+        if (d.thx)
+            continue;
+        const std::u16string id = UsbPath(d.pid).toLower().toStdU16String();
+        const auto endpoint = [&](std::int32_t flow, std::uint32_t type, const char16_t* volume) {
+            add(flow, ConfLibDevice{number, type, 0, 1}, id.c_str());
+            set(number, u"MuteControl", nullptr, 0, u"0");
+            set(number, u"VolumeScalarControl", &allChannels, sizeof allChannels, volume);
+            ++number;
+        };
+        endpoint(kConfLibFlowRender, 1, u"0.6");
+        if (d.microphone)
+            endpoint(kConfLibFlowCapture, 2, u"0.8");
+    }
+    return true;
+}
+
+// The THX headset's service, in this process on its socket under a program-data folder of the
+// run's own; it stops when the application object goes.
+class SimulatedThxService : public QObject {
+public:
+    explicit SimulatedThxService(QObject* parent) : QObject(parent) {}
+
+    bool Start()
+    {
+        if (qEnvironmentVariableIsEmpty("ARVELO_PROGRAM_DATA")) {
+            if (!m_programData.isValid())
+                return false;
+            qputenv("ARVELO_PROGRAM_DATA", QFile::encodeName(m_programData.path()));
+        }
+        using thx::proto::Property;
+        const auto put = [this](const std::string& endpoint, const char* id, bool on, float level = -1.0f) {
+            Property p;
+            p.set_id(id);
+            if (level < 0) {
+                p.set_type(thx::proto::PropertyType_Bool);
+                p.set_bool_value(on);
+            } else {
+                p.set_type(thx::proto::PropertyType_Float);
+                p.set_float_value(level);
+            }
+            m_service.Put(endpoint, p);
+        };
+        // The endpoint ids and product id of the headset's descriptor.
+        const std::string render = "vid_35de&pid_4062&render", capture = "vid_35de&pid_4062&capture";
+        put(render, "spatial_enabled", true);
+        put(render, "upmix_enabled", false);
+        put(render, "volume_leveling_enabled", true);
+        put(render, "volume_leveling_level", false, 2.0f);
+        put(render, "bassboost_enabled", true);
+        put(render, "bassboost_level", false, 55.0f);
+        put(render, "voice_clarity_enabled", false);
+        put(render, "voice_clarity_level", false, 1.0f);
+        put(render, "eq_enabled", true);
+        for (int n = 1; n <= 10; ++n)
+            put(render, ("eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, n % 3 == 0 ? 3.0f : 0.0f);
+        put(capture, "mic_eq_enabled", false);
+        put(capture, "mic_preview_enabled", false);
+        put(capture, "mic_noise_cancellation_enabled", true);
+        put(capture, "mic_noise_cancellation_level", false, 50.0f);
+        return m_service.Start(thxstandin::ThxStandIn::SocketPathFor(GetProgramDataFolder(),
+                                                                     QStringLiteral("ARVELO_BRENLOWTHX")));
+    }
+
+private:
+    QTemporaryDir m_programData; // removed after the service has stopped (members go in reverse)
+    thxstandin::ThxStandIn m_service;
+};
+
+void StartThxService()
+{
+    if (!QCoreApplication::instance()) {
+        qWarning("ARVELO_SIMULATE: no application object; no THX service stand-in");
+        return;
+    }
+    if (!(new SimulatedThxService(QCoreApplication::instance()))->Start())
+        qWarning("ARVELO_SIMULATE: the THX service stand-in did not start; the THX view stays closed");
 }
 } // namespace
 
@@ -100,6 +258,9 @@ bool InstallSimulatedDevices()
         receiver->AddInterface(0, -1, QStringLiteral("ARVELO Mouse Receiver"));
         backend->Plug(receiver);
     }
+    AddSystemEndpoints();
+    AddChipEndpoints();
+    StartThxService();
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;
