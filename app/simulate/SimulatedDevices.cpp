@@ -4,6 +4,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/MouseLibrary.h"
 #include "THXSDK/ThxPropertiesClient.h"
+#include "audio/AudioDriver_CMedia.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
@@ -119,21 +120,61 @@ bool AddChipEndpoints()
         return false;
     }
     // Kept loaded: the driver loads the same library and must find the endpoints there.
-    const std::int32_t allChannels = -1;
+    struct Value {
+        const char16_t* name;
+        const char16_t* text;
+    };
+    // Effects on and off, levels and a format, as a configured device answers them.
+    static const Value kRender[] = {
+        {u"MuteControl", u"0"},          {u"GetVolumeChannelCount", u"2"}, {u"Enable_ADAPTIVEVOLUME_GFX", u"1"},
+        {u"ADAPTIVEVOLUME_LEVEL", u"40"}, {u"ADAPTIVEVOLUME_MODE", u"0"},  {u"Enable_VIRTUALBASS_LFX", u"1"},
+        {u"VIRTUALBASS_Level", u"6"},     {u"VIRTUALBASS_CutOffFrequency", u"200"},
+        {u"Enable_VOICECLARITY_LFX", u"0"}, {u"VOICECLARITY_LEVEL", u"5"}, {u"VOICECLARITY_NOISESUPP_LEVEL", u"10"},
+        {u"Enable_EQ_GFX", u"1"},         {u"EQ_Slider1", u"3"},            {u"EQ_Slider2", u"2"},
+        {u"EQ_Slider3", u"0"},            {u"EQ_Slider4", u"-1"},           {u"EQ_Slider5", u"0"},
+        {u"EQ_Slider6", u"1"},            {u"EQ_Slider7", u"2"},            {u"EQ_Slider8", u"0"},
+        {u"EQ_Slider9", u"-2"},           {u"EQ_Slider10", u"0"},           {u"DevChannelNumControl", u"2"},
+        {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
+        {u"Enable_AUDIOBRILLIANT_LFX", u"0"}, {u"AUDIOBRILLIANT_LEVEL", u"5"}, {u"Enable_RFX_GFX", u"0"},
+        {u"RFX_ENVIRONMENT", u"0"},       {u"RFX_ROOMSIZE", u"50"},         {u"Enable_CONLAB_HPSPK_LFX", u"1"},
+        {u"CONLAB_HPSPK_MODE", u"0"},     {u"CONLAB_HPSPK_ROOMSIZE", u"50"}, {u"Enable_Channel_COPY_LFX", u"0"},
+        {u"AI_Playback_NR_Enable", u"0"},
+    };
+    static const Value kCapture[] = {
+        {u"MuteControl", u"0"},           {u"AGCControl", u"0"},        {u"AAMuteControl", u"1"},
+        {u"Enable_NOISEREDUCTION_LFX", u"1"}, {u"AI_NR_Enable", u"0"},  {u"Enable_MICECHO", u"0"},
+        {u"DevChannelNumControl", u"1"},  {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
+        {u"Enable_MAGICVOICE", u"0"},     {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
+    };
     std::uint32_t number = 10;
     for (const AudioDevice& d : kAudioDevices) {
         if (d.thx)
             continue;
         const std::u16string id = UsbPath(d.pid).toLower().toStdU16String();
-        const auto endpoint = [&](std::int32_t flow, std::uint32_t type, const char16_t* volume) {
+        const auto endpoint = [&](std::int32_t flow, std::uint32_t type, const char16_t* scalarName,
+                                  const char16_t* volume, const auto& values) {
             add(flow, ConfLibDevice{number, type, 0, 1}, id.c_str());
-            set(number, u"MuteControl", nullptr, 0, u"0");
-            set(number, u"VolumeScalarControl", &allChannels, sizeof allChannels, volume);
+            for (const Value& v : values)
+                set(number, v.name, nullptr, 0, v.text);
+            for (const std::int32_t channel : {-1, 0, 1}) // all channels, left, right
+                set(number, scalarName, &channel, sizeof channel, volume);
+            // The formats the endpoint plays or records, at its channel count and bit depth.
+            const std::uint16_t channels = flow == kConfLibFlowRender ? 2 : 1;
+            for (const std::uint16_t bits : {16, 24}) {
+                for (const std::uint32_t rate : {44100u, 48000u, 96000u}) {
+                    const CMediaFormatQuery query{channels, bits, rate};
+                    set(number, u"IsSupportFormat", &query, sizeof query, u"1");
+                }
+            }
             ++number;
         };
-        endpoint(kConfLibFlowRender, 1, u"0.6");
-        if (d.microphone)
-            endpoint(kConfLibFlowCapture, 2, u"0.8");
+        endpoint(kConfLibFlowRender, 1, u"VolumeScalarControl", u"0.6", kRender);
+        if (d.microphone) {
+            endpoint(kConfLibFlowCapture, 2, u"VolumeScalarControl", u"0.8", kCapture);
+            // The monitor volume of the same microphone endpoint.
+            for (const std::int32_t channel : {-1, 0, 1})
+                set(number - 1, u"AAVolumeScalarControl", &channel, sizeof channel, u"0.3");
+        }
     }
     return true;
 }
@@ -169,18 +210,18 @@ public:
         put(render, "spatial_enabled", true);
         put(render, "upmix_enabled", false);
         put(render, "volume_leveling_enabled", true);
-        put(render, "volume_leveling_level", false, 2.0f);
+        put(render, "volume_leveling_level", false, 0.4f); // levels are fractions
         put(render, "bassboost_enabled", true);
-        put(render, "bassboost_level", false, 55.0f);
+        put(render, "bassboost_level", false, 0.55f);
         put(render, "voice_clarity_enabled", false);
-        put(render, "voice_clarity_level", false, 1.0f);
+        put(render, "voice_clarity_level", false, 0.3f);
         put(render, "eq_enabled", true);
         for (int n = 1; n <= 10; ++n)
             put(render, ("eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, n % 3 == 0 ? 3.0f : 0.0f);
         put(capture, "mic_eq_enabled", false);
         put(capture, "mic_preview_enabled", false);
         put(capture, "mic_noise_cancellation_enabled", true);
-        put(capture, "mic_noise_cancellation_level", false, 50.0f);
+        put(capture, "mic_noise_cancellation_level", false, 0.5f);
         return m_service.Start(thxstandin::ThxStandIn::SocketPathFor(GetProgramDataFolder(),
                                                                      QStringLiteral("ARVELO_BRENLOWTHX")));
     }
