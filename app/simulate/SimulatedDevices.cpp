@@ -11,14 +11,18 @@
 #include "thxservice/ThxStandIn.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QDebug>
 #include <QFile>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
@@ -240,6 +244,33 @@ void StartThxService()
     if (!(new SimulatedThxService(QCoreApplication::instance()))->Start())
         qWarning("ARVELO_SIMULATE: the THX service stand-in did not start; the THX view stays closed");
 }
+// SIGTERM and SIGINT (timeout, Ctrl+C) end a simulated run through the program's own shutdown,
+// so the service stand-in and its folder go with it. The handler only writes to a pipe.
+int g_quitPipe[2] = {-1, -1};
+
+void OnQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_quitPipe[1], &byte, 1);
+}
+
+void QuitOnSignals()
+{
+    if (!QCoreApplication::instance() || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [notifier] {
+        notifier->setEnabled(false);
+        qWarning("ARVELO_SIMULATE: ended by a signal");
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+}
 } // namespace
 
 bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == QLatin1String("1"); }
@@ -302,6 +333,7 @@ bool InstallSimulatedDevices()
     AddSystemEndpoints();
     AddChipEndpoints();
     StartThxService();
+    QuitOnSignals();
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;
