@@ -123,7 +123,6 @@ bool AddChipEndpoints()
         qWarning("ARVELO_SIMULATE: the chip library is not the stand-in; the C-Media views stay closed");
         return false;
     }
-    // Kept loaded: the driver loads the same library and must find the endpoints there.
     struct Value {
         const char16_t* name;
         const char16_t* text;
@@ -150,6 +149,7 @@ bool AddChipEndpoints()
         {u"DevChannelNumControl", u"1"},  {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
         {u"Enable_MAGICVOICE", u"0"},     {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
     };
+    // Kept loaded: the driver loads the same library and must find the endpoints there.
     std::uint32_t number = 10;
     for (const AudioDevice& d : kAudioDevices) {
         if (d.thx)
