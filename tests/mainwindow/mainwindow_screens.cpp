@@ -155,6 +155,7 @@ int main(int argc, char** argv)
             ++g_failures;
             continue;
         }
+        qInfo("the view of %s opened in %lld ms", qPrintable(id), clicked.elapsed());
         if (clicked.elapsed() > 3000) {
             qWarning("the view of %s took %lld ms to open", qPrintable(id), clicked.elapsed());
             ++g_failures;
