@@ -143,6 +143,10 @@ bool ThxPropertiesClient::IsConnected()
 {
     if (!SocketTrusted())
         return false;
+    // No socket, no service to wait for: the caller (the user-interface thread, once a try of
+    // the connect dialog) would only freeze for the whole wait.
+    if (!QFileInfo::exists(QString::fromStdString(m_socketPath)))
+        return false;
     if (m_channel->GetState(true) == GRPC_CHANNEL_READY)
         return true;
     return m_channel->WaitForConnected(FromNow(g_readyWaitMs));

@@ -1,15 +1,28 @@
 #include "app/simulate/SimulatedDevices.h"
 
+#include "CMediaSDK/ConfLib.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/MouseLibrary.h"
+#include "THXSDK/ThxPropertiesClient.h"
+#include "audio/AudioDriver_CMedia.h"
+#include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
+#include "thxservice/ThxStandIn.h"
 
+#include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QDebug>
+#include <QFile>
 #include <QLibrary>
+#include <QTemporaryDir>
 #include <QtGlobal>
 
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <unistd.h>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
@@ -40,6 +53,223 @@ bool AddSimulatedMouse()
     identity(kMousePath, 1, 3);
     battery(kMousePath, 64, 0);
     return true;
+}
+
+// The simulated audio devices: their system endpoints, chip endpoints and THX service.
+struct AudioDevice {
+    int pid;
+    const char* name;
+    bool thx;
+    bool microphone;
+};
+constexpr AudioDevice kAudioDevices[] = {
+    {0x4061, "ARVELO Brenlow THX", true, true},   {0x4082, "ARVELO Strelvo", false, true},
+    {0x40A1, "ARVELO Moravin", false, true},      {0x4101, "ARVELO Corvith Dock", false, true},
+    {0x40B1, "ARVELO Vintrel", false, false},
+};
+
+QString UsbPath(int pid)
+{
+    return QStringLiteral("USB\\VID_%1&PID_%2&MI_00\\7&1B2C&0&0000")
+        .arg(simheadset::VendorId(), 4, 16, QLatin1Char('0'))
+        .arg(pid, 4, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+// The system's endpoints of the simulated devices, so their volume and mute are held; the real
+// sound server is left alone (its endpoints are not these devices).
+void AddSystemEndpoints()
+{
+    using platform::AudioFlow;
+    using platform::AudioPropValue;
+    // Lives as long as the process: drivers hold its endpoints until their own destruction.
+    auto* backend = new platform::InMemoryAudioBackend;
+    for (const AudioDevice& d : kAudioDevices) {
+        for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
+            if (flow == AudioFlow::Capture && !d.microphone)
+                continue;
+            platform::InMemoryAudioBackend::Endpoint e;
+            e.flow = flow;
+            e.id = QStringLiteral("simulated-%1-%2").arg(d.pid, 4, 16).arg(flow == AudioFlow::Render ? "out" : "in");
+            e.volume = flow == AudioFlow::Render ? 0.6f : 0.8f;
+            const QString name = QString::fromLatin1(d.name);
+            e.properties.append({platform::audiokey::kDeviceDesc, AudioPropValue::FromText(name)});
+            e.properties.append({platform::audiokey::kFriendlyName,
+                                 AudioPropValue::FromText((flow == AudioFlow::Render ? "Speakers (" : "Microphone (")
+                                                          + name + ")")});
+            e.properties.append({platform::audiokey::kFormFactor,
+                                 AudioPropValue::FromUInt(platform::kFormFactorHeadset)});
+            e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
+                                 AudioPropValue::FromText(UsbPath(d.pid))});
+            backend->AddEndpoint(e);
+        }
+    }
+    platform::AudioEndpointBackend::SetInstanceForTests(backend);
+}
+
+// The chip endpoints of the C-Media devices in the stand-in chip library of the program folder,
+// with their volume and mute. False when the library is not the stand-in.
+bool AddChipEndpoints()
+{
+    QLibrary lib(ConfLibPath());
+    if (!lib.load()) {
+        qWarning("ARVELO_SIMULATE: no chip library in the program folder (%s); the C-Media views stay closed",
+                 qPrintable(lib.errorString()));
+        return false;
+    }
+    const auto add = reinterpret_cast<SimConfLibAddDeviceFn>(lib.resolve("SimConfLib_AddDevice"));
+    const auto set = reinterpret_cast<SimConfLibSetPropertyFn>(lib.resolve("SimConfLib_SetProperty"));
+    if (!add || !set) {
+        qWarning("ARVELO_SIMULATE: the chip library is not the stand-in; the C-Media views stay closed");
+        return false;
+    }
+    struct Value {
+        const char16_t* name;
+        const char16_t* text;
+    };
+    // Effects on and off, levels and a format, as a configured device answers them.
+    static const Value kRender[] = {
+        {u"MuteControl", u"0"},          {u"GetVolumeChannelCount", u"2"}, {u"Enable_ADAPTIVEVOLUME_GFX", u"1"},
+        {u"ADAPTIVEVOLUME_LEVEL", u"40"}, {u"ADAPTIVEVOLUME_MODE", u"0"},  {u"Enable_VIRTUALBASS_LFX", u"1"},
+        {u"VIRTUALBASS_Level", u"6"},     {u"VIRTUALBASS_CutOffFrequency", u"200"},
+        {u"Enable_VOICECLARITY_LFX", u"0"}, {u"VOICECLARITY_LEVEL", u"5"}, {u"VOICECLARITY_NOISESUPP_LEVEL", u"10"},
+        {u"Enable_EQ_GFX", u"1"},         {u"EQ_Slider1", u"3"},            {u"EQ_Slider2", u"2"},
+        {u"EQ_Slider3", u"0"},            {u"EQ_Slider4", u"-1"},           {u"EQ_Slider5", u"0"},
+        {u"EQ_Slider6", u"1"},            {u"EQ_Slider7", u"2"},            {u"EQ_Slider8", u"0"},
+        {u"EQ_Slider9", u"-2"},           {u"EQ_Slider10", u"0"},           {u"DevChannelNumControl", u"2"},
+        {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
+        {u"Enable_AUDIOBRILLIANT_LFX", u"0"}, {u"AUDIOBRILLIANT_LEVEL", u"5"}, {u"Enable_RFX_GFX", u"0"},
+        {u"RFX_ENVIRONMENT", u"0"},       {u"RFX_ROOMSIZE", u"50"},         {u"Enable_CONLAB_HPSPK_LFX", u"1"},
+        {u"CONLAB_HPSPK_MODE", u"0"},     {u"CONLAB_HPSPK_ROOMSIZE", u"50"}, {u"Enable_Channel_COPY_LFX", u"0"},
+        {u"AI_Playback_NR_Enable", u"0"},
+    };
+    static const Value kCapture[] = {
+        {u"MuteControl", u"0"},           {u"AGCControl", u"0"},        {u"AAMuteControl", u"1"},
+        {u"Enable_NOISEREDUCTION_LFX", u"1"}, {u"AI_NR_Enable", u"0"},  {u"Enable_MICECHO", u"0"},
+        {u"DevChannelNumControl", u"1"},  {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
+        {u"Enable_MAGICVOICE", u"0"},     {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
+    };
+    // Kept loaded: the driver loads the same library and must find the endpoints there.
+    std::uint32_t number = 10;
+    for (const AudioDevice& d : kAudioDevices) {
+        if (d.thx)
+            continue;
+        const std::u16string id = UsbPath(d.pid).toLower().toStdU16String();
+        const auto endpoint = [&](std::int32_t flow, std::uint32_t type, const char16_t* scalarName,
+                                  const char16_t* volume, const auto& values) {
+            add(flow, ConfLibDevice{number, type, 0, 1}, id.c_str());
+            for (const Value& v : values)
+                set(number, v.name, nullptr, 0, v.text);
+            for (const std::int32_t channel : {-1, 0, 1}) // all channels, left, right
+                set(number, scalarName, &channel, sizeof channel, volume);
+            // The formats the endpoint plays or records, at its channel count and bit depth.
+            const std::uint16_t channels = flow == kConfLibFlowRender ? 2 : 1;
+            for (const std::uint16_t bits : {16, 24}) {
+                for (const std::uint32_t rate : {44100u, 48000u, 96000u}) {
+                    const CMediaFormatQuery query{channels, bits, rate};
+                    set(number, u"IsSupportFormat", &query, sizeof query, u"1");
+                }
+            }
+            ++number;
+        };
+        endpoint(kConfLibFlowRender, 1, u"VolumeScalarControl", u"0.6", kRender);
+        if (d.microphone) {
+            endpoint(kConfLibFlowCapture, 2, u"VolumeScalarControl", u"0.8", kCapture);
+            // The monitor volume of the same microphone endpoint.
+            for (const std::int32_t channel : {-1, 0, 1})
+                set(number - 1, u"AAVolumeScalarControl", &channel, sizeof channel, u"0.3");
+        }
+    }
+    return true;
+}
+
+// The THX headset's service, in this process on its socket under a program-data folder of the
+// run's own; it stops when the application object goes.
+class SimulatedThxService : public QObject {
+public:
+    explicit SimulatedThxService(QObject* parent) : QObject(parent) {}
+
+    bool Start()
+    {
+        if (qEnvironmentVariableIsEmpty("ARVELO_PROGRAM_DATA")) {
+            if (!m_programData.isValid())
+                return false;
+            qputenv("ARVELO_PROGRAM_DATA", QFile::encodeName(m_programData.path()));
+        }
+        using thx::proto::Property;
+        const auto put = [this](const std::string& endpoint, const char* id, bool on, float level = -1.0f) {
+            Property p;
+            p.set_id(id);
+            if (level < 0) {
+                p.set_type(thx::proto::PropertyType_Bool);
+                p.set_bool_value(on);
+            } else {
+                p.set_type(thx::proto::PropertyType_Float);
+                p.set_float_value(level);
+            }
+            m_service.Put(endpoint, p);
+        };
+        // The endpoint ids and product id of the headset's descriptor.
+        const std::string render = "vid_35de&pid_4062&render", capture = "vid_35de&pid_4062&capture";
+        put(render, "spatial_enabled", true);
+        put(render, "upmix_enabled", false);
+        put(render, "volume_leveling_enabled", true);
+        put(render, "volume_leveling_level", false, 0.4f); // levels are fractions
+        put(render, "bassboost_enabled", true);
+        put(render, "bassboost_level", false, 0.55f);
+        put(render, "voice_clarity_enabled", false);
+        put(render, "voice_clarity_level", false, 0.3f);
+        put(render, "eq_enabled", true);
+        for (int n = 1; n <= 10; ++n)
+            put(render, ("eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, n % 3 == 0 ? 3.0f : 0.0f);
+        put(capture, "mic_eq_enabled", false);
+        put(capture, "mic_preview_enabled", false);
+        put(capture, "mic_noise_cancellation_enabled", true);
+        put(capture, "mic_noise_cancellation_level", false, 0.5f);
+        return m_service.Start(thxstandin::ThxStandIn::SocketPathFor(GetProgramDataFolder(),
+                                                                     QStringLiteral("ARVELO_BRENLOWTHX")));
+    }
+
+private:
+    QTemporaryDir m_programData; // removed after the service has stopped (members go in reverse)
+    thxstandin::ThxStandIn m_service;
+};
+
+void StartThxService()
+{
+    if (!QCoreApplication::instance()) {
+        qWarning("ARVELO_SIMULATE: no application object; no THX service stand-in");
+        return;
+    }
+    if (!(new SimulatedThxService(QCoreApplication::instance()))->Start())
+        qWarning("ARVELO_SIMULATE: the THX service stand-in did not start; the THX view stays closed");
+}
+// SIGTERM and SIGINT (timeout, Ctrl+C) end a simulated run through the program's own shutdown,
+// so the service stand-in and its folder go with it. The handler only writes to a pipe.
+int g_quitPipe[2] = {-1, -1};
+
+void OnQuitSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_quitPipe[1], &byte, 1);
+}
+
+void QuitOnSignals()
+{
+    if (!QCoreApplication::instance() || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [notifier] {
+        notifier->setEnabled(false);
+        qWarning("ARVELO_SIMULATE: ended by a signal");
+        QCoreApplication::quit();
+    });
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
 }
 } // namespace
 
@@ -100,6 +330,10 @@ bool InstallSimulatedDevices()
         receiver->AddInterface(0, -1, QStringLiteral("ARVELO Mouse Receiver"));
         backend->Plug(receiver);
     }
+    AddSystemEndpoints();
+    AddChipEndpoints();
+    StartThxService();
+    QuitOnSignals();
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;

@@ -130,18 +130,38 @@ int main(int argc, char** argv)
     LoadLanguage(1, 1);
     Settle(300);
 
-    // Every device's settings view, opened as a click on its card opens it.
+    // Every device's settings view, opened as a click on its card opens it; a keyboard's card
+    // opens none. The view must come at the first try, without the connect dialog's retries.
     for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
-        const QString id = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex())->id;
+        const auto rec = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex());
+        const QString id = rec->id;
         QWidget* before = window->PageStack()->currentWidget();
+        QElapsedTimer clicked;
+        clicked.start();
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
-        Settle(1500);
+        while (window->PageStack()->currentWidget() == before && clicked.elapsed() < 5000)
+            Settle(50);
         QWidget* view = window->PageStack()->currentWidget();
+        if (rec->category == kCategoryKeyboard) {
+            if (view != before) {
+                qWarning("the keyboard card of %s opened a view", qPrintable(id));
+                ++g_failures;
+                delete view;
+            }
+            continue;
+        }
         if (view == before) {
             qWarning("the card of %s opened no view", qPrintable(id));
             ++g_failures;
             continue;
         }
+        qInfo("the view of %s opened in %lld ms", qPrintable(id), clicked.elapsed());
+        if (clicked.elapsed() > 3000) {
+            qWarning("the view of %s took %lld ms to open", qPrintable(id), clicked.elapsed());
+            ++g_failures;
+        }
+        // The view reads its values from the device's driver.
+        Settle(1200);
         Save(window, "view_" + id);
         delete view;
         Settle(300);

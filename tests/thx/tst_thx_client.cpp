@@ -156,15 +156,42 @@ private slots:
         QVERIFY2(t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
     }
 
-    void notConnectedWithoutAServerInAboutASecond()
+    void notConnectedWithoutAServer_data()
     {
+        QTest::addColumn<bool>("staleSocket");
+        QTest::addColumn<int>("minMs");
+        QTest::addColumn<int>("maxMs");
+        // No socket: nothing to wait for, the answer comes at once.
+        QTest::newRow("no socket") << false << 0 << 300;
+        // A socket left by a stopped service: the channel gets its second to become ready.
+        QTest::newRow("stale socket") << true << 800 << 3000;
+    }
+
+    void notConnectedWithoutAServer()
+    {
+        QFETCH(bool, staleSocket);
+        QFETCH(int, minMs);
+        QFETCH(int, maxMs);
+        thxstandin::ThxStandIn stale;
+        if (staleSocket) {
+            QVERIFY(stale.Start(SocketOf("NO_SERVICE")));
+            stale.Stop();
+            // A stopped gRPC server may take its socket file along; leave one as a crash would.
+            if (!QFileInfo::exists(SocketOf("NO_SERVICE"))) {
+                QFile file(SocketOf("NO_SERVICE"));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            }
+        } else {
+            QFile::remove(SocketOf("NO_SERVICE"));
+        }
         auto client = ThxPropertiesClient::Create("NO_SERVICE", kRender, kCapture);
         QVERIFY(client); // making the channel does not contact the service
         QElapsedTimer t;
         t.start();
         QVERIFY(!client->IsConnected());
-        QVERIFY2(t.elapsed() >= 800 && t.elapsed() < 3000, qPrintable(QString::number(t.elapsed())));
+        QVERIFY2(t.elapsed() >= minMs && t.elapsed() < maxMs, qPrintable(QString::number(t.elapsed())));
         QVERIFY(!client->GetProperty("eq_enabled", false));
+        QFile::remove(SocketOf("NO_SERVICE"));
     }
 
     void socketWritableByOthersIsRefused_data()
