@@ -11,6 +11,7 @@
 #include "platform/InMemoryAudioBackend.h"
 
 #include "device/ParamSynCenter.h"
+#include "support/ModelFolder.h"
 #include "support/NoDevicesBackend.h"
 
 #include <QHash>
@@ -190,17 +191,9 @@ public:
         }
         if (!HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()))
             return false;
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<ViewConnecter>(owner, index, descriptor);
-        });
-        const QString folder = programDir.path() + "/data/devices";
-        if (!QDir().mkpath(folder))
+        testenv::UseConnecter<ViewConnecter>();
+        if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        for (int i = 0; i < kCount; ++i) {
-            QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
-            if (!f.open(QIODevice::WriteOnly) || f.write(Descriptor(i)) <= 0)
-                return false;
-        }
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)
             return false;
