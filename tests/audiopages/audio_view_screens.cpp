@@ -6,6 +6,7 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
 #include "widgets/ModalAnswerHook.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,26 +23,17 @@ int g_failures = 0;
 
 void Shoot(QWidget* w, const QString& name)
 {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x11, 0x11, 0x11));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
+    if (!screens::Render(w, g_out + "/" + name + ".png", QColor(0x11, 0x11, 0x11)))
         ++g_failures;
-    }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_out = screens::SetUp(app, argc, argv, "audio_view_screens");
+    if (g_out.isEmpty())
+        return 2;
     ScriptedModalAnswers anyBox;
     World world;
     if (!world.Init() || !world.ConnectChip(kCmFull)) {

@@ -25,15 +25,8 @@ int g_failures = 0;
 
 void Shoot(QWidget* w, const QString& name)
 {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
+    if (!screens::RenderDark(w, g_out + "/" + name + ".png"))
         ++g_failures;
-    }
 }
 
 // The page and its secondary widget side by side, as the view lays them out.

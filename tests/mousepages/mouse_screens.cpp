@@ -3,6 +3,7 @@
 #include "MousePagesFixture.h"
 #include "app/TabBarDev.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,33 +15,19 @@ namespace {
 QString g_out;
 int g_failures = 0;
 
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
 void Shoot(QWidget* w, const QString& name)
 {
-    Settle();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
+    if (!screens::RenderDark(w, g_out + "/" + name + ".png"))
         ++g_failures;
-    }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_out = screens::SetUp(app, argc, argv, "mouse_screens");
+    if (g_out.isEmpty())
+        return 2;
 
     MouseRig rig;
     MouseFlashDataMap block = SampleBlock();

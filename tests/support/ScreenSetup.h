@@ -2,6 +2,7 @@
 // The common start of the screenshot programs: the output folder from the one argument, the
 // program's shipped fonts and its style sheet, so the pictures look like the running program.
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -30,17 +31,20 @@ inline QString SetUp(QApplication& app, int argc, char** argv, const char* progr
     return outDir;
 }
 
-// Renders a settled widget over the program's dark background into path; false when not written.
-inline bool RenderDark(QWidget* w, const QString& path)
+// Renders a settled widget over background into path; false (after a line on stderr) when not written.
+inline bool Render(QWidget* w, const QString& path, const QColor& background)
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
+    shot.fill(background);
     w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     if (shot.save(path))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
 }
+
+// The same over the program's dark background.
+inline bool RenderDark(QWidget* w, const QString& path) { return Render(w, path, QColor(0x16, 0x18, 0x1d)); }
 } // namespace screens

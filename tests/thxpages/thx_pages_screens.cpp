@@ -8,6 +8,7 @@
 #include "pages/audio/PropertySpatial.h"
 #include "pages/audio/PropertyThxMic.h"
 #include "pages/audio/PropertyVolumeTHX.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,26 +39,17 @@ void Shoot(::Property* page, const QString& name)
     page->RetranslateUI();
     frame.resize(1200, 760);
     frame.show();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(frame.size());
-    shot.fill(QColor(0x11, 0x11, 0x11));
-    frame.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
+    if (!screens::Render(&frame, g_out + "/" + name + ".png", QColor(0x11, 0x11, 0x11)))
         ++g_failures;
-    }
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_out = screens::SetUp(app, argc, argv, "thx_pages_screens");
+    if (g_out.isEmpty())
+        return 2;
 
     ThxPropertiesClient::SetReadyWait(300ms);
     audiotest::BackendScope audio;
