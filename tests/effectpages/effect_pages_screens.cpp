@@ -1,7 +1,6 @@
 // Pictures of the sample-rate, environment, surround, sound-effect control and device information
 // pages, each beside its secondary widget, for a person to look at.
 #include "../audiopages/AudioPagesFixture.h"
-#include "BuiltPage.h"
 
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertyEM.h"
