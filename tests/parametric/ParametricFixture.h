@@ -11,6 +11,7 @@
 #include "device/ParamSynCenter.h"
 #include "pages/eq/EqConfig.h"
 #include "support/NoDevicesBackend.h"
+#include "support/FakeHub.h"
 #include "support/ModelFolder.h"
 #include "support/TestEnv.h"
 
@@ -82,12 +83,8 @@ public:
 // The THX driver's equaliser parameters on a hub: 10 "EQ_enable", 11 "EQ_open", 12..21 the
 // graphic gains, 22 "Multi_eq_enabled", 23..62 the bands' flags, gains, frequencies and Qs, and
 // the microphone's 153 "EQ_mic_enable", 154 "EQ_mic_open", 155..164 gains.
-class ThxHub {
+class ThxHub : public testenv::FakeHub {
 public:
-    ParamSynCenter hub{nullptr, 176};
-    QHash<int, QVariant> device;
-    QList<QPair<int, QVariant>> writes;
-
     ThxHub()
     {
         const EqConfig standard(true);
@@ -108,34 +105,12 @@ public:
         for (int i = 155; i <= 164; ++i)
             Add(i, 0.0f);
     }
-    int WritesOf(int id) const
-    {
-        int n = 0;
-        for (const auto& w : writes)
-            n += w.first == id;
-        return n;
-    }
     int BandWrites() const
     {
         int n = 0;
         for (const auto& w : writes)
             n += w.first >= 33 && w.first <= 62;
         return n;
-    }
-
-private:
-    void Add(int id, const QVariant& value, bool echo = false)
-    {
-        device[id] = value;
-        auto* ep = new ParamEndpoint(
-            &hub, kEndpointDevice,
-            [this, id](EndpointType, const QVariant& v) {
-                writes.append({id, v});
-                device[id] = v;
-            },
-            [this, id](EndpointType) { return device.value(id); });
-        hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), value.metaType().id(), ep, false, echo,
-                                           false, false));
     }
 };
 
