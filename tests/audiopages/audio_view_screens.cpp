@@ -18,21 +18,14 @@
 using namespace viewtest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Shoot(QWidget* w, const QString& name)
-{
-    if (!screens::Render(w, g_out + "/" + name + ".png", QColor(0x11, 0x11, 0x11)))
-        ++g_failures;
-}
+screens::Shots g_shots{QString(), QColor(0x11, 0x11, 0x11)};
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = screens::SetUp(app, argc, argv, "audio_view_screens");
-    if (g_out.isEmpty())
+    g_shots.folder = screens::SetUp(app, argc, argv, "audio_view_screens");
+    if (g_shots.folder.isEmpty())
         return 2;
     ScriptedModalAnswers anyBox;
     World world;
@@ -57,12 +50,12 @@ int main(int argc, char** argv)
     view->setStyleSheet(view->styleSheet() + "AudioPropertiesView{background:#16181d;}");
     view->setAttribute(Qt::WA_StyledBackground);
     view->show();
-    Shoot(view, "audio_view_volume_wide");
+    g_shots.Take(view, "audio_view_volume_wide");
     view->resize(1300, 1000);
-    Shoot(view, "audio_view_volume_narrow");
+    g_shots.Take(view, "audio_view_volume_narrow");
     view->resize(1600, 1000);
     view->GroupBar()->GetButtons().last()->click();
-    Shoot(view, "audio_view_microphone");
+    g_shots.Take(view, "audio_view_microphone");
     delete view;
-    return g_failures ? 1 : 0;
+    return g_shots.failures ? 1 : 0;
 }

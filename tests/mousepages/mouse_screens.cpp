@@ -12,21 +12,14 @@
 using namespace mousepagestest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Shoot(QWidget* w, const QString& name)
-{
-    if (!screens::RenderDark(w, g_out + "/" + name + ".png"))
-        ++g_failures;
-}
+screens::Shots g_shots;
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = screens::SetUp(app, argc, argv, "mouse_screens");
-    if (g_out.isEmpty())
+    g_shots.folder = screens::SetUp(app, argc, argv, "mouse_screens");
+    if (g_shots.folder.isEmpty())
         return 2;
 
     MouseRig rig;
@@ -49,14 +42,14 @@ int main(int argc, char** argv)
         view.show();
         emit JMHidMessage::Instance()->UpdateBatteryStatue(battery);
         view.TabBar()->SetCurrentIndex(1);
-        Shoot(&view, "mouse_performance");
+        g_shots.Take(&view, "mouse_performance");
         view.TabBar()->SetCurrentIndex(3);
         emit JMHidMessage::Instance()->deviceUpeateUIStatue(JMHidMessage::Instance()->currentFlashData);
-        Shoot(&view, "mouse_builtin");
+        g_shots.Take(&view, "mouse_builtin");
         view.LoadingOverlay()->show();
         view.LoadingOverlay()->raise();
-        Shoot(&view, "mouse_loading");
+        g_shots.Take(&view, "mouse_loading");
     }
     rig.Shutdown();
-    return g_failures == 0 ? 0 : 1;
+    return g_shots.failures == 0 ? 0 : 1;
 }

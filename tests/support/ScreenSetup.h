@@ -47,4 +47,17 @@ inline bool Render(QWidget* w, const QString& path, const QColor& background)
 
 // The same over the program's dark background.
 inline bool RenderDark(QWidget* w, const QString& path) { return Render(w, path, QColor(0x16, 0x18, 0x1d)); }
+
+// The pictures of one run: each named into the output folder, those not written counted.
+struct Shots {
+    QString folder;
+    QColor background{0x16, 0x18, 0x1d};
+    int failures = 0;
+
+    void Take(QWidget* w, const QString& name)
+    {
+        if (!Render(w, folder + "/" + name + ".png", background))
+            ++failures;
+    }
+};
 } // namespace screens

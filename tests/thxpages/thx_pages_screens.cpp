@@ -22,8 +22,7 @@
 using namespace thxtest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
+screens::Shots g_shots{QString(), QColor(0x11, 0x11, 0x11)};
 
 // The page beside its secondary widget, as the view shows them. The page goes first, so no
 // endpoint of it outlives its widgets.
@@ -39,16 +38,15 @@ void Shoot(::Property* page, const QString& name)
     page->RetranslateUI();
     frame.resize(1200, 760);
     frame.show();
-    if (!screens::Render(&frame, g_out + "/" + name + ".png", QColor(0x11, 0x11, 0x11)))
-        ++g_failures;
+    g_shots.Take(&frame, name);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = screens::SetUp(app, argc, argv, "thx_pages_screens");
-    if (g_out.isEmpty())
+    g_shots.folder = screens::SetUp(app, argc, argv, "thx_pages_screens");
+    if (g_shots.folder.isEmpty())
         return 2;
 
     ThxPropertiesClient::SetReadyWait(300ms);
@@ -99,5 +97,5 @@ int main(int argc, char** argv)
     Shoot(new PropertySpatial(nullptr, mgr->GetParamSynCenter(0), 0), "thx_spatial_off");
     AudioDriver_ThxMgr::Release();
     hsfix::StopRegistry();
-    return g_failures == 0 ? 0 : 1;
+    return g_shots.failures == 0 ? 0 : 1;
 }
