@@ -4,10 +4,12 @@
 #include <QApplication>
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -59,5 +61,25 @@ struct Shots {
         if (!Render(w, folder + "/" + name + ".png", background))
             ++failures;
     }
+    // The widget as it paints itself, its own background included.
+    void Grab(QWidget* w, const QString& name)
+    {
+        const QString path = folder + "/" + name + ".png";
+        if (!w->grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
 };
+
+// Lets the event loop run for ms of real time, for simulated devices that answer on their own threads.
+inline void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+}
 } // namespace screens
