@@ -8,6 +8,7 @@
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
+#include "device/PackageUnpacker.h"
 #include "device/ResourceDownloadMgr.h"
 #include "widgets/ACMessageBox.h"
 
@@ -18,7 +19,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QProcess>
 #include <QSaveFile>
 #include <QSslConfiguration>
 #include <QUrl>
@@ -270,77 +270,19 @@ void UpgradeCenter::OnDownloadError(DownloadError, QString text)
               1);
 }
 
-QProcess* UpgradeCenter::StartUnpacker(int deviceIndex, const QStringList& arguments)
-{
-    auto* process = new QProcess(this);
-    unpackers.removeAll(QPointer<QProcess>());
-    unpackers.append(process);
-    connect(process, &QProcess::errorOccurred, this, [this, process, deviceIndex](QProcess::ProcessError error) {
-        LOG(ERROR) << "Zip process error occurred: " << static_cast<int>(error);
-        // A program that never started reports no finish.
-        if (error == QProcess::FailedToStart) {
-            LOG(ERROR) << "Failed to start zip process to extract firmware package.";
-            if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
-                info->SetDownloadState(3);
-            process->deleteLater();
-        }
-    });
-    const QString program = ResourceDownloadMgr::SevenZipProgram();
-    process->setProgram(program.isEmpty() ? QStringLiteral("7z") : program);
-    process->setArguments(arguments);
-    return process;
-}
-
 void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, QString zipPath)
 {
     const QString dir = DeviceFolder(deviceIndex) + QStringLiteral("/");
     EnsureDirExists(dir);
-    // Listed first: an entry that would land outside the device's folder refuses the package.
-    QProcess* listing = StartUnpacker(deviceIndex, {QStringLiteral("l"), QStringLiteral("-slt"), zipPath});
-    connect(listing, &QProcess::finished, this, [this, listing, deviceIndex, zipPath, dir](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0) {
-            LOG(ERROR) << "Cannot list firmware package " << zipPath << ", 7-Zip exit code " << code;
-            if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
-                info->SetDownloadState(3);
-            listing->deleteLater();
+    unpacker->Unpack(zipPath, [dir] { return dir; }, [this, deviceIndex](PackageUnpacker::Result result) {
+        const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+        if (!info)
+            return;
+        if (result != PackageUnpacker::kUnpacked) {
+            info->SetDownloadState(3);
             return;
         }
-        OnListingFinished(listing, deviceIndex, zipPath, dir);
+        ReloadFirmwareInfo(deviceIndex);
+        info->SetDownloadState(info->GetPackageState() == 2 ? 0 : 3);
     });
-    listing->start(QIODevice::ReadOnly);
-}
-
-void UpgradeCenter::OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, const QString& dir)
-{
-    process->deleteLater();
-    const QStringList unsafe = ResourceDownloadMgr::UnsafeEntries(QString::fromUtf8(process->readAllStandardOutput()));
-    if (!unsafe.isEmpty()) {
-        LOG(ERROR) << "Firmware package " << zipPath << " refused, entries outside the device folder: "
-                   << unsafe.join(QStringLiteral(", "));
-        if (const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex))
-            info->SetDownloadState(3);
-        return;
-    }
-    QProcess* unpacker =
-        StartUnpacker(deviceIndex, {QStringLiteral("x"), zipPath, QStringLiteral("-o") + dir, QStringLiteral("-y")});
-    connect(unpacker, &QProcess::finished, this, [this, unpacker, deviceIndex](int code, QProcess::ExitStatus status) {
-        OnUnpackFinished(unpacker, deviceIndex, code, static_cast<int>(status));
-    });
-    unpacker->start(QIODevice::ReadWrite);
-}
-
-void UpgradeCenter::OnUnpackFinished(QProcess* process, int deviceIndex, int exitCode, int exitStatus)
-{
-    process->deleteLater();
-    const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
-    if (!info)
-        return;
-    if (exitStatus != QProcess::NormalExit || exitCode != 0) {
-        LOG(ERROR) << "Unpacking the firmware package of " << DeviceMgr::Instance()->GetDeviceId(deviceIndex)
-                   << " failed, 7-Zip exit code " << exitCode;
-        info->SetDownloadState(3);
-        return;
-    }
-    ReloadFirmwareInfo(deviceIndex);
-    info->SetDownloadState(info->GetPackageState() == 2 ? 0 : 3);
 }

@@ -11,6 +11,7 @@
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
+#include "device/PackageUnpacker.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QDir>
@@ -21,7 +22,6 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -74,6 +74,7 @@ UpgradeCenter::UpgradeCenter(QWidget* parent) : QWidget(parent)
     BuildLayout();
 
     downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());
+    unpacker = new PackageUnpacker("firmware", this);
     connect(downloader, &DownloadHelper::downloadProgress, this, &UpgradeCenter::OnDownloadProgress);
     connect(downloader, &DownloadHelper::downloadTaskEnded, this, &UpgradeCenter::OnDownloadTaskEnded);
     connect(downloader, &DownloadHelper::errorOccurred, this, &UpgradeCenter::OnDownloadError);
@@ -103,13 +104,7 @@ UpgradeCenter::~UpgradeCenter()
         checkReply->abort();
         checkReply->deleteLater();
     }
-    for (const QPointer<QProcess>& p : unpackers) {
-        if (p) {
-            p->disconnect(this);
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
+    delete unpacker; // kills what still runs, unreported
     // The rows go first, each waiting for its worker, while everything a worker reads still exists.
     delete upgradeTable;
     delete pairTable;

@@ -16,7 +16,7 @@ class DeviceFirmwareInfo;
 class PairTableModel;
 class QLabel;
 class QNetworkReply;
-class QProcess;
+class PackageUnpacker;
 class QTableView;
 class RatioTableView;
 class UpgradeItem;
@@ -98,9 +98,6 @@ private:
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void OnDownloadTaskEnded();
     void OnDownloadError(DownloadError error, QString text);
-    void OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, const QString& dir);
-    void OnUnpackFinished(QProcess* process, int deviceIndex, int exitCode, int exitStatus);
-    QProcess* StartUnpacker(int deviceIndex, const QStringList& arguments);
     // Shows a box once the running handler has returned (network and process handlers run none).
     void TellLater(const QString& title, const QString& text, int type);
 
@@ -117,5 +114,5 @@ private:
     std::map<int, std::shared_ptr<DeviceFirmwareInfo>> firmwareRecords;
     DownloadHelper* downloader = nullptr;
     QPointer<QNetworkReply> checkReply;
-    QList<QPointer<QProcess>> unpackers;
+    PackageUnpacker* unpacker = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "app/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
+#include "device/PackageUnpacker.h"
 #include "device/UserNotifier.h"
 #include "platform/ResourcePackage.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -39,6 +41,7 @@ QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_dow
 ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     : QObject(owner)
     , owner(owner)
+    , unpacker(new PackageUnpacker("resource", this))
 {
     // Without a data folder (paths not set up) there is nowhere to keep the state.
     if (!g_appDataDir.isEmpty()) {
@@ -57,13 +60,7 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
 ResourceDownloadMgr::~ResourceDownloadMgr()
 {
     hashPool.waitForDone(); // their queued results are dropped with this object
-    for (const QPointer<QProcess>& p : unpackers) {
-        if (p) {
-            p->disconnect(this);
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
+    delete unpacker; // kills what still runs, unreported
 }
 
 bool ResourceDownloadMgr::IsValidIndex(int deviceIndex) const
@@ -168,12 +165,7 @@ void ResourceDownloadMgr::Stop()
     stopped = true;
     hashPool.waitForDone();
     downloader->AbortDownload();
-    for (const QPointer<QProcess>& p : unpackers) {
-        if (p && p->state() != QProcess::NotRunning) {
-            p->kill();
-            p->waitForFinished(3000);
-        }
-    }
+    unpacker->KillAll();
     SaveLastDownloadState();
 }
 
@@ -385,26 +377,6 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
     return unsafe;
 }
 
-QProcess* ResourceDownloadMgr::StartUnpacker(int deviceIndex, const QStringList& arguments)
-{
-    const QString program = SevenZipProgram();
-    auto* process = new QProcess(this);
-    unpackers.removeAll(QPointer<QProcess>());
-    unpackers.append(process);
-    connect(process, &QProcess::errorOccurred, this, [this, process, deviceIndex](QProcess::ProcessError error) {
-        LOG(ERROR) << "Zip process error occurred: " << static_cast<int>(error);
-        // A program that never started reports no finish: fail the device here.
-        if (error == QProcess::FailedToStart) {
-            LOG(ERROR) << "Failed to start zip process to extract resource package.";
-            SetState(deviceIndex, kResourceFailed);
-            process->deleteLater();
-        }
-    });
-    process->setProgram(program.isEmpty() ? QStringLiteral("7z") : program);
-    process->setArguments(arguments);
-    return process;
-}
-
 void ResourceDownloadMgr::InstallResource(int deviceIndex, QString zipPath)
 {
     SetState(deviceIndex, kResourceInstalling);
@@ -416,32 +388,22 @@ void ResourceDownloadMgr::InstallResource(int deviceIndex, QString zipPath)
         SetState(deviceIndex, kResourceFailed);
         return;
     }
-    // List first: entries that would land outside the device's folder refuse the whole package.
-    QProcess* listing = StartUnpacker(deviceIndex, {QStringLiteral("l"), QStringLiteral("-slt"), zipPath});
-    connect(listing, &QProcess::finished, this,
-            [this, listing, deviceIndex, zipPath](int exitCode, QProcess::ExitStatus status) {
-                OnListingFinished(listing, deviceIndex, zipPath, exitCode, status);
-            });
-    listing->start(QIODevice::ReadOnly);
-}
-
-void ResourceDownloadMgr::OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
-                                            QProcess::ExitStatus status)
-{
-    process->deleteLater();
-    if (stopped)
-        return SetState(deviceIndex, kResourceFailed);
-    if (status != QProcess::NormalExit || exitCode != 0) {
-        LOG(ERROR) << "Cannot list resource package " << zipPath << ", 7-Zip exit code " << exitCode;
-        return SetState(deviceIndex, kResourceFailed);
-    }
-    const QStringList unsafe = UnsafeEntries(QString::fromUtf8(process->readAllStandardOutput()));
-    if (!unsafe.isEmpty()) {
-        LOG(ERROR) << "Resource package " << zipPath << " refused, entries outside the device folder: "
-                   << unsafe.join(QStringLiteral(", "));
-        return SetState(deviceIndex, kResourceFailed);
-    }
-    Extract(deviceIndex, zipPath);
+    // The device's folder is emptied only once the listing has shown the package safe.
+    const auto prepareFolder = [this, deviceIndex]() {
+        QString folder;
+        if (stopped)
+            return folder;
+        if (!ResetDeviceFolder(owner->GetDevice(deviceIndex)->id, &folder)) {
+            LOG(ERROR) << "Cannot prepare the resource folder of device " << deviceIndex;
+            folder.clear();
+        }
+        return folder;
+    };
+    unpacker->Unpack(zipPath, prepareFolder, [this, deviceIndex, zipPath](PackageUnpacker::Result result) {
+        if (result == PackageUnpacker::kNotUnpacked)
+            return SetState(deviceIndex, kResourceFailed);
+        OnExtractFinished(deviceIndex, zipPath, result == PackageUnpacker::kUnpacked);
+    });
 }
 
 bool ResourceDownloadMgr::ResetDeviceFolder(const QString& deviceId, QString* folder)
@@ -467,29 +429,9 @@ bool ResourceDownloadMgr::ResetDeviceFolder(const QString& deviceId, QString* fo
     return EnsureDirExists(*folder);
 }
 
-void ResourceDownloadMgr::Extract(int deviceIndex, const QString& zipPath)
+void ResourceDownloadMgr::OnExtractFinished(int deviceIndex, const QString& zipPath, bool unpacked)
 {
-    QString folder;
-    if (!ResetDeviceFolder(owner->GetDevice(deviceIndex)->id, &folder)) {
-        LOG(ERROR) << "Cannot prepare the resource folder of device " << deviceIndex;
-        return SetState(deviceIndex, kResourceFailed);
-    }
-    QProcess* process = StartUnpacker(
-        deviceIndex, {QStringLiteral("x"), zipPath, QStringLiteral("-o") + folder, QStringLiteral("-y")});
-    connect(process, &QProcess::finished, this,
-            [this, process, deviceIndex, zipPath](int exitCode, QProcess::ExitStatus status) {
-                OnExtractFinished(process, deviceIndex, zipPath, exitCode, status);
-            });
-    process->start();
-}
-
-void ResourceDownloadMgr::OnExtractFinished(QProcess* process, int deviceIndex, const QString& zipPath,
-                                            int exitCode, QProcess::ExitStatus status)
-{
-    process->deleteLater();
-    if (status != QProcess::NormalExit || exitCode != 0 || stopped) {
-        if (status != QProcess::NormalExit || exitCode != 0)
-            LOG(ERROR) << "Unpacking " << zipPath << " failed, 7-Zip exit code " << exitCode;
+    if (!unpacked || stopped) {
         owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
         emit deviceResourceStateChanged(deviceIndex);
         return;

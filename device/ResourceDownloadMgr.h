@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QPointer>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
@@ -13,6 +11,7 @@
 #include <functional>
 
 class DeviceMgr;
+class PackageUnpacker;
 
 // Fetches and installs device resource packages, one device at a time: asks the server which
 // package fits the expected version, downloads it (or reuses a zip with the right MD5), unpacks it
@@ -62,12 +61,7 @@ private:
 
     bool IsValidIndex(int deviceIndex) const;
     void SetState(int deviceIndex, int state);
-    void OnListingFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
-                           QProcess::ExitStatus status);
-    void Extract(int deviceIndex, const QString& zipPath);
-    void OnExtractFinished(QProcess* process, int deviceIndex, const QString& zipPath, int exitCode,
-                           QProcess::ExitStatus status);
-    QProcess* StartUnpacker(int deviceIndex, const QStringList& arguments);
+    void OnExtractFinished(int deviceIndex, const QString& zipPath, bool unpacked);
     bool ResetDeviceFolder(const QString& deviceId, QString* folder);
 
     DeviceMgr* owner;
@@ -75,7 +69,7 @@ private:
     QList<int> queue;
     int currentDevice = -1;
     QString stateFilePath;
-    QList<QPointer<QProcess>> unpackers;
+    PackageUnpacker* unpacker;
     bool stopped = false;
     QThreadPool hashPool;
 };

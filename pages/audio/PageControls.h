@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers the THX pages share for their rows and sliders: hub setters put a value into a
+// Small helpers the volume and THX pages share for their rows and sliders: hub setters put a value into a
 // control only when it differs, so a pushed value re-reports at most once.
 #include "audio/SysAudioHelper.h"
 #include "pages/audio/Property.h"
@@ -10,6 +10,8 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QObject>
+#include <QSlider>
 #include <QStringList>
 
 namespace pagecontrols {
@@ -64,5 +66,41 @@ inline void ShowDefaultDevice(VolumeSlider* main, VolumeSlider* chat, int type, 
     else if (type == SysAudioHelper::ChatRender && chat)
         chat->SetDefaultDevice(isDefault);
 }
+
+// The game and chat volume rows both volume pages start with: each slider reports its level (2, 5)
+// and redraws the mute icons, which follow the levels; the chat switch reports 4.
+struct VolumePair {
+    TipCheckLabel* mainRow;
+    VolumeSlider* mainSlider;
+    TipCheckLabel* chatRow;
+    VolumeSlider* chatSlider;
+
+    void ShowMuteLevels() const
+    {
+        Box(mainRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(mainSlider->GetSlider()->value())));
+        Box(chatRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(chatSlider->GetSlider()->value())));
+    }
+    void Connect(Property* page) const
+    {
+        const VolumePair pair = *this;
+        QObject::connect(mainSlider->GetSlider(), &QSlider::valueChanged, page, [page, pair] {
+            page->ReportChange(2);
+            pair.ShowMuteLevels();
+        });
+        QObject::connect(Box(chatRow), &QCheckBox::stateChanged, page, [page] { page->ReportChange(4); });
+        QObject::connect(chatSlider->GetSlider(), &QSlider::valueChanged, page, [page, pair] {
+            page->ReportChange(5);
+            pair.ShowMuteLevels();
+        });
+    }
+    // Parameter 3, the chat endpoint: its row and slider, and both sliders' default-device marks.
+    void ShowChat(bool on) const
+    {
+        chatRow->setVisible(on);
+        chatSlider->setVisible(on);
+        mainSlider->SetDefaultDeviceVisible(on);
+        chatSlider->SetDefaultDeviceVisible(on);
+    }
+};
 
 } // namespace pagecontrols

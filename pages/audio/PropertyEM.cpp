@@ -88,14 +88,11 @@ QWidget* PropertyEM::InitUI()
         quickRow->addWidget(b);
     }
 
-    roomLabel = new QLabel;
-    roomLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
-    const RoomButtons rooms = MakeRoomButtons(this);
+    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(104); });
+    roomLabel = rooms.caption;
     smallButton = rooms.small;
     mediumButton = rooms.medium;
     largeButton = rooms.large;
-    for (QPushButton* b : {smallButton, mediumButton, largeButton})
-        connect(b, &QPushButton::clicked, this, [this] { ReportChange(104); });
 
     v->addWidget(enableRow);
     v->addWidget(environmentLabel);

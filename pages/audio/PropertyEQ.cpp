@@ -7,11 +7,11 @@
 #include "device/ParamSynCenter.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqPresetFile.h"
+#include "pages/eq/EqUnsavedHint.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/SubEQItem.h"
 #include "widgets/EQSlider.h"
 #include "widgets/IconButton.h"
-#include "widgets/ImageView.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QButtonGroup>
@@ -318,23 +318,8 @@ QWidget* PropertyEQ::BuildSubPresetRow()
 
 QWidget* PropertyEQ::BuildHintRow()
 {
-    hintRow = new QWidget;
-    auto* h = new QHBoxLayout(hintRow);
-    h->setContentsMargins(0, 0, 0, 0);
-    h->setSpacing(0);
-    h->addWidget(new ImageView(nullptr, QStringLiteral(":/ARVELOConnect/eq_warn")));
-    h->addSpacing(5);
-    auto* hint = new QLabel;
-    hint->setStyleSheet(QStringLiteral(
-        "QLabel{font-size:14px;border-width:4px;border-image:url(:/ARVELOConnect/eq_saveas_border) 4 4 4 4 stretch;}"));
-    hint->setText(QStringLiteral("<span style=\"color:#ffffff;\">%1</span>"
-                                 "<span style=\"color:#FF1E3F;font-size:14px;\">%2</span>"
-                                 "<span style=\"color:#ffffff;font-size:14px;\">%3</span>")
-                      .arg(tr("The adjusted EQ has not been saved. Please click the"), tr(" 'Save As' "),
-                           tr("button to prevent data loss when switching pages.")));
-    h->addWidget(hint);
-    h->addStretch();
-    hintRow->setFixedWidth(1);
+    hintRow = equnsaved::MakeRow(0, tr("The adjusted EQ has not been saved. Please click the"), tr(" 'Save As' "),
+                                 tr("button to prevent data loss when switching pages."));
     return hintRow;
 }
 
@@ -562,14 +547,7 @@ void PropertyEQ::UpdateUnsavedHint()
         && !AllZero(currentGains) && saveAsButton->isEnabled();
     if (show)
         show = !SameGains(currentGains, entries[selectType][selectIndex].SelectedGains());
-    if (show) {
-        hintRow->setMinimumWidth(0);
-        hintRow->setMaximumWidth(16777215);
-    } else {
-        hintRow->setFixedWidth(1);
-    }
-    saveAsButton->setVisible(show);
-    restoreButton->setVisible(show);
+    equnsaved::Show(hintRow, saveAsButton, restoreButton, show);
 }
 
 bool PropertyEQ::IsHubEqFlat() const

@@ -18,24 +18,14 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+using pagecontrols::Box;
+using pagecontrols::SetChecked;
+using pagecontrols::SetSlider;
+
 namespace {
 const QColor kRowColour(0x11, 0x11, 0x11);
 const QColor kPanelColour(0x2F, 0x2F, 0x2F);
 const QStringList kPercentTicks{QStringLiteral("0"), QStringLiteral("100")};
-
-QCheckBox* Box(TipCheckLabel* row) { return row->GetCheckBox(); }
-
-void SetChecked(TipCheckLabel* row, bool on)
-{
-    if (Box(row)->isChecked() != on)
-        Box(row)->setChecked(on);
-}
-
-void SetSlider(QSlider* slider, int value)
-{
-    if (slider->value() != value)
-        slider->setValue(value);
-}
 
 LabeledSlider* PanelSlider(int minimum, int maximum, int pageStep, int restore)
 {
@@ -168,15 +158,8 @@ QWidget* PropertyVolume::InitUI()
     v->addStretch();
 
     connect(Box(mainRow), &QCheckBox::stateChanged, this, [this] { ReportChange(1); });
-    connect(mainSlider->GetSlider(), &QSlider::valueChanged, this, [this] {
-        ReportChange(2);
-        UpdateMuteIcons();
-    });
-    connect(Box(chatRow), &QCheckBox::stateChanged, this, [this] { ReportChange(4); });
-    connect(chatSlider->GetSlider(), &QSlider::valueChanged, this, [this] {
-        ReportChange(5);
-        UpdateMuteIcons();
-    });
+    const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
+    volumes.Connect(this);
     connect(leftSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(7); });
     connect(rightSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(9); });
     connect(Box(noiseRow), &QCheckBox::stateChanged, this, [this] { ReportChange(64); });
@@ -185,14 +168,8 @@ QWidget* PropertyVolume::InitUI()
     connect(Box(brilliantRow), &QCheckBox::stateChanged, this, [this] { ReportChange(85); });
     connect(Box(bassRow), &QCheckBox::stateChanged, this, [this] { ReportChange(88); });
     connect(Box(clarityRow), &QCheckBox::stateChanged, this, [this] { ReportChange(92); });
-    UpdateMuteIcons();
+    volumes.ShowMuteLevels();
     return pageWidget;
-}
-
-void PropertyVolume::UpdateMuteIcons()
-{
-    Box(mainRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(mainSlider->GetSlider()->value())));
-    Box(chatRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(chatSlider->GetSlider()->value())));
 }
 
 void PropertyVolume::BuildEffectGroups()
@@ -365,12 +342,8 @@ void PropertyVolume::BindUI2DataCenter()
             Enable(w, !v.toBool());
     }, checkGetter(mainRow));
     BindControl(2, mainSlider, volumeSetter(mainS), sliderGetter(mainS));
-    BindParam(3, [this](const QVariant& v) {
-        chatRow->setVisible(v.toBool());
-        chatSlider->setVisible(v.toBool());
-        mainSlider->SetDefaultDeviceVisible(v.toBool());
-        chatSlider->SetDefaultDeviceVisible(v.toBool());
-    }, nullptr);
+    const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
+    BindParam(3, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
     BindControl(4, Box(chatRow), [this](const QVariant& v) {
         SetChecked(chatRow, v.toBool());
         Enable(chatSlider, !v.toBool());

@@ -71,7 +71,6 @@ signals:
 
 private:
     void OnDefaultDeviceChanged(int type, bool bActive);
-    void UpdateMuteIcons();
     void ArrangeEffects();
     void BuildEffectGroups();
 

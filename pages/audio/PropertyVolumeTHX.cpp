@@ -96,15 +96,8 @@ QWidget* PropertyVolumeTHX::InitUI()
     v->addStretch();
 
     connect(Box(mainRow), &QCheckBox::stateChanged, this, &PropertyVolumeTHX::OnMainMuteChanged);
-    connect(mainSlider->GetSlider(), &QSlider::valueChanged, this, [this] {
-        ReportChange(2);
-        UpdateMuteIcons();
-    });
-    connect(Box(chatRow), &QCheckBox::stateChanged, this, [this] { ReportChange(4); });
-    connect(chatSlider->GetSlider(), &QSlider::valueChanged, this, [this] {
-        ReportChange(5);
-        UpdateMuteIcons();
-    });
+    const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
+    volumes.Connect(this);
     connect(Box(micRow), &QCheckBox::stateChanged, this, [this] { ReportChange(111); });
     connect(micSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(112); });
     connect(Box(autoSwitchRow), &QCheckBox::stateChanged, this, [this] {
@@ -137,12 +130,6 @@ void PropertyVolumeTHX::OnMainMuteChanged()
         record->connecter->SetDeviceMute(Box(mainRow)->isChecked());
 }
 
-void PropertyVolumeTHX::UpdateMuteIcons()
-{
-    Box(mainRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(mainSlider->GetSlider()->value())));
-    Box(chatRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(chatSlider->GetSlider()->value())));
-}
-
 QWidget* PropertyVolumeTHX::InitExtraUI()
 {
     if (!extraWidget)
@@ -169,12 +156,8 @@ void PropertyVolumeTHX::BindUI2DataCenter()
     BindParam(0, showBoth(mainRow, mainSlider), nullptr);
     BindSwitch(this, 1, mainRow, mainSlider, false);
     bindVolume(2, mainSlider, mainSlider->GetSlider());
-    BindParam(3, [this](const QVariant& v) {
-        chatRow->setVisible(v.toBool());
-        chatSlider->setVisible(v.toBool());
-        mainSlider->SetDefaultDeviceVisible(v.toBool());
-        chatSlider->SetDefaultDeviceVisible(v.toBool());
-    }, nullptr);
+    const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
+    BindParam(3, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
     BindSwitch(this, 4, chatRow, chatSlider, false);
     bindVolume(5, chatSlider, chatSlider->GetSlider());
     if (!DeviceMgr::Instance()->GetCapability(deviceIndex, QStringLiteral("eq_mic"))) {

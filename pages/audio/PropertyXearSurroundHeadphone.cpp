@@ -71,14 +71,11 @@ QWidget* PropertyXearSurroundHeadphone::InitUI()
         modeRow->addStretch();
     }
 
-    roomLabel = new QLabel;
-    roomLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
-    const RoomButtons rooms = MakeRoomButtons(this);
+    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(98); });
+    roomLabel = rooms.caption;
     smallButton = rooms.small;
     mediumButton = rooms.medium;
     largeButton = rooms.large;
-    for (QPushButton* b : {smallButton, mediumButton, largeButton})
-        connect(b, &QPushButton::clicked, this, [this] { ReportChange(98); });
     maxRow = new TipCheckLabel(nullptr, false, true, false);
 
     v->addWidget(enableRow);

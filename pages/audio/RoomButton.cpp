@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -20,20 +21,23 @@ QPushButton* MakeRoomButton(const char* image)
 }
 } // namespace
 
-RoomButtons MakeRoomButtons(QObject* groupOwner)
+RoomButtons MakeRoomButtons(QObject* owner, const std::function<void()>& clicked)
 {
     RoomButtons r;
+    r.caption = new QLabel;
+    r.caption->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
     r.row = new QHBoxLayout;
     r.row->setContentsMargins(0, 0, 0, 0);
     r.row->setSpacing(40);
     r.small = MakeRoomButton("room_small");
     r.medium = MakeRoomButton("room_medium");
     r.large = MakeRoomButton("room_large");
-    auto* group = new QButtonGroup(groupOwner);
+    auto* group = new QButtonGroup(owner);
     group->setExclusive(true);
     for (QPushButton* b : {r.small, r.medium, r.large}) {
         r.row->addWidget(b, 0, Qt::AlignHCenter);
         group->addButton(b);
+        QObject::connect(b, &QPushButton::clicked, owner, clicked);
     }
     return r;
 }

@@ -10,6 +10,7 @@
 #include "pages/eq/EqPresetFile.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/EqProfileSection.h"
+#include "pages/eq/EqUnsavedHint.h"
 #include "pages/eq/SubEQItem.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
@@ -18,7 +19,6 @@
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconTipButton.h"
-#include "widgets/ImageView.h"
 #include "widgets/MainSliderParamControl.h"
 #include "widgets/TipButton.h"
 #include "widgets/TipCheckLabel.h"
@@ -95,25 +95,6 @@ QScrollArea* ScrollArea(QVBoxLayout** inner, int spacing)
     area->setWidget(widget);
     *inner = layout;
     return area;
-}
-
-QWidget* HintRow()
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(55, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new ImageView(nullptr, QStringLiteral(":/ARVELOConnect/eq_warn")));
-    layout->addSpacing(5);
-    auto* label = new QLabel;
-    label->setMinimumWidth(300);
-    label->setWordWrap(true); // the toolbar beside it stays on screen
-    label->setStyleSheet(
-        "QLabel{font-size:14px;border-width:4px;border-image:url(:/ARVELOConnect/eq_saveas_border) 4 4 4 4 stretch;}");
-    layout->addWidget(label);
-    layout->addStretch();
-    row->setFixedWidth(1);
-    return row;
 }
 } // namespace
 
@@ -515,14 +496,12 @@ void ParametricEqPage::BuildTopArea(QVBoxLayout* layout)
     }
     subLayout->addStretch();
     left->addWidget(subRow);
-    hintRow = HintRow();
-    if (auto* label = hintRow->findChild<QLabel*>())
-        label->setText(QStringLiteral("<span style=\"color:#ffffff;\">%1</span>"
-                                      "<span style=\"color:#FF1E3F;font-size:14px;\">%2</span>"
-                                      "<span style=\"color:#ffffff;font-size:14px;\">%3</span>")
-                           .arg(Tr(QT_TR_NOOP("The adjusted EQ has not been saved. Please click the")),
-                                Tr(QT_TR_NOOP(" 'Save As' ")),
-                                Tr(QT_TR_NOOP("button to prevent data loss when switching pages."))));
+    hintRow = equnsaved::MakeRow(55, Tr(QT_TR_NOOP("The adjusted EQ has not been saved. Please click the")),
+                                 Tr(QT_TR_NOOP(" 'Save As' ")),
+                                 Tr(QT_TR_NOOP("button to prevent data loss when switching pages.")));
+    QLabel* hintLabel = equnsaved::RowLabel(hintRow);
+    hintLabel->setMinimumWidth(300);
+    hintLabel->setWordWrap(true); // the toolbar beside it stays on screen
     left->addWidget(hintRow);
     top->addLayout(left);
     top->addStretch();
@@ -718,14 +697,7 @@ void ParametricEqPage::UpdateUnsavedHint()
         const EqConfig chosen = entries[size_t(selectType)][selectIndex].SelectedSubEq();
         show = !(chosen == currentConfig);
     }
-    if (show) {
-        hintRow->setMinimumWidth(0);
-        hintRow->setMaximumWidth(16777215);
-    } else {
-        hintRow->setFixedWidth(1);
-    }
-    saveAsButton->setVisible(show);
-    restoreButton->setVisible(show);
+    equnsaved::Show(hintRow, saveAsButton, restoreButton, show);
 }
 
 void ParametricEqPage::SetUserTabToolsVisible(bool visible)

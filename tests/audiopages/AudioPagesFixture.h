@@ -11,6 +11,8 @@
 #include "platform/InMemoryAudioBackend.h"
 
 #include "device/ParamSynCenter.h"
+#include "support/FakeHub.h"
+#include "support/ModelFolder.h"
 #include "support/NoDevicesBackend.h"
 
 #include <QHash>
@@ -123,50 +125,7 @@ public:
     void SetDeviceMute(bool mute) override { mutes.append(mute); }
 };
 
-// A hub of chosen parameters whose device side holds plain values and records writes.
-class FakeHub {
-public:
-    ParamSynCenter hub{nullptr, 176};
-    QHash<int, QVariant> device;
-    QList<QPair<int, QVariant>> writes;
-    // echo: a change the page reports comes back to its setter, as the chip drivers do it.
-    void Add(int id, const QVariant& value, bool echo = false) { Add(id, value.metaType().id(), value, echo); }
-    // A parameter whose device holds no value yet: binding pushes nothing.
-    void AddEmpty(int id, int metaType) { Add(id, metaType, QVariant(), true); }
-    void Add(int id, int metaType, const QVariant& value, bool echo)
-    {
-        device[id] = value;
-        auto* ep = new ParamEndpoint(
-            &hub, kEndpointDevice,
-            [this, id](EndpointType, const QVariant& v) {
-                writes.append({id, v});
-                device[id] = v;
-            },
-            [this, id](EndpointType) { return device.value(id); });
-        hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), metaType, ep, false, echo, false, false));
-    }
-    void Push(int id, const QVariant& value)
-    {
-        device[id] = value;
-        hub.NotifyDeviceChanged(id);
-    }
-    QVariantList ValuesWritten(int id) const
-    {
-        QVariantList out;
-        for (const auto& w : writes) {
-            if (w.first == id)
-                out.append(w.second);
-        }
-        return out;
-    }
-    int WritesOf(int id) const
-    {
-        int n = 0;
-        for (const auto& w : writes)
-            n += w.first == id;
-        return n;
-    }
-};
+using testenv::FakeHub;
 
 class World {
 public:
@@ -190,17 +149,9 @@ public:
         }
         if (!HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()))
             return false;
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<ViewConnecter>(owner, index, descriptor);
-        });
-        const QString folder = programDir.path() + "/data/devices";
-        if (!QDir().mkpath(folder))
+        testenv::UseConnecter<ViewConnecter>();
+        if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        for (int i = 0; i < kCount; ++i) {
-            QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
-            if (!f.open(QIODevice::WriteOnly) || f.write(Descriptor(i)) <= 0)
-                return false;
-        }
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)
             return false;

@@ -6,6 +6,7 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
 #include "widgets/ModalAnswerHook.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,31 +18,15 @@
 using namespace viewtest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Shoot(QWidget* w, const QString& name)
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x11, 0x11, 0x11));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
-        ++g_failures;
-    }
-}
+screens::Shots g_shots{QString(), QColor(0x11, 0x11, 0x11)};
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_shots.folder = screens::SetUp(app, argc, argv, "audio_view_screens");
+    if (g_shots.folder.isEmpty())
+        return 2;
     ScriptedModalAnswers anyBox;
     World world;
     if (!world.Init() || !world.ConnectChip(kCmFull)) {
@@ -65,12 +50,12 @@ int main(int argc, char** argv)
     view->setStyleSheet(view->styleSheet() + "AudioPropertiesView{background:#16181d;}");
     view->setAttribute(Qt::WA_StyledBackground);
     view->show();
-    Shoot(view, "audio_view_volume_wide");
+    g_shots.Take(view, "audio_view_volume_wide");
     view->resize(1300, 1000);
-    Shoot(view, "audio_view_volume_narrow");
+    g_shots.Take(view, "audio_view_volume_narrow");
     view->resize(1600, 1000);
     view->GroupBar()->GetButtons().last()->click();
-    Shoot(view, "audio_view_microphone");
+    g_shots.Take(view, "audio_view_microphone");
     delete view;
-    return g_failures ? 1 : 0;
+    return g_shots.failures ? 1 : 0;
 }

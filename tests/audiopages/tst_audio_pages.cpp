@@ -10,6 +10,7 @@
 #include "widgets/ImageTextButton.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
+#include "support/BuiltPage.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/VolumeSlider.h"
@@ -68,18 +69,9 @@ void FillMicHub(FakeHub& h, bool xear = false)
 
 QString Style(TipCheckLabel* row) { return Box(row)->styleSheet(); }
 
-// A page made as the view makes it, owning the widgets it built.
+// The tests bind the pages themselves.
 template <class PageT>
-struct Built {
-    QObject owner;
-    PageT* page;
-    std::unique_ptr<QWidget> widget;
-    std::unique_ptr<QWidget> extra;
-    template <class... Args>
-    explicit Built(Args... args) : page(new PageT(&owner, args...)), widget(page->InitUI()), extra(page->InitExtraUI())
-    {
-    }
-};
+using Built = pagetest::Made<PageT>;
 } // namespace
 
 class TestAudioPages : public QObject {

@@ -9,6 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 #include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -30,6 +31,10 @@
 using makerserver::Behaviour;
 using makerserver::MakerServer;
 
+using testenv::Md5;
+using testenv::WriteFile;
+using testenv::ReadFile;
+
 namespace {
 
 // The boxes asked so far, after the queued messages to the user are delivered.
@@ -41,24 +46,6 @@ const QList<ModalQuestion>& Told(const ScriptedModalAnswers& answers)
 
 constexpr int kAlpha = 0;
 constexpr int kBeta = 1;
-
-QString Md5(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A resource package that the registry's verification accepts for the model key and version.
 QList<ziptest::Entry> PackageEntries(const QString& id, int version)

@@ -1,7 +1,6 @@
 // Pictures of the sample-rate, environment, surround, sound-effect control and device information
 // pages, each beside its secondary widget, for a person to look at.
 #include "../audiopages/AudioPagesFixture.h"
-#include "BuiltPage.h"
 
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertyEM.h"
@@ -20,21 +19,7 @@
 using namespace viewtest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Shoot(QWidget* w, const QString& name)
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
-        ++g_failures;
-    }
-}
+screens::Shots g_shots;
 
 // The page and its secondary widget side by side, as the view lays them out.
 // The frame owns the page's widgets and takes them with it.
@@ -54,15 +39,15 @@ void ShootPage(Property* page, const QString& name)
     row->addWidget(extra, 1);
     frame.resize(1300, 900);
     frame.show();
-    Shoot(&frame, name);
+    g_shots.Take(&frame, name);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = screens::SetUp(app, argc, argv, "effect_pages_screens");
-    if (g_out.isEmpty())
+    g_shots.folder = screens::SetUp(app, argc, argv, "effect_pages_screens");
+    if (g_shots.folder.isEmpty())
         return 2;
     ScriptedModalAnswers anyBox;
     World world;
@@ -101,5 +86,5 @@ int main(int argc, char** argv)
 
     ShootPage(new PropertySoundEffectControl(&owner, nullptr, kBuds), "effect_sound_control");
     ShootPage(new PropertyDeviceInfo(&owner, nullptr, kRavosk), "effect_device_info");
-    return g_failures ? 1 : 0;
+    return g_shots.failures ? 1 : 0;
 }

@@ -1,7 +1,7 @@
 // The sample-rate page, the environment effect page and the surround page with its speaker test.
 #include "../audiopages/AudioPagesFixture.h"
 #include "../xear/XearFixture.h"
-#include "BuiltPage.h"
+#include "support/BuiltPage.h"
 
 #include "CmXearSDK/XearSDK.h"
 
@@ -26,7 +26,7 @@
 #include <QWheelEvent>
 
 using namespace viewtest;
-using effecttest::Built;
+using pagetest::Built;
 
 namespace {
 // Every render-side parameter of the sample-rate page, everything offered, nothing selected yet.

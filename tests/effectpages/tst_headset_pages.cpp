@@ -1,7 +1,7 @@
 // The headset pages on the connecter's own hub, against simulated headsets: the sound-effect
 // control page of the true-wireless set and the device information page.
 #include "../headset/HeadsetFixture.h"
-#include "BuiltPage.h"
+#include "support/BuiltPage.h"
 
 #include "app/ProcessPaths.h"
 #include "pages/audio/PropertyDeviceInfo.h"
@@ -26,7 +26,7 @@
 #include <QTranslator>
 
 using namespace hsfix;
-using effecttest::Built;
+using pagetest::Built;
 using simheadset::Link;
 using simheadset::SimHeadset;
 using simheadset::SimHeadsetOptions;

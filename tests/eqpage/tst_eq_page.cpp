@@ -31,29 +31,15 @@ using namespace viewtest;
 using eqpage::Page;
 
 namespace {
-// A parameter echoed back to the user interface after a change, as the chip drivers register them.
-void AddEchoed(FakeHub& h, int id, const QVariant& value)
-{
-    h.device[id] = value;
-    auto* ep = new ParamEndpoint(
-        &h.hub, kEndpointDevice,
-        [&h, id](EndpointType, const QVariant& v) {
-            h.writes.append({id, v});
-            h.device[id] = v;
-        },
-        [&h, id](EndpointType) { return h.device.value(id); });
-    h.hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), value.metaType().id(), ep, false, true,
-                                         false, false));
-}
-
 // "EQ_enable", "EQ_open" and ten gains (or their microphone ids) on a hub of plain values.
 void FillEqHub(FakeHub& h, bool capture = false, float gain = 0.0f)
 {
     const int base = capture ? 153 : 10;
     h.Add(base, true);
-    AddEchoed(h, base + 1, false);
+    // The switch and the gains echo a change back to the page, as the chip drivers register them.
+    h.Add(base + 1, false, true);
     for (int k = 0; k < 10; ++k)
-        AddEchoed(h, base + 2 + k, gain);
+        h.Add(base + 2 + k, gain, true);
 }
 
 int BandWrites(const FakeHub& h, bool capture = false)

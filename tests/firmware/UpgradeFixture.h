@@ -9,6 +9,7 @@
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
+#include "support/ModelFolder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -131,17 +132,9 @@ public:
         testenv::InitPathsInSandbox();
         if (!HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()))
             return false;
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<FirmwareConnecter>(owner, index, descriptor);
-        });
-        const QString folder = programDir.path() + "/data/devices";
-        if (!QDir().mkpath(folder))
+        testenv::UseConnecter<FirmwareConnecter>();
+        if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        for (int i = 0; i < kCount; ++i) {
-            QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
-            if (!f.open(QIODevice::WriteOnly) || f.write(Descriptor(i)) <= 0)
-                return false;
-        }
         if (!WriteProgramFile("server.dat", serverUrl.toUtf8()))
             return false;
         Updater::SetProgramFolder(programDir.path());

@@ -6,6 +6,7 @@
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "standins/jlsdk/JlSdkAbi.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "UpgradeFixture.h"
@@ -18,6 +19,9 @@
 #include <QTest>
 
 using namespace upgradetest;
+
+using testenv::Md5;
+using testenv::ReadFile;
 
 namespace {
 
@@ -40,14 +44,6 @@ QByteArray Ufw(const char* pid, const char* vid, const QByteArray& payload, bool
     for (int i = 0; i < 4; ++i)
         image.append(static_cast<char>((crc >> (8 * i)) & 0xFF));
     return image + payload;
-}
-
-QString Md5(const QByteArray& data) { return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()); }
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // The stand-in's control interface, in the library the program loaded.

@@ -4,6 +4,7 @@
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "../download/ZipWriter.h"
@@ -20,25 +21,11 @@ using makerserver::Behaviour;
 using makerserver::MakerServer;
 using namespace upgradetest;
 
+using testenv::Md5;
+using testenv::WriteFile;
+using testenv::ReadFile;
+
 namespace {
-
-QString Md5(const QByteArray& data)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
-}
-
-bool WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(content) == content.size();
-}
-
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QJsonObject FileEntry(const QString& version, const QByteArray& content, const QString& name)
 {

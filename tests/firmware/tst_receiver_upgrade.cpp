@@ -5,6 +5,7 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "RadiolinkTestSupport.h"
@@ -27,6 +28,8 @@
 
 using namespace upgradetest;
 
+using testenv::Md5;
+
 namespace {
 
 QByteArray Image(int size, int seed)
@@ -38,8 +41,6 @@ QByteArray Image(int size, int seed)
 }
 
 QByteArray Bytes(const simreceiver::Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
-
-QString Md5(const QByteArray& data) { return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()); }
 
 // A receiver with its earbuds behind it, on the simulated transport.
 struct Receiver {

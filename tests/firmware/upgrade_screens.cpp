@@ -14,33 +14,12 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <optional>
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-}
-
-void Save(QWidget* w, const QString& name)
-{
-    if (!w->grab().save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
-        ++g_failures;
-    }
-}
+screens::Shots g_shots;
 
 int IndexOf(const QString& id)
 {
@@ -55,8 +34,8 @@ int IndexOf(const QString& id)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = screens::SetUp(app, argc, argv, "upgrade_screens");
-    if (g_out.isEmpty())
+    g_shots.folder = screens::SetUp(app, argc, argv, "upgrade_screens");
+    if (g_shots.folder.isEmpty())
         return 2;
     testenv::InitPathsInSandbox();
     const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
@@ -112,22 +91,22 @@ int main(int argc, char** argv)
     centre->resize(1280, 800);
     host.show();
     DeviceMgr::Instance()->ScanDevices();
-    Settle(3000); // the simulated devices appear and report their versions
+    screens::SettleFor(3000); // the simulated devices appear and report their versions
     // The Ravosk package is downloading.
     if (auto info = centre->GetFirmwareInfo(IndexOf("ravosk"))) {
         info->SetDownloadState(2);
         info->SetProgress(45);
     } else {
         qWarning("no firmware record for the Ravosk headset");
-        ++g_failures;
+        ++g_shots.failures;
     }
-    Settle(300);
-    Save(&host, "upgrade_centre");
+    screens::SettleFor(300);
+    g_shots.Grab(&host, "upgrade_centre");
     LoadLanguage(0, 0);
-    Settle(300);
-    Save(&host, "upgrade_centre_zh");
+    screens::SettleFor(300);
+    g_shots.Grab(&host, "upgrade_centre_zh");
 
     delete centre;
     DeviceMgr::Instance()->Shutdown();
-    return g_failures;
+    return g_shots.failures;
 }

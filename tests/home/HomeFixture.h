@@ -9,6 +9,7 @@
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
+#include "support/ModelFolder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -167,17 +168,9 @@ public:
         if (!HIDMgr::SetBackendForTesting(backend))
             return false;
         HIDMgr::SetPollIntervalMs(10);
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<TestConnecter>(owner, index, descriptor);
-        });
-        const QString folder = programDir.path() + "/data/devices";
-        if (!QDir().mkpath(folder))
+        testenv::UseConnecter<TestConnecter>();
+        if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        for (int i = 0; i < kCount; ++i) {
-            QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
-            if (!f.open(QIODevice::WriteOnly) || f.write(Descriptor(i)) <= 0)
-                return false;
-        }
         // Resource queries fail at once against a closed loopback port.
         QFile server(programDir.path() + "/server.dat");
         if (!server.open(QIODevice::WriteOnly) || server.write("http://127.0.0.1:9/") <= 0)

@@ -8,6 +8,7 @@
 #include "app/TabBarMain.h"
 
 #include "HomeFixture.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,11 +55,9 @@ void AddDriver(int device, int state) { Registry::AddDriver(device, state); }
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_out = screens::SetUp(app, argc, argv, "home_screens");
+    if (g_out.isEmpty())
+        return 2;
 
     Registry registry;
     if (!registry.Init()) {

@@ -4,6 +4,7 @@
 #include "LightingFixture.h"
 
 #include "../headset/HeadsetFixture.h"
+#include "../lightsync/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "lighting/DevImageView.h"
@@ -25,21 +26,12 @@
 using namespace ledfix;
 using Bytes = std::vector<uchar>;
 
+using lighttest::Cfg;
+
 namespace {
 LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(device); }
 
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
-
-LedConfig Cfg(bool on, int mode, int color, int speed = 5, int bright = 10)
-{
-    LedConfig c;
-    c.LedOn = on;
-    c.Mode = mode;
-    c.Color = color;
-    c.Speed = speed;
-    c.Bright = bright;
-    return c;
-}
 
 QJsonObject CacheObject(int device)
 {

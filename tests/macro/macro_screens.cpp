@@ -21,15 +21,8 @@ int g_failures = 0;
 void Shoot(QWidget* w, const QString& path)
 {
     w->show();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(path)) {
-        qWarning("cannot write %s", qPrintable(path));
+    if (!screens::RenderDark(w, path))
         ++g_failures;
-    }
 }
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "MousePagesFixture.h"
 #include "app/TabBarDev.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QFile>
@@ -11,36 +12,15 @@
 using namespace mousepagestest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
-
-void Settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
-
-void Shoot(QWidget* w, const QString& name)
-{
-    Settle();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
-        ++g_failures;
-    }
-}
+screens::Shots g_shots;
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_shots.folder = screens::SetUp(app, argc, argv, "mouse_screens");
+    if (g_shots.folder.isEmpty())
+        return 2;
 
     MouseRig rig;
     MouseFlashDataMap block = SampleBlock();
@@ -62,14 +42,14 @@ int main(int argc, char** argv)
         view.show();
         emit JMHidMessage::Instance()->UpdateBatteryStatue(battery);
         view.TabBar()->SetCurrentIndex(1);
-        Shoot(&view, "mouse_performance");
+        g_shots.Take(&view, "mouse_performance");
         view.TabBar()->SetCurrentIndex(3);
         emit JMHidMessage::Instance()->deviceUpeateUIStatue(JMHidMessage::Instance()->currentFlashData);
-        Shoot(&view, "mouse_builtin");
+        g_shots.Take(&view, "mouse_builtin");
         view.LoadingOverlay()->show();
         view.LoadingOverlay()->raise();
-        Shoot(&view, "mouse_loading");
+        g_shots.Take(&view, "mouse_loading");
     }
     rig.Shutdown();
-    return g_failures == 0 ? 0 : 1;
+    return g_shots.failures == 0 ? 0 : 1;
 }

@@ -11,6 +11,8 @@
 #include "device/ParamSynCenter.h"
 #include "pages/eq/EqConfig.h"
 #include "support/NoDevicesBackend.h"
+#include "support/FakeHub.h"
+#include "support/ModelFolder.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -81,12 +83,8 @@ public:
 // The THX driver's equaliser parameters on a hub: 10 "EQ_enable", 11 "EQ_open", 12..21 the
 // graphic gains, 22 "Multi_eq_enabled", 23..62 the bands' flags, gains, frequencies and Qs, and
 // the microphone's 153 "EQ_mic_enable", 154 "EQ_mic_open", 155..164 gains.
-class ThxHub {
+class ThxHub : public testenv::FakeHub {
 public:
-    ParamSynCenter hub{nullptr, 176};
-    QHash<int, QVariant> device;
-    QList<QPair<int, QVariant>> writes;
-
     ThxHub()
     {
         const EqConfig standard(true);
@@ -107,34 +105,12 @@ public:
         for (int i = 155; i <= 164; ++i)
             Add(i, 0.0f);
     }
-    int WritesOf(int id) const
-    {
-        int n = 0;
-        for (const auto& w : writes)
-            n += w.first == id;
-        return n;
-    }
     int BandWrites() const
     {
         int n = 0;
         for (const auto& w : writes)
             n += w.first >= 33 && w.first <= 62;
         return n;
-    }
-
-private:
-    void Add(int id, const QVariant& value, bool echo = false)
-    {
-        device[id] = value;
-        auto* ep = new ParamEndpoint(
-            &hub, kEndpointDevice,
-            [this, id](EndpointType, const QVariant& v) {
-                writes.append({id, v});
-                device[id] = v;
-            },
-            [this, id](EndpointType) { return device.value(id); });
-        hub.RegisterParam(id, new SynParam(nullptr, QString("p%1").arg(id), value.metaType().id(), ep, false, echo,
-                                           false, false));
     }
 };
 
@@ -166,17 +142,9 @@ public:
         testenv::InitPathsInSandbox();
         if (!HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()))
             return false;
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<EqConnecter>(owner, index, descriptor);
-        });
-        const QString folder = programDir.path() + "/data/devices";
-        if (!QDir().mkpath(folder))
+        testenv::UseConnecter<EqConnecter>();
+        if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        for (int i = 0; i < kCount; ++i) {
-            QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
-            if (!f.open(QIODevice::WriteOnly) || f.write(Descriptor(i)) <= 0)
-                return false;
-        }
         DeviceMgr::SetProgramFolder(programDir.path());
         if (DeviceMgr::Instance()->GetDeviceCount() != kCount)
             return false;

@@ -24,15 +24,8 @@ int g_failures = 0;
 
 void Shoot(QWidget* w, const QString& path)
 {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(w->size());
-    shot.fill(QColor(0x11, 0x11, 0x11));
-    w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(path)) {
-        qWarning("cannot write %s", qPrintable(path));
+    if (!screens::Render(w, path, QColor(0x11, 0x11, 0x11)))
         ++g_failures;
-    }
 }
 
 // The page widget and the editor side by side, as the settings view shows them.

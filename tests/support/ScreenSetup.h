@@ -2,11 +2,14 @@
 // The common start of the screenshot programs: the output folder from the one argument, the
 // program's shipped fonts and its style sheet, so the pictures look like the running program.
 #include <QApplication>
+#include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPixmap>
 #include <QString>
+#include <QThread>
 #include <QWidget>
 
 #include <cstdio>
@@ -30,17 +33,53 @@ inline QString SetUp(QApplication& app, int argc, char** argv, const char* progr
     return outDir;
 }
 
-// Renders a settled widget over the program's dark background into path; false when not written.
-inline bool RenderDark(QWidget* w, const QString& path)
+// Renders a settled widget over background into path; false (after a line on stderr) when not written.
+inline bool Render(QWidget* w, const QString& path, const QColor& background)
 {
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     QPixmap shot(w->size());
-    shot.fill(QColor(0x16, 0x18, 0x1d));
+    shot.fill(background);
     w->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     if (shot.save(path))
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     return false;
+}
+
+// The same over the program's dark background.
+inline bool RenderDark(QWidget* w, const QString& path) { return Render(w, path, QColor(0x16, 0x18, 0x1d)); }
+
+// The pictures of one run: each named into the output folder, those not written counted.
+struct Shots {
+    QString folder;
+    QColor background{0x16, 0x18, 0x1d};
+    int failures = 0;
+
+    void Take(QWidget* w, const QString& name)
+    {
+        if (!Render(w, folder + "/" + name + ".png", background))
+            ++failures;
+    }
+    // The widget as it paints itself, its own background included.
+    void Grab(QWidget* w, const QString& name)
+    {
+        const QString path = folder + "/" + name + ".png";
+        if (!w->grab().save(path)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            ++failures;
+        }
+    }
+};
+
+// Lets the event loop run for ms of real time, for simulated devices that answer on their own threads.
+inline void SettleFor(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
 }
 } // namespace screens

@@ -8,6 +8,7 @@
 #include "pages/audio/PropertySpatial.h"
 #include "pages/audio/PropertyThxMic.h"
 #include "pages/audio/PropertyVolumeTHX.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -21,8 +22,7 @@
 using namespace thxtest;
 
 namespace {
-QString g_out;
-int g_failures = 0;
+screens::Shots g_shots{QString(), QColor(0x11, 0x11, 0x11)};
 
 // The page beside its secondary widget, as the view shows them. The page goes first, so no
 // endpoint of it outlives its widgets.
@@ -38,26 +38,16 @@ void Shoot(::Property* page, const QString& name)
     page->RetranslateUI();
     frame.resize(1200, 760);
     frame.show();
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-    QPixmap shot(frame.size());
-    shot.fill(QColor(0x11, 0x11, 0x11));
-    frame.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-    if (!shot.save(g_out + "/" + name + ".png")) {
-        qWarning("cannot write %s", qPrintable(name));
-        ++g_failures;
-    }
+    g_shots.Take(&frame, name);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(g_out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    g_shots.folder = screens::SetUp(app, argc, argv, "thx_pages_screens");
+    if (g_shots.folder.isEmpty())
+        return 2;
 
     ThxPropertiesClient::SetReadyWait(300ms);
     audiotest::BackendScope audio;
@@ -107,5 +97,5 @@ int main(int argc, char** argv)
     Shoot(new PropertySpatial(nullptr, mgr->GetParamSynCenter(0), 0), "thx_spatial_off");
     AudioDriver_ThxMgr::Release();
     hsfix::StopRegistry();
-    return g_failures == 0 ? 0 : 1;
+    return g_shots.failures == 0 ? 0 : 1;
 }

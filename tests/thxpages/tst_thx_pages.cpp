@@ -10,6 +10,7 @@
 #include "pages/audio/PropertySpatial.h"
 #include "pages/audio/PropertyThxMic.h"
 #include "pages/audio/PropertyVolumeTHX.h"
+#include "support/BuiltPage.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
@@ -57,20 +58,7 @@ QJsonObject Extra(const Model& m, const QJsonObject& caps)
 
 QCheckBox* Box(TipCheckLabel* row) { return row->GetCheckBox(); }
 
-// A page made as the view makes it, owning the widgets it built.
-template <class PageT>
-struct Built {
-    QObject owner;
-    PageT* page;
-    std::unique_ptr<QWidget> widget;
-    std::unique_ptr<QWidget> extra;
-    template <class... Args>
-    explicit Built(Args... args) : page(new PageT(&owner, args...)), widget(page->InitUI()), extra(page->InitExtraUI())
-    {
-        page->BindUI2DataCenter();
-        page->RetranslateUI();
-    }
-};
+using pagetest::Built;
 } // namespace
 
 class TstThxPages : public QObject {

@@ -2,6 +2,7 @@
 #include "app/DownloadView.h"
 #include "app/ProcessPaths.h"
 #include "support/TestEnv.h"
+#include "support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,11 +14,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     testenv::InitPathsInSandbox();
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
-    QDir().mkpath(out);
-    QFile style(QStringLiteral(":/ARVELOConnect/styles"));
-    if (style.open(QIODevice::ReadOnly))
-        app.setStyleSheet(QString::fromUtf8(style.readAll()));
+    const QString out = screens::SetUp(app, argc, argv, "update_screens");
+    if (out.isEmpty())
+        return 2;
 
     struct Shot {
         const char* name;
@@ -40,12 +39,8 @@ int main(int argc, char** argv)
             view.SetStatusText(QString::fromLatin1(s.status));
         }
         view.show();
-        QApplication::processEvents();
         // Painted onto the dark main-window colour, as the dialog appears over it.
-        QPixmap shot(view.size());
-        shot.fill(QColor(0x11, 0x11, 0x11));
-        view.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
-        if (!shot.save(out + "/" + QString::fromLatin1(s.name) + ".png"))
+        if (!screens::Render(&view, out + "/" + QString::fromLatin1(s.name) + ".png", QColor(0x11, 0x11, 0x11)))
             ++failures;
     }
     return failures;

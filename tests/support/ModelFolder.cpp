@@ -1,0 +1,21 @@
+#include "support/ModelFolder.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testenv {
+
+bool WriteModelFiles(const QString& programDir, int count, const std::function<QByteArray(int)>& descriptor)
+{
+    const QString folder = programDir + "/data/devices";
+    if (!QDir().mkpath(folder))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        QFile f(folder + QString("/%1_model.json").arg(i + 1, 3, 10, QChar('0')));
+        if (!f.open(QIODevice::WriteOnly) || f.write(descriptor(i)) <= 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace testenv
