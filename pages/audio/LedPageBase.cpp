@@ -162,7 +162,9 @@ QWidget* LedPageBase::InitUI()
     connect(lightRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this](int state) { OnLightSwitchChanged(state); });
     connect(micRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { CommitConfig(); });
     connect(effectBox, &QComboBox::currentIndexChanged, this, &LedPageBase::OnEffectChanged);
-    for (auto [row, last] : {std::pair{brightnessRow, &lastBright}, std::pair{speedRow, &lastSpeed}}) {
+    for (const auto& rowAndLast : {std::pair{brightnessRow, &lastBright}, std::pair{speedRow, &lastSpeed}}) {
+        auto* row = rowAndLast.first; // plain variables: clang 14 lambdas cannot capture structured bindings
+        auto* last = rowAndLast.second;
         CommonSlider* slider = row->GetSlider();
         connect(slider, &QAbstractSlider::valueChanged, this, [this, row, last] { OnSliderValue(row, *last, false); });
         connect(slider, &QAbstractSlider::sliderReleased, this, [this, row, last] { OnSliderValue(row, *last, true); });
