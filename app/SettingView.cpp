@@ -321,12 +321,13 @@ QWidget* SettingView::BuildRow(const QString& icon, QWidget* middle, QWidget* ri
     picture->setPixmap(QPixmap(QStringLiteral(":/ARVELOConnect/") + icon));
     picture->move(10, 10);
     layout->addWidget(tile, 0, Qt::AlignVCenter);
-    layout->addWidget(middle, 0, Qt::AlignVCenter);
     if (right) {
+        layout->addWidget(middle, 0, Qt::AlignVCenter);
         layout->addStretch();
         layout->addWidget(right, 0, Qt::AlignVCenter);
     } else {
-        layout->addStretch();
+        // A switch row: the switch's own text and box span the row, the box at its right end.
+        layout->addWidget(middle, 1, Qt::AlignVCenter);
     }
     return row;
 }
