@@ -111,7 +111,7 @@ void Speaker(QPainter& p, const QSizeF& s)
         p.drawEllipse(QPointF(w * (0.08 + i * 0.0215), h * 0.42), w * 0.004, w * 0.004);
 }
 
-// The device as its category looks; `kind` tells the picture's role in the descriptor.
+// The device as its category looks; `dock` adds the dock under a headset.
 QImage DevicePicture(const QString& category, bool dock, const QSize& size)
 {
     QImage image = Canvas(size);
@@ -174,11 +174,13 @@ bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sev
     const bool dock = d.value(QStringLiteral("dock_led")).toBool();
 
     QList<PackageFile> files;
+    // A picture named twice in the descriptor is packed once.
     const auto add = [&files](const QString& name, const QImage& image) {
+        const QString path = QStringLiteral("thumbnail/") + name;
         for (const PackageFile& f : files)
-            if (f.name == name)
+            if (f.name == path)
                 return;
-        files.append({QStringLiteral("thumbnail/") + name, Png(image)});
+        files.append({path, Png(image)});
     };
     if (d.value(QStringLiteral("thumbnail")).isString())
         add(d.value(QStringLiteral("thumbnail")).toString(), DevicePicture(category, dock, QSize(300, 300)));
