@@ -4,11 +4,16 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/ACProgressBar.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/TipButton.h"
 
+#include <QColor>
 #include <QCursor>
+#include <QTimer>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -21,10 +26,19 @@ const char* const kButtonStyle =
 
 DeviceConnecter* ConnecterOf(int deviceIndex) { return DeviceMgr::Instance()->GetDevice(deviceIndex)->connecter.get(); }
 
+int g_pairingBudgetMs = 20000;
+int g_busyTickMs = 100;
+
 } // namespace
+
+int PairItem::PairingBudgetMs() { return g_pairingBudgetMs; }
+void PairItem::SetPairingBudgetMs(int ms) { g_pairingBudgetMs = ms; }
+void PairItem::SetBusyTickMs(int ms) { g_busyTickMs = ms; }
 
 PairItem::PairItem(UpgradeCenter* center, int deviceIndex) : deviceIndex(deviceIndex), center(center)
 {
+    busyTick = new QTimer(this);
+    connect(busyTick, &QTimer::timeout, this, &PairItem::ShowBusy);
     connect(DeviceMgr::Instance(), &DeviceMgr::deviceOnlineChanged, this, [this](int index) {
         if (index == this->deviceIndex)
             emit dataChanged();
@@ -57,15 +71,46 @@ QWidget* PairItem::CreateWidget()
 {
     auto* container = new QWidget;
     container->setFixedSize(120, 60);
-    auto* button = new TipButton(container);
+    button = new TipButton(container);
     button->setObjectName(QStringLiteral("pairButton"));
     button->SetText(tr("Start Pairing"));
     button->setFixedSize(120, 40);
     button->move(0, 10);
     button->setStyleSheet(QLatin1String(kButtonStyle));
+    // Under the button while a pairing runs: it moves, so the wait visibly goes on.
+    busyBar = new ACProgressBar(container, QColor(0x33, 0x33, 0x33));
+    busyBar->setObjectName(QStringLiteral("pairBusy"));
+    busyBar->setMinimumHeight(0);
+    busyBar->setFixedSize(120, 6);
+    busyBar->move(0, 52);
+    busyBar->setRange(0, 0);
+    busyBar->setTextVisible(false);
+    busyBar->hide();
     connect(button, &QPushButton::clicked, this, &PairItem::StartPairing);
-    connect(center, &UpgradeCenter::languageChanged, button, [button] { button->SetText(tr("Start Pairing")); });
+    connect(center, &UpgradeCenter::languageChanged, this, &PairItem::ShowBusy);
+    ShowBusy();
     return container;
+}
+
+int PairItem::SecondsLeft() const
+{
+    if (!pairingClock.isValid())
+        return -1;
+    const qint64 left = std::max<qint64>(0, g_pairingBudgetMs - pairingClock.elapsed());
+    return static_cast<int>((left + 999) / 1000);
+}
+
+void PairItem::ShowBusy()
+{
+    const int left = SecondsLeft();
+    if (button) {
+        button->setEnabled(left < 0);
+        button->SetText(left < 0 ? tr("Start Pairing") : tr("Pairing... %1 s").arg(left));
+    }
+    if (busyBar) {
+        busyBar->setVisible(left >= 0);
+        busyBar->update();
+    }
 }
 
 void PairItem::StartPairing()
@@ -81,6 +126,9 @@ void PairItem::StartPairing()
     DeviceConnecter* connecter = ConnecterOf(deviceIndex);
     if (connecter && connecter->RepairDongle()) {
         ACToolTip::ShowText(QCursor::pos() + QPoint(20, 30), tr("Start pairing..."), 1000, -1, false);
+        pairingClock.start();
+        busyTick->start(g_busyTickMs);
+        ShowBusy();
         return;
     }
     OnPairingResult(false);
@@ -88,6 +136,9 @@ void PairItem::StartPairing()
 
 void PairItem::OnPairingResult(bool success)
 {
+    pairingClock.invalidate();
+    busyTick->stop();
+    ShowBusy();
     ACMessageBox::ShowModal(tr("Pairing"),
                             success ? tr("Pairing success!")
                                     : tr("Pairing failed, please make sure both the device and the dongle are "

@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStackedLayout>
+#include <QSysInfo>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWindow>
@@ -51,15 +52,20 @@ constexpr int kTitleButtonSize = 35;
 constexpr int kLogPruneMs = 43200000;
 constexpr int kMinWidth = 1280;
 constexpr int kMinHeight = 768;
+// Below this the pages no longer fit; on smaller areas the window keeps at least this size.
+constexpr int kFloorWidth = 900;
+constexpr int kFloorHeight = 600;
 constexpr int kBalloonMs = 10000;
 constexpr int kMaxBalloons = 3;
-constexpr int kStartHiddenDelayMs = 500;
+int g_startHiddenDelayMs = 500;
 constexpr int kActivationMessage = 1025;
 int g_resumeDelayMs = 500;
 
 const char* const kKeyMaximized = "IsMainWindowMaximazed";
 const char* const kKeyWidth = "MainWindowWidth";
 const char* const kKeyHeight = "MainWindowHeight";
+const char* const kKeyX = "MainWindowX";
+const char* const kKeyY = "MainWindowY";
 const char* const kKeyBalloons = "MinimazeToTrayIconTipTimes";
 
 QString ImageButtonStyle(const char* normal, const char* active)
@@ -106,10 +112,31 @@ Qt::CursorShape CursorOf(int hit)
     default: return Qt::ArrowCursor;
     }
 }
+
+// The minimum size never exceeds the available area (a maximised window must fit its screen),
+// and never goes below the size the pages are laid out for.
+QSize MinimumFor(const QRect& avail)
+{
+    return QSize(std::clamp(avail.width(), kFloorWidth, kMinWidth), std::clamp(avail.height(), kFloorHeight, kMinHeight));
+}
 } // namespace
 
 int ARVELOConnect::PowerResumeDelayMs() { return g_resumeDelayMs; }
 void ARVELOConnect::SetPowerResumeDelayMs(int ms) { g_resumeDelayMs = ms; }
+
+void ARVELOConnect::SetStartHiddenDelayMs(int ms) { g_startHiddenDelayMs = ms; }
+
+std::function<bool()>& ARVELOConnect::TrayAvailableCheck()
+{
+    static std::function<bool()> check;
+    return check;
+}
+
+bool ARVELOConnect::HasTray()
+{
+    const std::function<bool()>& check = TrayAvailableCheck();
+    return check ? check() : QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 std::function<int(bool)>& ARVELOConnect::UpgradeBusyCheck()
 {
@@ -148,18 +175,44 @@ MainWindowGeometry ARVELOConnect::PlanGeometry(const QRect& avail, bool storedMa
     plan.maximized = storedMaximized;
     if (!plan.maximized && (w == 0 || h == 0))
         plan.maximized = avail.width() <= kMinWidth || avail.height() <= kMinHeight;
+    const QSize minimum = MinimumFor(avail);
     if (plan.maximized) {
-        plan.minimum = QSize(kMinWidth, kMinHeight);
+        plan.minimum = minimum;
         return plan;
     }
     if (w == 0)
         w = std::min(static_cast<int>(avail.width() * 0.85), 1920);
-    w = std::min(std::max(w, kMinWidth), avail.width());
+    w = std::min(std::max(w, minimum.width()), std::max(avail.width(), minimum.width()));
     if (h == 0)
         h = std::min(static_cast<int>(avail.height() * 0.9), 1080);
-    h = std::min(std::max(h, kMinHeight), avail.height());
+    h = std::min(std::max(h, minimum.height()), std::max(avail.height(), minimum.height()));
     plan.rect = QRect(avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2, w, h);
-    plan.minimum = QSize(std::min(kMinWidth, w), std::min(kMinHeight, h));
+    plan.minimum = QSize(std::min(minimum.width(), w), std::min(minimum.height(), h));
+    return plan;
+}
+
+MainWindowGeometry ARVELOConnect::PlanGeometry(const QList<QRect>& areas, int fallback, bool storedMaximized, int w,
+                                               int h, std::optional<QPoint> storedPos)
+{
+    // The stored place counts when its title strip (where the window is grabbed) is on a screen.
+    int onScreen = -1;
+    if (storedPos && w > 0 && h > 0) {
+        const QPoint grip = *storedPos + QPoint(std::min(w, 200) / 2, kTitleButtonSize / 2);
+        for (int i = 0; i < areas.size() && onScreen < 0; ++i)
+            if (areas[i].contains(grip))
+                onScreen = i;
+    }
+    const int index = onScreen >= 0 ? onScreen : fallback;
+    const QRect avail = index >= 0 && index < areas.size() ? areas[index] : QRect(0, 0, 1920, 1080);
+    MainWindowGeometry plan = PlanGeometry(avail, storedMaximized, w, h);
+    if (onScreen < 0)
+        return plan;
+    // Maximised too: the normal place decides which screen the window fills.
+    QRect rect = plan.maximized ? QRect(*storedPos, QSize(std::min(w, avail.width()), std::min(h, avail.height())))
+                                : QRect(*storedPos, plan.rect.size());
+    rect.moveLeft(std::max(avail.left(), std::min(rect.left(), avail.right() + 1 - rect.width())));
+    rect.moveTop(std::max(avail.top(), std::min(rect.top(), avail.bottom() + 1 - rect.height())));
+    plan.rect = rect;
     return plan;
 }
 
@@ -306,7 +359,9 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     ApplyGeometry(startHidden);
     if (startHidden) {
         showMinimized();
-        QTimer::singleShot(kStartHiddenDelayMs, this, &QWidget::hide);
+        // Hidden only where a tray can bring it back; otherwise it stays minimised.
+        if (HasTray())
+            QTimer::singleShot(g_startHiddenDelayMs, this, &QWidget::hide);
     }
     UpdateMaximizeButton();
     RetranslateTabs();
@@ -318,11 +373,14 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     tabBar->SetTabEnabled(1, false);
     tabBar->SetTabEnabled(2, false);
 
-    quint32 major = 0, build = 0;
-    if (GetWindowsVersion(major, build))
-        LOG(WARNING) << QStringLiteral("Windows Version, Major: %1 , Build %2").arg(major).arg(build);
+    // The system this runs on, by its own name and kernel release.
+    const QString product = QSysInfo::prettyProductName();
+    const QString kernel = QSysInfo::kernelVersion();
+    if (!product.isEmpty() || !kernel.isEmpty())
+        LOG(WARNING) << QStringLiteral("System version: %1, kernel %2 %3")
+                            .arg(product, QSysInfo::kernelType(), kernel);
     else
-        LOG(WARNING) << "Can not get Windows Version";
+        LOG(WARNING) << "Can not get the system version";
     LOG(WARNING) << "ARVELO version: " << Updater::Instance()->GetCurrentVersion();
 
     AudioOutputSwitcher::Instance();
@@ -352,12 +410,23 @@ void ARVELOConnect::ApplyGeometry(bool startHidden)
         screen = this->screen();
     if (!screen)
         screen = QGuiApplication::primaryScreen();
-    const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1920, 1080);
+    QList<QRect> areas;
+    int fallback = -1;
+    for (QScreen* s : QGuiApplication::screens()) {
+        if (s == screen)
+            fallback = static_cast<int>(areas.size());
+        areas << s->availableGeometry();
+    }
+    std::optional<QPoint> storedPos;
+    if (g_settings->contains(kKeyX) && g_settings->contains(kKeyY))
+        storedPos = QPoint(g_settings->value(kKeyX).toInt(), g_settings->value(kKeyY).toInt());
     const MainWindowGeometry plan =
-        PlanGeometry(avail, g_settings->value(kKeyMaximized, false).toBool(), g_settings->value(kKeyWidth, 0).toInt(),
-                     g_settings->value(kKeyHeight, 0).toInt());
+        PlanGeometry(areas, fallback, g_settings->value(kKeyMaximized, false).toBool(),
+                     g_settings->value(kKeyWidth, 0).toInt(), g_settings->value(kKeyHeight, 0).toInt(), storedPos);
     setMinimumSize(plan.minimum);
     if (plan.maximized) {
+        if (plan.rect.isValid())
+            setGeometry(plan.rect); // the screen it was maximised on
         if (startHidden)
             setWindowState(Qt::WindowMaximized); // shown maximised when brought back from the tray
         else
@@ -371,6 +440,12 @@ void ARVELOConnect::ApplyGeometry(bool startHidden)
 
 void ARVELOConnect::SaveGeometry()
 {
+    // The normal place, also while maximised or minimised: it is where the window comes back.
+    const QRect normal = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+    if (normal.isValid()) {
+        g_settings->setValue(kKeyX, normal.x());
+        g_settings->setValue(kKeyY, normal.y());
+    }
     g_settings->setValue(kKeyWidth, width());
     g_settings->setValue(kKeyHeight, height());
     const QScreen* primary = QGuiApplication::primaryScreen();
@@ -554,6 +629,8 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    if (!exitRequested && !HasTray())
+        exitRequested = true; // nothing could bring a hidden window back: closing ends the program
     if (!exitRequested) {
         const int shown = g_settings->value(kKeyBalloons, 0).toInt();
         if (shown < kMaxBalloons) {
@@ -588,6 +665,13 @@ void ARVELOConnect::showEvent(QShowEvent* event)
     if (deviceChanges)
         deviceChanges->Start();
     qDebug("已注册 USB 设备通知");
+}
+
+void ARVELOConnect::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (tabBar) // hidden to the tray or minimised: the next start opens it here again
+        SaveGeometry();
 }
 
 void ARVELOConnect::resizeEvent(QResizeEvent* event)

@@ -3,7 +3,11 @@
 #include <QRect>
 #include <QSize>
 
+#include <QList>
+#include <QPoint>
+
 #include <functional>
+#include <optional>
 
 class DevListView;
 class DeviceChangeSource;
@@ -48,7 +52,18 @@ public:
     static int HitTest(const QRect& window, const QPoint& point, double devicePixelRatio, bool overControl);
     static MainWindowGeometry PlanGeometry(const QRect& available, bool storedMaximized, int storedWidth,
                                            int storedHeight);
+    // The same over every screen's available area: a stored position that lies on one of them
+    // opens the window there, kept whole on that screen; otherwise it is centred on the area of
+    // `fallback` (the cursor's screen).
+    static MainWindowGeometry PlanGeometry(const QList<QRect>& areas, int fallback, bool storedMaximized,
+                                           int storedWidth, int storedHeight, std::optional<QPoint> storedPos);
     static bool StoresAsMaximized(bool maximized, const QSize& size, const QSize& primaryScreen);
+
+    // Whether the desktop shows a tray; without one, closing the window ends the program. Tests
+    // set their own answer.
+    static std::function<bool()>& TrayAvailableCheck();
+    static bool HasTray();
+    static void SetStartHiddenDelayMs(int ms);
 
     // Busy check of the upgrade centre (0 idle); the upgrade page sets it when it exists.
     static std::function<int(bool showMessage)>& UpgradeBusyCheck();
@@ -92,6 +107,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -46,13 +47,17 @@ DeviceItemView::DeviceItemView(QWidget* parent, int index) : QWidget(parent), de
     DeviceMgr* mgr = DeviceMgr::Instance();
     const auto rec = mgr->GetDevice(deviceIndex);
 
+    setFocusPolicy(Qt::StrongFocus); // Tab reaches the cards; Enter opens one
     background = new ImageView(this, QString());
     background->move(0, 0);
     name = new MarqueeLabel(this);
     name->setStyleSheet(QStringLiteral("QLabel{font-size:24px;font-weight:bold;color:white;}"));
     statusLine = new QLabel(this);
     statusLine->setTextFormat(Qt::RichText);
-    statusLine->setFixedHeight(25);
+    // One line, or two where a long hint meets the connection icon: it wraps rather than runs under it.
+    statusLine->setWordWrap(true);
+    statusLine->setMinimumHeight(25);
+    statusLine->setMaximumHeight(50);
     statusLine->hide();
     warningIcon = new ImageView(this, QStringLiteral(":/ARVELOConnect/warning"));
     warningIcon->setFixedSize(25, 25);
@@ -373,13 +378,43 @@ void DeviceItemView::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
+    Activate();
+}
+
+bool DeviceItemView::Activate()
+{
     DeviceMgr* mgr = DeviceMgr::Instance();
     const auto rec = mgr->GetDevice(deviceIndex);
     if (!rec->resourceComplete || DeviceCardLinks::Instance()->IsUpgradeRequired(deviceIndex) ||
         !mgr->IsDeviceConnected(deviceIndex) || driverState != kDriverInstalled)
-        return;
-    // After the press has been handled, for the same reason as the status link.
+        return false;
+    // After the event has been handled, for the same reason as the status link.
     QMetaObject::invokeMethod(this, &DeviceItemView::OpenDevice, Qt::QueuedConnection);
+    return true;
+}
+
+void DeviceItemView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && !event->isAutoRepeat()) {
+        Activate();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// The focused card wears the hover picture, so Tab shows where it is.
+void DeviceItemView::focusInEvent(QFocusEvent* event)
+{
+    UpdateBackground();
+    QWidget::focusInEvent(event);
+}
+
+void DeviceItemView::focusOutEvent(QFocusEvent* event)
+{
+    UpdateBackground();
+    QWidget::focusOutEvent(event);
 }
 
 void DeviceItemView::OpenAudioView()
@@ -645,11 +680,12 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
 
 void DeviceItemView::UpdateBackground()
 {
+    const bool lit = hovered || hasFocus();
     if (arrangement == 1) {
-        backgroundImage = hovered ? QStringLiteral(":/ARVELOConnect/dev_bg1_hover") : QStringLiteral(":/ARVELOConnect/dev_bg1");
+        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg1_hover") : QStringLiteral(":/ARVELOConnect/dev_bg1");
         background->setFixedSize(860, 160);
     } else {
-        backgroundImage = hovered ? QStringLiteral(":/ARVELOConnect/dev_bg_hover") : QStringLiteral(":/ARVELOConnect/dev_bg");
+        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg_hover") : QStringLiteral(":/ARVELOConnect/dev_bg");
         background->setFixedSize(340, 445);
     }
     background->SetImage(backgroundImage);

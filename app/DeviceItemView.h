@@ -54,8 +54,14 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // The card's own action (a click beside the status link, or Enter): opens the device's view
+    // once the device and its resources are ready.
+    bool Activate();
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();

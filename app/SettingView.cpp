@@ -30,6 +30,8 @@
 #include <QScrollArea>
 #include <QSettings>
 #include <QTimer>
+
+#include <algorithm>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -364,6 +366,15 @@ void SettingView::RetranslateUI()
     licenseLabel->setText(tr("User Agreement"));
     licenseButton->QPushButton::setText(tr("License Agreement"));
     licenseButton->SetText(tr("License Agreement"));
+    // The row buttons share one width, wide enough for the longest of their texts in this
+    // language (174 at least), so no text needs eliding.
+    int buttonWidth = 174;
+    for (IconTipButton* b : {checkUpdateButton, feedbackButton, licenseButton}) {
+        b->ensurePolished();
+        buttonWidth = std::max(buttonWidth, b->fontMetrics().horizontalAdvance(b->text()) + b->iconSize().width() + 30);
+    }
+    for (IconTipButton* b : {checkUpdateButton, feedbackButton, licenseButton})
+        b->setFixedWidth(buttonWidth);
     languageLabel->setText(tr("Language"));
     autoRunSwitch->SetText(tr("Auto Run"), QString());
     logSwitch->SetText(tr("Log switch"), QString());

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 
@@ -48,13 +49,9 @@ QImage FakeScreenGrabber::Grab(QScreen* screen, const QRect& region)
     const QPoint origin = screen ? screen->geometry().topLeft() - screen->virtualGeometry().topLeft() : QPoint();
     QImage out(region.size(), QImage::Format_ARGB32);
     out.fill(Qt::black);
-    for (int y = 0; y < region.height(); ++y) {
-        for (int x = 0; x < region.width(); ++x) {
-            const QPoint p = origin + region.topLeft() + QPoint(x, y);
-            if (desktop.rect().contains(p))
-                out.setPixel(x, y, desktop.pixel(p));
-        }
-    }
+    QPainter p(&out);
+    p.drawImage(QPoint(0, 0), desktop, QRect(origin + region.topLeft(), region.size()));
+    p.end();
     return out;
 }
 

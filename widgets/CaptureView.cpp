@@ -18,6 +18,12 @@ MouseDropper::MouseDropper(QWidget* parent) : QWidget(parent)
 
 int MouseDropper::CorrectComponent(int c) { return std::clamp((c - 1) * 255 / 254, 0, 255); }
 
+void MouseDropper::SetDesktop(const QImage* picture, const QPoint& origin)
+{
+    desktop = picture;
+    desktopOrigin = origin;
+}
+
 void MouseDropper::paintEvent(QPaintEvent*)
 {
     platform::ScreenGrabber* grabber = platform::CurrentScreenGrabber();
@@ -33,14 +39,28 @@ void MouseDropper::paintEvent(QPaintEvent*)
     constexpr int kGrabHeight = static_cast<int>(kHeight * 0.7 / 10);  // 7
     constexpr int kLeft = kWidth / 20;                                 // 4
     constexpr int kUp = static_cast<int>(kHeight * 0.7 / 10 / 2);      // 3
-    const QPoint local = screen ? cursor - screen->geometry().topLeft() : cursor;
-    const QImage grab = grabber->Grab(screen, QRect(local.x() - kLeft, local.y() - kUp, kGrabWidth, kGrabHeight));
+    // From the picture taken at the start, as shown under us: nothing lies over it, so the value
+    // is the screen's own. Without one the live screen is read through the faint capture window.
+    const bool frozen = desktop && !desktop->isNull();
+    QImage grab;
+    if (frozen) {
+        const QPoint at = cursor - desktopOrigin;
+        grab = QImage(kGrabWidth, kGrabHeight, QImage::Format_ARGB32);
+        grab.fill(Qt::black);
+        QPainter copy(&grab);
+        copy.drawImage(QPoint(0, 0), *desktop, QRect(at.x() - kLeft, at.y() - kUp, kGrabWidth, kGrabHeight));
+    } else {
+        const QPoint local = screen ? cursor - screen->geometry().topLeft() : cursor;
+        grab = grabber->Grab(screen, QRect(local.x() - kLeft, local.y() - kUp, kGrabWidth, kGrabHeight));
+    }
 
     QPainter p(this);
     if (!grab.isNull() && grab.width() > kLeft && grab.height() > kUp) {
         p.drawImage(QRect(0, 0, kWidth, kZoomHeight), grab);
         const QColor raw = QColor::fromRgb(grab.pixel(kLeft, kUp));
-        sampled = QColor(CorrectComponent(raw.red()), CorrectComponent(raw.green()), CorrectComponent(raw.blue()));
+        sampled = frozen ? raw
+                         : QColor(CorrectComponent(raw.red()), CorrectComponent(raw.green()),
+                                  CorrectComponent(raw.blue()));
     } else {
         sampled = QColor();
         p.fillRect(QRect(0, 0, kWidth, kZoomHeight), Qt::black);
@@ -69,10 +89,32 @@ void MouseDropper::paintEvent(QPaintEvent*)
 
 CaptureView::CaptureView(QWidget* parent) : QDialog(parent), dropper(new MouseDropper(this))
 {
+    QRect virtualArea;
     if (QScreen* primary = QGuiApplication::primaryScreen())
-        setGeometry(primary->virtualGeometry());
+        virtualArea = primary->virtualGeometry();
+    setGeometry(virtualArea);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::Dialog);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Every screen once, before this window covers them.
+    origin = virtualArea.topLeft();
+    if (!virtualArea.isEmpty()) {
+        QImage picture(virtualArea.size(), QImage::Format_ARGB32);
+        picture.fill(Qt::black);
+        QPainter p(&picture);
+        bool any = false;
+        for (QScreen* screen : QGuiApplication::screens()) {
+            const QImage shot = platform::CurrentScreenGrabber()->Grab(screen, QRect(QPoint(0, 0), screen->geometry().size()));
+            if (shot.isNull())
+                continue;
+            p.drawImage(screen->geometry().topLeft() - origin, shot);
+            any = true;
+        }
+        p.end();
+        if (any)
+            desktop = picture;
+    }
+    if (desktop.isNull())
+        setAttribute(Qt::WA_TranslucentBackground); // no picture: the live screen shows through
+    dropper->SetDesktop(&desktop, origin);
     setMouseTracking(true);
     PlaceDropper();
 }
@@ -92,8 +134,12 @@ void CaptureView::PlaceDropper()
 
 void CaptureView::paintEvent(QPaintEvent*)
 {
-    // Not fully transparent, or the clicks would fall through to the windows below.
     QPainter p(this);
+    if (!desktop.isNull()) {
+        p.drawImage(QPoint(0, 0), desktop);
+        return;
+    }
+    // Not fully transparent, or the clicks would fall through to the windows below.
     p.fillRect(rect(), QColor(255, 255, 255, 1));
 }
 

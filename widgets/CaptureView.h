@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QDialog>
+#include <QImage>
 #include <QWidget>
 
 // The magnifier of the eyedropper: the pixels around the pointer, the colour under it and its RGB.
@@ -13,6 +14,9 @@ public:
     // The grabbed screen value v comes back as about v * 254 / 255 + 1 under the capture window's
     // faint white: this takes it back.
     static int CorrectComponent(int c);
+    // Samples this picture of the desktop (its top-left at `origin` in global coordinates) in
+    // place of the live screen: the picture the capture window shows. Not owned.
+    void SetDesktop(const QImage* picture, const QPoint& origin);
 
     static constexpr int kWidth = 90;
     static constexpr int kHeight = 100;
@@ -22,15 +26,20 @@ protected:
 
 private:
     QColor sampled;
+    const QImage* desktop = nullptr;
+    QPoint desktopOrigin;
 };
 
-// The nearly transparent window over the whole desktop that the eyedropper runs in: a left click
-// chooses the colour under the pointer; any other click or Escape ends without a choice.
+// The window over the whole desktop that the eyedropper runs in: it shows the screens as they were
+// grabbed when it opened, opaque (a translucent window renders black where no compositor runs). A
+// left click chooses the colour under the pointer; any other click or Escape ends without a choice.
 class CaptureView : public QDialog {
     Q_OBJECT
 public:
     explicit CaptureView(QWidget* parent);
     MouseDropper* Dropper() const { return dropper; }
+    // The screens as grabbed at the start; null when none could be read.
+    const QImage& Desktop() const { return desktop; }
     // Puts the magnifier beside the pointer, flipped at the desktop's top and right edges.
     void PlaceDropper();
 
@@ -46,5 +55,7 @@ protected:
 private:
     void Finish();
 
+    QImage desktop;
+    QPoint origin;
     MouseDropper* dropper;
 };

@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -57,8 +58,12 @@ QLineEdit* NewField(QWidget* parent, QValidator* validator, int width)
 QLabel* NewFieldLabel(QWidget* parent, const QString& text)
 {
     auto* label = new QLabel(text, parent);
-    label->setFixedSize(15, 25);
     label->setStyleSheet(QStringLiteral("QLabel{font-size:16px;color:#A6C1C1;}"));
+    // At least 15 wide, and wide enough for its letter in the font in use ("#" is wider than 15
+    // in some faces and ran into the first hex digit), with a gap before the field.
+    QFont font = label->font();
+    font.setPixelSize(16);
+    label->setFixedSize(std::max(15, QFontMetrics(font).horizontalAdvance(text) + 4), 25);
     return label;
 }
 } // namespace

@@ -71,6 +71,8 @@ SelfScrollTabWidget::SelfScrollTabWidget(QWidget* parent)
     // With scroll buttons off the tab bar keeps its arrows but no longer scrolls when they are
     // clicked; so they stay on, folded to zero width, and the fade buttons click them.
     setUsesScrollButtons(true);
+    // Tabs keep their whole names: a strip too narrow for them scrolls instead of cutting them.
+    tabBar()->setElideMode(Qt::ElideNone);
     tabBar()->setStyleSheet(QStringLiteral("QTabBar::scroller{width:0px;}QTabBar::tear{width:0px;border:none;}"
                                            "QTabBar QToolButton{border:none;padding:0px;margin:0px;}"));
     connect(leftButton, &QPushButton::clicked, this, [this] { ScrollStep(true); });

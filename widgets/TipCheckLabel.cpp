@@ -16,6 +16,8 @@ TipCheckLabel::TipCheckLabel(QWidget* parent, bool withTip, bool withCheckBox, b
         row->addStretch();
     textLabel = new QLabel;
     textLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
+    // A text longer than its row wraps instead of being cut off at the row's end.
+    textLabel->setWordWrap(true);
     if (alignRight)
         textLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(textLabel);

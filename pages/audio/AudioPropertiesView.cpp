@@ -443,7 +443,7 @@ void AudioPropertiesView::CheckAudioSetup()
                          || (cap("microphone_volume") && !sys->HasEndpoint(SysAudioHelper::Capture));
     if (lacking)
         ACMessageBox::ShowModal(tr("No audio device detected"),
-                                tr("Please check if the headphones are properly recognized by Windows and are not disabled."),
+                                tr("Please check if the headphones are properly recognized by the system and are not disabled."),
                                 tr("OK"), QString(), 1, 1);
 }
 

@@ -9,7 +9,7 @@
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LightControls.h"
 #include "widgets/ACMessageBox.h"
-#include "widgets/AttachSpacer.h"
+#include "pages/audio/PageSpacer.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
 #include "widgets/CommonSlider.h"
@@ -22,6 +22,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -112,6 +113,8 @@ QWidget* LedPageBase::InitUI()
     effectsTitle->setFixedHeight(35);
     effectBox = new QComboBox(content);
     effectBox->setObjectName(QStringLiteral("cb_common"));
+    // Styled rows: the list marks the current effect and gives each row its height.
+    effectBox->setItemDelegate(new QStyledItemDelegate(effectBox));
     effectBox->installEventFilter(new ComboBoxWheelEventFilter(this));
     if (!dock) {
         if (QWidget* popup = effectBox->view()->window()) {
@@ -143,7 +146,7 @@ QWidget* LedPageBase::InitUI()
     for (const auto& [w, gap] : rows) {
         v->addWidget(w);
         if (gap > 0)
-            v->addItem(AttachSpacer::CreateVertical(w, v, gap));
+            v->addItem(PageSpacer::Vertical(w, v, gap)); // follows rows hidden before the page shows
     }
     v->addStretch();
 

@@ -42,8 +42,12 @@ inline LabeledSlider* RowSlider(int minimum, int maximum)
     auto* s = new LabeledSlider(nullptr, 0, false, 0, QColor(0x11, 0x11, 0x11), false);
     s->GetSlider()->setRange(minimum, maximum);
     s->GetSlider()->setPageStep(10);
-    // Tick texts are numbers: set once, as the slider rows add a row of labels per call.
-    s->SetTickLabels(PercentTicks());
+    // Tick texts are numbers: set once, as the slider rows add a row of labels per call. They
+    // name the slider's own ends, so a knob sits where its number says.
+    if (minimum == 0 && maximum == 100)
+        s->SetTickLabels(PercentTicks());
+    else
+        s->SetTickLabels({QString::number(minimum), QString::number(maximum)});
     return s;
 }
 

@@ -11,9 +11,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char* const kPresetSources[] = {
@@ -209,8 +212,15 @@ void PropertyEM::RetranslateUI()
     presetNames = BuildPresetNames();
     for (int i = 0; i < presetCombo->count() && i < presetNames.size(); ++i)
         presetCombo->setItemText(i, presetNames[i]);
-    for (int i = 0; i < static_cast<int>(quickButtons.size()); ++i)
-        quickButtons[i]->SetText(presetNames.value(kQuickPresets[i]));
+    QFont captionFont;
+    captionFont.setPixelSize(14);
+    const QFontMetrics caption(captionFont);
+    for (int i = 0; i < static_cast<int>(quickButtons.size()); ++i) {
+        const QString name = presetNames.value(kQuickPresets[i]);
+        quickButtons[i]->SetText(name);
+        // At least the picture's 60, and as wide as the preset's name in this language.
+        quickButtons[i]->setFixedWidth(std::max(60, caption.horizontalAdvance(name) + 8));
+    }
     smallText = tr("Small");
     mediumText = tr("Medium");
     largeText = tr("Large");

@@ -275,11 +275,26 @@ QWidget* PropertyVolume::InitExtraUI()
     effectsArea->setWidget(inner);
     extraWidget = effectsArea;
     BuildEffectGroups();
+    // Where the device has none of the effects, the panel shows the device instead of nothing.
+    QWidget* picture = pageframe::CreatePicturePanel(deviceIndex);
+    picture->setObjectName(QStringLiteral("devicePicture"));
+    picture->setParent(inner);
+    picture->hide();
     // Forces the first arrangement to build its grid.
     effectsLayoutMode = -1;
     ArrangeEffects();
     connect(effectsArea, &ResizeNotifyQScrollArea::sizeChanged, this, &PropertyVolume::ArrangeEffects);
     return extraWidget;
+}
+
+void PropertyVolume::ShowPictureWithoutEffects()
+{
+    QWidget* inner = effectsArea ? effectsArea->widget() : nullptr;
+    QWidget* picture = inner ? inner->findChild<QWidget*>(QStringLiteral("devicePicture"), Qt::FindDirectChildrenOnly)
+                             : nullptr;
+    if (picture)
+        picture->setVisible(smartGroup->isHidden() && brilliantGroup->isHidden() && bassGroup->isHidden() &&
+                            clarityGroup->isHidden());
 }
 
 void PropertyVolume::ArrangeEffects()
@@ -311,6 +326,8 @@ void PropertyVolume::ArrangeEffects()
             grid->setColumnStretch(4, 2);
             grid->setRowStretch(3, 1);
         }
+        if (QWidget* picture = inner->findChild<QWidget*>(QStringLiteral("devicePicture"), Qt::FindDirectChildrenOnly))
+            grid->addWidget(picture, 1, 1, 2, mode == 1 ? 1 : 3);
         grid->setRowStretch(0, 1);
         brilliantSeparator->setVisible(mode == 1);
     }
@@ -373,6 +390,7 @@ void PropertyVolume::BindUI2DataCenter()
                 Enable(w, v.toBool());
             row->setVisible(v.toBool());
             group->setVisible(v.toBool());
+            ShowPictureWithoutEffects();
         }, nullptr);
         BindControl(enableId + 1, Box(row), [this, row, settings](const QVariant& v) {
             SetChecked(row, v.toBool());

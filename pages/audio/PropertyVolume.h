@@ -72,6 +72,7 @@ signals:
 private:
     void OnDefaultDeviceChanged(int type, bool bActive);
     void ArrangeEffects();
+    void ShowPictureWithoutEffects();
     void BuildEffectGroups();
 
     SysAudioHelper* sysAudio = nullptr;

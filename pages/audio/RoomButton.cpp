@@ -15,7 +15,10 @@ QPushButton* MakeRoomButton(const char* image)
                                     "QPushButton:hover{border-image:url(:/ARVELOConnect/%1_hover);}"
                                     "QPushButton:pressed{border-image:url(:/ARVELOConnect/%1_hover);}"
                                     "QPushButton:checked{border-image:url(:/ARVELOConnect/%1_selected);}"
-                                    "QPushButton:disabled{border-image:url(:/ARVELOConnect/%1_disable);}")
+                                    "QPushButton:disabled{border-image:url(:/ARVELOConnect/%1_disable);}"
+                                    // The chosen room stays marked while the effect is off, as the
+                                    // summary beside it names it.
+                                    "QPushButton:checked:disabled{border-image:url(:/ARVELOConnect/%1_selected);}")
                          .arg(QLatin1String(image)));
     return b;
 }

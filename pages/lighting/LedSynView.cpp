@@ -17,6 +17,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
@@ -106,6 +107,8 @@ LedSynView::LedSynView(QWidget* parent) : QWidget(parent)
         popup->setAttribute(Qt::WA_TranslucentBackground);
     }
     effectList->setObjectName(QStringLiteral("cb_common"));
+    // Styled rows: the list marks the current effect and gives each row its height.
+    effectList->setItemDelegate(new QStyledItemDelegate(effectList));
     effectList->setFixedSize(340, 50);
 
     brightnessRow = lightcontrols::NewSliderRow(nullptr);

@@ -16,7 +16,7 @@ const std::array<MediaKey, 18> kMediaKeys = {{
     {"Refresh", 0x0227},       {"Favorites", 0x022A},
 }};
 
-const std::array<ModifierChoice, 4> kModifierChoices = {{{"Shift", 0x02}, {"Ctrl", 0x01}, {"Alt", 0x04}, {"Win", 0x08}}};
+const std::array<ModifierChoice, 4> kModifierChoices = {{{"Shift", 0x02}, {"Ctrl", 0x01}, {"Alt", 0x04}, {"Super", 0x08}}};
 
 namespace {
 constexpr uint8_t kPress = 0;

@@ -94,7 +94,7 @@ QWidget* PropertyMouseOtherSet::InitUI()
 
     layout->addWidget(Label(tr("Other"), kSectionStyle, page));
     auto* appletRow = new QHBoxLayout;
-    ToolTipLabel* applet = Label(tr("Windows Mouse Property"), kRowStyle, page);
+    ToolTipLabel* applet = Label(tr("System Mouse Property"), kRowStyle, page);
     applet->setWordWrap(true);
     appletRow->addWidget(applet);
     mouseSettingsButton = new TipButton(page);

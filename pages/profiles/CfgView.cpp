@@ -38,6 +38,10 @@ RenamedLabel::RenamedLabel(QWidget* parent) : QLabel(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_overlay = new QWidget(this);
+    // Opaque over the whole label: none of the old name shows around the entry while it is edited.
+    m_overlay->setObjectName(QStringLiteral("renameOverlay"));
+    m_overlay->setAttribute(Qt::WA_StyledBackground, true);
+    m_overlay->setStyleSheet(QStringLiteral("#renameOverlay{background-color:#111111;}"));
     layout->addWidget(m_overlay);
     auto* row = new QHBoxLayout(m_overlay);
     row->setContentsMargins(0, 0, 0, 0);

@@ -2358,6 +2358,10 @@ Failed: %2
       <source>OK</source>
       <translation>OK</translation>
     </message>
+    <message>
+      <source>Pairing... %1 s</source>
+      <translation>Pairing... %1 s</translation>
+    </message>
   </context>
   <context>
     <name>PairTableModel</name>
@@ -2667,6 +2671,20 @@ Failed: %2
     <message>
       <source>New Version</source>
       <translation>New Version</translation>
+    </message>
+  </context>
+  <context>
+    <name>AudioPropertiesView</name>
+    <message>
+      <source>Please check if the headphones are properly recognized by the system and are not disabled.</source>
+      <translation>Please check if the headphones are properly recognized by the system and are not disabled.</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMouseOtherSet</name>
+    <message>
+      <source>System Mouse Property</source>
+      <translation>System Mouse Property</translation>
     </message>
   </context>
 </TS>

@@ -2356,6 +2356,10 @@ Failed: %2
       <source>OK</source>
       <translation>确定</translation>
     </message>
+    <message>
+      <source>Pairing... %1 s</source>
+      <translation>配对中… %1 秒</translation>
+    </message>
   </context>
   <context>
     <name>PairTableModel</name>
@@ -2665,6 +2669,20 @@ Failed: %2
     <message>
       <source>New Version</source>
       <translation>新版本</translation>
+    </message>
+  </context>
+  <context>
+    <name>AudioPropertiesView</name>
+    <message>
+      <source>Please check if the headphones are properly recognized by the system and are not disabled.</source>
+      <translation>请检查系统是否已正确识别耳机，且耳机未被禁用。</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMouseOtherSet</name>
+    <message>
+      <source>System Mouse Property</source>
+      <translation>系统鼠标属性</translation>
     </message>
   </context>
 </TS>

@@ -604,10 +604,38 @@ private slots:
             return;
         }
         QCOMPARE(answers.Asked().size(), 1);
+        // While it runs: the busy bar moves and the button counts the seconds left down.
+        auto* busy = button->parentWidget()->findChild<QWidget*>("pairBusy");
+        QVERIFY(busy && !busy->isHidden());
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(button->FullText(), QString("Pairing... 20 s"));
         Registry::Connecter(device)->EmitPairingResult(true);
         QCOMPARE(answers.Asked().size(), 1); // not inside the connecter's handler
         QTRY_COMPARE(answers.Asked().size(), 2);
         QCOMPARE(answers.Asked()[1].text, QString("Pairing success!"));
+        QVERIFY(busy->isHidden());
+        QVERIFY(button->isEnabled());
+        QCOMPARE(button->FullText(), QString("Start Pairing"));
+    }
+
+    void pairingCountsDown()
+    {
+        PairItem::SetPairingBudgetMs(1200);
+        PairItem::SetBusyTickMs(10);
+        UpgradeCenter centre(nullptr);
+        Registry::Connecter(kCombo)->repairAnswer = true;
+        auto* button = centre.PairTable()->indexWidget(centre.PairModel()->index(0, 3))->findChild<TipButton*>("pairButton");
+        ScriptedModalAnswers answers;
+        answers.Answer(0).Answer(2);
+        button->click();
+        QCOMPARE(button->FullText(), QString("Pairing... 2 s"));
+        QTRY_COMPARE(button->FullText(), QString("Pairing... 1 s"));
+        QTRY_COMPARE(button->FullText(), QString("Pairing... 0 s")); // still waiting for the answer
+        QVERIFY(!button->isEnabled());
+        Registry::Connecter(kCombo)->EmitPairingResult(false);
+        QTRY_VERIFY(button->isEnabled());
+        PairItem::SetPairingBudgetMs(20000);
+        PairItem::SetBusyTickMs(100);
     }
 };
 

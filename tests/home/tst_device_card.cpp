@@ -496,6 +496,33 @@ private slots:
         QCOMPARE(answers.Asked().size(), 0);
     }
 
+    // Tab reaches the cards: Enter on one acts as a click beside its status line.
+    void enterOpensTheFocusedCard()
+    {
+        m_driver.script = {true, true};
+        auto card = MakeCard(kHeadset);
+        QVERIFY(card->focusPolicy() & Qt::TabFocus);
+        const QString plain = card->BackgroundImage();
+        card->show();
+        card->setFocus(Qt::TabFocusReason);
+        if (card->hasFocus()) // the focused card is lit as the hovered one is
+            QVERIFY(card->BackgroundImage() != plain);
+        QSignalSpy display(card.get(), &DeviceItemView::displayView);
+        QTest::keyClick(card.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_audioViews, 1);
+        QTest::keyClick(card.get(), Qt::Key_Enter);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_audioViews, 2);
+        // Not ready: Enter does nothing, as the click does not.
+        Registry::Connecter(kHeadset)->Force(kDeviceConnecting);
+        QTest::keyClick(card.get(), Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_audioViews, 2);
+        for (const QList<QVariant>& shown : display)
+            delete shown.at(0).value<QWidget*>();
+    }
+
     void nothingOpensBeforeTheDriverIsReady()
     {
         m_driver.script = {true};

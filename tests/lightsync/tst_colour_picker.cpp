@@ -320,6 +320,28 @@ private slots:
         QVERIFY(view.isNull());
     }
 
+    // The screens are read once, before the window covers them, and shown opaque under the
+    // magnifier: a translucent window renders black where no compositor runs.
+    void dropperShowsTheGrabOpaque()
+    {
+        FakeScreen screen(Desktop(QGuiApplication::primaryScreen()->virtualGeometry().size()));
+        screen.fake.cursor = QPoint(300, 100);
+        CaptureView view(nullptr);
+        QVERIFY(!view.testAttribute(Qt::WA_TranslucentBackground));
+        const int grabs = screen.fake.grabs;
+        QCOMPARE(grabs, static_cast<int>(QGuiApplication::screens().size()));
+        const QImage shown = view.grab().toImage();
+        QCOMPARE(QColor(shown.pixel(100, 100)), QColor(0, 0, 0));
+        QCOMPARE(QColor(shown.pixel(20, 20)), QColor(80, 80, 80)); // the desktop's grey, not black
+        view.Dropper()->repaint();
+        QCOMPARE(view.Dropper()->SampledColor(), QColor(255, 255, 255));
+        QCOMPARE(screen.fake.grabs, grabs); // sampled from the picture, not the live screen
+        // A grey sampled as it is on the screen: nothing lies over the picture to take back.
+        screen.fake.cursor = QPoint(20, 20);
+        view.Dropper()->repaint();
+        QCOMPARE(view.Dropper()->SampledColor(), QColor(80, 80, 80));
+    }
+
     void dropperOtherWaysOut_data()
     {
         QTest::addColumn<bool>("escape");

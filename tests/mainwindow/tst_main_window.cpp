@@ -25,7 +25,9 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QScreen>
 #include <QSettings>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QTest>
@@ -109,6 +111,8 @@ private slots:
     {
         AudioEndpointBackend::SetInstanceForTests(&audio);
         SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        // The tray rules below are those of a desktop with a tray; the tray-less ones set theirs.
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
         QVERIFY(registry.Init());
     }
 
@@ -191,6 +195,14 @@ private slots:
                                           << QSize(1280, 768);
         QTest::newRow("offset area") << QRect(1920, 40, 2560, 1400) << false << QSize(0, 0) << false
                                      << QRect(1920 + 320, 40 + 160, 1920, 1080) << QSize(1280, 768);
+        // A maximised window must fit its screen: the minimum follows a small area down to the
+        // size the pages are laid out for.
+        QTest::newRow("first run 1024x640") << QRect(0, 0, 1024, 640) << false << QSize(0, 0) << true << QRect()
+                                            << QSize(1024, 640);
+        QTest::newRow("stored on 900x600") << QRect(0, 0, 900, 600) << false << QSize(1300, 800) << false
+                                           << QRect(0, 0, 900, 600) << QSize(900, 600);
+        QTest::newRow("area below the floor") << QRect(0, 0, 800, 500) << false << QSize(0, 0) << true << QRect()
+                                              << QSize(900, 600);
     }
     void geometry()
     {
@@ -202,6 +214,124 @@ private slots:
         if (!g.maximized)
             QCOMPARE(g.rect, F<QRect>("rect"));
         QCOMPARE(g.minimum, F<QSize>("minimum"));
+    }
+
+    void geometryOnScreens_data()
+    {
+        QTest::addColumn<bool>("storedMax");
+        QTest::addColumn<QRect>("stored"); // position and size; an invalid point means none stored
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<QRect>("rect");
+        // Two screens side by side: 1920 x 1040 at the origin, 2560 x 1400 to its right.
+        QTest::newRow("kept on the first screen") << false << QRect(100, 50, 1400, 900) << false
+                                                  << QRect(100, 50, 1400, 900);
+        QTest::newRow("kept on the second screen") << false << QRect(2000, 100, 1500, 900) << false
+                                                   << QRect(2000, 100, 1500, 900);
+        QTest::newRow("moved inside its screen") << false << QRect(1500, 600, 1400, 900) << false
+                                                 << QRect(520, 140, 1400, 900);
+        QTest::newRow("screen gone: centred on the cursor's") << false << QRect(5000, 100, 1400, 900) << false
+                                                              << QRect(260, 70, 1400, 900);
+        QTest::newRow("above every screen") << false << QRect(300, -500, 1400, 900) << false
+                                            << QRect(260, 70, 1400, 900);
+        QTest::newRow("maximised on the second screen") << true << QRect(2500, 300, 1400, 900) << true
+                                                        << QRect(2500, 300, 1400, 900);
+        QTest::newRow("nothing stored") << false << QRect(QPoint(), QSize(0, 0)) << false
+                                        << QRect(144, 52, 1632, 936);
+    }
+    void geometryOnScreens()
+    {
+        QFETCH(QRect, stored);
+        const QList<QRect> areas{QRect(0, 0, 1920, 1040), QRect(1920, 0, 2560, 1400)};
+        std::optional<QPoint> pos;
+        if (!stored.isEmpty())
+            pos = stored.topLeft();
+        const MainWindowGeometry g = ARVELOConnect::PlanGeometry(areas, 0, F<bool>("storedMax"), stored.width(),
+                                                                 stored.height(), pos);
+        QCOMPARE(g.maximized, F<bool>("maximized"));
+        QCOMPARE(g.rect, F<QRect>("rect"));
+    }
+
+    // Hidden to the tray, or closed: the next start opens the window where it was.
+    void geometrySavedOnHideAndRestored()
+    {
+        QList<QRect> areas;
+        for (QScreen* s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+        const QRect wanted(areas[0].topLeft() + QPoint(7, 9), QSize(950, 640));
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            w->showNormal();
+            w->setGeometry(wanted);
+            QVERIFY(!w->close()); // to the tray
+            QCOMPARE(g_settings->value("MainWindowX").toInt(), wanted.x());
+            QCOMPARE(g_settings->value("MainWindowY").toInt(), wanted.y());
+            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 950);
+            QCOMPARE(g_settings->value("MainWindowHeight").toInt(), 640);
+        }
+        // (A window as wide as this test's small screen is stored as maximised: set it normal.)
+        g_settings->setValue("IsMainWindowMaximazed", false);
+        std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
+        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, false, 950, 640, wanted.topLeft());
+        const MainWindowGeometry centred = ARVELOConnect::PlanGeometry(areas, 0, false, 950, 640, std::nullopt);
+        QVERIFY(!plan.maximized);
+        QCOMPARE(again->geometry(), plan.rect);
+        QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
+    }
+
+    // Without a tray a hidden window could not come back: closing ends the program, unless an
+    // upgrade refuses it.
+    void closingWithoutTray_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("tray: hidden") << true << false << false;
+        QTest::newRow("no tray: ends") << false << false << true;
+        QTest::newRow("no tray, upgrading: stays") << false << true << false;
+    }
+    void closingWithoutTray()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, busy);
+        const bool ends = F<bool>("ends");
+        ARVELOConnect::TrayAvailableCheck() = [tray] { return tray; };
+        g_settings->remove("MainWindowWidth");
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        w->resize(1000, 700);
+        if (busy)
+            ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        const bool closed = w->close();
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
+        QCOMPARE(closed, ends);
+        QCOMPARE(answers.Asked().size(), busy ? 1 : 0);
+        if (!busy) // hidden or closed: saved either way
+            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 1000);
+        if (ends) {
+            QTRY_VERIFY(guard.isNull()); // the accepted exit: the window goes, the loop is told to quit
+            return;
+        }
+        QCOMPARE(w->isHidden(), !busy);
+        QVERIFY(!w->IsExitRequested());
+        delete w;
+    }
+
+    // -startup: into the tray where there is one, else minimised and left so.
+    void startHiddenWithoutTray()
+    {
+        ARVELOConnect::SetStartHiddenDelayMs(10);
+        ARVELOConnect::TrayAvailableCheck() = [] { return false; };
+        std::unique_ptr<ARVELOConnect> bare(MakeWindow(true));
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
+        std::unique_ptr<ARVELOConnect> withTray(MakeWindow(true));
+        ARVELOConnect::SetStartHiddenDelayMs(500);
+        QTRY_VERIFY(withTray->isHidden()); // the bare window's timer, had it one, came first
+        QVERIFY(bare->isMinimized());
+        QVERIFY(bare->isVisible());
     }
 
     void storedAsMaximized()

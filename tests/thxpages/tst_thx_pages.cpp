@@ -211,6 +211,14 @@ private slots:
         ParamSynCenter* hub = Hub(kDockAt);
         QCOMPARE(b.page->levelingSlider->GetSlider()->value(), 50);
         QVERIFY(!b.page->levelingSlider->isEnabled()); // effect off
+        // The level sliders run 10..100 and say so at their ends.
+        for (LabeledSlider* level : {b.page->levelingSlider, b.page->bassSlider}) {
+            QStringList ends;
+            for (QLabel* l : level->findChildren<QLabel*>())
+                if (l->styleSheet().contains("font:12px"))
+                    ends << l->text();
+            QCOMPARE(ends, (QStringList{"10", "100"}));
+        }
         QVERIFY(b.page->clarityRow->isHidden());      // no "thx_vocal_clarity"
         QVERIFY(!b.page->bassRow->isHidden());
 
