@@ -111,7 +111,9 @@ JMMousePropertiesVies::~JMMousePropertiesVies()
 
 void JMMousePropertiesVies::BuildHeader(QWidget* name)
 {
-    mainLayout->addSpacing(30);
+    // Laid out as the audio views' header (25 above, the profile row 20 lower in a column of its
+    // own), so the header sits at the same height in every settings view.
+    mainLayout->addSpacing(25);
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
     header->setSpacing(0);
@@ -142,17 +144,26 @@ void JMMousePropertiesVies::BuildHeader(QWidget* name)
         this, deviceIndex, [this](QJsonObject& profile, QString) { return WriteMouseDataToProfile(profile); },
         [this](const QJsonObject& profile, QString, bool, bool) { GetMouseDateToFile(profile); },
         [](QString) { return true; });
-    header->addWidget(configView);
-    header->addSpacing(20);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(0, 0, 0, 0);
+    right->setSpacing(0);
+    right->addSpacing(20);
+    auto* barRow = new QHBoxLayout;
+    barRow->setContentsMargins(0, 0, 0, 0);
+    barRow->setSpacing(0);
+    barRow->addWidget(configView);
+    barRow->addSpacing(20);
     batteryIcon = new QLabel(this);
     batteryIcon->setFixedSize(27, 27);
     batteryPicture = QStringLiteral(":/ARVELOConnect/resource/power/100%.png");
     batteryIcon->setPixmap(QPixmap(batteryPicture).scaled(27, 27));
-    header->addWidget(batteryIcon);
-    header->addSpacing(5);
+    barRow->addWidget(batteryIcon, 0, Qt::AlignVCenter);
+    barRow->addSpacing(5);
     batteryText = new QLabel(QStringLiteral("100%"), this);
     batteryText->setStyleSheet(QStringLiteral("color:#a7a7a7;font:16px;"));
-    header->addWidget(batteryText);
+    barRow->addWidget(batteryText, 0, Qt::AlignVCenter);
+    right->addLayout(barRow);
+    header->addLayout(right);
     header->addSpacing(30);
     mainLayout->addLayout(header);
 }
