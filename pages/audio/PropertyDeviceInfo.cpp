@@ -1,4 +1,5 @@
 #include "pages/audio/PropertyDeviceInfo.h"
+#include "pages/audio/PageSpacer.h"
 
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
@@ -283,8 +284,9 @@ QWidget* PropertyDeviceInfo::InitUI()
     v->setSpacing(0);
     v->addLayout(Row(firmwareTitle, firmwareValue));
     v->addSpacing(20);
+    // The gaps after rows a model hides go with them.
     v->addLayout(Row(dongleTitle, dongleValue));
-    v->addSpacing(20);
+    v->addItem(PageSpacer::Vertical(dongleTitle, v, 20));
     v->addLayout(Row(addressTitle, addressValue));
     v->addSpacing(60);
     v->addLayout(Row(shutdownTitle, shutdownBox));
@@ -292,9 +294,9 @@ QWidget* PropertyDeviceInfo::InitUI()
     v->addLayout(Row(noticeTitle, noticeBox));
     v->addSpacing(60);
     v->addWidget(connectionTitle);
-    v->addSpacing(10);
+    v->addItem(PageSpacer::Vertical(connectionTitle, v, 10));
     v->addWidget(connectionBox);
-    v->addSpacing(60);
+    v->addItem(PageSpacer::Vertical(connectionBox, v, 60));
     if (noiseBox) {
         v->addWidget(noiseTitle);
         v->addSpacing(10);
@@ -317,7 +319,7 @@ QWidget* PropertyDeviceInfo::InitUI()
     }
     v->addSpacing(60);
     v->addWidget(clearButton);
-    v->addSpacing(30);
+    v->addItem(PageSpacer::Vertical(clearButton, v, 30));
     v->addWidget(resetButton);
     v->addStretch();
     return pageWidget;
