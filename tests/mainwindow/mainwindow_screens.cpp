@@ -13,6 +13,7 @@
 #include "JMSDK/MouseLibrary.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
 #include "MakerServer.h"
 #include "SimResources.h"
 #include "support/TestEnv.h"
@@ -178,6 +179,26 @@ int main(int argc, char** argv)
     emit window->DeviceList()->showUpgrade();
     Settle(1500);
     Save(window, "main_upgrade");
+
+    // The smallest window the pages are laid out for, as a small screen gets it: nothing is cut
+    // off, in either language.
+    if (auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage()))
+        emit centre->hideSelf();
+    window->setMinimumSize(900, 600);
+    window->showNormal();
+    window->setGeometry(QRect(window->geometry().topLeft(), QSize(900, 600)));
+    window->SwitchToTab(0);
+    Settle(500);
+    Save(window, "main_home_900x600");
+    emit window->DeviceList()->showSettings();
+    LoadLanguage(0, 0);
+    Settle(300);
+    Save(window, "main_settings_900x600_zh");
+    emit window->Settings()->hideSelf();
+    Settle(300);
+    Save(window, "main_home_900x600_zh");
+    LoadLanguage(1, 1);
+    Settle(300);
 
     g_mainWindow = nullptr;
     delete window;
