@@ -9,6 +9,17 @@
 
 ToolTipLabel::ToolTipLabel(const QString& text, QWidget* parent) : QLabel(text, parent), fullText(text) {}
 
+namespace {
+// A wrapping label is short of room only when its wrapped lines do not fit its height.
+bool TooLongFor(const QLabel* label, const QString& text)
+{
+    if (!label->wordWrap())
+        return IsTextTooLong(label->font(), text, label->width());
+    const QRect area = label->contentsRect();
+    return label->fontMetrics().boundingRect(area, Qt::TextWordWrap, text).height() > area.height();
+}
+} // namespace
+
 void ToolTipLabel::SetText(const QString& text)
 {
     fullText = text;
@@ -17,7 +28,7 @@ void ToolTipLabel::SetText(const QString& text)
 
 bool ToolTipLabel::IsElided() const
 {
-    return !fullText.isEmpty() && IsTextTooLong(font(), fullText, width());
+    return !fullText.isEmpty() && TooLongFor(this, fullText);
 }
 
 void ToolTipLabel::enterEvent(QEnterEvent* event)
@@ -35,7 +46,7 @@ void ToolTipLabel::leaveEvent(QEvent* event)
 
 void ToolTipLabel::paintEvent(QPaintEvent* event)
 {
-    if (!IsTextTooLong(font(), text(), width())) {
+    if (!TooLongFor(this, text())) {
         QLabel::paintEvent(event);
         return;
     }

@@ -74,7 +74,9 @@ QWidget* PropertyMouseOtherSet::InitUI()
 
     layout->addWidget(Label(tr("Sleep Mode"), kSectionStyle, page));
     auto* sleepRow = new QHBoxLayout;
-    sleepRow->addWidget(Label(tr("Mouse sleep time after stopping"), kRowStyle, page));
+    ToolTipLabel* sleepLabel = Label(tr("Mouse sleep time after stopping"), kRowStyle, page);
+    sleepLabel->setWordWrap(true); // wraps in the narrow column rather than being cut
+    sleepRow->addWidget(sleepLabel);
     sleepBox = new QComboBox(page);
     sleepBox->setObjectName(QStringLiteral("cb_common"));
     sleepBox->setStyleSheet(QStringLiteral("QComboBox { text-align: left; }"));

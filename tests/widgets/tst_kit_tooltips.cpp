@@ -195,6 +195,13 @@ private slots:
         QVERIFY(colours.size() > 1);
         Enter(label);
         QVERIFY(!ACToolTip::Current());
+
+        // A wrapping label is short of room only when its lines do not fit its height.
+        label->setWordWrap(true);
+        label->setGeometry(10, 10, 120, label->heightForWidth(120));
+        QVERIFY(!label->IsElided());
+        label->setGeometry(10, 10, 120, 20);
+        QVERIFY(label->IsElided());
     }
 
     void alignedToNearestMarkedAncestor()
