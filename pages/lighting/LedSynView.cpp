@@ -452,18 +452,15 @@ void LedSynView::SetSynColor(QRgb color)
 void LedSynView::OnExpandChanged(bool bExpand)
 {
     expanded = bExpand;
-    if (bExpand) {
-        separator->setStyleSheet(QStringLiteral(".QWidget{background-color:transparent;}"));
-        title->setText(QStringLiteral(" "));
-    } else {
-        separator->setStyleSheet(QLatin1String(kSeparatorStyle));
-        title->setText(tr("Lighting Synchronization"));
-    }
+    // The opened menu pushes the page aside, so its title stays readable beside it.
+    separator->setStyleSheet(bExpand ? QStringLiteral(".QWidget{background-color:transparent;}")
+                                     : QLatin1String(kSeparatorStyle));
+    title->setText(tr("Lighting Synchronization"));
 }
 
 void LedSynView::RetranslateUI()
 {
-    title->setText(expanded ? QStringLiteral(" ") : tr("Lighting Synchronization"));
+    title->setText(tr("Lighting Synchronization"));
     subtitle->setText(tr("Lighting Synchronization sub"));
     sectionLabel->setText(tr("Lighting effect"));
     for (int i = 0; i < effectList->count(); ++i)

@@ -384,13 +384,9 @@ void GlobalCfgView::resizeEvent(QResizeEvent* event)
 
 void GlobalCfgView::OnExpandChanged(bool bExpand)
 {
-    if (bExpand) {
-        m_separator->setStyleSheet(QStringLiteral(".QWidget{background-color:transparent;}"));
-        m_title->setText(QStringLiteral(" "));
-    } else {
-        m_separator->setStyleSheet(kSeparatorStyle);
-        m_title->setText(tr("Configuration file manage"));
-    }
+    // The opened menu pushes the page aside, so its title stays readable beside it.
+    m_separator->setStyleSheet(bExpand ? QStringLiteral(".QWidget{background-color:transparent;}") : kSeparatorStyle);
+    m_title->setText(tr("Configuration file manage"));
 }
 
 void GlobalCfgView::RetranslateUi()

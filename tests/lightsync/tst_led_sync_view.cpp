@@ -398,11 +398,12 @@ private slots:
         DeviceConnecter::SetConnectTiming(interval, timeout);
     }
 
-    void expandBlanksTitle()
+    // The opened menu pushes the page aside: its title stays.
+    void expandKeepsTheTitle()
     {
         const QString style = m_view->Separator()->styleSheet();
         m_view->OnExpandChanged(true);
-        QCOMPARE(m_view->Title()->text(), QString(" "));
+        QCOMPARE(m_view->Title()->text(), QString("Lighting Synchronization"));
         QVERIFY(m_view->Separator()->styleSheet().contains("transparent"));
         m_view->OnExpandChanged(false);
         QCOMPARE(m_view->Title()->text(), QString("Lighting Synchronization"));

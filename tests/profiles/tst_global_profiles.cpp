@@ -681,11 +681,12 @@ private slots:
         QCOMPARE(jumps.size(), 1);
     }
 
-    void expandingHidesTheTitle()
+    // The opened menu pushes the page aside: its title stays.
+    void expandingKeepsTheTitle()
     {
         GlobalCfgView page(nullptr);
         page.OnExpandChanged(true);
-        QCOMPARE(page.TitleLabel()->text(), QString(" "));
+        QCOMPARE(page.TitleLabel()->text(), QString("Configuration file manage"));
         page.OnExpandChanged(false);
         QCOMPARE(page.TitleLabel()->text(), QString("Configuration file manage"));
     }
