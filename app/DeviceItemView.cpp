@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -676,6 +677,30 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
     row3->addStretch();
     row3->addWidget(connectionIcon);
     box->addLayout(row3);
+    FitName();
+}
+
+void DeviceItemView::FitName()
+{
+    int pixels = 24;
+    if (arrangement != 1) {
+        constexpr int kRoom = 340 - 2 * 20; // the tile less its margins
+        for (; pixels > 16; --pixels) {
+            QFont font = name->font();
+            font.setPixelSize(pixels);
+            font.setBold(true);
+            if (QFontMetrics(font).horizontalAdvance(name->text()) <= kRoom)
+                break;
+        }
+    }
+    name->setStyleSheet(QStringLiteral("QLabel{font-size:%1px;font-weight:bold;color:white;}").arg(pixels));
+    if (arrangement != 1) {
+        QFont font = name->font();
+        font.setPixelSize(pixels);
+        font.setBold(true);
+        if (QFontMetrics(font).horizontalAdvance(name->text()) > 340 - 2 * 20)
+            name->StartScroll(40);
+    }
 }
 
 void DeviceItemView::UpdateBackground()
@@ -709,6 +734,7 @@ void DeviceItemView::leaveEvent(QEvent* event)
 void DeviceItemView::RetranslateUi()
 {
     name->setText(DeviceMgr::Instance()->GetDevice(deviceIndex)->displayName);
+    FitName();
     UpdateState();
 }
 

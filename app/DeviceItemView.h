@@ -62,6 +62,9 @@ private:
     // The card's own action (a click beside the status link, or Enter): opens the device's view
     // once the device and its resources are ready.
     bool Activate();
+    // A name too long for the tile steps its type down (24 to 16 px); one that still does not
+    // fit scrolls, as it does in the list.
+    void FitName();
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();

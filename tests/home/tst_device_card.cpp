@@ -13,6 +13,8 @@
 
 #include <QLabel>
 #include <QSignalSpy>
+#include <QRegularExpression>
+#include <QFontMetrics>
 #include <QTest>
 #include <QTimer>
 
@@ -521,6 +523,34 @@ private slots:
         QCOMPARE(m_audioViews, 2);
         for (const QList<QVariant>& shown : display)
             delete shown.at(0).value<QWidget*>();
+    }
+
+    // A name too long for the tile steps its type down; a short one keeps 24 px.
+    void tileNamesFit_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("smaller");
+        QTest::newRow("short") << "ARVELO Kit" << false;
+        QTest::newRow("long") << "ARVELO Drumvek Dock Wireless Edition" << true;
+    }
+    void tileNamesFit()
+    {
+        QFETCH(QString, name);
+        auto rec = Registry::Rec(kHeadset);
+        const QString saved = rec->displayName;
+        rec->displayName = name;
+        auto card = MakeCard(kHeadset, 0);
+        rec->displayName = saved;
+        const QRegularExpressionMatch m =
+            QRegularExpression("font-size:(\\d+)px").match(card->NameLabel()->styleSheet());
+        QVERIFY(m.hasMatch());
+        const int pixels = m.captured(1).toInt();
+        QFETCH(bool, smaller);
+        QCOMPARE(pixels < 24, smaller);
+        QFont font = card->NameLabel()->font();
+        font.setPixelSize(pixels);
+        font.setBold(true);
+        QVERIFY(QFontMetrics(font).horizontalAdvance(name) <= 300 || card->NameLabel()->ScrollTimer()->isActive());
     }
 
     void nothingOpensBeforeTheDriverIsReady()
