@@ -333,12 +333,12 @@ private slots:
         const QImage shown = view.grab().toImage();
         QCOMPARE(QColor(shown.pixel(100, 100)), QColor(0, 0, 0));
         QCOMPARE(QColor(shown.pixel(20, 20)), QColor(80, 80, 80)); // the desktop's grey, not black
-        view.Dropper()->repaint();
+        view.Dropper()->grab(); // paints it: the window is not on screen
         QCOMPARE(view.Dropper()->SampledColor(), QColor(255, 255, 255));
         QCOMPARE(screen.fake.grabs, grabs); // sampled from the picture, not the live screen
         // A grey sampled as it is on the screen: nothing lies over the picture to take back.
         screen.fake.cursor = QPoint(20, 20);
-        view.Dropper()->repaint();
+        view.Dropper()->grab();
         QCOMPARE(view.Dropper()->SampledColor(), QColor(80, 80, 80));
     }
 

@@ -257,25 +257,32 @@ private slots:
         QList<QRect> areas;
         for (QScreen* s : QGuiApplication::screens())
             areas << s->availableGeometry();
-        const QRect wanted(areas[0].topLeft() + QPoint(7, 9), QSize(950, 640));
+        QRect wanted;
         {
             std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            // A little over the least the window takes here, off the area's corner.
+            wanted = QRect(areas[0].topLeft() + QPoint(7, 9), w->minimumSize() + QSize(20, 10));
             w->showNormal();
             w->setGeometry(wanted);
+            QCOMPARE(w->geometry(), wanted);
             QVERIFY(!w->close()); // to the tray
             QCOMPARE(g_settings->value("MainWindowX").toInt(), wanted.x());
             QCOMPARE(g_settings->value("MainWindowY").toInt(), wanted.y());
-            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 950);
-            QCOMPARE(g_settings->value("MainWindowHeight").toInt(), 640);
+            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), wanted.width());
+            QCOMPARE(g_settings->value("MainWindowHeight").toInt(), wanted.height());
         }
-        // (A window as wide as this test's small screen is stored as maximised: set it normal.)
+        // (A window as large as a small test screen is stored as maximised: set it normal.)
         g_settings->setValue("IsMainWindowMaximazed", false);
         std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
-        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, false, 950, 640, wanted.topLeft());
-        const MainWindowGeometry centred = ARVELOConnect::PlanGeometry(areas, 0, false, 950, 640, std::nullopt);
+        const MainWindowGeometry plan =
+            ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(), wanted.topLeft());
+        const MainWindowGeometry centred =
+            ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(), std::nullopt);
         QVERIFY(!plan.maximized);
         QCOMPARE(again->geometry(), plan.rect);
         QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
+        if (wanted.width() < areas[0].width() && wanted.height() < areas[0].height())
+            QCOMPARE(plan.rect, wanted); // on the screen and smaller than it: kept as it was
     }
 
     // Without a tray a hidden window could not come back: closing ends the program, unless an
