@@ -21,6 +21,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kArrangementKey = QStringLiteral("Device_list_mode");
@@ -271,7 +273,11 @@ void DevListView::UpdateLayout()
         }
         container->SetContentMargins(QMargins(0, 0, 0, 0));
         container->SetHorizontal(true);
-        container->setFixedHeight(460);
+        // A window too low for the tiles (under the header's 200) scrolls them up and down too.
+        const int room = std::max(200, height() - 200);
+        container->setFixedHeight(std::min(460, room));
+        if (room < 460)
+            container->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         container->AdjustWidth(width() - 40);
     }
     const bool any = !cards.isEmpty();
