@@ -100,6 +100,19 @@ private slots:
         page->tuningModeButton->click(); // unchanged: not sent again
         QCOMPARE(dev->ReportedTuningSaves(), saves);
 
+        // Bands 6-10 refused after the pause: the save ends as failed without the save report.
+        emit page->PlotView()->PlotScene()->valueChangedend(300.6f, 4.0f, 0.7f);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        LogLines::Clear();
+        page->tuningModeButton->click();
+        QVERIFY(!page->tuningModeButton->isEnabled());
+        dev->FailWrites(1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->tuningModeButton->isEnabled(), kWait);
+        QCOMPARE(ACToolTip::Current()->Text(), QString("Save failed"));
+        QVERIFY(!LogLines::Contains("did not answer the tuning-mode save")); // not waited out
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        QCOMPARE(dev->ReportedTuningSaves(), saves);
+
         // The headset leaves the equaliser's scene mode: the page switches off without writing.
         QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
         dev->ClearCommands();
