@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -198,6 +199,8 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
         bool ran = false;
         bool completed = true;
         bool errorTold = false;
+        int passesLeft = static_cast<int>(std::count_if(onlineDevices.begin(), onlineDevices.end(),
+                                                        [](const OnlineDeviceEntry& e) { return e.kind == 3; }));
         for (const OnlineDeviceEntry& entry : onlineDevices) {
             LOG(INFO) << "support_ota: " << static_cast<int>(entry.flag);
             if (entry.kind != 3 || stop.stop_requested())
@@ -209,6 +212,10 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
             runAllTask(handle);
             completed = completed && taskCompleted && !taskFailed;
             errorTold = errorTold || taskFailed;
+            // Without a receiver image the last good pass is the whole upgrade: told before the
+            // pause after it.
+            if (--passesLeft == 0 && completed && deviceOtaOk && !needDongleUpgrade)
+                Report(0, "升级成功");
             PauseFor(job.pauseMs, stop);
             ran = true;
         }
@@ -257,8 +264,6 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
         } else if (taskCompleted && !taskFailed) {
             Report(0, "升级成功");
         }
-    } else if (needDeviceUpgrade && !stop.stop_requested()) {
-        Report(0, "升级成功");
     }
     LOG(INFO) << "Upgrade: " << "Finish upgrade process: ";
     DestroyExecutorHandle(handle);
