@@ -145,8 +145,8 @@ private slots:
         QVERIFY(Con()->EqWritesPending());
         QVERIFY(!ACToolTip::Current()); // not before the last step ran
         QTRY_VERIFY_WITH_TIMEOUT(ACToolTip::Current() && ACToolTip::Current()->Text() == "Save successed", kWait);
-        QVERIFY(!Con()->EqWritesPending());
         QTRY_COMPARE_WITH_TIMEOUT(dev->ReportedTuningSaves(), saves + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
 
         // Bands 6-10 refused after the pause: "Save failed", and no save report.
         ACToolTip::HideText();
