@@ -743,6 +743,12 @@ bool Connecter_Ravosk::WriteEqBand(int band, float gain, short frequency, float 
 
 bool Connecter_Ravosk::WriteEqBands(const float* gains, const short* frequencies, const float* qs)
 {
+    return QueueEqBands(gains, frequencies, qs, nullptr);
+}
+
+bool Connecter_Ravosk::QueueEqBands(const float* gains, const short* frequencies, const float* qs,
+                                    const std::shared_ptr<bool>& laterFailed)
+{
     if (!gains || !frequencies || !qs)
         return false;
     const int i = FirstUsable();
@@ -758,10 +764,13 @@ bool Connecter_Ravosk::WriteEqBands(const float* gains, const short* frequencies
         return first >= 1 && second >= 1;
     }
     const bool first = RunEqStep([this, i, firstHalf] { return WriteReport(i, firstHalf) >= 1; });
-    RunEqStep([this, i, secondHalf] {
+    RunEqStep([this, i, secondHalf, laterFailed] {
         const bool ok = WriteReport(i, secondHalf) >= 1;
-        if (!ok)
+        if (!ok) {
             LOG(WARNING) << "Equaliser bands 6-10 not written to " << DeviceId();
+            if (laterFailed)
+                *laterFailed = true;
+        }
         return ok;
     });
     return first;
@@ -783,7 +792,9 @@ bool Connecter_Ravosk::SaveEqToTuningMode(float globalGain, const float* gains, 
         return false;
     if (!WriteEqGlobalGain(globalGain))
         return false;
-    if (!WriteEqBands(gains, frequencies, qs))
+    // The second half of the bands may go out after a pause: its failure ends the save there.
+    const auto bandsFailed = std::make_shared<bool>(false);
+    if (!QueueEqBands(gains, frequencies, qs, bandsFailed) || *bandsFailed)
         return false;
     const int i = FirstUsable();
     if (i < 0)
@@ -791,11 +802,17 @@ bool Connecter_Ravosk::SaveEqToTuningMode(float globalGain, const float* gains, 
     // After the bands' pauses. Only a full report counts: the device takes the save command in a
     // whole 64-byte report.
     const std::vector<uchar> save = achid::BuildSaveTuningModeReport(m_connectInfos[i]->wireless);
-    return RunEqStep([this, i, save] {
-        const bool ok = WriteReport(i, save) == kFullReportLength;
-        if (!ok)
-            LOG(WARNING) << "Tuning-mode save not taken in a full report by " << DeviceId();
-        return ok;
+    return RunEqStep([this, i, save, bandsFailed] {
+        bool sent = false;
+        if (*bandsFailed) {
+            LOG(WARNING) << "Tuning-mode save not sent to " << DeviceId() << ": its bands were not all written";
+        } else {
+            sent = WriteReport(i, save) == kFullReportLength;
+            if (!sent)
+                LOG(WARNING) << "Tuning-mode save not taken in a full report by " << DeviceId();
+        }
+        emit sigTuningModeSent(sent);
+        return sent;
     });
 }
 

@@ -77,6 +77,10 @@ public:
 signals:
     void UpdateParam_Thread(ACHidDevParamTypes type);
     void sigSaveTuningModeFinished(bool bSuccess);
+    // The last step of a SaveEqToTuningMode ran (at once, or after the bands' pauses, when the
+    // call returned true while it was left for later): true when the save report went out
+    // whole, false when it or the bands before it were not written.
+    void sigTuningModeSent(bool bSent);
     void sigSwitchCallNoiseReduceModeFinished(bool bSuccess);
 
 public slots:
@@ -100,6 +104,9 @@ private:
     // (its result returned), later ones from a timer, in order, so the user-interface thread
     // never sleeps. Returns true for a step left for later.
     bool RunEqStep(const std::function<bool()>& step);
+    // WriteEqBands; a second half that runs later and fails sets *laterFailed.
+    bool QueueEqBands(const float* gains, const short* frequencies, const float* qs,
+                      const std::shared_ptr<bool>& laterFailed);
     void OnEqPause();
     void HandleParseResult(int connectInfoIndex, const achid::ParseResult& result);
     int FindDeviceConnectInfo(HidDevID id) const;

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -192,9 +193,14 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
     }
     LOG(INFO) << "Upgrade: " << "Start upgrade process";
 
+    // Success is told once, after every pass ended without an error; a failure the library
+    // reported has had its box already and gets no second one.
     if (needDeviceUpgrade) {
         bool ran = false;
         bool completed = true;
+        bool errorTold = false;
+        int passesLeft = static_cast<int>(std::count_if(onlineDevices.begin(), onlineDevices.end(),
+                                                        [](const OnlineDeviceEntry& e) { return e.kind == 3; }));
         for (const OnlineDeviceEntry& entry : onlineDevices) {
             LOG(INFO) << "support_ota: " << static_cast<int>(entry.flag);
             if (entry.kind != 3 || stop.stop_requested())
@@ -205,6 +211,11 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
                               static_cast<int>(deviceImage.size()), 1, 1, &updateCallbacks);
             runAllTask(handle);
             completed = completed && taskCompleted && !taskFailed;
+            errorTold = errorTold || taskFailed;
+            // Without a receiver image the last good pass is the whole upgrade: told before the
+            // pause after it.
+            if (--passesLeft == 0 && completed && deviceOtaOk && !needDongleUpgrade)
+                Report(0, "升级成功");
             PauseFor(job.pauseMs, stop);
             ran = true;
         }
@@ -214,7 +225,8 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
             else
                 LOG(WARNING) << "Upgrade: " << "Load dev ota update fail";
             deviceOtaOk = true;
-            Report(1, "固件升级失败");
+            if (!errorTold)
+                Report(1, "固件升级失败");
             DestroyExecutorHandle(handle);
             return;
         }
@@ -237,16 +249,20 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
             DestroyExecutorHandle(handle);
             handle = CreateExecutorHandle(path.c_str());
             if (handle) {
+                taskCompleted = false; // the short procedure finishes the update, or does not
                 ota_update_dongle_single_post(handle, 2, image, size, 0, &updateCallbacks);
                 runAllTask(handle);
             } else {
                 LOG(WARNING) << "Upgrade: " << "cannot open the receiver again after its loader pass";
             }
         }
-        // Judged by the library's own outcome, never by how long it took.
+        // Judged by the library's own outcome, never by how long it took. A completion followed
+        // by an error (a loader pass ending in status 0 or 9) is a failure.
         if (!taskCompleted && !taskFailed) {
             LOG(WARNING) << "Upgrade: " << "ota_dongle update fail";
             Report(1, "Dongle升级失败");
+        } else if (taskCompleted && !taskFailed) {
+            Report(0, "升级成功");
         }
     }
     LOG(INFO) << "Upgrade: " << "Finish upgrade process: ";
@@ -267,16 +283,14 @@ void UpgradeItem_JL_backup::DoProgress(int value, int) { emit upgradeProgress_th
 
 void UpgradeItem_JL_backup::DoComplete()
 {
+    // Only noted: the library may still report an error after it (the worker tells the result).
     taskCompleted = true;
-    // Success only once every image sent has been confirmed by the library.
     if (needDeviceUpgrade && needDongleUpgrade) {
         ++m_upgrade_count;
         LOG(INFO) << "m_upgrade_count" << m_upgrade_count;
-        if (m_upgrade_count < 2)
-            return;
-        m_upgrade_count = 0;
+        if (m_upgrade_count >= 2)
+            m_upgrade_count = 0;
     }
-    Report(0, "升级成功");
 }
 
 void UpgradeItem_JL_backup::DoOnError(int code, const char* text)

@@ -344,6 +344,11 @@ bool AudioDriver_CmXear::StopTestSound()
 
 bool AudioDriver_CmXear::PlayTestSound(QString wavPath, std::uint32_t channel)
 {
+    // Without a bound playback endpoint the library would be handed a null one.
+    if (XearSDK::CmPlayAudio && IsNullGuid(endpointGuids[kMainRender])) {
+        LOG(WARNING) << "PlayTestSound refused, no playback endpoint bound: " << wavPath;
+        return false;
+    }
     StopTestSound();
     if (!XearSDK::CmPlayAudio) {
         LOG(WARNING) << "XearSDK::CmPlayAudio is null!";

@@ -173,12 +173,23 @@ void DeviceMgr::LoadDevicesFromFile()
     }
 
     m_verifyPool.setMaxThreadCount(1);
+    m_checkingAtStart.clear();
+    for (int i = 0; i < static_cast<int>(m_devices.size()); ++i)
+        m_checkingAtStart[i] = std::nullopt;
     for (int i = 0; i < static_cast<int>(m_devices.size()); ++i)
         CheckResorceCompletedAsync(i, [this, i](bool complete) {
             // As the download manager's remembered states are read: a complete package is done.
             if (complete)
                 m_devices[i]->resourceState = kResourceDone;
+            std::optional<DeviceConnectState> connectedMeanwhile;
+            if (const auto it = m_checkingAtStart.find(i); it != m_checkingAtStart.end()) {
+                connectedMeanwhile = it->second;
+                m_checkingAtStart.erase(it);
+            }
             emit deviceResourceStateChanged(i);
+            // The reaction a connection got no answer to while the package was being checked.
+            if (connectedMeanwhile)
+                OnDeviceConnectedChanged(i, *connectedMeanwhile);
         });
 }
 
@@ -409,6 +420,11 @@ void DeviceMgr::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState sta
 {
     if (!IsValidIndex(deviceIndex))
         return;
+    // Until its package check is in, the device counts as without resources: its reaction waits.
+    if (const auto it = m_checkingAtStart.find(deviceIndex); it != m_checkingAtStart.end()) {
+        it->second = state;
+        return;
+    }
     const auto& rec = m_devices[deviceIndex];
     if (rec->resourceComplete) {
         if (state == kDeviceConnected && !rec->drivers.empty())

@@ -14,8 +14,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -130,6 +132,8 @@ public:
     void CheckResorceCompletedAsync(int deviceIndex, std::function<void(bool)> done = {});
     // Waits for the verifications under way and applies their results (user-interface thread).
     void WaitForVerifications();
+    // Tests: runs on the worker thread before each package check reads its files (empty: none).
+    static void SetResourceCheckGateForTests(std::function<void()> gate);
     int GetDriverState(int deviceIndex);
     bool CheckDriver(const DriverInfo& driver);
     // True when a thread was started; false for an index without a device, after Shutdown, or
@@ -201,6 +205,9 @@ private:
     std::mutex m_threadsMutex;
     std::condition_variable m_threadsCv; // an install thread's body returned
     QThreadPool m_verifyPool; // one package verification at a time, in the order asked
+    // Devices whose start-up package check is still running, with the last connection state
+    // they reported meanwhile: their reaction waits for the check.
+    std::map<int, std::optional<DeviceConnectState>> m_checkingAtStart;
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
 };

@@ -44,6 +44,7 @@ std::atomic<int> g_listingFinishMs{kShippedListingLimitMs};
 // The installer may wait for the user at the elevation prompt, but not for ever.
 std::atomic<int> g_installerFinishMs{600000};
 std::atomic<int> g_shutdownJoinMs{10000};
+std::function<void()> g_resourceCheckGate; // set by tests while no check runs
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
 
@@ -92,6 +93,8 @@ DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
     return r;
 }
 
+void DeviceMgr::SetResourceCheckGateForTests(std::function<void()> gate) { g_resourceCheckGate = std::move(gate); }
+
 bool DeviceMgr::CheckResorceCompleted(int deviceIndex)
 {
     if (!IsValidIndex(deviceIndex))
@@ -109,7 +112,9 @@ void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(b
     const QString modelKey = m_devices[deviceIndex]->id;
     // Hashing whole packages takes seconds: never on the user-interface thread. The pool is
     // waited for before the registry goes, so the queued result never meets a dead registry.
-    m_verifyPool.start([this, deviceIndex, modelKey, done = std::move(done)] {
+    m_verifyPool.start([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
+        if (gate)
+            gate();
         ResourceCheck result = ReadResourceFiles(modelKey);
         QMetaObject::invokeMethod(
             this,

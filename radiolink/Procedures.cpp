@@ -294,9 +294,10 @@ Task UpdateClientProcedure(Executor& ex, int channel, UpdateImage image, bool au
         if (!ok)
             co_return Fail(callbacks, 3, "query");
         ReportProgress(callbacks, 47);
-        // A device that now refuses the update is told to the caller, not dropped silently.
+        // A device that now refuses the update ends the procedure without a callback: the caller
+        // judges by the missing completion, and tells the user once.
         if (target.updateBlocked[1])
-            co_return Fail(callbacks, 4, "not allow");
+            co_return false;
         mainStart = 48;
     }
 

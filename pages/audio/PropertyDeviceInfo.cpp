@@ -377,8 +377,9 @@ void PropertyDeviceInfo::OnSceneClicked(int mode, const char* confirmation)
 
 void PropertyDeviceInfo::OnNoticeChanged(int index)
 {
-    // Stored once the device accepted it (the answer on the same id), not before.
-    pendingNotice = SyncNotice() ? -1 : index;
+    // Without synchronisation the choice is kept at once, whatever the device answers.
+    if (!SyncNotice() && Settings())
+        Settings()->setValue(NoticeSettingKey(DeviceId()), index);
     Send(NoticeVolume, index);
 }
 
@@ -439,7 +440,6 @@ void PropertyDeviceInfo::ResetToDeviceDefaults()
             const QSignalBlocker block(noticeBox);
             noticeBox->setCurrentIndex(kDefaultNotice);
         }
-        pendingNotice = -1;
         if (Settings())
             Settings()->setValue(NoticeSettingKey(record->id), kDefaultNotice);
     }
@@ -453,15 +453,11 @@ void PropertyDeviceInfo::OnResetAnswer(int answer)
     if (!resetButton->isVisible() || request < 0)
         return;
     pendingReset = -1;
-    // The answer byte is the device's status: 0 took it, anything else refused it.
-    QString text;
-    if (answer == 0)
-        text = request == 1 ? tr("The Bluetooth pairing records have been cleared and the factory settings have been restored")
-                            : tr("Bluetooth pairing records have been cleared");
-    else
-        text = request == 1 ? tr("Restoring the factory settings failed")
-                            : tr("Clearing the Bluetooth pairing records failed");
-    ShowTip(resetButton, text);
+    // The answer says what the device did, whichever request was sent: non-zero, the pairing
+    // records cleared and the factory settings restored; 0, the pairing records cleared.
+    ShowTip(resetButton, answer != 0
+                             ? tr("The Bluetooth pairing records have been cleared and the factory settings have been restored")
+                             : tr("Bluetooth pairing records have been cleared"));
 }
 
 void PropertyDeviceInfo::OnShutdownAnswer(int answer)
@@ -497,12 +493,6 @@ void PropertyDeviceInfo::OnNoticeAnswer(int answer)
         success = answer == shown;
     } else {
         success = answer == 2;
-        // The device's status answers the last request, also when the page is out of sight.
-        if (pendingNotice >= 0) {
-            if (success && Settings())
-                Settings()->setValue(NoticeSettingKey(DeviceId()), pendingNotice);
-            pendingNotice = -1;
-        }
         if (!noticeBox->isVisible())
             return;
     }

@@ -82,10 +82,7 @@ private:
     void OnConnectAnswer(int answer);
 
     int deviceIndex;
-    // The request of the last clear (0) or reset (1), -1 before any: the device's answer byte
-    // says only whether it took it.
+    // The last clear (0) or reset (1) sent and not answered yet, -1 for none: only an answer to
+    // a request shows a tooltip.
     int pendingReset = -1;
-    // The notice volume the user chose and the device has not answered yet, -1 for none; stored
-    // in the settings only once the device accepts it.
-    int pendingNotice = -1;
 };

@@ -155,7 +155,8 @@ PropertyEQ::~PropertyEQ()
     if (g_settings) {
         g_settings->setValue(QStringLiteral("eq_mode_") + suffix, activeType);
         g_settings->setValue(QStringLiteral("eq_index_") + suffix, activeIndex);
-        g_settings->setValue(QStringLiteral("eq_index_sub_") + suffix, activeSubIndex);
+        // The selection's sub-equaliser: 0 once a type with nothing checked is shown.
+        g_settings->setValue(QStringLiteral("eq_index_sub_") + suffix, selectSubIndex);
     }
     SaveSelfDefineEQ();
 }
@@ -484,7 +485,6 @@ void PropertyEQ::OnUISelectedChanged(bool bSetToDev)
             selectSubIndex = entries[type][index].currentSub;
             activeType = type;
             activeIndex = selectIndex;
-            activeSubIndex = selectSubIndex;
         }
     }
 

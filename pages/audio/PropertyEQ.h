@@ -77,7 +77,6 @@ public:
     int SelectSubIndex() const { return selectSubIndex; }
     int ActiveType() const { return activeType; }
     int ActiveIndex() const { return activeIndex; }
-    int ActiveSubIndex() const { return activeSubIndex; }
     const QList<float>& CurrentGains() const { return currentGains; }
     const std::array<QList<EqEntry>, 4>& Entries() const { return entries; }
     const QList<EqEntry>& MismatchedEntries() const { return mismatchedEntries; }
@@ -148,7 +147,6 @@ private:
     int shownIndex = -1;
     int activeType = 0;
     int activeIndex = -1;
-    int activeSubIndex = -1; // the sub-equaliser of the active entry, kept in the settings file
     QList<EqEntry> mismatchedEntries;
 
     // Left panel

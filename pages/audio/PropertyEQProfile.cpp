@@ -24,7 +24,7 @@ void PropertyEQ::LoadProfile(const QJsonObject& profile, QString profileFile, bo
 void PropertyEQ::SaveProfile(QJsonObject& profile, QString)
 {
     eqprofile::WriteOpen(profile, eqSwitch && eqSwitch->GetCheckBox()->isChecked(), capture);
-    eqprofile::WriteSelection(profile, {activeType, activeIndex, activeSubIndex}, capture);
+    eqprofile::WriteSelection(profile, {activeType, activeIndex, selectSubIndex}, capture);
     eqprofile::MarkNewProfile(profile);
     SaveSelfDefineEQ();
 }

@@ -78,9 +78,15 @@ QWidget* PropertyEQVolumeObelyx::InitUI()
     const bool built = pageWidget != nullptr;
     QWidget* w = ParametricEqPage::InitUI();
     if (!built && tuningModeButton) {
-        if (auto* ravosk = qobject_cast<Connecter_Ravosk*>(Connecter()))
+        if (auto* ravosk = qobject_cast<Connecter_Ravosk*>(Connecter())) {
             connect(ravosk, &Connecter_Ravosk::sigSaveTuningModeFinished, this,
                     &PropertyEQVolumeObelyx::onSaveTuningModeFinished);
+            // A save whose later steps could not be written gets no answer: it ends here, once.
+            connect(ravosk, &Connecter_Ravosk::sigTuningModeSent, this, [this](bool sent) {
+                if (!sent && tuningReplyTimer->isActive())
+                    onSaveTuningModeFinished(false);
+            });
+        }
     }
     return w;
 }

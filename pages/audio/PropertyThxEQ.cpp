@@ -3,6 +3,7 @@
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
@@ -258,9 +259,17 @@ void PropertyThxEQ::onSaveEqToTuningMode()
     short freqs[EqConfig::kBandCount];
     for (int i = 0; i < EqConfig::kBandCount; ++i)
         freqs[i] = short(std::min<int>(currentConfig.frequencies[size_t(i)], 32767));
-    // Kept as the headset expects it: the save counts as done once everything was sent.
+    // Kept as the headset expects it: the save counts as done once everything was sent. The
+    // headset connecter sends the last steps after the bands' pauses and tells when they ran.
+    auto* ravosk = qobject_cast<Connecter_Ravosk*>(c);
+    QMetaObject::Connection sentLater;
+    if (ravosk)
+        sentLater = connect(ravosk, &Connecter_Ravosk::sigTuningModeSent, this,
+                            [this](bool sent) { ShowTuningResult(sent); }, Qt::SingleShotConnection);
     const bool sent = c->SaveEqToTuningMode(12.0f, currentConfig.gains.data(), freqs, currentConfig.qs.data());
-    ShowTuningResult(sent);
+    // Shown here unless the connecter's signal came or is still to come.
+    if (!ravosk || (!sent && disconnect(sentLater)))
+        ShowTuningResult(sent);
 }
 
 void PropertyThxEQ::OnUISelectedChanged(bool bSetToDev) { SelectionHandlerImpl(bSetToDev); }

@@ -124,7 +124,13 @@ bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endp
         if (bandCount == 10 && precision >= 1 && precision <= 10) {
             result.bandCount = bandCount;
             result.precision = precision;
-            result.maxDb = section.value(QLatin1String("max_db")).toInt();
+            const int maxDb = section.value(QLatin1String("max_db")).toInt();
+            // A range of 0 (or less) would freeze every slider: the shipped range stays.
+            if (maxDb >= 1)
+                result.maxDb = maxDb;
+            else
+                LOG(WARNING) << "Equaliser preset file " << source << ", section \"" << endpoint << "\": max_db "
+                             << maxDb << " not supported, using a range of " << result.maxDb << " dB";
             const QJsonArray labels = section.value(QLatin1String("band_value")).toArray();
             result.bandLabels.clear();
             for (int i = 0; i < bandCount; ++i)

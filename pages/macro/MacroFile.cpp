@@ -164,7 +164,7 @@ bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
     return true;
 }
 
-void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes)
+void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames)
 {
     QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     files.erase(std::remove_if(files.begin(), files.end(),
@@ -187,6 +187,8 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes)
         }
         playTypes.append(p);
         keys.append(k);
+        if (fileNames)
+            fileNames->append(f.fileName().chopped(kSuffix.size()));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class MacroFile {
 public:
@@ -37,8 +38,8 @@ public:
     // false when the file cannot be read, is too large, does not parse or holds an empty object.
     bool ReadFrom(MacroKey* key, int* playType, const QString& path);
     // One entry per readable "*.mac" file of the folder (any case), sorted by name without regard
-    // to case.
-    void ReadAll(QList<MacroKey>& keys, QList<int>& playTypes);
+    // to case; fileNames, when given, gets each file's name without its suffix.
+    void ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames = nullptr);
     // Moves the file of `name` to the file of newName; never overwrites. `name` is unchanged.
     bool FileRename(const QString& newName);
     // Removes the file of that name when it exists.

@@ -1,6 +1,7 @@
 #include "pages/macro/PropertyMacroMgr.h"
 
 #include "app/ARVELOConnect.h"
+#include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "app/SystemHelpers.h"
 #include "device/ConstantTables.h"
@@ -354,8 +355,8 @@ QWidget* PropertyMacroMgr::InitExtraUI()
     });
     connect(macroListWidget, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* current) {
         ShowCurrentMacro();
-        if (current)
-            macroFile.SetName(current->text());
+        if (current && Selected() >= 0)
+            macroFile.SetName(fileNames[Selected()]);
     });
     connect(macroListWidget, &QListWidget::itemChanged, this, &PropertyMacroMgr::OnMacroItemChanged);
 
@@ -460,9 +461,10 @@ QString PropertyMacroMgr::UniqueName(const QString& requested, int skip) const
     const QString base = requested.isEmpty() ? QStringLiteral("macro") : requested;
     QString candidate = base;
     int k = 0;
+    // Another macro's file name is taken too: a macro of the mouse may have one of its own.
     const auto taken = [&](const QString& name) {
         for (int i = 0; i < macroNames.size(); ++i)
-            if (i != skip && macroNames[i] == name)
+            if (i != skip && (macroNames[i] == name || fileNames[i] == name))
                 return true;
         return false;
     };
@@ -511,6 +513,26 @@ void PropertyMacroMgr::ShowMessage(const QString& title, const QString& text)
     ACMessageBox::ShowModal(title, text, tr("OK"), QString(), 0, 1);
 }
 
+QString PropertyMacroMgr::PlainFileName(const QString& name) const
+{
+    QString plain;
+    for (QChar c : name) {
+        const QString one(c);
+        plain += MacroFile::IsPlainName(one) ? one : QStringLiteral("_");
+    }
+    return UniqueName(plain, -1);
+}
+
+bool PropertyMacroMgr::WriteMacro(int i)
+{
+    macroFile.SetName(fileNames[i]);
+    if (macroFile.Write(&macroList[i], playTypes[i]))
+        return true;
+    LOG(WARNING) << "Macro " << macroNames[i] << " not saved to " << macroFile.PathOf(fileNames[i]);
+    ShowMessage(tr("Error"), tr("The macro cannot be saved."));
+    return false;
+}
+
 bool PropertyMacroMgr::CheckPlainName(const QString& name)
 {
     if (MacroFile::IsPlainName(name))
@@ -525,15 +547,22 @@ void PropertyMacroMgr::LoadMacros()
 {
     InitExtraUI();
     const int first = macroList.size();
-    macroFile.ReadAll(macroList, playTypes);
+    QStringList files;
+    macroFile.ReadAll(macroList, playTypes, &files);
     for (int i = first; i < macroList.size(); ++i) {
         const QString name = DecodeName(macroList[i]);
+        // A macro of the mouse with a name no file may have keeps the file it was given.
+        const QString file = files[i - first];
+        if (MacroFile::IsPlainName(name))
+            fileNames.append(name);
+        else
+            fileNames.append(MacroFile::IsPlainName(file) ? file : PlainFileName(name));
         macroNames.append(name);
         QListWidgetItem* item = MakeItem(name, true, false);
         macroListWidget->blockSignals(true);
         macroListWidget->addItem(item);
         macroListWidget->setCurrentItem(item);
-        macroFile.SetName(name);
+        macroFile.SetName(fileNames.last());
         macroListWidget->blockSignals(false);
         macroListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
         ShowCurrentMacro();
@@ -565,11 +594,15 @@ void PropertyMacroMgr::AddDeviceMacro(const MouseFlashDataMap& block, int slot, 
     MacroKey copy = block.MacroKeys[slot];
     copy.nameLength = std::min<uint8_t>(copy.nameLength, MacroFile::kMaxNameBytes);
     copy.contextCount = std::min<uint8_t>(copy.contextCount, kMaxActions);
+    // The shown name stays the mouse's; a name no file may have gets a plain file name of its own,
+    // so that its edits and recordings are kept.
+    const QString file = MacroFile::IsPlainName(name) ? name : PlainFileName(name);
     macroList.append(copy);
     macroNames.append(name);
+    fileNames.append(file);
     // The play type is the third byte of the record of the button that owns the slot.
     playTypes.append(block.Keys[slot].param2);
-    macroFile.SetName(name);
+    macroFile.SetName(file);
     AddItem(name, true, false);
 }
 
@@ -584,11 +617,11 @@ void PropertyMacroMgr::NewMacro(const QString& requested)
     std::memset(&key, 0, sizeof key);
     StoreName(key, name);
     macroNames.append(name);
+    fileNames.append(name);
     macroList.append(key);
     playTypes.append(1);
     AddItem(name, false, true);
-    macroFile.SetName(name);
-    macroFile.Write(&macroList.last(), 1);
+    WriteMacro(macroList.size() - 1);
     emit OnSetMacroName();
 }
 
@@ -615,11 +648,11 @@ void PropertyMacroMgr::ImportMacro()
     const QString name = UniqueName(base, -1);
     StoreName(key, name);
     macroNames.append(name);
+    fileNames.append(name);
     macroList.append(key);
     playTypes.append(playType);
     AddItem(name, true, false);
-    macroFile.SetName(name);
-    macroFile.Write(&macroList.last(), playType);
+    WriteMacro(macroList.size() - 1);
     emit OnSetMacroName();
 }
 
@@ -631,10 +664,10 @@ void PropertyMacroMgr::ExportMacro()
     const QString folder = GetExistingDirectoryHooked(nullptr, tr("选择文件夹"), QString());
     if (folder.isEmpty())
         return;
-    // The name is the file's name in the chosen folder: it must not lead anywhere else.
-    if (!CheckPlainName(macroNames[i]))
+    // The file name in the chosen folder must not lead anywhere else.
+    if (!CheckPlainName(fileNames[i]))
         return;
-    macroFile.WriteTo(&macroList[i], playTypes[i], folder + QStringLiteral("/") + macroNames[i] + QStringLiteral(".mac"));
+    macroFile.WriteTo(&macroList[i], playTypes[i], folder + QStringLiteral("/") + fileNames[i] + QStringLiteral(".mac"));
 }
 
 void PropertyMacroMgr::StartRename()
@@ -670,16 +703,16 @@ void PropertyMacroMgr::OnMacroItemChanged(QListWidgetItem* item)
     }
     lastValidName = text;
     const QString name = UniqueName(text, i);
-    macroFile.SetName(old);
+    macroFile.SetName(fileNames[i]);
     if (!macroFile.FileRename(name)) {
         ShowMessage(tr("Error"), tr("Failed to rename macro file."));
         restore();
         return;
     }
     macroNames[i] = name;
+    fileNames[i] = name;
     StoreName(macroList[i], name);
-    macroFile.SetName(name);
-    macroFile.Write(&macroList[i], playTypes[i]);
+    WriteMacro(i);
     macroListWidget->blockSignals(true);
     item->setText(name);
     macroListWidget->blockSignals(false);
@@ -692,9 +725,11 @@ void PropertyMacroMgr::DeleteMacro()
     if (i < 0)
         return;
     const QString name = macroNames[i];
+    const QString file = fileNames[i];
     macroListWidget->blockSignals(true);
     delete macroListWidget->takeItem(i + 1);
     macroNames.removeAt(i);
+    fileNames.removeAt(i);
     const MacroKey gone = macroList[i];
     emit DeleteMacroKey(gone);
     macroList.removeAt(i);
@@ -703,9 +738,9 @@ void PropertyMacroMgr::DeleteMacro()
     macroListWidget->setCurrentRow(i);
     macroListWidget->blockSignals(false);
     ShowCurrentMacro();
-    if (QListWidgetItem* current = macroListWidget->currentItem())
-        macroFile.SetName(current->text());
-    macroFile.Delete(name);
+    if (Selected() >= 0)
+        macroFile.SetName(fileNames[Selected()]);
+    macroFile.Delete(file);
     emit OnSetMacroName(name);
 }
 
@@ -729,8 +764,7 @@ void PropertyMacroMgr::OnCycleChosen(int id)
     }
     }
     playTypes[i] = play;
-    macroFile.SetName(macroNames[i]);
-    macroFile.Write(&macroList[i], play);
+    WriteMacro(i);
     Announce();
 }
 
@@ -1141,8 +1175,7 @@ void PropertyMacroMgr::OnActionItemChanged(QStandardItem* item)
     // change comes back here once and then matches.
     if (actionModel->data(index).toString() != QString::number(delay))
         actionModel->setData(index, QString::number(delay));
-    macroFile.SetName(macroNames[i]);
-    macroFile.Write(&macroList[i], playTypes[i]);
+    WriteMacro(i);
 }
 
 void PropertyMacroMgr::SaveCurrentMacro()
@@ -1150,6 +1183,5 @@ void PropertyMacroMgr::SaveCurrentMacro()
     const int i = Selected();
     if (i < 0)
         return;
-    macroFile.SetName(macroNames[i]);
-    macroFile.Write(&macroList[i], playTypes[i]);
+    WriteMacro(i);
 }

@@ -111,6 +111,10 @@ private:
     QListWidgetItem* MakeItem(const QString& name, bool sizeHint, bool newStyle) const;
     void AddItem(const QString& name, bool sizeHint, bool newStyle);
     bool CheckPlainName(const QString& name);
+    // A file name for a name that is not plain: each other character becomes "_", made unique.
+    QString PlainFileName(const QString& name) const;
+    // Writes macro i to its file; tells the user when it cannot be saved.
+    bool WriteMacro(int i);
     void OnMacroItemChanged(QListWidgetItem* item);
     void OnCycleChosen(int id);
     void OnCountEdited();
@@ -152,6 +156,9 @@ private:
     KeyboardHook* hook;
     int deviceIndex;
     QList<QString> macroNames;
+    // The file name of each macro: its name, except for a macro of the mouse whose name is not
+    // plain, which keeps that name in the list and gets a plain file name.
+    QList<QString> fileNames;
     QList<int> playTypes;
     CustomPushButton* recordButton = nullptr;
     QButtonGroup* cycleGroup;

@@ -55,7 +55,7 @@ PropertyMouseDPISet::PropertyMouseDPISet(JMMousePropertiesVies* parent, int inde
     , deviceIndex(index)
 {
     pageKind = 12;
-    title = tr("Performance Settings");
+    SetTitleSource(QT_TR_NOOP("Performance Settings"));
     const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     family = DpiFamilyOf(rec->dpi, rec->sensor);
     connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this, &PropertyMouseDPISet::OnUpdateUIStatue);

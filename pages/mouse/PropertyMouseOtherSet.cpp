@@ -52,7 +52,7 @@ PropertyMouseOtherSet::PropertyMouseOtherSet(JMMousePropertiesVies* parent, int 
     : Property(parent, nullptr)
     , deviceIndex(index)
 {
-    title = tr("Built-in Settings");
+    SetTitleSource(QT_TR_NOOP("Built-in Settings"));
     connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this, &PropertyMouseOtherSet::OnUpdateUIStatue);
 }
 

@@ -2001,6 +2001,10 @@ Failed: %2
       <source>Macro Management</source>
       <translation>Macro Management</translation>
     </message>
+    <message>
+      <source>The macro cannot be saved.</source>
+      <translation>The macro cannot be saved.</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>

@@ -1999,6 +1999,10 @@ Failed: %2
       <source>Macro Management</source>
       <translation>宏管理</translation>
     </message>
+    <message>
+      <source>The macro cannot be saved.</source>
+      <translation>宏无法保存。</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>

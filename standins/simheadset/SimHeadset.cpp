@@ -101,6 +101,12 @@ void SimHeadset::SetRejectedSceneModes(std::set<int> modes)
     m_rejectedScenes = std::move(modes);
 }
 
+void SimHeadset::SetResetAnswer(int answer)
+{
+    std::lock_guard<std::mutex> g(m_state);
+    m_resetAnswer = answer;
+}
+
 void SimHeadset::SetRejectUpgrade(bool reject)
 {
     std::lock_guard<std::mutex> g(m_state);
@@ -462,7 +468,7 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
         Send(Reply(0x07, {0}));
         break;
     case 0x08:
-        Send(Reply(0x08, {0}));
+        Send(Reply(0x08, {static_cast<uchar>(m_resetAnswer >= 0 ? m_resetAnswer : (b5 != 0 ? 1 : 0))}));
         break;
     case 0x09:
         m_keys[b5] = b6;

@@ -107,6 +107,9 @@ public:
     void SetReportedWriteLength(int length, int command = -1);
     void SetRejectedSceneModes(std::set<int> modes);
     void SetRejectUpgrade(bool reject);
+    // The answer byte to a clear (b5 0) or factory reset (b5 1): -1 answers as a headset does, 0
+    // after a clear (pairing records cleared), 1 after a reset (factory settings restored too).
+    void SetResetAnswer(int answer);
     void SetRejectNoiseReduction(bool reject);
 
     // Device state.
@@ -177,6 +180,7 @@ private:
     std::map<int, int> m_reportedWriteLength;
     std::set<int> m_rejectedScenes;
     bool m_rejectUpgrade = false;
+    int m_resetAnswer = -1;
     bool m_rejectNoiseReduction = false;
 
     int m_battery = 80;

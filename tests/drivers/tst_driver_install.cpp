@@ -18,11 +18,15 @@
 #include <QJsonObject>
 #include <QThread>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 using namespace drvtest;
 
@@ -359,6 +363,57 @@ private slots:
         QCOMPARE(m_boxes[0].focus, 1);
         QVERIFY(LogCapture::Lines(el::Level::Warning).contains("Need install driver 0"));
         QVERIFY(LogCapture::Lines(el::Level::Info).contains("Driver installation success 0"));
+    }
+
+    // A device that connects while its package is still being checked at start-up: its
+    // reaction waits for the check and then runs once, with the package found complete.
+    void connectWhileThePackageCheckRuns()
+    {
+        Package(kDevA);
+        Preinstalled(kDevA, 1);
+        m_mgr.reset();
+        // Shared with the worker's copy of the gate, which may outlive this function on a failure.
+        struct Gate {
+            QSemaphore entered;
+            QSemaphore release;
+            std::atomic<bool> first{true};
+        };
+        const auto gate = std::make_shared<Gate>();
+        DeviceMgr::SetResourceCheckGateForTests([gate] {
+            if (gate->first.exchange(false)) {
+                gate->entered.release();
+                gate->release.acquire();
+            }
+        });
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        DeviceMgr::SetResourceCheckGateForTests({});
+        gate->entered.acquire(); // the check of the first device is held on its worker
+        bool released = false;
+        const auto unblock = qScopeGuard([&] {
+            if (!released)
+                gate->release.release();
+        });
+        QList<int> states;
+        QObject context;
+        connect(m_mgr.get(), &DeviceMgr::deviceResourceStateChanged, &context, [this, &states](int i) {
+            if (i == kDevA)
+                states << m_mgr->GetDevice(kDevA)->resourceState;
+        });
+        emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
+        QCOMPARE(m_mgr->GetDevice(kDevA)->resourceState, int(kResourceIdle)); // nothing downloaded
+        QVERIFY(!m_mgr->IsDriverInstalling());
+        released = true;
+        gate->release.release();
+        m_mgr->WaitForVerifications();
+        QVERIFY(m_mgr->GetDevice(kDevA)->resourceComplete);
+        QCOMPARE(states, QList<int>{int(kResourceDone)});
+        QVERIFY(m_mgr->IsDriverInstalling()); // the driver check the connection asked for
+        QVERIFY(WaitIdle());
+        QCOMPARE(State(kDevA), 3);
+        QCOMPARE(m_runner.Listings(), 1);
+        QCOMPARE(m_runner.Runs().size(), 0);
+        QCOMPARE(Boxes(), QStringList());
+        QVERIFY(QFileInfo::exists(PackageFolder(kIds[kDevA]) + "filelist.xml"));
     }
 
     void stillMissingEndsInFour()

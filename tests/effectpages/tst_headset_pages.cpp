@@ -336,7 +336,9 @@ private slots:
         g_settings->remove(key);
     }
 
-    void noticeStoredOnlyWhenTheDeviceTakesIt()
+    // Without synchronisation the choice is stored at once, so it survives a device that
+    // refuses it.
+    void noticeStoredAtOnce()
     {
         const QString key = PropertyDeviceInfo::NoticeSettingKey("ravosk");
         g_settings->setValue(key, 4);
@@ -345,13 +347,14 @@ private slots:
         QCOMPARE(m_ravosk->NoticeVolume(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set notify volume success"), kWait);
         QCOMPARE(g_settings->value(key).toInt(), 3);
-        // Refused: the setting keeps the last accepted value, the box the user's choice.
+        // Refused: the setting and the box keep the user's choice.
         m_ravosk->SetAnswering(false);
         page->noticeBox->setCurrentIndex(12);
+        QCOMPARE(g_settings->value(key).toInt(), 12); // before any answer
         Settle(m_ravosk);
         m_ravosk->PushRaw(Answer(0xD0, 0x07, 1));
         QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set notify volume failed"), kWait);
-        QCOMPARE(g_settings->value(key).toInt(), 3);
+        QCOMPARE(g_settings->value(key).toInt(), 12);
         QCOMPARE(page->noticeBox->currentIndex(), 12);
         g_settings->remove(key);
     }
@@ -477,16 +480,21 @@ private slots:
         QCOMPARE(g_settings->value(key).toInt(), 7);
         QCOMPARE(page->shutdownBox->currentIndex(), -1);
         QCOMPARE(m_ravosk->CommandCount(0x07), 0); // the notice reset sent nothing
-        // A refusal reads as one.
+        // The answer says what the headset did, whichever request it answers: non-zero, the
+        // factory settings restored as well; 0, only the pairing records cleared.
+        const QString restored =
+            "The Bluetooth pairing records have been cleared and the factory settings have been restored";
         m_ravosk->PushRaw(Answer(0xD0, 0x08, 1));
-        QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Restoring the factory settings failed"), kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(TipText(), restored, kWait);
         m_ravosk->SetAnswering(true);
+        m_ravosk->SetResetAnswer(0);
         boxes.Answer(2);
         page->resetButton->click();
-        QTRY_COMPARE_WITH_TIMEOUT(
-            TipText(),
-            QString("The Bluetooth pairing records have been cleared and the factory settings have been restored"),
-            kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Bluetooth pairing records have been cleared"), kWait);
+        m_ravosk->SetResetAnswer(-1); // as the headset answers a reset
+        boxes.Answer(2);
+        page->resetButton->click();
+        QTRY_COMPARE_WITH_TIMEOUT(TipText(), restored, kWait);
         // Cancelled: nothing sent.
         m_ravosk->ClearCommands();
         boxes.Answer(1);

@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QTest>
 
 namespace {
@@ -170,6 +171,31 @@ private slots:
         QCOMPARE(LogCapture::Count("not supported"), fallsBack ? 1 : 0);
         // The presets are read all the same, with one gain per slider.
         QCOMPARE(set.entries[0].first().gainSets.first(), QList<float>({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    }
+
+    // A missing, zero or negative range would give sliders of 0..0: the shipped 20 dB stays.
+    void graphicRangeFallback_data()
+    {
+        QTest::addColumn<QJsonValue>("maxDb"); // undefined: the key is left out
+        QTest::addColumn<int>("expected");
+        QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << 20;
+        QTest::newRow("zero") << QJsonValue(0) << 20;
+        QTest::newRow("negative") << QJsonValue(-6) << 20;
+        QTest::newRow("not a number") << QJsonValue("12") << 20;
+        QTest::newRow("one") << QJsonValue(1) << 1;
+    }
+    void graphicRangeFallback()
+    {
+        QFETCH(QJsonValue, maxDb);
+        QFETCH(int, expected);
+        QJsonObject section{{"band_count", 10}, {"precision", 5}};
+        if (!maxDb.isUndefined())
+            section.insert("max_db", maxDb);
+        const EqPresetSet set = Parse(OnePreset({{"name_en", "Rock"}}, section), EqPageKind::Graphic);
+        QCOMPARE(set.maxDb, expected);
+        QCOMPARE(set.precision, 5); // the rest of the section is read as it stands
+        QCOMPARE(LogCapture::Count("max_db"), expected == 20 ? 1 : 0);
+        QCOMPARE(set.entries[0].size(), 1);
     }
 
     void graphicMissingLabelsReadError()

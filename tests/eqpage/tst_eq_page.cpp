@@ -336,24 +336,24 @@ private slots:
             Preset(p.eq, 2, 0)->click(); // Cinema
             p.eq->SubButton(2)->click();
             QCOMPARE(h.device[16].toFloat(), 2.0f);
-            // Leaving for the user list without choosing keeps Cinema's sub-equaliser as the active one.
+            // Leaving for the user list without choosing keeps Cinema as the active entry; the
+            // sub-equaliser stored is the selection's, 0 with nothing checked.
             p.eq->UserTab()->click();
             QCOMPARE(p.eq->SelectType(), 3);
             QCOMPARE(p.eq->SelectSubIndex(), 0);
-            // A profile saved now keeps the active equaliser too, with its sub-equaliser.
             QJsonObject profile;
             p.eq->SaveProfile(profile, QString());
             const EqProfileSelection stored = eqprofile::ReadSelection(profile, false);
             QCOMPARE(stored.type, 2);
             QCOMPARE(stored.index, 0);
-            QCOMPARE(stored.sub, 2);
+            QCOMPARE(stored.sub, 0);
         }
-        QCOMPARE(g_settings->value(eqpage::SettingKey("eq_index_sub_", kCmPlain, false)).toInt(), 2);
+        QCOMPARE(g_settings->value(eqpage::SettingKey("eq_index_sub_", kCmPlain, false)).toInt(), 0);
         Page again(&h.hub, kCmPlain, false);
         QCOMPARE(again.eq->SelectType(), 2);
         QCOMPARE(again.eq->SelectIndex(), 0);
-        QCOMPARE(again.eq->SelectSubIndex(), 2);
-        QVERIFY(again.eq->SubButton(2)->isChecked());
+        QCOMPARE(again.eq->SelectSubIndex(), 0);
+        QVERIFY(again.eq->SubButton(0)->isChecked());
         QCOMPARE(again.eq->SubButton(1)->text().isEmpty(), false);
     }
 

@@ -324,6 +324,53 @@ private slots:
         QCOMPARE(centre.CheckBusy(false), 0);
     }
 
+    // A pass that completes and then fails, or ends without any callback, is one failure: one
+    // box, and never "Update complete".
+    void oneFailureBoxPerFailedUpgrade_data()
+    {
+        QTest::addColumn<int>("channel");        // the target that fails: 2 receiver, 3 earbuds
+        QTest::addColumn<int>("loaderResult");   // status at the end of its loader pass
+        QTest::addColumn<bool>("blocked");       // refuses the update once back from the loader
+        QTest::addColumn<QString>("failure");    // the text the one box ends with
+        QTest::newRow("receiver loader status 0") << 2 << 0 << false << QString("未检测到客户端设备");
+        QTest::newRow("receiver loader status 9") << 2 << 9 << false << QString("未检测到客户端设备");
+        QTest::newRow("earbuds loader status 9") << 3 << 9 << false << QString("未检测到客户端设备");
+        QTest::newRow("earbuds blocked after the loader") << 3 << 0x80 << true << QString("固件升级失败");
+    }
+    void oneFailureBoxPerFailedUpgrade()
+    {
+        QFETCH(int, channel);
+        QFETCH(int, loaderResult);
+        QFETCH(bool, blocked);
+        QFETCH(QString, failure);
+        Receiver receiver(m_deviceImage, m_receiverImage);
+        simreceiver::SimUpdateTarget t;
+        t.imageLength = static_cast<size_t>(channel == 2 ? m_receiverImage.size() : m_deviceImage.size());
+        t.needsLoader = true;
+        t.directUpdate = false;
+        t.loaderResult = static_cast<uint8_t>(loaderResult);
+        t.blockedAfterLoader = blocked;
+        receiver.model.SetTarget(channel, t);
+        Transport transport;
+        transport.Add(kPath, &receiver);
+        transport.Install();
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_backup* row = Row(centre);
+        if (channel == 2)
+            Registry::Connecter(kDouble)->SetVersions(Ver(1, 0, 0), Ver(2, 0, 0)); // the earbuds are current
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2).Answer(2).Answer(2);
+        QVERIFY(Start(centre, row));
+        QTRY_VERIFY_WITH_TIMEOUT(!row->IsWorkerRunning(), 60000);
+        QTRY_COMPARE(row->GetState(), 3);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.Asked().size(), 2); // "Start Upgrade", then one result
+        const QString box = answers.Asked()[1].text;
+        QVERIFY2(box.startsWith("Upgrade failed[") && box.endsWith(failure), qPrintable(box));
+        QCOMPARE(row->GetState(), 3);
+    }
+
     // Paths that write the ids in another form, or name another interface, are not the receiver.
     void noMatchingInterface_data()
     {

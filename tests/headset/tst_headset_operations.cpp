@@ -316,6 +316,7 @@ private slots:
         Connecter_Ravosk* c = Ravosk("ravosk");
         const auto& dev = m_dev["ravosk"];
         QSignalSpy finished(c, &Connecter_Ravosk::sigSaveTuningModeFinished);
+        QSignalSpy sent(c, &Connecter_Ravosk::sigTuningModeSent);
         c->GetHidInfo(0)->sceneMode = 2;
         QVERIFY(c->SaveEqToTuningMode(-3.5f, kGains, kFreqs, kQs));
         QTRY_COMPARE_WITH_TIMEOUT(CommandText(dev->Commands()), QString("06 21 20 20 13"), kWait);
@@ -323,15 +324,34 @@ private slots:
         QCOMPARE(dev->TuningModeBands(), ExpectedBands());
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, kWait);
         QCOMPARE(finished.first().first().toBool(), true);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().first().toBool(), true);
 
-        // The save report went out after the pauses, but the write did not report a full report.
+        // The save report went out after the pauses, but the write did not report a full report:
+        // the call only started the save, and its outcome says it was not sent.
         dev->SetReportedWriteLength(6, 0x13);
         LogLines::Clear();
         QVERIFY(c->SaveEqToTuningMode(0, kGains, kFreqs, kQs));
-        QTRY_COMPARE_WITH_TIMEOUT(dev->ReportedTuningSaves(), 2, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 2, kWait);
+        QCOMPARE(sent[1].first().toBool(), false);
+        QCOMPARE(dev->ReportedTuningSaves(), 2);
         dev->SetReportedWriteLength(0, 0x13);
         QVERIFY(LogLines::Contains("Tuning-mode save not taken in a full report by ravosk"));
         QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 2, kWait);
+
+        // Bands 6-10 not written after the pause: the save ends there, without the save report.
+        QTRY_VERIFY_WITH_TIMEOUT(!c->EqWritesPending(), kWait);
+        dev->ClearCommands();
+        LogLines::Clear();
+        QVERIFY(c->SaveEqToTuningMode(0, kGains, kFreqs, kQs));
+        QCOMPARE(dev->CommandCount(0x20), 1); // the first half went out at once
+        dev->FailWrites(1);
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 3, kWait);
+        QCOMPARE(sent[2].first().toBool(), false);
+        QTRY_VERIFY_WITH_TIMEOUT(!c->EqWritesPending(), kWait);
+        QCOMPARE(dev->CommandCount(0x13), 0);
+        QVERIFY(LogLines::Contains("Equaliser bands 6-10 not written to ravosk"));
+        QCOMPARE(finished.size(), 2);
 
         // Where the equaliser follows the scene, the scene is left alone.
         Connecter_Ravosk* obelyx = Ravosk("obelyx");

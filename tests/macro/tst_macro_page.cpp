@@ -241,6 +241,61 @@ private slots:
         QCOMPARE(Names()[3], QString("dev"));
     }
 
+    // A macro of the mouse whose name no file may have keeps that name in the list and gets a
+    // plain file name: its edits are kept, also after a restart.
+    void deviceMacroWithNameNoFileMayHave()
+    {
+        page->NewMacro("a_b_c"); // the plain form of the mouse's name is taken already
+        auto block = std::make_unique<MouseFlashDataMap>();
+        std::memset(block.get(), 0, sizeof *block);
+        const char* name = "a/b.c";
+        block->MacroKeys[1].nameLength = uint8_t(std::strlen(name));
+        std::memcpy(block->MacroKeys[1].name, name, std::strlen(name));
+        block->MacroKeys[1].contextCount = 2;
+        block->Keys[1].param2 = 1;
+        emit JMHidMessage::Instance()->deviceUpeateUIStatue(block.get());
+        QCOMPARE(Names(), (QStringList{"a_b_c", "a/b.c"}));
+        QCOMPARE(page->MacroList()->item(2)->text(), QString("a/b.c"));
+
+        ScriptedModalAnswers answers;
+        page->MacroList()->setCurrentRow(2);
+        page->CycleGroup()->button(1)->click();
+        QCOMPARE(answers.Asked().size(), 0);
+        const QString file = folder + "a_b_c_1.mac";
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+        QCOMPARE(ReadJson(file).value("name").toArray().size(), int(std::strlen(name))); // the mouse's name
+        QCOMPARE(ReadJson(file).value("PlayType").toInt(), 255);
+
+        // After a restart the macro is listed once, under its name, and still saved to its file.
+        delete page;
+        page = MakePage();
+        emit JMHidMessage::Instance()->deviceUpeateUIStatue(block.get());
+        QCOMPARE(Names(), (QStringList{"a_b_c", "a/b.c"}));
+        page->MacroList()->setCurrentRow(2);
+        page->CycleGroup()->button(2)->click();
+        QCOMPARE(ReadJson(file).value("PlayType").toInt(), 253);
+        QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 2);
+
+        // Renamed to a plain name, it moves to that file.
+        page->MacroList()->item(2)->setText("renamed");
+        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Names()[1], QString("renamed"));
+        QVERIFY(QFile::exists(folder + "renamed.mac"));
+        QVERIFY(!QFile::exists(file));
+    }
+
+    void macroThatCannotBeSavedIsTold()
+    {
+        QVERIFY(QDir().mkpath(folder + "m.mac")); // a folder where the file would go
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        page->NewMacro("m");
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].text, QString("The macro cannot be saved."));
+        QCOMPARE(Names(), QStringList{"m"});
+    }
+
     // Every name that becomes a path is a plain name; others are refused with the name-rule
     // message and touch no file.
     void renameGuard_data()

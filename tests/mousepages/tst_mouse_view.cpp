@@ -17,6 +17,7 @@
 #include <QSaveFile>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTranslator>
 
 using namespace mousepagestest;
 using mousetest::StoredBlock;
@@ -263,13 +264,32 @@ private slots:
         QCOMPARE(JMMousePropertiesVies::ManualSize(mainWindow), manual);
     }
 
+    // Built in English, the tabs follow the Chinese catalogue once it is installed, and come
+    // back when it goes.
     void languageChangeKeepsTheTitles()
     {
         JMMousePropertiesVies view(nullptr, 0);
+        const auto tabText = [&view](int s) {
+            return qobject_cast<QTabWidget*>(view.TabBar()->Widget(s))->tabText(0);
+        };
+        const QStringList english{tabText(0), tabText(1), tabText(2), tabText(3)};
+        QCOMPARE(english[0], QString("KeySet"));
+        QCOMPARE(english[2], QString("Macro Management"));
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&chinese);
         QEvent change(QEvent::LanguageChange);
         QCoreApplication::sendEvent(&view, &change);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        QCOMPARE(tabText(0), QString::fromUtf8("按键设置"));
+        QCOMPARE(tabText(2), QString::fromUtf8("宏管理"));
         for (int s = 0; s < 4; ++s)
-            QCOMPARE(qobject_cast<QTabWidget*>(view.TabBar()->Widget(s))->tabText(0), view.Pages()[s]->GetTitle());
+            QCOMPARE(tabText(s), view.Pages()[s]->GetTitle());
+        QCoreApplication::removeTranslator(&chinese);
+        QCoreApplication::sendEvent(&view, &change);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        for (int s = 0; s < 4; ++s)
+            QCOMPARE(tabText(s), english[s]);
     }
 
     void cardSeamOpensTheView()

@@ -4,6 +4,7 @@
 
 #include "app/ProcessPaths.h"
 #include "pages/audio/PropertyEQVolumeObelyx.h"
+#include "pages/audio/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "widgets/ACToolTip.h"
@@ -30,6 +31,12 @@ public:
     using PropertyEQVolumeObelyx::PropertyEQVolumeObelyx;
     using PropertyEQVolumeObelyx::eqSwitch;
     using PropertyEQVolumeObelyx::tuningModeButton;
+};
+
+class ThxPage : public PropertyThxEQ {
+public:
+    using PropertyThxEQ::PropertyThxEQ;
+    using PropertyThxEQ::tuningModeButton;
 };
 } // namespace
 
@@ -100,6 +107,19 @@ private slots:
         page->tuningModeButton->click(); // unchanged: not sent again
         QCOMPARE(dev->ReportedTuningSaves(), saves);
 
+        // Bands 6-10 refused after the pause: the save ends as failed without the save report.
+        emit page->PlotView()->PlotScene()->valueChangedend(300.6f, 4.0f, 0.7f);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        LogLines::Clear();
+        page->tuningModeButton->click();
+        QVERIFY(!page->tuningModeButton->isEnabled());
+        dev->FailWrites(1);
+        QTRY_VERIFY_WITH_TIMEOUT(page->tuningModeButton->isEnabled(), kWait);
+        QCOMPARE(ACToolTip::Current()->Text(), QString("Save failed"));
+        QVERIFY(!LogLines::Contains("did not answer the tuning-mode save")); // not waited out
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        QCOMPARE(dev->ReportedTuningSaves(), saves);
+
         // The headset leaves the equaliser's scene mode: the page switches off without writing.
         QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
         dev->ClearCommands();
@@ -109,6 +129,32 @@ private slots:
         QVERIFY(WaitReportsHandled());
         QCOMPARE(dev->CommandCount(0x06), 0);
         page.reset();
+    }
+
+    // The THX page does not wait for the headset's answer, but for everything to be sent.
+    void thxPageTellsTheSaveOnceSent()
+    {
+        g_settings->clear();
+        auto page = std::make_unique<ThxPage>(nullptr, Con()->GetParamSynCenter(), index);
+        std::unique_ptr<QWidget> left(page->InitUI()), right(page->InitExtraUI());
+        QVERIFY(page->tuningModeButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        const int saves = dev->ReportedTuningSaves();
+        ACToolTip::HideText();
+        page->tuningModeButton->click();
+        QVERIFY(Con()->EqWritesPending());
+        QVERIFY(!ACToolTip::Current()); // not before the last step ran
+        QTRY_VERIFY_WITH_TIMEOUT(ACToolTip::Current() && ACToolTip::Current()->Text() == "Save successed", kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(dev->ReportedTuningSaves(), saves + 1, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+
+        // Bands 6-10 refused after the pause: "Save failed", and no save report.
+        ACToolTip::HideText();
+        page->tuningModeButton->click();
+        dev->FailWrites(1);
+        QTRY_VERIFY_WITH_TIMEOUT(ACToolTip::Current() && ACToolTip::Current()->Text() == "Save failed", kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!Con()->EqWritesPending(), kWait);
+        QCOMPARE(dev->ReportedTuningSaves(), saves + 1);
     }
 };
 

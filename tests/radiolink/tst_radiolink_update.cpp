@@ -169,10 +169,10 @@ private slots:
             loader(t);
             t.loaderResult = 3;
         }) << std::string("error 1 failed to update loader") << false << 0xE6;
-        QTest::newRow("blocked after the loader") << target([loader](SimUpdateTarget& t) {
+        QTest::newRow("blocked after the loader: no callback") << target([loader](SimUpdateTarget& t) {
             loader(t);
             t.blockedAfterLoader = true;
-        }) << std::string("error 4 not allow") << false << 0x03;
+        }) << std::string() << false << 0x03;
         QTest::newRow("region outside the image") << target([](SimUpdateTarget& t) {
             t.regionOffset = 2990;
             t.regionLength = 11;
@@ -203,8 +203,12 @@ private slots:
         const OtaCallbacks cb = run.rec.Callbacks();
         ota_update_client(run.handle, 3, run.image.data(), int(run.image.size()), 1, 1, &cb);
         runAllTask(run.handle);
-        QCOMPARE(run.rec.Errors(), std::vector<std::string>{error});
-        QCOMPARE(run.rec.events.back(), error);
+        if (error.empty()) {
+            QVERIFY(run.rec.Errors().empty());
+        } else {
+            QCOMPARE(run.rec.Errors(), std::vector<std::string>{error});
+            QCOMPARE(run.rec.events.back(), error);
+        }
         QCOMPARE(run.rec.completes, completed ? 1 : 0);
         QVERIFY(std::find(run.rec.progress.begin(), run.rec.progress.end(), 100) == run.rec.progress.end());
         const auto commands = run.Commands(3);

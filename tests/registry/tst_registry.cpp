@@ -180,9 +180,9 @@ private slots:
             QTRY_COMPARE(Mgr()->IsDeviceConnected(i), i != kUnplugged);
     }
 
-    void driverFactoryAnswersNoneForUnbuiltDrivers()
+    void driverFactoryGivesEachDeviceItsProvidersDriver()
     {
-        // The built drivers: their devices get them.
+        // Every built driver goes to the devices of its provider; other devices get none.
         for (int i = 0; i < kCount; ++i) {
             AudioDriver* expected = nullptr;
             if (Mgr()->GetDevice(i)->provider == QLatin1String("c_media"))

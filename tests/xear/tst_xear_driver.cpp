@@ -336,6 +336,25 @@ private slots:
         QVERIFY(LogCapture::Contains("XearSDK::CmPlayAudio failed! 1"));
     }
 
+    // With no playback endpoint bound the library is never handed a null one.
+    void testSoundRefusedWithoutEndpoint_data()
+    {
+        QTest::addColumn<QList<Ep>>("eps");
+        QTest::newRow("nothing bound") << QList<Ep>{};
+        QTest::newRow("capture only") << QList<Ep>{{3, 2, 15}};
+    }
+    void testSoundRefusedWithoutEndpoint()
+    {
+        QFETCH(QList<Ep>, eps);
+        for (const Ep& e : eps)
+            AddEp(e);
+        Driver()->ConnectDevice(kZeta, false);
+        lib->ClearCalls();
+        QVERIFY(!Driver()->PlayTestSound("/opt/arvelo/CMSDK/sound/front_left.wav", 1));
+        QCOMPARE(lib->Calls().filter("CmPlayAudio"), QStringList());
+        QVERIFY(LogCapture::Contains("PlayTestSound refused, no playback endpoint bound"));
+    }
+
     void volumeChanges_data()
     {
         QTest::addColumn<QString>("systemId");
