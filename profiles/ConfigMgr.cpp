@@ -99,7 +99,8 @@ void ConfigMgr::RemoveOrphanFiles()
         QString quoted = table;
         quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
         if (!q.exec(QStringLiteral("select filename from \"%1\"").arg(quoted))) {
-            LogDbError(q);
+            // After a failed statement the query still names the one before it: log this one.
+            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
             return;
         }
         while (q.next())
@@ -108,7 +109,8 @@ void ConfigMgr::RemoveOrphanFiles()
     const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& file : files) {
         const QRegularExpressionMatch m = ours.match(file);
-        if (!m.hasMatch() || named.contains(m.captured(1).toLower()))
+        // A save temporary is stale whoever it was for: nothing writes while the store opens.
+        if (!m.hasMatch() || (m.captured(3).isEmpty() && named.contains(m.captured(1).toLower())))
             continue;
         if (QFile::remove(m_folder + file))
             LOG(WARNING) << "Profile store: removed " << file << ", which no profile names";

@@ -54,7 +54,7 @@ public:
     static QString NewFileName();
 
 private:
-    // Removes the profile files (and their backups and temporaries) that no row of any table names.
+    // Removes the profile files and backups that no row of any table names, and every save temporary.
     void RemoveOrphanFiles();
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }

@@ -248,10 +248,11 @@ private slots:
         QVERIFY(Put(folder + "one.mac", MacroFile::Serialize(Abc(), 1)));
         QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\""));   // cut off mid-write
         QVERIFY(Put(folder + "two words.mac.xYz012", ""));
-        const QStringList kept = {"one.mac", "notes.mac.txt", "one.mac.toolong", "one.mac.abc",
-                                  "one.json.Ab3dEf", "a.b.mac.Ab3dEf", "one.mac.bak"};
-        for (const QString& name : kept)
+        const QStringList others = {"notes.mac.txt", "one.mac.toolong", "one.mac.abc", "one.json.Ab3dEf",
+                                    "a.b.mac.Ab3dEf", "one.mac.bak"};
+        for (const QString& name : others)
             QVERIFY(Put(folder + name, "keep"));
+        const QStringList kept = QStringList{"one.mac"} + others;
 
         MacroFile file;
         file.SetFolder(folder);
