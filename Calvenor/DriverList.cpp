@@ -11,20 +11,49 @@
 #include <QJsonValue>
 
 namespace {
-// A file that is not a JSON object reads as an object without keys.
-QJsonObject ReadObject(QFile& file) { return QJsonDocument::fromJson(file.readAll()).object(); }
-
 // A missing key or a value that is not a string reads as empty.
 QString StringOf(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
 } // namespace
 
 QString DeviceDescriptorDir() { return ProgramDir() + "/data/devices/"; }
 
+std::shared_ptr<DeviceDriverInfo> ReadDeviceDrivers(const QString& name, const QByteArray& descriptor,
+                                                    const std::function<bool(const QString&, QByteArray&)>& readExtraInfo)
+{
+    const QJsonObject desc = QJsonDocument::fromJson(descriptor).object();
+    if (!desc.contains(QLatin1String("id")))
+        return nullptr;
+    auto record = std::make_shared<DeviceDriverInfo>();
+    record->id = StringOf(desc, "id");
+
+    // The id becomes a folder name: one that could leave the resource folder is skipped.
+    if (!platform::IsValidModelKey(record->id)) {
+        ConsoleWrite(QStringLiteral("Invalid device id in file: %1").arg(name));
+        return nullptr;
+    }
+    QByteArray extraInfo;
+    if (!readExtraInfo(record->id, extraInfo))
+        return nullptr;
+    const platform::PackageExtraInfo info = platform::ParseExtraInfo(extraInfo);
+    if (info.hasInstaller)
+        record->driver_installer = info.driverInstaller;
+    for (const DriverInfo& driver : info.drivers)
+        record->drivers.append(std::make_shared<DriverInfo>(driver));
+    return record;
+}
+
 bool LoadAllDevicesDrivers(DeviceDriverList& list)
 {
     const QDir folder(DeviceDescriptorDir());
     const QStringList names = folder.entryList(QStringList{QStringLiteral("[0-9][0-9][0-9]_*.json")},
                                                QDir::Files | QDir::CaseSensitive, QDir::Name);
+    const auto readExtraInfo = [](const QString& id, QByteArray& content) {
+        QFile file(g_deviceResourceDir + id + "/" + "extrainfo.json");
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        content = file.readAll();
+        return true;
+    };
     list.clear();
     for (const QString& name : names) {
         QFile descriptor(folder.filePath(name));
@@ -33,25 +62,8 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list)
             ConsoleWrite(QStringLiteral("Error loading device file: %1, %2").arg(name, error));
             return false;
         }
-        const QJsonObject desc = ReadObject(descriptor);
-        if (!desc.contains(QLatin1String("id")))
-            continue;
-        auto record = std::make_shared<DeviceDriverInfo>();
-        record->id = StringOf(desc, "id");
-
-        // The id becomes a folder name: one that could leave the resource folder is skipped.
-        if (!platform::IsValidModelKey(record->id)) {
-            ConsoleWrite(QStringLiteral("Invalid device id in file: %1").arg(name));
-            continue;
-        }
-        platform::PackageExtraInfo info;
-        if (!platform::ReadExtraInfo(g_deviceResourceDir + record->id + "/" + "extrainfo.json", info))
-            continue;
-        if (info.hasInstaller)
-            record->driver_installer = info.driverInstaller;
-        for (const DriverInfo& driver : info.drivers)
-            record->drivers.append(std::make_shared<DriverInfo>(driver));
-        list.append(record);
+        if (const auto record = ReadDeviceDrivers(name, descriptor.readAll(), readExtraInfo))
+            list.append(record);
     }
     return true;
 }

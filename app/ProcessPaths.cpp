@@ -3,6 +3,9 @@
 #include "app/SystemHelpers.h"
 #include "platform/DataRoot.h"
 
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -14,6 +17,11 @@ QSettings* g_settings = nullptr;
 QString g_logDir;
 ARVELOConnect* g_mainWindow = nullptr;
 bool g_debugMode = false;
+
+namespace {
+// Found before the log exists; main writes them once logging is set up.
+QStringList g_startupWarnings;
+} // namespace
 
 QString ChooseDataRoot(const QString& defaultRoot, const QStringList& appConfigLocations)
 {
@@ -31,7 +39,38 @@ void InitProcessPaths()
     g_deviceResourceDir = g_dataRootDir + "/deviceresource/";
     EnsureDirExists(g_deviceResourceDir);
     delete g_settings;
-    g_settings = new QSettings(g_appDataDir + "/setting.ini", QSettings::IniFormat);
+    const QString settingsFile = g_appDataDir + "/setting.ini";
+    const QString warning = MoveAsideOversizedSettings(settingsFile);
+    if (!warning.isEmpty())
+        g_startupWarnings.append(warning);
+    g_settings = new QSettings(settingsFile, QSettings::IniFormat);
+}
+
+QString MoveAsideOversizedSettings(const QString& path)
+{
+    // QSettings reads the whole file into memory, several times over.
+    const QFileInfo info(path);
+    if (!info.isFile() || info.size() <= kMaxSettingsFileSize)
+        return QString();
+    const QString aside = path + "." + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".too-large";
+    if (!QFile::rename(path, aside)) {
+        return QStringLiteral("Settings file %1 is %2 bytes, more than %3, and cannot be moved aside; it is read as it is")
+            .arg(path)
+            .arg(info.size())
+            .arg(kMaxSettingsFileSize);
+    }
+    return QStringLiteral("Settings file %1 is %2 bytes, more than %3: moved aside to %4, starting with fresh settings")
+        .arg(path)
+        .arg(info.size())
+        .arg(kMaxSettingsFileSize)
+        .arg(aside);
+}
+
+QStringList TakeStartupWarnings()
+{
+    QStringList out;
+    out.swap(g_startupWarnings);
+    return out;
 }
 
 bool IsDebugMode() { return g_debugMode; }

@@ -16,6 +16,12 @@ extern ARVELOConnect* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();
+// A settings file larger than this is not read: it is moved aside and a fresh one started.
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+// Moves an oversized settings file aside; returns the warning to log, empty when nothing was wrong.
+QString MoveAsideOversizedSettings(const QString& path);
+// The warnings InitProcessPaths found (it runs before logging); each is handed out once.
+QStringList TakeStartupWarnings();
 bool IsDebugMode();
 
 // The data root from its default and the application-configuration locations.

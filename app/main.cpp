@@ -45,6 +45,8 @@ int main(int argc, char** argv)
 
     InitProcessPaths();
     InitLogging();
+    for (const QString& warning : TakeStartupWarnings())
+        LOG(WARNING) << warning;
     SetLogLevelEnabled(kLogInfo, false);
     InstallCrashReporter();
     if (SimulationRequested())

@@ -204,8 +204,28 @@ QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
     QFile file(m_descriptorFolder + fileName);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Failed to open device file: %1").arg(fileName);
-    const QJsonObject o = QJsonDocument::fromJson(file.readAll()).object();
+    // Descriptors are a few kilobytes; a huge one is not read at all.
+    if (file.size() > kMaxDescriptorFileSize)
+        return QStringLiteral("Device file too large: %1").arg(fileName);
+    const QByteArray content = file.read(kMaxDescriptorFileSize + 1);
     file.close();
+    return ReadDescriptor(fileName, content, index);
+}
+
+QString DeviceMgr::LoadDescriptorFromMemory(const QString& fileName, const QByteArray& content)
+{
+    m_devices.assign(1, nullptr);
+    const QString rejection = content.size() > kMaxDescriptorFileSize
+                                  ? QStringLiteral("Device file too large: %1").arg(fileName)
+                                  : ReadDescriptor(fileName, content, 0);
+    if (!m_devices[0])
+        m_devices[0] = MakePlaceholderRecord(0);
+    return rejection;
+}
+
+QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& content, int index)
+{
+    const QJsonObject o = QJsonDocument::fromJson(content).object();
 
     auto rec = std::make_shared<DeviceIdInfo>();
     rec->id = o.value(QStringLiteral("id")).toString();
@@ -218,6 +238,14 @@ QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
     // The id becomes folder and file names, so it must not carry separators or dots.
     if (!IsValidModelKey(rec->id))
         return QStringLiteral("Invalid device id in file: %1").arg(fileName);
+    // The model key names the device's folders and profile table: a second record with it would share them.
+    for (int i = 0; i < index; ++i) {
+        if (m_devices[i] && m_devices[i]->category != kCategoryUnknown && m_devices[i]->id == rec->id)
+            return QStringLiteral("Duplicate device id in file: %1").arg(fileName);
+    }
+    const QString wrongType = WrongDescriptorType(o);
+    if (!wrongType.isEmpty())
+        return QStringLiteral("Invalid %1 in file: %2").arg(wrongType, fileName);
 
     rec->displayName = o.value(QStringLiteral("displayName")).toString();
     rec->thumbnail = PicturePath(rec->id, o.value(QStringLiteral("thumbnail")));
@@ -289,6 +317,37 @@ QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
         const QJsonObject caps = o.value(QStringLiteral("capabilities")).toObject();
         for (auto it = caps.begin(); it != caps.end(); ++it)
             rec->capabilities.insert(it.key(), it.value().toBool());
+    }
+    return QString();
+}
+
+// The first key whose value has a type the loaders cannot use, empty when there is none. Absent
+// keys are fine; a present one must be what its reader expects.
+QString DeviceMgr::WrongDescriptorType(const QJsonObject& o)
+{
+    const QJsonValue name = o.value(QStringLiteral("displayName"));
+    if (!name.isUndefined() && (!name.isString() || name.toString().size() > kMaxDisplayNameLength))
+        return QStringLiteral("displayName");
+    const QJsonValue api = o.value(QStringLiteral("api"));
+    if (!api.isUndefined() && !api.isObject())
+        return QStringLiteral("api");
+    const QJsonValue infos = o.value(QStringLiteral("connect_infos"));
+    if (infos.isUndefined())
+        return QString();
+    if (!infos.isArray())
+        return QStringLiteral("connect_infos");
+    for (const QJsonValue& info : infos.toArray()) {
+        if (!info.isObject())
+            return QStringLiteral("connect_infos");
+        const QJsonValue hid = info.toObject().value(QStringLiteral("hid_infos"));
+        if (hid.isUndefined())
+            continue;
+        if (!hid.isArray())
+            return QStringLiteral("hid_infos");
+        for (const QJsonValue& h : hid.toArray()) {
+            if (!h.isObject())
+                return QStringLiteral("hid_infos");
+        }
     }
     return QString();
 }

@@ -99,6 +99,9 @@ public:
     // made by Instance(); tests make others over fixture folders.
     explicit DeviceMgr(const QString& descriptorFolder);
     ~DeviceMgr() override;
+    // Replaces the records by the one descriptor given as bytes, as if it were the folder's only
+    // file (fuzzing): the rejection text, empty when accepted.
+    QString LoadDescriptorFromMemory(const QString& fileName, const QByteArray& content);
 
     void Shutdown();
 
@@ -168,6 +171,10 @@ private:
     void LoadDevicesFromFile();
     // Reads one descriptor into the record at index; returns the rejection text, empty when accepted.
     QString LoadDescriptor(const QString& fileName, int index);
+    QString ReadDescriptor(const QString& fileName, const QByteArray& content, int index);
+    static QString WrongDescriptorType(const QJsonObject& descriptor);
+    static constexpr qint64 kMaxDescriptorFileSize = 1024 * 1024;
+    static constexpr int kMaxDisplayNameLength = 256;
     std::shared_ptr<DeviceIdInfo> MakePlaceholderRecord(int index);
     bool IsValidIndex(int deviceIndex) const;
 

@@ -343,22 +343,28 @@ void ResourceDownloadMgr::OnDownloadError(DownloadError, QString message)
 QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
 {
     // `7z l -slt` prints the archive's own block first, then a dashed line, then one block per entry.
+    // Links show differently per format: a Unix mode starting with "l" in "Attributes" (zip, 7z) or
+    // "Mode" (tar, cpio), a reparse-point flag "L" among the Windows attributes, or a target in
+    // "Symbolic Link", "Hard Link" or "Link" (tar, wim). Any of them refuses the entry.
     static const QRegularExpression linkMode(QStringLiteral("(^|\\s)l[rwxsStT-]{9}(\\s|$)"));
+    static const QRegularExpression reparsePoint(QStringLiteral("^[RHS8DAdNTsCOIEV_]*L[RHS8DAdNTsLCOIEV_]*(\\s|$)"));
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+    static const QStringList targetKeys = {QStringLiteral("Symbolic Link = "), QStringLiteral("Hard Link = "),
+                                           QStringLiteral("Link = ")};
     QStringList unsafe;
     bool inEntries = false;
+    bool link = false;
     QString path;
-    const auto check = [&](const QString& attributes) {
+    const auto check = [&]() {
         if (path.isNull())
             return;
         const QStringList parts = path.split(separators);
         const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\') ||
                              drive.match(path).hasMatch() || parts.contains(QStringLiteral(".."));
-        if (escapes || linkMode.match(attributes).hasMatch())
+        if (escapes || link)
             unsafe << path;
     };
-    QString attributes;
     for (const QString& raw : listing.split('\n')) {
         const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
         if (!inEntries) {
@@ -366,14 +372,22 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
             continue;
         }
         if (line.startsWith(QStringLiteral("Path = "))) {
-            check(attributes);
+            check();
             path = line.mid(7);
-            attributes.clear();
+            link = false;
         } else if (line.startsWith(QStringLiteral("Attributes = "))) {
-            attributes = line.mid(13);
+            const QString value = line.mid(13).trimmed();
+            link = link || linkMode.match(value).hasMatch() || reparsePoint.match(value).hasMatch();
+        } else if (line.startsWith(QStringLiteral("Mode = "))) {
+            link = link || linkMode.match(line.mid(7).trimmed()).hasMatch();
+        } else {
+            for (const QString& key : targetKeys) {
+                if (line.startsWith(key) && !line.mid(key.size()).trimmed().isEmpty())
+                    link = true;
+            }
         }
     }
-    check(attributes);
+    check();
     return unsafe;
 }
 

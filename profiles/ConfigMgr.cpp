@@ -8,12 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -70,8 +72,51 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         m_db.setDatabaseName(m_folder + QStringLiteral("config.db"));
     }
-    if (!m_db.isOpen() && !m_db.open())
+    if (!m_db.isOpen() && !m_db.open()) {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
+        return;
+    }
+    RemoveOrphanFiles();
+}
+
+void ConfigMgr::RemoveOrphanFiles()
+{
+    // A profile's file is written before its row and its row deleted before its file, so a process
+    // ended in between leaves files no row names; a killed QSaveFile leaves its temporary. Only
+    // names of the store's own pattern are considered, and nothing goes unless every table read.
+    static const QRegularExpression ours(
+        QStringLiteral("^([0-9A-Fa-f]{32})\\.json(\\.bak)?(\\.[A-Za-z0-9]{6})?$"));
+    QSet<QString> named;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
+        LogDbError(q);
+        return;
+    }
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    for (const QString& table : tables) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        if (!q.exec(QStringLiteral("select filename from \"%1\"").arg(quoted))) {
+            // After a failed statement the query still names the one before it: log this one.
+            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
+            return;
+        }
+        while (q.next())
+            named.insert(q.value(0).toString().toLower());
+    }
+    const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& file : files) {
+        const QRegularExpressionMatch m = ours.match(file);
+        // A save temporary is stale whoever it was for: nothing writes while the store opens.
+        if (!m.hasMatch() || (m.captured(3).isEmpty() && named.contains(m.captured(1).toLower())))
+            continue;
+        if (QFile::remove(m_folder + file))
+            LOG(WARNING) << "Profile store: removed " << file << ", which no profile names";
+        else
+            LOG(WARNING) << "Profile store: cannot remove " << file << ", which no profile names";
+    }
 }
 
 ConfigMgr::~ConfigMgr()

@@ -54,6 +54,8 @@ public:
     static QString NewFileName();
 
 private:
+    // Removes the profile files and backups that no row of any table names, and every save temporary.
+    void RemoveOrphanFiles();
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
     bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);

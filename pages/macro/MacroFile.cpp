@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -65,6 +66,29 @@ bool MacroFile::IsPlainName(const QString& text)
             return false;
     }
     return true;
+}
+
+void MacroFile::SetFolder(const QString& folderPath)
+{
+    folder = folderPath;
+    RemoveStaleTemporaries(folder);
+}
+
+int MacroFile::RemoveStaleTemporaries(const QString& folderPath)
+{
+    // Writes finish within one call on this thread, so no temporary of ours is still in use here.
+    static const QRegularExpression temporary(QStringLiteral("^.+\\.mac\\.[A-Za-z0-9]{6}$"));
+    int removed = 0;
+    const QDir dir(folderPath);
+    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (!temporary.match(file).hasMatch() || !IsPlainName(file.left(file.size() - 11)))
+            continue;
+        if (QFile::remove(dir.filePath(file))) {
+            ++removed;
+            qDebug() << "MacroFile: removed an unfinished write:" << dir.filePath(file);
+        }
+    }
+    return removed;
 }
 
 QString MacroFile::PathOf(const QString& macroName) const { return folder + macroName + kSuffix; }

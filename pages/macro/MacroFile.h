@@ -23,7 +23,8 @@ public:
     // space, "_" or "-". Such a name has no separator, no "." and cannot leave the folder.
     static bool IsPlainName(const QString& name);
 
-    void SetFolder(const QString& folderPath) { folder = folderPath; }
+    // Also removes what a write cut short left in that folder (RemoveStaleTemporaries).
+    void SetFolder(const QString& folderPath);
     void SetName(const QString& macroName) { name = macroName; }
     QString Folder() const { return folder; }
     QString Name() const { return name; }
@@ -51,6 +52,9 @@ public:
     // The record is filled as the format says: counts clamped, elements truncated, short arrays
     // padded with zeros up to the counts; bytes and actions beyond the counts are left alone.
     static bool Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError);
+    // Removes the temporaries ("<name>.mac.XXXXXX") that a write ended before its commit leaves
+    // beside the macro files; returns how many went.
+    static int RemoveStaleTemporaries(const QString& folderPath);
 
 private:
     QString folder;

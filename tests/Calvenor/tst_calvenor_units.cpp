@@ -15,9 +15,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <chrono>
+#include <future>
 #include <iostream>
 #include <sstream>
 #include <unistd.h>
@@ -391,22 +395,35 @@ private slots:
     void hangingToolIsEndedAtTheTimeLimit()
     {
         QFETCH(QString, operation);
+        // The stand-in must record its call before the limit ends it: the limit is a few times what
+        // a plain run of it takes now (a sanitizer build on a loaded machine starts slowly).
+        QElapsedTimer plain;
+        plain.start();
+        QCOMPARE(QProcess::execute(platform::PnPUtilPath(), {"/enum-drivers"}), 0);
+        const int limitMs = static_cast<int>(std::clamp<qint64>(4 * plain.elapsed() + 500, 1500, 15000));
+        QFile::remove(m_root + "/calls.jsonl");
         SetScript(QJsonObject{{"sleepMs", 120000}});
-        SetPnPUtilTimeLimitsForTests(PnPUtilTimeLimits{30000, 600});
+        SetPnPUtilTimeLimitsForTests(PnPUtilTimeLimits{30000, limitMs});
         const DriverInfo entry = AddPackage("devA", "x64", "arv_audio.inf");
         ConsoleCapture console;
         QElapsedTimer t;
         t.start();
         QString name = "untouched";
-        bool ok = true;
-        if (operation == "install")
-            ok = InstallDriver("devA", entry);
-        else if (operation == "find")
-            ok = FindDriverPublishedName(std::make_shared<DriverInfo>(entry), name);
-        else
-            ok = UnInstallDriver("oem1.inf");
-        QVERIFY(!ok);
-        QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
+        std::future<bool> run = std::async(std::launch::async, [&] {
+            if (operation == "install")
+                return InstallDriver("devA", entry);
+            if (operation == "find")
+                return FindDriverPublishedName(std::make_shared<DriverInfo>(entry), name);
+            return UnInstallDriver("oem1.inf");
+        });
+        const auto ended = [&run] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+        // First the tool's start (its recorded call) while the operation still waits for it ...
+        QTRY_VERIFY_WITH_TIMEOUT(Calls().size() == 1 || ended(), 30000);
+        QCOMPARE(Calls().size(), 1);
+        // ... then the limit, after which the operation gives up on it.
+        QTRY_VERIFY_WITH_TIMEOUT(ended(), limitMs + 20000);
+        QVERIFY(!run.get());
+        QVERIFY2(t.elapsed() < limitMs + 20000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(name, QString("untouched"));
         if (operation == "install")
             QVERIFY(LogText().contains("waitForFinished PnPUtil failed: "));

@@ -1,6 +1,7 @@
 #pragma once
 // Writes small zip archives (stored, no compression) for package fixtures, including entries that
-// a well-behaved packer would never make (parent paths, absolute paths, symbolic links).
+// a well-behaved packer would never make (parent paths, absolute paths, symbolic links), and
+// tar archives with link entries.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -93,6 +94,50 @@ inline QByteArray Zip(const QList<Entry>& entries)
     put32(out, static_cast<quint32>(central.size()));
     put32(out, centralOffset);
     put16(out, 0);
+    return out;
+}
+
+// A tar entry: type '0' a file with data, '1' a hard link and '2' a symbolic link to target.
+struct TarEntry {
+    QString name;
+    QByteArray data;
+    char type = '0';
+    QByteArray target;
+};
+
+// An ustar archive of the entries (names up to 99 bytes).
+inline QByteArray Tar(const QList<TarEntry>& entries)
+{
+    QByteArray out;
+    const auto field = [](QByteArray& header, int offset, int width, const QByteArray& value) {
+        header.replace(offset, qMin<int>(value.size(), width), value.left(width));
+    };
+    const auto octal = [](qint64 value, int width) {
+        return QByteArray::number(value, 8).rightJustified(width - 1, '0');
+    };
+    for (const TarEntry& e : entries) {
+        QByteArray header(512, '\0');
+        const QByteArray data = e.type == '0' ? e.data : QByteArray();
+        field(header, 0, 100, e.name.toUtf8());
+        field(header, 100, 8, octal(e.type == '2' ? 0777 : 0644, 8));
+        field(header, 108, 8, octal(0, 8));
+        field(header, 116, 8, octal(0, 8));
+        field(header, 124, 12, octal(data.size(), 12));
+        field(header, 136, 12, octal(0, 12));
+        field(header, 148, 8, QByteArray(8, ' '));
+        header[156] = e.type;
+        field(header, 157, 100, e.target);
+        field(header, 257, 6, QByteArray("ustar", 6));
+        field(header, 263, 2, "00");
+        unsigned sum = 0;
+        for (char c : header)
+            sum += static_cast<unsigned char>(c);
+        field(header, 148, 8, octal(sum, 7) + '\0');
+        out += header;
+        out += data;
+        out += QByteArray((512 - data.size() % 512) % 512, '\0');
+    }
+    out += QByteArray(1024, '\0');
     return out;
 }
 

@@ -118,7 +118,11 @@ class TestResourceDownload : public QObject {
     // Puts a package zip and its query answer on the server.
     QByteArray Publish(const QString& id, const QList<ziptest::Entry>& entries, int answerVersion = 2)
     {
-        const QByteArray zip = ziptest::Zip(entries);
+        return PublishArchive(id, ziptest::Zip(entries), answerVersion);
+    }
+    // Puts any archive on the server under the package's zip name.
+    QByteArray PublishArchive(const QString& id, const QByteArray& zip, int answerVersion = 2)
+    {
         WriteFile(m_root + "/files/" + id + ".zip", zip);
         const QJsonObject answer{{"Version", answerVersion},
                                  {"PkgMd5", Md5(zip)},
@@ -466,6 +470,77 @@ private slots:
         const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
         QCOMPARE(errors.size(), 1);
         QVERIFY(errors.first().endsWith(name));
+    }
+
+    // A tar package (7-Zip goes by the content, not the zip name) lists its links in fields of its
+    // own; each is refused before the device folder is touched. A tar without links installs.
+    void tarPackage_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no link") << '0' << QByteArray() << false;
+        QTest::newRow("symbolic link out") << '2' << QByteArray("/etc") << true;
+        QTest::newRow("symbolic link inside") << '2' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link") << '1' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link out") << '1' << QByteArray("../../escaped.txt") << true;
+    }
+    void tarPackage()
+    {
+        QFETCH(char, type);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, refused);
+        QList<ziptest::TarEntry> entries;
+        for (const ziptest::Entry& e : PackageEntries("alpha", 2))
+            entries.append({e.name, e.data, '0', {}});
+        if (type != '0')
+            entries.append({"thumbnail/link", {}, type, target});
+        PublishArchive("alpha", ziptest::Tar(entries));
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
+        if (!refused) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            QVERIFY(errors.isEmpty());
+            QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+            return;
+        }
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/old.txt"), QByteArray("previous package"));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/thumbnail/link"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().endsWith("thumbnail/link"));
+    }
+
+    // Link entries as the other formats list them, from 7-Zip's technical listing.
+    void linkEntriesInListings_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("zip file") << "Attributes =  -rw-r--r--\nHost OS = Unix" << false;
+        QTest::newRow("zip link") << "Attributes =  lrwxrwxrwx\nHost OS = Unix" << true;
+        QTest::newRow("7z link") << "Attributes = A lrwxrwxrwx" << true;
+        QTest::newRow("windows folder") << "Attributes = D" << false;
+        QTest::newRow("windows reparse point") << "Attributes = AL" << true;
+        QTest::newRow("tar file") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = " << false;
+        QTest::newRow("tar mode link") << "Mode = lrwxrwxrwx\nSymbolic Link = \nHard Link = " << true;
+        QTest::newRow("tar symbolic link") << "Mode = -rw-r--r--\nSymbolic Link = x\nHard Link = " << true;
+        QTest::newRow("tar hard link") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = x" << true;
+        QTest::newRow("wim file") << "Attributes = A\nLinks = 2\nLink = " << false;
+        QTest::newRow("wim link") << "Attributes = A\nLinks = 1\nLink = C:\\x" << true;
+    }
+    void linkEntriesInListings()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, unsafe);
+        // The entry under test sits between two plain files: only it is named.
+        const QString listing = "Path = pkg\nType = tar\nMode = lrwxrwxrwx\n\n----------\n"
+                                "Path = a.txt\nMode = -rw-r--r--\n\n"
+                                "Path = entry\n" + entry + "\n\n"
+                                "Path = b.txt\nAttributes = A -rw-r--r--\n";
+        QCOMPARE(ResourceDownloadMgr::UnsafeEntries(listing), unsafe ? QStringList{"entry"} : QStringList());
     }
 
     void folderLinkIsNotFollowed()

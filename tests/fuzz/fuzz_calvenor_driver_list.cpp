@@ -1,32 +1,31 @@
-// The driver installer's view of the described devices: a descriptor and the extrainfo.json of
-// the model "model", separated by a NUL byte.
+// The driver installer's view of a described device: a descriptor and the extrainfo.json of its
+// model, separated by a NUL byte, both read from memory.
 #include "FuzzSupport.h"
 
-#include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/DriverList.h"
 
-#include <QTemporaryDir>
-
-namespace {
-QTemporaryDir* g_root = nullptr;
-}
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzsupport::InitApplication();
-    g_root = new QTemporaryDir();
-    SetProgramDirForTests(g_root->path() + "/program");
-    g_deviceResourceDir = g_root->path() + "/deviceresource/";
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const auto parts = fuzzsupport::Split(data, size, 2);
-    if (!fuzzsupport::WriteFile(DeviceDescriptorDir() + "001_model.json", parts[0])
-        || !fuzzsupport::WriteFile(g_deviceResourceDir + "model/extrainfo.json", parts[1]))
-        return 0;
-    DeviceDriverList list;
-    LoadAllDevicesDrivers(list);
+    QString askedFor;
+    const auto record = ReadDeviceDrivers(QStringLiteral("001_model.json"), parts[0],
+                                          [&](const QString& id, QByteArray& content) {
+                                              askedFor = id;
+                                              content = parts[1];
+                                              return true;
+                                          });
+    // Only an id fit to be a folder name is ever looked up.
+    if (!askedFor.isEmpty() && !platform::IsValidModelKey(askedFor))
+        std::abort();
+    if (record && record->id != askedFor)
+        std::abort();
     return 0;
 }

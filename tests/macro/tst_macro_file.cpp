@@ -239,6 +239,36 @@ private slots:
         file.Delete("three"); // missing: no effect
     }
 
+    // A write cut short leaves its temporary beside the macro files: setting the folder removes
+    // it, and only it.
+    void staleTemporariesAreRemoved()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + "/";
+        QVERIFY(Put(folder + "one.mac", MacroFile::Serialize(Abc(), 1)));
+        QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\""));   // cut off mid-write
+        QVERIFY(Put(folder + "two words.mac.xYz012", ""));
+        const QStringList others = {"notes.mac.txt", "one.mac.toolong", "one.mac.abc", "one.json.Ab3dEf",
+                                    "a.b.mac.Ab3dEf", "one.mac.bak"};
+        for (const QString& name : others)
+            QVERIFY(Put(folder + name, "keep"));
+        const QStringList kept = QStringList{"one.mac"} + others;
+
+        MacroFile file;
+        file.SetFolder(folder);
+        QStringList left = QDir(folder).entryList(QDir::Files);
+        QStringList expected = kept;
+        left.sort();
+        expected.sort();
+        QCOMPARE(left, expected);
+        QCOMPARE(MacroFile::RemoveStaleTemporaries(folder), 0);
+
+        QList<MacroKey> keys;
+        QList<int> playTypes;
+        file.ReadAll(keys, playTypes);
+        QCOMPARE(keys.size(), 1);
+    }
+
     // Names that are not plain never reach a path: the rule of the name editor, applied to every
     // operation that turns a name into a file.
     void nameGuard_data()

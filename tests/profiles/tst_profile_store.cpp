@@ -291,6 +291,62 @@ private slots:
         QVERIFY(!m_store->GetConfigFile(kHeadset, info.id, row));
     }
 
+    // Files a crash left between a profile's file and its row go when the store opens; files of
+    // any other name stay, and so does everything when a table cannot be read.
+    void orphanFilesGoAtOpen_data()
+    {
+        QTest::addColumn<bool>("tablesReadable");
+        QTest::newRow("all tables read") << true;
+        QTest::newRow("a table without file names") << false;
+    }
+    void orphanFilesGoAtOpen()
+    {
+        QFETCH(bool, tablesReadable);
+        const ConfigFileInfo kept = Added("Kept", kOlder);
+        QVERIFY(m_store->SaveConfigFile(kept, kGood)); // and its backup
+        QList<ConfigFileInfo> sharedList;
+        m_store->GetConfigFiles(-1, sharedList); // creates the multi-device table
+        ConfigFileInfo shared;
+        shared.name = "Shared";
+        QJsonObject body = kGood;
+        QVERIFY(m_store->CopyConfigFile(shared, body));
+        if (!tablesReadable)
+            QVERIFY(Sql().exec("create table other (x INTEGER)"));
+
+        const QString orphan = ConfigMgr::NewFileName();
+        const QStringList orphans = {orphan + ".json", orphan + ".json.bak", ConfigMgr::NewFileName() + ".json.bak",
+                                     ConfigMgr::NewFileName().toUpper() + ".json",
+                                     kept.filename + ".json.Ab3dEf", ConfigMgr::NewFileName() + ".json.xY12z9"};
+        const QStringList others = {"notes.txt", "mine.json", "0123abcd.json", orphan + ".json.old",
+                                    orphan + ".txt", orphan};
+        for (const QString& name : orphans + others)
+            QVERIFY(WriteBytes(Folder() + name, "{}"));
+        QStringList before = QDir(Folder()).entryList(QDir::Files);
+
+        m_store.reset();
+        ++m_connections;
+        m_store = std::make_unique<ConfigMgr>(Folder(), QString("store%1").arg(m_connections));
+        QVERIFY(m_store->IsOpen());
+
+        QStringList after = QDir(Folder()).entryList(QDir::Files);
+        if (tablesReadable) {
+            for (const QString& name : orphans)
+                before.removeAll(name);
+            QCOMPARE(LogCapture::Count("which no profile names"), orphans.size());
+        } else {
+            QVERIFY(LogCapture::Contains("Db handle error: select filename from \"other\""));
+        }
+        before.sort();
+        after.sort();
+        QCOMPARE(after, before);
+        for (const ConfigFileInfo& info : {kept, shared}) {
+            QVERIFY(QFile::exists(PathOf(info)));
+            QJsonObject out;
+            QVERIFY(m_store->LoadConfigFile(info, out));
+        }
+        QVERIFY(QFile::exists(PathOf(kept) + ".bak"));
+    }
+
     void closedDatabaseFailsEverything()
     {
         QTemporaryDir dir;

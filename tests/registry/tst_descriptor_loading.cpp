@@ -319,16 +319,63 @@ private slots:
         QCOMPARE(mgr->GetDeviceId(1), QString("next"));
     }
 
+    // A second descriptor with a model key already loaded would share the first one's folders and
+    // profile table: it is refused and keeps its position.
     void sameIdTwice()
     {
         regtest::DescriptorFolder folder;
         QVERIFY(folder.Add("001_a.json", Headset("twin", "\"displayName\":\"A\"")));
         QVERIFY(folder.Add("002_b.json", Headset("twin", "\"displayName\":\"B\"")));
+        QVERIFY(folder.Add("003_c.json", Headset("single", "\"displayName\":\"C\"")));
+        regtest::LogCapture::Clear();
+        const auto mgr = Load(folder);
+        QCOMPARE(mgr->GetDeviceCount(), 3);
+        QCOMPARE(regtest::LogCapture::Errors(),
+                 QStringList{"Error loading device file: 002_b.json, Duplicate device id in file: 002_b.json"});
+        QCOMPARE(mgr->GetDisplayName(0), QString("A"));
+        QCOMPARE(mgr->GetDeviceId(1), QString("device_unknown"));
+        QCOMPARE(mgr->GetDisplayName(2), QString("C"));
+        QVERIFY(mgr->GetDevice(0)->connecter != mgr->GetDevice(1)->connecter);
+    }
+
+    // Keys whose value has a type the loader cannot use refuse the file, as malformed files are.
+    void wrongTypesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("extra");
+        QTest::addColumn<QString>("reason"); // the rejection text
+        QTest::newRow("connect_infos a string") << QByteArray("\"connect_infos\":\"0x1234\"") << "Invalid connect_infos in file: 001_bad.json";
+        QTest::newRow("connect_infos element a number")
+            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\"},7]") << "Invalid connect_infos in file: 001_bad.json";
+        QTest::newRow("hid_infos a number")
+            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"pid\":\"0x2\",\"hid_infos\":5}]") << "Invalid hid_infos in file: 001_bad.json";
+        QTest::newRow("hid_infos element a string")
+            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[{},\"x\"]}]") << "Invalid hid_infos in file: 001_bad.json";
+        QTest::newRow("api an array") << QByteArray("\"api\":[\"thx\"]") << "Invalid api in file: 001_bad.json";
+        QTest::newRow("api a string") << QByteArray("\"api\":\"thx\"") << "Invalid api in file: 001_bad.json";
+        QTest::newRow("displayName a number") << QByteArray("\"displayName\":3") << "Invalid displayName in file: 001_bad.json";
+        QTest::newRow("displayName of 257 characters")
+            << "\"displayName\":\"" + QByteArray(257, 'n') + "\"" << "Invalid displayName in file: 001_bad.json";
+        QTest::newRow("displayName of 30 MB") << "\"displayName\":\"" + QByteArray(30 << 20, 'n') + "\""
+                                            << "Device file too large: 001_bad.json";
+    }
+    void wrongTypesAreRefused()
+    {
+        QFETCH(QByteArray, extra);
+        QFETCH(QString, reason);
+        regtest::DescriptorFolder folder;
+        QVERIFY(folder.Add("001_bad.json", Headset("bad", extra)));
+        QVERIFY(folder.Add("002_next.json", Headset("next", "\"displayName\":\"" + QByteArray(256, 'n') + "\","
+                                                          "\"api\":{\"provider\":\"thx\"},"
+                                                          "\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[]}]")));
+        regtest::LogCapture::Clear();
         const auto mgr = Load(folder);
         QCOMPARE(mgr->GetDeviceCount(), 2);
-        QCOMPARE(mgr->GetDisplayName(0), QString("A"));
-        QCOMPARE(mgr->GetDisplayName(1), QString("B"));
-        QVERIFY(mgr->GetDevice(0)->connecter != mgr->GetDevice(1)->connecter);
+        QCOMPARE(regtest::LogCapture::Errors(),
+                 QStringList{"Error loading device file: 001_bad.json, " + reason});
+        QCOMPARE(mgr->GetDeviceId(0), QString("device_unknown"));
+        QVERIFY(mgr->GetDevice(0)->connecter);
+        QCOMPARE(mgr->GetDeviceId(1), QString("next"));
+        QCOMPARE(mgr->GetDevice(1)->provider, QString("thx"));
     }
 
     void indexRules()
