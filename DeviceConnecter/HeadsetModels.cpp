@@ -28,6 +28,9 @@ const ModelRow kModels[] = {
     {"test", Family::Ravosk, 0},
     {"vintrel", Family::Ravosk, kGreet},
     {"ulbrandwireless", Family::Ravosk, kGreet},
+    // Battery, both firmware versions, receiver pairing and its tuning scene travel over the
+    // vendor parameter protocol of its "hid_for_device" interface.
+    {"strelvo", Family::Ravosk, 0},
     {"zentho", Family::ZenthoWexmor, 0},
     {"wexmor", Family::ZenthoWexmor, 0},
     {"miravo", Family::RavoskWired, 0},

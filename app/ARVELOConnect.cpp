@@ -339,6 +339,7 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
         emit JMHidMessage::Instance()->UpdateBatteryStatue(status);
         return true;
     };
+    links->setMouseWireless = [](bool wireless) { JMHidMessage::Instance()->mouseOnline = wireless; };
     connect(JMHidMessage::Instance(), &JMHidMessage::BatteryChange, links, &DeviceCardLinks::mouseBatteryChanged);
 
     trayIcon = new QSystemTrayIcon(this);
@@ -399,6 +400,7 @@ ARVELOConnect::~ARVELOConnect()
     AudioPropertiesView::switchMainTab = nullptr;
     links->createLightingPicture = nullptr;
     links->readMouseBattery = nullptr;
+    links->setMouseWireless = nullptr;
     links->isUpgradeRequired = nullptr;
     UpgradeBusyCheck() = nullptr;
 }

@@ -2,6 +2,7 @@
 
 #include "CMediaSDK/ConfLib.h"
 #include "DeviceConnecter/HIDMgr.h"
+#include "JMSDK/MouseFlashData.h"
 #include "JMSDK/MouseLibrary.h"
 #include "THXSDK/ThxPropertiesClient.h"
 #include "audio/AudioDriver_CMedia.h"
@@ -19,14 +20,53 @@
 #include <QtGlobal>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
+
+// The settings block of a mouse out of its box: the five buttons at their own clicks, 1000 Hz,
+// five DPI levels from 400 to 6400 with 800 in force (the model's 50-DPI steps), 1 mm lift-off,
+// high-performance sensor, sleep after 5 minutes.
+std::vector<uint8_t> SimulatedMouseFactoryBlock()
+{
+    std::vector<uint8_t> block(sizeof(MouseFlashDataMap), 0);
+    block[0] = 1;  // report rate code of 1000 Hz
+    block[1] = 5;  // DPI levels in use
+    block[2] = 1;  // the current level
+    block[5] = 1;  // lift-off distance 1 mm
+    block[8] = 30; // sleep time in 10 s
+    block[13] = 3; // peak-performance time in 10 s
+    block[14] = 1; // high-performance sensor mode
+    const float one = 1.0f;
+    for (int offset = 20; offset <= 32; offset += 4)
+        std::memcpy(block.data() + offset, &one, sizeof one); // sensitivities
+    struct Level {
+        int dpi;
+        uint8_t red, green, blue;
+    };
+    static const Level kLevels[5] = {
+        {400, 255, 0, 0}, {800, 0, 255, 0}, {1600, 0, 0, 255}, {3200, 255, 255, 0}, {6400, 255, 0, 255}};
+    for (int i = 0; i < 5; ++i) {
+        uint8_t* entry = block.data() + 48 + 6 * i;
+        entry[0] = entry[1] = static_cast<uint8_t>(kLevels[i].dpi / 50 - 1);
+        entry[3] = kLevels[i].red;
+        entry[4] = kLevels[i].green;
+        entry[5] = kLevels[i].blue;
+    }
+    for (int button = 0; button < 5; ++button) {
+        uint8_t* function = block.data() + 107 + 3 * button;
+        function[0] = 1; // a mouse click of the button's own kind
+        function[1] = static_cast<uint8_t>(1 << button);
+    }
+    return block;
+}
 
 // The mouse lives inside the stand-in mouse library of the program folder; its control entry
 // points put one there behind its receiver. False when the library is not the stand-in.
@@ -41,10 +81,12 @@ bool AddSimulatedMouse()
     using AddMouse = void (*)(const char*, unsigned, unsigned);
     using SetIdentity = void (*)(const char*, uint8_t, uint8_t);
     using SetBattery = void (*)(const char*, uint8_t, uint8_t);
+    using SetFactoryBlock = void (*)(const char*, const uint8_t*, int);
     const auto add = reinterpret_cast<AddMouse>(lib.resolve("HIDUsbSim_AddMouse"));
     const auto identity = reinterpret_cast<SetIdentity>(lib.resolve("HIDUsbSim_SetIdentity"));
     const auto battery = reinterpret_cast<SetBattery>(lib.resolve("HIDUsbSim_SetBattery"));
-    if (!add || !identity || !battery) {
+    const auto factory = reinterpret_cast<SetFactoryBlock>(lib.resolve("HIDUsbSim_SetFactoryBlock"));
+    if (!add || !identity || !battery || !factory) {
         qWarning("ARVELO_SIMULATE: the mouse library is not the stand-in; no simulated mouse");
         return false;
     }
@@ -52,20 +94,24 @@ bool AddSimulatedMouse()
     add(kMousePath, static_cast<unsigned>(simheadset::VendorId()), kMouseReceiverPid);
     identity(kMousePath, 1, 3);
     battery(kMousePath, 64, 0);
+    const std::vector<uint8_t> block = SimulatedMouseFactoryBlock();
+    factory(kMousePath, block.data(), static_cast<int>(block.size()));
     return true;
 }
 
 // The simulated audio devices: their system endpoints, chip endpoints and THX service.
+// `chat`: a second playback endpoint for game chat, as the descriptor's "chat_volume" promises.
 struct AudioDevice {
     int pid;
     const char* name;
     bool thx;
     bool microphone;
+    bool chat;
 };
 constexpr AudioDevice kAudioDevices[] = {
-    {0x4061, "ARVELO Brenlow THX", true, true},   {0x4082, "ARVELO Strelvo", false, true},
-    {0x40A1, "ARVELO Moravin", false, true},      {0x4101, "ARVELO Corvith Dock", false, true},
-    {0x40B1, "ARVELO Vintrel", false, false},
+    {0x4061, "ARVELO Brenlow THX", true, true, true},   {0x4082, "ARVELO Strelvo", false, true, true},
+    {0x40A1, "ARVELO Moravin", false, true, false},     {0x4101, "ARVELO Corvith Dock", false, true, false},
+    {0x40B1, "ARVELO Vintrel", false, false, false},
 };
 
 QString UsbPath(int pid)
@@ -84,18 +130,21 @@ void AddSystemEndpoints()
     using platform::AudioPropValue;
     // Lives as long as the process: drivers hold its endpoints until their own destruction.
     auto* backend = new platform::InMemoryAudioBackend;
+    enum Kind { Main, Chat, Microphone };
     for (const AudioDevice& d : kAudioDevices) {
-        for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
-            if (flow == AudioFlow::Capture && !d.microphone)
+        for (Kind kind : {Main, Chat, Microphone}) {
+            if ((kind == Microphone && !d.microphone) || (kind == Chat && !d.chat))
                 continue;
+            const AudioFlow flow = kind == Microphone ? AudioFlow::Capture : AudioFlow::Render;
             platform::InMemoryAudioBackend::Endpoint e;
             e.flow = flow;
-            e.id = QStringLiteral("simulated-%1-%2").arg(d.pid, 4, 16).arg(flow == AudioFlow::Render ? "out" : "in");
-            e.volume = flow == AudioFlow::Render ? 0.6f : 0.8f;
-            const QString name = QString::fromLatin1(d.name);
+            e.id = QStringLiteral("simulated-%1-%2").arg(d.pid, 4, 16).arg(kind == Main ? "out" : kind == Chat ? "chat" : "in");
+            e.volume = kind == Main ? 0.6f : kind == Chat ? 0.5f : 0.8f;
+            // The system tells the chat endpoint apart by "Chat" in its description.
+            const QString name = QString::fromLatin1(d.name) + (kind == Chat ? QStringLiteral(" Chat") : QString());
             e.properties.append({platform::audiokey::kDeviceDesc, AudioPropValue::FromText(name)});
             e.properties.append({platform::audiokey::kFriendlyName,
-                                 AudioPropValue::FromText((flow == AudioFlow::Render ? "Speakers (" : "Microphone (")
+                                 AudioPropValue::FromText((kind == Microphone ? "Microphone (" : kind == Chat ? "Headset Earphone (" : "Speakers (")
                                                           + name + ")")});
             e.properties.append({platform::audiokey::kFormFactor,
                                  AudioPropValue::FromUInt(platform::kFormFactorHeadset)});
@@ -173,6 +222,8 @@ bool AddChipEndpoints()
             ++number;
         };
         endpoint(kConfLibFlowRender, 1, u"VolumeScalarControl", u"0.6", kRender);
+        if (d.chat) // the second playback endpoint of the same device, of another kind than the main one
+            endpoint(kConfLibFlowRender, 3, u"VolumeScalarControl", u"0.5", kRender);
         if (d.microphone) {
             endpoint(kConfLibFlowCapture, 2, u"VolumeScalarControl", u"0.8", kCapture);
             // The monitor volume of the same microphone endpoint.
@@ -222,10 +273,30 @@ public:
         put(render, "eq_enabled", true);
         for (int n = 1; n <= 10; ++n)
             put(render, ("eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, n % 3 == 0 ? 3.0f : 0.0f);
+        // The multi-band equaliser: every band in use, flat, at its usual centre.
+        put(render, "multi_eq_enabled", true);
+        static const float kCentres[10] = {32, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
+        for (int n = 1; n <= 10; ++n) {
+            const std::string band = "multi_eq_band_" + std::to_string(n);
+            put(render, (band + "_enabled").c_str(), true);
+            put(render, (band + "_gain_db").c_str(), false, 0.0f);
+            put(render, (band + "_freq").c_str(), false, kCentres[n - 1]);
+            put(render, (band + "_q").c_str(), false, 1.4f);
+        }
         put(capture, "mic_eq_enabled", false);
+        for (int n = 1; n <= 10; ++n)
+            put(capture, ("mic_eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, 0.0f);
         put(capture, "mic_preview_enabled", false);
         put(capture, "mic_noise_cancellation_enabled", true);
         put(capture, "mic_noise_cancellation_level", false, 0.5f);
+        put(capture, "mic_high_pass_filter_enabled", false);
+        put(capture, "mic_high_pass_filter_cutoff_freq", false, 100.0f);
+        put(capture, "mic_voice_clarity_enabled", false);
+        put(capture, "mic_voice_clarity_level", false, 0.5f);
+        put(capture, "mic_volume_leveling_enabled", false);
+        put(capture, "mic_volume_leveling_level", false, 0.5f);
+        put(capture, "mic_voice_gate_enabled", false);
+        put(capture, "mic_voice_gate_threshold", false, 0.2f);
         return m_service.Start(thxstandin::ThxStandIn::SocketPathFor(GetProgramDataFolder(),
                                                                      QStringLiteral("ARVELO_BRENLOWTHX")));
     }

@@ -153,7 +153,17 @@ void PropertySample::BindUI2DataCenter()
             }
         };
     };
-    auto enabled = [](QWidget* w) { return [w](const QVariant& v) { w->setEnabled(v.toBool()); }; };
+    auto enabled = [this](QWidget* w) { return [this, w](const QVariant& v) { Enable(w, v.toBool()); }; };
+    // A hub without the selection parameter (Xear, THX) drives no choice: its buttons would
+    // change nothing, so they are disabled for good.
+    if (!HasParam(RateId())) {
+        for (UnitedButton* b : rateButtons)
+            MarkUnbound(b);
+    }
+    if (!HasParam(BitId())) {
+        for (UnitedButton* b : bitButtons)
+            MarkUnbound(b);
+    }
 
     QList<QWidget*> rateSection{rateTitle, rateDisplay};
     for (UnitedButton* b : rateButtons)

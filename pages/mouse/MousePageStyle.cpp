@@ -4,8 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace mousepages {
@@ -24,17 +22,6 @@ void SetupComboBox(QComboBox* box, QObject* page)
     QWidget* popup = box->view()->window();
     popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     popup->setAttribute(Qt::WA_TranslucentBackground);
-}
-
-QWidget* PlaceholderPage(const QString& text)
-{
-    auto* page = new QWidget;
-    auto* layout = new QVBoxLayout(page);
-    auto* label = new QLabel(text, page);
-    label->setStyleSheet(QStringLiteral("color:#707070;font:14px;"));
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    return page;
 }
 
 } // namespace mousepages

@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the mouse pages share: combo box set-up, the bordered button style, a placeholder page.
+// Pieces the mouse pages share: combo box set-up and the bordered button style.
 #include <QString>
 
 class QComboBox;
@@ -14,8 +14,5 @@ extern const char* const kBorderedButtonStyle;
 // Wheel events never change the box (a filter parented to `page`) and its popup is a frameless,
 // translucent window.
 void SetupComboBox(QComboBox* box, QObject* page);
-
-// A section that is not built yet: one centred line of text.
-QWidget* PlaceholderPage(const QString& text);
 
 } // namespace mousepages

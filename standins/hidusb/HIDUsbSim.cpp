@@ -26,6 +26,7 @@ struct SimMouse {
     uint8_t customerId = 1;
     uint8_t modelId = 1;
     std::vector<uint8_t> block = std::vector<uint8_t>(kBlockSize, 0);
+    std::vector<uint8_t> factory = std::vector<uint8_t>(kBlockSize, 0); // what clearing restores
     std::vector<uint8_t> spare = std::vector<uint8_t>(kBlockSize, 0);
     int failLoads = 0;
     bool blockLoads = false;
@@ -289,7 +290,7 @@ bool UsbMouseC_ClearSetting(const char* path, int)
     SimMouse* m = Find(path);
     if (!m || !m->clearOk)
         return false;
-    std::fill(m->block.begin(), m->block.end(), 0);
+    m->block = m->factory;
     return true;
 }
 
@@ -429,6 +430,16 @@ void HIDUsbSim_SetBlock(const char* path, const uint8_t* data, int length)
     WITH_MOUSE(path);
     const size_t n = std::min(kBlockSize, static_cast<size_t>(std::max(length, 0)));
     std::memcpy(m->block.data(), data, n);
+}
+
+void HIDUsbSim_SetFactoryBlock(const char* path, const uint8_t* data, int length)
+{
+    WITH_MOUSE(path);
+    const size_t n = std::min(kBlockSize, static_cast<size_t>(std::max(length, 0)));
+    std::fill(m->factory.begin(), m->factory.end(), 0);
+    if (data)
+        std::memcpy(m->factory.data(), data, n);
+    m->block = m->factory;
 }
 
 int HIDUsbSim_GetBlock(const char* path, uint8_t* data, int length)

@@ -25,6 +25,9 @@ HIDUSBSIM_API void HIDUsbSim_SetIdentity(const char* path, uint8_t customerId, u
 // The mouse's stored settings block (10480 bytes), kept across loads and saves.
 HIDUSBSIM_API void HIDUsbSim_SetBlock(const char* path, const uint8_t* data, int length);
 HIDUSBSIM_API int HIDUsbSim_GetBlock(const char* path, uint8_t* data, int length);
+// The mouse's factory settings: the block becomes them, and clearing the settings restores them
+// (a zeroed block until set).
+HIDUSBSIM_API void HIDUsbSim_SetFactoryBlock(const char* path, const uint8_t* data, int length);
 // The next `count` loads fail.
 HIDUSBSIM_API void HIDUsbSim_FailLoads(const char* path, int count);
 // While set, loads wait inside the library until it is cleared (or the library is reset).

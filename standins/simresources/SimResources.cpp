@@ -165,6 +165,107 @@ struct PackageFile {
     QByteArray data;
 };
 
+// The mouse settings of a mouse out of its box, as a profile holds them: 1000 Hz, five DPI levels
+// from 400 to 6400 with 800 in force, 1 mm lift-off, the five buttons at their own clicks.
+QJsonObject MouseDefaults()
+{
+    const QJsonObject config{{"reportRate", 1}, {"maxDPI", 5}, {"currentDPI", 1}, {"xSpindown", 0},
+                             {"ySpindown", 0}, {"silenceHeight", 1}, {"keyDebounceTime", 0},
+                             {"motionSyncEnable", 0}, {"allLedOffTime", 30}, {"linearCorrectionEnable", 0},
+                             {"rippleControlEnable", 0}, {"moveOffLedEnable", 0},
+                             {"sensorCustomSleepTimeEnable", 0}, {"sensorSleepTime", 3},
+                             {"sensorPowerSavingModeEnable", 1}, {"sensorAngleTune", 0},
+                             {"enableSensorAngleTune", 0}, {"enableWheelToChangeDPI", 0},
+                             {"sensitivityPositiveX", 1.0}, {"sensitivityNegativeX", 1.0},
+                             {"sensitivityPositiveY", 1.0}, {"sensitivityNegativeY", 1.0},
+                             {"sensor_fps20KEnable", 0}};
+    struct Level {
+        int dpi, red, green, blue;
+    };
+    static const Level kLevels[8] = {{400, 255, 0, 0},    {800, 0, 255, 0},   {1600, 0, 0, 255},
+                                     {3200, 255, 255, 0}, {6400, 255, 0, 255}, {0, 0, 0, 0},
+                                     {0, 0, 0, 0},        {0, 0, 0, 0}};
+    QJsonArray levels;
+    for (const Level& l : kLevels) {
+        const int code = l.dpi ? l.dpi / 50 - 1 : 0; // 50-DPI steps of the model's sensor
+        levels.append(QJsonObject{{"xDPI", code}, {"yDPI", code}, {"DPIex", 0},
+                                  {"Red", l.red}, {"Green", l.green}, {"Blue", l.blue}});
+    }
+    QJsonArray keys, shortcuts, macros;
+    for (int b = 0; b < 16; ++b) {
+        const bool own = b < 5; // left, right, wheel, back, forward: their own clicks
+        keys.append(QJsonObject{{"type", own ? 1 : 0}, {"param1", own ? 1 << b : 0}, {"param2", 0}});
+        shortcuts.append(QJsonObject{{"contextCount", 0}, {"context", QJsonArray{}}});
+        macros.append(QJsonObject{{"nameLength", 0}, {"contextCount", 0}, {"name", QJsonArray{}}, {"context", QJsonArray{}}});
+    }
+    return {{"MouseConfig", config},
+            {"DPIConfig", levels},
+            {"DPILed", QJsonObject{{"mode", 0}, {"breathSpeed", 0}, {"brightness", 0}, {"enable", 0}}},
+            {"LedBar", QJsonObject{{"mode", 0}, {"speed", 0}, {"brightness", 0}, {"enable", 0},
+                                   {"Red", 0}, {"Green", 0}, {"Blue", 0}}},
+            {"Keys", keys},
+            {"ShortCutKey", shortcuts},
+            {"MacroKey", macros}};
+}
+
+// The settings a device's default profile starts from: the parameters its descriptor offers, at
+// the values of a device out of its box (volumes at 60 %, the equaliser off and flat, the effects
+// off); an empty object for a device without settings of its own.
+QByteArray DefaultConfiguration(const QJsonObject& d)
+{
+    const QString category = d.value(QStringLiteral("category")).toString();
+    QJsonObject config;
+    if (category == QLatin1String("Mouse")) {
+        config = MouseDefaults();
+    } else if (category != QLatin1String("Keyboard")) {
+        const QJsonObject caps = d.value(QStringLiteral("capabilities")).toObject();
+        const auto has = [&caps](const char* name) { return caps.value(QLatin1String(name)).toBool(); };
+        const QString provider = d.value(QStringLiteral("api")).toObject().value(QStringLiteral("provider")).toString();
+        if (has("main_volume")) {
+            config.insert("Volume_main_mute_render", false);
+            config.insert("Volume_main_render", 60);
+        }
+        if (has("chat_volume")) {
+            config.insert("Volume_chat_mute_render", false);
+            config.insert("Volume_chat_render", 60);
+        }
+        if (has("microphone_volume")) {
+            config.insert("Volume_main_mute_capture", false);
+            config.insert("Volume_main_capture", 80);
+        }
+        if (has("eq")) {
+            config.insert("EQ_open", false);
+            for (int n = 1; n <= 10; ++n)
+                config.insert(QStringLiteral("EQ%1").arg(n), 0.0);
+        }
+        // Effect switches under the keys of the device's driver.
+        static const char* const kChipEffects[][2] = {
+            {"smart_volume", "Smart_volume_open"},       {"dynamic_bass", "Dynamic_bass_open"},
+            {"voice_clarity", "Voice_clarity_open"},     {"surround_7_1", "Surround_open"},
+            {"environment_sound_effects", "Environment_open"}, {"audio_brilliant", "Audio_brilliant_open"},
+            {"magic_voice", "Magic_voice_open"}};
+        static const char* const kThxEffects[][2] = {
+            {"thx_upmix", "Thx_upmix_open"},           {"thx_volume_leveling", "Thx_volume_leveling_open"},
+            {"thx_bass_boost", "Thx_bass_boost_open"}, {"thx_vocal_clarity", "Thx_vocal_clarity_open"}};
+        if (provider == QLatin1String("thx")) {
+            if (has("eq"))
+                config.insert("Multi_eq_enabled", false);
+            if (has("thx_spatial_audio"))
+                config.insert("Thx_spatial_audio_open", true);
+            for (const auto& e : kThxEffects) {
+                if (has(e[0]))
+                    config.insert(QLatin1String(e[1]), false);
+            }
+        } else {
+            for (const auto& e : kChipEffects) {
+                if (has(e[0]))
+                    config.insert(QLatin1String(e[1]), false);
+            }
+        }
+    }
+    return QJsonDocument(config).toJson();
+}
+
 bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sevenZip, QString* error)
 {
     const QString id = d.value(QStringLiteral("id")).toString();
@@ -200,6 +301,7 @@ bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sev
     };
     covers("led_covers", "cover_rects", true);
     covers("dock_led_covers", "dock_cover_rects", false);
+    files.append({QStringLiteral("defaultconfiguration.json"), DefaultConfiguration(d)});
 
     const QString staging = root + QStringLiteral("/staging/") + id;
     QDir(staging).removeRecursively();

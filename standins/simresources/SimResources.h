@@ -1,7 +1,7 @@
 #pragma once
 // Resource packages for the simulated devices: for every descriptor of a folder, pictures drawn
 // here (the device, its thumbnail and its LED covers, at the names the descriptor gives), the
-// package's file list, the zip and the server's answer, laid out as the maker-server stand-in
+// default configuration of a device out of its box, the package's file list, the zip and the server's answer, laid out as the maker-server stand-in
 // serves them (device_resource/ID.json, files/ID.zip) with a version answer naming the
 // program's own version, so the program finds everything up to date.
 #include <QString>

@@ -199,14 +199,21 @@ private slots:
 
     void hubWithOnlyTheSectionSwitches()
     {
-        // The Xear and THX hubs: the buttons stay enabled, a click reaches nothing.
+        // The Xear and THX hubs: no parameter carries a choice, so every choice is disabled
+        // while the section itself shows.
         FakeHub h;
         h.Add(67, true, false);
+        h.Add(68, true, false); // a button's switch alone drives no choice either
         h.Add(75, false, false);
         Built<PropertySample> built(true, &h.hub);
         auto* page = built.page;
+        h.Push(68, true);
         QVERIFY(page->bitTitle->isHidden());
-        QVERIFY(page->rateButtons[0]->isEnabled());
+        QVERIFY(!page->rateTitle->isHidden());
+        for (UnitedButton* b : page->rateButtons)
+            QVERIFY(!b->isEnabled());
+        for (UnitedButton* b : page->bitButtons)
+            QVERIFY(!b->isEnabled());
         page->rateButtons[1]->click();
         QVERIFY(h.writes.isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
 #include "app/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
 #include "audio/AudioDriver_ThxExit.h"
@@ -11,6 +12,7 @@
 #include "platform/SingleInstance.h"
 #include "app/TabBarMain.h"
 #include "DeviceConnecter/DeviceChangeMonitor.h"
+#include "JMSDK/JMHidMessage.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
 #include "widgets/ModalAnswerHook.h"
@@ -414,6 +416,19 @@ private slots:
         QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable()); // no light modes
         QVERIFY(registry.Unplug(kMouse));
         QTRY_VERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
+    }
+
+    void cardTellsTheMousePagesTheMouseIsWireless()
+    {
+        // The fixture's mouse connecter leaves the hub's flag alone: only the card can set it.
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        JMHidMessage::Instance()->mouseOnline = false;
+        QVERIFY(registry.Plug({kMouse}));
+        QVERIFY(Registry::Rec(kMouse)->connecter->IsWireless());
+        QTRY_VERIFY(JMHidMessage::Instance()->mouseOnline);
+        QVERIFY(registry.Unplug(kMouse));
+        w.reset();
+        QVERIFY(!DeviceCardLinks::Instance()->setMouseWireless);
     }
 
     void balloonAtMostThreeTimesAcrossRestarts()

@@ -500,6 +500,7 @@ private slots:
         QTest::newRow("test speaker") << "test" << 1 << rv;
         QTest::newRow("ravosk as a mouse stays Ravosk") << "ravosk" << 2 << rv;
         QTest::newRow("ulbrandwireless") << "ulbrandwireless" << 0 << rv;
+        QTest::newRow("strelvo behind its receiver") << "strelvo" << 0 << rv;
         QTest::newRow("corvithwired mouse") << "corvithwired" << 2 << mouse;
         QTest::newRow("any mouse") << "nebrill_upgrades" << 2 << mouse;
         QTest::newRow("corvithwired headset") << "corvithwired" << 0 << wired;

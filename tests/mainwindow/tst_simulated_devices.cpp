@@ -1,0 +1,294 @@
+// The simulated devices of ARVELO_SIMULATE as a user meets them through the main window: every
+// page their descriptors promise answers, the views open without an error box, the profile bar's
+// restore has a default configuration to apply, the mouse comes as out of its box, and the
+// headset behind its receiver reports its readings.
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "FirmwareUpgrade/UpgradeItem.h"
+#include "FirmwareUpgrade/UpgradeTables.h"
+#include "CMediaSDK/ConfLib.h"
+#include "CmXearSDK/XearSDK.h"
+#include "JMSDK/MouseLibrary.h"
+#include "MakerServer.h"
+#include "SimResources.h"
+#include "app/ARVELOConnect.h"
+#include "app/DevListView.h"
+#include "app/DeviceItemView.h"
+#include "app/ProcessPaths.h"
+#include "app/SettingView.h"
+#include "app/Updater.h"
+#include "app/simulate/SimulatedDevices.h"
+#include "audio/AudioDriver.h"
+#include "audio/SysAudioHelper.h"
+#include "device/DeviceMgr.h"
+#include "device/ParamSynCenter.h"
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "pages/audio/AudioPropertiesView.h"
+#include "pages/audio/Property.h"
+#include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/mouse/PropertyKeySet.h"
+#include "pages/mouse/PropertyMouseDPISet.h"
+#include "pages/profiles/ConfigView.h"
+#include "support/TestEnv.h"
+#include "widgets/DPIButton.h"
+#include "widgets/ModalAnswerHook.h"
+#include "widgets/ToolTipLabel.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+namespace {
+// Lets the event loop run past every timer started before this call with a shorter interval.
+void RunTimersUpTo(int ms)
+{
+    bool passed = false;
+    QTimer::singleShot(ms, [&passed] { passed = true; });
+    QTRY_VERIFY(passed);
+}
+} // namespace
+
+class TestSimulatedDevices : public QObject {
+    Q_OBJECT
+    QTemporaryDir serverRoot, updaterFolder;
+    std::unique_ptr<makerserver::MakerServer> server;
+    std::unique_ptr<ARVELOConnect> window;
+
+    static int IndexOf(const QString& id)
+    {
+        DeviceMgr* mgr = DeviceMgr::Instance();
+        for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
+            if (mgr->GetDeviceId(i) == id)
+                return i;
+        }
+        return -1;
+    }
+
+    DeviceItemView* Card(int index) const
+    {
+        for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
+            if (card->GetDeviceIndex() == index)
+                return card;
+        }
+        return nullptr;
+    }
+
+    // Clicks the device's card as a user does and returns the view that takes the page stack.
+    QWidget* OpenView(const QString& id)
+    {
+        DeviceItemView* card = Card(IndexOf(id));
+        if (!card)
+            return nullptr;
+        QWidget* before = window->PageStack()->currentWidget();
+        QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
+        if (!QTest::qWaitFor([&] { return window->PageStack()->currentWidget() != before; }, 10000))
+            return nullptr;
+        return window->PageStack()->currentWidget();
+    }
+
+    static ParamSynCenter* HubOf(QWidget* view)
+    {
+        auto* audio = qobject_cast<AudioPropertiesView*>(view);
+        if (!audio)
+            return nullptr;
+        for (Property* page : audio->Pages()) {
+            if (page->ParamCenter())
+                return page->ParamCenter();
+        }
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+        QVERIFY(!programDir.isEmpty());
+        DeviceMgr::SetProgramFolder(programDir);
+        MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
+        SetConfLibProgramFolderForTests(programDir);
+        XearSDK::SetProgramFolderForTests(programDir);
+        QString error;
+        QVERIFY2(simresources::Publish(programDir + "/data/devices", serverRoot.path(), programDir + "/7z", &error),
+                 qPrintable(error));
+        server = std::make_unique<makerserver::MakerServer>(serverRoot.path());
+        QVERIFY(server->Listen(false, 0));
+        QFile serverFile(updaterFolder.path() + "/server.dat");
+        QVERIFY(serverFile.open(QIODevice::WriteOnly));
+        QVERIFY(serverFile.write(server->BaseUrl().toUtf8()) > 0);
+        serverFile.close();
+        QVERIFY(QFile::copy(programDir + "/ver.xml", updaterFolder.path() + "/ver.xml"));
+        Updater::SetProgramFolder(updaterFolder.path());
+        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        // The start-up checks may ask about resource packages: every box is answered.
+        SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+        QVERIFY(InstallSimulatedDevices());
+        LoadLanguage(1, 1);
+
+        window = std::make_unique<ARVELOConnect>(nullptr, false);
+        g_mainWindow = window.get();
+        // Every simulated device connected with its package in place.
+        const auto ready = [] {
+            DeviceMgr* mgr = DeviceMgr::Instance();
+            int connected = 0;
+            for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
+                if (mgr->IsDeviceConnected(i) && !mgr->GetDevice(i)->resourceComplete)
+                    return false;
+                connected += mgr->IsDeviceConnected(i);
+            }
+            return connected >= 7;
+        };
+        QVERIFY(QTest::qWaitFor(ready, 60000));
+    }
+
+    void cleanupTestCase()
+    {
+        g_mainWindow = nullptr;
+        window.reset();
+        DeviceMgr::Instance()->Shutdown();
+    }
+
+    void viewsOpenWithoutAMissingEndpoint_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("THX headset, chat endpoint") << "brenlowthx";
+        QTest::newRow("headset behind its receiver, chat endpoint") << "strelvo";
+        QTest::newRow("cable headset") << "moravin";
+    }
+    void viewsOpenWithoutAMissingEndpoint()
+    {
+        QFETCH(QString, id);
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(id);
+        QVERIFY(view);
+        RunTimersUpTo(200); // past the view's own endpoint check
+        const int index = IndexOf(id);
+        AudioDriver* driver = CreateAudioDriver(index);
+        QVERIFY(driver);
+        SysAudioHelper* sys = driver->GetSysAudioHelper(index);
+        QVERIFY(sys);
+        if (DeviceMgr::Instance()->GetCapability(index, QStringLiteral("chat_volume")))
+            QVERIFY(sys->HasEndpoint(SysAudioHelper::ChatRender));
+        for (const ModalQuestion& q : answers.Asked())
+            QVERIFY2(q.title != QLatin1String("No audio device detected"), qPrintable(id));
+        delete view;
+    }
+
+    // Each parameter written twice; the service keeps what the page wrote, so the switch or
+    // slider stays where the user put it.
+    void thxServiceKeepsEveryWrite_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::newRow("equaliser switch") << 22 << QVariant(true) << QVariant(false);
+        QTest::newRow("multi-band band 3 on") << 25 << QVariant(false) << QVariant(true);
+        QTest::newRow("multi-band band 3 gain") << 35 << QVariant(4.5f) << QVariant(-3.0f);
+        QTest::newRow("multi-band band 3 frequency") << 45 << QVariant(140.0f) << QVariant(110.0f);
+        QTest::newRow("multi-band band 3 Q") << 55 << QVariant(2.0f) << QVariant(0.7f);
+        QTest::newRow("microphone equaliser switch") << 154 << QVariant(true) << QVariant(false);
+        QTest::newRow("microphone equaliser band 1") << 155 << QVariant(-2.0f) << QVariant(5.0f);
+        QTest::newRow("microphone voice clarity") << 170 << QVariant(true) << QVariant(false);
+        QTest::newRow("microphone voice clarity level") << 171 << QVariant(0.3f) << QVariant(0.8f);
+        QTest::newRow("voice gate") << 174 << QVariant(true) << QVariant(false);
+    }
+    void thxServiceKeepsEveryWrite()
+    {
+        QFETCH(int, id);
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("brenlowthx"));
+        QVERIFY(view);
+        ParamSynCenter* hub = HubOf(view);
+        QVERIFY(hub);
+        for (const char* column : {"first", "second"}) {
+            const QVariant value = *static_cast<QVariant*>(QTest::qData(column, qMetaTypeId<QVariant>()));
+            hub->SetValue(id, value);
+            QCOMPARE(hub->GetValue(id, kEndpointDevice), value);
+        }
+        delete view;
+    }
+
+    void restoreAppliesTheDefaultConfiguration()
+    {
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("moravin"));
+        QVERIFY(view);
+        ParamSynCenter* hub = HubOf(view);
+        QVERIFY(hub);
+        auto* bar = view->findChild<ConfigView*>();
+        QVERIFY(bar);
+        constexpr int kEqOpen = 11;
+        hub->SetValue(kEqOpen, true);
+        QCOMPARE(hub->GetValue(kEqOpen, kEndpointDevice), QVariant(true));
+        bar->RestoreButton()->click();
+        QCOMPARE(hub->GetValue(kEqOpen, kEndpointDevice), QVariant(false)); // the package's default
+        delete view;
+    }
+
+    void mouseComesAsOutOfItsBox()
+    {
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("nebrill_upgrades"));
+        auto* mouse = qobject_cast<JMMousePropertiesVies*>(view.data());
+        QVERIFY(mouse);
+        PropertyKeySet* keys = nullptr;
+        PropertyMouseDPISet* performance = nullptr;
+        for (Property* page : mouse->Pages()) {
+            keys = keys ? keys : qobject_cast<PropertyKeySet*>(page);
+            performance = performance ? performance : qobject_cast<PropertyMouseDPISet*>(page);
+        }
+        QVERIFY(keys && performance);
+        QTRY_VERIFY(performance->RateGroup()->checkedId() >= 0);
+        QCOMPARE(performance->RateGroup()->checkedId(), 3); // 1000 Hz
+        const QStringList dpis = {"400", "800", "1600", "3200", "6400"};
+        for (int level = 0; level < dpis.size(); ++level)
+            QCOMPARE(performance->Tile(level)->GetEditableButton()->GetValueButton()->text(), dpis[level]);
+        QCOMPARE(performance->CurrentLevel(), 1);
+        const QStringList functions = {"Left Key", "Right Key", "Wheel Key", "Back Key", "Forward Key"};
+        for (int button = 0; button < functions.size(); ++button)
+            QCOMPARE(keys->FunctionLabels()[button]->FullText(), functions[button]);
+        delete view;
+    }
+
+    void headsetBehindItsReceiverReportsItsReadings()
+    {
+        const int index = IndexOf(QStringLiteral("strelvo"));
+        QVERIFY(index >= 0);
+        DeviceItemView* card = Card(index);
+        QVERIFY(card);
+        // The simulated headset holds 72 % and firmware 1.2.3, its receiver 2.4.5.
+        QTRY_COMPARE(card->BatteryLabel()->text(), QString("72%"));
+        auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage());
+        QVERIFY(centre);
+        UpgradeTableModel* model = centre->UpgradeModel();
+        // The "Current Version" column of the headset's rows.
+        const auto versions = [&] {
+            QStringList shown;
+            for (int row = 0; row < model->rowCount({}); ++row) {
+                if (model->Items()[static_cast<size_t>(row)]->GetDeviceIndex() == index)
+                    shown << model->data(model->index(row, 2), Qt::DisplayRole).toString();
+            }
+            return shown;
+        };
+        const auto known = [&] {
+            const QStringList shown = versions();
+            return !shown.isEmpty() && std::all_of(shown.begin(), shown.end(), [](const QString& v) {
+                return v.contains("1.2.3") && !v.contains("-.-.-");
+            });
+        };
+        QTRY_VERIFY2(known(), qPrintable(versions().join(", ")));
+    }
+};
+
+QTEST_MAIN(TestSimulatedDevices)
+#include "tst_simulated_devices.moc"
