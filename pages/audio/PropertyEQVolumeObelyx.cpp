@@ -37,6 +37,52 @@ void ToShorts(const EqConfig& c, short* out)
     for (int i = 0; i < EqConfig::kBandCount; ++i)
         out[i] = short(c.frequencies[size_t(i)]); // at most 16000 Hz here
 }
+
+// The texts of the shared parametric page and of the user-equaliser commands, which translate in
+// this page's context; listed here so that lupdate finds them in it.
+[[maybe_unused]] const char* const kSharedPageTexts[] = {
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", " 'Save As' "),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "ARVELO Preset"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Center Frequency"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Custom EQ"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Custom"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "EQ Config Files (*.eq.json)"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Equalizer"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Equalizer tip render"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Export"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Export EQ Config"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Export Failed"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Gain"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Game"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Music"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Movie"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Import"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Import EQ Config"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Import Result"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "No custom EQ config selected."),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "OK"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Overall gain"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Q/S"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Undo"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Redo"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Reset"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Restore"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Save As"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Save failed"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Save successed"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Successfully imported: %1\nFailed: %2\n\n%3"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "The adjusted EQ has not been saved. Please click the"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "button to prevent data loss when switching pages."),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "The name already exists!"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "This feature is only applicable to the game channel."),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
+                                       "the onboard sound is automatically enabled."),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "save eq to tuning mode"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Add Custom EQ"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Enter EQ name"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Copy Failed"),
+};
 } // namespace
 
 PropertyEQVolumeObelyx::PropertyEQVolumeObelyx(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)

@@ -40,6 +40,52 @@ float HubFloat(const QVariant& v, float fallback, float lo, float hi)
         return fallback;
     return float(std::clamp(d, double(lo), double(hi)));
 }
+
+// The texts of the shared parametric page and of the user-equaliser commands, which translate in
+// this page's context; listed here so that lupdate finds them in it.
+[[maybe_unused]] const char* const kSharedPageTexts[] = {
+    QT_TRANSLATE_NOOP("PropertyThxEQ", " 'Save As' "),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "ARVELO Preset"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Center Frequency"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Custom EQ"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Custom"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "EQ Config Files (*.eq.json)"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Equalizer"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Equalizer tip render"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Export"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Export EQ Config"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Export Failed"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Gain"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Game"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Music"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Movie"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Import"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Import EQ Config"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Import Result"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "No custom EQ config selected."),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "OK"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Overall gain"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Q/S"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Undo"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Redo"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Reset"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Restore"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Save As"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Save failed"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Save successed"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Successfully imported: %1\nFailed: %2\n\n%3"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "The adjusted EQ has not been saved. Please click the"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "button to prevent data loss when switching pages."),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "The name already exists!"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "This feature is only applicable to the game channel."),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
+                                       "the onboard sound is automatically enabled."),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "save eq to tuning mode"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Add Custom EQ"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Enter EQ name"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Copy Failed"),
+};
 } // namespace
 
 PropertyThxEQ::PropertyThxEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)

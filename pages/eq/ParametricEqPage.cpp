@@ -46,6 +46,10 @@
 
 #include <cmath>
 
+// The page's texts translate in the context of the concrete page's class (Tr), not in this one:
+// PropertyThxEQ.cpp and PropertyEQVolumeObelyx.cpp list them for lupdate in those contexts.
+#define PAGE_TEXT(text) text
+
 namespace {
 int g_switchLockMs = 1000;
 int g_switchPauseMs = 40;
@@ -121,11 +125,11 @@ int ParametricEqPage::RoundFrequency(float x)
 
 QString ParametricEqPage::DescriptionNoteSource(const QString& key, bool obelyxPage)
 {
-    static const char kOnboard[] = QT_TRANSLATE_NOOP(
-        "ParametricEqPage", "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
-                            "the onboard sound is automatically enabled.");
+    static const char kOnboard[] = PAGE_TEXT(
+        "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
+        "the onboard sound is automatically enabled.");
     static const char kGame[] =
-        QT_TRANSLATE_NOOP("ParametricEqPage", "This feature is only applicable to the game channel.");
+        PAGE_TEXT("This feature is only applicable to the game channel.");
     static const QStringList onboardAll{"ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "sorvikthx"};
     static const QStringList gameAll{"zentho", "wexmor"};
     if (onboardAll.contains(key))
@@ -231,8 +235,8 @@ void ParametricEqPage::BuildPageWidget()
         tuningModeButton = new IconTipButton(nullptr, QStringLiteral(":/ARVELOConnect/add_cfg_ok"));
         tuningModeButton->setIconSize(QSize(25, 25));
         tuningModeButton->setFixedSize(300, 50);
-        tuningModeButton->setText(Tr(QT_TR_NOOP("save eq to tuning mode")));
-        tuningModeButton->SetText(Tr(QT_TR_NOOP("save eq to tuning mode")));
+        tuningModeButton->setText(Tr(PAGE_TEXT("save eq to tuning mode")));
+        tuningModeButton->SetText(Tr(PAGE_TEXT("save eq to tuning mode")));
         tuningModeButton->setStyleSheet(kTuningStyle);
         layout->addWidget(tuningModeButton);
         connect(tuningModeButton, &QPushButton::clicked, this, [this] { OnSaveToTuningMode(); });
@@ -268,14 +272,14 @@ void ParametricEqPage::BuildPageWidget()
     tabRow->setSpacing(20);
     if (thxPage) {
         auto* p = new TipButton(nullptr);
-        p->SetText(Tr(QT_TR_NOOP("ARVELO Preset")));
+        p->SetText(Tr(PAGE_TEXT("ARVELO Preset")));
         auto* u = new TipButton(nullptr);
-        u->SetText(Tr(QT_TR_NOOP("Custom EQ")));
+        u->SetText(Tr(PAGE_TEXT("Custom EQ")));
         presetTab = p;
         userTab = u;
     } else {
-        presetTab = new QPushButton(Tr(QT_TR_NOOP("ARVELO Preset")));
-        userTab = new QPushButton(Tr(QT_TR_NOOP("Custom EQ")));
+        presetTab = new QPushButton(Tr(PAGE_TEXT("ARVELO Preset")));
+        userTab = new QPushButton(Tr(PAGE_TEXT("Custom EQ")));
     }
     auto* tabGroup = new QButtonGroup(pageWidget);
     tabGroup->setExclusive(true);
@@ -375,8 +379,8 @@ QWidget* ParametricEqPage::BuildUserPage()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     IconButton* importButton = nullptr;
-    const QString addText = Tr(QT_TR_NOOP("Custom"));
-    const QString importText = Tr(QT_TR_NOOP("Import"));
+    const QString addText = Tr(PAGE_TEXT("Custom"));
+    const QString importText = Tr(PAGE_TEXT("Import"));
     if (thxPage) {
         auto* a = new IconTipButton(nullptr, QStringLiteral(":/ARVELOConnect/add_cfg"));
         a->SetText(addText);
@@ -496,9 +500,9 @@ void ParametricEqPage::BuildTopArea(QVBoxLayout* layout)
     }
     subLayout->addStretch();
     left->addWidget(subRow);
-    hintRow = equnsaved::MakeRow(55, Tr(QT_TR_NOOP("The adjusted EQ has not been saved. Please click the")),
-                                 Tr(QT_TR_NOOP(" 'Save As' ")),
-                                 Tr(QT_TR_NOOP("button to prevent data loss when switching pages.")));
+    hintRow = equnsaved::MakeRow(55, Tr(PAGE_TEXT("The adjusted EQ has not been saved. Please click the")),
+                                 Tr(PAGE_TEXT(" 'Save As' ")),
+                                 Tr(PAGE_TEXT("button to prevent data loss when switching pages.")));
     QLabel* hintLabel = equnsaved::RowLabel(hintRow);
     hintLabel->setMinimumWidth(300);
     hintLabel->setWordWrap(true); // the toolbar beside it stays on screen
@@ -515,18 +519,18 @@ void ParametricEqPage::BuildTopArea(QVBoxLayout* layout)
         b->hide();
         return b;
     };
-    saveAsButton = makeTool(":/ARVELOConnect/eq_saveas_new", QT_TR_NOOP("Save As"));
-    restoreButton = makeTool(":/ARVELOConnect/eq_restore_new", QT_TR_NOOP("Restore"));
-    undoButton = makeTool(":/ARVELOConnect/prevstep", QT_TR_NOOP("Undo"));
-    redoButton = makeTool(":/ARVELOConnect/nextstep", QT_TR_NOOP("Redo"));
-    resetButton = makeTool(":/ARVELOConnect/reset_cfg", QT_TR_NOOP("Reset"));
+    saveAsButton = makeTool(":/ARVELOConnect/eq_saveas_new", PAGE_TEXT("Save As"));
+    restoreButton = makeTool(":/ARVELOConnect/eq_restore_new", PAGE_TEXT("Restore"));
+    undoButton = makeTool(":/ARVELOConnect/prevstep", PAGE_TEXT("Undo"));
+    redoButton = makeTool(":/ARVELOConnect/nextstep", PAGE_TEXT("Redo"));
+    resetButton = makeTool(":/ARVELOConnect/reset_cfg", PAGE_TEXT("Reset"));
     undoButton->setEnabled(false);
     redoButton->setEnabled(false);
     exportButton = new IconTipButton(nullptr, QStringLiteral(":/ARVELOConnect/export_cfg"));
     exportButton->setIconSize(QSize(25, 25));
     exportButton->setCursor(Qt::PointingHandCursor);
-    exportButton->SetText(Tr(QT_TR_NOOP("Export")));
-    exportButton->setText(Tr(QT_TR_NOOP("Export")));
+    exportButton->SetText(Tr(PAGE_TEXT("Export")));
+    exportButton->setText(Tr(PAGE_TEXT("Export")));
     exportButton->setStyleSheet(kExportStyle);
 
     auto* tools = new QVBoxLayout;
@@ -565,7 +569,7 @@ void ParametricEqPage::BuildTopArea(QVBoxLayout* layout)
 void ParametricEqPage::RetranslateUI()
 {
     if (eqSwitch)
-        eqSwitch->SetText(Tr(QT_TR_NOOP("Equalizer")), Tr(QT_TR_NOOP("Equalizer tip render")));
+        eqSwitch->SetText(Tr(PAGE_TEXT("Equalizer")), Tr(PAGE_TEXT("Equalizer tip render")));
     if (descriptionLabel) {
         const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
         const QString note = record ? DescriptionNoteSource(record->id, !thxPage) : QString();
@@ -574,7 +578,7 @@ void ParametricEqPage::RetranslateUI()
         else
             descriptionLabel->setText(Tr(note.toLatin1().constData()));
     }
-    static const char* const kModes[3] = {QT_TR_NOOP("Game"), QT_TR_NOOP("Music"), QT_TR_NOOP("Movie")};
+    static const char* const kModes[3] = {PAGE_TEXT("Game"), PAGE_TEXT("Music"), PAGE_TEXT("Movie")};
     for (int i = 0; i < 3; ++i) {
         if (!modeButtons[size_t(i)])
             continue;
@@ -584,14 +588,14 @@ void ParametricEqPage::RetranslateUI()
     }
     if (centerFreqControl) {
         centerFreqControl->SetTitle(
-            QStringLiteral("<a style=\"font-size:14px;color:#ffffff;\">%1").arg(Tr(QT_TR_NOOP("Center Frequency"))));
+            QStringLiteral("<a style=\"font-size:14px;color:#ffffff;\">%1").arg(Tr(PAGE_TEXT("Center Frequency"))));
         gainControl->SetTitle(QStringLiteral("<a style=\"font-size:14px;color:#ffffff;\">%1</a>"
                                              "<a style=\"font-size:14px;color:#999999;\"> dB</a>")
-                                  .arg(Tr(QT_TR_NOOP("Gain"))));
-        qControl->SetTitle(Tr(QT_TR_NOOP("Q/S")));
+                                  .arg(Tr(PAGE_TEXT("Gain"))));
+        qControl->SetTitle(Tr(PAGE_TEXT("Q/S")));
     }
     if (overallGainControl)
-        overallGainControl->SetTitle(Tr(QT_TR_NOOP("Overall gain")));
+        overallGainControl->SetTitle(Tr(PAGE_TEXT("Overall gain")));
 }
 
 void ParametricEqPage::OnEditorResized()
@@ -825,7 +829,7 @@ void ParametricEqPage::ShowTuningResult(bool ok)
     if (!tuningModeButton)
         return;
     const QPoint pos = tuningModeButton->mapToGlobal(QPoint(tuningModeButton->width() / 2, tuningModeButton->height()));
-    ACToolTip::ShowText(pos, ok ? Tr(QT_TR_NOOP("Save successed")) : Tr(QT_TR_NOOP("Save failed")), 3000, -1, false);
+    ACToolTip::ShowText(pos, ok ? Tr(PAGE_TEXT("Save successed")) : Tr(PAGE_TEXT("Save failed")), 3000, -1, false);
 }
 
 // --- Toolbar ---
@@ -852,7 +856,7 @@ void ParametricEqPage::OnSubRenamed(int button, const QString& newName)
         return;
     for (const EqEntry& e : entries[3]) {
         if (e.name == newName) {
-            QToolTip::showText(QCursor::pos(), Tr(QT_TR_NOOP("The name already exists!")));
+            QToolTip::showText(QCursor::pos(), Tr(PAGE_TEXT("The name already exists!")));
             subButtons[size_t(button)]->SetText(shown.name);
             return;
         }
@@ -935,8 +939,8 @@ void ParametricEqPage::ExportCustomEq()
 {
     const int pos = CheckedUserIndex();
     if (pos < 0) {
-        ACMessageBox::ShowModal(Tr(QT_TR_NOOP("Export Failed")), Tr(QT_TR_NOOP("No custom EQ config selected.")),
-                                Tr(QT_TR_NOOP("OK")), QString(), 0, 1);
+        ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("No custom EQ config selected.")),
+                                Tr(PAGE_TEXT("OK")), QString(), 0, 1);
         return;
     }
     EqEntry& entry = entries[3][pos];
@@ -944,23 +948,23 @@ void ParametricEqPage::ExportCustomEq()
     // The name is the user's text: keep the proposal inside the documents folder.
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
         + SafeExportFileName(entry.name);
-    const QString path = GetSaveFileNameHooked(nullptr, Tr(QT_TR_NOOP("Export EQ Config")), proposed,
-                                               Tr(QT_TR_NOOP("EQ Config Files (*.eq.json)")));
+    const QString path = GetSaveFileNameHooked(nullptr, Tr(PAGE_TEXT("Export EQ Config")), proposed,
+                                               Tr(PAGE_TEXT("EQ Config Files (*.eq.json)")));
     if (path.isEmpty())
         return;
     QSaveFile file(path);
     const QByteArray text = EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         LOG(WARNING) << "Equaliser export: cannot write " << path << ": " << file.errorString();
-        ACMessageBox::ShowModal(Tr(QT_TR_NOOP("Export Failed")), Tr(QT_TR_NOOP("Unable to write file: %1")).arg(path),
-                                Tr(QT_TR_NOOP("OK")), QString(), 1, 1);
+        ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("Unable to write file: %1")).arg(path),
+                                Tr(PAGE_TEXT("OK")), QString(), 1, 1);
     }
 }
 
 void ParametricEqPage::ImportCustomEq()
 {
-    const QStringList paths = GetOpenFileNamesHooked(nullptr, Tr(QT_TR_NOOP("Import EQ Config")), QString(),
-                                                     Tr(QT_TR_NOOP("EQ Config Files (*.eq.json)")));
+    const QStringList paths = GetOpenFileNamesHooked(nullptr, Tr(PAGE_TEXT("Import EQ Config")), QString(),
+                                                     Tr(PAGE_TEXT("EQ Config Files (*.eq.json)")));
     if (paths.isEmpty())
         return;
     const QString deviceId = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
@@ -997,9 +1001,9 @@ void ParametricEqPage::ImportCustomEq()
     for (int i = 0; i < failedNames.size(); ++i)
         lines += failedNames[i] + QStringLiteral(": ") + reasons[i] + QLatin1Char('\n');
     ACMessageBox::ShowModal(
-        Tr(QT_TR_NOOP("Import Result")),
-        Tr(QT_TR_NOOP("Successfully imported: %1\nFailed: %2\n\n%3")).arg(imported).arg(failedNames.size()).arg(lines),
-        Tr(QT_TR_NOOP("OK")), QString(), 1, 1);
+        Tr(PAGE_TEXT("Import Result")),
+        Tr(PAGE_TEXT("Successfully imported: %1\nFailed: %2\n\n%3")).arg(imported).arg(failedNames.size()).arg(lines),
+        Tr(PAGE_TEXT("OK")), QString(), 1, 1);
 }
 
 // --- Profile section ---

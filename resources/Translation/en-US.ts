@@ -1013,6 +1013,10 @@ Failed: %2
       <source>Overall gain</source>
       <translation>Overall Gain</translation>
     </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> 'Save As' </translation>
+    </message>
   </context>
   <context>
     <name>PropertyThxEQ</name>
@@ -1178,6 +1182,14 @@ Failed: %2
       <source>Copy Failed</source>
       <translation>Copy Failed</translation>
     </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> 'Save As' </translation>
+    </message>
+    <message>
+      <source>Overall gain</source>
+      <translation>Overall Gain</translation>
+    </message>
   </context>
   <context>
     <name>PropertySpatial</name>
@@ -1302,6 +1314,14 @@ Failed: %2
     <message>
       <source>Vocal Clarity tip</source>
       <translation>Clarifies vocals while suppressing background noise. Ideal for clearer communication in recording, meetings, gaming, and streaming.</translation>
+    </message>
+    <message>
+      <source>Auto switch audio output</source>
+      <translation>Auto switch audio output</translation>
+    </message>
+    <message>
+      <source>When the device is connected, the system audio switches to the device output; when the device is disconnected, it switches back to the speaker output.</source>
+      <translation>When the device is connected, the system audio switches to the device output; when the device is disconnected, it switches back to the speaker output.</translation>
     </message>
   </context>
   <context>
@@ -2005,6 +2025,168 @@ Failed: %2
       <source>The macro cannot be saved.</source>
       <translation>The macro cannot be saved.</translation>
     </message>
+    <message>
+      <source>Left Key</source>
+      <translation>Left Key</translation>
+    </message>
+    <message>
+      <source>Right Key</source>
+      <translation>Right Key</translation>
+    </message>
+    <message>
+      <source>Wheel Key</source>
+      <translation>Wheel Key</translation>
+    </message>
+    <message>
+      <source>Back Key</source>
+      <translation>Back Key</translation>
+    </message>
+    <message>
+      <source>Forward Key</source>
+      <translation>Forward Key</translation>
+    </message>
+    <message>
+      <source>Delay option</source>
+      <translation>Delay option</translation>
+    </message>
+    <message>
+      <source>Automatic insertion delay</source>
+      <translation>Automatic insertion delay</translation>
+    </message>
+    <message>
+      <source>Default delay</source>
+      <translation>Default delay</translation>
+    </message>
+    <message>
+      <source>Type of cycle</source>
+      <translation>Type of cycle</translation>
+    </message>
+    <message>
+      <source>Loop until the button is released</source>
+      <translation>Loop until the button is released</translation>
+    </message>
+    <message>
+      <source>Loop until any key is pressed</source>
+      <translation>Loop until any key is pressed</translation>
+    </message>
+    <message>
+      <source>Loop until this button is pressed</source>
+      <translation>Loop until this button is pressed</translation>
+    </message>
+    <message>
+      <source>Cycle-index</source>
+      <translation>Cycle count</translation>
+    </message>
+    <message>
+      <source>count</source>
+      <translation>times</translation>
+    </message>
+    <message>
+      <source>Insert event</source>
+      <translation>Insert event</translation>
+    </message>
+    <message>
+      <source>Key Up</source>
+      <translation>Key Up</translation>
+    </message>
+    <message>
+      <source>Macro Name</source>
+      <translation>Macro Name</translation>
+    </message>
+    <message>
+      <source>new</source>
+      <translation>New</translation>
+    </message>
+    <message>
+      <source>import</source>
+      <translation>Import</translation>
+    </message>
+    <message>
+      <source>export</source>
+      <translation>Export</translation>
+    </message>
+    <message>
+      <source>rename</source>
+      <translation>Rename</translation>
+    </message>
+    <message>
+      <source>delete</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Up to top</source>
+      <translation>Move to top</translation>
+    </message>
+    <message>
+      <source>move up</source>
+      <translation>Move up</translation>
+    </message>
+    <message>
+      <source>move down</source>
+      <translation>Move down</translation>
+    </message>
+    <message>
+      <source>down to bottom</source>
+      <translation>Move to bottom</translation>
+    </message>
+    <message>
+      <source>remove all</source>
+      <translation>Remove all</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>Input contains special characters!
+Only the following characters are allowed: letters, numbers, Chinese characters, spaces, hyphens (-), and underscores (_). Thank you for your understanding!</source>
+      <translation>Input contains special characters!
+Only the following characters are allowed: letters, numbers, Chinese characters, spaces, hyphens (-), and underscores (_). Thank you for your understanding!</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>Error</translation>
+    </message>
+    <message>
+      <source>Failed to rename macro file.</source>
+      <translation>Failed to rename macro file.</translation>
+    </message>
+    <message>
+      <source>The macro list is empty. Please create a macro first, and then select it.</source>
+      <translation>The macro list is empty. Please create a macro first, and then select it.</translation>
+    </message>
+    <message>
+      <source>Please select a macro.</source>
+      <translation>Please select a macro.</translation>
+    </message>
+    <message>
+      <source>Up</source>
+      <translation>Up</translation>
+    </message>
+    <message>
+      <source>Down</source>
+      <translation>Down</translation>
+    </message>
+    <message>
+      <source>Key</source>
+      <translation>Key</translation>
+    </message>
+    <message>
+      <source>Action</source>
+      <translation>Action</translation>
+    </message>
+    <message>
+      <source>Delay</source>
+      <translation>Delay</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>Unknown</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -2683,12 +2865,799 @@ Failed: %2
       <source>Please check if the headphones are properly recognized by the system and are not disabled.</source>
       <translation>Please check if the headphones are properly recognized by the system and are not disabled.</translation>
     </message>
+    <message>
+      <source>User Manual</source>
+      <translation>User Manual</translation>
+    </message>
+    <message>
+      <source>System Audio Enhancements are not enabled</source>
+      <translation>System Audio Enhancements are not enabled</translation>
+    </message>
+    <message>
+      <source>The sound effect may not work, do you want to fix the problem?</source>
+      <translation>The sound effect may not work, do you want to fix the problem?</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Failed to enable audio enhancements</source>
+      <translation>Failed to enable audio enhancements</translation>
+    </message>
+    <message>
+      <source>Please try to enable it manually in the system settings.</source>
+      <translation>Please try to enable it manually in the system settings.</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>Help</translation>
+    </message>
+    <message>
+      <source>No audio device detected</source>
+      <translation>No audio device detected</translation>
+    </message>
+  </context>
+  <context>
+    <name>ComboBoxConfig</name>
+    <message>
+      <source>New Configuration</source>
+      <translation>New Configuration</translation>
+    </message>
+    <message>
+      <source>Please enter the name of the configuration file</source>
+      <translation>Please enter the name of the configuration file</translation>
+    </message>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>Delete Configuration</translation>
+    </message>
+    <message>
+      <source>The default configuration file cannot be deleted!</source>
+      <translation>The default configuration file cannot be deleted!</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>Are you sure you want to delete this configuration?</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>The default configuration file cannot be renamed!</source>
+      <translation>The default configuration file cannot be renamed!</translation>
+    </message>
+    <message>
+      <source>Add configuration</source>
+      <translation>Add configuration</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>Select configuration</translation>
+    </message>
+    <message>
+      <source>Right-click to rename the configuration.</source>
+      <translation>Right-click to rename the configuration.</translation>
+    </message>
+  </context>
+  <context>
+    <name>ComboConfigListView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>Configuration name</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConfigMgr</name>
+    <message>
+      <source>Default</source>
+      <translation>Default</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConfigView</name>
+    <message>
+      <source>New</source>
+      <translation>New</translation>
+    </message>
+    <message>
+      <source>Rename</source>
+      <translation>Rename</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>Delete</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>Duplicate</translation>
+    </message>
+    <message>
+      <source>Copy</source>
+      <translation>Copy</translation>
+    </message>
+  </context>
+  <context>
+    <name>InsertKeyDialog</name>
+    <message>
+      <source>Please press a key</source>
+      <translation>Please press a key</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>Save</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+  </context>
+  <context>
+    <name>JMMousePropertiesVies</name>
+    <message>
+      <source>Please wait for the data to load completely...</source>
+      <translation>Please wait for the data to load completely...</translation>
+    </message>
+    <message>
+      <source>User Manual</source>
+      <translation>User Manual</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyDockLedCommon</name>
+    <message>
+      <source>Already</source>
+      <translation>Already</translation>
+    </message>
+    <message>
+      <source>Synchronized</source>
+      <translation>Synchronized</translation>
+    </message>
+    <message>
+      <source>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</source>
+      <translation>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</translation>
+    </message>
+    <message>
+      <source>Open Light</source>
+      <translation>Open Light</translation>
+    </message>
+    <message>
+      <source>Open Microphone Light</source>
+      <translation>Open Microphone Light</translation>
+    </message>
+    <message>
+      <source>Lighting effects</source>
+      <translation>Lighting effects</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>Brightness</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>Speed</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>Color selection</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>Quick colors</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>Custom colors</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>The headphone battery is below 10%, lighting function is temporarily unavailable.</source>
+      <translation>The headphone battery is below 10%, lighting function is temporarily unavailable.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Dock Light</source>
+      <translation>Dock Light</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyEQ</name>
+    <message>
+      <source>EQ</source>
+      <translation>EQ</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO Preset</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>Custom EQ</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>Custom</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>Save As</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>Restore Defaults</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>EQ changes are unsaved. Please click</translation>
+    </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> 'Save As' </translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>To avoid losing data when switching pages.</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>Name already exists</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>Equalizer</translation>
+    </message>
+    <message>
+      <source>Equalizer tip capture</source>
+      <translation>Adjust frequency bands to refine microphone tone and create a personalized vocal profile.</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>Adjust frequency bands to fine-tune your audio. Boost lows for stronger footsteps and impact sounds, while enhancing highs for rich details and environmental cues. Create a personalized sound profile for greater immersion and improved in-game awareness.</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>Enabling the Equalizer will disable default audio effects. Disabling it will restore them.</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>Game Channel only</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>Game</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>Music</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>Movie</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>Add Custom EQ</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>Enter EQ name</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>Copy Failed</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>No custom EQ config selected.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyLedCommon</name>
+    <message>
+      <source>Already</source>
+      <translation>Already</translation>
+    </message>
+    <message>
+      <source>Synchronized</source>
+      <translation>Synchronized</translation>
+    </message>
+    <message>
+      <source>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</source>
+      <translation>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</translation>
+    </message>
+    <message>
+      <source>Open Light</source>
+      <translation>Open Light</translation>
+    </message>
+    <message>
+      <source>Open Microphone Light</source>
+      <translation>Open Microphone Light</translation>
+    </message>
+    <message>
+      <source>Lighting effects</source>
+      <translation>Lighting effects</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>Brightness</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>Speed</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>Color selection</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>Quick colors</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>Custom colors</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>The headphone battery is below 10%, lighting function is temporarily unavailable.</source>
+      <translation>The headphone battery is below 10%, lighting function is temporarily unavailable.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Light</source>
+      <translation>Light</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMicVolume</name>
+    <message>
+      <source>Volume</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Magic Voice maybe not available when AI Noise Reduction is enabled.</source>
+      <translation>Magic Voice may not be available while AI Noise Cancellation is enabled.</translation>
+    </message>
+    <message>
+      <source>Enable Noise Reduction</source>
+      <translation>Enable AI Noise Cancellation</translation>
+    </message>
+    <message>
+      <source>Enable Capture Noise Reduction Tip</source>
+      <translation>Suppresses background noise to isolate your voice, delivering clearer audio and minimizing environmental interference during voice capture.</translation>
+    </message>
+    <message>
+      <source>Enable Magic Voice</source>
+      <translation>Magic Voice</translation>
+    </message>
+    <message>
+      <source>Monster</source>
+      <translation>Monster</translation>
+    </message>
+    <message>
+      <source>Cartoon</source>
+      <translation>Cartoon</translation>
+    </message>
+    <message>
+      <source>Male</source>
+      <translation>Male</translation>
+    </message>
+    <message>
+      <source>Female</source>
+      <translation>Female</translation>
+    </message>
+    <message>
+      <source>Microphone Auto Gain</source>
+      <translation>Microphone Boost</translation>
+    </message>
+    <message>
+      <source>Microphone Auto Gain tip</source>
+      <translation>Enhances microphone sensitivity for a clearer, louder audio output.</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Microphone Volume with wire control tip</source>
+      <translation>Mute/unmute microphone via the inline remote</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>Mic Volume</translation>
+    </message>
+    <message>
+      <source>Monitor</source>
+      <translation>Mic Monitoring</translation>
+    </message>
+    <message>
+      <source>Monitor tip</source>
+      <translation>Real-time playback of microphone input</translation>
+    </message>
+    <message>
+      <source>Monitor Volume Left</source>
+      <translation>Monitoring - Left</translation>
+    </message>
+    <message>
+      <source>Monitor Volume Right</source>
+      <translation>Monitoring - Right</translation>
+    </message>
+    <message>
+      <source>Microphone Echo</source>
+      <translation>Echo Cancellation</translation>
+    </message>
+    <message>
+      <source>Microphone Echo tip</source>
+      <translation>Eliminates echoes to improve voice and call quality.</translation>
+    </message>
+    <message>
+      <source>Microphone Echo Level</source>
+      <translation>Cancellation Level</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMouseDPISet</name>
+    <message>
+      <source>Performance Settings</source>
+      <translation>Performance Settings</translation>
+    </message>
+    <message>
+      <source>Report Rate Set</source>
+      <translation>Report Rate</translation>
+    </message>
+    <message>
+      <source>The frequency at which the mouse reports information to the computer</source>
+      <translation>The frequency at which the mouse reports information to the computer</translation>
+    </message>
+    <message>
+      <source>mode selection</source>
+      <translation>Mode selection</translation>
+    </message>
+    <message>
+      <source>Silent altitude</source>
+      <translation>Lift-off distance</translation>
+    </message>
+    <message>
+      <source>Wave control</source>
+      <translation>Wave control</translation>
+    </message>
+    <message>
+      <source>Correct the wavy jitter</source>
+      <translation>Correct the wavy jitter</translation>
+    </message>
+    <message>
+      <source>Linear Correction</source>
+      <translation>Linear Correction</translation>
+    </message>
+    <message>
+      <source>Correct the straight line trajectory</source>
+      <translation>Correct the straight line trajectory</translation>
+    </message>
+    <message>
+      <source>Motion Sync</source>
+      <translation>Motion Sync</translation>
+    </message>
+    <message>
+      <source>Smooth correction algorithm</source>
+      <translation>Smooth correction algorithm</translation>
+    </message>
+    <message>
+      <source>Peak Performance</source>
+      <translation>Peak Performance</translation>
+    </message>
+    <message>
+      <source>The sensor LED is highlighAnglesnapping in maximum performans</source>
+      <translation>The sensor LED stays fully lit for maximum performance</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>Min</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>s</translation>
+    </message>
+    <message>
+      <source>Fury Mode</source>
+      <translation>Fury Mode</translation>
+    </message>
+    <message>
+      <source>The sensor's scanning frame rate is 20,000 frames per second. The high frame rate enables more precise mouse positioning, but it also results in higher power consumption.</source>
+      <translation>The sensor's scanning frame rate is 20,000 frames per second. The high frame rate enables more precise mouse positioning, but it also results in higher power consumption.</translation>
+    </message>
+    <message>
+      <source>DPI Quantity</source>
+      <translation>DPI Levels</translation>
+    </message>
+    <message>
+      <source>Adjustable parameters</source>
+      <translation>Adjustable parameters</translation>
+    </message>
+    <message>
+      <source>The DPI sensitivity of the mouse can be adjusted in the driver settings. When using the mouse, you can quickly switch the sensitivity by pressing the DPI key.</source>
+      <translation>The DPI sensitivity of the mouse can be adjusted in the driver settings. When using the mouse, you can quickly switch the sensitivity by pressing the DPI key.</translation>
+    </message>
+    <message>
+      <source>Slow</source>
+      <translation>Slow</translation>
+    </message>
+    <message>
+      <source>Quick</source>
+      <translation>Fast</translation>
+    </message>
   </context>
   <context>
     <name>PropertyMouseOtherSet</name>
     <message>
       <source>System Mouse Property</source>
       <translation>System Mouse Property</translation>
+    </message>
+    <message>
+      <source>Built-in Settings</source>
+      <translation>Built-in Settings</translation>
+    </message>
+    <message>
+      <source>Sleep Mode</source>
+      <translation>Sleep Mode</translation>
+    </message>
+    <message>
+      <source>Mouse sleep time after stopping</source>
+      <translation>Mouse sleep time after stopping</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>Min</translation>
+    </message>
+    <message>
+      <source>Other</source>
+      <translation>Other</translation>
+    </message>
+    <message>
+      <source>Mouse properties</source>
+      <translation>Mouse properties</translation>
+    </message>
+    <message>
+      <source>Advanced Setup</source>
+      <translation>Advanced Setup</translation>
+    </message>
+    <message>
+      <source>Long-distance mode</source>
+      <translation>Long-distance mode</translation>
+    </message>
+    <message>
+      <source>In the long-distance mode,&lt;br&gt; the distance is farther and the anti-interference ability is stronger. However, the corresponding working current will increase and the usage time will be shortened.</source>
+      <translation>In the long-distance mode,&lt;br&gt; the distance is farther and the anti-interference ability is stronger. However, the corresponding working current will increase and the usage time will be shortened.</translation>
+    </message>
+    <message>
+      <source>Set Default</source>
+      <translation>Set Default</translation>
+    </message>
+    <message>
+      <source>Device Info</source>
+      <translation>Device Info</translation>
+    </message>
+    <message>
+      <source>Receiver Firmware Version</source>
+      <translation>Receiver Firmware Version</translation>
+    </message>
+    <message>
+      <source>Mouse Firmware Version</source>
+      <translation>Mouse Firmware Version</translation>
+    </message>
+    <message>
+      <source>Reset Device</source>
+      <translation>Reset Device</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>Hint</translation>
+    </message>
+    <message>
+      <source>The device has returned to its default settings.</source>
+      <translation>The device has returned to its default settings.</translation>
+    </message>
+    <message>
+      <source>The device could not be returned to its default settings.</source>
+      <translation>The device could not be returned to its default settings.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolume</name>
+    <message>
+      <source>Volume</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Volume adjustment tip</source>
+      <translation>Adjust Volume</translation>
+    </message>
+    <message>
+      <source>Front volume adjustment</source>
+      <translation>Front Volume</translation>
+    </message>
+    <message>
+      <source>Front volume adjustment tip</source>
+      <translation>Adjust the volume of the left and right front channels separately.</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>Left</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>Right</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment</source>
+      <translation>Call Channel</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment tip</source>
+      <translation>Voice Chat Channel</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment</source>
+      <translation>Game Channel</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment tip</source>
+      <translation>Game/Music Channel</translation>
+    </message>
+    <message>
+      <source>Enable Noise Reduction</source>
+      <translation>Enable AI Noise Cancellation</translation>
+    </message>
+    <message>
+      <source>Enable Render Noise Reduction Tip</source>
+      <translation>Suppresses background noise in what you hear, so voices and game sounds come through clearly.</translation>
+    </message>
+    <message>
+      <source>Enable Game Noise Reduction</source>
+      <translation>Game Channel AI Noise Cancellation</translation>
+    </message>
+    <message>
+      <source>Enable Chat Noise Reduction</source>
+      <translation>Chat Channel AI Noise Cancellation</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the chat channel.</source>
+      <translation>Chat Channel only</translation>
+    </message>
+    <message>
+      <source>Smart volume</source>
+      <translation>Smart Volume</translation>
+    </message>
+    <message>
+      <source>Smart volume tip</source>
+      <translation>Keeps loud and quiet passages at an even level, so you no longer reach for the volume.</translation>
+    </message>
+    <message>
+      <source>Audio brilliant</source>
+      <translation>Audio Brilliance</translation>
+    </message>
+    <message>
+      <source>Audio brilliant tip</source>
+      <translation>Restores the high-frequency detail that compression loses, for a brighter, crisper sound.</translation>
+    </message>
+    <message>
+      <source>Dynamic bass</source>
+      <translation>Dynamic Bass</translation>
+    </message>
+    <message>
+      <source>Dynamic bass tip</source>
+      <translation>Strengthens low frequencies below the cut-off frequency for deeper, punchier bass.</translation>
+    </message>
+    <message>
+      <source>Voice clarity</source>
+      <translation>Voice Clarity</translation>
+    </message>
+    <message>
+      <source>Voice clarity tip</source>
+      <translation>Optimize voice frequencies while reducing background interference to ensure pure, articulate speech capture.</translation>
+    </message>
+    <message>
+      <source>Smart volume level</source>
+      <translation>Smart Volume Level</translation>
+    </message>
+    <message>
+      <source>Smart volume mode</source>
+      <translation>Smart Volume Mode</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>Music</translation>
+    </message>
+    <message>
+      <source>High Dynamic</source>
+      <translation>High Dynamic</translation>
+    </message>
+    <message>
+      <source>Speech</source>
+      <translation>Speech</translation>
+    </message>
+    <message>
+      <source>Low Dynamic</source>
+      <translation>Low Dynamic</translation>
+    </message>
+    <message>
+      <source>Audio brilliant level</source>
+      <translation>Audio Brilliance Level</translation>
+    </message>
+    <message>
+      <source>Dynamic bass level</source>
+      <translation>Dynamic Bass Level</translation>
+    </message>
+    <message>
+      <source>Cut off frequency</source>
+      <translation>Cut-off Frequency</translation>
+    </message>
+    <message>
+      <source>Voice clarity level</source>
+      <translation>Voice Clarity Level</translation>
+    </message>
+    <message>
+      <source>Noise suppression level</source>
+      <translation>Noise Suppression Level</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolumeObelyx</name>
+    <message>
+      <source>Volume</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>Volume</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>Mic Volume</translation>
     </message>
   </context>
 </TS>

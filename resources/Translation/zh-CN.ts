@@ -1014,6 +1014,10 @@ Failed: %2
       <source>Overall gain</source>
       <translation>总增益</translation>
     </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> “另存为” </translation>
+    </message>
   </context>
   <context>
     <name>PropertyThxEQ</name>
@@ -1179,6 +1183,14 @@ Failed: %2
       <source>Copy Failed</source>
       <translation>复制失败</translation>
     </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> “另存为” </translation>
+    </message>
+    <message>
+      <source>Overall gain</source>
+      <translation>总增益</translation>
+    </message>
   </context>
   <context>
     <name>PropertySpatial</name>
@@ -1303,6 +1315,14 @@ Failed: %2
     <message>
       <source>Vocal Clarity tip</source>
       <translation>在抑制背景噪声的同时让人声更清晰，适合录音、会议、游戏和直播中的沟通。</translation>
+    </message>
+    <message>
+      <source>Auto switch audio output</source>
+      <translation>自动切换音频输出</translation>
+    </message>
+    <message>
+      <source>When the device is connected, the system audio switches to the device output; when the device is disconnected, it switches back to the speaker output.</source>
+      <translation>设备连接时，系统音频将切换到该设备输出；设备断开时，将切换回扬声器输出。</translation>
     </message>
   </context>
   <context>
@@ -2003,6 +2023,168 @@ Failed: %2
       <source>The macro cannot be saved.</source>
       <translation>宏无法保存。</translation>
     </message>
+    <message>
+      <source>Left Key</source>
+      <translation>左键</translation>
+    </message>
+    <message>
+      <source>Right Key</source>
+      <translation>右键</translation>
+    </message>
+    <message>
+      <source>Wheel Key</source>
+      <translation>滚轮键</translation>
+    </message>
+    <message>
+      <source>Back Key</source>
+      <translation>后退键</translation>
+    </message>
+    <message>
+      <source>Forward Key</source>
+      <translation>前进键</translation>
+    </message>
+    <message>
+      <source>Delay option</source>
+      <translation>延时选项</translation>
+    </message>
+    <message>
+      <source>Automatic insertion delay</source>
+      <translation>自动插入延时</translation>
+    </message>
+    <message>
+      <source>Default delay</source>
+      <translation>默认延时</translation>
+    </message>
+    <message>
+      <source>Type of cycle</source>
+      <translation>循环方式</translation>
+    </message>
+    <message>
+      <source>Loop until the button is released</source>
+      <translation>循环直到松开按键</translation>
+    </message>
+    <message>
+      <source>Loop until any key is pressed</source>
+      <translation>循环直到按下任意键</translation>
+    </message>
+    <message>
+      <source>Loop until this button is pressed</source>
+      <translation>循环直到再次按下此键</translation>
+    </message>
+    <message>
+      <source>Cycle-index</source>
+      <translation>循环次数</translation>
+    </message>
+    <message>
+      <source>count</source>
+      <translation>次</translation>
+    </message>
+    <message>
+      <source>Insert event</source>
+      <translation>插入事件</translation>
+    </message>
+    <message>
+      <source>Key Up</source>
+      <translation>按键弹起</translation>
+    </message>
+    <message>
+      <source>Macro Name</source>
+      <translation>宏名称</translation>
+    </message>
+    <message>
+      <source>new</source>
+      <translation>新建</translation>
+    </message>
+    <message>
+      <source>import</source>
+      <translation>导入</translation>
+    </message>
+    <message>
+      <source>export</source>
+      <translation>导出</translation>
+    </message>
+    <message>
+      <source>rename</source>
+      <translation>重命名</translation>
+    </message>
+    <message>
+      <source>delete</source>
+      <translation>删除</translation>
+    </message>
+    <message>
+      <source>Up to top</source>
+      <translation>移到顶部</translation>
+    </message>
+    <message>
+      <source>move up</source>
+      <translation>上移</translation>
+    </message>
+    <message>
+      <source>move down</source>
+      <translation>下移</translation>
+    </message>
+    <message>
+      <source>down to bottom</source>
+      <translation>移到底部</translation>
+    </message>
+    <message>
+      <source>remove all</source>
+      <translation>全部清除</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>Input contains special characters!
+Only the following characters are allowed: letters, numbers, Chinese characters, spaces, hyphens (-), and underscores (_). Thank you for your understanding!</source>
+      <translation>输入包含特殊字符！
+仅允许使用以下字符：字母、数字、汉字、空格、连字符（-）和下划线（_）。感谢您的理解！</translation>
+    </message>
+    <message>
+      <source>Error</source>
+      <translation>错误</translation>
+    </message>
+    <message>
+      <source>Failed to rename macro file.</source>
+      <translation>宏文件重命名失败。</translation>
+    </message>
+    <message>
+      <source>The macro list is empty. Please create a macro first, and then select it.</source>
+      <translation>宏列表为空，请先新建一个宏，然后选中它。</translation>
+    </message>
+    <message>
+      <source>Please select a macro.</source>
+      <translation>请选择一个宏。</translation>
+    </message>
+    <message>
+      <source>Up</source>
+      <translation>弹起</translation>
+    </message>
+    <message>
+      <source>Down</source>
+      <translation>按下</translation>
+    </message>
+    <message>
+      <source>Key</source>
+      <translation>按键</translation>
+    </message>
+    <message>
+      <source>Action</source>
+      <translation>动作</translation>
+    </message>
+    <message>
+      <source>Delay</source>
+      <translation>延时</translation>
+    </message>
+    <message>
+      <source>Unknown</source>
+      <translation>未知</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -2681,12 +2863,799 @@ Failed: %2
       <source>Please check if the headphones are properly recognized by the system and are not disabled.</source>
       <translation>请检查系统是否已正确识别耳机，且耳机未被禁用。</translation>
     </message>
+    <message>
+      <source>User Manual</source>
+      <translation>用户手册</translation>
+    </message>
+    <message>
+      <source>System Audio Enhancements are not enabled</source>
+      <translation>系统音频增强未开启</translation>
+    </message>
+    <message>
+      <source>The sound effect may not work, do you want to fix the problem?</source>
+      <translation>音效可能无法生效，是否立即修复？</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Failed to enable audio enhancements</source>
+      <translation>无法开启音频增强</translation>
+    </message>
+    <message>
+      <source>Please try to enable it manually in the system settings.</source>
+      <translation>请尝试在系统设置中手动开启。</translation>
+    </message>
+    <message>
+      <source>Help</source>
+      <translation>帮助</translation>
+    </message>
+    <message>
+      <source>No audio device detected</source>
+      <translation>未检测到音频设备</translation>
+    </message>
+  </context>
+  <context>
+    <name>ComboBoxConfig</name>
+    <message>
+      <source>New Configuration</source>
+      <translation>新建配置</translation>
+    </message>
+    <message>
+      <source>Please enter the name of the configuration file</source>
+      <translation>请输入配置文件名称</translation>
+    </message>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+    <message>
+      <source>Delete Configuration</source>
+      <translation>删除配置</translation>
+    </message>
+    <message>
+      <source>The default configuration file cannot be deleted!</source>
+      <translation>默认配置文件不能删除！</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Are you sure you want to delete this configuration?</source>
+      <translation>确定要删除此配置吗？</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The default configuration file cannot be renamed!</source>
+      <translation>默认配置文件不能重命名！</translation>
+    </message>
+    <message>
+      <source>Add configuration</source>
+      <translation>添加配置</translation>
+    </message>
+    <message>
+      <source>Select configuration</source>
+      <translation>选择配置</translation>
+    </message>
+    <message>
+      <source>Right-click to rename the configuration.</source>
+      <translation>右键单击可重命名配置。</translation>
+    </message>
+  </context>
+  <context>
+    <name>ComboConfigListView</name>
+    <message>
+      <source>Configuration name</source>
+      <translation>配置名称</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConfigMgr</name>
+    <message>
+      <source>Default</source>
+      <translation>默认</translation>
+    </message>
+  </context>
+  <context>
+    <name>ConfigView</name>
+    <message>
+      <source>New</source>
+      <translation>新建</translation>
+    </message>
+    <message>
+      <source>Rename</source>
+      <translation>重命名</translation>
+    </message>
+    <message>
+      <source>Delete</source>
+      <translation>删除</translation>
+    </message>
+    <message>
+      <source>Duplicate</source>
+      <translation>复制</translation>
+    </message>
+    <message>
+      <source>Copy</source>
+      <translation>副本</translation>
+    </message>
+  </context>
+  <context>
+    <name>InsertKeyDialog</name>
+    <message>
+      <source>Please press a key</source>
+      <translation>请按下一个按键</translation>
+    </message>
+    <message>
+      <source>Save</source>
+      <translation>保存</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+  </context>
+  <context>
+    <name>JMMousePropertiesVies</name>
+    <message>
+      <source>Please wait for the data to load completely...</source>
+      <translation>请等待数据加载完成……</translation>
+    </message>
+    <message>
+      <source>User Manual</source>
+      <translation>用户手册</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyDockLedCommon</name>
+    <message>
+      <source>Already</source>
+      <translation>已</translation>
+    </message>
+    <message>
+      <source>Synchronized</source>
+      <translation>同步</translation>
+    </message>
+    <message>
+      <source>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</source>
+      <translation>如需修改此设备的灯效，请先取消设备的同步状态。</translation>
+    </message>
+    <message>
+      <source>Open Light</source>
+      <translation>开启灯光</translation>
+    </message>
+    <message>
+      <source>Open Microphone Light</source>
+      <translation>开启麦克风灯光</translation>
+    </message>
+    <message>
+      <source>Lighting effects</source>
+      <translation>灯光效果</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>亮度</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>速度</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>颜色选择</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>预设颜色</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>自定义颜色</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The headphone battery is below 10%, lighting function is temporarily unavailable.</source>
+      <translation>耳机电量低于 10%，灯效功能暂不可用。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Dock Light</source>
+      <translation>底座灯效</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyEQ</name>
+    <message>
+      <source>EQ</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>ARVELO Preset</source>
+      <translation>ARVELO 预设</translation>
+    </message>
+    <message>
+      <source>Custom EQ</source>
+      <translation>自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Custom</source>
+      <translation>自定义</translation>
+    </message>
+    <message>
+      <source>Save As</source>
+      <translation>另存为</translation>
+    </message>
+    <message>
+      <source>Restore</source>
+      <translation>恢复默认</translation>
+    </message>
+    <message>
+      <source>The adjusted EQ has not been saved. Please click the</source>
+      <translation>调整后的均衡器尚未保存，请点击</translation>
+    </message>
+    <message>
+      <source> 'Save As' </source>
+      <translation> “另存为” </translation>
+    </message>
+    <message>
+      <source>button to prevent data loss when switching pages.</source>
+      <translation>按钮，以免切换页面时丢失数据。</translation>
+    </message>
+    <message>
+      <source>The name already exists!</source>
+      <translation>名称已存在！</translation>
+    </message>
+    <message>
+      <source>Equalizer</source>
+      <translation>均衡器</translation>
+    </message>
+    <message>
+      <source>Equalizer tip capture</source>
+      <translation>调节各频段以优化麦克风音色，打造个性化的人声效果。</translation>
+    </message>
+    <message>
+      <source>Equalizer tip render</source>
+      <translation>调节各频段以微调声音：提升低频让脚步声和冲击声更有力，提升高频带来丰富细节和环境线索。打造个性化音效，获得更强的沉浸感和游戏感知。</translation>
+    </message>
+    <message>
+      <source>When the equalizer is turned on, the onboard sound is disabled; when it is turned off, the onboard sound is automatically enabled.</source>
+      <translation>开启均衡器后将关闭板载音效；关闭均衡器后将自动恢复板载音效。</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the game channel.</source>
+      <translation>此功能仅适用于游戏声道。</translation>
+    </message>
+    <message>
+      <source>Game</source>
+      <translation>游戏</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>音乐</translation>
+    </message>
+    <message>
+      <source>Movie</source>
+      <translation>电影</translation>
+    </message>
+    <message>
+      <source>Add Custom EQ</source>
+      <translation>添加自定义均衡器</translation>
+    </message>
+    <message>
+      <source>Enter EQ name</source>
+      <translation>输入均衡器名称</translation>
+    </message>
+    <message>
+      <source>Copy Failed</source>
+      <translation>复制失败</translation>
+    </message>
+    <message>
+      <source>No custom EQ config selected.</source>
+      <translation>未选择自定义均衡器配置。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyLedCommon</name>
+    <message>
+      <source>Already</source>
+      <translation>已</translation>
+    </message>
+    <message>
+      <source>Synchronized</source>
+      <translation>同步</translation>
+    </message>
+    <message>
+      <source>If you need to modify the lighting effects of this device, please first cancel the device synchronization status.</source>
+      <translation>如需修改此设备的灯效，请先取消设备的同步状态。</translation>
+    </message>
+    <message>
+      <source>Open Light</source>
+      <translation>开启灯光</translation>
+    </message>
+    <message>
+      <source>Open Microphone Light</source>
+      <translation>开启麦克风灯光</translation>
+    </message>
+    <message>
+      <source>Lighting effects</source>
+      <translation>灯光效果</translation>
+    </message>
+    <message>
+      <source>Brightness</source>
+      <translation>亮度</translation>
+    </message>
+    <message>
+      <source>Speed</source>
+      <translation>速度</translation>
+    </message>
+    <message>
+      <source>Color selection</source>
+      <translation>颜色选择</translation>
+    </message>
+    <message>
+      <source>Quick colors</source>
+      <translation>预设颜色</translation>
+    </message>
+    <message>
+      <source>Custom colors</source>
+      <translation>自定义颜色</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The headphone battery is below 10%, lighting function is temporarily unavailable.</source>
+      <translation>耳机电量低于 10%，灯效功能暂不可用。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Light</source>
+      <translation>灯效</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMicVolume</name>
+    <message>
+      <source>Volume</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Magic Voice maybe not available when AI Noise Reduction is enabled.</source>
+      <translation>开启 AI 降噪时，魔音可能无法使用。</translation>
+    </message>
+    <message>
+      <source>Enable Noise Reduction</source>
+      <translation>开启 AI 降噪</translation>
+    </message>
+    <message>
+      <source>Enable Capture Noise Reduction Tip</source>
+      <translation>抑制背景噪声、突出您的声音，让拾音更清晰，减少环境干扰。</translation>
+    </message>
+    <message>
+      <source>Enable Magic Voice</source>
+      <translation>魔音</translation>
+    </message>
+    <message>
+      <source>Monster</source>
+      <translation>怪兽</translation>
+    </message>
+    <message>
+      <source>Cartoon</source>
+      <translation>卡通</translation>
+    </message>
+    <message>
+      <source>Male</source>
+      <translation>男声</translation>
+    </message>
+    <message>
+      <source>Female</source>
+      <translation>女声</translation>
+    </message>
+    <message>
+      <source>Microphone Auto Gain</source>
+      <translation>麦克风增强</translation>
+    </message>
+    <message>
+      <source>Microphone Auto Gain tip</source>
+      <translation>提高麦克风灵敏度，让输出的声音更清晰、更响亮。</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Microphone Volume with wire control tip</source>
+      <translation>可通过线控开启或关闭麦克风静音</translation>
+    </message>
+    <message>
+      <source>Microphone Volume tip</source>
+      <translation>麦克风音量</translation>
+    </message>
+    <message>
+      <source>Monitor</source>
+      <translation>麦克风监听</translation>
+    </message>
+    <message>
+      <source>Monitor tip</source>
+      <translation>实时回放麦克风输入的声音</translation>
+    </message>
+    <message>
+      <source>Monitor Volume Left</source>
+      <translation>监听 - 左</translation>
+    </message>
+    <message>
+      <source>Monitor Volume Right</source>
+      <translation>监听 - 右</translation>
+    </message>
+    <message>
+      <source>Microphone Echo</source>
+      <translation>回声消除</translation>
+    </message>
+    <message>
+      <source>Microphone Echo tip</source>
+      <translation>消除回声，提升语音和通话质量。</translation>
+    </message>
+    <message>
+      <source>Microphone Echo Level</source>
+      <translation>消除强度</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyMouseDPISet</name>
+    <message>
+      <source>Performance Settings</source>
+      <translation>性能设置</translation>
+    </message>
+    <message>
+      <source>Report Rate Set</source>
+      <translation>回报率</translation>
+    </message>
+    <message>
+      <source>The frequency at which the mouse reports information to the computer</source>
+      <translation>鼠标向电脑报告位置信息的频率</translation>
+    </message>
+    <message>
+      <source>mode selection</source>
+      <translation>模式选择</translation>
+    </message>
+    <message>
+      <source>Silent altitude</source>
+      <translation>静默高度</translation>
+    </message>
+    <message>
+      <source>Wave control</source>
+      <translation>波纹控制</translation>
+    </message>
+    <message>
+      <source>Correct the wavy jitter</source>
+      <translation>修正波纹状抖动</translation>
+    </message>
+    <message>
+      <source>Linear Correction</source>
+      <translation>直线修正</translation>
+    </message>
+    <message>
+      <source>Correct the straight line trajectory</source>
+      <translation>修正直线轨迹</translation>
+    </message>
+    <message>
+      <source>Motion Sync</source>
+      <translation>运动同步</translation>
+    </message>
+    <message>
+      <source>Smooth correction algorithm</source>
+      <translation>平滑修正算法</translation>
+    </message>
+    <message>
+      <source>Peak Performance</source>
+      <translation>巅峰性能</translation>
+    </message>
+    <message>
+      <source>The sensor LED is highlighAnglesnapping in maximum performans</source>
+      <translation>传感器灯保持高亮，发挥最高性能</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>分钟</translation>
+    </message>
+    <message>
+      <source>s</source>
+      <translation>秒</translation>
+    </message>
+    <message>
+      <source>Fury Mode</source>
+      <translation>狂暴模式</translation>
+    </message>
+    <message>
+      <source>The sensor's scanning frame rate is 20,000 frames per second. The high frame rate enables more precise mouse positioning, but it also results in higher power consumption.</source>
+      <translation>传感器扫描帧率为每秒 20000 帧。高帧率让鼠标定位更精准，但耗电也会更高。</translation>
+    </message>
+    <message>
+      <source>DPI Quantity</source>
+      <translation>DPI 档位数</translation>
+    </message>
+    <message>
+      <source>Adjustable parameters</source>
+      <translation>可调参数</translation>
+    </message>
+    <message>
+      <source>The DPI sensitivity of the mouse can be adjusted in the driver settings. When using the mouse, you can quickly switch the sensitivity by pressing the DPI key.</source>
+      <translation>可在驱动设置中调节鼠标的 DPI 灵敏度。使用鼠标时，按下 DPI 键即可快速切换灵敏度。</translation>
+    </message>
+    <message>
+      <source>Slow</source>
+      <translation>慢</translation>
+    </message>
+    <message>
+      <source>Quick</source>
+      <translation>快</translation>
+    </message>
   </context>
   <context>
     <name>PropertyMouseOtherSet</name>
     <message>
       <source>System Mouse Property</source>
       <translation>系统鼠标属性</translation>
+    </message>
+    <message>
+      <source>Built-in Settings</source>
+      <translation>内置设置</translation>
+    </message>
+    <message>
+      <source>Sleep Mode</source>
+      <translation>休眠模式</translation>
+    </message>
+    <message>
+      <source>Mouse sleep time after stopping</source>
+      <translation>鼠标停止操作后进入休眠的时间</translation>
+    </message>
+    <message>
+      <source>Min</source>
+      <translation>分钟</translation>
+    </message>
+    <message>
+      <source>Other</source>
+      <translation>其他</translation>
+    </message>
+    <message>
+      <source>Mouse properties</source>
+      <translation>鼠标属性</translation>
+    </message>
+    <message>
+      <source>Advanced Setup</source>
+      <translation>高级设置</translation>
+    </message>
+    <message>
+      <source>Long-distance mode</source>
+      <translation>远距离模式</translation>
+    </message>
+    <message>
+      <source>In the long-distance mode,&lt;br&gt; the distance is farther and the anti-interference ability is stronger. However, the corresponding working current will increase and the usage time will be shortened.</source>
+      <translation>远距离模式下，&lt;br&gt;连接距离更远、抗干扰能力更强，但工作电流会相应增大，使用时间会缩短。</translation>
+    </message>
+    <message>
+      <source>Set Default</source>
+      <translation>恢复默认</translation>
+    </message>
+    <message>
+      <source>Device Info</source>
+      <translation>设备信息</translation>
+    </message>
+    <message>
+      <source>Receiver Firmware Version</source>
+      <translation>接收器固件版本</translation>
+    </message>
+    <message>
+      <source>Mouse Firmware Version</source>
+      <translation>鼠标固件版本</translation>
+    </message>
+    <message>
+      <source>Reset Device</source>
+      <translation>恢复出厂设置</translation>
+    </message>
+    <message>
+      <source>Hint</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The device has returned to its default settings.</source>
+      <translation>设备已恢复默认设置。</translation>
+    </message>
+    <message>
+      <source>The device could not be returned to its default settings.</source>
+      <translation>设备未能恢复默认设置。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolume</name>
+    <message>
+      <source>Volume</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Volume adjustment tip</source>
+      <translation>调节音量</translation>
+    </message>
+    <message>
+      <source>Front volume adjustment</source>
+      <translation>前置音量</translation>
+    </message>
+    <message>
+      <source>Front volume adjustment tip</source>
+      <translation>分别调节左右前置声道的音量。</translation>
+    </message>
+    <message>
+      <source>Left</source>
+      <translation>左</translation>
+    </message>
+    <message>
+      <source>Right</source>
+      <translation>右</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment</source>
+      <translation>通话声道</translation>
+    </message>
+    <message>
+      <source>Chat Volume adjustment tip</source>
+      <translation>语音聊天声道</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment</source>
+      <translation>游戏声道</translation>
+    </message>
+    <message>
+      <source>Game Volume adjustment tip</source>
+      <translation>游戏/音乐声道</translation>
+    </message>
+    <message>
+      <source>Enable Noise Reduction</source>
+      <translation>开启 AI 降噪</translation>
+    </message>
+    <message>
+      <source>Enable Render Noise Reduction Tip</source>
+      <translation>抑制播放声音中的背景噪声，让人声和游戏音效更清晰。</translation>
+    </message>
+    <message>
+      <source>Enable Game Noise Reduction</source>
+      <translation>游戏声道 AI 降噪</translation>
+    </message>
+    <message>
+      <source>Enable Chat Noise Reduction</source>
+      <translation>通话声道 AI 降噪</translation>
+    </message>
+    <message>
+      <source>This feature is only applicable to the chat channel.</source>
+      <translation>此功能仅适用于通话声道。</translation>
+    </message>
+    <message>
+      <source>Smart volume</source>
+      <translation>智能音量</translation>
+    </message>
+    <message>
+      <source>Smart volume tip</source>
+      <translation>自动平衡响亮与轻柔的段落，让音量保持平稳，无需频繁调节。</translation>
+    </message>
+    <message>
+      <source>Audio brilliant</source>
+      <translation>音频亮化</translation>
+    </message>
+    <message>
+      <source>Audio brilliant tip</source>
+      <translation>还原压缩损失的高频细节，让声音更明亮、更通透。</translation>
+    </message>
+    <message>
+      <source>Dynamic bass</source>
+      <translation>动态低音</translation>
+    </message>
+    <message>
+      <source>Dynamic bass tip</source>
+      <translation>增强截止频率以下的低频，让低音更深沉、更有力。</translation>
+    </message>
+    <message>
+      <source>Voice clarity</source>
+      <translation>人声清晰</translation>
+    </message>
+    <message>
+      <source>Voice clarity tip</source>
+      <translation>优化人声频段并减少背景干扰，使拾取的语音纯净清晰。</translation>
+    </message>
+    <message>
+      <source>Smart volume level</source>
+      <translation>智能音量强度</translation>
+    </message>
+    <message>
+      <source>Smart volume mode</source>
+      <translation>智能音量模式</translation>
+    </message>
+    <message>
+      <source>Music</source>
+      <translation>音乐</translation>
+    </message>
+    <message>
+      <source>High Dynamic</source>
+      <translation>高动态</translation>
+    </message>
+    <message>
+      <source>Speech</source>
+      <translation>语音</translation>
+    </message>
+    <message>
+      <source>Low Dynamic</source>
+      <translation>低动态</translation>
+    </message>
+    <message>
+      <source>Audio brilliant level</source>
+      <translation>音频亮化强度</translation>
+    </message>
+    <message>
+      <source>Dynamic bass level</source>
+      <translation>动态低音强度</translation>
+    </message>
+    <message>
+      <source>Cut off frequency</source>
+      <translation>截止频率</translation>
+    </message>
+    <message>
+      <source>Voice clarity level</source>
+      <translation>人声清晰强度</translation>
+    </message>
+    <message>
+      <source>Noise suppression level</source>
+      <translation>降噪强度</translation>
+    </message>
+  </context>
+  <context>
+    <name>PropertyVolumeObelyx</name>
+    <message>
+      <source>Volume</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Volume adjustment</source>
+      <translation>音量</translation>
+    </message>
+    <message>
+      <source>Microphone Volume</source>
+      <translation>麦克风音量</translation>
     </message>
   </context>
 </TS>

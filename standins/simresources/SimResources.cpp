@@ -1,5 +1,7 @@
 #include "SimResources.h"
 
+#include "SimPresetEq.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
@@ -266,7 +268,8 @@ QByteArray DefaultConfiguration(const QJsonObject& d)
     return QJsonDocument(config).toJson();
 }
 
-bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sevenZip, QString* error)
+bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QString& root, const QString& sevenZip,
+                   QString* error)
 {
     const QString id = d.value(QStringLiteral("id")).toString();
     const QString category = d.value(QStringLiteral("category")).toString();
@@ -302,6 +305,10 @@ bool PublishDevice(const QJsonObject& d, const QString& root, const QString& sev
     covers("led_covers", "cover_rects", true);
     covers("dock_led_covers", "dock_cover_rects", false);
     files.append({QStringLiteral("defaultconfiguration.json"), DefaultConfiguration(d)});
+    // The maker's equaliser presets, in the form the device's equaliser page reads.
+    const QByteArray presetEq = PresetEqFile(PresetEqFormOf(d), presets);
+    if (!presetEq.isEmpty())
+        files.append({QStringLiteral("preseteq.json"), presetEq});
 
     const QString staging = root + QStringLiteral("/staging/") + id;
     QDir(staging).removeRecursively();
@@ -342,6 +349,12 @@ bool Publish(const QString& descriptorDir, const QString& root, const QString& s
     const QStringList names = QDir(descriptorDir).entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
     if (names.isEmpty())
         return Fail(error, QStringLiteral("no descriptors in %1").arg(descriptorDir));
+    QFile presetFile(descriptorDir + QStringLiteral("/../preseteq/default.json"));
+    if (!presetFile.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("cannot read %1").arg(presetFile.fileName()));
+    const QJsonObject presets = QJsonDocument::fromJson(presetFile.readAll()).object();
+    if (presets.isEmpty())
+        return Fail(error, QStringLiteral("%1 holds no presets").arg(presetFile.fileName()));
     for (const QString& name : names) {
         QFile f(descriptorDir + QLatin1Char('/') + name);
         if (!f.open(QIODevice::ReadOnly))
@@ -349,7 +362,7 @@ bool Publish(const QString& descriptorDir, const QString& root, const QString& s
         const QJsonObject d = QJsonDocument::fromJson(f.readAll()).object();
         if (d.value(QStringLiteral("id")).toString().isEmpty())
             continue;
-        if (!PublishDevice(d, root, sevenZip, error))
+        if (!PublishDevice(d, presets, root, sevenZip, error))
             return false;
     }
     QDir(root + QStringLiteral("/staging")).removeRecursively();

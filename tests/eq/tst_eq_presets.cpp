@@ -5,6 +5,7 @@
 #include "pages/eq/EqPresetFile.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
+#include "SimPresetEq.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,16 @@
 #include <QJsonValue>
 #include <QTest>
 
+#include <cmath>
+
 namespace {
 QString Fixture(const QString& name) { return testenv::SourceDir() + "/tests/eq/presets/" + name; }
+
+QJsonObject ReadObject(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()).object() : QJsonObject();
+}
 
 QJsonObject FullDocument()
 {
@@ -388,6 +397,107 @@ private slots:
 
         EqEntry obelyx; // the alternative layout when made on the Obelyx page
         QCOMPARE(obelyx.SelectedSubEq().qs[0], 0.7f);
+    }
+
+    // The program's default file, and the simulated packages made from it in the form of each
+    // model's page: several presets per category, named in both languages, one name per band set,
+    // gains inside the page's range.
+    void shippedPresets_data()
+    {
+        QTest::addColumn<QString>("descriptor"); // empty: the default file itself
+        QTest::addColumn<int>("page");
+        QTest::newRow("default, graphic") << QString() << int(EqPageKind::Graphic);
+        QTest::newRow("default, obelyx") << QString() << int(EqPageKind::Obelyx);
+        QTest::newRow("default, thx") << QString() << int(EqPageKind::Thx);
+        QTest::newRow("chip headset package") << "009_strelvo.json" << int(EqPageKind::Graphic);
+        QTest::newRow("obelyx package") << "006_obelyx.json" << int(EqPageKind::Obelyx);
+        QTest::newRow("thx package") << "007_brenlowthx.json" << int(EqPageKind::Thx);
+    }
+    void shippedPresets()
+    {
+        QFETCH(QString, descriptor);
+        QFETCH(int, page);
+        const auto kind = EqPageKind(page);
+        QFile file(testenv::SourceDir() + "/data/preseteq/default.json");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray json = file.readAll();
+        const QJsonObject defaults = QJsonDocument::fromJson(json).object();
+        QVERIFY(!defaults.isEmpty());
+        if (!descriptor.isEmpty()) {
+            const QJsonObject d = ReadObject(testenv::SourceDir() + "/data/devices/" + descriptor);
+            QVERIFY(!d.isEmpty());
+            json = simresources::PresetEqFile(simresources::PresetEqFormOf(d), defaults);
+        }
+        for (int language : {0, 1}) {
+            EqPresetSet set;
+            QString failure;
+            QVERIFY2(ParseEqPresets(json, kind, "render", language, set, &failure), qPrintable(failure));
+            const float range = kind == EqPageKind::Graphic ? float(set.maxDb) : 12.0f;
+            for (int type = 0; type < EqPresetSet::kCategories; ++type) {
+                QVERIFY(set.entries[type].size() >= 3);
+                for (const EqEntry& e : set.entries[type]) {
+                    QVERIFY(!e.nameEn.isEmpty() && !e.nameZh.isEmpty());
+                    QCOMPARE(e.name, language == 0 ? e.nameZh : e.nameEn);
+                    const qsizetype sets = kind == EqPageKind::Graphic ? e.gainSets.size() : e.configs.size();
+                    QVERIFY2(sets >= 1 && sets <= 3, qPrintable(e.nameEn)); // three sub-preset buttons
+                    QCOMPARE(e.subNames.size(), sets);
+                    for (const QString& sub : e.subNames)
+                        QVERIFY(!sub.isEmpty());
+                    for (const QList<float>& gains : e.gainSets)
+                        for (float g : gains)
+                            QVERIFY(std::abs(g) <= range);
+                    for (const EqConfig& c : e.configs)
+                        for (float g : c.gains)
+                            QVERIFY(std::abs(g) <= range);
+                }
+            }
+            // The flat equaliser is no preset: switching on must change the sound.
+            const EqEntry& first = set.entries[0][0];
+            if (kind == EqPageKind::Graphic)
+                QVERIFY(first.gainSets[0] != QList<float>(10, 0.0f));
+        }
+        const EqPresetSet english = Parse(json, kind);
+        const EqEntry& fps = english.entries[0][0];
+        if (kind == EqPageKind::Graphic) {
+            QCOMPARE(english.precision, descriptor.isEmpty() ? 10 : 5);
+            QCOMPARE(english.maxDb, 12);
+            QCOMPARE(english.bandLabels.first(), QString(descriptor.isEmpty() ? "30Hz" : "31Hz"));
+            const EqPresetSet capture = Parse(json, kind, 1, "capture");
+            QCOMPARE(capture.bandCount, 10);
+            QCOMPARE(capture.bandLabels.first(), QString("100Hz"));
+        } else if (!descriptor.isEmpty()) {
+            // The package's own band layout, Q and global gain reach the page.
+            const EqConfig constructed(kind == EqPageKind::Thx);
+            const EqConfig& c = fps.configs[0];
+            QCOMPARE(c.frequencies, constructed.frequencies);
+            QVERIFY(c.qs != constructed.qs);
+            QCOMPARE(c.globalGain, kind == EqPageKind::Thx ? 12.0f : -2.0f);
+        }
+    }
+
+    void packageFormFollowsTheEqualiserPage_data()
+    {
+        QTest::addColumn<QJsonObject>("descriptor");
+        QTest::addColumn<int>("form");
+        const auto model = [](const char* provider, QJsonObject caps) {
+            return QJsonObject{{"api", QJsonObject{{"provider", provider}}}, {"capabilities", caps}};
+        };
+        using simresources::PresetEqForm;
+        QTest::newRow("c_media") << model("c_media", {{"eq", true}}) << int(PresetEqForm::Graphic);
+        QTest::newRow("cm_xear") << model("cm_xear", {{"eq", true}}) << int(PresetEqForm::Graphic);
+        QTest::newRow("thx") << model("thx", {{"eq", true}}) << int(PresetEqForm::Thx);
+        QTest::newRow("thx, local") << model("thx", {{"eq", true}, {"Local_eq", true}}) << int(PresetEqForm::Obelyx);
+        QTest::newRow("no driver") << model("", {{"eq", true}}) << int(PresetEqForm::Obelyx);
+        QTest::newRow("no equaliser") << model("c_media", {{"main_volume", true}}) << int(PresetEqForm::None);
+    }
+    void packageFormFollowsTheEqualiserPage()
+    {
+        QFETCH(QJsonObject, descriptor);
+        QFETCH(int, form);
+        const auto found = simresources::PresetEqFormOf(descriptor);
+        QCOMPARE(int(found), form);
+        QCOMPARE(simresources::PresetEqFile(found, {{"render", QJsonObject{}}}).isEmpty(),
+                 found == simresources::PresetEqForm::None);
     }
 
     void recordJson()

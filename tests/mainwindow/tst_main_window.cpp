@@ -19,6 +19,7 @@
 #include "audio/AudioDriver.h"
 
 #include "home/HomeFixture.h"
+#include "support/MissingTextRecorder.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -71,21 +72,6 @@ QSet<QString> CatalogueEntries(const QString& path)
     return entries;
 }
 
-// Records every text the program asks to translate that the English catalogue does not hold.
-class MissingTextRecorder : public QTranslator {
-public:
-    QTranslator english;
-    QSet<QString> missing;
-    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
-    {
-        const QString t = english.translate(context, source, disambiguation, n);
-        if (t.isEmpty() && source && *source)
-            const_cast<MissingTextRecorder*>(this)->missing.insert(QString::fromUtf8(context) + "|" +
-                                                                    QString::fromUtf8(source));
-        return t;
-    }
-    bool isEmpty() const override { return false; }
-};
 // Every label text under a widget, to see a view set its texts again.
 QString CardTexts(QWidget* root)
 {
@@ -663,7 +649,7 @@ private slots:
     void everyShownTextHasAnEnglishEntry()
     {
         MissingTextRecorder recorder;
-        QVERIFY(recorder.english.load(":/Translation/en-US"));
+        QVERIFY(recorder.catalogue.load(":/Translation/en-US"));
         QCoreApplication::installTranslator(&recorder);
         {
             std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
@@ -674,14 +660,10 @@ private slots:
             QVERIFY(registry.Unplug(kHeadset));
         }
         QCoreApplication::removeTranslator(&recorder);
-        QStringList missing = recorder.missing.values();
-        // Qt's own texts, and the display names of the fixture's models, are not the program's.
-        missing.erase(std::remove_if(missing.begin(), missing.end(),
-                                     [](const QString& m) {
-                                         return (m.size() > 1 && m[0] == 'Q' && m[1].isUpper()) ||
-                                                m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill");
-                                     }),
-                      missing.end());
+        // The display names of the fixture's models are not the program's texts.
+        const QStringList missing = recorder.ProgramTexts([](const QString& m) {
+            return m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill");
+        });
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 };
