@@ -341,9 +341,14 @@ private:
             m_headset->SetDongleFirmware(v[0], v[1], v[2]);
             restarted = true;
         }
+        // No udev event comes for a simulated device: the registry looks again, as it does on one.
         if (restarted) {
             m_backend->Unplug(m_headset);
-            QTimer::singleShot(1000, this, [this] { m_backend->Plug(m_headset); });
+            DeviceMgr::Instance()->ScanDevices();
+            QTimer::singleShot(1000, this, [this] {
+                m_backend->Plug(m_headset);
+                DeviceMgr::Instance()->ScanDevices();
+            });
         }
     }
 
