@@ -106,6 +106,7 @@ bool ManualOpens(QWidget* view, const QString& id)
         delete manual;
         return Fail("the User Manual button showed no manual", id);
     }
+    Settle(500); // pages are drawn off the user-interface thread
     Save(manual, "manual_" + id);
     delete manual;
     return true;
