@@ -62,6 +62,39 @@ void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
     connect(reply, &QNetworkReply::finished, this, [this, reply, deviceIndex] { OnCheckReply(reply, deviceIndex); });
 }
 
+QString UpgradeCenter::CheckFailureReason(int networkError)
+{
+    switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        return tr("No firmware information is available for this device.");
+    case QNetworkReply::InternalServerError:
+    case QNetworkReply::OperationNotImplementedError:
+    case QNetworkReply::ServiceUnavailableError:
+    case QNetworkReply::UnknownServerError:
+        return tr("The update server cannot answer at the moment. Please try again later.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return tr("The identity of the update server could not be verified.");
+    case QNetworkReply::OperationCanceledError:
+        return tr("The check was interrupted.");
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::UnknownProxyError:
+        return tr("The update server cannot be reached. Please check the network connection.");
+    default:
+        return tr("The update server refused the request.");
+    }
+}
+
 void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
 {
     const QByteArray body = reply->readAll();
@@ -79,7 +112,7 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     QString text;
     if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
-        text = tr("Failed to check for firmware updates:") + errorText;
+        text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);
     } else if (const QString rejection = FirmwareReplyRejection(body, deviceId, Updater::Instance()->GetServerUrl());
                !rejection.isEmpty()) {
         LOG(ERROR) << "Firmware information for " << deviceId << " refused: " << rejection;

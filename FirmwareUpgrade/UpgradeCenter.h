@@ -59,6 +59,9 @@ public:
     static bool ParseExpectedVersion(const QJsonObject& object, const QString& key, int& version, bool& present);
     static bool IsFirmwareOutdated(int deviceIndex);
     static bool IsUpgradeRequired(int deviceIndex);
+    // What the user is told when a firmware check fails with this QNetworkReply::NetworkError:
+    // a short reason, the network layer's own text stays in the log.
+    static QString CheckFailureReason(int networkError);
 
     // Firmware packages.
     void CheckNewFirmwares(int deviceIndex);

@@ -11,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -96,7 +97,17 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     // the bar: at some heights the view relaid itself out for ever. A manual scrolls anyway.
     pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pdfView->setDocument(document);
-    layout->addWidget(pdfView);
+    // The line lies over the pane in the same cell, shown only while the pane stays empty.
+    auto* pane = new QGridLayout;
+    pane->addWidget(pdfView, 0, 0);
+    unavailableLine = new QLabel(tr("The manual could not be loaded. Check the network connection and open it again."), this);
+    unavailableLine->setObjectName(QStringLiteral("manualUnavailable"));
+    unavailableLine->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;background-color:rgba(0, 0, 0, 160);padding:12px;"));
+    unavailableLine->setWordWrap(true);
+    unavailableLine->setAlignment(Qt::AlignCenter);
+    unavailableLine->hide();
+    pane->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
+    layout->addLayout(pane);
 
     const QString folder = g_dataRootDir + QStringLiteral("/manual");
     EnsureDirExists(folder);
@@ -161,6 +172,8 @@ void ManualView::LoadPdf(const QString& path)
         return;
     }
     document->load(buffer);
+    if (document->pageCount() > 0)
+        unavailableLine->hide();
 }
 
 void ManualView::CheckManualVersion()
@@ -201,6 +214,7 @@ void ManualView::OnManualDownloaded()
     get->deleteLater();
     if (!ok) {
         qWarning() << "Manual download failed or empty:" << url;
+        ShowUnavailableIfEmpty();
         emit manualChecked();
         return;
     }
@@ -208,6 +222,7 @@ void ManualView::OnManualDownloaded()
     QSaveFile pdf(pdfPath);
     if (!pdf.open(QIODevice::WriteOnly) || pdf.write(body) != body.size() || !pdf.commit()) {
         qWarning() << "Failed to store manual:" << pdfPath << pdf.errorString();
+        ShowUnavailableIfEmpty();
         emit manualChecked();
         return;
     }
@@ -219,8 +234,11 @@ void ManualView::OnManualDownloaded()
         }
     }
     LoadPdf(pdfPath);
+    ShowUnavailableIfEmpty();
     emit manualChecked();
 }
+
+void ManualView::ShowUnavailableIfEmpty() { unavailableLine->setVisible(document->pageCount() <= 0); }
 
 void ManualView::CenterOverMainWindow()
 {

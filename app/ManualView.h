@@ -4,6 +4,7 @@
 #include <QSize>
 #include <QString>
 
+class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPdfDocument;
@@ -31,6 +32,8 @@ public:
     QString EtagPath() const { return etagPath; }
     QPdfDocument* Document() const { return document; }
     QPdfView* PdfView() const { return pdfView; }
+    // The line shown over the empty pane when no manual could be fetched.
+    QLabel* UnavailableLine() const { return unavailableLine; }
 
     void ToggleSize();
 
@@ -53,10 +56,12 @@ private:
     void DownloadManual();
     void OnManualDownloaded();
     void CenterOverMainWindow();
+    void ShowUnavailableIfEmpty();
 
     int deviceIndex = -1;
     QPdfView* pdfView = nullptr;
     QPdfDocument* document = nullptr;
+    QLabel* unavailableLine = nullptr;
     QNetworkAccessManager* manager = nullptr;
     QNetworkReply* reply = nullptr;
     QString pdfPath;

@@ -9,6 +9,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "audio/AudioDriver_ThxMgr.h"
+#include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
 
@@ -23,6 +24,12 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
     options.debug = arg == QLatin1String("-debug");
     options.startHidden = arg == QLatin1String("-startup");
     return options;
+}
+
+void LoadProgramSettings()
+{
+    if (g_settings)
+        LoadAddressSettings(*g_settings);
 }
 
 ShutdownSteps ShutdownSteps::Program()

@@ -15,6 +15,10 @@ struct StartOptions {
 // Exactly one argument is looked at, and only when it is the only one.
 StartOptions ParseStartOptions(int argc, const char* const* argv);
 
+// What the settings file decides once at start, after the process paths: the manual and shop
+// addresses ("ManualBaseUrl", "ShopUrl"; the built-in ones without them).
+void LoadProgramSettings();
+
 
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.

@@ -44,6 +44,7 @@ int main(int argc, char** argv)
     const QString programDir = QCoreApplication::applicationDirPath();
 
     InitProcessPaths();
+    LoadProgramSettings();
     InitLogging();
     for (const QString& warning : TakeStartupWarnings())
         LOG(WARNING) << warning;

@@ -5,6 +5,7 @@
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/UserNotifier.h"
 
 AudioDriver_Thx::AudioDriver_Thx(int deviceIndex, QObject* parent) : QObject(parent), m_deviceIndex(deviceIndex)
 {
@@ -135,6 +136,21 @@ bool AudioDriver_Thx::WriteProperty(const thx::proto::Property& property, bool c
         return false;
     Cache(capture)[property.id()] = property;
     return true;
+}
+
+void AudioDriver_Thx::TellIfRefused(EndpointType source, bool written)
+{
+    if (written || source != kEndpointUi)
+        return;
+    LOG(WARNING) << "THX service refused a change of device " << m_deviceIndex;
+    if (m_refusalShown)
+        return;
+    m_refusalShown = true;
+    UserMessage message;
+    message.title = tr("Notice");
+    message.text = tr("The THX audio service did not accept the change, so the setting keeps its previous value.");
+    message.okText = tr("OK");
+    TellUser(message, this, [this](int) { m_refusalShown = false; });
 }
 
 void AudioDriver_Thx::StoreChange(thx::proto::Property property, bool capture)

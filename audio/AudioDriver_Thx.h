@@ -3,6 +3,7 @@
 // of the THX service, with a cache of the service's properties per endpoint that the change
 // streams keep fresh. Owned by the THX driver manager; pages reach it only through the manager.
 #include "THXSDK/ThxPropertiesClient.h"
+#include "device/ParamSynCenter.h"
 
 #include <QObject>
 
@@ -35,6 +36,9 @@ public:
     // capture false: the render endpoint, true: the capture endpoint.
     std::optional<thx::proto::Property> GetCachedProperty(const std::string& id, bool capture);
     bool WriteProperty(const thx::proto::Property& property, bool capture);
+    // A change the user made that the service refused: the control goes back to what is in
+    // force, and the user is told why (once until the notice is closed).
+    void TellIfRefused(EndpointType source, bool written);
 
     // The client's change callbacks, on its subscription threads.
     void OnRenderPropertyChanged(thx::proto::Property property);
@@ -68,4 +72,5 @@ private:
     std::map<std::string, thx::proto::Property> m_renderCache;
     std::map<std::string, thx::proto::Property> m_captureCache;
     SysAudioHelper* m_sysAudioHelper = nullptr;
+    bool m_refusalShown = false;
 };

@@ -281,15 +281,16 @@ void AudioDriver_Thx::InitParamSynCenter()
         case Kind::MultiEq: {
             const Kind kind = row.kind;
             get = [readBool](EndpointType) { return QVariant(readBool()); };
-            set = [this, name, capture, kind](EndpointType, const QVariant& v) {
+            set = [this, name, capture, kind](EndpointType source, const QVariant& v) {
                 if (!IsType(v, QMetaType::Bool))
                     return;
                 // A device that runs its own equaliser keeps the service's one as it is.
                 if (kind == Kind::EqOpen && DeviceMgr::Instance()->GetCapability(m_deviceIndex, "Local_eq"))
                     return;
-                WriteProperty(Make(name, v.toBool()), capture);
+                bool written = WriteProperty(Make(name, v.toBool()), capture);
                 if (kind == Kind::MultiEq)
-                    WriteProperty(Make(std::string("eq_enabled"), v.toBool()), capture);
+                    written = WriteProperty(Make(std::string("eq_enabled"), v.toBool()), capture) && written;
+                TellIfRefused(source, written);
             };
             break;
         }
@@ -299,18 +300,18 @@ void AudioDriver_Thx::InitParamSynCenter()
                 const std::optional<float> f = readFloat();
                 return QVariant(f ? Percent(*f) : fallback);
             };
-            set = [this, name, capture](EndpointType, const QVariant& v) {
+            set = [this, name, capture](EndpointType source, const QVariant& v) {
                 if (IsType(v, QMetaType::Int))
-                    WriteProperty(Make(name, Fraction(v)), capture);
+                    TellIfRefused(source, WriteProperty(Make(name, Fraction(v)), capture));
             };
             break;
         }
         case Kind::Float: {
             const float fallback = row.fallback;
             get = [readFloat, fallback](EndpointType) { return QVariant(readFloat().value_or(fallback)); };
-            set = [this, name, capture](EndpointType, const QVariant& v) {
+            set = [this, name, capture](EndpointType source, const QVariant& v) {
                 if (IsType(v, QMetaType::Float))
-                    WriteProperty(Make(name, static_cast<float>(v.toDouble())), capture);
+                    TellIfRefused(source, WriteProperty(Make(name, static_cast<float>(v.toDouble())), capture));
             };
             break;
         }

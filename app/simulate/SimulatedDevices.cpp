@@ -5,13 +5,23 @@
 #include "JMSDK/MouseFlashData.h"
 #include "JMSDK/MouseLibrary.h"
 #include "THXSDK/ThxPropertiesClient.h"
+#include "app/ProcessPaths.h"
+#include "app/Updater.h"
 #include "audio/AudioDriver_CMedia.h"
+#include "device/ConstantTables.h"
+#include "device/DeviceMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
 #include "thxservice/ThxStandIn.h"
+#include "Auth.h"
+#include "SimReceiver.h"
+#include "SimResources.h"
+#include "SimUpdateModel.h"
 
 #include <QCoreApplication>
+#include <QSettings>
+#include <QTimer>
 #include <QSocketNotifier>
 #include <QDebug>
 #include <QFile>
@@ -97,6 +107,30 @@ bool AddSimulatedMouse()
     const std::vector<uint8_t> block = SimulatedMouseFactoryBlock();
     factory(kMousePath, block.data(), static_cast<int>(block.size()));
     return true;
+}
+
+// The removable drives a headset shows in disk mode live inside the stand-in JL library of the
+// program folder: the Strelvo's receiver and headset each get one, under the chip's name.
+void AddSimulatedDrives()
+{
+    QLibrary lib(DeviceMgr::ProgramFolder() + QStringLiteral("/JLSDK/jl_firmware_upgrade_x64.dll"));
+    if (!lib.load()) {
+        qWarning("ARVELO_SIMULATE: no JL library in the program folder (%s); no disk-mode drives",
+                 qPrintable(lib.errorString()));
+        return;
+    }
+    using SetChipName = void (*)(const char*);
+    using AddDrive = void (*)(char, const char*, const char*, const char*);
+    const auto chip = reinterpret_cast<SetChipName>(lib.resolve("jlsim_set_chip_name"));
+    const auto drive = reinterpret_cast<AddDrive>(lib.resolve("jlsim_add_drive"));
+    if (!chip || !drive) {
+        qWarning("ARVELO_SIMULATE: the JL library is not the stand-in; no disk-mode drives");
+        return;
+    }
+    // Kept loaded: the upgrade loads the same library and must find the drives there.
+    chip("AC7006");
+    drive('E', "AC7006 UPGRADE DISK", "4082", "35DE");
+    drive('F', "AC7006 UPGRADE DISK", "4081", "35DE");
 }
 
 // The simulated audio devices: their system endpoints, chip endpoints and THX service.
@@ -306,6 +340,110 @@ private:
     thxstandin::ThxStandIn m_service;
 };
 
+// The receiver the headset with its dock sits behind, as the receiver library sees it: listed under
+// the dock's own interface path, with the dock (channel 3) behind it, both taking the images the
+// simulated server offers. After an image has gone in and the part has restarted, the headset
+// reports the new version: it reconnects as a restarted device does.
+class SimulatedReceiverLink : public QObject {
+public:
+    SimulatedReceiverLink(std::shared_ptr<simhid::SimHidBackend> backend, std::shared_ptr<simheadset::SimHeadset> headset,
+                          int pid, const QString& deviceId, QObject* parent)
+        : QObject(parent), m_backend(std::move(backend)), m_headset(std::move(headset)),
+          m_sim(radiolink::CurrentAuthConfig()), m_model(m_sim)
+    {
+        m_path = QStringLiteral("\\\\?\\hid#vid_%1&pid_%2&mi_03#8&2c3d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}")
+                     .arg(simheadset::VendorId(), 4, 16, QLatin1Char('0'))
+                     .arg(pid, 4, 16, QLatin1Char('0'))
+                     .toStdString();
+        simreceiver::SimDevice receiver;
+        receiver.channel = 2;
+        receiver.name = "ARVELO Receiver";
+        m_model.AddDevice(receiver);
+        simreceiver::SimDevice dock;
+        dock.channel = 3;
+        dock.name = "ARVELO Corvith Dock";
+        m_model.AddDevice(dock);
+        m_dongleLength = static_cast<size_t>(simresources::FirmwareImage(deviceId, QStringLiteral("dongle")).size());
+        m_deviceLength = static_cast<size_t>(simresources::FirmwareImage(deviceId, QStringLiteral("device_delta")).size());
+        simreceiver::SimUpdateTarget target;
+        target.imageLength = m_dongleLength;
+        m_model.SetTarget(2, target);
+        target.imageLength = m_deviceLength;
+        m_model.SetTarget(3, target);
+
+        m_interface = {"HID\\VID_35DE&MI_03", m_path.c_str(), "ARVELO Receiver"};
+        m_hooks = *m_sim.Hooks();
+        m_hooks.user = this;
+        m_hooks.interfaceCount = 1;
+        m_hooks.interfaces = &m_interface;
+        m_hooks.open = [](void* user, const char* path) -> void* {
+            auto* self = static_cast<SimulatedReceiverLink*>(user);
+            if (!path || self->m_path != path)
+                return nullptr;
+            const RadiolinkTransportHooks* h = self->m_sim.Hooks();
+            return h->open(h->user, simreceiver::SimReceiver::kPath);
+        };
+        radiolink_set_transport_hooks(&m_hooks);
+        // The model answers on the library's thread; what it took is looked at here.
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, &SimulatedReceiverLink::FollowRestarts);
+        watch->start(250);
+    }
+    ~SimulatedReceiverLink() override { radiolink_set_transport_hooks(nullptr); }
+
+private:
+    void FollowRestarts()
+    {
+        bool restarted = false;
+        const auto follow = [&](int channel, size_t length, int& seen) {
+            const int restarts = m_model.Restarts(channel);
+            if (restarts == seen)
+                return false;
+            seen = restarts;
+            return m_model.Received(channel).size() == length;
+        };
+        if (follow(3, m_deviceLength, m_deviceRestarts)) {
+            const auto& v = simresources::kOfferedDeviceVersion;
+            m_headset->SetFirmware(v[0], v[1], v[2]);
+            restarted = true;
+        }
+        if (follow(2, m_dongleLength, m_dongleRestarts)) {
+            const auto& v = simresources::kOfferedDongleVersion;
+            m_headset->SetDongleFirmware(v[0], v[1], v[2]);
+            restarted = true;
+        }
+        // No udev event comes for a simulated device: the registry looks again, as it does on one.
+        if (restarted) {
+            m_backend->Unplug(m_headset);
+            DeviceMgr::Instance()->ScanDevices();
+            QTimer::singleShot(1000, this, [this] {
+                m_backend->Plug(m_headset);
+                DeviceMgr::Instance()->ScanDevices();
+            });
+        }
+    }
+
+    std::shared_ptr<simhid::SimHidBackend> m_backend;
+    std::shared_ptr<simheadset::SimHeadset> m_headset;
+    simreceiver::SimReceiver m_sim; // outlives every transport: the link lives as long as the application
+    simreceiver::SimUpdateModel m_model;
+    std::string m_path;
+    RadiolinkSimInterface m_interface{};
+    RadiolinkTransportHooks m_hooks{};
+    size_t m_dongleLength = 0;
+    size_t m_deviceLength = 0;
+    int m_deviceRestarts = 0;
+    int m_dongleRestarts = 0;
+};
+
+// The manual server is the maker-server stand-in, unless the settings name another.
+void PointManualAtStandIn()
+{
+    if (g_settings && g_settings->contains(QStringLiteral("ManualBaseUrl")))
+        return;
+    g_manualBaseUrl = Updater::Instance()->GetServerUrl().trimmed() + QStringLiteral("manual/");
+}
+
 void StartThxService()
 {
     if (!QCoreApplication::instance()) {
@@ -379,6 +517,8 @@ bool InstallSimulatedDevices()
         docked->SetBattery(80, 0);
         docked->SetFirmware(1, 2, 3);
         backend->Plug(docked);
+        if (QCoreApplication::instance())
+            new SimulatedReceiverLink(backend, docked, o.pid, QStringLiteral("corvithdock"), QCoreApplication::instance());
     }
     // The speaker with its light bar on its cable: parameter and light collections of one interface.
     {
@@ -403,7 +543,9 @@ bool InstallSimulatedDevices()
     }
     AddSystemEndpoints();
     AddChipEndpoints();
+    AddSimulatedDrives();
     StartThxService();
+    PointManualAtStandIn();
     QuitOnSignals();
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");

@@ -4,6 +4,8 @@
 
 // True when the environment asks for the simulated devices.
 bool SimulationRequested();
-// Puts the simulated HID backend with its headsets under the HID manager; before the registry's
-// first use. False (with a log line) when the HID manager already exists.
+// Puts the simulated HID backend with its headsets under the HID manager, the simulated receiver
+// behind the receiver library, and points the manual address at the maker-server stand-in (unless
+// the settings name one). Before the registry's first use and after the address settings are
+// loaded. False (with a log line) when the HID manager already exists.
 bool InstallSimulatedDevices();

@@ -839,10 +839,29 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>AudioDriver_Thx</name>
+    <message>
+      <source>Notice</source>
+      <translation>Notice</translation>
+    </message>
+    <message>
+      <source>The THX audio service did not accept the change, so the setting keeps its previous value.</source>
+      <translation>The THX audio service did not accept the change, so the setting keeps its previous value.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
     <name>ManualView</name>
     <message>
       <source>Operating Instructions</source>
       <translation>Operating Instructions</translation>
+    </message>
+    <message>
+      <source>The manual could not be loaded. Check the network connection and open it again.</source>
+      <translation>The manual could not be loaded. Check the network connection and open it again.</translation>
     </message>
   </context>
   <context>
@@ -2629,6 +2648,30 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>An error occurred while downloading firmware for device %1: %2</source>
       <translation>An error occurred while downloading firmware for device %1: %2</translation>
+    </message>
+    <message>
+      <source>No firmware information is available for this device.</source>
+      <translation>No firmware information is available for this device.</translation>
+    </message>
+    <message>
+      <source>The update server cannot answer at the moment. Please try again later.</source>
+      <translation>The update server cannot answer at the moment. Please try again later.</translation>
+    </message>
+    <message>
+      <source>The identity of the update server could not be verified.</source>
+      <translation>The identity of the update server could not be verified.</translation>
+    </message>
+    <message>
+      <source>The check was interrupted.</source>
+      <translation>The check was interrupted.</translation>
+    </message>
+    <message>
+      <source>The update server cannot be reached. Please check the network connection.</source>
+      <translation>The update server cannot be reached. Please check the network connection.</translation>
+    </message>
+    <message>
+      <source>The update server refused the request.</source>
+      <translation>The update server refused the request.</translation>
     </message>
   </context>
   <context>

@@ -840,10 +840,29 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>AudioDriver_Thx</name>
+    <message>
+      <source>Notice</source>
+      <translation>提示</translation>
+    </message>
+    <message>
+      <source>The THX audio service did not accept the change, so the setting keeps its previous value.</source>
+      <translation>THX 音频服务未接受此更改，设置保持原值。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
     <name>ManualView</name>
     <message>
       <source>Operating Instructions</source>
       <translation>使用说明</translation>
+    </message>
+    <message>
+      <source>The manual could not be loaded. Check the network connection and open it again.</source>
+      <translation>无法加载说明书。请检查网络连接后重新打开。</translation>
     </message>
   </context>
   <context>
@@ -2627,6 +2646,30 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>An error occurred while downloading firmware for device %1: %2</source>
       <translation>下载设备 %1 的固件时出错：%2</translation>
+    </message>
+    <message>
+      <source>No firmware information is available for this device.</source>
+      <translation>暂无此设备的固件信息。</translation>
+    </message>
+    <message>
+      <source>The update server cannot answer at the moment. Please try again later.</source>
+      <translation>更新服务器暂时无法响应，请稍后再试。</translation>
+    </message>
+    <message>
+      <source>The identity of the update server could not be verified.</source>
+      <translation>无法验证更新服务器的身份。</translation>
+    </message>
+    <message>
+      <source>The check was interrupted.</source>
+      <translation>检查已中断。</translation>
+    </message>
+    <message>
+      <source>The update server cannot be reached. Please check the network connection.</source>
+      <translation>无法连接更新服务器，请检查网络连接。</translation>
+    </message>
+    <message>
+      <source>The update server refused the request.</source>
+      <translation>更新服务器拒绝了请求。</translation>
     </message>
   </context>
   <context>

@@ -11,11 +11,17 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QFont>
 #include <QPainterPath>
+#include <QPair>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <iterator>
 
 namespace simresources {
 namespace {
@@ -268,6 +274,117 @@ QByteArray DefaultConfiguration(const QJsonObject& d)
     return QJsonDocument(config).toJson();
 }
 
+// Packs the staged folder into a zip with 7-Zip.
+bool Pack(const QString& staging, const QString& zip, const QString& sevenZip, const QString& id, QString* error)
+{
+    QDir().mkpath(QFileInfo(zip).absolutePath());
+    QFile::remove(zip);
+    QProcess pack;
+    pack.setWorkingDirectory(staging);
+    pack.start(QFileInfo(sevenZip).absoluteFilePath(), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral(".")});
+    if (!pack.waitForFinished(60000) || pack.exitStatus() != QProcess::NormalExit || pack.exitCode() != 0)
+        return Fail(error, QStringLiteral("%1 could not pack %2: %3").arg(sevenZip, id, pack.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(pack.readAllStandardError())));
+    return true;
+}
+
+QString VersionText(const int (&v)[3]) { return QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]); }
+
+quint32 Crc32(const QByteArray& data)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : data) {
+        crc ^= static_cast<quint8>(c);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The image form the disk-mode library takes: a header naming the product, then the payload.
+QByteArray DiskImage(const QByteArray& payload, const QString& vid, const QString& pid)
+{
+    QByteArray image = "UFW1" + pid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4) +
+                       vid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4);
+    const quint32 crc = Crc32(payload);
+    for (int i = 0; i < 4; ++i)
+        image += static_cast<char>((crc >> (8 * i)) & 0xFF);
+    return image + payload;
+}
+
+// The vendor and product id of the model's wired (or wireless) connection; empty when it has none.
+QPair<QString, QString> Ids(const QJsonObject& d, bool wireless)
+{
+    for (const QJsonValue& v : d.value(QStringLiteral("connect_infos")).toArray()) {
+        const QJsonObject c = v.toObject();
+        if (c.value(QStringLiteral("wireless")).toBool() == wireless)
+            return {c.value(QStringLiteral("vid")).toString(), c.value(QStringLiteral("pid")).toString()};
+    }
+    return {};
+}
+
+// The firmware answer and package of a model that can be upgraded; nothing for one that cannot.
+bool PublishFirmware(const QJsonObject& d, const QString& root, const QString& sevenZip, QString* error)
+{
+    const QString id = d.value(QStringLiteral("id")).toString();
+    const auto flag = [&d](const char* key) { return d.value(QLatin1String(key)).toBool(); };
+    const bool deviceDisk = flag("support_device_firmware_upgrade_by_jl_disk");
+    const bool dongleDisk = flag("support_dongle_firmware_upgrade_by_jl_disk");
+    const bool together = flag("support_double_firmware_upgrade_by_jl_backup");
+    const bool backup = flag("support_device_firmware_upgrade_by_jl_backup") || flag("support_dongle_firmware_upgrade_by_jl_backup");
+    QStringList parts;
+    if (deviceDisk || (backup && !together && !dongleDisk))
+        parts << QStringLiteral("device");
+    if (dongleDisk || together || backup)
+        parts << QStringLiteral("dongle");
+    if (together)
+        parts << QStringLiteral("device_delta");
+    if (parts.isEmpty())
+        return true;
+
+    const QString staging = root + QStringLiteral("/staging/firmware_") + id;
+    QDir(staging).removeRecursively();
+    QJsonObject entry;
+    for (const QString& part : parts) {
+        QByteArray image = FirmwareImage(id, part);
+        const bool dongle = part == QLatin1String("dongle");
+        if ((dongle && dongleDisk) || (part == QLatin1String("device") && deviceDisk)) {
+            const QPair<QString, QString> ids = Ids(d, dongle);
+            image = DiskImage(image, ids.first, ids.second);
+        }
+        const QString name = id + QLatin1Char('_') + part + QStringLiteral(".ufw");
+        if (!WriteFile(staging + QLatin1Char('/') + name, image))
+            return Fail(error, QStringLiteral("cannot write %1/%2").arg(staging, name));
+        entry.insert(part, QJsonObject{{QStringLiteral("version"), VersionText(dongle ? kOfferedDongleVersion : kOfferedDeviceVersion)},
+                                       {QStringLiteral("md5"), Md5(image)},
+                                       {QStringLiteral("filename"), name}});
+    }
+    const QString zip = root + QStringLiteral("/firmware/") + id + QStringLiteral(".zip");
+    if (!Pack(staging, zip, sevenZip, id, error))
+        return false;
+    QFile packed(zip);
+    if (!packed.open(QIODevice::ReadOnly))
+        return Fail(error, QStringLiteral("cannot read %1").arg(zip));
+    entry.insert(QStringLiteral("md5"), Md5(packed.readAll()));
+    entry.insert(QStringLiteral("url"), QStringLiteral("${BASE}firmware/") + id + QStringLiteral(".zip"));
+    if (!WriteFile(root + QStringLiteral("/device_firmware/") + id + QStringLiteral(".json"),
+                   QJsonDocument(QJsonObject{{id, entry}}).toJson()))
+        return Fail(error, QStringLiteral("cannot write the firmware answer of %1").arg(id));
+    return true;
+}
+
+// The running program's version, from the program folder's ver.xml.
+QString ProgramVersion(const QString& descriptorDir)
+{
+    QFile f(QDir(descriptorDir).absoluteFilePath(QStringLiteral("../../ver.xml")));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("MainVer=\"([0-9]+\\.[0-9]+\\.[0-9]+)\"")).match(QString::fromUtf8(f.readAll()));
+        if (m.hasMatch())
+            return m.captured(1);
+    }
+    return QStringLiteral("1.0.0");
+}
+
 bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QString& root, const QString& sevenZip,
                    QString* error)
 {
@@ -324,13 +441,8 @@ bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QStri
         return Fail(error, QStringLiteral("cannot write the file list of %1").arg(id));
 
     const QString zip = root + QStringLiteral("/files/") + id + QStringLiteral(".zip");
-    QDir().mkpath(root + QStringLiteral("/files"));
-    QFile::remove(zip);
-    QProcess pack;
-    pack.setWorkingDirectory(staging);
-    pack.start(QFileInfo(sevenZip).absoluteFilePath(), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral(".")});
-    if (!pack.waitForFinished(60000) || pack.exitStatus() != QProcess::NormalExit || pack.exitCode() != 0)
-        return Fail(error, QStringLiteral("%1 could not pack %2: %3").arg(sevenZip, id, pack.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(pack.readAllStandardError())));
+    if (!Pack(staging, zip, sevenZip, id, error))
+        return false;
     QFile packed(zip);
     if (!packed.open(QIODevice::ReadOnly))
         return Fail(error, QStringLiteral("cannot read %1").arg(zip));
@@ -339,10 +451,76 @@ bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QStri
                              {QStringLiteral("PkgUrl"), QStringLiteral("${BASE}files/") + id + QStringLiteral(".zip")}};
     if (!WriteFile(root + QStringLiteral("/device_resource/") + id + QStringLiteral(".json"), QJsonDocument(answer).toJson()))
         return Fail(error, QStringLiteral("cannot write the answer of %1").arg(id));
-    return true;
+    const QString name = d.value(QStringLiteral("displayName")).toString(id);
+    if (!WriteFile(root + QStringLiteral("/manual/") + id + QStringLiteral(".pdf"), ManualPdf(name)))
+        return Fail(error, QStringLiteral("cannot write the manual of %1").arg(id));
+    return PublishFirmware(d, root, sevenZip, error);
 }
 
 } // namespace
+
+QByteArray FirmwareImage(const QString& deviceId, const QString& part)
+{
+    const int size = part == QLatin1String("dongle") ? 4096 : 6144;
+    QByteArray image;
+    image.reserve(size);
+    QByteArray block = (deviceId + QLatin1Char('/') + part).toUtf8();
+    while (image.size() < size) {
+        block = QCryptographicHash::hash(block, QCryptographicHash::Md5);
+        image += block;
+    }
+    image.truncate(size);
+    return image;
+}
+
+QByteArray ManualPdf(const QString& displayName)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter pdf(&buffer);
+    pdf.setPageSize(QPageSize(QPageSize::A5));
+    pdf.setResolution(150);
+    pdf.setTitle(displayName + QStringLiteral(" User Manual"));
+    const struct {
+        const char* heading;
+        const char* body;
+    } pages[] = {
+        {"User Manual", "Thank you for choosing this product. This manual explains how to connect it, how to "
+                        "set it up in ARVELO and how to look after it."},
+        {"Getting started", "1. Charge the device fully before its first use.\n2. Plug the receiver or the cable "
+                            "into a USB port of the computer.\n3. Start ARVELO: the device appears on the home page "
+                            "once it is connected.\n4. Click its card to open its settings."},
+        {"Care and safety", "Keep the device dry and away from heat. Listen at a moderate volume. Use only the "
+                            "supplied cable for charging. Update the firmware from the Upgrade page when a new "
+                            "version is offered."},
+    };
+    QPainter p(&pdf);
+    const QRect page(0, 0, pdf.width(), pdf.height());
+    for (size_t i = 0; i < std::size(pages); ++i) {
+        if (i > 0)
+            pdf.newPage();
+        p.fillRect(QRect(0, 0, page.width(), page.height() / 8), kAccent);
+        QFont font = p.font();
+        font.setPointSize(18);
+        font.setBold(true);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        const QRect inner = page.adjusted(page.width() / 12, page.height() / 6, -page.width() / 12, -page.height() / 12);
+        p.drawText(inner.adjusted(0, 0, 0, -inner.height() * 4 / 5), Qt::AlignLeft | Qt::AlignVCenter,
+                   i == 0 ? displayName : QString::fromLatin1(pages[i].heading));
+        font.setPointSize(11);
+        font.setBold(false);
+        p.setFont(font);
+        const QString text = (i == 0 ? QString::fromLatin1(pages[i].heading) + QStringLiteral("\n\n") : QString()) +
+                             QString::fromLatin1(pages[i].body);
+        p.drawText(inner.adjusted(0, inner.height() / 5, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        p.drawText(page.adjusted(0, 0, -page.width() / 12, -page.height() / 30), Qt::AlignRight | Qt::AlignBottom,
+                   QString::number(i + 1));
+    }
+    p.end();
+    return bytes;
+}
 
 bool Publish(const QString& descriptorDir, const QString& root, const QString& sevenZip, QString* error)
 {
@@ -366,9 +544,16 @@ bool Publish(const QString& descriptorDir, const QString& root, const QString& s
             return false;
     }
     QDir(root + QStringLiteral("/staging")).removeRecursively();
-    // The program's own version: no update is offered.
-    return WriteFile(root + QStringLiteral("/version.xml"), "<?xml version=\"1.0\"?>\n<Version MainVer=\"1.0.0\"/>\n")
-           || Fail(error, QStringLiteral("cannot write the version answer"));
+    // The program's own version, with the installer of that version: no update is offered, and a
+    // check says so.
+    const QString version = ProgramVersion(descriptorDir);
+    const QByteArray installer = "simulated installer " + version.toUtf8() + "\n";
+    const QString installerName = QStringLiteral("installer/ARVELO_") + version + QStringLiteral(".exe");
+    if (!WriteFile(root + QLatin1Char('/') + installerName, installer))
+        return Fail(error, QStringLiteral("cannot write the installer"));
+    const QByteArray answer = "<?xml version=\"1.0\"?>\n<Version MainVer=\"" + version.toUtf8() + "\" InstallerExeMd5=\"" +
+                              Md5(installer).toLatin1() + "\" InstallerExeUrl=\"${BASE}" + installerName.toUtf8() + "\"/>\n";
+    return WriteFile(root + QStringLiteral("/version.xml"), answer) || Fail(error, QStringLiteral("cannot write the version answer"));
 }
 
 } // namespace simresources

@@ -8,6 +8,7 @@
 #include "device/ConstantTables.h"
 
 #include <QCryptographicHash>
+#include <QLabel>
 #include <QPdfDocument>
 #include <QPdfView>
 #include <QPointer>
@@ -100,26 +101,27 @@ private slots:
         QTest::addColumn<QByteArray>("storedPdf");   // "<missing>" when none
         QTest::addColumn<QByteArray>("storedTag");
         QTest::addColumn<int>("pages");              // shown
+        QTest::addColumn<bool>("lineShown");         // the "could not be loaded" line over the pane
         const QByteArray oldPdf = MakePdf(1, "old");
         const QByteArray newPdf = MakePdf(2, "new");
         QTest::newRow("equal tag: HEAD only") << oldPdf << QByteArray("server") << newPdf << QByteArray() << 0 << 0
-                                              << oldPdf << Tag(newPdf) << 1;
+                                              << oldPdf << Tag(newPdf) << 1 << false;
         QTest::newRow("no tag from the server: no GET") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray("-")
-                                                        << 0 << 0 << oldPdf << QByteArray("\"old\"") << 1;
+                                                        << 0 << 0 << oldPdf << QByteArray("\"old\"") << 1 << false;
         QTest::newRow("no cache, failed HEAD: GET") << QByteArray() << QByteArray() << newPdf << QByteArray() << 500
-                                                    << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0;
+                                                    << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0 << true;
         QTest::newRow("cache, failed HEAD: no GET") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray() << 500
-                                                    << 0 << oldPdf << QByteArray("\"old\"") << 1;
+                                                    << 0 << oldPdf << QByteArray("\"old\"") << 1 << false;
         QTest::newRow("no cache: GET and store") << QByteArray() << QByteArray() << newPdf << QByteArray() << 0 << 1
-                                                 << newPdf << Tag(newPdf) << 2;
+                                                 << newPdf << Tag(newPdf) << 2 << false;
         QTest::newRow("new tag: replaced whole") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray() << 0 << 1
-                                                 << newPdf << Tag(newPdf) << 2;
+                                                 << newPdf << Tag(newPdf) << 2 << false;
         QTest::newRow("weak prefix differs") << oldPdf << QByteArray("W/\"abc\"") << newPdf << QByteArray("\"abc\"") << 0
-                                             << 1 << newPdf << QByteArray("\"abc\"") << 2;
+                                             << 1 << newPdf << QByteArray("\"abc\"") << 2 << false;
         QTest::newRow("empty body stores nothing") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0
-                                                   << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0;
+                                                   << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0 << true;
         QTest::newRow("empty body keeps the cache") << oldPdf << QByteArray("\"old\"") << QByteArray() << QByteArray()
-                                                    << 0 << 1 << oldPdf << QByteArray("\"old\"") << 1;
+                                                    << 0 << 1 << oldPdf << QByteArray("\"old\"") << 1 << false;
     }
     void headThenGetByTag()
     {
@@ -151,6 +153,9 @@ private slots:
             storedTag += "\n"; // an untouched tag file keeps what it held
         QCOMPARE(ReadAll(view->EtagPath()), storedTag);
         QTEST(view->Document()->pageCount(), "pages");
+        QTEST(!view->UnavailableLine()->isHidden(), "lineShown");
+        if (!view->UnavailableLine()->isHidden())
+            QVERIFY(view->UnavailableLine()->text().contains("could not be loaded"));
     }
 
     // The tag follows only a stored PDF: a PDF that cannot be written leaves the old tag.
@@ -165,6 +170,7 @@ private slots:
         QCOMPARE(Count("GET"), 1);
         QCOMPARE(ReadAll(view->EtagPath()), QByteArray("\"old\""));
         QCOMPARE(view->Document()->pageCount(), 0);
+        QVERIFY(!view->UnavailableLine()->isHidden());
     }
 
     void twoPagePdfRendersBothPages()

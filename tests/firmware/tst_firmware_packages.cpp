@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -264,6 +265,53 @@ private slots:
         QVERIFY(answers.Asked()[0].text.size() > QString("Failed to check for firmware updates:").size());
         QCOMPARE(centre.CheckBusy(false), 0);
         QCOMPARE(centre.GetFirmwareInfo(kDongleDisk)->GetDownloadState(), 0);
+    }
+
+    // A failed check tells why in a few words; the network layer's text stays in the log.
+    void checkFailureSaysWhy_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("server error") << 500 << "The update server cannot answer at the moment. Please try again later.";
+        QTest::newRow("unavailable") << 503 << "The update server cannot answer at the moment. Please try again later.";
+        QTest::newRow("nothing for the device") << 404 << "No firmware information is available for this device.";
+        QTest::newRow("refused") << 403 << "The update server refused the request.";
+    }
+    void checkFailureSaysWhy()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        Behaviour b;
+        b.status = status;
+        m_server->SetBehaviour("device_firmware", b);
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QCOMPARE(answers.Asked()[0].text, "Failed to check for firmware updates:" + reason);
+        QVERIFY(LogCapture::Contains("Firmware check for dongledisk failed: "));
+    }
+
+    void checkFailureReasonOfNetworkErrors_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("reason");
+        const QString unreachable = "The update server cannot be reached. Please check the network connection.";
+        QTest::newRow("refused connection") << int(QNetworkReply::ConnectionRefusedError) << unreachable;
+        QTest::newRow("unknown host") << int(QNetworkReply::HostNotFoundError) << unreachable;
+        QTest::newRow("time-out") << int(QNetworkReply::TimeoutError) << unreachable;
+        QTest::newRow("closed") << int(QNetworkReply::RemoteHostClosedError) << unreachable;
+        QTest::newRow("proxy") << int(QNetworkReply::ProxyConnectionRefusedError) << unreachable;
+        QTest::newRow("tls") << int(QNetworkReply::SslHandshakeFailedError)
+                             << "The identity of the update server could not be verified.";
+        QTest::newRow("cancelled") << int(QNetworkReply::OperationCanceledError) << "The check was interrupted.";
+        QTest::newRow("gone") << int(QNetworkReply::ContentGoneError) << "No firmware information is available for this device.";
+        QTest::newRow("protocol") << int(QNetworkReply::ProtocolFailure) << "The update server refused the request.";
+    }
+    void checkFailureReasonOfNetworkErrors()
+    {
+        QFETCH(int, error);
+        QTEST(UpgradeCenter::CheckFailureReason(error), "reason");
     }
 
     void downloadFails_data()

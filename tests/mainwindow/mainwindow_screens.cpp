@@ -3,8 +3,11 @@
 // serves the simulated devices' resource packages, so the cards show their pictures.
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
+#include "app/ManualView.h"
 #include "app/DeviceItemView.h"
 #include "app/ProcessPaths.h"
+#include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
@@ -13,21 +16,29 @@
 #include "JMSDK/MouseLibrary.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/PairItem.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
+#include "FirmwareUpgrade/UpgradeTables.h"
 #include "MakerServer.h"
 #include "SimResources.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/IconTipButton.h"
+#include "widgets/TipButton.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QPdfDocument>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStackedLayout>
+#include <QTableView>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -84,6 +95,169 @@ void Save(QWidget* w, const QString& name)
         ++g_failures;
     }
 }
+
+// Every box the program asked, in order (the hook answers each with its first button).
+QList<ModalQuestion> g_asked;
+
+bool Fail(const char* what, const QString& id)
+{
+    qWarning("%s: %s", qPrintable(id), what);
+    ++g_failures;
+    return false;
+}
+
+bool AskedStartingWith(const QString& text, qsizetype from)
+{
+    for (qsizetype i = from; i < g_asked.size(); ++i)
+        if (g_asked[i].text.startsWith(text))
+            return true;
+    return false;
+}
+
+// The view's "User Manual" button opens the model's manual from the stand-in server.
+bool ManualOpens(QWidget* view, const QString& id)
+{
+    QPushButton* button = nullptr;
+    for (QPushButton* b : view->findChildren<QPushButton*>()) {
+        const auto* tip = qobject_cast<TipButton*>(b);
+        if ((tip ? tip->FullText() : b->text()) == QLatin1String("User Manual"))
+            button = b;
+    }
+    if (!button)
+        return Fail("no User Manual button", id);
+    button->click();
+    ManualView* manual = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<ManualView*>(w); m && m->isVisible())
+                manual = m;
+        return manual && manual->Document()->pageCount() > 0;
+    }, 15000);
+    if (!shown) {
+        delete manual;
+        return Fail("the User Manual button showed no manual", id);
+    }
+    Settle(500); // pages are drawn off the user-interface thread
+    Save(manual, "manual_" + id);
+    delete manual;
+    return true;
+}
+
+// "Software Update" with the newest version installed says so with the latest-version box.
+bool SoftwareUpdateSaysLatest(ARVELOConnect* window)
+{
+    const qsizetype asked = g_asked.size();
+    window->Settings()->CheckUpdateButton()->click();
+    const auto latest = [&] {
+        for (qsizetype i = asked; i < g_asked.size(); ++i)
+            if (g_asked[i].box == ModalQuestion::Box::LatestVersion)
+                return true;
+        return false;
+    };
+    if (!QTest::qWaitFor(latest, 15000))
+        return Fail("Software Update showed no latest-version box", QStringLiteral("settings"));
+    return true;
+}
+
+// The cell widget of a table row holding the named child.
+template <typename T>
+T* CellChild(QTableView* table, int row, int column, const char* name)
+{
+    QWidget* cell = table->indexWidget(table->model()->index(row, column));
+    return cell ? cell->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+// The headset with its dock, behind its receiver, must be upgraded before its view opens. The
+// user does it as the card says: check, download, upgrade with progress to "Update complete";
+// the headset restarts with the new version and its card opens again. Then a pairing.
+bool UpgradeTheDock(ARVELOConnect* window)
+{
+    const QString id = QStringLiteral("corvithdock");
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    int index = -1;
+    for (int i = 0; i < mgr->GetDeviceCount(); ++i)
+        if (mgr->GetDevice(i)->id == id && mgr->IsDeviceConnected(i))
+            index = i;
+    if (index < 0)
+        return Fail("not connected", id);
+    if (!DeviceCardLinks::Instance()->IsUpgradeRequired(index))
+        return Fail("the card does not ask for the upgrade its expected version requires", id);
+    Save(window, "main_home_upgrade_required");
+
+    // The pause after the headset's image is shortened; the rest runs as shipped.
+    UpgradeItem_JL_backup::SetDevicePauseMs(300);
+    emit window->DeviceList()->showUpgrade();
+    auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage());
+    if (!centre || !QTest::qWaitFor([&] { return window->PageStack()->currentWidget() == centre; }, 5000))
+        return Fail("the upgrade page did not open", id);
+    int row = -1;
+    const auto& items = centre->UpgradeModel()->Items();
+    for (size_t r = 0; r < items.size(); ++r)
+        if (items[r]->GetDeviceIndex() == index && items[r]->IsShown())
+            row = static_cast<int>(r);
+    if (row < 0)
+        return Fail("no upgrade row shown", id);
+    UpgradeItem* item = items[static_cast<size_t>(row)].get();
+    const std::shared_ptr<DeviceFirmwareInfo> info = centre->GetFirmwareInfo(index);
+    auto* check = CellChild<QPushButton>(centre->UpgradeTable(), row, 4, "checkButton");
+    auto* upgrade = CellChild<QPushButton>(centre->UpgradeTable(), row, 4, "upgradeButton");
+    if (!check || !upgrade || !info)
+        return Fail("the upgrade row has no buttons", id);
+
+    // Check Update, then "Download now": the package arrives, verified and unpacked.
+    qsizetype asked = g_asked.size();
+    check->click();
+    if (!QTest::qWaitFor([&] { return info->GetPackageState() == 2 && info->GetDownloadState() == 0; }, 30000))
+        return Fail("check and download did not bring the package", id);
+    if (!AskedStartingWith(QStringLiteral("Check finished"), asked) || AskedStartingWith(QStringLiteral("Failed"), asked))
+        return Fail("the check did not finish with its box", id);
+    Settle(300);
+    Save(window, "main_upgrade_package");
+
+    // Start Upgrade: progress on the row, then "Update complete".
+    if (!QTest::qWaitFor([&] { return upgrade->isVisible() && upgrade->isEnabled(); }, 5000))
+        return Fail("the upgrade button is not offered", id);
+    QList<int> progress;
+    const QMetaObject::Connection watch = QObject::connect(item, &UpgradeItem::dataChanged, [&] {
+        if (item->GetState() == 2 && item->GetProgress() > 0 && (progress.isEmpty() || progress.last() != item->GetProgress()))
+            progress << item->GetProgress();
+        if (progress.size() == 3)
+            Save(window, "main_upgrade_progress");
+    });
+    asked = g_asked.size();
+    upgrade->click();
+    const bool ended = QTest::qWaitFor([&] { return item->GetState() == 4 || item->GetState() == 3; }, 90000);
+    QObject::disconnect(watch);
+    if (!ended || item->GetState() != 4)
+        return Fail("the upgrade did not end in success", id);
+    if (!AskedStartingWith(QStringLiteral("Update complete,"), asked) || AskedStartingWith(QStringLiteral("Upgrade failed"), asked))
+        return Fail("no \"Update complete\" box", id);
+    if (progress.size() < 2)
+        return Fail("no progress was shown", id);
+    Save(window, "main_upgrade_done");
+
+    // Restarted with the new version: the card no longer asks for the upgrade.
+    if (!QTest::qWaitFor([&] { return mgr->IsDeviceConnected(index) && !DeviceCardLinks::Instance()->IsUpgradeRequired(index); },
+                         20000))
+        return Fail("the headset did not come back with the new version", id);
+
+    // Start Pairing: the instructions, then "Pairing success!".
+    int pairRow = -1;
+    const auto& pairs = centre->PairModel()->Items();
+    for (size_t r = 0; r < pairs.size(); ++r)
+        if (pairs[r]->GetDeviceIndex() == index)
+            pairRow = static_cast<int>(r);
+    auto* pair = pairRow < 0 ? nullptr : CellChild<QPushButton>(centre->PairTable(), pairRow, 3, "pairButton");
+    if (!pair)
+        return Fail("no pairing row", id);
+    asked = g_asked.size();
+    pair->click();
+    if (!QTest::qWaitFor([&] { return AskedStartingWith(QStringLiteral("Pairing success!"), asked); }, 20000))
+        return Fail("the pairing did not succeed", id);
+    emit centre->hideSelf();
+    Settle(300);
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,6 +267,7 @@ int main(int argc, char** argv)
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
     QDir().mkpath(g_out);
     testenv::InitPathsInSandbox();
+    LoadProgramSettings();
     const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
     if (programDir.isEmpty()) {
         qWarning("ARVELO_PROGRAM_DIR is not set");
@@ -123,7 +298,10 @@ int main(int argc, char** argv)
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
     SettingView::SetCheckIntervalsMs(3600000, 3600000);
     // The start-up checks may ask about resource packages: every box is answered.
-    SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+    SetModalAnswerHook([](const ModalQuestion& q) {
+        g_asked.append(q);
+        return std::optional<ModalAnswer>(ModalAnswer{2, {}});
+    });
     if (!InstallSimulatedDevices())
         return 1;
     LoadLanguage(1, 1);
@@ -154,6 +332,7 @@ int main(int argc, char** argv)
     emit window->DeviceList()->showSettings();
     Settle(300);
     Save(window, "main_settings");
+    SoftwareUpdateSaysLatest(window);
     LoadLanguage(0, 0);
     Settle(300);
     Save(window, "main_settings_zh");
@@ -162,6 +341,7 @@ int main(int argc, char** argv)
     Save(window, "main_home_tiles_zh");
     LoadLanguage(1, 1);
     Settle(300);
+    UpgradeTheDock(window);
 
     // Every device's settings view, opened as a click on its card opens it; a keyboard's card
     // opens none. The view must come at the first try, without the connect dialog's retries.
@@ -194,6 +374,7 @@ int main(int argc, char** argv)
         // The view reads its values from the device's driver.
         Settle(1200);
         Save(window, "view_" + id);
+        ManualOpens(view, id);
         delete view;
         Settle(300);
     }

@@ -17,6 +17,7 @@
 #include "platform/SessionEvents.h"
 #include "widgets/ModalAnswerHook.h"
 #include "audio/AudioDriver.h"
+#include "device/ConstantTables.h"
 
 #include "home/HomeFixture.h"
 #include "support/MissingTextRecorder.h"
@@ -128,6 +129,25 @@ private slots:
         const StartOptions o = ParseStartOptions(static_cast<int>(argv.size()), argv.data());
         QCOMPARE(o.debug, F<bool>("debug"));
         QCOMPARE(o.startHidden, F<bool>("hidden"));
+    }
+
+    // The settings file names the manual and shop addresses; without them the built-in ones hold.
+    void programSettingsNameTheAddresses()
+    {
+        const QString manual = g_manualBaseUrl;
+        const QUrl shop = g_shopUrl;
+        g_settings->setValue("ManualBaseUrl", "http://127.0.0.1:9/manual/");
+        g_settings->setValue("ShopUrl", "http://127.0.0.1:9/shop");
+        LoadProgramSettings();
+        QCOMPARE(g_manualBaseUrl, QString("http://127.0.0.1:9/manual/"));
+        QCOMPARE(g_shopUrl, QUrl("http://127.0.0.1:9/shop"));
+        g_settings->remove("ManualBaseUrl");
+        g_settings->remove("ShopUrl");
+        LoadProgramSettings();
+        QVERIFY(g_manualBaseUrl.startsWith("https://") && g_manualBaseUrl.endsWith("/manual/"));
+        QVERIFY(g_shopUrl.scheme() == "https");
+        g_manualBaseUrl = manual;
+        g_shopUrl = shop;
     }
 
     void shutdownOrderAndInstallerRule_data()

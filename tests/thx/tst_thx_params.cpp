@@ -6,6 +6,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "audio/AudioDriver_Thx.h"
 #include "audio/AudioDriver_ThxMgr.h"
+#include "support/ScriptedNotifier.h"
 
 #include <QTest>
 
@@ -429,6 +430,39 @@ private slots:
         hub->SetValue(143, true);
         QCOMPARE(m_service->SetIds(), Ids({"upmix_enabled"}));
         QCOMPARE(ui.received.last(), QVariant(false));
+    }
+
+    // A change the service refuses: the control shows what is in force and the user is told, once
+    // until the notice is closed; a refused profile value is only logged.
+    void refusedChangeIsTold_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("switch") << 143 << QVariant(true);
+        QTest::newRow("level") << 171 << QVariant(0.3f);
+    }
+    void refusedChangeIsTold()
+    {
+        QFETCH(int, id);
+        QFETCH(QVariant, value);
+        ParamSynCenter* hub = Connected(0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // what connecting told goes elsewhere
+        ScriptedNotifier notifier;
+        m_service->SetFailSet(true);
+        hub->LoadConfig(QJsonObject{{"Mic_voice_gate_enabled", true}});
+        QVERIFY(notifier.Told().isEmpty());
+        hub->SetValue(id, value);
+        hub->SetValue(id, value);
+        QCOMPARE(notifier.Delivered().size(), 0); // after the handler has returned
+        QCOMPARE(notifier.Told().size(), 1);
+        QCOMPARE(notifier.Told()[0].text,
+                 QString("The THX audio service did not accept the change, so the setting keeps its previous value."));
+        // Closed: the next refusal is told again.
+        hub->SetValue(id, value);
+        QCOMPARE(notifier.Told().size(), 2);
+        m_service->SetFailSet(false);
+        hub->SetValue(id, value);
+        QCOMPARE(notifier.Told().size(), 2);
     }
 
     void profileLoad()
