@@ -8,6 +8,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
+#include "device/PackageDigests.h"
 #include "device/UserNotifier.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ struct DeviceMgr::DriverInstallJob {
     QString modelKey;
     QString packageFolder;
     QString installerPath;
+    QString listMd5; // the file list's digest recorded at download; empty when none was
     // The thread's own list: the record's list may be replaced meanwhile, the entries are shared.
     std::vector<std::shared_ptr<DriverInfo>> drivers;
 };
@@ -46,6 +48,8 @@ std::atomic<int> g_installerFinishMs{600000};
 std::atomic<int> g_shutdownJoinMs{10000};
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
+// The installer's "package damaged" exit code (-7) as this system reports it.
+constexpr int kInstallerPackageDamaged = 256 - 7;
 
 using platform::CheckPackageFiles;
 using platform::PackageCheck;
@@ -172,6 +176,7 @@ bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
         }
     }
 
+    rec->checkedListMd5 = ok ? check.listMd5 : QString();
     rec->installedResourceVersion = ok ? version : 0;
     rec->resourceComplete = ok && rec->resource_version == version;
     return rec->resourceComplete;
@@ -234,6 +239,7 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
     job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
     job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
     job.drivers = rec->drivers;
+    job.listMd5 = RecordedListMd5(rec->id);
     return job;
 }
 
@@ -308,15 +314,20 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         if (!QFileInfo::exists(job.installerPath))
             LOG(WARNING) << "File not exist: " << job.installerPath;
         // The package is checked again right before the elevated run: a package that no longer
-        // matches its file list is never handed to the installer.
-        const QString unfit = PackageUnfitForInstall(job.packageFolder, job.modelKey);
-        if (!unfit.isEmpty()) {
+        // matches its file list, or whose list is not the one recorded at download, is never
+        // handed to the installer. The installer checks its own copy against the digest again.
+        QString unfit = job.listMd5.isEmpty() ? QStringLiteral("no file list digest recorded at download")
+                                              : PackageUnfitForInstall(job.packageFolder, job.modelKey);
+        if (unfit.isEmpty() && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml")) != job.listMd5)
+            unfit = QStringLiteral("the file list differs from the downloaded one");
+        bool damaged = !unfit.isEmpty();
+        if (damaged) {
             LOG(WARNING) << "Resource package of " << job.modelKey << " failed verification, installer not started: "
                          << unfit;
         } else {
             platform::ProcessRequest request;
             request.program = job.installerPath;
-            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey};
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey, QStringLiteral("-md5"), job.listMd5};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
             request.finishTimeoutMs = g_installerFinishMs.load();
@@ -325,10 +336,16 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             if (result.outcome == platform::ProcessOutcome::Finished
                 || result.outcome == platform::ProcessOutcome::Crashed) {
                 LOG(INFO) << "Finished ShellExecuteEx exit code : " << result.exitCode;
+                damaged = result.outcome == platform::ProcessOutcome::Finished
+                          && result.exitCode == kInstallerPackageDamaged;
+                if (damaged)
+                    LOG(WARNING) << "Resource package of " << job.modelKey << " refused by the installer";
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
             }
         }
+        if (damaged)
+            emit driverPackageDamaged(i, job.manual);
     }
 
     bool failed = false;
@@ -403,6 +420,38 @@ void DeviceMgr::OnDriverInstallSucess()
               tr("Latest drivers successfully installed! To ensure all features function properly, "
                  "please replug your device, or restart your computer."),
               tr("Got it"), QString(), 0, 1});
+}
+
+void DeviceMgr::OnDriverPackageDamaged(int deviceIndex, bool manual)
+{
+    if (!IsValidIndex(deviceIndex) || m_shutDown)
+        return;
+    const auto rec = m_devices[deviceIndex];
+    if (m_packagesDownloadedAgain.contains(deviceIndex)) {
+        LOG(WARNING) << "Resource package of " << rec->id << " damaged again, not downloaded once more in this run";
+        return;
+    }
+    m_packagesDownloadedAgain.insert(deviceIndex);
+    LOG(WARNING) << "Resource package of " << rec->id << " damaged, downloading it again";
+    // Marked damaged: the card shows the download as for a missing package.
+    rec->resourceComplete = false;
+    rec->resourceState = kResourceIdle;
+    m_installAfterDownload.insert(deviceIndex, manual);
+    EnqueueResourceDownload(deviceIndex);
+}
+
+void DeviceMgr::OnRedownloadedPackageState(int deviceIndex)
+{
+    if (!m_installAfterDownload.contains(deviceIndex))
+        return;
+    const auto rec = m_devices[deviceIndex];
+    if (rec->resourceState == kResourceFailed) {
+        m_installAfterDownload.remove(deviceIndex);
+        LOG(WARNING) << "Resource package of " << rec->id << " could not be downloaded again";
+    } else if (rec->resourceState == kResourceDone && rec->resourceComplete) {
+        const bool manual = m_installAfterDownload.take(deviceIndex);
+        StartDriverInstall(deviceIndex, manual);
+    }
 }
 
 void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
