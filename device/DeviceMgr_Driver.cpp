@@ -448,9 +448,9 @@ void DeviceMgr::OnRedownloadedPackageState(int deviceIndex)
     if (rec->resourceState == kResourceFailed) {
         m_installAfterDownload.remove(deviceIndex);
         LOG(WARNING) << "Resource package of " << rec->id << " could not be downloaded again";
-    } else if (rec->resourceState == kResourceDone && rec->resourceComplete) {
-        const bool manual = m_installAfterDownload.take(deviceIndex);
-        StartDriverInstall(deviceIndex, manual);
+    } else if (rec->resourceState == kResourceDone && rec->resourceComplete && !rec->driverThreadRunning) {
+        // The thread that found the damage may still be ending: then its finish handler starts it.
+        StartDriverInstall(deviceIndex, m_installAfterDownload.take(deviceIndex));
     }
 }
 
@@ -461,4 +461,7 @@ void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
     const auto rec = m_devices[deviceIndex];
     if (rec->driverThread.joinable())
         rec->driverThread.join();
+    // A package downloaded again while this thread was ending is installed now.
+    if (m_installAfterDownload.contains(deviceIndex) && rec->resourceComplete && rec->resourceState == kResourceDone)
+        StartDriverInstall(deviceIndex, m_installAfterDownload.take(deviceIndex));
 }
