@@ -587,7 +587,7 @@ private slots:
             QCOMPARE(runs.first().exitCode, 256 - 7); // the installer's own check refused it
         CheckInstallerRequest(runs.last().request, "drva"); // with the digest of the fresh list
         QCOMPARE(StoreOriginalNames(), QStringList{"drva.inf"});
-        QCOMPARE(Boxes(), QStringList{"Notice"});
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), QStringList{"Notice"}, kWaitMs); // told from the event loop
         const QStringList warnings = LogCapture::Lines(el::Level::Warning);
         QVERIFY(warnings.contains("Resource package of drva damaged, downloading it again"));
         if (change != "installer") {
