@@ -2,6 +2,7 @@
 
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/DriverStore.h"
+#include "Calvenor/PackageStaging.h"
 #include "app/Log.h"
 #include "platform/DataRoot.h"
 #include "platform/ProcessRunner.h"
@@ -34,6 +35,35 @@ QString InstallerPath(const DeviceDriverInfo& record)
     if (!QFileInfo::exists(path))
         LOG(WARNING) << "File not exist: " << path;
     return path;
+}
+
+// Installs from the package under g_deviceResourceDir, whose driver list is read again from there.
+int InstallFromVerifiedCopy(const DeviceDriverInfo& shared)
+{
+    DeviceDriverInfo record;
+    record.id = shared.id;
+    platform::PackageExtraInfo info;
+    if (!platform::ReadExtraInfo(g_deviceResourceDir + record.id + "/extrainfo.json", info)) {
+        LOG(WARNING) << "Resource package of " << record.id
+                     << " failed verification, nothing installed: extrainfo.json is not listed";
+        return kExitPackageDamaged;
+    }
+    if (info.hasInstaller)
+        record.driver_installer = info.driverInstaller;
+    for (const DriverInfo& driver : info.drivers)
+        record.drivers.append(std::make_shared<DriverInfo>(driver));
+
+    if (!record.driver_installer.isEmpty()) {
+        const QString installer = InstallerPath(record);
+        if (!installer.isEmpty()) {
+            RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
+            RunVendorInstaller(installer, QString::fromLatin1(kInstallParams), InstallerPhase::Installation);
+        }
+        return kExitNormal;
+    }
+    for (const auto& driver : record.drivers)
+        InstallDriver(record.id, *driver);
+    return kExitNormal;
 }
 
 void RemoveUserDataFolder()
@@ -121,7 +151,7 @@ bool RemoveAllDrivers(const DeviceDriverList& list)
     return true;
 }
 
-int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId)
+int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, const QString& listMd5)
 {
     if (deviceId.isEmpty()) {
         LOG(WARNING) << "Install param error: " << deviceId;
@@ -139,24 +169,20 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId)
         return kExitUnknownDeviceId;
     }
     LOG(INFO) << "Start install device id: " << deviceId;
-    // Run with full rights: what the package holds is checked here, not taken on the caller's word.
-    const QString unfit = platform::PackageUnfitForInstall(g_deviceResourceDir + record->id + "/", record->id);
-    if (!unfit.isEmpty()) {
-        LOG(WARNING) << "Resource package of " << deviceId << " failed verification, nothing installed: " << unfit;
+    // Run with full rights: the package folder may be writable by other users, so the package is
+    // copied where only this process can write, the copy is checked against the file list digest
+    // the caller recorded at download, and only the copy is installed from.
+    StagedPackage staged;
+    if (!staged.Stage(g_deviceResourceDir + record->id + "/", record->id, listMd5)) {
+        LOG(WARNING) << "Resource package of " << deviceId << " failed verification, nothing installed: "
+                     << staged.Error();
         return kExitPackageDamaged;
     }
-
-    if (!record->driver_installer.isEmpty()) {
-        const QString installer = InstallerPath(*record);
-        if (!installer.isEmpty()) {
-            RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
-            RunVendorInstaller(installer, QString::fromLatin1(kInstallParams), InstallerPhase::Installation);
-        }
-        return kExitNormal;
-    }
-    for (const auto& driver : record->drivers)
-        InstallDriver(record->id, *driver);
-    return kExitNormal;
+    const QString sharedResourceDir = g_deviceResourceDir;
+    g_deviceResourceDir = staged.ResourceDir();
+    const int result = InstallFromVerifiedCopy(*record);
+    g_deviceResourceDir = sharedResourceDir;
+    return result;
 }
 
 int RunDriverInstaller(const QStringList& args)
@@ -179,7 +205,11 @@ int RunDriverInstaller(const QStringList& args)
         if (!RemoveAllDrivers(list))
             return kExitServiceStopFailed;
     }
+    // Without a recorded digest nothing shows that the package is the downloaded one: the
+    // installation flow then refuses the package after its argument checks.
     if (args.size() == 2 && args.at(0) == QLatin1String("-install"))
-        return InstallDeviceDrivers(list, args.at(1));
+        return InstallDeviceDrivers(list, args.at(1), QString());
+    if (args.size() == 4 && args.at(0) == QLatin1String("-install") && args.at(2) == QLatin1String(kDigestOption))
+        return InstallDeviceDrivers(list, args.at(1), args.at(3));
     return result;
 }

@@ -12,8 +12,12 @@ enum CalvenorExitCode {
     kExitServiceStopFailed = -4,
     kExitEmptyDeviceId = -5,
     kExitUnknownDeviceId = -6,
-    kExitPackageDamaged = -7, // the package does not match its file list: nothing installed
+    kExitPackageDamaged = -7, // the package does not match its file list or digest: nothing installed
 };
+
+// "-install <id> -md5 <digest>": the digest is the MD5 of the package's filelist.xml as the
+// caller recorded it when the package was downloaded.
+inline constexpr char kDigestOption[] = "-md5";
 
 enum class InstallerPhase { Removal, Installation };
 
@@ -27,8 +31,9 @@ void RunVendorInstaller(const QString& installerPath, const QString& parameters,
 // folder. False when the audio service did not stop (nothing else is done then).
 bool RemoveAllDrivers(const DeviceDriverList& list);
 
-// Installs the drivers of the device `deviceId`; returns the run's exit code.
-int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId);
+// Installs the drivers of the device `deviceId` from a checked copy of its package whose file
+// list has the MD5 `listMd5`; returns the run's exit code.
+int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, const QString& listMd5);
 
 // The per-user data folder may be removed: absolute, not the root, ending in "/ARVELO".
 bool IsRemovableUserDataFolder(const QString& folder);

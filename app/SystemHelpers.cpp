@@ -145,9 +145,9 @@ bool IsUacPromptRequired()
         return false;
     if (!platform::OsSupportsElevationPrompt())
         return false;
-    const quint32 lua = platform::ReadElevationPolicyValue(QStringLiteral("EnableLUA"));
-    const quint32 consent = platform::ReadElevationPolicyValue(QStringLiteral("ConsentPromptBehaviorAdmin"));
-    return lua != 0 && consent != 0;
+    // Without full rights every elevation can show polkit's password dialog, unless polkit
+    // itself says this process is authorised without one.
+    return !platform::ElevationAuthorizedWithoutPrompt();
 }
 
 int RunMainWindow(QWidget* window, const std::function<void()>& shutdown)

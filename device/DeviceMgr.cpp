@@ -139,6 +139,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder)
     connect(this, &DeviceMgr::driverInstallThreadFinished, this, &DeviceMgr::OnDriverInstallThreadFinished,
             Qt::QueuedConnection);
     connect(this, &DeviceMgr::deviceConnectedChanged, this, &DeviceMgr::OnDeviceConnectedChanged);
+    connect(this, &DeviceMgr::driverPackageDamaged, this, &DeviceMgr::OnDriverPackageDamaged, Qt::QueuedConnection);
 
     CreateResourceDownloader();
 }

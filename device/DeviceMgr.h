@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QThreadPool>
 #include <QUuid>
@@ -42,6 +43,7 @@ public:
         int installedResourceVersion = 0;
         QString resourcePkgUrl;
         QString resourcePkgMd5;
+        QString checkedListMd5; // MD5 of the file list the last complete verification read
         int resourceState = kResourceIdle;
         float resourceProgress = 0.0f;
         int dpi = 0;
@@ -163,6 +165,8 @@ signals:
     void driverInstallStateChanged(int device_index);
     void driverInstallSucess();
     void driverInstallThreadFinished(int device_index);
+    // The package failed the check right before an installation (install thread).
+    void driverPackageDamaged(int device_index, bool manual);
     void ShowMask(bool isShow);
     void CloseDialog();
     void deviceResourceStateChanged(int device_index);
@@ -185,6 +189,9 @@ private:
     void OnDriverInstallStateChanged(int deviceIndex);
     void OnDriverInstallSucess();
     void OnDriverInstallThreadFinished(int deviceIndex);
+    // A damaged package is downloaded again once per run, then the installation runs again.
+    void OnDriverPackageDamaged(int deviceIndex, bool manual);
+    void OnRedownloadedPackageState(int deviceIndex);
     // What one install thread works on, taken on the user-interface thread when it starts.
     struct DriverInstallJob;
     DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
@@ -217,4 +224,6 @@ private:
     std::map<int, std::optional<DeviceConnectState>> m_checkingAtStart;
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
+    QSet<int> m_packagesDownloadedAgain;      // one new download per device and run
+    QMap<int, bool> m_installAfterDownload;   // device -> whether the user asked for the install
 };

@@ -8,6 +8,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
+#include "device/PackageDigests.h"
 #include "device/UserNotifier.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ struct DeviceMgr::DriverInstallJob {
     QString modelKey;
     QString packageFolder;
     QString installerPath;
+    QString listMd5; // the file list's digest recorded at download; empty when none was
     // The thread's own list: the record's list may be replaced meanwhile, the entries are shared.
     std::vector<std::shared_ptr<DriverInfo>> drivers;
 };
@@ -47,6 +49,8 @@ std::atomic<int> g_shutdownJoinMs{10000};
 std::function<void()> g_resourceCheckGate; // set by tests while no check runs
 
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
+// The installer's "package damaged" exit code (-7) as this system reports it.
+constexpr int kInstallerPackageDamaged = 256 - 7;
 
 using platform::CheckPackageFiles;
 using platform::PackageCheck;
@@ -177,6 +181,7 @@ bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
         }
     }
 
+    rec->checkedListMd5 = ok ? check.listMd5 : QString();
     rec->installedResourceVersion = ok ? version : 0;
     rec->resourceComplete = ok && rec->resource_version == version;
     return rec->resourceComplete;
@@ -239,6 +244,7 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
     job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
     job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
     job.drivers = rec->drivers;
+    job.listMd5 = RecordedListMd5(rec->id);
     return job;
 }
 
@@ -313,15 +319,20 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         if (!QFileInfo::exists(job.installerPath))
             LOG(WARNING) << "File not exist: " << job.installerPath;
         // The package is checked again right before the elevated run: a package that no longer
-        // matches its file list is never handed to the installer.
-        const QString unfit = PackageUnfitForInstall(job.packageFolder, job.modelKey);
-        if (!unfit.isEmpty()) {
+        // matches its file list, or whose list is not the one recorded at download, is never
+        // handed to the installer. The installer checks its own copy against the digest again.
+        QString unfit = job.listMd5.isEmpty() ? QStringLiteral("no file list digest recorded at download")
+                                              : PackageUnfitForInstall(job.packageFolder, job.modelKey);
+        if (unfit.isEmpty() && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml")) != job.listMd5)
+            unfit = QStringLiteral("the file list differs from the downloaded one");
+        bool damaged = !unfit.isEmpty();
+        if (damaged) {
             LOG(WARNING) << "Resource package of " << job.modelKey << " failed verification, installer not started: "
                          << unfit;
         } else {
             platform::ProcessRequest request;
             request.program = job.installerPath;
-            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey};
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey, QStringLiteral("-md5"), job.listMd5};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
             request.finishTimeoutMs = g_installerFinishMs.load();
@@ -330,10 +341,16 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             if (result.outcome == platform::ProcessOutcome::Finished
                 || result.outcome == platform::ProcessOutcome::Crashed) {
                 LOG(INFO) << "Finished ShellExecuteEx exit code : " << result.exitCode;
+                damaged = result.outcome == platform::ProcessOutcome::Finished
+                          && result.exitCode == kInstallerPackageDamaged;
+                if (damaged)
+                    LOG(WARNING) << "Resource package of " << job.modelKey << " refused by the installer";
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
             }
         }
+        if (damaged)
+            emit driverPackageDamaged(i, job.manual);
     }
 
     bool failed = false;
@@ -410,6 +427,38 @@ void DeviceMgr::OnDriverInstallSucess()
               tr("Got it"), QString(), 0, 1});
 }
 
+void DeviceMgr::OnDriverPackageDamaged(int deviceIndex, bool manual)
+{
+    if (!IsValidIndex(deviceIndex) || m_shutDown)
+        return;
+    const auto rec = m_devices[deviceIndex];
+    if (m_packagesDownloadedAgain.contains(deviceIndex)) {
+        LOG(WARNING) << "Resource package of " << rec->id << " damaged again, not downloaded once more in this run";
+        return;
+    }
+    m_packagesDownloadedAgain.insert(deviceIndex);
+    LOG(WARNING) << "Resource package of " << rec->id << " damaged, downloading it again";
+    // Marked damaged: the card shows the download as for a missing package.
+    rec->resourceComplete = false;
+    rec->resourceState = kResourceIdle;
+    m_installAfterDownload.insert(deviceIndex, manual);
+    EnqueueResourceDownload(deviceIndex);
+}
+
+void DeviceMgr::OnRedownloadedPackageState(int deviceIndex)
+{
+    if (!m_installAfterDownload.contains(deviceIndex))
+        return;
+    const auto rec = m_devices[deviceIndex];
+    if (rec->resourceState == kResourceFailed) {
+        m_installAfterDownload.remove(deviceIndex);
+        LOG(WARNING) << "Resource package of " << rec->id << " could not be downloaded again";
+    } else if (rec->resourceState == kResourceDone && rec->resourceComplete && !rec->driverThreadRunning) {
+        // The thread that found the damage may still be ending: then its finish handler starts it.
+        StartDriverInstall(deviceIndex, m_installAfterDownload.take(deviceIndex));
+    }
+}
+
 void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
 {
     if (!IsValidIndex(deviceIndex))
@@ -417,4 +466,7 @@ void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
     const auto rec = m_devices[deviceIndex];
     if (rec->driverThread.joinable())
         rec->driverThread.join();
+    // A package downloaded again while this thread was ending is installed now.
+    if (m_installAfterDownload.contains(deviceIndex) && rec->resourceComplete && rec->resourceState == kResourceDone)
+        StartDriverInstall(deviceIndex, m_installAfterDownload.take(deviceIndex));
 }

@@ -8,6 +8,9 @@ void DeviceMgr::CreateResourceDownloader()
     // The relay first, so that listeners of the registry see the state before its reaction runs.
     connect(m_resourceDownloadMgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
             &DeviceMgr::deviceResourceStateChanged);
+    // Before the reaction below, so a package downloaded again after damage is installed as asked.
+    connect(m_resourceDownloadMgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
+            &DeviceMgr::OnRedownloadedPackageState);
     connect(m_resourceDownloadMgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
             &DeviceMgr::OnResourceStateChanged);
 }

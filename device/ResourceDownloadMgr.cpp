@@ -1,4 +1,5 @@
 #include "device/ResourceDownloadMgr.h"
+#include "device/PackageDigests.h"
 
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
@@ -456,7 +457,10 @@ void ResourceDownloadMgr::OnExtractFinished(int deviceIndex, const QString& zipP
         if (!self)
             return;
         if (complete && !stopped) {
-            owner->GetDevice(deviceIndex)->resourceState = kResourceDone;
+            const auto rec = owner->GetDevice(deviceIndex);
+            rec->resourceState = kResourceDone;
+            // The list just checked came from a zip that matched the server's digest.
+            RecordListMd5(rec->id, rec->checkedListMd5);
             QFile::remove(zipPath);
         } else {
             owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;

@@ -20,7 +20,19 @@ QString ProgramDataFolder();
 QString ProgramFolder();
 void SetProgramFolderForTests(const QString& folder);
 
-// Gives every local user full access to `root` and everything below it.
+// The group through which a machine-wide data root is shared between local users.
+inline constexpr char kSharedGroupName[] = "arvelo";
+
+// Shares `root` and everything below it the way this system shares data: writable by its owner
+// and, when the group kSharedGroupName exists, by that group's members (folders set-group-id,
+// so new entries keep the group); readable by everyone, writable by every user never. Entries of
+// other owners and links are left alone. A root inside the user's home is not shared at all.
 void GrantUsersFullAccess(const QString& root);
+
+// Test seam: the group to share through in place of kSharedGroupName (empty restores it).
+void SetSharedGroupForTests(const QString& name);
+
+// `path` itself can be changed by every local user (world-writable without the sticky bit).
+bool IsWritableByAnyUser(const QString& path);
 
 } // namespace platform

@@ -106,8 +106,10 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
         check.error = QStringLiteral("Filelist file opening failed.");
         return check;
     }
+    const QByteArray listBytes = file.readAll();
+    check.listMd5 = QString::fromLatin1(QCryptographicHash::hash(listBytes, QCryptographicHash::Md5).toHex());
     QDomDocument doc;
-    if (!doc.setContent(QString::fromUtf8(file.readAll()))) {
+    if (!doc.setContent(QString::fromUtf8(listBytes))) {
         check.error = QStringLiteral("Filelist parse failed. #1");
         return check;
     }
@@ -160,6 +162,24 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
         }
     }
     return check;
+}
+
+QStringList ListedFileNames(const QByteArray& fileList)
+{
+    QStringList names;
+    QDomDocument doc;
+    if (!doc.setContent(QString::fromUtf8(fileList)) || doc.documentElement().tagName() != QLatin1String("filelist"))
+        return names;
+    const QDomNodeList entries = doc.documentElement().elementsByTagName(QStringLiteral("file"));
+    for (int k = 0; k < entries.size(); ++k) {
+        const QDomElement entry = entries.at(k).toElement();
+        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
+        if (name.isNull() || entry.firstChildElement(QStringLiteral("size")).isNull()
+            || entry.firstChildElement(QStringLiteral("md5")).isNull())
+            continue;
+        names << name.text();
+    }
+    return names;
 }
 
 QString PackageUnfitForInstall(const QString& folder, const QString& modelKey)

@@ -3,6 +3,7 @@
 // the containment of listed names, the extrainfo.json reader and the file-list check.
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 
 namespace platform {
@@ -41,11 +42,16 @@ struct PackageCheck {
     bool modified = false;
     QString firstModified;
     int version = 0;      // meaningful when error is empty
+    QString listMd5;      // lower-case hex MD5 of the file list as it was read; empty when unread
 };
 
 // Reads folder + "filelist.xml" and checks every listed file (name inside the folder, links
 // included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
 PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey);
+
+// The names of the file elements of a file list that carry name, size and md5, in document
+// order; empty when the text is no file list.
+QStringList ListedFileNames(const QByteArray& fileList);
 
 // Why the package may not be handed to the installer; empty when it is intact.
 QString PackageUnfitForInstall(const QString& folder, const QString& modelKey);

@@ -1,5 +1,8 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/ProcessRunner.h"
+
+#include <QCoreApplication>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSysInfo>
@@ -44,14 +47,19 @@ bool IsProcessElevated()
     return geteuid() == 0;
 }
 
-quint32 ReadElevationPolicyValue(const QString& name)
+bool ElevationAuthorizedWithoutPrompt()
 {
-    const PrivilegeOverrides o = Overrides();
-    if (name == QLatin1String("EnableLUA"))
-        return o.enableLua.value_or(0);
-    if (name == QLatin1String("ConsentPromptBehaviorAdmin"))
-        return o.consentPromptBehaviorAdmin.value_or(0);
-    return 0;
+    if (auto v = Overrides().authorizedWithoutPrompt)
+        return *v;
+    ProcessRequest request;
+    request.program = QStringLiteral("pkcheck");
+    request.arguments = {QStringLiteral("--action-id"), QString::fromLatin1(kElevationActionId),
+                         QStringLiteral("--process"), QString::number(QCoreApplication::applicationPid())};
+    request.startTimeoutMs = 5000;
+    request.finishTimeoutMs = 5000;
+    const ProcessResult r = ProcessRunner::Instance().Run(request);
+    // 0: authorised; 1: not authorised; 2: only with authentication; anything else: unknown.
+    return r.Finished() && r.exitCode == 0;
 }
 
 void SetPrivilegeOverrides(const PrivilegeOverrides& o)

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <optional>
 
+
 namespace platform {
 
 // Version numbers of the running system (the kernel's major, minor and patch).
@@ -14,16 +15,20 @@ bool OsSupportsElevationPrompt();
 // The process runs with full rights (effective uid 0).
 bool IsProcessElevated();
 
-// The elevation policy values. This system has no equal, so both read as 0
-// ("no prompt needed") unless a test injects them.
-quint32 ReadElevationPolicyValue(const QString& name);
+// The polkit action an elevated start through pkexec asks for.
+inline constexpr char kElevationActionId[] = "org.freedesktop.policykit.exec";
 
-// Test injection for the privilege and policy answers.
+// True when polkit answers that this process may take the elevation action without any
+// authentication dialog. Asked without user interaction ("pkcheck" through the process runner,
+// no --allow-user-interaction), so the question itself never shows a prompt; any other answer,
+// or no answer within a few seconds, is false.
+bool ElevationAuthorizedWithoutPrompt();
+
+// Test injection for the privilege answers.
 struct PrivilegeOverrides {
     std::optional<bool> elevated;
     std::optional<bool> osSupportsPrompt;
-    std::optional<quint32> enableLua;
-    std::optional<quint32> consentPromptBehaviorAdmin;
+    std::optional<bool> authorizedWithoutPrompt; // unset: polkit is asked
 };
 void SetPrivilegeOverrides(const PrivilegeOverrides& o);
 void ClearPrivilegeOverrides();

@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -128,9 +129,27 @@ public:
         }
     }
 
-    RunResult Run(const QStringList& args, int limitMs = kRunLimitMs)
+    // The file list digests the main program recorded at download, by model key; a package
+    // without one is passed the digest of its list as it is at the run.
+    QMap<QString, QString> digests;
+    bool passDigest = true;
+
+    QString ListDigest(const QString& id) const
+    {
+        QFile f(root + "/deviceresource/" + id + "/filelist.xml");
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+    }
+
+    RunResult Run(QStringList args, int limitMs = kRunLimitMs)
     {
         SealPackages();
+        if (passDigest && args.size() == 2 && args.at(0) == "-install") {
+            const QString digest = digests.value(args.at(1), ListDigest(args.at(1)));
+            if (!digest.isEmpty())
+                args << "-md5" << digest;
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -250,8 +269,13 @@ private slots:
         QCOMPARE(calls.at(0).value("tool").toString(), QString("pnputil"));
         QCOMPARE(Args(calls.at(0)), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
         QCOMPARE(Args(calls.at(1)), QVariantList({"/add-driver", "x64/mic/arv_mic.inf", "/install"}));
-        for (const QJsonObject& c : calls)
-            QCOMPARE(QDir(c.value("cwd").toString()).canonicalPath(), QDir(rig.DriverFolder("devA")).canonicalPath());
+        // Both ran in the installer's own checked copy, which is gone after the run.
+        for (const QJsonObject& c : calls) {
+            const QString cwd = QDir::cleanPath(c.value("cwd").toString());
+            QVERIFY2(cwd.endsWith("/devA/driver") && !cwd.startsWith(rig.root), qPrintable(cwd));
+            QVERIFY(QFileInfo(cwd).absolutePath() != QDir::cleanPath(rig.root + "/deviceresource/devA"));
+            QVERIFY(!QFileInfo::exists(cwd));
+        }
 
         const QString listing = rig.Listing();
         QVERIFY(listing.contains("Original Name:      arv_audio.inf\r\n"));
@@ -275,6 +299,8 @@ private slots:
         QTest::newRow("file changed after listing") << "changed";
         QTest::newRow("no file list") << "unlisted";
         QTest::newRow("empty digest") << "empty digest";
+        QTest::newRow("no recorded digest given") << "no digest";
+        QTest::newRow("re-listed after download") << "relisted";
     }
     void damagedPackageInstallsNothing()
     {
@@ -289,6 +315,14 @@ private slots:
         } else if (damage == "unlisted") {
             QFile::remove(folder + "filelist.xml");
             WriteFile(folder + "filelist.xml", "not a list");
+        } else if (damage == "no digest") {
+            rig.passDigest = false;
+        } else if (damage == "relisted") {
+            // Changed and listed again consistently: only the recorded digest shows it.
+            rig.digests.insert("devA", rig.ListDigest("devA"));
+            WriteFile(rig.DriverFolder("devA") + "x64/arv_audio.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+            QFile::remove(folder + "filelist.xml");
+            rig.SealPackages();
         } else {
             QFile list(folder + "filelist.xml");
             QVERIFY(list.open(QIODevice::ReadOnly));
@@ -316,9 +350,13 @@ private slots:
         QCOMPARE(Args(calls.at(0)), QVariantList({"-quiet", "-uninstall", "-norestart"}));
         QCOMPARE(Args(calls.at(1)), QVariantList({"-quiet", "-norestart"}));
 
-        const QString path = rig.DriverFolder("devV") + "setup.bin";
+        // The installer runs from the checked copy, not from the shared package folder.
         const QString log = rig.LogText();
-        QVERIFY(log.contains("Uninstall CreateProcessW exe : " + path + "\n"));
+        const QRegularExpression exe("Uninstall CreateProcessW exe : (\\S+/devV/driver/setup\\.bin)\n");
+        const QRegularExpressionMatch m = exe.match(log);
+        QVERIFY2(m.hasMatch(), qPrintable(log));
+        const QString path = m.captured(1);
+        QVERIFY(!path.startsWith(rig.root));
         QVERIFY(log.contains("Uninstall CreateProcessW param :  -quiet -uninstall -norestart\n"));
         QVERIFY(log.contains("Install CreateProcessW exe : " + path + "\n"));
         QVERIFY(log.contains("Install CreateProcessW param :  -quiet -norestart\n"));
@@ -335,7 +373,7 @@ private slots:
         QFile::remove(rig.DriverFolder("devV") + "setup.bin");
         QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 255);
         const QString log = rig.LogText();
-        QVERIFY(log.contains("File not exist: " + rig.DriverFolder("devV") + "setup.bin\n"));
+        QVERIFY2(QRegularExpression("File not exist: \\S+/devV/driver/setup\\.bin\n").match(log).hasMatch(), qPrintable(log));
         QCOMPARE(log.count("CreateProcessW failed: 2\n"), 2);
         QVERIFY(rig.Calls().isEmpty());
     }

@@ -5,6 +5,9 @@
 #include "Calvenor/DriverInstaller.h"
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
+#include "Calvenor/PackageStaging.h"
+#include "platform/ResourcePackage.h"
+#include "tests/support/SecondUser.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
 
@@ -24,6 +27,7 @@
 #include <future>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -495,6 +499,163 @@ private slots:
         ConsoleCapture console;
         QVERIFY(!InstallDriver("devA", DriverInfo{"a.inf", "", "p", "v"}));
         QVERIFY(!UnInstallDriver("oem1.inf"));
+    }
+
+    // The copy an installation runs from is checked against the digest given, not against what
+    // the shared package folder says of itself.
+    void stagedCopy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("error"); // empty: the copy holds
+        QTest::newRow("intact") << "" << "";
+        QTest::newRow("no digest") << "no digest" << "no recorded file list digest";
+        QTest::newRow("re-listed with another driver") << "relisted" << "the file list differs from the downloaded one";
+        QTest::newRow("listed file changed") << "changed" << "File modified: driver/x64/a.inf";
+        QTest::newRow("listed file gone") << "gone" << "File miss: driver/x64/a.inf";
+        QTest::newRow("listed file is a link") << "link" << "File miss: driver/x64/a.inf";
+        QTest::newRow("listed name outside, digest agrees") << "outside" << "File miss: ../outside.inf";
+    }
+    void stagedCopy()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, error);
+        const QString folder = g_deviceResourceDir + "devS/";
+        QDir(folder).removeRecursively();
+        const QByteArray inf = Inf("Vendor Inc", "05/20/2021,1.2.3.4");
+        WriteFile(folder + "driver/x64/a.inf", inf);
+        WriteFile(folder + "extrainfo.json", R"({"drivers":[{"finename":"a.inf","path":"x64"}]})");
+        WriteFile(folder + "unlisted.bin", "not in the list");
+        WriteFile(g_deviceResourceDir + "outside.inf", inf);
+        const auto listOf = [&](const QStringList& names) {
+            QString entries;
+            for (const QString& n : names) {
+                QFile f(folder + n);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                entries += QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>")
+                               .arg(n)
+                               .arg(f.size())
+                               .arg(platform::FileMd5(folder + n));
+            }
+            WriteFile(folder + "filelist.xml",
+                      ("<filelist Device=\"devS\" Version=\"1\">" + entries + "</filelist>").toUtf8());
+        };
+        QStringList names{"driver/x64/a.inf", "extrainfo.json"};
+        if (change == "outside")
+            names << "../outside.inf";
+        listOf(names);
+        QString digest = platform::FileMd5(folder + "filelist.xml");
+        if (change == "no digest") {
+            digest.clear();
+        } else if (change == "relisted") {
+            WriteFile(folder + "driver/x64/a.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+            listOf(names);
+        } else if (change == "changed") {
+            WriteFile(folder + "driver/x64/a.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+        } else if (change == "gone") {
+            QVERIFY(QFile::remove(folder + "driver/x64/a.inf"));
+        } else if (change == "link") {
+            QVERIFY(QFile::remove(folder + "driver/x64/a.inf"));
+            QVERIFY(QFile::link(g_deviceResourceDir + "outside.inf", folder + "driver/x64/a.inf"));
+        }
+
+        QString root;
+        {
+            StagedPackage staged;
+            const bool ok = staged.Stage(folder, "devS", digest);
+            QCOMPARE(staged.Error().left(error.size()), error);
+            QCOMPARE(ok, error.isEmpty());
+            root = staged.ResourceDir();
+            QVERIFY(!root.isEmpty() || !ok);
+            if (ok) {
+                QVERIFY(root.startsWith(StagingBase() + "/"));
+                const QFileInfo dir(root);
+                QCOMPARE(dir.ownerId(), geteuid());
+                QCOMPARE(dir.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                         QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QFile copy(root + "devS/driver/x64/a.inf");
+                QVERIFY(copy.open(QIODevice::ReadOnly));
+                QCOMPARE(copy.readAll(), inf);
+                QVERIFY(QFileInfo::exists(root + "devS/extrainfo.json"));
+                QVERIFY(!QFileInfo::exists(root + "devS/unlisted.bin")); // only what the list vouches for
+            }
+        }
+        if (!root.isEmpty())
+            QVERIFY(!QFileInfo::exists(root)); // the copy goes with its run
+    }
+
+    // A second local user who can write the shared package folder changes the package after
+    // the installer checked it: what the driver-store tool installs is still the checked copy.
+    void secondUserCannotChangeWhatIsInstalled()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t other = seconduser::FreeId();
+        QVERIFY(other != 0);
+
+        // A data root every user can write, as an older version of the program left it.
+        QTemporaryDir shared(QStringLiteral("/tmp/arvelo-shared-XXXXXX"));
+        QVERIFY(shared.isValid());
+        const QString sharedResources = shared.path() + "/deviceresource/";
+        const QString folder = sharedResources + "devW/";
+        const QByteArray inf = Inf("Vendor Inc", "05/20/2021,1.2.3.4");
+        WriteFile(folder + "driver/x64/a.inf", inf);
+        WriteFile(folder + "extrainfo.json", R"({"drivers":[{"finename":"a.inf","path":"x64","provider":"vendor inc"}]})");
+        QString entries;
+        for (const QString& n : {QString("driver/x64/a.inf"), QString("extrainfo.json")})
+            entries += QString("<file><name>%1</name><size>0</size><md5>%2</md5></file>").arg(n, platform::FileMd5(folder + n));
+        WriteFile(folder + "filelist.xml", ("<filelist Device=\"devW\" Version=\"1\">" + entries + "</filelist>").toUtf8());
+        const QString digest = platform::FileMd5(folder + "filelist.xml");
+        QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0);
+        for (const QString& d : {sharedResources, folder, folder + "driver", folder + "driver/x64"})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0777) == 0);
+        for (const QString& f : {folder + "driver/x64/a.inf", folder + "extrainfo.json", folder + "filelist.xml"})
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), 0666) == 0);
+
+        auto record = std::make_shared<DeviceDriverInfo>();
+        record->id = "devW";
+        record->drivers.append(std::make_shared<DriverInfo>(DriverInfo{"a.inf", "x64", "vendor inc", ""}));
+        const DeviceDriverList list{record};
+
+        seconduser::Result attack;
+        QString toolFolder;
+        QByteArray installed;
+        platform::RecordingProcessRunner tool;
+        tool.SetResponder([&](const platform::ProcessRequest& r) {
+            // The driver-store tool starts: the package has been checked. The other user acts now.
+            toolFolder = r.workingDirectory;
+            const QString copy = r.workingDirectory + r.arguments.value(1);
+            const QString stage = QDir::cleanPath(r.workingDirectory + "/../..");
+            attack = seconduser::Run(other,
+                                     "printf evil > \"$1\" && echo shared-changed;"
+                                     "printf evil > \"$2\" 2>/dev/null && echo copy-changed;"
+                                     "rm -f \"$2\" 2>/dev/null && echo copy-removed;"
+                                     "touch \"$3/planted\" 2>/dev/null && echo planted; true",
+                                     {folder + "driver/x64/a.inf", copy, stage});
+            QFile f(copy);
+            if (f.open(QIODevice::ReadOnly))
+                installed = f.readAll();
+            return platform::ProcessResult::Exited(0);
+        });
+        platform::ProcessRunner::SetInstanceForTests(&tool);
+        const QString saved = g_deviceResourceDir;
+        g_deviceResourceDir = sharedResources;
+        const int first = InstallDeviceDrivers(list, "devW", digest);
+        const int second = InstallDeviceDrivers(list, "devW", digest);
+        g_deviceResourceDir = saved;
+
+        QCOMPARE(first, int(kExitNormal));
+        QVERIFY2(attack.ran, qPrintable(attack.output));
+        QVERIFY2(attack.output.contains("shared-changed"), qPrintable(attack.output)); // it could write the shared folder
+        QVERIFY2(!attack.output.contains("copy-changed"), qPrintable(attack.output));
+        QVERIFY2(!attack.output.contains("copy-removed"), qPrintable(attack.output));
+        QVERIFY2(!attack.output.contains("planted"), qPrintable(attack.output));
+        QVERIFY(!toolFolder.startsWith(sharedResources));
+        QCOMPARE(installed, inf);
+        QCOMPARE(tool.Requests().size(), 1);
+        QVERIFY(!QFileInfo::exists(QDir::cleanPath(toolFolder + "/../.."))); // the copy is gone
+        // The changed package is refused at the next run: nothing reaches the tool.
+        QCOMPARE(second, int(kExitPackageDamaged));
     }
 };
 

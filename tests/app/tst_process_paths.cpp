@@ -1,4 +1,6 @@
 #include "app/ProcessPaths.h"
+#include "platform/DataRoot.h"
+#include "support/SecondUser.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -6,7 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <grp.h>
+#include <sys/stat.h>
 
 class TestProcessPaths : public QObject {
     Q_OBJECT
@@ -38,7 +44,7 @@ private slots:
         QCOMPARE(g_dataRootDir, qEnvironmentVariable("ARVELO_DATA_ROOT"));
         QCOMPARE(g_deviceResourceDir, g_dataRootDir + "/deviceresource/");
         QVERIFY(QFileInfo(g_deviceResourceDir).isDir());
-        QVERIFY(QFileInfo(g_dataRootDir).permissions().testFlag(QFile::WriteOther));
+        QVERIFY(!QFileInfo(g_dataRootDir).permissions().testFlag(QFile::WriteOther));
         QVERIFY(g_settings);
         QCOMPARE(g_settings->fileName(), g_appDataDir + "/setting.ini");
         QCOMPARE(g_settings->format(), QSettings::IniFormat);
@@ -99,6 +105,75 @@ private slots:
         QCOMPARE(g_settings->status(), QSettings::NoError);
         QVERIFY(QFileInfo(path).size() < 100);
         QVERIFY(TakeStartupWarnings().isEmpty()); // handed out once
+    }
+
+    // A machine-wide data root as another local user meets it: an old root every user could
+    // write is taken back to its owner and, where the program's group exists, to that group.
+    void sharedRootIsNeverWorldWritable_data()
+    {
+        QTest::addColumn<bool>("withGroup");
+        QTest::newRow("no program group: owner only") << false;
+        QTest::newRow("shared through the group") << true;
+    }
+    void sharedRootIsNeverWorldWritable()
+    {
+        QFETCH(bool, withGroup);
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const struct group* users = ::getgrnam("users");
+        if (withGroup && !users)
+            QSKIP("the machine has no group \"users\" to stand in for the program's group");
+        const gid_t groupId = users ? users->gr_gid : 0;
+        platform::SetSharedGroupForTests(withGroup ? "users" : "arvelo-no-such-group");
+
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-root-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString root = base.path() + "/ARVELO";
+        const QString package = root + "/deviceresource/devA";
+        const QString inf = package + "/driver/a.inf";
+        const QString program = package + "/driver/setup.bin";
+        QVERIFY(QDir().mkpath(package + "/driver"));
+        for (const QString& f : {inf, program}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("package");
+        }
+        // As an older version left it: everything writable by everyone.
+        for (const QString& d : {root, root + "/deviceresource", package, package + "/driver"})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0777) == 0);
+        QVERIFY(::chmod(QFile::encodeName(inf).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(program).constData(), 0777) == 0);
+
+        platform::GrantUsersFullAccess(root);
+        platform::SetSharedGroupForTests(QString());
+
+        const auto modeOf = [](const QString& path) {
+            struct stat st{};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        for (const QString& d : {root, root + "/deviceresource", package, package + "/driver"})
+            QCOMPARE(modeOf(d), withGroup ? 02775 : 0755);
+        QCOMPARE(modeOf(inf), withGroup ? 0664 : 0644);
+        QCOMPARE(modeOf(program), withGroup ? 0775 : 0755);
+        if (withGroup)
+            QCOMPARE(QFileInfo(inf).groupId(), groupId);
+        QVERIFY(!platform::IsWritableByAnyUser(root));
+
+        const QString script = "printf evil > \"$1\" 2>/dev/null && echo changed;"
+                               "touch \"$2/planted\" 2>/dev/null && echo planted; true";
+        const uid_t other = seconduser::FreeId();
+        QVERIFY(other != 0);
+        const seconduser::Result outsider = seconduser::Run(other, script, {inf, package + "/driver"});
+        QVERIFY2(outsider.ran, qPrintable(outsider.output));
+        QVERIFY2(!outsider.output.contains("changed") && !outsider.output.contains("planted"), qPrintable(outsider.output));
+        if (withGroup) {
+            // A member of the group shares the root; what it adds keeps the group.
+            const seconduser::Result member = seconduser::Run(other, script, {inf, package + "/driver"}, {groupId});
+            QVERIFY2(member.output.contains("changed") && member.output.contains("planted"), qPrintable(member.output));
+            QCOMPARE(QFileInfo(package + "/driver/planted").groupId(), groupId);
+        }
     }
 };
 

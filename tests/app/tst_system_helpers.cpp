@@ -1,6 +1,10 @@
 #include "app/SystemHelpers.h"
 #include "platform/AutoStart.h"
+#include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"
+
+#include <QCoreApplication>
+#include <cerrno>
 
 #include <QFile>
 #include <QFileInfo>
@@ -140,41 +144,59 @@ private slots:
         QVERIFY(build <= 0xFFFF);
     }
 
+    // polkit is asked through the process runner; the stand-in answers as pkcheck would.
     void uacPrompt_data()
     {
         QTest::addColumn<bool>("admin");
         QTest::addColumn<bool>("osSupportsPrompt");
-        QTest::addColumn<int>("enableLua");
-        QTest::addColumn<int>("consent");
+        QTest::addColumn<int>("pkcheck"); // exit code; -1 does not start, -2 does not finish
+        QTest::addColumn<bool>("asked");
         QTest::addColumn<bool>("prompt");
-        QTest::newRow("admin never prompts") << true << true << 1 << 2 << false;
-        QTest::newRow("old system") << false << false << 1 << 2 << false;
-        QTest::newRow("both set") << false << true << 1 << 5 << true;
-        QTest::newRow("LUA off") << false << true << 0 << 5 << false;
-        QTest::newRow("consent off") << false << true << 1 << 0 << false;
+        QTest::newRow("admin never prompts") << true << true << 1 << false << false;
+        QTest::newRow("old system") << false << false << 1 << false << false;
+        QTest::newRow("polkit authorises") << false << true << 0 << true << false;
+        QTest::newRow("polkit refuses") << false << true << 1 << true << true;
+        QTest::newRow("polkit wants authentication") << false << true << 2 << true << true;
+        QTest::newRow("no pkcheck") << false << true << -1 << true << true;
+        QTest::newRow("pkcheck hangs") << false << true << -2 << true << true;
     }
     void uacPrompt()
     {
         QFETCH(bool, admin);
         QFETCH(bool, osSupportsPrompt);
-        QFETCH(int, enableLua);
-        QFETCH(int, consent);
+        QFETCH(int, pkcheck);
+        QFETCH(bool, asked);
         QFETCH(bool, prompt);
+        platform::RecordingProcessRunner polkit;
+        if (pkcheck == -1)
+            polkit.QueueResult(platform::ProcessResult::NotStarted(ENOENT, "No such file"));
+        else if (pkcheck == -2) {
+            platform::ProcessResult hung;
+            hung.outcome = platform::ProcessOutcome::FinishTimedOut;
+            polkit.QueueResult(hung);
+        } else
+            polkit.QueueResult(platform::ProcessResult::Exited(pkcheck));
+        platform::ProcessRunner::SetInstanceForTests(&polkit);
         platform::PrivilegeOverrides o;
         o.elevated = admin;
         o.osSupportsPrompt = osSupportsPrompt;
-        o.enableLua = static_cast<quint32>(enableLua);
-        o.consentPromptBehaviorAdmin = static_cast<quint32>(consent);
         platform::SetPrivilegeOverrides(o);
         QCOMPARE(IsRunAsAdmin(), admin);
         QCOMPARE(IsUacPromptRequired(), prompt);
         platform::ClearPrivilegeOverrides();
-    }
+        platform::ProcessRunner::SetInstanceForTests(nullptr);
 
-    void uacWithoutInjectionNeedsNoPrompt()
-    {
-        platform::ClearPrivilegeOverrides();
-        QVERIFY(!IsUacPromptRequired());
+        const QList<platform::ProcessRequest> requests = polkit.Requests();
+        QCOMPARE(requests.size(), asked ? 1 : 0);
+        if (asked) {
+            // Asked without interaction: the question itself never shows a dialog.
+            QCOMPARE(requests.at(0).program, QString("pkcheck"));
+            QCOMPARE(requests.at(0).arguments,
+                     QStringList({"--action-id", "org.freedesktop.policykit.exec", "--process",
+                                  QString::number(QCoreApplication::applicationPid())}));
+            QVERIFY(!requests.at(0).elevated);
+            QVERIFY(requests.at(0).finishTimeoutMs > 0);
+        }
     }
 };
 

@@ -1,6 +1,8 @@
 // The driver-install thread against the driver-store stand-in and the real Calvenor, run from a
 // private program folder against the sandbox's data root and a private driver store.
 #include "DeviceConnecter/HIDMgr.h"
+#include "app/Updater.h"
+#include "device/PackageDigests.h"
 #include "device/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"
@@ -9,9 +11,12 @@
 #include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
+#include "../download/ZipWriter.h"
 #include "DriverTestSupport.h"
+#include "MakerServer.h"
 
 #include <QCoreApplication>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,6 +26,8 @@
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -68,6 +75,11 @@ public:
 
     platform::ProcessResult Run(const platform::ProcessRequest& request) override
     {
+        if (request.program == "pkcheck") { // the polkit stand-in
+            QMutexLocker l(&m_lock);
+            m_polkitQuestions.append(request.arguments);
+            return platform::ProcessResult::Exited(m_polkitAnswer);
+        }
         const bool installer = QFileInfo(request.program).fileName() == "Calvenor";
         int slot = -1;
         if (installer) {
@@ -79,6 +91,15 @@ public:
         } else {
             QMutexLocker l(&m_lock);
             ++m_listings;
+        }
+        if (installer) {
+            std::function<void()> hook;
+            {
+                QMutexLocker l(&m_lock);
+                hook = std::exchange(m_beforeNextInstaller, {});
+            }
+            if (hook)
+                hook();
         }
         platform::ProcessRequest direct = request;
         direct.elevated = false;
@@ -92,9 +113,31 @@ public:
         return result;
     }
 
+    // pkcheck's exit code: 0 authorised, 1 not authorised.
+    void SetPolkitAnswer(int exitCode)
+    {
+        QMutexLocker l(&m_lock);
+        m_polkitAnswer = exitCode;
+    }
+    QList<QStringList> PolkitQuestions() const
+    {
+        QMutexLocker l(&m_lock);
+        return m_polkitQuestions;
+    }
+
+    // Runs once, on the install thread, right before the next installer starts.
+    void BeforeNextInstaller(std::function<void()> hook)
+    {
+        QMutexLocker l(&m_lock);
+        m_beforeNextInstaller = std::move(hook);
+    }
+
     void Clear()
     {
         QMutexLocker l(&m_lock);
+        m_beforeNextInstaller = {};
+        m_polkitQuestions.clear();
+        m_polkitAnswer = 1;
         m_runs.clear();
         m_active = m_maxActive = m_listings = 0;
         m_clock.start();
@@ -126,6 +169,9 @@ private:
     QList<InstallerRun> m_runs;
     int m_active = 0, m_maxActive = 0, m_listings = 0;
     QElapsedTimer m_clock;
+    std::function<void()> m_beforeNextInstaller;
+    QList<QStringList> m_polkitQuestions;
+    int m_polkitAnswer = 1;
 };
 
 } // namespace
@@ -133,7 +179,8 @@ private:
 class TestDriverInstall : public QObject {
     Q_OBJECT
 
-    QString m_prog, m_store, m_script, m_calls;
+    QString m_prog, m_store, m_script, m_calls, m_serverRoot;
+    std::unique_ptr<makerserver::MakerServer> m_server;
     DirectRunner m_runner;
     std::unique_ptr<DeviceMgr> m_mgr;
     QStringList m_events; // what reached the user-interface thread, in order
@@ -159,9 +206,29 @@ class TestDriverInstall : public QObject {
                                  {"version", "05/20/2021,1.2.3.4"}, {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
         QVERIFY(WriteFile(folder + "extrainfo.json",
                           QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()));
-        QVERIFY(WriteFile(folder + "filelist.xml", FileList(id, "1", EntriesOfFolder(id)).toUtf8()));
+        const QByteArray list = FileList(id, "1", EntriesOfFolder(id)).toUtf8();
+        QVERIFY(WriteFile(folder + "filelist.xml", list));
+        RecordListMd5(id, Md5(list)); // as the download of the package recorded it
         QVERIFY(m_mgr->CheckResorceCompleted(index));
         QCOMPARE(m_mgr->GetDevice(index)->drivers.size(), size_t(1));
+    }
+
+    // The package as it lies in the device's folder now, zipped and offered by the server.
+    void PublishPackage(int index)
+    {
+        const QString id = kIds[index];
+        QList<ziptest::Entry> entries;
+        QDirIterator it(PackageFolder(id), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            entries.append({path.mid(PackageFolder(id).size()), f.readAll()});
+        }
+        const QByteArray zip = ziptest::Zip(entries);
+        QVERIFY(WriteFile(m_serverRoot + "/files/" + id + ".zip", zip));
+        const QJsonObject answer{{"Version", 1}, {"PkgMd5", Md5(zip)}, {"PkgUrl", "${BASE}files/" + id + ".zip"}};
+        QVERIFY(WriteFile(m_serverRoot + "/device_resource/" + id + ".json", QJsonDocument(answer).toJson()));
     }
 
     // The driver of a device already in the store.
@@ -225,7 +292,8 @@ class TestDriverInstall : public QObject {
     void CheckInstallerRequest(const platform::ProcessRequest& r, const QString& id)
     {
         QCOMPARE(r.program, m_prog + "/Calvenor");
-        QCOMPARE(r.arguments, QStringList({"-install", id}));
+        QCOMPARE(r.arguments, QStringList({"-install", id, "-md5", RecordedListMd5(id)}));
+        QCOMPARE(RecordedListMd5(id), platform::FileMd5(PackageFolder(id) + "filelist.xml"));
         QCOMPARE(r.elevated, true);
         QCOMPARE(r.startTimeoutMs, 30000);
         QCOMPARE(r.finishTimeoutMs, 600000); // waits for the user at the prompt, but not for ever
@@ -244,6 +312,13 @@ private slots:
         m_store = sandbox + "/store";
         m_script = sandbox + "/script.json";
         m_calls = sandbox + "/calls.jsonl";
+        // The maker's server, for packages downloaded again.
+        m_serverRoot = sandbox + "/server";
+        QVERIFY(QDir().mkpath(m_serverRoot));
+        m_server = std::make_unique<makerserver::MakerServer>(m_serverRoot);
+        QVERIFY(m_server->Listen());
+        QVERIFY(WriteFile(sandbox + "/updater/server.dat", m_server->BaseUrl().toUtf8()));
+        Updater::SetProgramFolder(sandbox + "/updater");
         const QString built = testenv::ProgramDir();
         QVERIFY(PlaceProgram(built + "/Calvenor", m_prog + "/Calvenor"));
         QVERIFY(PlaceProgram(built + "/tools/pnputil", Tool()));
@@ -272,6 +347,9 @@ private slots:
         QVERIFY(QDir().mkpath(m_store));
         QFile::remove(m_calls);
         Script(QJsonObject());
+        m_server->ClearRecords();
+        QDir(m_serverRoot).removeRecursively();
+        QDir(g_dataRootDir + "/resources_download").removeRecursively();
         for (const QString& id : kIds)
             QDir(PackageFolder(id)).removeRecursively();
         platform::ClearPrivilegeOverrides();
@@ -346,7 +424,10 @@ private slots:
         QCOMPARE(StoreOriginalNames(), QStringList{"drva.inf"});
         const QList<QJsonObject> adds = ToolCalls("/add-driver");
         QCOMPARE(adds.size(), 1);
-        QCOMPARE(adds[0].value("cwd").toString(), QDir::cleanPath(PackageFolder("drva") + "driver"));
+        // Installed from the installer's own checked copy, which is gone afterwards.
+        const QString cwd = adds[0].value("cwd").toString();
+        QVERIFY2(cwd.endsWith("/drva/driver") && !cwd.startsWith(g_dataRootDir), qPrintable(cwd));
+        QVERIFY(!QFileInfo::exists(cwd));
         if (!systemRunner) {
             const auto runs = m_runner.Runs();
             QCOMPARE(runs.size(), 1);
@@ -445,6 +526,43 @@ private slots:
         QVERIFY(!warnings.contains("Driver installation failed 0"));
     }
 
+    // Without root an automatic check installs only when polkit answers, asked without any
+    // dialog, that no password is needed; the user's click may always elevate.
+    void automaticStartAsksPolkit_data()
+    {
+        QTest::addColumn<int>("polkit");
+        QTest::addColumn<bool>("manual");
+        QTest::addColumn<bool>("installs");
+        QTest::newRow("authorised: automatic install") << 0 << false << true;
+        QTest::newRow("not authorised: no automatic install") << 1 << false << false;
+        QTest::newRow("authentication needed: no automatic install") << 2 << false << false;
+        QTest::newRow("not authorised: a click installs") << 1 << true << true;
+    }
+    void automaticStartAsksPolkit()
+    {
+        QFETCH(int, polkit);
+        QFETCH(bool, manual);
+        QFETCH(bool, installs);
+        Package(kDevA);
+        platform::PrivilegeOverrides notRoot;
+        notRoot.elevated = false;
+        platform::SetPrivilegeOverrides(notRoot);
+        m_runner.SetPolkitAnswer(polkit);
+        if (manual)
+            QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        else
+            emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
+        QVERIFY(WaitIdle());
+        QCOMPARE(m_runner.Runs().size(), installs ? 1 : 0);
+        QCOMPARE(State(kDevA), installs ? 3 : 4);
+        const QList<QStringList> asked = m_runner.PolkitQuestions();
+        QCOMPARE(asked.size(), manual ? 0 : 1);
+        if (!manual) {
+            QVERIFY(!asked[0].contains("--allow-user-interaction"));
+            QCOMPARE(asked[0].mid(0, 3), QStringList({"--action-id", "org.freedesktop.policykit.exec", "--process"}));
+        }
+    }
+
     void manualStartNeedingPromptProceeds()
     {
         Package(kDevA);
@@ -458,36 +576,96 @@ private slots:
         QCOMPARE(Boxes(), QStringList{"Notice"});
     }
 
-    // A package that no longer matches its file list is never handed to the installer.
-    void changedPackageIsNotInstalled_data()
+    // A package that no longer matches its file list (or the list recorded at download) is never
+    // handed to the installer: it is downloaded again, once per run, and installed from the
+    // fresh copy; meanwhile the card shows the download as for a missing package.
+    void damagedPackageIsDownloadedAgain_data()
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("driver file changed") << "inf";
         QTest::newRow("file list gone") << "filelist";
         QTest::newRow("listed file gone") << "extrainfo";
+        QTest::newRow("no digest recorded") << "digest";
+        QTest::newRow("re-listed after download") << "relisted";
+        QTest::newRow("refused by the installer") << "installer";
     }
 
-    void changedPackageIsNotInstalled()
+    void damagedPackageIsDownloadedAgain()
     {
         QFETCH(QString, change);
         Package(kDevA);
+        PublishPackage(kDevA);
         const QString folder = PackageFolder("drva");
-        if (change == "inf")
-            QVERIFY(WriteFile(folder + "driver/inf_drva/drva.inf", Inf("Somebody Else")));
-        else if (change == "filelist")
+        const QString inf = folder + "driver/inf_drva/drva.inf";
+        const QByteArray original = Inf("Vendor Inc");
+        if (change == "inf") {
+            QVERIFY(WriteFile(inf, Inf("Somebody Else")));
+        } else if (change == "filelist") {
             QVERIFY(QFile::remove(folder + "filelist.xml"));
-        else
+        } else if (change == "extrainfo") {
             QVERIFY(QFile::remove(folder + "extrainfo.json"));
+        } else if (change == "digest") {
+            RecordListMd5("drva", QString()); // unpacked by a version that recorded none
+        } else if (change == "relisted") {
+            QVERIFY(WriteFile(inf, Inf("Somebody Else")));
+            QVERIFY(QFile::remove(folder + "filelist.xml"));
+            QVERIFY(WriteFile(folder + "filelist.xml", FileList("drva", "1", EntriesOfFolder("drva")).toUtf8()));
+        } else {
+            m_runner.BeforeNextInstaller([inf] { WriteFile(inf, Inf("Somebody Else")); });
+        }
+        QList<QPair<int, bool>> resource; // (state, complete) at each change
+        QObject listener;
+        connect(m_mgr.get(), &DeviceMgr::deviceResourceStateChanged, &listener, [&](int i) {
+            if (i == kDevA)
+                resource.append({m_mgr->GetDevice(i)->resourceState, m_mgr->GetDevice(i)->resourceComplete});
+        });
+
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QTRY_VERIFY_WITH_TIMEOUT(State(kDevA) == 3 && !m_mgr->IsDriverInstalling(), kWaitMs);
+
+        QList<int> states;
+        for (const auto& [state, complete] : resource) {
+            if (states.isEmpty() || states.last() != state)
+                states << state;
+            QCOMPARE(complete, state == kResourceDone); // shown as missing until the fresh copy verified
+        }
+        QCOMPARE(states, QList<int>({kResourceQueued, kResourceQuerying, kResourceDownloading, kResourceInstalling,
+                                     kResourceDone}));
+        QCOMPARE(m_server->RequestCount("files/drva.zip"), 1);
+        QFile fresh(inf);
+        QVERIFY(fresh.open(QIODevice::ReadOnly));
+        QCOMPARE(fresh.readAll(), original);
+
+        const auto runs = m_runner.Runs();
+        QCOMPARE(runs.size(), change == "installer" ? 2 : 1);
+        if (change == "installer")
+            QCOMPARE(runs.first().exitCode, 256 - 7); // the installer's own check refused it
+        CheckInstallerRequest(runs.last().request, "drva"); // with the digest of the fresh list
+        QCOMPARE(StoreOriginalNames(), QStringList{"drva.inf"});
+        QTRY_COMPARE_WITH_TIMEOUT(Boxes(), QStringList{"Notice"}, kWaitMs); // told from the event loop
+        const QStringList warnings = LogCapture::Lines(el::Level::Warning);
+        QVERIFY(warnings.contains("Resource package of drva damaged, downloading it again"));
+        if (change != "installer") {
+            bool logged = false;
+            for (const QString& w : warnings)
+                logged = logged || w.startsWith("Resource package of drva failed verification, installer not started: ");
+            QVERIFY(logged);
+        }
+
+        // Damaged again in the same run: no second download, the drivers end failed.
+        QVERIFY(WriteFile(inf, Inf("Somebody Else")));
+        QVERIFY(QDir(m_store).removeRecursively() && QDir().mkpath(m_store));
+        for (const auto& driver : m_mgr->GetDevice(kDevA)->drivers)
+            driver->state = 4;
         QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
         QVERIFY(WaitIdle());
-        QCOMPARE(m_runner.Runs().size(), 0);
-        QCOMPARE(ToolCalls("/add-driver").size(), 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QCOMPARE(State(kDevA), 4);
-        QCOMPARE(Boxes(), QStringList());
-        bool logged = false;
-        for (const QString& w : LogCapture::Lines(el::Level::Warning))
-            logged = logged || w.startsWith("Resource package of drva failed verification, installer not started: ");
-        QVERIFY(logged);
+        QCOMPARE(m_server->RequestCount("files/drva.zip"), 1);
+        QCOMPARE(m_runner.Runs().size(), runs.size());
+        QVERIFY(m_mgr->GetDevice(kDevA)->resourceComplete);
+        QVERIFY(LogCapture::Lines(el::Level::Warning)
+                    .contains("Resource package of drva damaged again, not downloaded once more in this run"));
     }
 
     void installsOfTwoDevicesAreSerialised()
@@ -624,6 +802,8 @@ private slots:
 
     void cleanupTestCase()
     {
+        m_server.reset();
+        Updater::Release();
         SetModalAnswerHook({});
         platform::SetToolsDirForTests(QString());
         DeviceMgr::SetProgramFolder(QString());

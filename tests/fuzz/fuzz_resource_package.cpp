@@ -5,6 +5,7 @@
 
 #include "app/ProcessPaths.h"
 #include "device/DeviceMgr.h"
+#include "platform/ResourcePackage.h"
 
 namespace {
 DeviceMgr* g_mgr = nullptr;
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         || !fuzzsupport::WriteFile(package + "data/a.bin", parts[2]))
         return 0;
     g_mgr->CheckResorceCompleted(0);
+    platform::ListedFileNames(parts[0]); // what the installer copies
     g_mgr->GetDriverState(0);
     fuzzcore::Settle();
     return 0;

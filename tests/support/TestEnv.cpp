@@ -37,8 +37,7 @@ platform::PrivilegeOverrides PromptRequired()
     platform::PrivilegeOverrides o;
     o.elevated = false;
     o.osSupportsPrompt = true;
-    o.enableLua = 1;
-    o.consentPromptBehaviorAdmin = 5;
+    o.authorizedWithoutPrompt = false;
     return o;
 }
 
