@@ -102,12 +102,14 @@ def run_once(program, idle_s, hidden):
         drain = None
         try:
             if not hidden:
+                seen = []
                 for line in proc.stderr:
+                    seen.append(line)
                     if MARK in line:
                         shown = (time.monotonic() - start) * 1000.0
                         break
                 if shown is None:
-                    raise RuntimeError("the window was never shown")
+                    raise RuntimeError("the window was never shown:\n" + "".join(seen[-15:]))
             drain = subprocess.Popen(["cat"], stdin=proc.stderr, stdout=subprocess.DEVNULL)
             time.sleep(max(0.0, 10.0 - (time.monotonic() - start)))
             rss = rss_mb(proc.pid)
