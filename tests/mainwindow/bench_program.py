@@ -94,7 +94,8 @@ def run_once(program, idle_s, hidden):
         os.chmod(home, 0o700)
         env = dict(os.environ, ARVELO_SIMULATE="1", HOME=home, XDG_RUNTIME_DIR=home,
                    XDG_CONFIG_HOME=home + "/.config", XDG_DATA_HOME=home + "/.local/share")
-        args = [program, "-debug"] + (["-startup"] if hidden else [])
+        # The program reads one option: -startup (to the tray) or -debug (the log on the console).
+        args = [program, "-startup" if hidden else "-debug"]
         start = time.monotonic()
         proc = subprocess.Popen(args, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                 text=True, bufsize=1)
