@@ -64,7 +64,7 @@ DeviceConnecter::DeviceConnecter(QObject* owner, int deviceIndex, const QJsonObj
     m_connectTimer = new QTimer(this);
     m_connectTimer->setInterval(g_connectCheckIntervalMs);
     connect(m_connectTimer, &QTimer::timeout, this, &DeviceConnecter::OnConnectCheckTick);
-    m_connectTimer->start();
+    // It runs only while a connection waits for its confirmation (UpdateConnectState).
     ConnectHidSignals();
 }
 
@@ -205,6 +205,7 @@ void DeviceConnecter::UpdateConnectState()
     }
     if (aggregate == kDeviceConnected)
         m_failReason = kFailNone;
+    RefreshConnectTimer();
 
     if (!changed)
         return;
@@ -213,12 +214,22 @@ void DeviceConnecter::UpdateConnectState()
     EmitDeviceConnectedChanged(aggregate);
 }
 
+void DeviceConnecter::RefreshConnectTimer()
+{
+    const bool pending = m_connectTimeoutCheckEnabled && m_connectState == kDeviceConnecting;
+    if (pending && !m_connectTimer->isActive())
+        m_connectTimer->start();
+    else if (!pending && m_connectTimer->isActive())
+        m_connectTimer->stop();
+}
+
+bool DeviceConnecter::IsConnectCheckRunning() const { return m_connectTimer->isActive(); }
+
 void DeviceConnecter::OnConnectCheckTick()
 {
-    if (!m_connectTimeoutCheckEnabled)
-        return;
-    if (m_connectState != kDeviceConnecting) {
+    if (!m_connectTimeoutCheckEnabled || m_connectState != kDeviceConnecting) {
         m_connectStopwatch.invalidate();
+        RefreshConnectTimer();
         return;
     }
     if (!m_connectStopwatch.isValid() || m_connectStopwatch.elapsed() <= g_connectTimeoutMs)

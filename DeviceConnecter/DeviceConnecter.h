@@ -46,6 +46,8 @@ public:
     static int ConnectCheckIntervalMs();
     static int ConnectTimeoutMs();
     static void SetConnectTiming(int checkIntervalMs, int timeoutMs);
+    // The check runs only while a connection waits for its confirmation.
+    bool IsConnectCheckRunning() const;
 
     virtual void OnDeviceOnlineChanged(int connectInfoIndex, bool online);
     virtual bool OnDataReceived(HidDevID id, const std::vector<uchar>& data);
@@ -130,4 +132,5 @@ private:
     void OnHidDeviceOnlineChanged(int vid, int pid, bool bOnline);
     void OnHidDataReceived(HidDevID id, const std::vector<uchar>& data);
     void OnConnectCheckTick();
+    void RefreshConnectTimer();
 };

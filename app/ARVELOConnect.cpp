@@ -285,30 +285,31 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     logTimer->start();
 
     // Pages. Building the upgrade centre's place is the registry's first use: descriptors load,
-    // resources are verified and the connecters are made.
-    tabBar = new TabBarMain(this);
+    // resources are verified and the connecters are made. Each page is made in the widget that
+    // holds it: one moved there later would have the style sheet applied to it a second time.
+    tabBar = new TabBarMain(centralWidget());
     pageStack->addWidget(tabBar);
     DeviceMgr* devices = DeviceMgr::Instance();
-    auto* centre = new UpgradeCenter(nullptr);
+    auto* centre = new UpgradeCenter(centralWidget());
     upgradeCenter = centre;
     pageStack->addWidget(centre);
     connect(centre, &UpgradeCenter::hideSelf, this, [this] { ShowPage(tabBar); });
     UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
-    settingView = new SettingView(nullptr);
+    settingView = new SettingView(centralWidget());
     pageStack->addWidget(settingView);
     connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
 
-    auto* profilesPage = new GlobalCfgView(nullptr);
+    auto* profilesPage = new GlobalCfgView(tabBar);
     profilesPage->setObjectName(QStringLiteral("GlobalCfgView"));
     connect(profilesPage, &GlobalCfgView::displayView, this, &ARVELOConnect::OnDisplayView);
     connect(tabBar, &TabBarMain::expandChanged, profilesPage, &GlobalCfgView::OnExpandChanged);
     globalCfgView = profilesPage;
-    deviceListView = new DevListView(nullptr);
+    deviceListView = new DevListView(tabBar);
     connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
     connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);
     connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(upgradeCenter); });
     connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(settingView); });
-    auto* lighting = new LedSynView(nullptr);
+    auto* lighting = new LedSynView(tabBar);
     lighting->setObjectName(QStringLiteral("LedSynView"));
     connect(tabBar, &TabBarMain::expandChanged, lighting, &LedSynView::OnExpandChanged);
     ledSynView = lighting;
@@ -322,8 +323,9 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     DeviceCardLinks* links = DeviceCardLinks::Instance();
     links->showDiagnosis = [this] { settingView->ShowDiagnosisDialog(); };
     links->isUpgradeRequired = &UpgradeCenter::IsUpgradeRequired;
-    links->createAudioView = &AudioPropertiesView::Open;
-    links->createMouseView = &mousepages::CreateMouseView;
+    // The settings views are made in the page stack's widget, as the pages are.
+    links->createAudioView = [this](int i) -> QWidget* { return new AudioPropertiesView(centralWidget(), i); };
+    links->createMouseView = [this](int i) -> QWidget* { return new JMMousePropertiesVies(centralWidget(), i); };
     AudioPropertiesView::switchMainTab = [this](int tab) { SwitchToTab(tab); };
     links->createLightingPicture = [](int i, QWidget* parent) {
         return LedSynMgr::Instance()->CreateCardImageView(i, parent);

@@ -159,6 +159,9 @@ void DownloadHelper::httpReadyRead()
         failure = QStringLiteral("Reply from %1 larger than %2 bytes").arg(url.toString()).arg(MemoryLimitBytes());
         reply->abort();
     } else {
+        // Room for the whole announced body at the first chunk: the appends then copy nothing.
+        if (data.isEmpty() && announced > 0 && announced <= MemoryLimitBytes())
+            data.reserve(announced);
         data.append(chunk);
     }
 }

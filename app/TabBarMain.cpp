@@ -15,6 +15,7 @@
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOption>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -192,12 +193,7 @@ void TabButton::paintEvent(QPaintEvent* event)
 
 // ---------------------------------------------------------------- TabBarBackGround
 
-TabBarBackGround::TabBarBackGround(QWidget* parent)
-    : QWidget(parent),
-      gradient(QStringLiteral(":/ARVELOConnect/gradient_bg")),
-      column(QStringLiteral(":/ARVELOConnect/tab_bar_bg"))
-{
-}
+TabBarBackGround::TabBarBackGround(QWidget* parent) : QWidget(parent) {}
 
 void TabBarBackGround::SetCollapsed(bool value)
 {
@@ -218,8 +214,14 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (collapsed) {
-        if (gradientScaled.height() != height() || gradientScaled.width() != collapsedWidth)
-            gradientScaled = gradient.scaled(collapsedWidth, height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (collapsedWidth > 0 && height() > 0 &&
+            (gradientScaled.height() != height() || gradientScaled.width() != collapsedWidth)) {
+            gradientScaled = QPixmap(collapsedWidth, height());
+            gradientScaled.fill(Qt::transparent);
+            QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
+            QPainter composer(&gradientScaled);
+            gradient.render(&composer, QRectF(gradientScaled.rect()));
+        }
         painter.drawPixmap(0, 0, gradientScaled);
         return;
     }
@@ -231,15 +233,21 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
         columnComposed = QPixmap(copyWidth, copyHeight);
         columnComposed.fill(Qt::transparent);
         QPainter composer(&columnComposed);
-        const int sx = (column.width() - copyWidth) / 2;
-        const int sh = column.height();
-        composer.drawPixmap(QRect(0, 0, copyWidth, kColumnBand), column, QRect(sx, 0, copyWidth, kColumnBand));
-        composer.drawPixmap(QRect(0, copyHeight - kColumnBand, copyWidth, kColumnBand), column,
-                            QRect(sx, sh - kColumnBand, copyWidth, kColumnBand));
+        // Each piece of the column picture goes straight from its vectors to its place.
+        QSvgRenderer column(QStringLiteral(":/ARVELOConnect/tab_bar_bg"));
+        const QSize full = column.defaultSize();
+        const int sx = (full.width() - copyWidth) / 2;
+        const int sh = full.height();
+        const auto piece = [&](const QRect& target, const QRect& source) {
+            column.setViewBox(source);
+            column.render(&composer, QRectF(target));
+        };
+        piece(QRect(0, 0, copyWidth, kColumnBand), QRect(sx, 0, copyWidth, kColumnBand));
+        piece(QRect(0, copyHeight - kColumnBand, copyWidth, kColumnBand), QRect(sx, sh - kColumnBand, copyWidth, kColumnBand));
         // A column lower than both bands has no middle to stretch.
         if (copyHeight > 2 * kColumnBand && sh > 2 * kColumnBand)
-            composer.drawPixmap(QRect(0, kColumnBand, copyWidth, copyHeight - 2 * kColumnBand), column,
-                                QRect(sx, kColumnBand, copyWidth, sh - 2 * kColumnBand));
+            piece(QRect(0, kColumnBand, copyWidth, copyHeight - 2 * kColumnBand),
+                  QRect(sx, kColumnBand, copyWidth, sh - 2 * kColumnBand));
     }
     for (const QRect& r : event->region())
         painter.drawPixmap(r, columnComposed, QRect(2 * r.topLeft(), 2 * r.size()));

@@ -84,9 +84,8 @@ private:
     int collapsedWidth = 10;
     int expandedWidth = 20;
     bool collapsed = true;
-    QPixmap gradient;
+    // Both drawn from their vector pictures at the size shown, when first painted at it.
     QPixmap gradientScaled;
-    QPixmap column;
     QPixmap columnComposed;
 };
 

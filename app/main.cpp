@@ -23,9 +23,10 @@
 #include <QSettings>
 
 namespace {
-// The program's three faces, from the fonts shipped in the program folder.
-const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc",
-                                  "/font/NotoSansCJK-Regular.ttc"};
+// The program's faces, from the fonts shipped in the program folder: each collection once (each
+// is 20 MB to parse and map), and none the system already offers through fontconfig.
+const char* const kFontFamily = "Noto Sans CJK SC";
+const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"};
 constexpr int kActivationMessage = 1025;
 } // namespace
 
@@ -54,8 +55,10 @@ int main(int argc, char** argv)
         InstallSimulatedDevices();
     JMHidMessage::Instance(); // on this thread, before any mouse opens: the mouse library's thread emits on it
 
-    for (const char* font : kFontFiles)
-        QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+    if (!QFontDatabase::families().contains(QLatin1String(kFontFamily))) {
+        for (const char* font : kFontFiles)
+            QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+    }
 
     QFile style(QStringLiteral(":/ARVELOConnect/styles"));
     if (style.open(QIODevice::ReadOnly)) {

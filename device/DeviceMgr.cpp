@@ -505,7 +505,7 @@ void DeviceMgr::OnResourceStateChanged(int deviceIndex)
         StartDriverInstall(deviceIndex, false);
 }
 
-bool DeviceMgr::ApplyConfig(const QJsonObject& profile, int deviceIndex)
+bool DeviceMgr::ApplyConfig(const QJsonObject& profile, int deviceIndex, bool withLighting)
 {
     if (!IsValidIndex(deviceIndex))
         return true;
@@ -521,7 +521,7 @@ bool DeviceMgr::ApplyConfig(const QJsonObject& profile, int deviceIndex)
             driver->ApplyParams(profile, deviceIndex);
         }
     }
-    if (!rec->light.modes.empty())
+    if (withLighting && !rec->light.modes.empty())
         LedSynMgr::Instance()->ReadLedCfgFromProfile(profile, deviceIndex);
     if (rec->category == kCategoryMouse)
         ApplyMouseConfig(profile, deviceIndex);

@@ -155,7 +155,8 @@ public:
     // threads at shutdown (10000 ms); tests shorten them.
     static void SetInstallerTimeLimits(int finishMs, int shutdownJoinMs);
 
-    bool ApplyConfig(const QJsonObject& profile, int deviceIndex);
+    // withLighting false leaves the light as the LED cache and the device hold it.
+    bool ApplyConfig(const QJsonObject& profile, int deviceIndex, bool withLighting = true);
 
 signals:
     void deviceOnlineChanged(int device_index);

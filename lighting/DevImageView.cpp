@@ -17,9 +17,26 @@ void DevLedView::paintEvent(QPaintEvent* event)
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
                                QPainter::LosslessImageRendering);
-        const QPixmap scaled =
-            pixmap->scaled(2 * width(), 2 * height(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter.drawPixmap(rect(), scaled);
+        // The image changes on every animation tick. One larger than twice our size is first
+        // drawn down into a kept picture of twice our size (QPixmap::scaled would allocate and
+        // hand the work to the thread pool on every tick), then drawn like a smaller one.
+        const QPixmap* shown = pixmap;
+        if (pixmap->width() > 2 * width() || pixmap->height() > 2 * height()) {
+            const QSize reducedSize = pixmap->size().scaled(2 * size(), Qt::KeepAspectRatio);
+            if (reduced.size() != reducedSize) {
+                reduced = reducedSize.isEmpty() ? QPixmap() : QPixmap(reducedSize);
+                reducedKey = 0;
+            }
+            if (!reduced.isNull() && reducedKey != pixmap->cacheKey()) {
+                reduced.fill(Qt::transparent);
+                QPainter down(&reduced);
+                down.setRenderHint(QPainter::SmoothPixmapTransform);
+                down.drawPixmap(reduced.rect(), *pixmap);
+                reducedKey = pixmap->cacheKey();
+            }
+            shown = &reduced;
+        }
+        painter.drawPixmap(rect(), *shown);
     }
     QWidget::paintEvent(event);
 }

@@ -22,6 +22,8 @@ protected:
 private:
     QPixmap* pixmap = nullptr; // the endpoint's image; not owned
     QRectF coverRect;          // in fractions of the picture
+    QPixmap reduced;           // a large image drawn down to twice our size
+    qint64 reducedKey = 0;     // the image's cache key when it was drawn down
 };
 
 class DevImageView : public ImageView {

@@ -164,6 +164,12 @@ bool LedEndpoint::DockIsWireless() const
 
 std::vector<int> LedEndpoint::DefaultColors() const { return Record(deviceIndex)->light.default_colors; }
 
+bool LedEndpoint::ModePicksColor(int mode) const
+{
+    const auto& modes = Record(deviceIndex)->light.modes;
+    return std::any_of(modes.begin(), modes.end(), [mode](const LightModeInfo& m) { return m.mode == mode && m.pick_color; });
+}
+
 HidDevID LedEndpoint::HidId(const QString& name) const
 {
     return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name);
@@ -434,6 +440,14 @@ DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)
     if (c && !c->IsCurrentWireless() && c->IsWiredOnline())
         return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps, ledRects, deviceIndex));
     return AddView(new DevImageView(parent, rec->thumbnail, dockLedPixmaps, dockLedRects, deviceIndex));
+}
+
+DevImageView* LedEndpoint::CreateLightPageImageView(QWidget* parent)
+{
+    const auto rec = Record(deviceIndex);
+    if (rec->dock_led && !rec->show_all_led_in_dockview)
+        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps, ledRects, deviceIndex));
+    return CreatePageImageView(parent);
 }
 
 DevImageView* LedEndpoint::CreateCardImageView(QWidget* parent)

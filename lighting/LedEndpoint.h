@@ -58,6 +58,9 @@ public:
     // Preview pictures of the device (widgets that show the endpoint's images; the caller owns them).
     DevImageView* CreatePageImageView(QWidget* parent);
     DevImageView* CreateCardImageView(QWidget* parent);
+    // The picture of the lighting page: the device's own LEDs, also while a dock headset is
+    // connected through its dock (the dock lighting page shows the dock's).
+    DevImageView* CreateLightPageImageView(QWidget* parent);
 
     int DeviceIndex() const { return deviceIndex; }
     const LedConfig& CurrentConfig() const { return currentConfig; }
@@ -99,6 +102,8 @@ protected:
     static void ApplyMask(QPixmap* image, const QPixmap* mask);
     // The device's main-light default colours (empty without a record).
     std::vector<int> DefaultColors() const;
+    // The descriptor's "light" entry for mode lets the user pick its colour.
+    bool ModePicksColor(int mode) const;
     bool HasDockLed() const;
     bool CheckBattery() const;
     bool DockIsWireless() const;

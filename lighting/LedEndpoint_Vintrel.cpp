@@ -299,7 +299,8 @@ void LedEndpoint_Vintrel::UpdateVisibleViews()
     if (!c.LedOn || c.Mode == 0 || !picture || picture->width() == 0 || picture->height() == 0 || !AnyViewVisible())
         return;
     vintrel::Frame frame;
-    if (effects.Next(c.Mode, vintrel::SpeedFactor(c.Speed), static_cast<QRgb>(c.Color), picture->width(), frame))
+    if (effects.Next(c.Mode, vintrel::SpeedFactor(c.Speed), static_cast<QRgb>(c.Color), picture->width(), frame,
+                     ModePicksColor(c.Mode)))
         PaintFrame(frame);
     LedEndpoint::UpdateVisibleViews();
 }

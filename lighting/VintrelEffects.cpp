@@ -94,14 +94,19 @@ Effects::Effects(Random r) : random(std::move(r))
 
 int Effects::Rand() { return random ? random() : std::rand(); }
 
-bool Effects::Next(int mode, double s, QRgb color, int width, Frame& out)
+bool Effects::Next(int mode, double s, QRgb color, int width, Frame& out, bool pickColor)
 {
     out = Frame();
     switch (mode) {
     case 1: Breathe(s, color, out); return true;
     case 7: RacingHorse(s, out); return true;
     case 9: Halo(s, out); return true;
-    case 10: FlowingLight(s, out); return true;
+    case 10:
+        if (pickColor)
+            FlowingShades(s, color, out);
+        else
+            FlowingLight(s, out);
+        return true;
     case 11:
         cloudOffset += s;
         if (cloudOffset > width)
@@ -209,6 +214,27 @@ void Effects::FlowingLight(double s, Frame& out)
         else if (b.r == 255 && b.g == 36 && b.b > 36)
             b.b = down(b.b);
     }
+}
+
+void Effects::FlowingShades(double s, QRgb color, Frame& out)
+{
+    // The bands of "Flowing Light" in four shades of the chosen colour; the brightest moves on
+    // along the bar, one band every ten frames at speed factor 1.
+    static constexpr double kShades[4] = {1.0, 0.65, 0.4, 0.2};
+    out.mode = QPainter::CompositionMode_Lighten;
+    const int shift = static_cast<int>(flowPhase / 10) % 4;
+    std::array<Rgb, 4> shades;
+    for (int k = 0; k < 4; ++k) {
+        const double f = kShades[(k + 4 - shift) % 4];
+        shades[static_cast<size_t>(k)] = Rgb{Channel(qRed(color) * f), Channel(qGreen(color) * f), Channel(qBlue(color) * f)};
+    }
+    for (int i = 0; i < kLedCount; ++i) {
+        const int band = i < 4 ? 0 : i < 13 ? 1 : i < 22 ? 2 : 3;
+        DrawLed(out, kOrderA[static_cast<size_t>(i)], shades[static_cast<size_t>(band)]);
+    }
+    flowPhase += s;
+    if (flowPhase >= 40)
+        flowPhase -= 40;
 }
 
 void Effects::LavaReset()

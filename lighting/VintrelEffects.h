@@ -57,8 +57,9 @@ public:
     explicit Effects(Random random = {});
 
     // One frame of mode at speed factor s with the configuration's colour; false for a mode
-    // without an animation. width is the bar picture's width ("Rolling Clouds").
-    bool Next(int mode, double s, QRgb color, int width, Frame& out);
+    // without an animation. width is the bar picture's width ("Rolling Clouds"). pickColor: the
+    // descriptor lets the user choose the mode's colour ("Flowing Light" then flows in shades of it).
+    bool Next(int mode, double s, QRgb color, int width, Frame& out, bool pickColor = false);
 
     // State, for the tests.
     double breatheLevel = 0;
@@ -67,6 +68,7 @@ public:
     std::array<Rgb, 12> wheel;
     std::array<Rgb, kLedCount> halo;
     std::array<Rgb, 4> bands;
+    double flowPhase = 0; // "Flowing Light" in the chosen colour: which band is the brightest
     double cloudOffset = 0;
     std::array<Rgb, kLedCount> lava;
     int lavaPosition = 0;
@@ -98,6 +100,7 @@ private:
     void RacingHorse(double s, Frame& out);
     void Halo(double s, Frame& out);
     void FlowingLight(double s, Frame& out);
+    void FlowingShades(double s, QRgb color, Frame& out);
     void Lava(double s, Frame& out);
     void StarrySky(double s, Frame& out);
     void RadioWaves(double s, Frame& out);

@@ -36,22 +36,35 @@ void ImageView::UpdateFitRect()
         const int fitHeight = W * h / w;
         fitRect = QRect(0, (H - fitHeight) / 2, W, fitHeight);
     }
-    if (fitRect.width() > 0 && fitRect.height() > 0)
+    // Scaled when needed: many pictures are made long before they are shown, or never are.
+    paintPixmap = QPixmap();
+    displayPixmap = QPixmap();
+}
+
+const QPixmap& ImageView::DisplayPixmap() const
+{
+    if (displayPixmap.isNull() && !sourcePixmap.isNull() && fitRect.width() > 0 && fitRect.height() > 0)
         displayPixmap = sourcePixmap.scaled(2 * fitRect.width(), 2 * fitRect.height(), Qt::KeepAspectRatio,
                                             Qt::SmoothTransformation);
-    else
-        displayPixmap = QPixmap();
+    return displayPixmap;
 }
 
 void ImageView::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0 || displayPixmap.isNull() || displayPixmap.width() <= 0 ||
-        displayPixmap.height() <= 0)
+    if (width() <= 0 || height() <= 0 || sourcePixmap.isNull())
         return;
+    const qreal ratio = devicePixelRatioF();
+    const QSize target(qRound(fitRect.width() * ratio), qRound(fitRect.height() * ratio));
+    if (target.isEmpty())
+        return;
+    if (paintPixmap.size() != target || !qFuzzyCompare(paintPixmap.devicePixelRatio(), ratio)) {
+        paintPixmap = sourcePixmap.size() == target
+                          ? sourcePixmap
+                          : sourcePixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        paintPixmap.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing |
-                           QPainter::LosslessImageRendering);
-    painter.drawPixmap(fitRect, displayPixmap);
+    painter.drawPixmap(fitRect.topLeft(), paintPixmap);
 }
 
 void ImageView::resizeEvent(QResizeEvent* event)

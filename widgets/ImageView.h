@@ -17,7 +17,8 @@ public:
 
     QRect FitRect() const { return fitRect; }
     const QPixmap& SourcePixmap() const { return sourcePixmap; }
-    const QPixmap& DisplayPixmap() const { return displayPixmap; }
+    // The picture at twice the fitted size, made when first asked for.
+    const QPixmap& DisplayPixmap() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -26,5 +27,8 @@ protected:
 private:
     QRect fitRect;
     QPixmap sourcePixmap;
-    QPixmap displayPixmap;
+    mutable QPixmap displayPixmap;
+    // The source scaled once to the fitted rectangle's device pixels, at the first paint after a
+    // change of picture or size: a paint only copies it.
+    QPixmap paintPixmap;
 };

@@ -18,20 +18,42 @@ MarqueeLabel::~MarqueeLabel()
 
 void MarqueeLabel::StartScroll(int intervalMs)
 {
+    scrolling = true;
     timer->start(intervalMs);
 }
 
 void MarqueeLabel::ScrollStep()
 {
+    // A text that fits stands still: the timer rests until a paint finds it too long again.
+    if (!TextTooLong()) {
+        timer->stop();
+        return;
+    }
     offset += 2;
     if (offset > width())
         offset = -width();
     update();
 }
 
+bool MarqueeLabel::TextTooLong() const
+{
+    // Measured once per text and font, not on every step and paint.
+    const QString& shown = text();
+    if (measuredWidth < 0 || shown != measuredText || font() != measuredFont) {
+        measuredText = shown;
+        measuredFont = font();
+        measuredWidth = GetTextWidth(measuredFont, measuredText);
+    }
+    return measuredWidth > width();
+}
+
 void MarqueeLabel::paintEvent(QPaintEvent* event)
 {
-    if (GetTextWidth(font(), text()) <= width()) {
+    // A new text or width comes with a paint: a text that no longer fits sets the timer going.
+    const bool tooLong = TextTooLong();
+    if (tooLong && scrolling && !timer->isActive() && isVisible())
+        timer->start();
+    if (!tooLong) {
         QLabel::paintEvent(event);
         return;
     }
@@ -42,4 +64,18 @@ void MarqueeLabel::paintEvent(QPaintEvent* event)
     painter.setPen(palette().color(foregroundRole()));
     const QFontMetrics metrics(font());
     painter.drawText(offset, (height() - metrics.height()) / 2 + metrics.ascent(), text());
+}
+
+void MarqueeLabel::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    if (scrolling && !timer->isActive() && TextTooLong())
+        timer->start();
+}
+
+void MarqueeLabel::hideEvent(QHideEvent* event)
+{
+    // Nothing to scroll while not shown (a hidden window, another page).
+    timer->stop();
+    QLabel::hideEvent(event);
 }

@@ -1,5 +1,7 @@
 #pragma once
+#include <QFont>
 #include <QLabel>
+#include <QString>
 
 class QTimer;
 
@@ -20,8 +22,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    bool TextTooLong() const;
+
     QTimer* timer = nullptr;
     int offset = 0;
+    bool scrolling = false; // StartScroll was called: the timer runs while shown and too long
+    mutable QString measuredText;
+    mutable QFont measuredFont;
+    mutable int measuredWidth = -1;
 };

@@ -218,7 +218,8 @@ QWidget* LedPageBase::InitExtraUI()
     extraWidget = new QWidget;
     auto* grid = new QGridLayout(extraWidget);
     if (endpoint) {
-        DevImageView* picture = endpoint->CreatePageImageView(nullptr);
+        DevImageView* picture =
+            dock ? endpoint->CreatePageImageView(nullptr) : endpoint->CreateLightPageImageView(nullptr);
         picture->setFixedSize(400, 400);
         grid->addWidget(picture, 1, 1);
     }

@@ -359,7 +359,9 @@ void GlobalCfgView::ApplyDeviceProfile(int deviceIndex)
     } else if (!LoadDeviceProfile(deviceIndex, current, profile)) {
         return;
     }
-    devices->ApplyConfig(profile, deviceIndex);
+    // The light stays as the LED cache and the device have it: the lighting synchronisation
+    // (whose group ends with the run) sets it without touching the stored profiles.
+    devices->ApplyConfig(profile, deviceIndex, false);
 }
 
 void GlobalCfgView::UpdateContainerSize()

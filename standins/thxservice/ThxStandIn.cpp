@@ -18,7 +18,11 @@ namespace thxstandin {
 using thx::proto::Property;
 
 namespace {
+// A configured delay is cut short by Stop or the caller giving up within this.
 constexpr std::chrono::milliseconds kPoll{20};
+// An idle stream wakes for a push, an end or Stop at once; a caller that went away can only be
+// seen by asking, and a slow look suffices for that (a quick one kept the program awake).
+constexpr std::chrono::milliseconds kCancelCheck{500};
 }
 
 struct ThxStandIn::Stream {
@@ -110,7 +114,7 @@ public:
                     break;
                 continue;
             }
-            m_owner.m_changed.wait_for(lock, kPoll);
+            m_owner.m_changed.wait_for(lock, kCancelCheck);
         }
         m_owner.m_streams.erase(id);
         m_owner.m_changed.notify_all();

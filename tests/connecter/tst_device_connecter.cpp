@@ -158,6 +158,8 @@ private slots:
         QVERIFY(m_mgr->IsDeviceConnected(kWired));
 
         const auto c = m_mgr->GetDevice(kWired)->connecter;
+        // Nothing pending: no check wakes the program up.
+        QVERIFY(!c->IsConnectCheckRunning());
         QCOMPARE(c->GetCurrentVid(), ushort(kVid));
         QCOMPARE(c->GetCurrentPid(), ushort(kPidWired));
         const HidDevID device = m_mgr->GetHidDevID(kWired, "hid_for_device");
@@ -189,6 +191,7 @@ private slots:
         Plug(dev);
         const auto c = m_mgr->GetDevice(kConfirm)->connecter;
         QCOMPARE(c->GetConnectState(), 1);
+        QVERIFY(c->IsConnectCheckRunning());
         QCOMPARE(EventsOf(kConfirm), QStringList({"connected 1 1", "online 1"}));
         QVERIFY(m_mgr->IsDeviceOnline(kConfirm));
         QVERIFY(!m_mgr->IsDeviceConnected(kConfirm));
@@ -198,6 +201,7 @@ private slots:
         QCOMPARE(c->GetFailReason(), 1);
         QCOMPARE(m_mgr->GetConnectFailReason(kConfirm), 1);
         QCOMPARE(EventsOf(kConfirm), QStringList({"connected 1 1", "online 1", "connected 1 3"}));
+        QVERIFY(!c->IsConnectCheckRunning());
 
         // A failed connect info stays failed until its presence changes.
         m_events.clear();
@@ -205,7 +209,9 @@ private slots:
         QCOMPARE(EventsOf(kConfirm), QStringList({"connected 1 0", "online 1"}));
         Plug(dev);
         QCOMPARE(c->GetConnectState(), 1);
+        QVERIFY(c->IsConnectCheckRunning());
         Unplug(dev);
+        QVERIFY(!c->IsConnectCheckRunning());
     }
 
     void firstConnectedInfoIsCurrent()

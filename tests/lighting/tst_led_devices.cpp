@@ -11,6 +11,10 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
+#include "app/ProcessPaths.h"
+#include "pages/profiles/ComboBoxConfig.h"
+#include "pages/profiles/GlobalCfgView.h"
+#include "profiles/ConfigMgr.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -18,8 +22,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -232,6 +238,42 @@ private slots:
         hsfix::Unplug(*m_backend, sim);
         QVERIFY(QFile::exists(CacheFile(kZentho)));
         QCOMPARE(CacheObject(kZentho).value("CurLedConfig").toObject().value("Mode").toInt(), 1);
+    }
+
+    void profileOnConnectionLeavesTheLighting()
+    {
+        // The cache holds what the lighting synchronisation set last; the device's stored profile
+        // still has what its own page set before. On connection the cache's colour stays.
+        QVERIFY(WriteCacheText(kZentho, R"({"CurLedConfig": {"LedOn": true, "Mode": 0, "Color": 65280,
+            "Speed": 3, "Bright": 10}})"));
+        const auto rec = DeviceMgr::Instance()->GetDevice(kZentho);
+        const int resourceState = rec->resourceState;
+        rec->resourceState = kResourceDone;
+        QList<ConfigFileInfo> existing;
+        ConfigMgr::Instance()->GetConfigFiles(kZentho, existing); // the table, as the selector makes it
+        ConfigFileInfo info;
+        info.deviceIndex = kZentho;
+        info.name = "Page colours";
+        QJsonObject profile{{"LedOn", true}, {"Mode", 0}, {"Color", 0xFF00FF}, {"Speed", 3}, {"Bright", 10}};
+        QVERIFY(ConfigMgr::Instance()->CopyConfigFile(info, profile));
+        g_settings->setValue(ComboBoxConfig::CurrentKey(kZentho), info.id);
+        const int delay = GlobalCfgView::ProfileApplyDelayMs();
+        GlobalCfgView::SetProfileApplyDelayMs(50);
+        {
+            GlobalCfgView page(nullptr);
+            auto sim = std::make_shared<simled::SimZentho>(kZenthoPid);
+            hsfix::Plug(*m_backend, sim);
+            QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kZentho));
+            // A marker started after the page's wait ends after it.
+            QSignalSpy marker(&page, &QObject::objectNameChanged);
+            QTimer::singleShot(150, &page, [&page] { page.setObjectName("waited"); });
+            QVERIFY(marker.wait(10000));
+            QCOMPARE(Ep(kZentho)->CurrentConfig().Color, 0x00FF00);
+            hsfix::Unplug(*m_backend, sim);
+        }
+        GlobalCfgView::SetProfileApplyDelayMs(delay);
+        g_settings->remove(ComboBoxConfig::CurrentKey(kZentho));
+        rec->resourceState = resourceState;
     }
 
     void wexmor()

@@ -3,6 +3,7 @@
 
 #include "../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
+#include "lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/audio/PropertyDockLedCommon.h"
@@ -92,6 +93,26 @@ private slots:
         QVERIFY(Ep(kDocked)->WriteLedDockCfgToDevice(Cfg(true, 0, 0x00FF00)));
         for (auto& s : m_sim)
             s->ClearRecords();
+    }
+
+    void previewsFollowTheirOwnLight()
+    {
+        // Connected through its dock, the headset's page shows the headset's light and the dock
+        // page the dock's, so each follows its own colour and brightness.
+        QVERIFY(DeviceMgr::Instance()->GetDevice(kDocked)->connecter->IsCurrentWireless());
+        auto light = Build<PropertyLedCommon>(kDocked);
+        Owned lightOwned(*light);
+        auto dock = Build<PropertyDockLedCommon>(kDocked);
+        Owned dockOwned(*dock);
+        auto* headsetPicture = lightOwned.extra->findChild<DevImageView*>();
+        auto* dockPicture = dockOwned.extra->findChild<DevImageView*>();
+        QVERIFY(headsetPicture && dockPicture);
+        QCOMPARE(headsetPicture->LedViews().size(), 1);
+        QCOMPARE(headsetPicture->LedViews()[0]->Pixmap(), Ep(kDocked)->LedPixmaps()[0]);
+        QCOMPARE(dockPicture->LedViews()[0]->Pixmap(), Ep(kDocked)->DockLedPixmaps()[0]);
+        const QImage before = Ep(kDocked)->LedPixmaps()[0]->toImage();
+        QVERIFY(Ep(kDocked)->WriteLedCfgToDevice(Cfg(true, 0, 0x0000FF, 3, 5)));
+        QVERIFY(Ep(kDocked)->LedPixmaps()[0]->toImage() != before);
     }
 
     void showsWithoutWriting()

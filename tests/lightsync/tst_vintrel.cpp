@@ -2,6 +2,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "app/ProcessPaths.h"
+#include "lighting/DevImageView.h"
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedSynMgr.h"
 #include "lighting/VintrelEffects.h"
@@ -12,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <memory>
 #include <set>
 
 using Bytes = std::vector<uchar>;
@@ -59,7 +61,8 @@ private slots:
                                {"hid_infos", QJsonArray{Hid("hid_for_device", "mi_03&col01"), Hid("hid_for_led", "mi_03&col02")}}};
         QJsonObject light{{"default_colors", QJsonArray{"FF0000"}},
                           {"default_color_names", QJsonArray{"Red"}},
-                          {"modes", QJsonArray{QJsonObject{{"mode", "Constant"}}, QJsonObject{{"mode", "Halo"}}}}};
+                          {"modes", QJsonArray{QJsonObject{{"mode", "Constant"}}, QJsonObject{{"mode", "Halo"}},
+                                               QJsonObject{{"mode", "Flowing Light"}, {"pick_color", true}}}}};
         const QJsonObject d = hsfix::Descriptor("vintrel", QJsonArray{info},
                                                 QJsonObject{{"category", "Speaker"},
                                                             {"light", light},
@@ -234,6 +237,41 @@ private slots:
         QVERIFY(f.draws[0].color.IsBlack()); // drawn before the rise
         e.Next(1, 1.0, 0xFF0000, 520, f);
         QCOMPARE(f.draws[0].color, (vintrel::Rgb{5, 0, 0}));
+    }
+
+    void flowingLightInTheChosenColour()
+    {
+        // Shades of the chosen colour; the brightest band moves on after ten frames at speed 1.
+        vintrel::Effects e;
+        vintrel::Frame f;
+        QVERIFY(e.Next(10, 1.0, 0x00FF00, 520, f, true));
+        QCOMPARE(f.mode, QPainter::CompositionMode_Lighten);
+        QCOMPARE(f.draws.size(), size_t(26));
+        for (const vintrel::Draw& d : f.draws)
+            QVERIFY(d.color.r == 0 && d.color.b == 0 && d.color.g > 0);
+        QCOMPARE(f.draws[0].color, (vintrel::Rgb{0, 255, 0}));
+        QVERIFY(f.draws[4].color.g < 255);
+        for (int i = 0; i < 10; ++i)
+            e.Next(10, 1.0, 0x00FF00, 520, f, true);
+        QVERIFY(f.draws[0].color.g < 255);
+        QCOMPARE(f.draws[4].color, (vintrel::Rgb{0, 255, 0}));
+        // A mode without the colour choice keeps its own bands.
+        vintrel::Effects plain;
+        plain.Next(10, 1.0, 0x00FF00, 520, f);
+        QCOMPARE(f.draws[0].color, (vintrel::Rgb{36, 36, 255}));
+
+        // The endpoint takes the choice from the descriptor.
+        LedEndpoint_Vintrel* ep = Ep();
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->setFixedSize(400, 100); // the fixture has no device picture
+        view->show();
+        QVERIFY(view->isVisible());
+        ep->SetCurrentConfig(Cfg(true, 10, 0x00FF00, 5, 10));
+        ep->UpdateVisibleViews();
+        const QImage lit = ep->LedPixmaps().value(0)->toImage();
+        const QColor led = lit.pixelColor(ep->LedRects()[static_cast<size_t>(vintrel::kLedMap[vintrel::kOrderA[0]])].center().x(), 4);
+        QVERIFY2(led.green() > 100 && led.blue() < 30, qPrintable(led.name(QColor::HexArgb)));
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
     }
 
     void lavaRests()

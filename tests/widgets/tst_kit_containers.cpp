@@ -135,6 +135,11 @@ private slots:
         view.setFixedSize(100, 25);
         view.show();
         QCOMPARE(view.FitRect(), QRect(25, 0, 50, 25));
+        // Painted in its fitted place, from a copy scaled once for that size.
+        const QImage shot = view.grab().toImage();
+        QCOMPARE(shot.pixelColor(50, 12).rgb(), QColor(Qt::red).rgb());
+        QCOMPARE(shot.pixelColor(30, 2).rgb(), QColor(Qt::red).rgb());
+        QVERIFY(shot.pixelColor(10, 12).rgb() != QColor(Qt::red).rgb());
 
         ImageView message(nullptr, ":/ARVELOConnect/msg_bg");
         QCOMPARE(message.size(), QSize(534, 243));

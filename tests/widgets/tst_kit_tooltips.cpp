@@ -386,6 +386,30 @@ private slots:
         QCOMPARE(label.ScrollTimer()->interval(), 5);
         label.grab();
     }
+
+    void marqueeRestsWhileTheTextFits()
+    {
+        // A fitting text stands still and its timer stops; a text too long again sets it going
+        // with its interval, and hiding the label stops it.
+        MarqueeLabel label(nullptr);
+        label.resize(200, 30);
+        label.setText("Fits");
+        label.StartScroll(5);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
+        QTRY_VERIFY(!label.ScrollTimer()->isActive());
+        QCOMPARE(label.ScrollOffset(), 0);
+        label.setText(kLongText);
+        QTRY_VERIFY(label.ScrollTimer()->isActive());
+        QCOMPARE(label.ScrollTimer()->interval(), 5);
+        QTRY_VERIFY(label.ScrollOffset() != 0);
+        label.hide();
+        QVERIFY(!label.ScrollTimer()->isActive());
+        label.show();
+        QVERIFY(label.ScrollTimer()->isActive());
+        label.resize(GetTextWidth(label.font(), kLongText) + 10, 30);
+        QTRY_VERIFY(!label.ScrollTimer()->isActive());
+    }
 };
 
 QTEST_MAIN(TestKitTooltips)
