@@ -23,6 +23,7 @@
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "MakerServer.h"
 #include "SimResources.h"
+#include "SimulatedSet.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/IconTipButton.h"
@@ -273,26 +274,12 @@ int main(int argc, char** argv)
         qWarning("ARVELO_PROGRAM_DIR is not set");
         return 1;
     }
-    DeviceMgr::SetProgramFolder(programDir);
-    MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
-    SetConfLibProgramFolderForTests(programDir);
-    XearSDK::SetProgramFolderForTests(programDir);
-    // The server address is the updater folder's server.dat: a folder of our own names this one.
-    QTemporaryDir serverRoot, updaterFolder;
+    simset::ServedSet served;
     QString error;
-    if (!simresources::Publish(programDir + "/data/devices", serverRoot.path(), programDir + "/7z", &error)) {
-        qWarning("resource packages: %s", qPrintable(error));
+    if (!simset::Serve(served, programDir, &error)) {
+        qWarning("simulated set: %s", qPrintable(error));
         return 1;
     }
-    makerserver::MakerServer server(serverRoot.path());
-    QFile serverFile(updaterFolder.path() + "/server.dat");
-    if (!server.Listen(false, 0) || !serverFile.open(QIODevice::WriteOnly) || serverFile.write(server.BaseUrl().toUtf8()) <= 0
-        || !QFile::copy(programDir + "/ver.xml", updaterFolder.path() + "/ver.xml")) {
-        qWarning("cannot start the maker-server stand-in");
-        return 1;
-    }
-    serverFile.close();
-    Updater::SetProgramFolder(updaterFolder.path());
     QFile style(QStringLiteral(":/ARVELOConnect/styles"));
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
@@ -312,17 +299,7 @@ int main(int argc, char** argv)
     // The simulated devices confirm their connection, then their packages arrive.
     QElapsedTimer waited;
     waited.start();
-    const auto ready = [] {
-        DeviceMgr* mgr = DeviceMgr::Instance();
-        int connected = 0;
-        for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
-            if (mgr->IsDeviceConnected(i) && !mgr->GetDevice(i)->resourceComplete)
-                return false;
-            connected += mgr->IsDeviceConnected(i);
-        }
-        return connected >= 7;
-    };
-    while (!ready() && waited.elapsed() < Budget(30000))
+    while (!simset::AllConnectedWithPackages() && waited.elapsed() < Budget(30000))
         Settle(100);
     Settle(500);
     Save(window, "main_home_list");

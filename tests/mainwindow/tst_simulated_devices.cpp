@@ -10,6 +10,7 @@
 #include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
 #include "SimResources.h"
+#include "SimulatedSet.h"
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/DeviceItemView.h"
@@ -60,8 +61,7 @@ void RunTimersUpTo(int ms)
 
 class TestSimulatedDevices : public QObject {
     Q_OBJECT
-    QTemporaryDir serverRoot, updaterFolder;
-    std::unique_ptr<makerserver::MakerServer> server;
+    simset::ServedSet served;
     std::unique_ptr<ARVELOConnect> window;
 
     static int IndexOf(const QString& id)
@@ -114,21 +114,8 @@ private slots:
         testenv::InitPathsInSandbox();
         const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
         QVERIFY(!programDir.isEmpty());
-        DeviceMgr::SetProgramFolder(programDir);
-        MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
-        SetConfLibProgramFolderForTests(programDir);
-        XearSDK::SetProgramFolderForTests(programDir);
         QString error;
-        QVERIFY2(simresources::Publish(programDir + "/data/devices", serverRoot.path(), programDir + "/7z", &error),
-                 qPrintable(error));
-        server = std::make_unique<makerserver::MakerServer>(serverRoot.path());
-        QVERIFY(server->Listen(false, 0));
-        QFile serverFile(updaterFolder.path() + "/server.dat");
-        QVERIFY(serverFile.open(QIODevice::WriteOnly));
-        QVERIFY(serverFile.write(server->BaseUrl().toUtf8()) > 0);
-        serverFile.close();
-        QVERIFY(QFile::copy(programDir + "/ver.xml", updaterFolder.path() + "/ver.xml"));
-        Updater::SetProgramFolder(updaterFolder.path());
+        QVERIFY2(simset::Serve(served, programDir, &error), qPrintable(error));
         SettingView::SetCheckIntervalsMs(3600000, 3600000);
         // The start-up checks may ask about resource packages: every box is answered.
         SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
@@ -138,17 +125,7 @@ private slots:
         window = std::make_unique<ARVELOConnect>(nullptr, false);
         g_mainWindow = window.get();
         // Every simulated device connected with its package in place.
-        const auto ready = [] {
-            DeviceMgr* mgr = DeviceMgr::Instance();
-            int connected = 0;
-            for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
-                if (mgr->IsDeviceConnected(i) && !mgr->GetDevice(i)->resourceComplete)
-                    return false;
-                connected += mgr->IsDeviceConnected(i);
-            }
-            return connected >= 7;
-        };
-        QVERIFY(QTest::qWaitFor(ready, 60000));
+        QVERIFY(QTest::qWaitFor(simset::AllConnectedWithPackages, 60000));
     }
 
     void cleanupTestCase()

@@ -19,6 +19,7 @@
 #include "pages/eq/ParametricEqPage.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "SimResources.h"
+#include "SimulatedSet.h"
 #include "support/MissingTextRecorder.h"
 #include "support/TestEnv.h"
 #include "widgets/EQSlider.h"
@@ -41,8 +42,7 @@
 
 class TestSimulatedSet : public QObject {
     Q_OBJECT
-    QTemporaryDir serverRoot, updaterFolder;
-    std::unique_ptr<makerserver::MakerServer> server;
+    simset::ServedSet served;
     ARVELOConnect* window = nullptr;
 
     // The cards that open a settings view (a keyboard's opens none).
@@ -95,21 +95,8 @@ private slots:
     {
         testenv::InitPathsInSandbox();
         const QString programDir = testenv::ProgramDir();
-        DeviceMgr::SetProgramFolder(programDir);
-        MouseLibrary::SetPathForTesting(programDir + QStringLiteral("/" HIDUSB_LIBRARY_FILE));
-        SetConfLibProgramFolderForTests(programDir);
-        XearSDK::SetProgramFolderForTests(programDir);
         QString error;
-        QVERIFY2(simresources::Publish(programDir + "/data/devices", serverRoot.path(), programDir + "/7z", &error),
-                 qPrintable(error));
-        server = std::make_unique<makerserver::MakerServer>(serverRoot.path());
-        QVERIFY(server->Listen(false, 0));
-        QFile serverFile(updaterFolder.path() + "/server.dat");
-        QVERIFY(serverFile.open(QIODevice::WriteOnly));
-        QVERIFY(serverFile.write(server->BaseUrl().toUtf8()) > 0);
-        serverFile.close();
-        QVERIFY(QFile::copy(programDir + "/ver.xml", updaterFolder.path() + "/ver.xml"));
-        Updater::SetProgramFolder(updaterFolder.path());
+        QVERIFY2(simset::Serve(served, programDir, &error), qPrintable(error));
         SettingView::SetCheckIntervalsMs(3600000, 3600000);
         PropertyEQ::SetSwitchLockMsForTests(20);
         ParametricEqPage::SetTimingForTests(20, 1, 5000);
@@ -121,18 +108,7 @@ private slots:
         window = new ARVELOConnect(nullptr, false);
         g_mainWindow = window;
         // The simulated devices confirm their connection, then their packages arrive.
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [] {
-                DeviceMgr* mgr = DeviceMgr::Instance();
-                int connected = 0;
-                for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
-                    if (mgr->IsDeviceConnected(i) && !mgr->GetDevice(i)->resourceComplete)
-                        return false;
-                    connected += mgr->IsDeviceConnected(i);
-                }
-                return connected >= 7;
-            }(),
-            60000);
+        QTRY_VERIFY_WITH_TIMEOUT(simset::AllConnectedWithPackages(), 60000);
         QVERIFY(Cards().size() >= 6);
     }
 
@@ -141,7 +117,7 @@ private slots:
         g_mainWindow = nullptr;
         delete window;
         DeviceMgr::Instance()->Shutdown();
-        server.reset();
+        served.server.reset();
     }
 
     // A user who has flattened every band and chosen no preset switches the equaliser on, and
