@@ -11,6 +11,7 @@
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -44,6 +45,21 @@ inline bool Serve(ServedSet& set, const QString& programDir, QString* error)
     }
     serverFile.close();
     Updater::SetProgramFolder(set.updaterFolder.path());
+    return true;
+}
+
+// The program folder as links in `mirror`, without the shipped minimum firmware versions: a card
+// whose device must be upgraded first opens no view, and a suite that opens every view has no
+// upgrade to run.
+inline bool MirrorWithoutMinimumVersions(const QTemporaryDir& mirror, const QString& programDir)
+{
+    const QDir from(programDir);
+    for (const QString& name : from.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (name == QLatin1String("firmwareversions_expected.json"))
+            continue;
+        if (!QFile::link(from.absoluteFilePath(name), mirror.filePath(name)))
+            return false;
+    }
     return true;
 }
 

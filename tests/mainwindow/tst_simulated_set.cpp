@@ -43,6 +43,7 @@
 class TestSimulatedSet : public QObject {
     Q_OBJECT
     simset::ServedSet served;
+    QTemporaryDir programMirror;
     ARVELOConnect* window = nullptr;
 
     // The cards that open a settings view (a keyboard's opens none).
@@ -97,6 +98,8 @@ private slots:
         const QString programDir = testenv::ProgramDir();
         QString error;
         QVERIFY2(simset::Serve(served, programDir, &error), qPrintable(error));
+        QVERIFY(simset::MirrorWithoutMinimumVersions(programMirror, programDir));
+        DeviceMgr::SetProgramFolder(programMirror.path());
         SettingView::SetCheckIntervalsMs(3600000, 3600000);
         PropertyEQ::SetSwitchLockMsForTests(20);
         ParametricEqPage::SetTimingForTests(20, 1, 5000);
