@@ -428,20 +428,8 @@ private slots:
         QCOMPARE(answers.Unexpected(), 0);
     }
 
-    void driverRepairLink()
-    {
-        auto card = MakeCard(kHeadset);
-        AddDriver(kHeadset, 4);
-        card->UpdateState();
-        QCOMPARE(card->StatusText(), QString("Authorize to install the driver"));
-        QSignalSpy finished(Registry::Mgr(), &DeviceMgr::driverInstallThreadFinished);
-        ActivateLink(card.get());
-        QVERIFY(finished.count() > 0 || finished.wait(15000));
-        QCOMPARE(finished.at(0).at(0).toInt(), int(kHeadset));
-        QTRY_VERIFY(!Registry::Mgr()->IsDriverInstalling());
-        Registry::Rec(kHeadset)->drivers.clear();
-    }
-
+    // Before the repair below: a failed repair marks the fixture's package (it has no recorded
+    // digest) for one new download and leaves the driver failed for the rest of the run.
     void upgradeLinkAndClick()
     {
         AddDriver(kHeadset, 2);
@@ -454,6 +442,20 @@ private slots:
         QCOMPARE(display.count(), 0);
         ActivateLink(card.get());
         QCOMPARE(upgrade.count(), 1);
+        Registry::Rec(kHeadset)->drivers.clear();
+    }
+
+    void driverRepairLink()
+    {
+        auto card = MakeCard(kHeadset);
+        AddDriver(kHeadset, 4);
+        card->UpdateState();
+        QCOMPARE(card->StatusText(), QString("Authorize to install the driver"));
+        QSignalSpy finished(Registry::Mgr(), &DeviceMgr::driverInstallThreadFinished);
+        ActivateLink(card.get());
+        QVERIFY(finished.count() > 0 || finished.wait(15000));
+        QCOMPARE(finished.at(0).at(0).toInt(), int(kHeadset));
+        QTRY_VERIFY(!Registry::Mgr()->IsDriverInstalling());
         Registry::Rec(kHeadset)->drivers.clear();
     }
 
