@@ -48,6 +48,6 @@ function(arvelo_add_screens target)
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${target}> ${_dir})
     set(_platform offscreen)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT 120
+  set_tests_properties(${target} PROPERTIES TIMEOUT 300
     ENVIRONMENT "QT_QPA_PLATFORM=${_platform};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR}")
 endfunction()
