@@ -571,7 +571,8 @@ private slots:
             QVERIFY(ConfigMgr::Instance()->LoadConfigFile(stored[std::max(current, 0)], expected));
             QCOMPARE(Recorder(kDevA)->profiles.first(), expected);
         }
-        QVERIFY(marker.wait(kWait));
+        // The marker may already have fired while the apply was awaited.
+        QTRY_COMPARE_WITH_TIMEOUT(marker.size(), 1, kWait);
         QCOMPARE(Recorder(kDevA)->profiles.size(), applied ? 1 : 0);
         QVERIFY(!g_settings->contains(ActiveKey())); // nothing written
     }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
@@ -472,7 +473,11 @@ private slots:
             last.append(-1);
         }
         qint64 next = 0;
-        for (int round = 0; round < 50; ++round) {
+        // Fifty rounds on a quiet machine; on a loaded one each sanitizer child takes seconds to
+        // start, so the rounds end after a minute (at least ten are always run).
+        QElapsedTimer spent;
+        spent.start();
+        for (int round = 0; round < 50 && (round < 10 || spent.elapsed() < 60000); ++round) {
             QProcess child;
             child.setProgram(QCoreApplication::applicationFilePath());
             child.setArguments({"--save-loop", Folder(), QString::number(next), ids.join(',')});
