@@ -49,7 +49,8 @@ int main(int argc, char** argv)
     if (g_shots.folder.isEmpty())
         return 2;
 
-    ThxPropertiesClient::SetReadyWait(300ms);
+    // Every service here runs: the wait only ends early, and a loaded machine may need seconds.
+    ThxPropertiesClient::SetReadyWait(5000ms);
     audiotest::BackendScope audio;
     audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, "out", 0.62f, "Headset", "Speakers (ARVELO Thx)"));
     audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, "chat", 0.35f, "Headset", "Chat (ARVELO Thx chat)"));

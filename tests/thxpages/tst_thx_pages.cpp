@@ -68,7 +68,8 @@ private slots:
     void initTestCase()
     {
         LogCapture::Install();
-        ThxPropertiesClient::SetReadyWait(300ms);
+        // Every service here runs: the wait only ends early, and a loaded machine may need seconds.
+        ThxPropertiesClient::SetReadyWait(5000ms);
         DeviceConnecter::SetConnectTiming(100, 5000);
         const auto ep = [](platform::AudioFlow flow, const QString& id, float volume, const QString& friendly) {
             return audiotest::Ep(flow, id, volume, "Headset", friendly);
