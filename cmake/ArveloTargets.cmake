@@ -31,8 +31,11 @@ function(arvelo_add_test)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # Qt Test's own watchdog (300 s unless told) would end a suite with a longer limit early; it is
+  # set just under the suite's limit so it still prints the stacks of a hang before ctest kills it.
+  math(EXPR _watchdogMs "(${T_TIMEOUT} - 10) * 1000")
   set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR};ARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${_watchdogMs};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR};ARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
 endfunction()
 
 # A screenshot program run as a test: on a real X server under xvfb-run when there is one, else

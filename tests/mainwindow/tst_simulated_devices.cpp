@@ -63,6 +63,7 @@ class TestSimulatedDevices : public QObject {
     Q_OBJECT
     simset::ServedSet served;
     std::unique_ptr<ARVELOConnect> window;
+    QPointer<QWidget> thxView;
 
     static int IndexOf(const QString& id)
     {
@@ -91,7 +92,7 @@ class TestSimulatedDevices : public QObject {
             return nullptr;
         QWidget* before = window->PageStack()->currentWidget();
         QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(20, card->height() / 2));
-        if (!QTest::qWaitFor([&] { return window->PageStack()->currentWidget() != before; }, 10000))
+        if (!QTest::qWaitFor([&] { return window->PageStack()->currentWidget() != before; }, 30000))
             return nullptr;
         return window->PageStack()->currentWidget();
     }
@@ -128,8 +129,16 @@ private slots:
         QVERIFY(QTest::qWaitFor(simset::AllConnectedWithPackages, 60000));
     }
 
+    // The THX view kept over the rows of its test goes before any other test runs.
+    void init()
+    {
+        if (thxView && qstrcmp(QTest::currentTestFunction(), "thxServiceKeepsEveryWrite") != 0)
+            delete thxView;
+    }
+
     void cleanupTestCase()
     {
+        delete thxView;
         g_mainWindow = nullptr;
         window.reset();
         DeviceMgr::Instance()->Shutdown();
@@ -183,16 +192,17 @@ private slots:
     {
         QFETCH(int, id);
         ScriptedModalAnswers answers;
-        QPointer<QWidget> view = OpenView(QStringLiteral("brenlowthx"));
-        QVERIFY(view);
-        ParamSynCenter* hub = HubOf(view);
+        // One view for all rows: a sanitizer build on a loaded machine takes seconds to open it.
+        if (!thxView)
+            thxView = OpenView(QStringLiteral("brenlowthx"));
+        QVERIFY(thxView);
+        ParamSynCenter* hub = HubOf(thxView);
         QVERIFY(hub);
         for (const char* column : {"first", "second"}) {
             const QVariant value = *static_cast<QVariant*>(QTest::qData(column, qMetaTypeId<QVariant>()));
             hub->SetValue(id, value);
             QCOMPARE(hub->GetValue(id, kEndpointDevice), value);
         }
-        delete view;
     }
 
     void restoreAppliesTheDefaultConfiguration()
