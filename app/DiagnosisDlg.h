@@ -47,7 +47,8 @@ public:
     static constexpr qint64 kMaxCollectorBytes = 73400320;
     static constexpr int kDescriptionMaxChars = 200;
     static constexpr int kMachineIdTimeoutMs = 1000;
-    static constexpr int kArchiverStartMs = 100;
+    // A missing archiver fails at once; a loaded machine may take seconds to start a present one.
+    static constexpr int kArchiverStartMs = 5000;
     static constexpr int kSpeedTickMs = 1000;
 
     QString DiagnosticsFolder() const { return diagnosticsDir; }

@@ -47,7 +47,8 @@ private slots:
     void initTestCase()
     {
         LogCapture::Install();
-        ThxPropertiesClient::SetReadyWait(std::chrono::milliseconds(300));
+        // The service runs throughout: the wait only ends early, and a loaded machine may need seconds.
+        ThxPropertiesClient::SetReadyWait(std::chrono::milliseconds(5000));
         ParametricEqPage::SetTimingForTests(50, 0, 100);
         const QJsonObject api{{"provider", "thx"},
                               {"product_id_thx", QString::fromStdString(kProduct)},

@@ -98,15 +98,18 @@ private slots:
     {
         Rig rig;
         rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.answerDelayMs = 10; });
+        // The delay runs from the send; the waiter starts a little later, later still on a loaded machine.
+        const auto sent = Clock::now();
         rig.sim.SendFrame(1, 2, {0x42});
         std::shared_ptr<ReadDataPackage> got;
         long long elapsed = 0;
         rig.ex->AddTask(WaitPackage(*rig.ex, 1, 1000, &got, &elapsed));
         rig.ex->RunAllTasks();
+        const long long sinceSend = MsSince(sent);
         QVERIFY(got);
         QCOMPARE(got->kind, 2);
         QCOMPARE(got->payload, Bytes{0x42});
-        QVERIFY2(elapsed >= 9 && elapsed < 500, qPrintable(QString::number(elapsed)));
+        QVERIFY2(sinceSend >= 9 && elapsed < 500, qPrintable(QString("%1 %2").arg(sinceSend).arg(elapsed)));
     }
 
     void packagesGoToWaitersOfTheirChannelInTaskOrder()

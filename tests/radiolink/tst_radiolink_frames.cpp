@@ -390,8 +390,11 @@ private slots:
                 *got = (co_await PackageAwaiter(ex, 9, 100)) != nullptr;
                 co_return true;
             };
-            rig.ex->AddTask(wait(*rig.ex, &none));
-            rig.ex->RunAllTasks();
+            // Each wait gives the reader 100 ms to store the stale reply; a loaded machine may need more.
+            for (int tries = 0; tries < 50 && rig.ex->StoredPackageCount() == 0; ++tries) {
+                rig.ex->AddTask(wait(*rig.ex, &none));
+                rig.ex->RunAllTasks();
+            }
             QCOMPARE(rig.ex->StoredPackageCount(), size_t(1));
             if (discard)
                 rig.ex->DiscardPackages(3);

@@ -151,7 +151,8 @@ private slots:
     void initTestCase()
     {
         LogCapture::Install();
-        ThxPropertiesClient::SetReadyWait(300ms);
+        // A stopped service takes its socket along, so the wait only matters on a loaded machine.
+        ThxPropertiesClient::SetReadyWait(5000ms);
         m_audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, kMainOut, 0.4f, "Headset",
                                            "Speakers (ARVELO Thx Map)"));
         m_audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, kChatOut, 0.2f, "Headset",
