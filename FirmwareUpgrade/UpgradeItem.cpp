@@ -84,6 +84,8 @@ UpgradeItem::UpgradeItem(UpgradeCenter* center, int deviceIndex, int module)
     const bool deviceFailed = (module == 1 || module == 2) && ReadMarker(false);
     state = dongleFailed || deviceFailed ? 3 : 1;
     UpdateNewVersions();
+    // The upgrade page is made when first shown: the device may have told its versions before.
+    UpdateCurrentVersions();
 }
 
 UpgradeItem::~UpgradeItem() { StopAndJoin(); }

@@ -284,17 +284,14 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     connect(logTimer, &QTimer::timeout, this, [] { PruneLogFiles(); });
     logTimer->start();
 
-    // Pages. Building the upgrade centre's place is the registry's first use: descriptors load,
-    // resources are verified and the connecters are made. Each page is made in the widget that
-    // holds it: one moved there later would have the style sheet applied to it a second time.
+    // Pages. The registry's first use loads the descriptors, verifies the resources and makes the
+    // connecters. Each page is made in the widget that holds it: one moved there later would have
+    // the style sheet applied to it a second time. The upgrade centre and the lighting page are
+    // made when first shown; the cards' upgrade notices need only the expected versions.
     tabBar = new TabBarMain(centralWidget());
     pageStack->addWidget(tabBar);
     DeviceMgr* devices = DeviceMgr::Instance();
-    auto* centre = new UpgradeCenter(centralWidget());
-    upgradeCenter = centre;
-    pageStack->addWidget(centre);
-    connect(centre, &UpgradeCenter::hideSelf, this, [this] { ShowPage(tabBar); });
-    UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
+    UpgradeCenter::LoadExpectedVersions();
     settingView = new SettingView(centralWidget());
     pageStack->addWidget(settingView);
     connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
@@ -307,16 +304,13 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     deviceListView = new DevListView(tabBar);
     connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
     connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);
-    connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(upgradeCenter); });
+    connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(UpgradeCenterPage()); });
     connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(settingView); });
-    auto* lighting = new LedSynView(tabBar);
-    lighting->setObjectName(QStringLiteral("LedSynView"));
-    connect(tabBar, &TabBarMain::expandChanged, lighting, &LedSynView::OnExpandChanged);
-    ledSynView = lighting;
 
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/home"), deviceListView);
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), globalCfgView);
-    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"), ledSynView);
+    // No device belongs to the lighting group before this page exists.
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"), [this](QWidget* holder) { return MakeLightingPage(holder); });
     tabBar->SetCurrentIndex(0);
 
     // The card's reach into the rest of the program.
@@ -405,6 +399,30 @@ ARVELOConnect::~ARVELOConnect()
     links->setMouseWireless = nullptr;
     links->isUpgradeRequired = nullptr;
     UpgradeBusyCheck() = nullptr;
+}
+
+QWidget* ARVELOConnect::UpgradeCenterPage()
+{
+    if (upgradeCenter)
+        return upgradeCenter;
+    auto* centre = new UpgradeCenter(centralWidget());
+    upgradeCenter = centre;
+    pageStack->addWidget(centre);
+    connect(centre, &UpgradeCenter::hideSelf, this, [this] { ShowPage(tabBar); });
+    UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
+    RaiseTitleButtons();
+    return centre;
+}
+
+QWidget* ARVELOConnect::MakeLightingPage(QWidget* holder)
+{
+    auto* lighting = new LedSynView(holder);
+    lighting->setObjectName(QStringLiteral("LedSynView"));
+    connect(tabBar, &TabBarMain::expandChanged, lighting, &LedSynView::OnExpandChanged);
+    if (tabBar->IsExpanded())
+        lighting->OnExpandChanged(true);
+    ledSynView = lighting;
+    return lighting;
 }
 
 void ARVELOConnect::ApplyGeometry(bool startHidden)

@@ -65,7 +65,8 @@ public:
     static bool HasTray();
     static void SetStartHiddenDelayMs(int ms);
 
-    // Busy check of the upgrade centre (0 idle); the upgrade page sets it when it exists.
+    // Busy check of the upgrade centre (0 idle); the upgrade page sets it when it exists (it is
+    // made when first shown: until then nothing of it can be busy).
     static std::function<int(bool showMessage)>& UpgradeBusyCheck();
 
     // The platform's device-change and session sources (owned by the window from now on); started
@@ -81,7 +82,8 @@ public:
     TabBarMain* TabBar() const { return tabBar; }
     DevListView* DeviceList() const { return deviceListView; }
     SettingView* Settings() const { return settingView; }
-    QWidget* UpgradeCenterPage() const { return upgradeCenter; }
+    // The upgrade centre, made here on first use.
+    QWidget* UpgradeCenterPage();
     QStackedLayout* PageStack() const { return pageStack; }
     QSystemTrayIcon* TrayIcon() const { return trayIcon; }
     QTimer* LogTimer() const { return logTimer; }
@@ -121,6 +123,7 @@ private:
     void RetranslateTabs();
     void RaiseTitleButtons();
     void ShowPage(QWidget* page);
+    QWidget* MakeLightingPage(QWidget* holder);
     // 0 idle, else the box to show: 1 upgrade, 2 driver installation.
     int ExitBlocker() const;
     void ShowExitRefusal(int blocker);

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -333,8 +334,22 @@ void TabBarMain::AddTab(const QString& iconBase, QWidget* page)
     auto* columnLayout = static_cast<QVBoxLayout*>(background->layout());
     columnLayout->insertWidget(columnLayout->count() - 3, button);
     buttons.append(button);
+    pendingPages.append(nullptr);
     pages->addWidget(page);
     expandButton->raise();
+}
+
+void TabBarMain::AddTab(const QString& iconBase, std::function<QWidget*(QWidget* holder)> makePage)
+{
+    AddTab(iconBase, new QWidget(this));
+    pendingPages.last() = std::move(makePage);
+}
+
+QWidget* TabBarMain::Page(int index) const
+{
+    if (index < 0 || index >= pendingPages.size() || pendingPages[index])
+        return nullptr;
+    return pages->widget(index);
 }
 
 void TabBarMain::OnTabClicked()
@@ -368,6 +383,14 @@ void TabBarMain::SetCurrentIndex(int index)
 {
     if (index < 0 || index >= buttons.size())
         return;
+    if (pendingPages[index]) {
+        // Made here, on its first show, instead of with the window.
+        const auto makePage = std::exchange(pendingPages[index], nullptr);
+        QWidget* stand = pages->widget(index);
+        pages->insertWidget(index, makePage(this));
+        pages->removeWidget(stand);
+        delete stand;
+    }
     for (int i = 0; i < buttons.size(); ++i)
         buttons[i]->SetSelected(i == index);
     pages->setCurrentIndex(index);

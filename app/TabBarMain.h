@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class ImageView;
 class QLabel;
 class QPropertyAnimation;
@@ -110,6 +112,8 @@ public:
     explicit TabBarMain(QWidget* parent);
 
     void AddTab(const QString& iconBase, QWidget* page);
+    // A page that is made (with the bar as its parent) when its tab is first shown.
+    void AddTab(const QString& iconBase, std::function<QWidget*(QWidget* holder)> makePage);
     // Changes nothing unless there is one name per tab.
     void SetTabTexts(const QStringList& names, const QStringList& tips, const QStringList& disabledTips);
     void SetCurrentIndex(int index);
@@ -121,6 +125,8 @@ public:
     // Inspection.
     bool IsExpanded() const { return expanded; }
     int CurrentIndex() const;
+    // The tab's page; null while a page made on first show has not been shown yet.
+    QWidget* Page(int index) const;
     int ExpandedWidth() const { return expandedWidth; }
     QList<TabButton*> Buttons() const { return buttons; }
     QPushButton* ExpandButton() const { return expandButton; }
@@ -152,6 +158,8 @@ private:
     bool expanded = false;
     QStackedLayout* pages = nullptr;
     QList<TabButton*> buttons;
+    // Per tab: the maker of a page not made yet, whose place in the stack an empty widget keeps.
+    QList<std::function<QWidget*(QWidget*)>> pendingPages;
     QPropertyAnimation* animation = nullptr;
     int expandedWidth = 420;
     int collapsedWidth = 90;

@@ -21,6 +21,11 @@
 #include <QFontDatabase>
 #include <QPointer>
 #include <QSettings>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace {
 // The program's faces, from the fonts shipped in the program folder: each collection once (each
@@ -28,6 +33,8 @@ namespace {
 const char* const kFontFamily = "Noto Sans CJK SC";
 const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"};
 constexpr int kActivationMessage = 1025;
+// By then the first devices are in and what start-up parsed and decoded is freed.
+constexpr int kHeapTrimAfterStartMs = 5000;
 } // namespace
 
 int main(int argc, char** argv)
@@ -89,6 +96,10 @@ int main(int argc, char** argv)
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
+#ifdef __GLIBC__
+    // The allocator keeps freed pages; start-up leaves many of them.
+    QTimer::singleShot(kHeapTrimAfterStartMs, Qt::VeryCoarseTimer, [] { malloc_trim(0); });
+#endif
 
     const int rc = app.exec();
 

@@ -135,7 +135,11 @@ def view_times(build, program_dir):
     """The main-window screenshot program opens every device's settings view and logs the time."""
     with tempfile.TemporaryDirectory() as out:
         env = dict(os.environ, ARVELO_PROGRAM_DIR=program_dir)
-        res = subprocess.run([os.path.join(build, "tests", "mainwindow_screens"), out], env=env,
+        env.setdefault("QT_QPA_PLATFORM", "xcb")  # the sandbox script's default is offscreen
+        # A private home and data root, as under ctest: a package an earlier run left would
+        # change what the program asks.
+        sandbox = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support", "run-test.sh")
+        res = subprocess.run([sandbox, os.path.join(build, "tests", "mainwindow_screens"), out], env=env,
                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     times = re.findall(r"the view of (\S+) opened in (\d+) ms", res.stdout)
     if res.returncode != 0:

@@ -390,13 +390,33 @@ private slots:
     void pagesTabsAndTitleButtons()
     {
         std::unique_ptr<ARVELOConnect> w(MakeWindow());
-        QCOMPARE(w->PageStack()->count(), 3);
+        QCOMPARE(w->PageStack()->count(), 2);
         QCOMPARE(w->PageStack()->widget(0), w->TabBar());
-        QCOMPARE(w->PageStack()->widget(1)->objectName(), QString("UpgradeCenter"));
-        QCOMPARE(w->PageStack()->widget(2), static_cast<QWidget*>(w->Settings()));
+        QCOMPARE(w->PageStack()->widget(1), static_cast<QWidget*>(w->Settings()));
         QCOMPARE(w->TabBar()->Count(), 3);
         QVERIFY(w->findChild<QWidget*>("GlobalCfgView"));
-        QVERIFY(w->findChild<QWidget*>("LedSynView"));
+        // The upgrade centre and the lighting page are made when first shown.
+        QVERIFY(!w->findChild<UpgradeCenter*>());
+        QVERIFY(!w->findChild<QWidget*>("LedSynView"));
+        QVERIFY(!w->TabBar()->Page(2));
+        w->SwitchToTab(2);
+        QWidget* lighting = w->TabBar()->Page(2);
+        QVERIFY(lighting);
+        QCOMPARE(lighting->objectName(), QString("LedSynView"));
+        QCOMPARE(lighting->parentWidget(), static_cast<QWidget*>(w->TabBar()));
+        QVERIFY(lighting->isVisibleTo(w->TabBar()));
+        QCOMPARE(w->TabBar()->CurrentIndex(), 2);
+        QCOMPARE(w->TabBar()->Count(), 3);
+        w->SwitchToTab(0);
+        QVERIFY(!lighting->isVisibleTo(w->TabBar()));
+        w->SwitchToTab(2);
+        QCOMPARE(w->TabBar()->Page(2), lighting); // made once
+        w->SwitchToTab(0);
+        emit w->DeviceList()->showUpgrade();
+        QVERIFY(w->findChild<UpgradeCenter*>());
+        QCOMPARE(w->PageStack()->currentWidget(), w->UpgradeCenterPage());
+        QCOMPARE(w->PageStack()->count(), 3);
+        emit qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage())->hideSelf();
         QVERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
         QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable());
         QCOMPARE(w->LogTimer()->interval(), 43200000);
