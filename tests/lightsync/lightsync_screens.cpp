@@ -1,5 +1,6 @@
 // The lighting synchronisation view with three simulated headsets (two in the group) and the
-// colour dialog, as pictures (lighting_sync.png, colour_dialog.png).
+// colour dialog, as pictures (lighting_sync.png, lighting_sync_effects.png with the effect list
+// open, colour_dialog.png).
 #include "SyncFixture.h"
 
 #include "../headset/HeadsetFixture.h"
@@ -11,6 +12,7 @@
 #include "support/ScreenSetup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <cstdio>
@@ -51,6 +53,15 @@ int main(int argc, char** argv)
         }
         QTest::qWait(200);
         ok = view.grab().save(outDir + "/lighting_sync.png") && ok;
+        // The effect list open: below its field, the current effect marked.
+        auto* effects = view.findChild<QComboBox*>(QStringLiteral("cb_common"));
+        if (effects && effects->isVisible()) {
+            effects->setCurrentIndex(effects->count() > 2 ? 2 : 0);
+            ok = screens::SavePopup(&view, effects, outDir + "/lighting_sync_effects.png").isEmpty() && ok;
+        } else {
+            std::fprintf(stderr, "lighting_sync: no effect list\n");
+            ok = false;
+        }
     }
     {
         ColorSetQDialog dialog(nullptr, QColor(0x33, 0xCC, 0xFF));
