@@ -1,6 +1,6 @@
 // The lighting page and the dock lighting page of a simulated headset with its dock, each beside
 // its device picture (light_page.png, dock_light_page.png), and each with its effect list open
-// (light_page_effects.png, dock_light_page_effects.png).
+// (light_page_effects.png, dock_light_page_effects.png); then all of them in Chinese (_zh).
 #include "PageFixture.h"
 
 #include "../headset/HeadsetFixture.h"
@@ -87,6 +87,10 @@ int main(int argc, char** argv)
     ScriptedModalAnswers noBoxes; // a picture program never waits on a box
     bool ok = Render<PropertyLedCommon>(pagefix::kDocked, outDir + "/light_page.png");
     ok = Render<PropertyDockLedCommon>(pagefix::kDocked, outDir + "/dock_light_page.png") && ok;
+    ok = screens::UseChinese(true) && ok;
+    ok = Render<PropertyLedCommon>(pagefix::kDocked, outDir + "/light_page_zh.png") && ok;
+    ok = Render<PropertyDockLedCommon>(pagefix::kDocked, outDir + "/dock_light_page_zh.png") && ok;
+    screens::UseChinese(false);
     pagefix::Stop();
     return ok ? 0 : 1;
 }

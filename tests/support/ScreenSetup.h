@@ -15,6 +15,7 @@
 #include <QPixmap>
 #include <QString>
 #include <QThread>
+#include <QTranslator>
 #include <QWidget>
 
 #include <algorithm>
@@ -37,6 +38,21 @@ inline QString SetUp(QApplication& app, int argc, char** argv, const char* progr
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
     return outDir;
+}
+
+// Shows the program's texts in Chinese (true) or in the source English (false) from here on;
+// widgets made afterwards, and those that follow the language-change event, take them.
+inline bool UseChinese(bool chinese)
+{
+    static QTranslator* translator = new QTranslator;
+    QCoreApplication::removeTranslator(translator);
+    if (!chinese)
+        return true;
+    if (!translator->load(QStringLiteral(":/Translation/zh-CN"))) {
+        std::fprintf(stderr, "the Chinese catalogue did not load\n");
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
 }
 
 // Renders a settled widget over background into path; false (after a line on stderr) when not written.
@@ -86,9 +102,17 @@ struct Shots {
 inline QString SavePopup(QWidget* sheet, QComboBox* combo, const QString& path)
 {
     combo->showPopup();
+    QWidget* popup = combo->view()->window();
+    // A list closed a moment ago may refuse to open again at once: asked again until it opens.
+    QElapsedTimer opening;
+    opening.start();
+    while (!popup->isVisible() && opening.elapsed() < 3000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+        combo->showPopup();
+    }
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    QWidget* popup = combo->view()->window();
     QString fault;
     if (!popup->isVisible()) {
         fault = QStringLiteral("the list did not open");

@@ -504,6 +504,17 @@ int main(int argc, char** argv)
     CaptureWhenUp("latest_version");
     LatestVersionBox::ShowModal();
 
+    // The boxes whose own texts are translated, in Chinese.
+    if (!screens::UseChinese(true))
+        g_failures << "no Chinese catalogue";
+    CaptureWhenUp("input_placeholder_zh");
+    ACInputBox::GetText(QCoreApplication::translate("ComboBoxConfig", "New Configuration"),
+                        QCoreApplication::translate("ComboBoxConfig", "Please enter the name of the configuration file"),
+                        {}, "", 16);
+    CaptureWhenUp("latest_version_zh");
+    LatestVersionBox::ShowModal();
+    screens::UseChinese(false);
+
     g_mainWindow = nullptr;
     delete window;
     Updater::Release();
