@@ -12,6 +12,33 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
+namespace {
+// The field's fixed width, and the widest it may grow on the card for a long placeholder.
+constexpr int kFieldWidth = 400;
+constexpr int kWidestField = 494;
+// What the field needs beside its text: its left padding and as much room on the right, its
+// border, and the line edit's own margins on both sides.
+constexpr int kFieldChrome = 2 * 10 + 2 * 3 + 2 * 2 + 2;
+
+// A placeholder wider than the field widens it up to the card's margins; one that does not fit
+// even then is elided by the field and shown whole as its tooltip.
+void FitPlaceholder(QLineEdit* field)
+{
+    const QString text = field->placeholderText();
+    if (text.isEmpty())
+        return;
+    field->ensurePolished();
+    const int needed = field->fontMetrics().horizontalAdvance(text) + kFieldChrome;
+    if (needed <= kFieldWidth)
+        return;
+    field->setFixedWidth(std::min(needed, kWidestField));
+    if (needed > kWidestField)
+        field->setToolTip(text);
+}
+} // namespace
+
 ACInputBox::ACInputBox(const QString& title, const QString& placeholder, const QStringList& names,
                        const QString& initialText, int maxLength)
     : QDialog(nullptr, Qt::FramelessWindowHint), existingNames(names)
@@ -34,6 +61,7 @@ ACInputBox::ACInputBox(const QString& title, const QString& placeholder, const Q
         "border-image:url(:/ARVELOConnect/input_box_hover) 3 3 3 3 stretch stretch;}"
         "QLineEdit:focus{border-width: 3px 3px 3px 3px;"
         "border-image:url(:/ARVELOConnect/input_box_hover) 3 3 3 3 stretch stretch;}"));
+    FitPlaceholder(lineEdit);
     if (!initialText.isEmpty())
         lineEdit->setText(initialText);
     QTimer::singleShot(0, this, [this] { lineEdit->setFocus(); });

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 constexpr int kGroove = 20;
 const QColor kScaleOff(0x2F2F2F);
@@ -30,6 +32,13 @@ DPISlider::DPISlider(QWidget* parent, QColor color, const QString& text)
 void DPISlider::SetValue(int v)
 {
     setValue(v);
+}
+
+QRect DPISlider::MaxTextRect() const
+{
+    const int bottom = (height() - kGroove) / 3 + kGroove;
+    const int textWidth = std::max(35, fontMetrics().horizontalAdvance(maxText) + 1);
+    return QRect(width() - textWidth, bottom + 20, textWidth, 20);
 }
 
 void DPISlider::DrawScale(QPainter& painter, int bottom, int axisEnd) const
@@ -84,10 +93,12 @@ void DPISlider::paintEvent(QPaintEvent* event)
                 {"5000", x(5), Qt::AlignHCenter},
                 {"6000", x(6), Qt::AlignVCenter},
             };
+            // A font wider than the boxes were made for shows the whole label rather than a cut one.
             for (const auto& label : labels)
-                painter.drawText(QRect(label.x, bottom + 20, 30, 15), label.flags, QString::fromLatin1(label.text));
+                painter.drawText(QRect(label.x, bottom + 20, 30, 15), label.flags | Qt::TextDontClip,
+                                 QString::fromLatin1(label.text));
         }
-        painter.drawText(QRect(w - 35, bottom + 20, 35, 20), Qt::AlignRight, maxText);
+        painter.drawText(MaxTextRect(), Qt::AlignRight, maxText);
     }
     QSlider::paintEvent(event);
 }

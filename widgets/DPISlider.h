@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QPixmap>
+#include <QRect>
 #include <QSlider>
 #include <QString>
 
@@ -11,6 +12,9 @@ public:
     DPISlider(QWidget* parent, QColor segmentColor, const QString& maxText);
 
     void SetValue(int value);
+
+    // Where the top DPI is written: right-aligned at the end of the scale, wide enough for the text.
+    QRect MaxTextRect() const;
 
     const QPixmap& TrackPixmap() const { return trackPixmap; }
     const QPixmap& FillPixmap() const { return fillPixmap; }

@@ -9,6 +9,9 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainterPath>
+#include <QPolygon>
+#include <QRegion>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -45,11 +48,24 @@ void SetupWindow(QDialog* box)
 {
     box->setAttribute(Qt::WA_TranslucentBackground);
     box->setFixedSize(kWidth, kHeight);
+    // Without a compositor the translucent parts of a window show black: the frame fills the whole
+    // window and the mask cuts only the rounded corners away.
+    auto* frame = new QWidget(box);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    frame->setStyleSheet(QStringLiteral("#frame{background-color:qlineargradient(x1:0,y1:0,x2:0,y2:1,stop:0 #1d2026,"
+                                        "stop:1 #111317);border:1px solid #3a404a;border-radius:%1px;}")
+                             .arg(kCornerRadius));
+    frame->setGeometry(0, 0, kWidth, kHeight);
+    frame->lower();
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(0, 0, kWidth, kHeight), kCornerRadius, kCornerRadius);
+    box->setMask(QRegion(outline.toFillPolygon().toPolygon()));
 
     auto* close = new QPushButton(box);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setFixedSize(11, 11);
-    close->move(509, 15);
+    close->move(kMargin + 509, kMargin + 15); // the card's top-right corner
     close->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msgbox_close);}"
                                         "QPushButton:hover{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"
                                         "QPushButton:pressed{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"));
@@ -108,11 +124,10 @@ namespace {
 QVBoxLayout* OuterLayout(QDialog* box, ImageView* card)
 {
     auto* outer = new QVBoxLayout(box);
-    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     outer->setSpacing(0);
-    outer->addStretch(1);
     outer->addWidget(card, 0, Qt::AlignHCenter);
-    outer->addSpacing(20);
+    outer->addSpacing(kButtonGap);
     return outer;
 }
 

@@ -9,17 +9,25 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-// The frame shared by the modal boxes: a translucent 534 x 313 window with a picture card, a close
-// cross and large picture buttons below the card.
+// The frame shared by the modal boxes: a 566 x 345 window that paints its own opaque rounded frame
+// around a 534 x 243 picture card, its close cross and the large picture buttons 20 pixels below
+// the card. Nothing of the window depends on a compositor showing what lies behind it.
 namespace msgbox {
 
-constexpr int kWidth = 534;
-constexpr int kHeight = 313;
+constexpr int kMargin = 16; // between the frame's edge and the card or the buttons
+constexpr int kCardWidth = 534;
+constexpr int kCardHeight = 243;
+constexpr int kButtonGap = 20; // between the card and the buttons
+constexpr int kButtonHeight = 50;
+constexpr int kWidth = kMargin + kCardWidth + kMargin;
+constexpr int kHeight = kMargin + kCardHeight + kButtonGap + kButtonHeight + kMargin;
+constexpr int kCornerRadius = 18;
 
 enum class Look { Normal, Focus, Warn };
 QString ButtonStyle(Look look);
 
-// Window attributes and size, and the close cross (result 0).
+// Window attributes, size and frame (object name "frame", below every other child), and the close
+// cross (result 0).
 void SetupWindow(QDialog* box);
 // The card picture with its inner vertical layout (margins 0, spacing 0).
 ImageView* CreateCard(const QString& picture, QVBoxLayout** innerLayout);
@@ -27,7 +35,7 @@ IconButton* CreateButton(QDialog* box, const QString& iconBase, const QString& t
 QLabel* CreateHeadline(const QString& text, bool warning);
 // Two buttons side by side, centred; a hidden one leaves the other centred alone.
 QBoxLayout* ButtonRow(QPushButton* left, QPushButton* right);
-// Stretch, card, 20, the buttons' row or the single button, stretch.
+// Inside the frame's margins: card, 20, the buttons' row or the single button, stretch.
 void LayOut(QDialog* box, ImageView* card, QBoxLayout* buttonRow);
 void LayOut(QDialog* box, ImageView* card, QPushButton* button);
 

@@ -39,6 +39,9 @@ SelectedDevView::SelectedDevView(QWidget* parent, int deviceIndex, bool selected
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     nameLabel->setText(record->displayName);
     nameLabel->setStyleSheet(NameStyle(20));
+    // A long model name wraps on the tile instead of being cut at its edge.
+    nameLabel->setWordWrap(true);
+    nameLabel->setToolTip(record->displayName);
     auto* layout = new QVBoxLayout(background);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);

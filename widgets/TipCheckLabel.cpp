@@ -4,8 +4,29 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QMargins>
+#include <QRect>
 #include <QPixmap>
+
+namespace {
+// A wrapping label that asks for the room of its text on one line: the toolkit's own hint for a
+// wrapping label is a narrow box, so a short text broke into two lines beside free space. Given
+// less than that by its row, it still wraps.
+class LineFirstLabel : public QLabel {
+public:
+    QSize sizeHint() const override
+    {
+        if (!wordWrap() || text().isEmpty())
+            return QLabel::sizeHint();
+        const QMargins m = contentsMargins();
+        const int line = fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), Qt::TextExpandTabs, text()).width();
+        const int w = line + m.left() + m.right() + 2 * margin() + 1;
+        return QSize(w, heightForWidth(w));
+    }
+};
+} // namespace
 
 TipCheckLabel::TipCheckLabel(QWidget* parent, bool withTip, bool withCheckBox, bool alignRight) : QWidget(parent)
 {
@@ -14,7 +35,7 @@ TipCheckLabel::TipCheckLabel(QWidget* parent, bool withTip, bool withCheckBox, b
     row->setSpacing(0);
     if (alignRight)
         row->addStretch();
-    textLabel = new QLabel;
+    textLabel = new LineFirstLabel;
     textLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:16px;"));
     // A text longer than its row wraps instead of being cut off at the row's end.
     textLabel->setWordWrap(true);

@@ -97,7 +97,10 @@ LedSynView::LedSynView(QWidget* parent) : QWidget(parent)
     controlsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     controlsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     controlsInner = new QWidget;
-    controlsInner->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"));
+    // The effect list's popup is a child too: it keeps its own opaque rows.
+    controlsInner->setStyleSheet(QStringLiteral("QWidget{background-color:transparent;}"
+                                                "QComboBox QAbstractItemView{background-color:#1C1F25;}"
+                                                "QComboBoxPrivateContainer{background-color:#111111;}"));
     controlsArea->setWidget(controlsInner);
 
     effectList = new QComboBox(controlsInner);

@@ -1,5 +1,6 @@
 // The lighting page and the dock lighting page of a simulated headset with its dock, each beside
-// its device picture (light_page.png, dock_light_page.png).
+// its device picture (light_page.png, dock_light_page.png), and each with its effect list open
+// (light_page_effects.png, dock_light_page_effects.png); then all of them in Chinese (_zh).
 #include "PageFixture.h"
 
 #include "../headset/HeadsetFixture.h"
@@ -11,6 +12,7 @@
 #include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QTest>
 
@@ -36,7 +38,17 @@ bool Render(int device, const QString& file)
     sheet.resize(1100, 1000);
     sheet.show();
     QTest::qWait(200);
-    return sheet.grab().save(file);
+    bool ok = sheet.grab().save(file);
+    // The effect list open: below its field, the current effect marked.
+    auto* effects = widget->findChild<QComboBox*>(QStringLiteral("cb_common"));
+    if (!effects || !effects->isVisible()) {
+        std::fprintf(stderr, "%s: no effect list\n", qPrintable(file));
+        return false;
+    }
+    effects->setCurrentIndex(effects->count() > 1 ? 1 : 0);
+    QString popupFile = file;
+    popupFile.replace(QStringLiteral(".png"), QStringLiteral("_effects.png"));
+    return screens::SavePopup(&sheet, effects, popupFile).isEmpty() && ok;
 }
 } // namespace
 
@@ -75,6 +87,10 @@ int main(int argc, char** argv)
     ScriptedModalAnswers noBoxes; // a picture program never waits on a box
     bool ok = Render<PropertyLedCommon>(pagefix::kDocked, outDir + "/light_page.png");
     ok = Render<PropertyDockLedCommon>(pagefix::kDocked, outDir + "/dock_light_page.png") && ok;
+    ok = screens::UseChinese(true) && ok;
+    ok = Render<PropertyLedCommon>(pagefix::kDocked, outDir + "/light_page_zh.png") && ok;
+    ok = Render<PropertyDockLedCommon>(pagefix::kDocked, outDir + "/dock_light_page_zh.png") && ok;
+    screens::UseChinese(false);
     pagefix::Stop();
     return ok ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // The lighting synchronisation view with three simulated headsets (two in the group) and the
-// colour dialog, as pictures (lighting_sync.png, colour_dialog.png).
+// colour dialog, as pictures (lighting_sync.png, lighting_sync_effects.png with the effect list
+// open, lighting_sync_zh.png in Chinese, colour_dialog.png).
 #include "SyncFixture.h"
 
 #include "../headset/HeadsetFixture.h"
@@ -11,6 +12,7 @@
 #include "support/ScreenSetup.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
 
 #include <cstdio>
@@ -50,7 +52,26 @@ int main(int argc, char** argv)
                 tile->SetSelected(true);
         }
         QTest::qWait(200);
-        ok = view.grab().save(outDir + "/lighting_sync.png") && ok;
+        // English, then the same view after the language changed to Chinese.
+        for (const QString& suffix : {QString(), QStringLiteral("_zh")}) {
+            if (!suffix.isEmpty()) {
+                ok = screens::UseChinese(true) && ok;
+                QTest::qWait(100);
+            }
+            ok = view.grab().save(outDir + "/lighting_sync" + suffix + ".png") && ok;
+            if (!suffix.isEmpty())
+                continue; // the translated list is pictured on the device lighting pages
+            // The effect list open: below its field, the current effect marked.
+            auto* effects = view.findChild<QComboBox*>(QStringLiteral("cb_common"));
+            if (effects && effects->isVisible() && effects->count() > 0) {
+                effects->setCurrentIndex(effects->count() > 2 ? 2 : 0);
+                ok = screens::SavePopup(&view, effects, outDir + "/lighting_sync_effects" + suffix + ".png").isEmpty() && ok;
+            } else {
+                std::fprintf(stderr, "lighting_sync%s: no effect list\n", qPrintable(suffix));
+                ok = false;
+            }
+        }
+        screens::UseChinese(false);
     }
     {
         ColorSetQDialog dialog(nullptr, QColor(0x33, 0xCC, 0xFF));

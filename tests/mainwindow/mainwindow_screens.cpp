@@ -9,6 +9,7 @@
 #include "app/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
+#include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "CMediaSDK/ConfLib.h"
@@ -22,6 +23,7 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "MakerServer.h"
+#include "pages/audio/AudioPropertiesView.h"
 #include "SimResources.h"
 #include "SimulatedSet.h"
 #include "support/TestEnv.h"
@@ -36,6 +38,10 @@
 #include <QFile>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QStackedLayout>
@@ -142,6 +148,57 @@ bool ManualOpens(QWidget* view, const QString& id)
     Save(manual, "manual_" + id);
     delete manual;
     return true;
+}
+
+// A view's lighting group, its page scrolled to the end: the scrolled rows stay below the tab bar.
+void LightingScrolled(ARVELOConnect* window, QWidget* view, const QString& id)
+{
+    auto* audio = qobject_cast<AudioPropertiesView*>(view);
+    if (!audio)
+        return;
+    const int group = static_cast<int>(audio->GroupIcons().indexOf(QStringLiteral(":/ARVELOConnect/tab_led")));
+    if (group < 0)
+        return;
+    audio->GroupBar()->GetButtons().at(group)->click();
+    Settle(400);
+    auto* tabs = qobject_cast<QTabWidget*>(audio->GroupBar()->Widget(group));
+    auto* area = tabs ? qobject_cast<QScrollArea*>(tabs->currentWidget()) : nullptr;
+    if (!area) {
+        Fail("the lighting group shows no scrolled page", id);
+        return;
+    }
+    // Step by step, as a wheel scrolls it, so every step moves what is already drawn.
+    QScrollBar* bar = area->verticalScrollBar();
+    for (int step = 0; step < 40 && bar->value() < bar->maximum(); ++step) {
+        bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        Settle(20);
+    }
+    bar->setValue(bar->maximum());
+    Settle(300);
+    Save(window, "view_" + id + "_lighting_scrolled");
+    // As the X server shows it, which is where a page drawing past its viewport would show.
+    if (QScreen* screen = window->screen()) {
+        const QRect shown(window->mapToGlobal(QPoint(0, 0)), window->size());
+        if (!screen->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+                 .save(g_out + "/view_" + id + "_lighting_scrolled_screen.png"))
+            ++g_failures;
+    }
+    // Nothing of the page may reach over the tab bar, and the bar stays on top of the page.
+    const QRect tabRow(tabs->tabBar()->mapTo(window, QPoint(0, 0)), tabs->tabBar()->size());
+    const QRect page(area->viewport()->mapTo(window, QPoint(0, 0)), area->viewport()->size());
+    if (page.intersects(tabRow))
+        Fail("the lighting page's viewport overlaps its tab bar", id);
+    for (QWidget* child : area->findChildren<QWidget*>()) {
+        if (!child->isVisible() || child->parentWidget() != area)
+            continue;
+        if (child == area->viewport() || child == area->verticalScrollBar() || child == area->horizontalScrollBar())
+            continue;
+        const QRect drawn(child->mapTo(window, QPoint(0, 0)), child->size());
+        if (drawn.intersects(tabRow))
+            Fail(qPrintable("a child of the lighting page reaches over the tab bar: " + child->objectName()), id);
+    }
+    audio->GroupBar()->GetButtons().first()->click();
+    Settle(200);
 }
 
 // "Software Update" with the newest version installed says so with the latest-version box.
@@ -351,6 +408,7 @@ int main(int argc, char** argv)
         // The view reads its values from the device's driver.
         Settle(1200);
         Save(window, "view_" + id);
+        LightingScrolled(window, view, id);
         ManualOpens(view, id);
         delete view;
         Settle(300);

@@ -247,7 +247,9 @@ private slots:
         QVERIFY(WaitForBlock(shown));
         QCOMPARE(HIDUsbSim_Count(kWired1, "load"), 4);
         QCOMPARE(Bytes(*mouse->flashData), Bytes(PatternBlock(4)));
-        QVERIFY(LogCapture::Contains("Read Mouse Date Succeed"));
+        // The reader logs its success after handing the block over: on a loaded machine the line
+        // may come a moment after the block is shown.
+        QTRY_VERIFY(LogCapture::Contains("Read Mouse Date Succeed"));
     }
 
     void endingDuringABlockedLoad()

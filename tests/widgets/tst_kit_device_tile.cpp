@@ -196,6 +196,24 @@ private slots:
         QCOMPARE(tile.NameLabel()->styleSheet(), QString("QLabel{font-size:16px;font-weight:medium;color:white;}"));
     }
 
+    // A name too long for the smallest tile wraps within it and is given whole as a tooltip.
+    void longNameWraps()
+    {
+        const QString shortName = Record(0)->displayName;
+        Record(0)->displayName = "ARVELO Corvith Wireless Gaming Headset Dock";
+        SelectedDevView tile(nullptr, 0, true, "Not selected", false);
+        Record(0)->displayName = shortName;
+        tile.setFixedSize(170, 220);
+        tile.SetNameFontSize(14);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QLabel* name = tile.NameLabel();
+        QVERIFY(name->wordWrap());
+        QCOMPARE(name->toolTip(), QString("ARVELO Corvith Wireless Gaming Headset Dock"));
+        QVERIFY(name->geometry().right() < tile.width());
+        QVERIFY(name->height() >= name->heightForWidth(name->width()));
+    }
+
     void pictureFollowsResources()
     {
         SelectedDevView tile(nullptr, 0, true, "Not synchronized", true);

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QFont>
 #include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
@@ -185,6 +186,30 @@ private slots:
             QCOMPARE(ColoursIn(image, labelBand), 1);
             QVERIFY(ColoursIn(image, QRect(366, 61, 33, 13)) > 1);
         }
+    }
+
+    // The top DPI is written whole at the scale's end, whatever its length.
+    void dpiTopTextFits_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("26000") << "26000";
+        QTest::newRow("42000") << "42000";
+        QTest::newRow("short") << "800";
+    }
+    void dpiTopTextFits()
+    {
+        QFETCH(QString, text);
+        DPISlider slider(nullptr, QColor(0x2F2F2F), text);
+        slider.resize(700, 70);
+        QFont font = slider.font();
+        font.setPixelSize(14);
+        slider.setFont(font);
+        slider.setRange(0, 469);
+        const QRect box = slider.MaxTextRect();
+        QVERIFY(slider.rect().contains(QRect(box.topLeft(), QSize(box.width(), 1))));
+        QCOMPARE(box.right(), slider.width() - 1);
+        QVERIFY(box.width() >= slider.fontMetrics().horizontalAdvance(text));
+        QVERIFY(box.top() >= (70 - 20) / 3 + 20 + 15); // below the end tick
     }
 
     void eqFill_data()

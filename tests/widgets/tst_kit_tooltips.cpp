@@ -16,6 +16,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
@@ -367,6 +368,29 @@ private slots:
         // Text, 10 pixels, info icon, stretch, check box.
         QCOMPARE(full.layout()->count(), 5);
         QVERIFY(full.layout()->itemAt(4)->widget() == full.GetCheckBox());
+    }
+
+    // A row's text stays on one line while the row has room for it, and wraps only when not.
+    void checkLabelWrapsOnlyWhenNeeded_data()
+    {
+        QTest::addColumn<int>("rowWidth");
+        QTest::addColumn<bool>("oneLine");
+        QTest::newRow("wide row") << 580 << true;
+        QTest::newRow("narrow row") << 200 << false;
+    }
+    void checkLabelWrapsOnlyWhenNeeded()
+    {
+        QFETCH(int, rowWidth);
+        QFETCH(bool, oneLine);
+        TipCheckLabel row(nullptr, false, true, false);
+        row.SetText("Open the microphone light while you talk", QString());
+        row.resize(rowWidth, 60);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QLabel* text = row.GetTextLabel();
+        const int lineHeight = text->fontMetrics().lineSpacing();
+        QCOMPARE(text->heightForWidth(text->width()) < 2 * lineHeight, oneLine);
+        QVERIFY(text->geometry().right() < row.GetCheckBox()->geometry().left());
     }
 
     void marquee()

@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <memory>
+
 using boxdriver::Button;
 using boxdriver::WhenUp;
 
@@ -108,7 +110,7 @@ private slots:
         QFETCH(QString, cancelLook);
 
         ACMessageBox box("Title", "Text", "OK", cancelText, type, focus);
-        QCOMPARE(box.size(), QSize(534, 313));
+        QCOMPARE(box.size(), QSize(566, 345));
         QVERIFY(box.testAttribute(Qt::WA_TranslucentBackground));
         QVERIFY(box.windowFlags() & Qt::FramelessWindowHint);
 
@@ -131,16 +133,18 @@ private slots:
         QCOMPARE(okButton->size(), QSize(257, 50));
         QCOMPARE(okButton->iconSize(), QSize(18, 18));
 
-        // Laid out: buttons under the card, centred as a row; the cross in the top-right corner.
+        // Laid out: buttons 20 under the card, centred on it as a row; the cross in the card's
+        // top-right corner.
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QCOMPARE(okButton->y(), 243 + 20);
+        QCOMPARE(card->pos(), QPoint(16, 16));
+        QCOMPARE(okButton->y(), 16 + 243 + 20);
         const int rowRight = cancelText.isEmpty() ? okButton->x() + 257 : cancelButton->x() + 257;
-        QVERIFY(qAbs(okButton->x() - (534 - rowRight)) <= 1);
+        QVERIFY(qAbs((okButton->x() - 16) - (534 - (rowRight - 16))) <= 1);
         if (!cancelText.isEmpty())
             QCOMPARE(okButton->x() + 257 + 20, cancelButton->x());
-        QCOMPARE(Button(&box, "closeButton")->geometry(), QRect(509, 15, 11, 11));
-        QCOMPARE(box.childAt(514, 20), Button(&box, "closeButton"));
+        QCOMPARE(Button(&box, "closeButton")->geometry(), QRect(16 + 509, 16 + 15, 11, 11));
+        QCOMPARE(box.childAt(16 + 514, 16 + 20), Button(&box, "closeButton"));
     }
 
     void emptyOkTextKeepsIcon()
@@ -150,6 +154,60 @@ private slots:
         QVERIFY(!okButton->isHidden());
         QVERIFY(okButton->text().isEmpty());
         QVERIFY(!okButton->icon().isNull());
+    }
+
+    // Every box draws its own frame around the card and the buttons: on a desktop without a
+    // compositor nothing of the window may be left to show black, no button may sit past its edge.
+    void frameHoldsButtons_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("message, two buttons") << "message2";
+        QTest::newRow("message, one button") << "message1";
+        QTest::newRow("input") << "input";
+        QTest::newRow("latest version") << "latest";
+    }
+    void frameHoldsButtons()
+    {
+        QFETCH(QString, kind);
+        std::unique_ptr<QDialog> box;
+        if (kind == "message2")
+            box = std::make_unique<ACMessageBox>("Title", "Text", "OK", "Cancel", 1, 1);
+        else if (kind == "message1")
+            box = std::make_unique<ACMessageBox>("Title", "Text", "OK", "", 0, 1);
+        else if (kind == "input")
+            box = std::make_unique<ACInputBox>("Title", "Name", QStringList(), "", 16);
+        else
+            box = std::make_unique<LatestVersionBox>();
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+
+        auto* frame = box->findChild<QWidget*>("frame", Qt::FindDirectChildrenOnly);
+        QVERIFY(frame);
+        QCOMPARE(frame->geometry(), box->rect());
+        QCOMPARE(box->children().indexOf(frame), 0); // drawn first, below everything
+        const QRect inside = box->rect().adjusted(1, 1, -1, -1); // within the frame's border
+        auto* card = box->findChild<ImageView*>("card");
+        QCOMPARE(card->geometry(), QRect(16, 16, 534, 243));
+        const QList<IconButton*> buttons = box->findChildren<IconButton*>();
+        QVERIFY(!buttons.isEmpty());
+        for (IconButton* button : buttons) {
+            if (button->isHidden())
+                continue;
+            QCOMPARE(button->y(), card->geometry().bottom() + 1 + 20);
+            QVERIFY2(inside.contains(button->geometry()), qPrintable(button->objectName()));
+            QVERIFY(card->geometry().left() <= button->x() && button->geometry().right() <= card->geometry().right());
+            QCOMPARE(box->height() - button->geometry().bottom() - 1, 16);
+        }
+        // Only the rounded corners are cut away; the band around the buttons belongs to the window.
+        const QRegion mask = box->mask();
+        QVERIFY(!mask.isEmpty());
+        QVERIFY(!mask.contains(QPoint(0, 0)));
+        QVERIFY(!mask.contains(QPoint(565, 344)));
+        QVERIFY(mask.contains(QRect(18, 0, 566 - 36, 345)));
+        QVERIFY(mask.contains(QRect(0, 18, 566, 345 - 36)));
+        const QImage shot = box->grab().toImage();
+        for (const QPoint p : {QPoint(8, 300), QPoint(283, 268), QPoint(283, 338), QPoint(557, 300)})
+            QVERIFY2(shot.pixelColor(p).alpha() == 255, qPrintable(QString("(%1, %2)").arg(p.x()).arg(p.y())));
     }
 
     void messageWraps_data()
@@ -214,7 +272,7 @@ private slots:
             box->close();
         });
         ACMessageBox::ShowModal("Title", "Text", "OK", "", 0, 1);
-        QCOMPARE(pos, main->mapToGlobal(QPoint((600 - 534) / 2, (400 - 313) / 2)));
+        QCOMPARE(pos, main->mapToGlobal(QPoint((600 - 566) / 2, (400 - 345) / 2)));
     }
 
     void centredOnScreenWhenItDoesNotFit()
@@ -227,7 +285,7 @@ private slots:
             box->close();
         });
         ACMessageBox::ShowModal("Title", "Text", "OK", "", 0, 1);
-        QCOMPARE(pos, QPoint(screen.left() + screen.width() / 2 - 534 / 2, screen.top() + screen.height() / 2 - 313 / 2));
+        QCOMPARE(pos, QPoint(screen.left() + screen.width() / 2 - 566 / 2, screen.top() + screen.height() / 2 - 345 / 2));
     }
 
     void withoutMainWindow()
@@ -261,7 +319,7 @@ private slots:
         });
         QCOMPARE(ACMessageBox::ShowModal("First", "Text", "OK", "Cancel", 0, 1), 1);
         QCOMPARE(innerResult, 2);
-        QCOMPARE(lowerSizes, (QList<QSize>{QSize(534, 313), QSize(0, 0), QSize(534, 313)}));
+        QCOMPARE(lowerSizes, (QList<QSize>{QSize(566, 345), QSize(0, 0), QSize(566, 345)}));
         QCOMPARE(dimmed, (QList<bool>{true, true}));
         QVERIFY(!Dimmed());
     }
@@ -416,6 +474,37 @@ private slots:
         QCOMPARE(ACInputBox::GetText("Name", "Enter a name", {}, "abcdefghijklmnopqrstuvwxyz0123456789", maxLength),
                  expected);
         QCOMPARE(placeholder, QString("Enter a name"));
+    }
+
+    // A placeholder is read whole: the field grows for it within the card, and one longer than
+    // that is given whole as the field's tooltip.
+    void inputPlaceholderFits_data()
+    {
+        QTest::addColumn<QString>("placeholder");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("short") << "Configuration name" << true;
+        QTest::newRow("new profile") << "Please enter the name of the configuration file" << true;
+        QTest::newRow("Chinese") << QString::fromUtf8("请输入配置文件的名称") << true;
+        QTest::newRow("longer than the card")
+            << "Please enter the name of the configuration file that holds the settings of this device" << false;
+    }
+    void inputPlaceholderFits()
+    {
+        QFETCH(QString, placeholder);
+        QFETCH(bool, fits);
+        ACInputBox box("Title", placeholder, {}, "", 16);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* edit = box.findChild<QLineEdit*>("lineEdit");
+        const int textRoom = edit->width() - 10 - 6 - 4; // padding, border, the line edit's margins
+        QVERIFY(edit->width() >= 400);
+        QVERIFY(edit->width() <= 494);
+        const QRect field(edit->mapTo(&box, QPoint(0, 0)), edit->size());
+        QVERIFY(box.findChild<ImageView*>("card")->geometry().adjusted(20, 0, -20, 0).contains(field));
+        QCOMPARE(edit->fontMetrics().horizontalAdvance(placeholder) <= textRoom, fits);
+        QCOMPARE(edit->toolTip(), fits ? QString() : placeholder);
+        if (edit->fontMetrics().horizontalAdvance(placeholder) + 22 <= 400)
+            QCOMPARE(edit->width(), 400); // a short one keeps the usual field
     }
 
     void hookAnswersWithoutBox()

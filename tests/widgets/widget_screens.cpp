@@ -28,6 +28,7 @@
 #include "widgets/MacroDelegates.h"
 #include "widgets/MainSliderParamControl.h"
 #include "widgets/MarqueeLabel.h"
+#include "widgets/MsgBoxFrame.h"
 #include "widgets/RadiusProgressBar.h"
 #include "widgets/ReQLineEdit.h"
 #include "widgets/SelectedDevView.h"
@@ -55,6 +56,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -91,13 +93,18 @@ void Capture(const QString& name, QWidget* box)
     scene.fill(QColor(0x11, 0x11, 0x11));
     QPainter painter(&scene);
     painter.drawPixmap(0, 0, main->grab());
-    painter.drawImage(main->mapFromGlobal(box->pos()), boxImage);
+    // What an X server without a compositor shows under the window's translucent pixels.
+    const QPoint at = main->mapFromGlobal(box->pos());
+    painter.setClipRegion(box->mask().isEmpty() ? QRegion(box->rect()).translated(at) : box->mask().translated(at));
+    painter.fillRect(QRect(at, box->size()), Qt::black);
+    painter.setClipping(false);
+    painter.drawImage(at, boxImage);
     painter.end();
     const QString scenePath = g_outDir + "/" + name + ".png";
     const QString boxPath = g_outDir + "/" + name + "_box.png";
     if (!scene.save(scenePath) || !boxImage.save(boxPath))
         g_failures << name + ": cannot write " + scenePath;
-    if (boxImage.size() != QSize(534, 313) || !LooksDrawn(boxImage))
+    if (boxImage.size() != QSize(msgbox::kWidth, msgbox::kHeight) || !LooksDrawn(boxImage))
         g_failures << name + ": box not drawn";
     std::printf("%s\n", qPrintable(scenePath));
 }
@@ -489,8 +496,24 @@ int main(int argc, char** argv)
     ACMessageBox::ShowModal("Delete profile", "The profile \"Game 1\" will be deleted.", "Delete", "Cancel", 2, 2);
     CaptureWhenUp("input");
     ACInputBox::GetText("New profile", "Please enter a name", {"Default"}, "Profile 2", 16);
+    // A new profile's box as the profile list opens it: empty, with its placeholder.
+    CaptureWhenUp("input_placeholder");
+    ACInputBox::GetText(QCoreApplication::translate("ComboBoxConfig", "New Configuration"),
+                        QCoreApplication::translate("ComboBoxConfig", "Please enter the name of the configuration file"),
+                        {}, "", 16);
     CaptureWhenUp("latest_version");
     LatestVersionBox::ShowModal();
+
+    // The boxes whose own texts are translated, in Chinese.
+    if (!screens::UseChinese(true))
+        g_failures << "no Chinese catalogue";
+    CaptureWhenUp("input_placeholder_zh");
+    ACInputBox::GetText(QCoreApplication::translate("ComboBoxConfig", "New Configuration"),
+                        QCoreApplication::translate("ComboBoxConfig", "Please enter the name of the configuration file"),
+                        {}, "", 16);
+    CaptureWhenUp("latest_version_zh");
+    LatestVersionBox::ShowModal();
+    screens::UseChinese(false);
 
     g_mainWindow = nullptr;
     delete window;
