@@ -39,8 +39,12 @@ function(arvelo_add_test)
 endfunction()
 
 # A screenshot program run as a test: on a real X server under xvfb-run when there is one, else
-# offscreen; the pictures go to the build tree's tests/screens.
+# offscreen; the pictures go to the build tree's tests/screens. [TIMEOUT s], 300 unless given.
 function(arvelo_add_screens target)
+  cmake_parse_arguments(S "" "TIMEOUT" "" ${ARGN})
+  if(NOT S_TIMEOUT)
+    set(S_TIMEOUT 300)
+  endif()
   find_program(XVFB_RUN xvfb-run)
   set(_dir ${CMAKE_BINARY_DIR}/tests/screens)
   if(XVFB_RUN)
@@ -51,6 +55,6 @@ function(arvelo_add_screens target)
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${target}> ${_dir})
     set(_platform offscreen)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT 300
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${S_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=${_platform};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR}")
 endfunction()

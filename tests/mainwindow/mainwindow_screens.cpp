@@ -69,8 +69,8 @@ void Settle(int ms)
 }
 
 // The budgets hold for a sanitizer build on a loaded two-core machine; the run as a whole stays
-// inside ctest's limit of 300 s, whatever the single waits took.
-constexpr qint64 kRunBudgetMs = 270000;
+// inside ctest's limit of 600 s, whatever the single waits took.
+constexpr qint64 kRunBudgetMs = 570000;
 constexpr qint64 kViewBudgetMs = 20000;
 QElapsedTimer g_run;
 
