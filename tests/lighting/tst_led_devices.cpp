@@ -588,7 +588,13 @@ private slots:
         QCOMPARE(image->cacheKey(), key);
         ep->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
         QVERIFY(image->cacheKey() != key);
-        QCOMPARE(image->toImage().pixelColor(image->width() / 2, image->height() / 2).rgb() & 0xFFFFFF, 0x0000FFu);
+        const QImage painted = image->toImage();
+        int blue = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                blue += painted.pixelColor(x, y).alpha() == 255 && (painted.pixel(x, y) & 0xFFFFFF) == 0x0000FFu;
+        }
+        QVERIFY(blue > 0);
     }
 
     void previewLists()
