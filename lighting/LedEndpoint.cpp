@@ -437,7 +437,8 @@ bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Paint:
         // A picture scrolled back into sight is painted again: a tick that rested starts then.
-        if (picture && (!animationTimer->isActive() || !dockAnimationTimer->isActive()))
+        if (picture && ((Animates(currentConfig) && !animationTimer->isActive()) ||
+                        (Animates(currentDockConfig) && !dockAnimationTimer->isActive())))
             QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
         break;
     default:
