@@ -156,9 +156,6 @@ bool ThxStandIn::Start(const QString& socketPath)
     grpc::ServerBuilder builder;
     builder.AddListeningPort("unix:" + socketPath.toStdString(), grpc::InsecureServerCredentials());
     builder.RegisterService(m_service.get());
-    // Its polling threads look for work each time-out (a second by default): an idle stand-in
-    // rests longer; shutting down wakes them anyway.
-    builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::CQ_TIMEOUT_MSEC, 10000);
     m_server = builder.BuildAndStart();
     if (!m_server) {
         m_service.reset();
