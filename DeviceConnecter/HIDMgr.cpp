@@ -9,8 +9,14 @@
 #include <QMetaType>
 #include <QTimer>
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 namespace {
 
@@ -82,6 +88,9 @@ HIDMgr::HIDMgr(std::shared_ptr<HidBackend> backend)
 
     if (m_backend->Init() != 0)
         LOG(ERROR) << "HID library initialisation failed";
+    m_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_wakeFd < 0)
+        LOG(ERROR) << "HID read thread: no wake-up descriptor, it looks at the devices every " << kReadPauseMs << " ms";
     m_readThread = std::thread([this] { ReadThreadMain(); });
 
     m_pollTimer = new QTimer(this);
@@ -95,6 +104,8 @@ HIDMgr::~HIDMgr()
 {
     Shutdown();
     ExitHidLibrary();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 HIDMgr::HidInterfaceRecord* HIDMgr::Record(HidDevID id)
@@ -303,15 +314,14 @@ void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
     QMetaObject::invokeMethod(this, [this] { CheckDeviceChanges(); }, Qt::QueuedConnection);
 }
 
-void HIDMgr::UpdateReadable()
+void HIDMgr::UpdateReadable() { WakeReader(); }
+
+void HIDMgr::WakeReader()
 {
-    const int count = static_cast<int>(std::count_if(m_interfaces.begin(), m_interfaces.end(),
-                                                     [](const HidInterfaceRecord& r) { return r.device && r.readEnabled; }));
-    {
-        std::lock_guard<std::mutex> sleepLock(m_sleepMutex);
-        m_readableCount = count;
-    }
-    m_sleepCv.notify_all();
+    if (m_wakeFd < 0)
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wakeFd, &one, sizeof one);
 }
 
 bool HIDMgr::CheckDeviceChanges()
@@ -372,6 +382,20 @@ int HIDMgr::ReadIndex()
     return m_readIndex;
 }
 
+void HIDMgr::ReadRecord(HidInterfaceRecord& r, int timeoutMs, std::vector<uchar>& report)
+{
+    const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), timeoutMs);
+    if (n < 0)
+        CloseAfterError(r, "read");
+    else
+        r.failures = 0;
+    if (n > 0) {
+        const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
+        report.assign(m_readBuffer, m_readBuffer + count);
+        LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
+    }
+}
+
 bool HIDMgr::TryReadNextDevice()
 {
     HidDevID id = -1;
@@ -386,41 +410,71 @@ bool HIDMgr::TryReadNextDevice()
         HidInterfaceRecord& r = m_interfaces[static_cast<size_t>(m_readIndex)];
         if (!r.device || !r.readEnabled)
             return false;
-        const int n = r.device->ReadTimeout(m_readBuffer, sizeof(m_readBuffer), m_readTimeoutMs);
-        if (n < 0)
-            CloseAfterError(r, "read");
-        else
-            r.failures = 0;
-        if (n > 0) {
-            const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
-            id = m_readIndex;
-            report.assign(m_readBuffer, m_readBuffer + count);
-            LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
-        }
+        ReadRecord(r, m_readTimeoutMs, report);
+        id = m_readIndex;
     }
-    if (id >= 0)
+    if (!report.empty())
         emit dataReceived(id, std::move(report));
+    return true;
+}
+
+bool HIDMgr::ReadReady(HidDevID id, int fd)
+{
+    std::vector<uchar> report;
+    {
+        std::lock_guard<std::recursive_mutex> guard(m_lock);
+        HidInterfaceRecord* r = Record(id);
+        // Closed or reopened since the thread looked: the wake-up descriptor is set already.
+        if (m_shutDown || !r || !r->device || !r->readEnabled || r->device->WaitDescriptor() != fd)
+            return true;
+        m_readIndex = id;
+        ReadRecord(*r, 0, report);
+        if (report.empty())
+            return !r->device; // a failed read closed it
+    }
+    emit dataReceived(id, std::move(report));
     return true;
 }
 
 void HIDMgr::ReadThreadMain()
 {
-    // While nothing readable is open the thread sleeps until a device opens or shutdown. Steps
-    // over closed or unread records come back at once; a read (or its time-out) is followed by
-    // a short pause so writers get the lock.
+    // The thread sleeps in poll() on the open readable interfaces and the wake-up descriptor, set
+    // whenever interfaces open or close and at shutdown; a ready interface is read without
+    // waiting, so the lock is held only for that read and writers never wait on a time-out.
+    // A wake-up with nothing to read (a device that polls ready but gives nothing) is followed by
+    // a short pause, so such a device cannot keep the thread spinning.
+    std::vector<pollfd> fds;
+    std::vector<HidDevID> ids;
     while (!m_stopRequested) {
+        if (m_wakeFd >= 0) {
+            uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
+        }
+        fds.assign(1, pollfd{m_wakeFd, POLLIN, 0});
+        ids.clear();
         {
-            std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
-            m_sleepCv.wait(sleepLock, [this] { return m_stopRequested.load() || m_readableCount > 0; });
+            std::lock_guard<std::recursive_mutex> guard(m_lock);
+            for (const HidInterfaceRecord& r : m_interfaces) {
+                if (r.device && r.readEnabled) {
+                    fds.push_back(pollfd{r.device->WaitDescriptor(), POLLIN, 0});
+                    ids.push_back(r.id);
+                }
+            }
         }
         if (m_stopRequested)
             break;
-        if (!TryReadNextDevice()) {
-            std::this_thread::yield();
-            continue;
+        const int ready = ::poll(fds.data(), fds.size(), m_wakeFd >= 0 ? -1 : kReadPauseMs);
+        if (m_stopRequested)
+            break;
+        bool progress = ready < 0 ? errno == EINTR : fds[0].revents != 0;
+        for (size_t i = 1; ready > 0 && i < fds.size(); ++i) {
+            if (fds[i].revents && ReadReady(ids[i - 1], fds[i].fd))
+                progress = true;
         }
-        std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
-        m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs), [this] { return m_stopRequested.load(); });
+        if (!progress && ready != 0) {
+            std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
+            m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs), [this] { return m_stopRequested.load(); });
+        }
     }
 }
 
@@ -433,6 +487,7 @@ void HIDMgr::Shutdown()
         m_stopRequested = true;
     }
     m_sleepCv.notify_all();
+    WakeReader();
     if (m_readThread.joinable())
         m_readThread.join();
     {
@@ -440,7 +495,6 @@ void HIDMgr::Shutdown()
         m_shutDown = true;
         for (HidInterfaceRecord& r : m_interfaces)
             r.device.reset();
-        m_readableCount = 0;
     }
     if (m_pollTimer) {
         m_pollTimer->stop();

@@ -91,22 +91,29 @@ private:
 
     void OnPollTimeout();
     void ReadThreadMain();
+    // Under the lock: one read of an open record, its failure handling and log line; the report
+    // read, if any, is left in `report`.
+    void ReadRecord(HidInterfaceRecord& r, int timeoutMs, std::vector<uchar>& report);
+    // The read thread found the record's wait descriptor `fd` ready: reads it without waiting.
+    // False when nothing was there to read.
+    bool ReadReady(HidDevID id, int fd);
     HidInterfaceRecord* Record(HidDevID id); // under the lock; null for an invalid id
     // Under the lock: opens the pair's closed records from the interfaces found; records that kept
     // failing are left closed unless `fresh` (the device came (back) on).
     void OpenRecords(int vid, int pid, const std::vector<HidInterfaceInfo>& found, bool fresh);
     // Under the lock: a record whose I/O failed is closed, and its pair checked again soon.
     void CloseAfterError(HidInterfaceRecord& r, const char* operation);
-    // Under the lock: recounts the open readable records and wakes the read thread.
+    // Under the lock: the open readable records changed; the read thread looks at them again.
     void UpdateReadable();
+    void WakeReader();
 
     std::recursive_mutex m_lock;
     std::shared_ptr<HidBackend> m_backend;
     std::thread m_readThread;
     std::atomic<bool> m_stopRequested{false};
     std::mutex m_sleepMutex;
-    std::condition_variable m_sleepCv;
-    std::atomic<int> m_readableCount{0}; // open, read-enabled records; the read thread sleeps at 0
+    std::condition_variable m_sleepCv; // the read thread's pause after a wake-up with nothing to read
+    int m_wakeFd = -1; // eventfd the read thread polls besides the devices: set on changes and stop
     bool m_shutDown = false;
     std::vector<HidInterfaceRecord> m_interfaces;
     int m_readIndex = 0;

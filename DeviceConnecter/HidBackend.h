@@ -30,6 +30,9 @@ public:
     virtual int Write(const uchar* data, size_t length) = 0;
     // Input report: bytes read, 0 on time-out, -1 on error.
     virtual int ReadTimeout(uchar* data, size_t length, int timeoutMs) = 0;
+    // A descriptor poll() reports readable while an input report waits or the interface has
+    // failed, so a reader can sleep until then; valid as long as the handle lives.
+    virtual int WaitDescriptor() const = 0;
     virtual int SendFeatureReport(const uchar* data, size_t length) = 0;
     // data[0] selects the report id; bytes returned (report id included), or -1.
     virtual int GetFeatureReport(uchar* data, size_t length) = 0;

@@ -10,6 +10,14 @@
 
 #include <hidapi.h>
 
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 namespace {
@@ -59,31 +67,81 @@ QString DeviceNode(const QString& path, int* collection)
     return path.left(hash);
 }
 
-class HidapiDevice : public HidDeviceHandle {
+// The hidraw node, opened and driven directly (hidapi gives no access to its descriptor), so the
+// read thread can sleep in poll() until a report arrives. Reads, writes and feature reports are
+// the same calls hidapi's hidraw backend makes.
+class HidrawDevice : public HidDeviceHandle {
 public:
-    HidapiDevice(hid_device* dev, int outputReportLength)
-        : m_dev(dev), m_outputLength(outputReportLength) {}
-    ~HidapiDevice() override { hid_close(m_dev); }
+    HidrawDevice(int fd, int outputReportLength)
+        : m_fd(fd), m_outputLength(outputReportLength) {}
+    ~HidrawDevice() override { ::close(m_fd); }
 
     int Write(const uchar* data, size_t length) override
     {
         const std::vector<uchar> report = HidBackendHidapi::PadOutputReport(data, length, m_outputLength);
-        return hid_write(m_dev, report.data(), report.size());
+        ssize_t n;
+        do {
+            n = ::write(m_fd, report.data(), report.size());
+        } while (n < 0 && errno == EINTR);
+        return n < 0 ? Failed() : Succeeded(static_cast<int>(n));
     }
     int ReadTimeout(uchar* data, size_t length, int timeoutMs) override
     {
-        return hid_read_timeout(m_dev, data, length, timeoutMs);
+        pollfd p{m_fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeoutMs);
+        if (ready < 0)
+            return errno == EINTR ? 0 : Failed();
+        if (ready == 0)
+            return 0;
+        if ((p.revents & (POLLERR | POLLHUP | POLLNVAL)) && !(p.revents & POLLIN)) {
+            m_lastError = "device disconnected";
+            return -1;
+        }
+        const ssize_t n = ::read(m_fd, data, length);
+        if (n < 0)
+            return (errno == EAGAIN || errno == EINTR) ? 0 : Failed();
+        return Succeeded(static_cast<int>(n));
     }
+    int WaitDescriptor() const override { return m_fd; }
     int SendFeatureReport(const uchar* data, size_t length) override
     {
-        return hid_send_feature_report(m_dev, data, length);
+        if (length == 0 || length > kMaxFeatureLength)
+            return Refused();
+        const int n = ::ioctl(m_fd, HIDIOCSFEATURE(length), data);
+        return n < 0 ? Failed() : Succeeded(n);
     }
-    int GetFeatureReport(uchar* data, size_t length) override { return hid_get_feature_report(m_dev, data, length); }
-    QString LastError() override { return FromWide(hid_error(m_dev)); }
+    int GetFeatureReport(uchar* data, size_t length) override
+    {
+        if (length == 0 || length > kMaxFeatureLength)
+            return Refused();
+        const int n = ::ioctl(m_fd, HIDIOCGFEATURE(length), data);
+        return n < 0 ? Failed() : Succeeded(n);
+    }
+    QString LastError() override { return m_lastError; }
 
 private:
-    hid_device* m_dev;
-    int m_outputLength;
+    // The kernel takes at most this many bytes in one feature report.
+    static constexpr size_t kMaxFeatureLength = 4096;
+
+    int Failed()
+    {
+        m_lastError = QString::fromLocal8Bit(std::strerror(errno));
+        return -1;
+    }
+    int Refused()
+    {
+        m_lastError = "feature report length out of range";
+        return -1;
+    }
+    int Succeeded(int n)
+    {
+        m_lastError = "Success";
+        return n;
+    }
+
+    const int m_fd;
+    const int m_outputLength;
+    QString m_lastError = "Success";
 };
 
 } // namespace
@@ -275,8 +333,8 @@ std::unique_ptr<HidDeviceHandle> HidBackendHidapi::Open(const QString& path)
 {
     int collection = -1;
     const QString node = DeviceNode(path, &collection);
-    hid_device* dev = hid_open_path(node.toUtf8().constData());
-    if (!dev)
+    const int fd = ::open(QFile::encodeName(node).constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
         return nullptr;
     int length = kDefaultReportLength;
     const std::vector<Collection> cols = ParseReportDescriptor(ReadReportDescriptor(node));
@@ -291,5 +349,5 @@ std::unique_ptr<HidDeviceHandle> HidBackendHidapi::Open(const QString& path)
                 length = std::max(length, c.outputReportLength);
         }
     }
-    return std::make_unique<HidapiDevice>(dev, length);
+    return std::make_unique<HidrawDevice>(fd, length);
 }

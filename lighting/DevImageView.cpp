@@ -11,8 +11,15 @@ DevLedView::DevLedView(QWidget* parent, QPixmap* image, const QRectF& cover)
 {
 }
 
+void DevLedView::UpdateIfChanged()
+{
+    if ((pixmap ? pixmap->cacheKey() : -1) != paintedKey)
+        update();
+}
+
 void DevLedView::paintEvent(QPaintEvent* event)
 {
+    paintedKey = pixmap ? pixmap->cacheKey() : -1;
     if (pixmap && !pixmap->isNull() && width() > 0 && height() > 0) {
         QPainter painter(this);
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
@@ -57,7 +64,24 @@ DevImageView::DevImageView(QWidget* parent, const QString& imagePath, const QLis
 void DevImageView::UpdateLeds()
 {
     for (DevLedView* led : std::as_const(ledViews))
-        led->update();
+        led->UpdateIfChanged();
+}
+
+bool DevImageView::IsOnScreen(const QWidget* widget)
+{
+    if (!widget->isVisible())
+        return false;
+    // The part of it each parent leaves in sight (a scroll area's viewport clips its contents).
+    QRect seen = widget->rect();
+    const QWidget* w = widget;
+    while (!w->isWindow() && w->parentWidget()) {
+        seen.translate(w->pos());
+        w = w->parentWidget();
+        seen &= w->rect();
+        if (seen.isEmpty())
+            return false;
+    }
+    return !w->isMinimized();
 }
 
 void DevImageView::DetachLeds()

@@ -15,6 +15,8 @@ public:
     QPixmap* Pixmap() const { return pixmap; }
     QRectF CoverRect() const { return coverRect; }
     void Detach() { pixmap = nullptr; }
+    // Repaints when the image differs from the one painted last.
+    void UpdateIfChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,6 +26,7 @@ private:
     QRectF coverRect;          // in fractions of the picture
     QPixmap reduced;           // a large image drawn down to twice our size
     qint64 reducedKey = 0;     // the image's cache key when it was drawn down
+    qint64 paintedKey = -2;    // the image's cache key at the last paint (-1 none)
 };
 
 class DevImageView : public ImageView {
@@ -32,8 +35,11 @@ public:
     DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                  const QList<QRectF>& rects, int deviceIndex);
 
+    // Repaints the LEDs whose images changed since they were painted.
     void UpdateLeds();
     const QList<DevLedView*>& LedViews() const { return ledViews; }
+    // Shown, in a window that is not minimised, and not scrolled or clipped out of sight.
+    static bool IsOnScreen(const QWidget* widget);
     int DeviceIndex() const { return m_deviceIndex; }
     // The endpoint goes first (shutdown): its images are no longer shown.
     void DetachLeds();

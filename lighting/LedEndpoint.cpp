@@ -10,9 +10,11 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QSaveFile>
 #include <QTimer>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -80,13 +82,17 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     animationTimer = new QTimer(this);
     animationTimer->setInterval(g_animationIntervalMs);
     connect(animationTimer, &QTimer::timeout, this, [this] {
-        if (currentConfig.Mode != -1 && currentConfig.Mode != 0)
+        if (!AnyViewVisible())
+            RefreshAnimationTimers(); // minimised or scrolled away: rests until a picture is painted again
+        else if (currentConfig.Mode != -1 && currentConfig.Mode != 0)
             UpdateVisibleViews();
     });
     dockAnimationTimer = new QTimer(this);
     dockAnimationTimer->setInterval(g_animationIntervalMs);
     connect(dockAnimationTimer, &QTimer::timeout, this, [this] {
-        if (currentDockConfig.Mode != -1 && currentDockConfig.Mode != 0)
+        if (!AnyViewVisible())
+            RefreshAnimationTimers();
+        else if (currentDockConfig.Mode != -1 && currentDockConfig.Mode != 0)
             UpdateVisibleDockViews();
     });
 
@@ -145,7 +151,7 @@ void LedEndpoint::UpdateAllViews()
 void LedEndpoint::UpdateVisibleViews()
 {
     for (DevImageView* view : std::as_const(views)) {
-        if (view->isVisible())
+        if (DevImageView::IsOnScreen(view))
             view->UpdateLeds();
     }
 }
@@ -360,7 +366,7 @@ void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
 
 bool LedEndpoint::AnyViewVisible() const
 {
-    return std::any_of(views.begin(), views.end(), [](const DevImageView* v) { return v->isVisible(); });
+    return std::any_of(views.begin(), views.end(), [](const DevImageView* v) { return DevImageView::IsOnScreen(v); });
 }
 
 void LedEndpoint::ApplyMask(QPixmap* image, const QPixmap* mask)
@@ -386,8 +392,22 @@ void LedEndpoint::PaintMasked(QPixmap* image, const QPixmap* mask, const QColor&
 {
     if (!image || image->isNull())
         return;
+    // Most ticks of a slow effect paint the colour of the tick before: the image is left as it
+    // is, so its picture is not repainted either.
+    struct Painted {
+        qint64 imageKey;
+        qint64 maskKey;
+        QRgb color;
+    };
+    static QHash<const QPixmap*, Painted> painted;
+    const qint64 maskKey = mask ? mask->cacheKey() : 0;
+    const auto last = painted.constFind(image);
+    if (last != painted.cend() && last->imageKey == image->cacheKey() && last->maskKey == maskKey &&
+        last->color == color.rgba())
+        return;
     FillImage(image, color);
     ApplyMask(image, mask);
+    painted.insert(image, Painted{image->cacheKey(), maskKey, color.rgba()});
 }
 
 DevImageView* LedEndpoint::AddView(DevImageView* view)
@@ -404,20 +424,39 @@ DevImageView* LedEndpoint::AddView(DevImageView* view)
 
 bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
 {
-    // Later: a picture being destroyed is hidden on its way out.
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+    const bool picture = qobject_cast<DevImageView*>(watched) != nullptr;
+    switch (event->type()) {
+    case QEvent::Show:
+        // Its window tells when it is minimised and restored.
+        if (auto* widget = qobject_cast<QWidget*>(watched); picture && widget->window() != widget)
+            widget->window()->installEventFilter(this);
+        [[fallthrough]];
+    case QEvent::Hide: // later: a picture being destroyed is hidden on its way out
+    case QEvent::WindowStateChange:
         QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+        break;
+    case QEvent::Paint:
+        // A picture scrolled back into sight is painted again: a tick that rested starts then.
+        if (picture && ((Animates(currentConfig) && !animationTimer->isActive()) ||
+                        (Animates(currentDockConfig) && !dockAnimationTimer->isActive())))
+            QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
     return QObject::eventFilter(watched, event);
 }
 
 bool LedEndpoint::IsAnimating() const { return animationTimer->isActive(); }
 bool LedEndpoint::IsDockAnimating() const { return dockAnimationTimer->isActive(); }
 
+bool LedEndpoint::Animates(const LedConfig& cfg) const { return cfg.Mode != -1 && cfg.Mode != 0; }
+
 void LedEndpoint::RefreshAnimationTimers()
 {
     const bool shown = AnyViewVisible();
-    auto set = [shown](QTimer* timer, const LedConfig& cfg) {
-        const bool run = shown && cfg.Mode != -1 && cfg.Mode != 0;
+    auto set = [this, shown](QTimer* timer, const LedConfig& cfg) {
+        const bool run = shown && Animates(cfg);
         if (run && !timer->isActive()) {
             timer->start();
         } else if (!run && timer->isActive()) {

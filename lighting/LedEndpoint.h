@@ -73,6 +73,8 @@ public:
     const QList<DevImageView*>& Views() const { return views; }
     bool IsAnimating() const;
     bool IsDockAnimating() const;
+    // Whether a picture in this configuration changes from tick to tick (a tick runs for it).
+    virtual bool Animates(const LedConfig& cfg) const;
 
     // The preview tick, 25 ms as shipped; tests may change it before endpoints are made.
     static int AnimationIntervalMs();
@@ -92,7 +94,7 @@ protected:
     // The ticks run only while a picture shows an animated mode.
     void RefreshAnimationTimers();
 
-    // Shared by the subclasses' previews.
+    // Shared by the subclasses' previews: a picture is on screen (DevImageView::IsOnScreen).
     bool AnyViewVisible() const;
     // Fills the picture with `color` (ARGB) and keeps it only where the mask is opaque.
     static void PaintMasked(QPixmap* image, const QPixmap* mask, const QColor& color);

@@ -292,6 +292,8 @@ void LedEndpoint_Vintrel::UpdateAllViews()
     LedEndpoint::UpdateAllViews();
 }
 
+bool LedEndpoint_Vintrel::Animates(const LedConfig& cfg) const { return cfg.LedOn && vintrel::Effects::Animated(cfg.Mode); }
+
 void LedEndpoint_Vintrel::UpdateVisibleViews()
 {
     const LedConfig& c = currentConfig;

@@ -21,6 +21,7 @@ public:
     bool HandleHidData(HidDevID id, const std::vector<uchar>& data) override;
     void UpdateAllViews() override;
     void UpdateVisibleViews() override;
+    bool Animates(const LedConfig& cfg) const override;
 
     // Device code of a mode (0 for a mode without one) and the mode of a received code.
     static int ModeCode(int mode);

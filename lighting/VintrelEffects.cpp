@@ -94,6 +94,8 @@ Effects::Effects(Random r) : random(std::move(r))
 
 int Effects::Rand() { return random ? random() : std::rand(); }
 
+bool Effects::Animated(int mode) { return mode == 1 || mode == 7 || (mode >= 9 && mode <= 17); }
+
 bool Effects::Next(int mode, double s, QRgb color, int width, Frame& out, bool pickColor)
 {
     out = Frame();

@@ -60,6 +60,8 @@ public:
     // without an animation. width is the bar picture's width ("Rolling Clouds"). pickColor: the
     // descriptor lets the user choose the mode's colour ("Flowing Light" then flows in shades of it).
     bool Next(int mode, double s, QRgb color, int width, Frame& out, bool pickColor = false);
+    // Whether Next animates the mode.
+    static bool Animated(int mode);
 
     // State, for the tests.
     double breatheLevel = 0;

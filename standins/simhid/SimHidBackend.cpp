@@ -1,6 +1,10 @@
 #include "simhid/SimHidBackend.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdint>
 
 #include <algorithm>
 #include <chrono>
@@ -13,15 +17,42 @@ bool ValidIndex(int iface, size_t count) { return iface >= 0 && static_cast<size
 
 } // namespace
 
+// Its wait descriptor is an eventfd that holds a count while a report waits or the handle's
+// device is gone, as a hidraw node polls readable then; it is set and cleared under the device's
+// mutex.
 class SimHidHandle : public HidDeviceHandle {
 public:
+    // Under the device's mutex.
     SimHidHandle(std::shared_ptr<SimHidDevice> device, int iface, unsigned generation)
-        : m_device(std::move(device)), m_iface(iface), m_generation(generation) {}
+        : m_device(std::move(device)), m_iface(iface), m_generation(generation),
+          m_waitFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+        SimHidDevice::InterfaceState& st = m_device->m_interfaces[static_cast<size_t>(m_iface)];
+        st.handles.push_back(this);
+        m_device->UpdateWaiters(st);
+    }
     ~SimHidHandle() override
     {
-        std::lock_guard<std::mutex> guard(m_device->m_mutex);
-        --m_device->m_interfaces[static_cast<size_t>(m_iface)].openHandles;
+        {
+            std::lock_guard<std::mutex> guard(m_device->m_mutex);
+            SimHidDevice::InterfaceState& st = m_device->m_interfaces[static_cast<size_t>(m_iface)];
+            --st.openHandles;
+            st.handles.erase(std::remove(st.handles.begin(), st.handles.end(), this), st.handles.end());
+        }
+        if (m_waitFd >= 0)
+            ::close(m_waitFd);
     }
+    int WaitDescriptor() const override { return m_waitFd; }
+    // Under the device's mutex.
+    void SetReady(bool ready)
+    {
+        if (ready == m_ready || m_waitFd < 0)
+            return;
+        m_ready = ready;
+        uint64_t value = 1;
+        [[maybe_unused]] const ssize_t n = ready ? ::write(m_waitFd, &value, sizeof value) : ::read(m_waitFd, &value, sizeof value);
+    }
+    unsigned Generation() const { return m_generation; }
     int Write(const uchar* data, size_t length) override { return Result(m_device->DoWrite(m_iface, m_generation, data, length), "write failed"); }
     int ReadTimeout(uchar* data, size_t length, int timeoutMs) override
     {
@@ -57,6 +88,8 @@ private:
     std::shared_ptr<SimHidDevice> m_device;
     int m_iface;
     unsigned m_generation;
+    int m_waitFd;
+    bool m_ready = false; // under the device's mutex
     std::mutex m_errorMutex;
     QString m_lastError = "Success";
 };
@@ -143,7 +176,9 @@ void SimHidDevice::QueueInputReport(int iface, std::vector<uchar> report)
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!ValidIndex(iface, m_interfaces.size()))
             return;
-        m_interfaces[static_cast<size_t>(iface)].input.push_back(std::move(report));
+        InterfaceState& st = m_interfaces[static_cast<size_t>(iface)];
+        st.input.push_back(std::move(report));
+        UpdateWaiters(st);
     }
     m_inputCv.notify_all();
 }
@@ -202,6 +237,12 @@ int SimHidDevice::OpenHandles(int iface) const
     return ValidIndex(iface, m_interfaces.size()) ? m_interfaces[static_cast<size_t>(iface)].openHandles : 0;
 }
 
+int SimHidDevice::ReadCalls(int iface) const
+{
+    std::lock_guard<std::mutex> guard(m_mutex);
+    return ValidIndex(iface, m_interfaces.size()) ? m_interfaces[static_cast<size_t>(iface)].readCalls : 0;
+}
+
 bool SimHidDevice::IsPlugged() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -216,15 +257,22 @@ void SimHidDevice::SetPlugged(bool plugged)
             return;
         m_plugged = plugged;
         ++m_generation;
-        if (!plugged) {
-            for (InterfaceState& st : m_interfaces)
+        for (InterfaceState& st : m_interfaces) {
+            if (!plugged)
                 st.input.clear();
+            UpdateWaiters(st);
         }
     }
     m_inputCv.notify_all();
 }
 
 bool SimHidDevice::Alive(unsigned generation) const { return m_plugged && generation == m_generation; }
+
+void SimHidDevice::UpdateWaiters(InterfaceState& st)
+{
+    for (SimHidHandle* h : st.handles)
+        h->SetReady(!Alive(h->Generation()) || !st.input.empty());
+}
 
 int SimHidDevice::OnOutputReport(int, const std::vector<uchar>& report) { return static_cast<int>(report.size()); }
 int SimHidDevice::OnSendFeatureReport(int, const std::vector<uchar>& report) { return static_cast<int>(report.size()); }
@@ -271,6 +319,7 @@ int SimHidDevice::DoRead(int iface, unsigned generation, uchar* data, size_t len
 {
     std::unique_lock<std::mutex> lock(m_mutex);
     InterfaceState& st = m_interfaces[static_cast<size_t>(iface)];
+    ++st.readCalls;
     const auto ready = [&] { return !Alive(generation) || !st.input.empty(); };
     if (timeoutMs < 0)
         m_inputCv.wait(lock, ready);
@@ -282,6 +331,7 @@ int SimHidDevice::DoRead(int iface, unsigned generation, uchar* data, size_t len
         return 0;
     std::vector<uchar> report = std::move(st.input.front());
     st.input.pop_front();
+    UpdateWaiters(st);
     const size_t n = std::min(length, report.size());
     std::copy(report.begin(), report.begin() + static_cast<std::ptrdiff_t>(n), data);
     if (n > 0)

@@ -21,7 +21,9 @@
 //        Default: the answer set with SetFeatureAnswer, false without one.
 // Hooks of one device run one at a time, on the thread that does the I/O (for HIDMgr: the
 // user-interface thread, under HIDMgr's lock). A hook answers by calling QueueInputReport
-// (safe from any thread and from inside a hook); the read thread then picks the report up.
+// (safe from any thread and from inside a hook); the read thread then picks the report up. A
+// handle's wait descriptor polls readable while a report waits on its interface or the device
+// it was opened on is gone, as a hidraw node does.
 // Hooks must not call back into HIDMgr.
 #include "DeviceConnecter/HidBackend.h"
 
@@ -45,6 +47,7 @@ struct SimInterface {
 };
 
 class SimHidBackend;
+class SimHidHandle;
 
 // Input reports handed to readers so far, over every simulated device of the process.
 long long DeliveredInputReports();
@@ -87,6 +90,7 @@ public:
     void ClearRecords();
     int OpenCount(int iface) const;   // successful opens so far
     int OpenHandles(int iface) const; // handles open now
+    int ReadCalls(int iface) const;   // reads through its handles so far, empty ones included
 
     bool IsPlugged() const;
 
@@ -107,6 +111,8 @@ private:
         std::vector<std::vector<uchar>> featuresSent;
         int openCount = 0;
         int openHandles = 0;
+        int readCalls = 0;
+        std::vector<SimHidHandle*> handles; // open now; each one's wait descriptor follows `input`
     };
 
     // Called by handles; `generation` is the plug the handle was opened in.
@@ -115,6 +121,8 @@ private:
     int DoSendFeature(int iface, unsigned generation, const uchar* data, size_t length);
     int DoGetFeature(int iface, unsigned generation, uchar* data, size_t length);
     bool Alive(unsigned generation) const; // under m_mutex
+    // Under m_mutex: sets or clears the wait descriptor of each open handle of the interface.
+    void UpdateWaiters(InterfaceState& st);
     void SetPlugged(bool plugged);
     std::vector<int> EnumerationOrder() const;
 

@@ -2,7 +2,12 @@
 #include "simhid/SimHidBackend.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <poll.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -10,6 +15,13 @@ using simhid::SimHidBackend;
 using simhid::SimHidDevice;
 
 namespace {
+
+// Whether a wait descriptor polls readable now.
+bool Ready(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1;
+}
 
 QByteArray Bytes(std::initializer_list<int> b)
 {
@@ -150,6 +162,65 @@ private slots:
             QVERIFY2(info.path.contains("#vid_"), qPrintable(info.path));
         QVERIFY(!backend.Open("/dev/hidraw-absent#vid_35de&pid_0101&mi_00"));
         QCOMPARE(backend.Exit(), 0);
+    }
+
+    void hidrawHandleIo()
+    {
+        // A FIFO opened for reading and writing hands back what is written to it, as a device
+        // node answering each report would.
+        QTemporaryDir dir;
+        const QString node = dir.filePath("hidraw-fifo");
+        QCOMPARE(mkfifo(QFile::encodeName(node).constData(), 0600), 0);
+        HidBackendHidapi backend;
+        auto handle = backend.Open(node + "#vid_35de&pid_0101&mi_00");
+        QVERIFY(handle);
+        QVERIFY(!Ready(handle->WaitDescriptor()));
+        uchar buf[64] = {};
+        QCOMPARE(handle->ReadTimeout(buf, sizeof(buf), 0), 0);
+        const uchar report[3] = {0x00, 0x11, 0x22};
+        QCOMPARE(handle->Write(report, sizeof(report)), 64); // padded to the default report length
+        QVERIFY(Ready(handle->WaitDescriptor()));
+        QCOMPARE(handle->ReadTimeout(buf, sizeof(buf), 1000), 64);
+        QCOMPARE(buf[1], uchar(0x11));
+        QCOMPARE(buf[2], uchar(0x22));
+        QCOMPARE(buf[3], uchar(0x00));
+        QVERIFY(!Ready(handle->WaitDescriptor()));
+        QCOMPARE(handle->LastError(), QString("Success"));
+        uchar feature[8] = {0x05};
+        QCOMPARE(handle->GetFeatureReport(feature, sizeof(feature)), -1); // no HID node
+        QVERIFY(handle->LastError() != "Success");
+        QCOMPARE(handle->SendFeatureReport(feature, 0), -1);
+    }
+
+    void simulatedWaitDescriptorFollowsInput()
+    {
+        SimHidBackend backend;
+        auto dev = std::make_shared<SimHidDevice>(0x35DE, 0x0101);
+        dev->AddInterface(0);
+        dev->AddInterface(1);
+        backend.Plug(dev);
+        dev->QueueInputReport(0, {0x01}); // waiting before the handle opens
+        auto first = backend.Open(dev->Interface(0).path);
+        auto second = backend.Open(dev->Interface(1).path);
+        QVERIFY(first && second);
+        QVERIFY(Ready(first->WaitDescriptor()));
+        QVERIFY(!Ready(second->WaitDescriptor()));
+        uchar buf[64];
+        QCOMPARE(first->ReadTimeout(buf, sizeof(buf), 0), 1);
+        QVERIFY(!Ready(first->WaitDescriptor()));
+        dev->QueueInputReport(1, {0x02});
+        dev->QueueInputReport(1, {0x03});
+        QCOMPARE(second->ReadTimeout(buf, sizeof(buf), 0), 1);
+        QVERIFY(Ready(second->WaitDescriptor())); // one more waits
+        QCOMPARE(second->ReadTimeout(buf, sizeof(buf), 0), 1);
+        QVERIFY(!Ready(second->WaitDescriptor()));
+        backend.Unplug(dev); // gone: both wake, and their reads fail
+        QVERIFY(Ready(first->WaitDescriptor()));
+        QVERIFY(Ready(second->WaitDescriptor()));
+        QCOMPARE(first->ReadTimeout(buf, sizeof(buf), 0), -1);
+        backend.Plug(dev); // a handle of the earlier plug stays ready to fail
+        QVERIFY(Ready(first->WaitDescriptor()));
+        QCOMPARE(dev->ReadCalls(0), 2);
     }
 
     void simulatedUnplugFailsOpenHandles()

@@ -510,6 +510,26 @@ private slots:
                                     QString("%1:0").arg(idb), QString("%1:1").arg(idb), QString("%1:2").arg(idb)}));
     }
 
+    void readThreadWaitsForReports()
+    {
+        // Each read of an open interface finds a report: the thread sleeps until one arrives
+        // instead of reading on a time-out, and wakes when the device goes.
+        Rig rig;
+        Receiver rx(*rig.mgr);
+        auto dev = Device(kPid, {0});
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
+        for (uchar i = 0; i < 3; ++i) {
+            dev->QueueInputReport(0, {0x01, i});
+            QTRY_COMPARE(rx.reports.size(), size_t(i) + 1);
+        }
+        QTest::qWait(150); // reads on a time-out would have come every 50 ms
+        QCOMPARE(dev->ReadCalls(0), 3);
+        rig.backend->Unplug(dev);
+        QTRY_VERIFY(!rig.mgr->IsOpen(id));
+        QTRY_COMPARE(rx.online, (QStringList{"35de:101:1", "35de:101:0"})); // the failed read's check
+    }
+
     void readSteps()
     {
         Rig rig;

@@ -22,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -536,6 +537,64 @@ private slots:
         delete view;
         QVERIFY(!ep->IsAnimating());
         QVERIFY(!ep->IsDockAnimating());
+    }
+
+    void ticksOnlyWhileOnScreen()
+    {
+        // A picture scrolled out of sight or in a minimised window is not animated; back in
+        // sight it is again.
+        LedEndpoint* ep = Ep(kZentho);
+        ep->SetCurrentConfig(Cfg(true, 1, 0x00FF00, 10));
+        QScrollArea area;
+        area.resize(320, 200);
+        auto* content = new QWidget;
+        content->setFixedSize(300, 2000);
+        DevImageView* view = ep->CreatePageImageView(content);
+        view->move(0, 1600);
+        area.setWidget(content);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QVERIFY(view->isVisible());
+        QTRY_VERIFY(!ep->IsAnimating());
+        QCoreApplication::processEvents();
+        QVERIFY(!ep->IsAnimating());
+        const QImage still = ep->LedPixmaps()[0]->toImage();
+        area.ensureWidgetVisible(view);
+        QTRY_VERIFY(ep->IsAnimating());
+        QTRY_VERIFY(ep->LedPixmaps()[0]->toImage() != still);
+        area.ensureVisible(0, 0);
+        QTRY_VERIFY(!ep->IsAnimating());
+        area.ensureWidgetVisible(view);
+        QTRY_VERIFY(ep->IsAnimating());
+        area.showMinimized();
+        QTRY_VERIFY(!ep->IsAnimating());
+        area.showNormal();
+        QTRY_VERIFY(ep->IsAnimating());
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+    }
+
+    void unchangedFramesAreNotRepainted()
+    {
+        // A slow breathing effect paints the same colour for several ticks: the picture is
+        // left alone until the colour changes.
+        LedEndpoint* ep = Ep(kZentho);
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        QPixmap* image = ep->LedPixmaps()[0];
+        const qint64 key = image->cacheKey();
+        ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        QCOMPARE(image->cacheKey(), key);
+        ep->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
+        QVERIFY(image->cacheKey() != key);
+        const QImage painted = image->toImage();
+        int blue = 0;
+        for (int y = 0; y < painted.height(); ++y) {
+            for (int x = 0; x < painted.width(); ++x)
+                blue += painted.pixelColor(x, y).alpha() == 255 && (painted.pixel(x, y) & 0xFFFFFF) == 0x0000FFu;
+        }
+        QVERIFY(blue > 0);
     }
 
     void previewLists()

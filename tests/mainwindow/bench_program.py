@@ -27,16 +27,25 @@ def cpu_ticks(pid):
 
 
 def wakeups(pid):
-    total = 0
+    """Context switches so far of each thread, by thread id."""
+    counts = {}
     for status in glob.glob(f"/proc/{pid}/task/*/status"):
+        total = 0
         try:
             with open(status) as f:
                 for line in f:
                     if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
                         total += int(line.split()[1])
         except OSError:
-            pass  # a thread that ended meanwhile
-    return total
+            continue  # a thread that ended meanwhile
+        counts[status.split("/")[-2]] = total
+    return counts
+
+
+def wakeups_between(before, after):
+    """Switches of the threads seen at the end since the start (a thread that ended in between,
+    such as an idle pool thread expiring, is left out rather than counted negative)."""
+    return sum(n - before.get(tid, 0) for tid, n in after.items())
 
 
 def rss_mb(pid):
@@ -118,7 +127,7 @@ def run_once(program, idle_s, hidden):
             time.sleep(idle_s)
             t1, c1, w1 = time.monotonic(), cpu_ticks(proc.pid), wakeups(proc.pid)
             cpu = 100.0 * (c1 - c0) / CLK_TCK / (t1 - t0)
-            wake = (w1 - w0) / (t1 - t0)
+            wake = wakeups_between(w0, w1) / (t1 - t0)
         finally:
             proc.terminate()
             try:
