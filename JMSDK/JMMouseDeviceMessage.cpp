@@ -54,8 +54,9 @@ void MouseReadDateThread::run()
         InterruptibleSleep(m_retryPauseMs);
     }
     if (ok) {
-        emit readDate(m_loaded);
+        // Logged before the hand-off, so the line is there when the block is shown.
         LOG(INFO) << "Read Mouse Date Succeed";
+        emit readDate(m_loaded);
     } else {
         LOG(INFO) << "Read Mouse Date Fail";
     }

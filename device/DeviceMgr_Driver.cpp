@@ -8,6 +8,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
+#include "platform/ThreadHandoff.h"
 #include "device/PackageDigests.h"
 #include "device/UserNotifier.h"
 
@@ -116,19 +117,19 @@ void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(b
     const QString modelKey = m_devices[deviceIndex]->id;
     // Hashing whole packages takes seconds: never on the user-interface thread. The pool is
     // waited for before the registry goes, so the queued result never meets a dead registry.
-    m_verifyPool.start([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
+    m_verifyPool.start(platform::Handed([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
         if (gate)
             gate();
         ResourceCheck result = ReadResourceFiles(modelKey);
         QMetaObject::invokeMethod(
             this,
-            [this, deviceIndex, result = std::move(result), done] {
+            platform::Handed([this, deviceIndex, result = std::move(result), done] {
                 const bool complete = ApplyResourceCheck(deviceIndex, result);
                 if (done)
                     done(complete);
-            },
+            }),
             Qt::QueuedConnection);
-    });
+    }));
 }
 
 bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)

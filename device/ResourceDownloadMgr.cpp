@@ -10,6 +10,7 @@
 #include "device/PackageUnpacker.h"
 #include "device/UserNotifier.h"
 #include "platform/ResourcePackage.h"
+#include "platform/ThreadHandoff.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,10 +221,10 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
 void ResourceDownloadMgr::HashThen(const QString& path, std::function<void(const QString&)> then)
 {
     // Packages run to hundreds of megabytes: hashed on a worker, the result handled here.
-    hashPool.start([this, path, then = std::move(then)] {
+    hashPool.start(platform::Handed([this, path, then = std::move(then)] {
         const QString md5 = platform::FileMd5(path);
-        QMetaObject::invokeMethod(this, [md5, then] { then(md5); }, Qt::QueuedConnection);
-    });
+        QMetaObject::invokeMethod(this, platform::Handed([md5, then] { then(md5); }), Qt::QueuedConnection);
+    }));
 }
 
 void ResourceDownloadMgr::StartPackageDownload(int deviceIndex)
