@@ -384,17 +384,12 @@ public:
             return h->open(h->user, simreceiver::SimReceiver::kPath);
         };
         radiolink_set_transport_hooks(&m_hooks);
-        // The model answers on the library's thread; what it took is looked at here, when a
-        // device restarts after an update.
-        m_model.SetRestartHook([this](int) {
-            QMetaObject::invokeMethod(this, &SimulatedReceiverLink::FollowRestarts, Qt::QueuedConnection);
-        });
+        // The model answers on the library's thread; what it took is looked at here.
+        auto* watch = new QTimer(this);
+        connect(watch, &QTimer::timeout, this, &SimulatedReceiverLink::FollowRestarts);
+        watch->start(250);
     }
-    ~SimulatedReceiverLink() override
-    {
-        m_model.SetRestartHook({});
-        radiolink_set_transport_hooks(nullptr);
-    }
+    ~SimulatedReceiverLink() override { radiolink_set_transport_hooks(nullptr); }
 
 private:
     void FollowRestarts()

@@ -55,27 +55,11 @@ void SimUpdateModel::AddDevice(const SimDevice& device)
     }
     const int channel = device.channel;
     m_sim.SetCommandHandler(channel, [this, channel](uint8_t opcode, const Bytes& payload) {
-        const int restarts = Restarts(channel);
-        std::optional<RcspReply> reply = Command(channel, opcode, payload);
-        std::function<void(int)> hook;
-        {
-            std::lock_guard lock(m_mutex);
-            if (ChannelOf(channel).restarts != restarts)
-                hook = m_restartHook;
-        }
-        if (hook)
-            hook(channel);
-        return reply;
+        return Command(channel, opcode, payload);
     });
     m_sim.SetReplyHandler(channel, [this, channel](uint8_t opcode, uint8_t, const Bytes& payload) {
         return AfterAnswer(channel, opcode, payload);
     });
-}
-
-void SimUpdateModel::SetRestartHook(std::function<void(int channel)> hook)
-{
-    std::lock_guard lock(m_mutex);
-    m_restartHook = std::move(hook);
 }
 
 void SimUpdateModel::SetTarget(int channel, const SimUpdateTarget& target)

@@ -13,7 +13,6 @@
 #include "SimReceiver.h"
 
 #include <array>
-#include <functional>
 #include <mutex>
 #include <string>
 
@@ -62,8 +61,6 @@ public:
     int ListQueries() const;
     int Restarts(int channel) const;
     bool Switched(int channel) const;
-    // Called on the receiver's thread after a channel's device restarted (empty: none).
-    void SetRestartHook(std::function<void(int channel)> hook);
 
 private:
     struct Channel {
@@ -91,7 +88,6 @@ private:
     std::vector<SimDevice> m_devices;
     std::map<int, Channel> m_channels;
     int m_listQueries = 0;
-    std::function<void(int)> m_restartHook;
 };
 
 } // namespace simreceiver
