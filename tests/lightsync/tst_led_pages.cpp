@@ -254,6 +254,11 @@ private slots:
         auto page = Build<PropertyLedCommon>(kDocked);
         Owned own(*page);
         SetBattery(5);
+        // The device's own answers to the page's first reads land before the config below, which
+        // they would otherwise overwrite on a loaded machine.
+        for (int iface : {simheadset::SimHeadset::kLedInterface, simheadset::SimHeadset::kDeviceInterface})
+            QTRY_COMPARE(m_sim[kDocked]->PendingInputReports(iface), size_t(0));
+        QCoreApplication::processEvents();
         m_sim[kDocked]->ClearRecords();
         ScriptedModalAnswers answers;
         answers.Answer(2);
