@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <memory>
+
 namespace hsfix {
 
 namespace {
@@ -72,7 +74,17 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
 
 bool WaitReportsHandled()
 {
-    return QTest::qWaitFor([] { return g_handledReports == simhid::DeliveredInputReports(); }, 10000);
+    if (!QTest::qWaitFor([] { return g_handledReports == simhid::DeliveredInputReports(); }, 10000))
+        return false;
+    // A handled report can post further work (the connecter hands its parameter updates on through
+    // a queued signal): let two rounds of posted events run after it.
+    for (int round = 0; round < 2; ++round) {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+        if (!QTest::qWaitFor([reached] { return *reached; }, 10000))
+            return false;
+    }
+    return true;
 }
 
 void StopRegistry()
