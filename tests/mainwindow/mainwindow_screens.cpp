@@ -273,6 +273,8 @@ bool UpgradeTheDock(ARVELOConnect* window)
     Save(window, "main_upgrade_package");
 
     // Start Upgrade: progress on the row, then "Update complete".
+    const int dongleBefore = mgr->GetDevice(index)->connecter->GetDongleFirmwareVersion();
+    const int deviceBefore = mgr->GetDevice(index)->connecter->GetDeviceFirmwareVersion();
     if (!QTest::qWaitFor([&] { return upgrade->isVisible() && upgrade->isEnabled(); }, 5000))
         return Fail("the upgrade button is not offered", id);
     QList<int> progress;
@@ -294,10 +296,19 @@ bool UpgradeTheDock(ARVELOConnect* window)
         return Fail("no progress was shown", id);
     Save(window, "main_upgrade_done");
 
-    // Restarted with the new version: the card no longer asks for the upgrade.
-    if (!QTest::qWaitFor([&] { return mgr->IsDeviceConnected(index) && !DeviceCardLinks::Instance()->IsUpgradeRequired(index); },
-                         20000))
-        return Fail("the headset did not come back with the new version", id);
+    // Restarted with the new versions: the card no longer asks for the upgrade. Both parts restart,
+    // the headset during the upgrade and the receiver after it, so the connection is back for good
+    // only once the receiver's new version is read: a pairing started before that restart fails.
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto rec = mgr->GetDevice(index);
+                return mgr->IsDeviceConnected(index) && rec && rec->connecter &&
+                       rec->connecter->GetDongleFirmwareVersion() != dongleBefore &&
+                       rec->connecter->GetDeviceFirmwareVersion() != deviceBefore &&
+                       !DeviceCardLinks::Instance()->IsUpgradeRequired(index);
+            },
+            20000))
+        return Fail("the headset did not come back with the new versions", id);
 
     // Start Pairing: the instructions, then "Pairing success!".
     int pairRow = -1;
