@@ -1,5 +1,6 @@
 #include "ThxStandIn.h"
 
+#include "THXSDK/module/ThxPropertyProto.h"
 #include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
 
 #include <grpcpp/security/server_credentials.h>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <climits>
 #include <deque>
+#include <type_traits>
 
 namespace thxstandin {
 
@@ -155,6 +158,9 @@ bool ThxStandIn::Start(const QString& socketPath)
     m_service = std::make_unique<Service>(*this);
     grpc::ServerBuilder builder;
     builder.AddListeningPort("unix:" + socketPath.toStdString(), grpc::InsecureServerCredentials());
+    // A peer on the same machine needs no keepalive; its far-off timer kept gRPC's timer threads
+    // waking several times a second.
+    builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
     builder.RegisterService(m_service.get());
     m_server = builder.BuildAndStart();
     if (!m_server) {
@@ -190,6 +196,8 @@ void ThxStandIn::Put(const std::string& endpointId, const Property& property)
     std::lock_guard<std::mutex> lock(m_mutex);
     m_store[{endpointId, property.id()}] = property;
 }
+
+void ThxStandIn::Put(const std::string& endpointId, const ThxProperty& property) { Put(endpointId, ToProto(property)); }
 
 std::optional<Property> ThxStandIn::Value(const std::string& endpointId, const std::string& id) const
 {
@@ -292,6 +300,11 @@ int ThxStandIn::Push(const std::string& endpointId, const Property& property)
     return reached;
 }
 
+int ThxStandIn::Push(const std::string& endpointId, const ThxProperty& property)
+{
+    return Push(endpointId, ToProto(property));
+}
+
 void ThxStandIn::EndStreams(bool broken)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -303,3 +316,9 @@ void ThxStandIn::EndStreams(bool broken)
 }
 
 } // namespace thxstandin
+
+extern "C" __attribute__((visibility("default"))) thxstandin::ThxServiceControl* thxstandin_create_service()
+{
+    static_assert(std::is_same_v<decltype(&thxstandin_create_service), thxstandin::CreateThxServiceFn>);
+    return new thxstandin::ThxStandIn;
+}

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(client);
         const auto got = client->GetProperty("eq_enabled", false);
         QVERIFY(got);
-        QCOMPARE(got->bool_value(), false);
+        QCOMPARE(got->boolValue, std::optional<bool>(false));
         QVERIFY(m_service->LastGet().hasEndpointId);
         QCOMPARE(m_service->LastGet().endpointId, std::string());
 
@@ -130,7 +130,7 @@ private slots:
     {
         const auto capture = m_client->GetProperty("mic_voice_clarity_level", true);
         QVERIFY(capture);
-        QCOMPARE(capture->float_value(), 0.25f);
+        QCOMPARE(capture->floatValue, std::optional<float>(0.25f));
         QCOMPARE(m_service->LastGet().endpointId, kCapture);
         QVERIFY(!m_client->GetProperty("mic_voice_clarity_level", false)); // not on render
     }
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(m_service->Push(kRender, BoolProperty("render_only", true)), 1);
         QCOMPARE(m_service->Push(kCapture, BoolProperty("capture_only", true)), 1);
         Property none;
-        none.set_id("none_type");
+        none.id = "none_type";
         QCOMPARE(m_service->Push(kCapture, none), 1); // the client passes type None on unchanged
         QVERIFY(render.WaitFor(1));
         QVERIFY(capture.WaitFor(2));
