@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <climits>
 #include <deque>
 #include <type_traits>
 
@@ -158,9 +157,6 @@ bool ThxStandIn::Start(const QString& socketPath)
     m_service = std::make_unique<Service>(*this);
     grpc::ServerBuilder builder;
     builder.AddListeningPort("unix:" + socketPath.toStdString(), grpc::InsecureServerCredentials());
-    // A peer on the same machine needs no keepalive; its far-off timer kept gRPC's timer threads
-    // waking several times a second.
-    builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
     builder.RegisterService(m_service.get());
     m_server = builder.BuildAndStart();
     if (!m_server) {
