@@ -2,6 +2,7 @@
 // folder and the target, reads and writes with their failures, the deadline, readiness, the
 // socket checks and the change streams.
 #include "ThxFixture.h"
+#include "app/ProgramModule.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -107,6 +108,17 @@ private slots:
         QFETCH(QString, product);
         QVERIFY(!ThxPropertiesClient::Create(product.toStdString(), kRender, kCapture));
         QCOMPARE(LogCapture::Lines(el::Level::Warning).size(), 1);
+    }
+
+    // The client comes from the module beside the core; a module or entry point that is not
+    // there gives no client and one log line naming it, never a crash.
+    void theClientComesFromItsModule()
+    {
+        QVERIFY(ProgramModuleSymbol(kThxClientModule, kCreateThxClientSymbol));
+        QVERIFY(!ProgramModuleSymbol("libno_such_module.so", kCreateThxClientSymbol));
+        QVERIFY(LogCapture::Contains("libno_such_module.so not loaded"));
+        QVERIFY(!ProgramModuleSymbol(kThxClientModule, "no_such_entry_point"));
+        QVERIFY(LogCapture::Contains("has no entry point no_such_entry_point"));
     }
 
     void readsAndWritesSendAPresentEndpointIdEvenWhenEmpty()
