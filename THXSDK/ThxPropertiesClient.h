@@ -2,22 +2,17 @@
 // Client of the local THX audio-properties service for one device: reads and writes the
 // properties of its render and capture endpoints and follows their changes on two threads.
 // Everything but the change callbacks runs on the caller's (user-interface) thread.
-#include "THXSDK/proto/thx_audio_properties.pb.h"
+// The client itself lives in a module loaded on the first Create, with the RPC libraries it
+// needs: a program that never meets a THX device does not map them.
+#include "THXSDK/ThxProperty.h"
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
-
-namespace grpc {
-class Channel;
-class ClientContext;
-} // namespace grpc
 
 // The machine-wide program-data folder, forward slashes.
 QString GetProgramDataFolder();
@@ -34,7 +29,7 @@ struct ProgramDataSources {
 QString ChooseProgramDataFolder(const ProgramDataSources& sources);
 
 // Runs on a subscription thread for every change message of one endpoint.
-using PropertyChangedCallback = std::function<void(thx::proto::Property)>;
+using PropertyChangedCallback = std::function<void(ThxProperty)>;
 
 class ThxPropertiesClient {
 public:
@@ -43,54 +38,42 @@ public:
     // The socket file behind ChannelTarget.
     static QString SocketPath(const QString& programDataFolder, const std::string& productId);
 
-    // Null when the product id could lead the socket path elsewhere or no channel could be made.
+    // Null when the product id could lead the socket path elsewhere, the client module cannot be
+    // loaded or no channel could be made.
     static std::unique_ptr<ThxPropertiesClient> Create(const std::string& productId,
                                                        const std::string& renderEndpointId,
                                                        const std::string& captureEndpointId);
-    ~ThxPropertiesClient();
+    virtual ~ThxPropertiesClient() = default;
     ThxPropertiesClient(const ThxPropertiesClient&) = delete;
     ThxPropertiesClient& operator=(const ThxPropertiesClient&) = delete;
 
     // True when the channel is ready, waiting at most the readiness wait (1 s) for it.
-    bool IsConnected();
-    std::optional<thx::proto::Property> GetProperty(const std::string& id, bool capture);
-    bool SetProperty(const thx::proto::Property& property, bool capture);
+    virtual bool IsConnected() = 0;
+    virtual std::optional<ThxProperty> GetProperty(const std::string& id, bool capture) = 0;
+    virtual bool SetProperty(const ThxProperty& property, bool capture) = 0;
     // A second Subscribe while the endpoint's thread is joinable is ignored.
-    void Subscribe(PropertyChangedCallback callback, bool capture);
+    virtual void Subscribe(PropertyChangedCallback callback, bool capture) = 0;
     // Returns once the endpoint's thread has ended; never call it holding the callback's lock.
-    void Unsubscribe(bool capture);
+    virtual void Unsubscribe(bool capture) = 0;
     // The endpoint's stream has ended by itself (service stopped or restarted) and was not
     // unsubscribed since.
-    bool StreamEnded(bool capture) const;
+    virtual bool StreamEnded(bool capture) const = 0;
 
     // The time a unary call may take before it counts as failed (2 s as shipped), and the
     // readiness wait (1 s as shipped): process-wide, so tests can shorten them.
     static void SetCallDeadline(std::chrono::milliseconds deadline);
     static std::chrono::milliseconds CallDeadline();
     static void SetReadyWait(std::chrono::milliseconds wait);
+    static std::chrono::milliseconds ReadyWait();
 
-private:
-    struct EndpointSubscription {
-        std::unique_ptr<grpc::ClientContext> context;
-        std::thread thread;
-        std::atomic<bool> ended{false};
-    };
-
-    ThxPropertiesClient(std::string socketPath, std::shared_ptr<grpc::Channel> channel);
-    void RunSubscription(PropertyChangedCallback callback, bool capture);
-    // The socket and its folders must belong to root or to us and be closed to writes by others;
-    // checked before anything that may make the channel connect.
-    bool SocketTrusted() const;
-    const std::string& EndpointId(bool capture) const { return capture ? m_captureEndpointId : m_renderEndpointId; }
-    EndpointSubscription& Record(bool capture) { return capture ? m_capture : m_render; }
-    const EndpointSubscription& Record(bool capture) const { return capture ? m_capture : m_render; }
-
-    std::string m_renderEndpointId;
-    std::string m_captureEndpointId;
-    std::string m_socketPath;
-    std::shared_ptr<grpc::Channel> m_channel;
-    struct Stub; // the generated stub, kept out of this header
-    std::unique_ptr<Stub> m_stub;
-    EndpointSubscription m_render;
-    EndpointSubscription m_capture;
+protected:
+    ThxPropertiesClient() = default;
 };
+
+// The module's one entry point, found by this name: the client of one socket, its channel made
+// for `target`; null when no channel could be made.
+using CreateThxClientFn = ThxPropertiesClient* (*)(const std::string& socketPath, const std::string& target,
+                                                   const std::string& renderEndpointId,
+                                                   const std::string& captureEndpointId);
+inline constexpr char kThxClientModule[] = "libarvelo_thx.so";
+inline constexpr char kCreateThxClientSymbol[] = "arvelo_create_thx_client";

@@ -19,8 +19,8 @@ AudioDriver_Thx::~AudioDriver_Thx() { Disconnect(); }
 PropertyChangedCallback AudioDriver_Thx::CallbackFor(bool capture)
 {
     if (capture)
-        return [this](thx::proto::Property p) { OnCapturePropertyChanged(std::move(p)); };
-    return [this](thx::proto::Property p) { OnRenderPropertyChanged(std::move(p)); };
+        return [this](ThxProperty p) { OnCapturePropertyChanged(std::move(p)); };
+    return [this](ThxProperty p) { OnRenderPropertyChanged(std::move(p)); };
 }
 
 bool AudioDriver_Thx::ConnectDevice(bool force)
@@ -107,10 +107,10 @@ ParamSynCenter* AudioDriver_Thx::GetParamSynCenter(int deviceIndex)
     return deviceIndex == m_deviceIndex ? m_paramSynCenter : nullptr;
 }
 
-std::optional<thx::proto::Property> AudioDriver_Thx::GetCachedProperty(const std::string& id, bool capture)
+std::optional<ThxProperty> AudioDriver_Thx::GetCachedProperty(const std::string& id, bool capture)
 {
     const bool restart = DropEndedStream(capture);
-    std::optional<thx::proto::Property> answer;
+    std::optional<ThxProperty> answer;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         auto& cache = Cache(capture);
@@ -129,12 +129,12 @@ std::optional<thx::proto::Property> AudioDriver_Thx::GetCachedProperty(const std
     return answer;
 }
 
-bool AudioDriver_Thx::WriteProperty(const thx::proto::Property& property, bool capture)
+bool AudioDriver_Thx::WriteProperty(const ThxProperty& property, bool capture)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!m_client || !m_client->SetProperty(property, capture))
         return false;
-    Cache(capture)[property.id()] = property;
+    Cache(capture)[property.id] = property;
     return true;
 }
 
@@ -153,18 +153,18 @@ void AudioDriver_Thx::TellIfRefused(EndpointType source, bool written)
     TellUser(message, this, [this](int) { m_refusalShown = false; });
 }
 
-void AudioDriver_Thx::StoreChange(thx::proto::Property property, bool capture)
+void AudioDriver_Thx::StoreChange(ThxProperty property, bool capture)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    if (property.type() == thx::proto::PropertyType_None)
+    if (property.type == ThxPropertyType::None)
         return;
-    const std::string id = property.id();
+    const std::string id = property.id;
     Cache(capture)[id] = std::move(property);
 }
 
-void AudioDriver_Thx::OnRenderPropertyChanged(thx::proto::Property property) { StoreChange(std::move(property), false); }
+void AudioDriver_Thx::OnRenderPropertyChanged(ThxProperty property) { StoreChange(std::move(property), false); }
 
-void AudioDriver_Thx::OnCapturePropertyChanged(thx::proto::Property property) { StoreChange(std::move(property), true); }
+void AudioDriver_Thx::OnCapturePropertyChanged(ThxProperty property) { StoreChange(std::move(property), true); }
 
 void AudioDriver_Thx::OnVolumeChanged(int type, bool bMute, float volume)
 {

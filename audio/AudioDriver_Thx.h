@@ -34,15 +34,15 @@ public:
     int DeviceIndex() const { return m_deviceIndex; }
 
     // capture false: the render endpoint, true: the capture endpoint.
-    std::optional<thx::proto::Property> GetCachedProperty(const std::string& id, bool capture);
-    bool WriteProperty(const thx::proto::Property& property, bool capture);
+    std::optional<ThxProperty> GetCachedProperty(const std::string& id, bool capture);
+    bool WriteProperty(const ThxProperty& property, bool capture);
     // A change the user made that the service refused: the control goes back to what is in
     // force, and the user is told why (once until the notice is closed).
     void TellIfRefused(EndpointType source, bool written);
 
     // The client's change callbacks, on its subscription threads.
-    void OnRenderPropertyChanged(thx::proto::Property property);
-    void OnCapturePropertyChanged(thx::proto::Property property);
+    void OnRenderPropertyChanged(ThxProperty property);
+    void OnCapturePropertyChanged(ThxProperty property);
 
     bool HasClient() const { return m_client != nullptr; }
     std::mutex& MutexForTests() { return m_mutex; }
@@ -52,8 +52,8 @@ public slots:
 
 private:
     void InitParamSynCenter();
-    void StoreChange(thx::proto::Property property, bool capture);
-    std::map<std::string, thx::proto::Property>& Cache(bool capture) { return capture ? m_captureCache : m_renderCache; }
+    void StoreChange(ThxProperty property, bool capture);
+    std::map<std::string, ThxProperty>& Cache(bool capture) { return capture ? m_captureCache : m_renderCache; }
     PropertyChangedCallback CallbackFor(bool capture);
     // A stream that ended by itself (service stopped or restarted) leaves its cache stale:
     // joins it and forgets that cache; true while the endpoint is not followed again.
@@ -69,8 +69,8 @@ private:
     bool m_subscribed = false;
     bool m_streamDown[2] = {false, false}; // render, capture: ended by itself, not yet restarted
     std::mutex m_mutex; // guards the two caches
-    std::map<std::string, thx::proto::Property> m_renderCache;
-    std::map<std::string, thx::proto::Property> m_captureCache;
+    std::map<std::string, ThxProperty> m_renderCache;
+    std::map<std::string, ThxProperty> m_captureCache;
     SysAudioHelper* m_sysAudioHelper = nullptr;
     bool m_refusalShown = false;
 };

@@ -13,12 +13,10 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 namespace {
 
-using thx::proto::Property;
 
 enum class Kind {
     Capability,  // descriptor flag
@@ -193,21 +191,8 @@ float Fraction(const QVariant& percent) { return static_cast<float>(std::clamp(p
 bool IsType(const QVariant& value, int metaType) { return value.metaType().id() == metaType; }
 
 // A bool or a float property, with no other value field set.
-template <class T>
-Property Make(const std::string& id, T value)
-{
-    Property p;
-    p.set_id(id);
-    if constexpr (std::is_same_v<T, bool>) {
-        p.set_type(thx::proto::PropertyType_Bool);
-        p.set_bool_value(value);
-    } else {
-        static_assert(std::is_same_v<T, float>);
-        p.set_type(thx::proto::PropertyType_Float);
-        p.set_float_value(value);
-    }
-    return p;
-}
+ThxProperty Make(const std::string& id, bool value) { return ThxProperty::Bool(id, value); }
+ThxProperty Make(const std::string& id, float value) { return ThxProperty::Float(id, value); }
 
 } // namespace
 
@@ -223,13 +208,13 @@ void AudioDriver_Thx::InitParamSynCenter()
 
         // The property when the service answers it with the expected type.
         const auto readBool = [this, name, capture]() {
-            const std::optional<Property> p = GetCachedProperty(name, capture);
-            return p && p->type() == thx::proto::PropertyType_Bool && p->bool_value();
+            const std::optional<ThxProperty> p = GetCachedProperty(name, capture);
+            return p && p->type == ThxPropertyType::Bool && p->boolValue.value_or(false);
         };
         const auto readFloat = [this, name, capture]() -> std::optional<float> {
-            const std::optional<Property> p = GetCachedProperty(name, capture);
-            if (p && p->type() == thx::proto::PropertyType_Float)
-                return p->float_value();
+            const std::optional<ThxProperty> p = GetCachedProperty(name, capture);
+            if (p && p->type == ThxPropertyType::Float)
+                return p->floatValue.value_or(0.0f);
             return std::nullopt;
         };
 

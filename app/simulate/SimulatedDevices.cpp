@@ -6,6 +6,7 @@
 #include "JMSDK/MouseLibrary.h"
 #include "THXSDK/ThxPropertiesClient.h"
 #include "app/ProcessPaths.h"
+#include "app/ProgramModule.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "device/ConstantTables.h"
@@ -13,7 +14,7 @@
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
-#include "thxservice/ThxStandIn.h"
+#include "thxservice/ThxServiceControl.h"
 #include "Auth.h"
 #include "SimReceiver.h"
 #include "SimResources.h"
@@ -281,18 +282,14 @@ public:
                 return false;
             qputenv("ARVELO_PROGRAM_DATA", QFile::encodeName(m_programData.path()));
         }
-        using thx::proto::Property;
+        // The stand-in library brings the RPC libraries with it: loaded here, not with the program.
+        const auto create = reinterpret_cast<thxstandin::CreateThxServiceFn>(
+            ProgramModuleSymbol(thxstandin::kThxServiceLibrary, thxstandin::kCreateThxServiceSymbol));
+        if (!create)
+            return false;
+        m_service.reset(create());
         const auto put = [this](const std::string& endpoint, const char* id, bool on, float level = -1.0f) {
-            Property p;
-            p.set_id(id);
-            if (level < 0) {
-                p.set_type(thx::proto::PropertyType_Bool);
-                p.set_bool_value(on);
-            } else {
-                p.set_type(thx::proto::PropertyType_Float);
-                p.set_float_value(level);
-            }
-            m_service.Put(endpoint, p);
+            m_service->Put(endpoint, level < 0 ? ThxProperty::Bool(id, on) : ThxProperty::Float(id, level));
         };
         // The endpoint ids and product id of the headset's descriptor.
         const std::string render = "vid_35de&pid_4062&render", capture = "vid_35de&pid_4062&capture";
@@ -331,13 +328,12 @@ public:
         put(capture, "mic_volume_leveling_level", false, 0.5f);
         put(capture, "mic_voice_gate_enabled", false);
         put(capture, "mic_voice_gate_threshold", false, 0.2f);
-        return m_service.Start(thxstandin::ThxStandIn::SocketPathFor(GetProgramDataFolder(),
-                                                                     QStringLiteral("ARVELO_BRENLOWTHX")));
+        return m_service->Start(ThxPropertiesClient::SocketPath(GetProgramDataFolder(), "ARVELO_BRENLOWTHX"));
     }
 
 private:
     QTemporaryDir m_programData; // removed after the service has stopped (members go in reverse)
-    thxstandin::ThxStandIn m_service;
+    std::unique_ptr<thxstandin::ThxServiceControl> m_service;
 };
 
 // The receiver the headset with its dock sits behind, as the receiver library sees it: listed under

@@ -1,5 +1,6 @@
 #include "ThxStandIn.h"
 
+#include "THXSDK/module/ThxPropertyProto.h"
 #include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
 
 #include <grpcpp/security/server_credentials.h>
@@ -12,6 +13,7 @@
 #include <QFileInfo>
 
 #include <deque>
+#include <type_traits>
 
 namespace thxstandin {
 
@@ -191,6 +193,8 @@ void ThxStandIn::Put(const std::string& endpointId, const Property& property)
     m_store[{endpointId, property.id()}] = property;
 }
 
+void ThxStandIn::Put(const std::string& endpointId, const ThxProperty& property) { Put(endpointId, ToProto(property)); }
+
 std::optional<Property> ThxStandIn::Value(const std::string& endpointId, const std::string& id) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -292,6 +296,11 @@ int ThxStandIn::Push(const std::string& endpointId, const Property& property)
     return reached;
 }
 
+int ThxStandIn::Push(const std::string& endpointId, const ThxProperty& property)
+{
+    return Push(endpointId, ToProto(property));
+}
+
 void ThxStandIn::EndStreams(bool broken)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -303,3 +312,9 @@ void ThxStandIn::EndStreams(bool broken)
 }
 
 } // namespace thxstandin
+
+extern "C" __attribute__((visibility("default"))) thxstandin::ThxServiceControl* thxstandin_create_service()
+{
+    static_assert(std::is_same_v<decltype(&thxstandin_create_service), thxstandin::CreateThxServiceFn>);
+    return new thxstandin::ThxStandIn;
+}

@@ -6,6 +6,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
+#include "THXSDK/module/ThxPropertyProto.h"
 #include "audio/AudioDriver_Thx.h"
 #include "device/ParamSynCenter.h"
 
@@ -51,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!parsed)
             continue;
         if (capture)
-            g_driver->OnCapturePropertyChanged(property);
+            g_driver->OnCapturePropertyChanged(FromProto(property));
         else
-            g_driver->OnRenderPropertyChanged(property);
+            g_driver->OnRenderPropertyChanged(FromProto(property));
         CheckEveryParameter(hub);
     }
     g_driver->Disconnect(); // forgets the caches and the hub's values

@@ -15,25 +15,11 @@
 namespace thxtest {
 
 using namespace std::chrono_literals;
-using thx::proto::Property;
+using Property = ThxProperty;
 
-inline Property BoolProperty(const std::string& id, bool value)
-{
-    Property p;
-    p.set_id(id);
-    p.set_type(thx::proto::PropertyType_Bool);
-    p.set_bool_value(value);
-    return p;
-}
+inline Property BoolProperty(const std::string& id, bool value) { return ThxProperty::Bool(id, value); }
 
-inline Property FloatProperty(const std::string& id, float value)
-{
-    Property p;
-    p.set_id(id);
-    p.set_type(thx::proto::PropertyType_Float);
-    p.set_float_value(value);
-    return p;
-}
+inline Property FloatProperty(const std::string& id, float value) { return ThxProperty::Float(id, value); }
 
 inline QString SocketOf(const std::string& productId)
 {
@@ -47,7 +33,7 @@ public:
     {
         return [this](Property p) {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_ids.push_back(p.id());
+            m_ids.push_back(p.id);
             m_changed.notify_all();
         };
     }

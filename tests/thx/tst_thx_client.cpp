@@ -2,6 +2,7 @@
 // folder and the target, reads and writes with their failures, the deadline, readiness, the
 // socket checks and the change streams.
 #include "ThxFixture.h"
+#include "app/ProgramModule.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -109,13 +110,24 @@ private slots:
         QCOMPARE(LogCapture::Lines(el::Level::Warning).size(), 1);
     }
 
+    // The client comes from the module beside the core; a module or entry point that is not
+    // there gives no client and one log line naming it, never a crash.
+    void theClientComesFromItsModule()
+    {
+        QVERIFY(ProgramModuleSymbol(kThxClientModule, kCreateThxClientSymbol));
+        QVERIFY(!ProgramModuleSymbol("libno_such_module.so", kCreateThxClientSymbol));
+        QVERIFY(LogCapture::Contains("libno_such_module.so not loaded"));
+        QVERIFY(!ProgramModuleSymbol(kThxClientModule, "no_such_entry_point"));
+        QVERIFY(LogCapture::Contains("has no entry point no_such_entry_point"));
+    }
+
     void readsAndWritesSendAPresentEndpointIdEvenWhenEmpty()
     {
         auto client = ThxPropertiesClient::Create(kProduct, "", kCapture);
         QVERIFY(client);
         const auto got = client->GetProperty("eq_enabled", false);
         QVERIFY(got);
-        QCOMPARE(got->bool_value(), false);
+        QCOMPARE(got->boolValue, std::optional<bool>(false));
         QVERIFY(m_service->LastGet().hasEndpointId);
         QCOMPARE(m_service->LastGet().endpointId, std::string());
 
@@ -130,7 +142,7 @@ private slots:
     {
         const auto capture = m_client->GetProperty("mic_voice_clarity_level", true);
         QVERIFY(capture);
-        QCOMPARE(capture->float_value(), 0.25f);
+        QCOMPARE(capture->floatValue, std::optional<float>(0.25f));
         QCOMPARE(m_service->LastGet().endpointId, kCapture);
         QVERIFY(!m_client->GetProperty("mic_voice_clarity_level", false)); // not on render
     }
@@ -231,7 +243,7 @@ private slots:
         QCOMPARE(m_service->Push(kRender, BoolProperty("render_only", true)), 1);
         QCOMPARE(m_service->Push(kCapture, BoolProperty("capture_only", true)), 1);
         Property none;
-        none.set_id("none_type");
+        none.id = "none_type";
         QCOMPARE(m_service->Push(kCapture, none), 1); // the client passes type None on unchanged
         QVERIFY(render.WaitFor(1));
         QVERIFY(capture.WaitFor(2));

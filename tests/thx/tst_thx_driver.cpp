@@ -40,8 +40,8 @@ QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::str
 }
 
 // The cached value, or a value no test stores when there is none.
-int BoolOf(const std::optional<Property>& p) { return p && p->has_bool_value() ? int(p->bool_value()) : -1; }
-float FloatOf(const std::optional<Property>& p) { return p && p->has_float_value() ? p->float_value() : -1.0f; }
+int BoolOf(const std::optional<Property>& p) { return p && p->boolValue ? int(*p->boolValue) : -1; }
+float FloatOf(const std::optional<Property>& p) { return p && p->floatValue ? *p->floatValue : -1.0f; }
 
 // A device-side parameter on the session's hub (which owns it) that records its reads and
 // writes the render property `property`.
@@ -58,7 +58,7 @@ void AddDeviceProbe(AudioDriver_Thx* session, int id, const QString& key, const 
             if (reads)
                 reads->append(id);
             const auto p = session->GetCachedProperty(property, false);
-            return QVariant(p && p->has_bool_value() && p->bool_value());
+            return QVariant(p && p->boolValue.value_or(false));
         });
     hub->RegisterParam(id, new SynParam(hub, key, QMetaType::Bool, endpoint, false, false, false, false));
 }
@@ -166,7 +166,7 @@ private slots:
         QVERIFY(m_service->WaitForOpenStreams(2, 5s));
         QCOMPARE(BoolOf(session->GetCachedProperty("eq_enabled", false)), 1);
         Property none;
-        none.set_id("eq_enabled");
+        none.id = "eq_enabled";
         QCOMPARE(m_service->Push(kRender, none), 1);
         m_service->Put(kRender, BoolProperty("marker", false));
         QCOMPARE(m_service->Push(kRender, BoolProperty("marker", true)), 1);

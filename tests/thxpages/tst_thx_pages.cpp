@@ -454,7 +454,7 @@ private:
 
     // A change the service reports on its own, sent until the session's stream has delivered it
     // (a stream of the fresh session may still be opening).
-    bool PushUntil(int at, const std::string& endpoint, const thx::proto::Property& p, int id, const QVariant& expected)
+    bool PushUntil(int at, const std::string& endpoint, const ThxProperty& p, int id, const QVariant& expected)
     {
         for (int i = 0; i < 500; ++i) {
             m_services[at]->Push(endpoint, p);
