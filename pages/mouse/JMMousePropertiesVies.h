@@ -6,8 +6,10 @@
 #include "device/DeviceTypes.h"
 #include "JMSDK/MouseFlashData.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 class ConfigView;
@@ -48,8 +50,12 @@ public:
     QPushButton* ManualButton() const { return manualButton; }
     QPushButton* ReturnButton() const { return returnButton; }
     int DeviceIndex() const { return deviceIndex; }
+    // Whether the section's widgets exist yet: the performance and other sections are built after
+    // the first paint, or when their tab is first shown.
+    bool IsPageBuilt(Property* page) const { return !pendingPages.contains(page); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -58,7 +64,9 @@ private slots:
 
 private:
     void BuildHeader(QWidget* name);
-    void AddSection(const QString& iconBase, Property* page);
+    void AddSection(const QString& iconBase, Property* page, bool later = false);
+    void BuildSection(Property* page);
+    void BuildNextSection();
     void OnConnectionChanged(int index, DeviceConnectState state);
     void OpenManual();
     static bool MouseLoaded();
@@ -78,6 +86,9 @@ private:
     QStackedWidget* pageStack = nullptr;
     ImageView* logo = nullptr;
     bool wasWireless = false;
+    // The sections built later, with the tab widget each one's page goes into.
+    QHash<Property*, QWidget*> pendingPages;
+    bool backgroundBuildStarted = false;
     QString batteryPicture;
 };
 
