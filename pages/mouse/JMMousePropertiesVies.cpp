@@ -69,8 +69,11 @@ JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index)
     keyPage = new PropertyKeySet(this, deviceIndex);
     AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_key"), keyPage);
     AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_dpi"), new PropertyMouseDPISet(this, deviceIndex), true);
-    auto* macroPage = new PropertyMacroMgr(this, deviceIndex);
-    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_macro"), macroPage);
+    // The macro section holds the macros the key section offers, so its widgets are made now;
+    // they join the view, which polishes them, when the section is placed.
+    macroPage = new PropertyMacroMgr(this, deviceIndex);
+    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_macro"), macroPage, true);
+    macroPage->InitUI();
     macroPage->LoadMacros();
     keyPage->SetMacroMgr(macroPage);
     connect(macroPage, &PropertyMacroMgr::RECMacro, this, &JMMousePropertiesVies::OnRecordingChanged);
@@ -108,6 +111,11 @@ JMMousePropertiesVies::~JMMousePropertiesVies()
 {
     configView->SaveCurrentConfig();
     JMHidMessage::Instance()->ClearCurrentMouse();
+    // Made but never placed: no parent deletes them.
+    if (pendingPages.contains(macroPage)) {
+        delete macroPage->InitExtraUI();
+        delete macroPage->InitUI();
+    }
 }
 
 void JMMousePropertiesVies::BuildHeader(QWidget* name)

@@ -16,6 +16,7 @@ class ConfigView;
 class ImageView;
 class Property;
 class PropertyKeySet;
+class PropertyMacroMgr;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -50,8 +51,8 @@ public:
     QPushButton* ManualButton() const { return manualButton; }
     QPushButton* ReturnButton() const { return returnButton; }
     int DeviceIndex() const { return deviceIndex; }
-    // Whether the section's widgets exist yet: the performance and other sections are built after
-    // the first paint, or when their tab is first shown.
+    // Whether the section is in place: the key section at once, the others after the first paint
+    // or when their tab is first shown.
     bool IsPageBuilt(Property* page) const { return !pendingPages.contains(page); }
 
 protected:
@@ -72,6 +73,7 @@ private:
     static bool MouseLoaded();
 
     PropertyKeySet* keyPage = nullptr;
+    PropertyMacroMgr* macroPage = nullptr;
     QPushButton* returnButton = nullptr;
     QVBoxLayout* mainLayout = nullptr;
     TabBarDev* tabBar = nullptr;

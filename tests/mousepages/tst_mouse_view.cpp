@@ -93,10 +93,11 @@ private slots:
         QVERIFY(qobject_cast<PropertyMouseDPISet*>(view->Pages()[1]));
         QVERIFY(qobject_cast<PropertyMacroMgr*>(view->Pages()[2]));
         QVERIFY(qobject_cast<PropertyMouseOtherSet*>(view->Pages()[3]));
-        // The performance and other sections are built when first shown.
-        QCOMPARE(view->PageStack()->count(), 2);
-        QVERIFY(view->IsPageBuilt(view->Pages()[0]) && view->IsPageBuilt(view->Pages()[2]));
-        QVERIFY(!view->IsPageBuilt(view->Pages()[1]) && !view->IsPageBuilt(view->Pages()[3]));
+        // The other sections are placed when first shown.
+        QCOMPARE(view->PageStack()->count(), 1);
+        QVERIFY(view->IsPageBuilt(view->Pages()[0]));
+        for (int s = 1; s < 4; ++s)
+            QVERIFY(!view->IsPageBuilt(view->Pages()[s]));
         auto* tabs = qobject_cast<QTabWidget*>(view->TabBar()->Widget(1));
         QVERIFY(tabs);
         QCOMPARE(tabs->objectName(), QString("tab_sub"));
@@ -118,7 +119,7 @@ private slots:
         QCOMPARE(view->PageStack()->currentWidget(), view->Pages()[3]->InitExtraUI());
         view->TabBar()->SetCurrentIndex(1);
         QCOMPARE(view->PageStack()->currentWidget(), view->Pages()[1]->InitExtraUI());
-        QCOMPARE(view->PageStack()->count(), 4);
+        QCOMPARE(view->PageStack()->count(), 3);
 
         // Closing: the profile is written from the block, then the hub lets go of the mouse.
         rig.Mouse()->flashData->reportRate = 2;
