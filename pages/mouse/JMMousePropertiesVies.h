@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QSet>
 #include <QWidget>
 
 class ConfigView;
