@@ -104,11 +104,8 @@ AudioPropertiesView::AudioPropertiesView(QWidget* parent, int deviceIndex) : QWi
     }
     BuildPages();
     connect(groupBar, &TabBarDev::currentChanged, this, &AudioPropertiesView::OnTabChanged);
-    for (Property* page : pages) {
-        extraStack->addWidget(page->InitExtraUI());
-        page->BindUI2DataCenter();
-        page->RetranslateUI();
-    }
+    // Only the shown page is built now; the others follow the first paint (BuildNextPage).
+    OnTabChanged();
 
     if (rec->support_battery && connecter) {
         connect(connecter, &DeviceConnecter::batteryUpdate, this, &AudioPropertiesView::UpdateBattery);
@@ -260,7 +257,12 @@ SelfScrollTabWidget* AudioPropertiesView::AddGroup(const QString& iconBase)
 void AudioPropertiesView::AddPage(SelfScrollTabWidget* group, Property* page)
 {
     pages.append(page);
-    const int tab = group->addTab(page->InitUI(), page->GetTitle());
+    auto* holder = new QWidget;
+    auto* box = new QVBoxLayout(holder);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(0);
+    pageHolders.insert(page, holder);
+    const int tab = group->addTab(holder, page->GetTitle());
     group->tabBar()->setTabData(tab, QVariant::fromValue(page));
 }
 
@@ -360,8 +362,53 @@ void AudioPropertiesView::OnTabChanged()
     auto* tabs = qobject_cast<QTabWidget*>(groupBar->CurrentWidget());
     if (!tabs || tabs->currentIndex() < 0)
         return;
-    if (auto* page = tabs->tabBar()->tabData(tabs->currentIndex()).value<Property*>())
+    if (auto* page = tabs->tabBar()->tabData(tabs->currentIndex()).value<Property*>()) {
+        BuildPage(page);
         extraStack->setCurrentWidget(page->InitExtraUI());
+    }
+}
+
+// A page built after a profile was applied takes its share of that profile, as it would have when
+// it was applied; its controls read the hub's current values when they are bound.
+void AudioPropertiesView::BuildPage(Property* page)
+{
+    if (!page || builtPages.contains(page))
+        return;
+    builtPages.insert(page);
+    pageHolders.value(page)->layout()->addWidget(page->InitUI());
+    extraStack->addWidget(page->InitExtraUI());
+    page->BindUI2DataCenter();
+    page->RetranslateUI();
+    if (appliedProfile)
+        page->LoadProfile(appliedProfile->profile, appliedProfile->file, appliedProfile->isDefault,
+                          appliedProfile->duplicated);
+}
+
+void AudioPropertiesView::BuildAllPages()
+{
+    for (Property* page : pages)
+        BuildPage(page);
+}
+
+// One page per turn of the event loop, so that input is not held up behind all of them.
+void AudioPropertiesView::BuildNextPage()
+{
+    for (Property* page : pages) {
+        if (!builtPages.contains(page)) {
+            BuildPage(page);
+            QTimer::singleShot(0, this, &AudioPropertiesView::BuildNextPage);
+            return;
+        }
+    }
+}
+
+void AudioPropertiesView::paintEvent(QPaintEvent* event)
+{
+    if (!backgroundBuildStarted) {
+        backgroundBuildStarted = true;
+        QTimer::singleShot(0, this, &AudioPropertiesView::BuildNextPage);
+    }
+    QWidget::paintEvent(event);
 }
 
 void AudioPropertiesView::SetBatteryImage(ImageView* icon, QString* shown, const QString& image)
@@ -479,8 +526,11 @@ bool AudioPropertiesView::SaveProfile(QJsonObject& profile, const QString& profi
     }
     if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex))
         led->WriteLedCfgToProfile(profile);
-    for (Property* page : pages)
-        page->SaveProfile(profile, profileFile);
+    // A page not built yet holds the profile as it was applied: its keys keep their stored values.
+    for (Property* page : pages) {
+        if (builtPages.contains(page))
+            page->SaveProfile(profile, profileFile);
+    }
     return true;
 }
 
@@ -492,12 +542,16 @@ void AudioPropertiesView::ApplyProfile(const QJsonObject& profile, const QString
             hub->LoadConfig(profile);
     }
     LedSynMgr::Instance()->ReadLedCfgFromProfile(profile, deviceIndex);
-    for (Property* page : pages)
-        page->LoadProfile(profile, profileFile, isDefaultProfile, duplicated);
+    appliedProfile = AppliedProfile{profile, profileFile, isDefaultProfile, duplicated};
+    for (Property* page : pages) {
+        if (builtPages.contains(page))
+            page->LoadProfile(profile, profileFile, isDefaultProfile, duplicated);
+    }
 }
 
 bool AudioPropertiesView::DeleteProfile(const QString& profileFile)
 {
+    BuildAllPages();
     for (Property* page : pages)
         page->DeleteProfile(profileFile);
     return true;
@@ -520,8 +574,10 @@ void AudioPropertiesView::changeEvent(QEvent* event)
                     tabs->setTabText(t, page->GetTitle());
             }
         }
-        for (Property* page : pages)
-            page->RetranslateUI();
+        for (Property* page : pages) {
+            if (builtPages.contains(page))
+                page->RetranslateUI();
+        }
         configView->RetranslateUi();
     }
     QWidget::changeEvent(event);

@@ -2,12 +2,15 @@
 // The settings view of one audio device: header with profile bar and battery, one tab group per
 // kind of setting, the pages the device's descriptor calls for, bound to the driver's hub.
 // Built anew on every opening; deletes itself when closed or when its device changes state.
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QSize>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class ConfigView;
 class ImageView;
@@ -51,11 +54,17 @@ public:
     QString BatteryImage() const { return batteryImage; }
     QString RightBatteryImage() const { return rightBatteryImage; }
     QStringList GroupIcons() const { return groupIcons; }
+    // Whether the page's widgets exist yet: the shown page's at once, the others after the first
+    // paint or when their tab is first shown.
+    bool IsPageBuilt(Property* page) const { return builtPages.contains(page); }
+    // Builds every page not built yet.
+    void BuildAllPages();
 
 public slots:
     void OnTabChanged();
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -64,6 +73,8 @@ private:
     void BuildPages();
     SelfScrollTabWidget* AddGroup(const QString& iconBase);
     void AddPage(SelfScrollTabWidget* group, Property* page);
+    void BuildPage(Property* page);
+    void BuildNextPage();
     void UpdateBattery();
     void CheckAudioSetup();
     void OpenManual();
@@ -93,4 +104,16 @@ private:
     QString batteryImage;
     QString rightBatteryImage;
     QStringList groupIcons;
+    // Each page's tab widget, which takes the page's own widget when the page is built.
+    QHash<Property*, QWidget*> pageHolders;
+    QSet<Property*> builtPages;
+    bool backgroundBuildStarted = false;
+    // The last profile applied, for the pages built after it.
+    struct AppliedProfile {
+        QJsonObject profile;
+        QString file;
+        bool isDefault = false;
+        bool duplicated = false;
+    };
+    std::optional<AppliedProfile> appliedProfile;
 };

@@ -150,6 +150,9 @@ PropertyEQ::PropertyEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceI
 
 PropertyEQ::~PropertyEQ()
 {
+    // A page whose view closed before it was built never read the stored selection: keep it.
+    if (!pageWidget)
+        return;
     const QString id = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     const QString suffix = id + (capture ? QStringLiteral("_capture") : QStringLiteral("_render"));
     if (g_settings) {

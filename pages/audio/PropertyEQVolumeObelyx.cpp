@@ -99,6 +99,9 @@ PropertyEQVolumeObelyx::PropertyEQVolumeObelyx(QObject* parent, ParamSynCenter* 
 
 PropertyEQVolumeObelyx::~PropertyEQVolumeObelyx()
 {
+    // A page whose view closed before it was built never read the stored selection: keep it.
+    if (!pageWidget)
+        return;
     if (!g_settings)
         return;
     g_settings->setValue(Key("eq_mode_") + "_render", activeType);

@@ -102,6 +102,9 @@ PropertyThxEQ::PropertyThxEQ(QObject* parent, ParamSynCenter* paramCenter, int d
 
 PropertyThxEQ::~PropertyThxEQ()
 {
+    // A page whose view closed before it was built never read the stored selection: keep it.
+    if (!pageWidget)
+        return;
     if (g_settings) {
         const QString id = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
         g_settings->setValue("eq_mode_" + id + "_render", activeType);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -67,13 +68,16 @@ JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index)
 
     keyPage = new PropertyKeySet(this, deviceIndex);
     AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_key"), keyPage);
-    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_dpi"), new PropertyMouseDPISet(this, deviceIndex));
-    auto* macroPage = new PropertyMacroMgr(this, deviceIndex);
-    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_macro"), macroPage);
+    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_dpi"), new PropertyMouseDPISet(this, deviceIndex), true);
+    // The macro section holds the macros the key section offers, so its widgets are made now;
+    // they join the view, which polishes them, when the section is placed.
+    macroPage = new PropertyMacroMgr(this, deviceIndex);
+    AddSection(QStringLiteral(":/ARVELOConnect/tab_mouse_macro"), macroPage, true);
+    macroPage->InitUI();
     macroPage->LoadMacros();
     keyPage->SetMacroMgr(macroPage);
     connect(macroPage, &PropertyMacroMgr::RECMacro, this, &JMMousePropertiesVies::OnRecordingChanged);
-    AddSection(QStringLiteral(":/ARVELOConnect/tab_other"), new PropertyMouseOtherSet(this, deviceIndex));
+    AddSection(QStringLiteral(":/ARVELOConnect/tab_other"), new PropertyMouseOtherSet(this, deviceIndex), true);
     connect(tabBar, &TabBarDev::currentChanged, this, &JMMousePropertiesVies::OnTabChanged);
 
     loadingOverlay = new QWidget(this);
@@ -107,6 +111,11 @@ JMMousePropertiesVies::~JMMousePropertiesVies()
 {
     configView->SaveCurrentConfig();
     JMHidMessage::Instance()->ClearCurrentMouse();
+    // Made but never placed: no parent deletes them.
+    if (pendingPages.contains(macroPage)) {
+        delete macroPage->InitExtraUI();
+        delete macroPage->InitUI();
+    }
 }
 
 void JMMousePropertiesVies::BuildHeader(QWidget* name)
@@ -168,18 +177,64 @@ void JMMousePropertiesVies::BuildHeader(QWidget* name)
     mainLayout->addLayout(header);
 }
 
-void JMMousePropertiesVies::AddSection(const QString& iconBase, Property* page)
+void JMMousePropertiesVies::AddSection(const QString& iconBase, Property* page, bool later)
 {
     auto* tabs = new SelfScrollTabWidget(nullptr);
     tabs->setObjectName(QStringLiteral("tab_sub"));
     tabs->setTabPosition(QTabWidget::North);
     tabBar->AddTab(iconBase, tabs);
     pages.append(page);
-    tabs->addTab(page->InitUI(), page->GetTitle());
+    if (later) {
+        auto* holder = new QWidget;
+        auto* box = new QVBoxLayout(holder);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        pendingPages.insert(page, holder);
+        tabs->addTab(holder, page->GetTitle());
+    } else {
+        tabs->addTab(page->InitUI(), page->GetTitle());
+        pageStack->addWidget(page->InitExtraUI());
+        page->RetranslateUI();
+    }
     tabs->tabBar()->setTabData(0, QVariant::fromValue(static_cast<QObject*>(page)));
+    connect(tabs, &QTabWidget::currentChanged, this, &JMMousePropertiesVies::OnTabChanged);
+}
+
+// A section built late shows the block read so far, as it would have shown it on arrival.
+void JMMousePropertiesVies::BuildSection(Property* page)
+{
+    QWidget* holder = pendingPages.take(page);
+    if (!holder)
+        return;
+    holder->layout()->addWidget(page->InitUI());
     pageStack->addWidget(page->InitExtraUI());
     page->RetranslateUI();
-    connect(tabs, &QTabWidget::currentChanged, this, &JMMousePropertiesVies::OnTabChanged);
+    MouseFlashDataMap* block = JMHidMessage::Instance()->currentFlashData;
+    if (auto* performance = qobject_cast<PropertyMouseDPISet*>(page))
+        performance->OnUpdateUIStatue(block);
+    else if (auto* other = qobject_cast<PropertyMouseOtherSet*>(page))
+        other->OnUpdateUIStatue(block);
+}
+
+// One section per turn of the event loop, so that input is not held up behind both.
+void JMMousePropertiesVies::BuildNextSection()
+{
+    for (Property* page : pages) {
+        if (pendingPages.contains(page)) {
+            BuildSection(page);
+            QTimer::singleShot(0, this, &JMMousePropertiesVies::BuildNextSection);
+            return;
+        }
+    }
+}
+
+void JMMousePropertiesVies::paintEvent(QPaintEvent* event)
+{
+    if (!backgroundBuildStarted) {
+        backgroundBuildStarted = true;
+        QTimer::singleShot(0, this, &JMMousePropertiesVies::BuildNextSection);
+    }
+    QWidget::paintEvent(event);
 }
 
 void JMMousePropertiesVies::OnTabChanged()
@@ -188,8 +243,10 @@ void JMMousePropertiesVies::OnTabChanged()
     if (!tabs)
         return;
     auto* page = qobject_cast<Property*>(tabs->tabBar()->tabData(tabs->currentIndex()).value<QObject*>());
-    if (page)
+    if (page) {
+        BuildSection(page);
         pageStack->setCurrentWidget(page->InitExtraUI());
+    }
     keyPage->ResetView();
 }
 
@@ -301,8 +358,10 @@ void JMMousePropertiesVies::changeEvent(QEvent* event)
                     tabs->setTabText(t, page->GetTitle());
             }
         }
-        for (Property* page : pages)
-            page->RetranslateUI();
+        for (Property* page : pages) {
+            if (!pendingPages.contains(page))
+                page->RetranslateUI();
+        }
         configView->RetranslateUi();
     }
     QWidget::changeEvent(event);

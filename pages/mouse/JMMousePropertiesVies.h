@@ -6,6 +6,7 @@
 #include "device/DeviceTypes.h"
 #include "JMSDK/MouseFlashData.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QWidget>
@@ -14,6 +15,7 @@ class ConfigView;
 class ImageView;
 class Property;
 class PropertyKeySet;
+class PropertyMacroMgr;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
@@ -48,8 +50,12 @@ public:
     QPushButton* ManualButton() const { return manualButton; }
     QPushButton* ReturnButton() const { return returnButton; }
     int DeviceIndex() const { return deviceIndex; }
+    // Whether the section is in place: the key section at once, the others after the first paint
+    // or when their tab is first shown.
+    bool IsPageBuilt(Property* page) const { return !pendingPages.contains(page); }
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -58,12 +64,15 @@ private slots:
 
 private:
     void BuildHeader(QWidget* name);
-    void AddSection(const QString& iconBase, Property* page);
+    void AddSection(const QString& iconBase, Property* page, bool later = false);
+    void BuildSection(Property* page);
+    void BuildNextSection();
     void OnConnectionChanged(int index, DeviceConnectState state);
     void OpenManual();
     static bool MouseLoaded();
 
     PropertyKeySet* keyPage = nullptr;
+    PropertyMacroMgr* macroPage = nullptr;
     QPushButton* returnButton = nullptr;
     QVBoxLayout* mainLayout = nullptr;
     TabBarDev* tabBar = nullptr;
@@ -78,6 +87,9 @@ private:
     QStackedWidget* pageStack = nullptr;
     ImageView* logo = nullptr;
     bool wasWireless = false;
+    // The sections built later, with the tab widget each one's page goes into.
+    QHash<Property*, QWidget*> pendingPages;
+    bool backgroundBuildStarted = false;
     QString batteryPicture;
 };
 

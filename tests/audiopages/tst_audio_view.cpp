@@ -9,10 +9,13 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
 #include "pages/audio/PropertyLedCommon.h"
+#include "pages/audio/PropertyMicVolume.h"
 #include "profiles/ConfigMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "app/ProcessPaths.h"
+#include "widgets/CommonSlider.h"
 #include "widgets/ImageView.h"
+#include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 
@@ -175,6 +178,55 @@ private slots:
         QCOMPARE(view.ExtraStack()->currentWidget(), view.Pages().last()->InitExtraUI());
         view.GroupBar()->GetButtons()[0]->click();
         QCOMPARE(view.ExtraStack()->currentWidget(), view.Pages()[1]->InitExtraUI());
+    }
+
+    // The shown page is built with the view; the others once it has been painted.
+    void laterPagesFollowTheFirstPaint()
+    {
+        AudioPropertiesView view(nullptr, kCmFull);
+        const QList<Property*> pages = view.Pages();
+        QCOMPARE(pages.size(), 6);
+        QVERIFY(view.IsPageBuilt(pages.first()));
+        for (int i = 1; i < pages.size(); ++i)
+            QVERIFY2(!view.IsPageBuilt(pages[i]), pages[i]->metaObject()->className());
+        view.resize(1400, 900);
+        view.show();
+        for (Property* page : pages)
+            QTRY_VERIFY2(view.IsPageBuilt(page), page->metaObject()->className());
+    }
+
+    // A page built after the device changed a value shows the value it has now.
+    void aPageBuiltLateShowsTheCurrentValues()
+    {
+        QVERIFY(world.ConnectChip(kCmFull));
+        ParamSynCenter* hub = AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull);
+        QVERIFY(hub && hub->Param(112));
+        AudioPropertiesView view(nullptr, kCmFull);
+        PropertyMicVolume* mic = nullptr;
+        for (Property* page : view.Pages())
+            mic = mic ? mic : qobject_cast<PropertyMicVolume*>(page);
+        QVERIFY(mic);
+        QVERIFY(!view.IsPageBuilt(mic));
+        hub->Param(112)->SetValue(kEndpointDevice, 37);
+        view.GroupBar()->GetButtons()[2]->click();
+        QVERIFY(view.IsPageBuilt(mic));
+        QCOMPARE(view.ExtraStack()->currentWidget(), mic->InitExtraUI());
+        QCOMPARE(mic->volumeSlider->GetSlider()->value(), 37);
+    }
+
+    // A page never built changed nothing: its share of the stored profile stays as it was.
+    void aPageNeverBuiltKeepsItsStoredShare()
+    {
+        QVERIFY(world.ConnectChip(kCmFull));
+        SetStoredProfile(kCmFull, QJsonObject{{"EQ_select_type", 2}, {"EQ_select_index", 3}});
+        {
+            AudioPropertiesView view(nullptr, kCmFull);
+            QVERIFY(!view.IsPageBuilt(view.Pages()[1]));
+        }
+        const QJsonObject stored = StoredProfile(kCmFull);
+        QCOMPARE(stored.value("EQ_select_type").toInt(), 2);
+        QCOMPARE(stored.value("EQ_select_index").toInt(), 3);
+        QVERIFY(!stored.contains("EQ_open"));
     }
 
     void languageChangeRetitlesEveryTab()

@@ -162,7 +162,11 @@ void LightingScrolled(ARVELOConnect* window, QWidget* view, const QString& id)
     audio->GroupBar()->GetButtons().at(group)->click();
     Settle(400);
     auto* tabs = qobject_cast<QTabWidget*>(audio->GroupBar()->Widget(group));
-    auto* area = tabs ? qobject_cast<QScrollArea*>(tabs->currentWidget()) : nullptr;
+    // The tab holds the page's own widget, or the place the page was built into.
+    QWidget* shown = tabs ? tabs->currentWidget() : nullptr;
+    auto* area = qobject_cast<QScrollArea*>(shown);
+    if (!area && shown)
+        area = shown->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
     if (!area) {
         Fail("the lighting group shows no scrolled page", id);
         return;

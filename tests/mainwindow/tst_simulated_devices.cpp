@@ -16,6 +16,7 @@
 #include "app/DeviceItemView.h"
 #include "app/ProcessPaths.h"
 #include "app/SettingView.h"
+#include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
@@ -235,6 +236,7 @@ private slots:
             performance = performance ? performance : qobject_cast<PropertyMouseDPISet*>(page);
         }
         QVERIFY(keys && performance);
+        mouse->TabBar()->SetCurrentIndex(1); // the performance section is built when first shown
         QTRY_VERIFY(performance->RateGroup()->checkedId() >= 0);
         QCOMPARE(performance->RateGroup()->checkedId(), 3); // 1000 Hz
         const QStringList dpis = {"400", "800", "1600", "3200", "6400"};

@@ -133,6 +133,7 @@ private slots:
             const QString id = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex())->id;
             QWidget* view = Open(card);
             QVERIFY2(view, qPrintable(id));
+            ShowEveryPage(view); // a page is built when it is first shown
             for (PropertyEQ* eq : view->findChildren<PropertyEQ*>()) {
                 if (eq->IsCapture())
                     continue;
@@ -177,6 +178,7 @@ private slots:
             const QString id = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex())->id;
             QWidget* view = Open(card);
             QVERIFY2(view, qPrintable(id));
+            ShowEveryPage(view);
             for (PropertyEQ* eq : view->findChildren<PropertyEQ*>()) {
                 if (eq->IsCapture())
                     continue; // the microphone page offers the user's equalisers only

@@ -10,6 +10,7 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
 
+#include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
@@ -92,7 +93,11 @@ private slots:
         QVERIFY(qobject_cast<PropertyMouseDPISet*>(view->Pages()[1]));
         QVERIFY(qobject_cast<PropertyMacroMgr*>(view->Pages()[2]));
         QVERIFY(qobject_cast<PropertyMouseOtherSet*>(view->Pages()[3]));
-        QCOMPARE(view->PageStack()->count(), 4);
+        // The other sections are placed when first shown.
+        QCOMPARE(view->PageStack()->count(), 1);
+        QVERIFY(view->IsPageBuilt(view->Pages()[0]));
+        for (int s = 1; s < 4; ++s)
+            QVERIFY(!view->IsPageBuilt(view->Pages()[s]));
         auto* tabs = qobject_cast<QTabWidget*>(view->TabBar()->Widget(1));
         QVERIFY(tabs);
         QCOMPARE(tabs->objectName(), QString("tab_sub"));
@@ -114,6 +119,7 @@ private slots:
         QCOMPARE(view->PageStack()->currentWidget(), view->Pages()[3]->InitExtraUI());
         view->TabBar()->SetCurrentIndex(1);
         QCOMPARE(view->PageStack()->currentWidget(), view->Pages()[1]->InitExtraUI());
+        QCOMPARE(view->PageStack()->count(), 3);
 
         // Closing: the profile is written from the block, then the hub lets go of the mouse.
         rig.Mouse()->flashData->reportRate = 2;
@@ -140,6 +146,27 @@ private slots:
         QCOMPARE(Saves(), saves);
         QCOMPARE(rig.Mouse()->flashData->reportRate, uint8_t{8});
         delete second;
+    }
+
+    // A section built when its tab is first shown shows the block as it is then, and one painted
+    // view builds the sections it left for later.
+    void laterSectionsShowTheCurrentBlock()
+    {
+        StoreProfile(8);
+        JMMousePropertiesVies view(nullptr, 0);
+        auto* performance = qobject_cast<PropertyMouseDPISet*>(view.Pages()[1]);
+        QVERIFY(performance && !view.IsPageBuilt(performance));
+        JMHidMessage* hub = JMHidMessage::Instance();
+        QVERIFY(hub->currentFlashData);
+        hub->currentFlashData->reportRate = 2; // 250 Hz, read after the view opened
+        emit hub->deviceUpeateUIStatue(hub->currentFlashData);
+        view.TabBar()->SetCurrentIndex(1);
+        QVERIFY(view.IsPageBuilt(performance));
+        QCOMPARE(performance->RateGroup()->checkedId(), 2);
+        view.resize(1400, 900);
+        view.show();
+        QTRY_VERIFY(view.IsPageBuilt(view.Pages()[3]));
+        QCOMPARE(view.PageStack()->count(), 4);
     }
 
     // Before the first block of a mouse arrives, nothing of the empty block may be applied,
