@@ -5,6 +5,7 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/lighting/LedSynView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/profiles/DeviceProfileApplier.h"
 #include "pages/profiles/GlobalCfgView.h"
 #include "app/Log.h"
 #include "app/Logging.h"
@@ -12,6 +13,7 @@
 #include "app/SettingView.h"
 #include "app/SystemHelpers.h"
 #include "app/TabBarMain.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/DeviceChangeMonitor.h"
@@ -286,36 +288,31 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
 
     // Pages. The registry's first use loads the descriptors, verifies the resources and makes the
     // connecters. Each page is made in the widget that holds it: one moved there later would have
-    // the style sheet applied to it a second time. The upgrade centre and the lighting page are
-    // made when first shown; the cards' upgrade notices need only the expected versions.
+    // the style sheet applied to it a second time. All but the home list are made when first
+    // shown; the cards' upgrade notices need only the expected versions.
     tabBar = new TabBarMain(centralWidget());
     pageStack->addWidget(tabBar);
     DeviceMgr* devices = DeviceMgr::Instance();
     UpgradeCenter::LoadExpectedVersions();
-    settingView = new SettingView(centralWidget());
-    pageStack->addWidget(settingView);
-    connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
+    // Their duties that run without the pages shown: the automatic update checks and the
+    // profile applied to a device once it is ready.
+    updateChecks = new UpdateCheckSchedule(this);
+    new DeviceProfileApplier(this);
 
-    auto* profilesPage = new GlobalCfgView(tabBar);
-    profilesPage->setObjectName(QStringLiteral("GlobalCfgView"));
-    connect(profilesPage, &GlobalCfgView::displayView, this, &ARVELOConnect::OnDisplayView);
-    connect(tabBar, &TabBarMain::expandChanged, profilesPage, &GlobalCfgView::OnExpandChanged);
-    globalCfgView = profilesPage;
     deviceListView = new DevListView(tabBar);
-    connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
     connect(deviceListView, &DevListView::displayView, this, &ARVELOConnect::OnDisplayView);
     connect(deviceListView, &DevListView::showUpgrade, this, [this] { ShowPage(UpgradeCenterPage()); });
-    connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(settingView); });
+    connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(SettingsPage()); });
 
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/home"), deviceListView);
-    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), globalCfgView);
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), [this](QWidget* holder) { return MakeProfilesPage(holder); });
     // No device belongs to the lighting group before this page exists.
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"), [this](QWidget* holder) { return MakeLightingPage(holder); });
     tabBar->SetCurrentIndex(0);
 
     // The card's reach into the rest of the program.
     DeviceCardLinks* links = DeviceCardLinks::Instance();
-    links->showDiagnosis = [this] { settingView->ShowDiagnosisDialog(); };
+    links->showDiagnosis = [this] { SettingsPage()->ShowDiagnosisDialog(); };
     links->isUpgradeRequired = &UpgradeCenter::IsUpgradeRequired;
     // The settings views are made in the page stack's widget, as the pages are.
     links->createAudioView = [this](int i) -> QWidget* { return new AudioPropertiesView(centralWidget(), i); };
@@ -412,6 +409,31 @@ QWidget* ARVELOConnect::UpgradeCenterPage()
     UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
     RaiseTitleButtons();
     return centre;
+}
+
+SettingView* ARVELOConnect::SettingsPage()
+{
+    if (settingView)
+        return settingView;
+    settingView = new SettingView(centralWidget());
+    pageStack->addWidget(settingView);
+    connect(settingView, &SettingView::hideSelf, this, [this] { ShowPage(tabBar); });
+    connect(settingView, &SettingView::needUpdateTip, deviceListView, &DevListView::RefreshUpdateTips);
+    if (updateChecks->NewVersionFound())
+        settingView->MarkNewVersion();
+    RaiseTitleButtons();
+    return settingView;
+}
+
+QWidget* ARVELOConnect::MakeProfilesPage(QWidget* holder)
+{
+    auto* profiles = new GlobalCfgView(holder);
+    profiles->setObjectName(QStringLiteral("GlobalCfgView"));
+    connect(profiles, &GlobalCfgView::displayView, this, &ARVELOConnect::OnDisplayView);
+    connect(tabBar, &TabBarMain::expandChanged, profiles, &GlobalCfgView::OnExpandChanged);
+    if (tabBar->IsExpanded())
+        profiles->OnExpandChanged(true);
+    return profiles;
 }
 
 QWidget* ARVELOConnect::MakeLightingPage(QWidget* holder)

@@ -18,6 +18,7 @@ class QSystemTrayIcon;
 class QTimer;
 class SettingView;
 class TabBarMain;
+class UpdateCheckSchedule;
 
 namespace platform {
 class SessionEventSource;
@@ -81,7 +82,11 @@ public:
     // Inspection.
     TabBarMain* TabBar() const { return tabBar; }
     DevListView* DeviceList() const { return deviceListView; }
+    // The settings page; null until first shown.
     SettingView* Settings() const { return settingView; }
+    // The settings page, made here on first use.
+    SettingView* SettingsPage();
+    UpdateCheckSchedule* UpdateChecks() const { return updateChecks; }
     // The upgrade centre, made here on first use.
     QWidget* UpgradeCenterPage();
     QStackedLayout* PageStack() const { return pageStack; }
@@ -123,6 +128,7 @@ private:
     void RetranslateTabs();
     void RaiseTitleButtons();
     void ShowPage(QWidget* page);
+    QWidget* MakeProfilesPage(QWidget* holder);
     QWidget* MakeLightingPage(QWidget* holder);
     // 0 idle, else the box to show: 1 upgrade, 2 driver installation.
     int ExitBlocker() const;
@@ -132,6 +138,7 @@ private:
 
     QWidget* upgradeCenter = nullptr;
     SettingView* settingView = nullptr;
+    UpdateCheckSchedule* updateChecks = nullptr;
     QSystemTrayIcon* trayIcon = nullptr;
     bool exitRequested = false;
     bool sessionEnding = false;
@@ -144,7 +151,6 @@ private:
     DevListView* deviceListView = nullptr;
     MaskLabel* mask = nullptr;
 
-    QWidget* globalCfgView = nullptr;
     QWidget* ledSynView = nullptr;
     QTimer* logTimer = nullptr;
     DeviceChangeSource* deviceChanges = nullptr;

@@ -29,7 +29,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
-#include <QTimer>
 
 #include <algorithm>
 #include <QTranslator>
@@ -37,9 +36,7 @@
 #include <QVBoxLayout>
 
 namespace {
-int g_firstCheckMs = 6000;
 int g_systemLanguageForTests = QLocale::AnyLanguage;
-int g_repeatCheckMs = 259200000;
 
 int RowOfLanguage(int language)
 {
@@ -96,12 +93,6 @@ void LoadLanguage(int rowIndex, int language)
 }
 
 void SetSystemLanguageForTests(int language) { g_systemLanguageForTests = language; }
-
-void SettingView::SetCheckIntervalsMs(int firstMs, int repeatMs)
-{
-    g_firstCheckMs = firstMs;
-    g_repeatCheckMs = repeatMs;
-}
 
 SettingView::SettingView(QWidget* parent) : QWidget(parent)
 {
@@ -248,12 +239,6 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
     footerLabel->setAlignment(Qt::AlignCenter);
     footerLabel->setStyleSheet(QStringLiteral("color:#5EFFFFFF;font:18px;font-weight:500;"));
     column->addWidget(footerLabel);
-
-    QTimer::singleShot(g_firstCheckMs, this, [] { Updater::Instance()->CheckNewVersion(false); });
-    autoCheckTimer = new QTimer(this);
-    autoCheckTimer->setInterval(g_repeatCheckMs);
-    connect(autoCheckTimer, &QTimer::timeout, this, [] { Updater::Instance()->CheckNewVersion(false); });
-    autoCheckTimer->start();
 
     RetranslateUI();
 }
@@ -410,7 +395,12 @@ void SettingView::OnVersionCheckFinished(bool hasNewVersion, bool manual)
         checkUpdateButton->setEnabled(true);
     }
     if (hasNewVersion)
-        checkUpdateButton->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/icon_update_new")));
+        MarkNewVersion();
+}
+
+void SettingView::MarkNewVersion()
+{
+    checkUpdateButton->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/icon_update_new")));
 }
 
 void SettingView::ShowDiagnosisDialog()

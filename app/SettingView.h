@@ -6,7 +6,6 @@ class IconTipButton;
 class QComboBox;
 class QLabel;
 class QPushButton;
-class QTimer;
 class TipCheckLabel;
 
 // Loads the user-interface catalogue into the one process-wide translator and installs it; -1 in
@@ -17,7 +16,7 @@ void LoadLanguage(int rowIndex, int language);
 void SetSystemLanguageForTests(int language);
 
 // The program's settings page: language, start with the system, log switch, update tips, version
-// and update check, feedback and licence.
+// and update check, feedback and licence. The automatic checks are the main window's.
 class SettingView : public QWidget {
     Q_OBJECT
 public:
@@ -26,8 +25,8 @@ public:
     // Opens the diagnostics dialog, dimming and centring on the main window when there is one.
     void ShowDiagnosisDialog();
 
-    // Intervals of the automatic checks (6 s, then 72 h as shipped); tests shorten them first.
-    static void SetCheckIntervalsMs(int firstMs, int repeatMs);
+    // Shows on the update button that a newer version is out (found before the page was made).
+    void MarkNewVersion();
 
     // Inspection.
     QComboBox* LanguageCombo() const { return languageCombo; }
@@ -40,7 +39,6 @@ public:
     QPushButton* ReturnButton() const { return returnButton; }
     QLabel* TitleLabel() const { return titleLabel; }
     QLabel* VersionLabel() const { return runningVersionLabel; }
-    QTimer* AutoCheckTimer() const { return autoCheckTimer; }
 
 signals:
     void hideSelf();
@@ -75,5 +73,4 @@ private:
     QLabel* licenseLabel = nullptr;
     IconTipButton* licenseButton = nullptr;
     QLabel* footerLabel = nullptr;
-    QTimer* autoCheckTimer = nullptr;
 };

@@ -58,11 +58,10 @@ TabButton::TabButton(QWidget* parent, const QString& base)
                                  "7 7 7 7 stretch stretch;}"));
     setFixedHeight(60);
 
-    icon = new ImageView(this, iconBase);
+    icon = new ImageView(this, QString()); // its picture comes with the first look
     icon->setFixedSize(50, 50);
     label = new QLabel(this);
     label->setMinimumWidth(0);
-    label->setStyleSheet(kLabelStyle.arg(QStringLiteral("white")));
     arrow = new ImageView(this, QString());
     arrow->setFixedSize(20, 20);
 
@@ -143,9 +142,20 @@ void TabButton::UpdateLook()
         iconPath = iconBase;
         arrowPath = QStringLiteral(":/ARVELOConnect/tab_btn_icon");
     }
-    label->setStyleSheet(kLabelStyle.arg(colour));
-    icon->SetImage(iconPath);
-    arrow->SetImage(arrowPath);
+    // The look is set again on every state change of the bar; only what changed is parsed and
+    // decoded again.
+    if (colour != labelColour) {
+        labelColour = colour;
+        label->setStyleSheet(kLabelStyle.arg(colour));
+    }
+    if (iconPath != shownIconPath) {
+        shownIconPath = iconPath;
+        icon->SetImage(iconPath);
+    }
+    if (arrowPath != shownArrowPath) {
+        shownArrowPath = arrowPath;
+        arrow->SetImage(arrowPath);
+    }
     update();
 }
 

@@ -64,6 +64,9 @@ private:
     ImageView* arrow = nullptr;
     QString iconPath;
     QString arrowPath;
+    QString labelColour;
+    QString shownIconPath;
+    QString shownArrowPath;
 };
 
 // Paints the side bar's column: a plain gradient when collapsed, the framed column when expanded.

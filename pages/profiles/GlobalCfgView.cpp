@@ -17,12 +17,9 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QSettings>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
-int g_profileApplyDelayMs = 3000;
-
 constexpr int kColumnWidth = 564; // a card of 534 and the container's 30 between items
 constexpr int kMaxCopyNameLength = 80;
 
@@ -59,9 +56,6 @@ bool LoadDeviceProfile(int deviceIndex, int id, QJsonObject& out)
     return ConfigMgr::Instance()->LoadConfigFile(info, out);
 }
 } // namespace
-
-int GlobalCfgView::ProfileApplyDelayMs() { return g_profileApplyDelayMs; }
-void GlobalCfgView::SetProfileApplyDelayMs(int ms) { g_profileApplyDelayMs = ms; }
 
 GlobalCfgView::GlobalCfgView(QWidget* parent) : QWidget(parent)
 {
@@ -118,10 +112,6 @@ GlobalCfgView::GlobalCfgView(QWidget* parent) : QWidget(parent)
 
     m_activeId = SettingInt(ComboBoxConfig::CurrentKey(-1), 0);
 
-    DeviceMgr* devices = DeviceMgr::Instance();
-    connect(devices, &DeviceMgr::deviceConnectedChanged, this, &GlobalCfgView::OnDeviceConnectedChanged);
-    connect(devices, &DeviceMgr::deviceResourceStateChanged, this, &GlobalCfgView::OnDeviceResourceStateChanged);
-    connect(devices, &DeviceMgr::driverInstallThreadFinished, this, &GlobalCfgView::OnDeviceResourceStateChanged);
     connect(m_addButton, &QPushButton::clicked, this, &GlobalCfgView::OnAddClicked);
 
     LoadConfigs();
@@ -322,46 +312,6 @@ void GlobalCfgView::UpdateComboBox()
             row = i;
     }
     m_combo->setCurrentIndex(m_records.isEmpty() ? -1 : row);
-}
-
-void GlobalCfgView::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state)
-{
-    if (state == kDeviceConnected)
-        ScheduleProfileApply(deviceIndex);
-}
-
-void GlobalCfgView::OnDeviceResourceStateChanged(int deviceIndex)
-{
-    DeviceMgr* devices = DeviceMgr::Instance();
-    if (devices->GetDevice(deviceIndex)->resourceState == kResourceDone && devices->IsDeviceConnected(deviceIndex))
-        ScheduleProfileApply(deviceIndex);
-}
-
-void GlobalCfgView::ScheduleProfileApply(int deviceIndex)
-{
-    QTimer::singleShot(ProfileApplyDelayMs(), Qt::CoarseTimer, this,
-                       [this, deviceIndex] { ApplyDeviceProfile(deviceIndex); });
-}
-
-void GlobalCfgView::ApplyDeviceProfile(int deviceIndex)
-{
-    DeviceMgr* devices = DeviceMgr::Instance();
-    if (deviceIndex < 0 || deviceIndex >= devices->GetDeviceCount() || !devices->IsDeviceConnected(deviceIndex)
-        || devices->GetDevice(deviceIndex)->resourceState != kResourceDone)
-        return;
-    const int current = SettingInt(ComboBoxConfig::CurrentKey(deviceIndex), -1);
-    QJsonObject profile;
-    if (current < 0) {
-        QList<ConfigFileInfo> stored;
-        ConfigMgr::Instance()->GetConfigFiles(deviceIndex, stored);
-        if (stored.size() != 1 || !ConfigMgr::Instance()->LoadConfigFile(stored.first(), profile))
-            return;
-    } else if (!LoadDeviceProfile(deviceIndex, current, profile)) {
-        return;
-    }
-    // The light stays as the LED cache and the device have it: the lighting synchronisation
-    // (whose group ends with the run) sets it without touching the stored profiles.
-    devices->ApplyConfig(profile, deviceIndex, false);
 }
 
 void GlobalCfgView::UpdateContainerSize()

@@ -1,5 +1,4 @@
 #pragma once
-#include "device/DeviceTypes.h"
 #include "profiles/GlobalCfgInfo.h"
 
 #include <QList>
@@ -12,18 +11,12 @@ class QComboBox;
 class QLabel;
 
 // The page of multi-device profiles behind the main window's configuration tab: one card per
-// profile, the editor for adding and editing, activation through the device registry. It also
-// applies a device's current profile a while after the device is ready.
+// profile, the editor for adding and editing, activation through the device registry.
 class GlobalCfgView : public QWidget {
     Q_OBJECT
 public:
     explicit GlobalCfgView(QWidget* parent);
     ~GlobalCfgView() override;
-
-    // The wait between a device becoming ready and its profile being applied (3000 ms as
-    // shipped); tests shorten it. Read when a wait starts.
-    static int ProfileApplyDelayMs();
-    static void SetProfileApplyDelayMs(int ms);
 
     const QList<GlobalCfgInfo*>& Records() const { return m_records; }
     QList<CfgView*> Cards() const;
@@ -59,11 +52,6 @@ private:
     void OnCopyCfg(int id);
     void OnRenameCfg(int id, QString name);
     void OnDeleteCfg(int id);
-
-    void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
-    void OnDeviceResourceStateChanged(int deviceIndex);
-    void ScheduleProfileApply(int deviceIndex);
-    void ApplyDeviceProfile(int deviceIndex);
 
     QComboBox* m_combo = nullptr; // no selector is attached in this program
     QList<GlobalCfgInfo*> m_records;

@@ -6,6 +6,7 @@
 #include "app/Log.h"
 #include "app/ProcessPaths.h"
 #include "app/SettingView.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "platform/AutoStart.h"
@@ -83,33 +84,49 @@ private slots:
 
     void cleanupTestCase()
     {
-        SettingView::SetCheckIntervalsMs(6000, kShippedRepeatMs);
+        UpdateCheckSchedule::SetCheckIntervalsMs(6000, kShippedRepeatMs);
         DeviceMgr::Instance()->Shutdown();
         Updater::Release();
     }
 
     // As shipped the checks repeat every 72 hours; the first one comes after its own, shorter
-    // interval, then the repeats follow.
+    // interval, then the repeats follow. They run with no settings page made.
     void automaticVersionChecks()
     {
         {
-            SettingView view(nullptr);
-            QCOMPARE(view.AutoCheckTimer()->interval(), kShippedRepeatMs);
-            QVERIFY(view.AutoCheckTimer()->isActive());
+            UpdateCheckSchedule checks;
+            QCOMPARE(checks.RepeatTimer()->interval(), kShippedRepeatMs);
+            QVERIFY(checks.RepeatTimer()->isActive());
         }
         {
-            SettingView::SetCheckIntervalsMs(20, 3600000);
-            SettingView view(nullptr);
+            UpdateCheckSchedule::SetCheckIntervalsMs(20, 3600000);
+            UpdateCheckSchedule checks;
             QCOMPARE(AutomaticChecks(), 0);
             QTRY_COMPARE(AutomaticChecks(), 1);
         }
         {
-            SettingView::SetCheckIntervalsMs(3600000, 30);
-            SettingView view(nullptr);
+            UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 30);
+            UpdateCheckSchedule checks;
             QTRY_VERIFY(AutomaticChecks() >= 3);
             QCOMPARE(m_server->RequestCount("version"), 0); // never a manual one
         }
-        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
+    }
+
+    // What a check found before the page was made is kept for it.
+    void scheduleKeepsWhatAnAutomaticCheckFound()
+    {
+        UpdateCheckSchedule checks;
+        QVERIFY(!checks.NewVersionFound());
+        emit Updater::Instance()->newVersionCheckFinished(false, false);
+        QVERIFY(!checks.NewVersionFound());
+        emit Updater::Instance()->newVersionCheckFinished(true, false);
+        emit Updater::Instance()->newVersionCheckFinished(false, false); // a later answer does not undo it
+        QVERIFY(checks.NewVersionFound());
+        SettingView view(nullptr);
+        QVERIFY(view.CheckUpdateButton()->icon().isNull());
+        view.MarkNewVersion();
+        QVERIFY(!view.CheckUpdateButton()->icon().isNull());
     }
 
     void autoRunSwitchKeepsTheEntry()

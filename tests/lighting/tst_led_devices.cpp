@@ -13,7 +13,7 @@
 #include "lighting/LedSynMgr.h"
 #include "app/ProcessPaths.h"
 #include "pages/profiles/ComboBoxConfig.h"
-#include "pages/profiles/GlobalCfgView.h"
+#include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
 #include "support/LogCapture.h"
 
@@ -258,21 +258,21 @@ private slots:
         QJsonObject profile{{"LedOn", true}, {"Mode", 0}, {"Color", 0xFF00FF}, {"Speed", 3}, {"Bright", 10}};
         QVERIFY(ConfigMgr::Instance()->CopyConfigFile(info, profile));
         g_settings->setValue(ComboBoxConfig::CurrentKey(kZentho), info.id);
-        const int delay = GlobalCfgView::ProfileApplyDelayMs();
-        GlobalCfgView::SetProfileApplyDelayMs(50);
+        const int delay = DeviceProfileApplier::ApplyDelayMs();
+        DeviceProfileApplier::SetApplyDelayMs(50);
         {
-            GlobalCfgView page(nullptr);
+            DeviceProfileApplier applier;
             auto sim = std::make_shared<simled::SimZentho>(kZenthoPid);
             hsfix::Plug(*m_backend, sim);
             QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kZentho));
-            // A marker started after the page's wait ends after it.
-            QSignalSpy marker(&page, &QObject::objectNameChanged);
-            QTimer::singleShot(150, &page, [&page] { page.setObjectName("waited"); });
+            // A marker started after the applier's wait ends after it.
+            QSignalSpy marker(&applier, &QObject::objectNameChanged);
+            QTimer::singleShot(150, &applier, [&applier] { applier.setObjectName("waited"); });
             QVERIFY(marker.wait(10000));
             QCOMPARE(Ep(kZentho)->CurrentConfig().Color, 0x00FF00);
             hsfix::Unplug(*m_backend, sim);
         }
-        GlobalCfgView::SetProfileApplyDelayMs(delay);
+        DeviceProfileApplier::SetApplyDelayMs(delay);
         g_settings->remove(ComboBoxConfig::CurrentKey(kZentho));
         rec->resourceState = resourceState;
     }

@@ -9,6 +9,7 @@
 #include "app/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
@@ -209,7 +210,7 @@ void LightingScrolled(ARVELOConnect* window, QWidget* view, const QString& id)
 bool SoftwareUpdateSaysLatest(ARVELOConnect* window)
 {
     const qsizetype asked = g_asked.size();
-    window->Settings()->CheckUpdateButton()->click();
+    window->SettingsPage()->CheckUpdateButton()->click();
     const auto latest = [&] {
         for (qsizetype i = asked; i < g_asked.size(); ++i)
             if (g_asked[i].box == ModalQuestion::Box::LatestVersion)
@@ -355,7 +356,7 @@ int main(int argc, char** argv)
     QFile style(QStringLiteral(":/ARVELOConnect/styles"));
     if (style.open(QIODevice::ReadOnly))
         app.setStyleSheet(QString::fromUtf8(style.readAll()));
-    SettingView::SetCheckIntervalsMs(3600000, 3600000);
+    UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
     // The start-up checks may ask about resource packages: every box is answered.
     SetModalAnswerHook([](const ModalQuestion& q) {
         g_asked.append(q);

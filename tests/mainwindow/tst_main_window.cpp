@@ -8,6 +8,7 @@
 #include "app/ProgramLifecycle.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "app/SettingView.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/SystemHelpers.h"
 #include "platform/SingleInstance.h"
 #include "app/TabBarMain.h"
@@ -99,7 +100,7 @@ private slots:
     void initTestCase()
     {
         AudioEndpointBackend::SetInstanceForTests(&audio);
-        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
         // The tray rules below are those of a desktop with a tray; the tray-less ones set theirs.
         ARVELOConnect::TrayAvailableCheck() = [] { return true; };
         QVERIFY(registry.Init());
@@ -390,15 +391,25 @@ private slots:
     void pagesTabsAndTitleButtons()
     {
         std::unique_ptr<ARVELOConnect> w(MakeWindow());
-        QCOMPARE(w->PageStack()->count(), 2);
+        QCOMPARE(w->PageStack()->count(), 1);
         QCOMPARE(w->PageStack()->widget(0), w->TabBar());
-        QCOMPARE(w->PageStack()->widget(1), static_cast<QWidget*>(w->Settings()));
         QCOMPARE(w->TabBar()->Count(), 3);
-        QVERIFY(w->findChild<QWidget*>("GlobalCfgView"));
-        // The upgrade centre and the lighting page are made when first shown.
+        // Every page but the home list is made when first shown; the automatic update checks
+        // run without the settings page.
+        QVERIFY(!w->Settings());
+        QVERIFY(!w->findChild<SettingView*>());
+        QVERIFY(w->UpdateChecks()->RepeatTimer()->isActive());
+        QVERIFY(!w->findChild<QWidget*>("GlobalCfgView"));
+        QVERIFY(!w->TabBar()->Page(1));
         QVERIFY(!w->findChild<UpgradeCenter*>());
         QVERIFY(!w->findChild<QWidget*>("LedSynView"));
         QVERIFY(!w->TabBar()->Page(2));
+        w->SwitchToTab(1);
+        QWidget* profiles = w->TabBar()->Page(1);
+        QVERIFY(profiles);
+        QCOMPARE(profiles->objectName(), QString("GlobalCfgView"));
+        QCOMPARE(profiles->parentWidget(), static_cast<QWidget*>(w->TabBar()));
+        w->SwitchToTab(0);
         w->SwitchToTab(2);
         QWidget* lighting = w->TabBar()->Page(2);
         QVERIFY(lighting);
@@ -415,7 +426,7 @@ private slots:
         emit w->DeviceList()->showUpgrade();
         QVERIFY(w->findChild<UpgradeCenter*>());
         QCOMPARE(w->PageStack()->currentWidget(), w->UpgradeCenterPage());
-        QCOMPARE(w->PageStack()->count(), 3);
+        QCOMPARE(w->PageStack()->count(), 2);
         emit qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage())->hideSelf();
         QVERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
         QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable());
@@ -425,9 +436,15 @@ private slots:
         QCOMPARE(w->TrayIcon()->contextMenu()->actions().size(), 1);
 
         emit w->DeviceList()->showSettings();
+        QVERIFY(w->Settings());
         QCOMPARE(w->PageStack()->currentWidget(), static_cast<QWidget*>(w->Settings()));
+        QCOMPARE(w->Settings()->parentWidget(), w->centralWidget());
+        QCOMPARE(w->PageStack()->count(), 3);
         emit w->Settings()->hideSelf();
         QCOMPARE(w->PageStack()->currentWidget(), w->TabBar());
+        emit w->DeviceList()->showSettings();
+        QCOMPARE(w->PageStack()->count(), 3); // made once
+        emit w->Settings()->hideSelf();
 
         w->resize(1400, 800);
         QCOMPARE(w->CloseButton()->geometry(), QRect(1365, 0, 35, 35));
@@ -662,6 +679,7 @@ private slots:
     void switchingLanguageRetranslatesOpenViews()
     {
         std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(w->SettingsPage()); // made before the switch, which it must follow
         QVERIFY(registry.Plug({kHeadset}));
         LoadLanguage(0, 0);
         QCoreApplication::processEvents();

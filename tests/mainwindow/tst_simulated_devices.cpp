@@ -17,6 +17,7 @@
 #include "app/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/TabBarDev.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(!programDir.isEmpty());
         QString error;
         QVERIFY2(simset::Serve(served, programDir, &error), qPrintable(error));
-        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
         // The start-up checks may ask about resource packages: every box is answered.
         SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
         QVERIFY(InstallSimulatedDevices());

@@ -6,6 +6,7 @@
 #include "app/DeviceItemView.h"
 #include "app/ProcessPaths.h"
 #include "app/SettingView.h"
+#include "app/UpdateCheckSchedule.h"
 #include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
@@ -100,7 +101,7 @@ private slots:
         QVERIFY2(simset::Serve(served, programDir, &error), qPrintable(error));
         QVERIFY(simset::MirrorWithoutMinimumVersions(programMirror, programDir));
         DeviceMgr::SetProgramFolder(programMirror.path());
-        SettingView::SetCheckIntervalsMs(3600000, 3600000);
+        UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
         PropertyEQ::SetSwitchLockMsForTests(20);
         ParametricEqPage::SetTimingForTests(20, 1, 5000);
         // The start-up checks may ask about resource packages: every box is answered.

@@ -14,6 +14,7 @@
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ComboBoxGBCfg.h"
+#include "pages/profiles/DeviceProfileApplier.h"
 #include "pages/profiles/EditCfgView.h"
 #include "pages/profiles/GlobalCfgView.h"
 #include "profiles/GlobalCfgInfo.h"
@@ -151,7 +152,7 @@ private slots:
     {
         mousetest::UseStandInLibrary(40, 200);
         DeviceConnecter::SetConnectTiming(100, 5000);
-        GlobalCfgView::SetProfileApplyDelayMs(kApplyDelayMs);
+        DeviceProfileApplier::SetApplyDelayMs(kApplyDelayMs);
         SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString& key,
                                        int category) -> std::shared_ptr<DeviceConnecter> {
             if (key == QLatin1String("ravosk"))
@@ -551,19 +552,19 @@ private slots:
         if (current >= 0)
             g_settings->setValue(ComboBoxConfig::CurrentKey(kDevA), stored[current].id);
 
-        GlobalCfgView page(nullptr);
+        DeviceProfileApplier applier; // no profile page: the applier alone
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
-        QElapsedTimer sincePlug; // at least as long as the page's wait has run
+        QElapsedTimer sincePlug; // at least as long as the applier's wait has run
         sincePlug.start();
         hsfix::Plug(*m_backend, m_devA);
         QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kDevA));
         // A coarse timer may end up to 5 % early.
         if (sincePlug.elapsed() < kApplyDelayMs * 9 / 10)
             QVERIFY(Recorder(kDevA)->profiles.isEmpty());
-        // A marker started after the page's wait ends after it.
-        QSignalSpy marker(&page, &QObject::objectNameChanged);
-        QTimer::singleShot(2 * kApplyDelayMs, &page, [&page] { page.setObjectName("waited"); });
+        // A marker started after the applier's wait ends after it.
+        QSignalSpy marker(&applier, &QObject::objectNameChanged);
+        QTimer::singleShot(2 * kApplyDelayMs, &applier, [&applier] { applier.setObjectName("waited"); });
         if (applied) {
             QTRY_COMPARE_WITH_TIMEOUT(Recorder(kDevA)->profiles.size(), 1, kWait);
             QVERIFY(sincePlug.elapsed() >= kApplyDelayMs * 95 / 100);
@@ -583,18 +584,18 @@ private slots:
         ConfigMgr::Instance()->GetConfigFiles(kDevA, stored);
         // Room for the unplug to land inside the wait on a loaded machine.
         constexpr int kLongerMs = 4 * kApplyDelayMs;
-        GlobalCfgView::SetProfileApplyDelayMs(kLongerMs);
-        GlobalCfgView page(nullptr);
+        DeviceProfileApplier::SetApplyDelayMs(kLongerMs);
+        DeviceProfileApplier applier; // no profile page: the applier alone
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
         hsfix::Plug(*m_backend, m_devA);
         QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kDevA));
         hsfix::Unplug(*m_backend, m_devA);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kDevA));
-        QSignalSpy marker(&page, &QObject::objectNameChanged);
-        QTimer::singleShot(2 * kLongerMs, &page, [&page] { page.setObjectName("waited"); });
+        QSignalSpy marker(&applier, &QObject::objectNameChanged);
+        QTimer::singleShot(2 * kLongerMs, &applier, [&applier] { applier.setObjectName("waited"); });
         QVERIFY(marker.wait(kWait));
-        GlobalCfgView::SetProfileApplyDelayMs(kApplyDelayMs);
+        DeviceProfileApplier::SetApplyDelayMs(kApplyDelayMs);
         QVERIFY(Recorder(kDevA)->profiles.isEmpty());
         hsfix::Plug(*m_backend, m_devA);
         QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kDevA));
@@ -618,7 +619,7 @@ private slots:
         QFETCH(bool, applied);
         QList<ConfigFileInfo> stored;
         ConfigMgr::Instance()->GetConfigFiles(kDevB, stored);
-        GlobalCfgView page(nullptr);
+        DeviceProfileApplier applier; // no profile page: the applier alone
         DeviceMgr* mgr = DeviceMgr::Instance();
         mgr->GetDevice(kDevB)->resourceState = resourceState;
         if (driverSignal)
@@ -627,8 +628,8 @@ private slots:
             emit mgr->deviceResourceStateChanged(kDevB);
         // Ready by the time the wait ends: only the state at the signal decides.
         mgr->GetDevice(kDevB)->resourceState = kResourceDone;
-        QSignalSpy marker(&page, &QObject::objectNameChanged);
-        QTimer::singleShot(2 * kApplyDelayMs, &page, [&page] { page.setObjectName("waited"); });
+        QSignalSpy marker(&applier, &QObject::objectNameChanged);
+        QTimer::singleShot(2 * kApplyDelayMs, &applier, [&applier] { applier.setObjectName("waited"); });
         QVERIFY(marker.wait(kWait));
         QCOMPARE(Recorder(kDevB)->profiles.size(), applied ? 1 : 0);
     }

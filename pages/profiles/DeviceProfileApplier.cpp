@@ -1,0 +1,72 @@
+#include "pages/profiles/DeviceProfileApplier.h"
+
+#include "app/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "pages/profiles/ComboBoxConfig.h"
+#include "profiles/ConfigMgr.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QSettings>
+#include <QTimer>
+
+namespace {
+int g_applyDelayMs = 3000;
+} // namespace
+
+int DeviceProfileApplier::ApplyDelayMs() { return g_applyDelayMs; }
+void DeviceProfileApplier::SetApplyDelayMs(int ms) { g_applyDelayMs = ms; }
+
+DeviceProfileApplier::DeviceProfileApplier(QObject* parent) : QObject(parent)
+{
+    DeviceMgr* devices = DeviceMgr::Instance();
+    connect(devices, &DeviceMgr::deviceConnectedChanged, this, &DeviceProfileApplier::OnDeviceConnectedChanged);
+    connect(devices, &DeviceMgr::deviceResourceStateChanged, this,
+            &DeviceProfileApplier::OnDeviceResourceStateChanged);
+    connect(devices, &DeviceMgr::driverInstallThreadFinished, this,
+            &DeviceProfileApplier::OnDeviceResourceStateChanged);
+}
+
+void DeviceProfileApplier::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state)
+{
+    if (state == kDeviceConnected)
+        ScheduleApply(deviceIndex);
+}
+
+void DeviceProfileApplier::OnDeviceResourceStateChanged(int deviceIndex)
+{
+    DeviceMgr* devices = DeviceMgr::Instance();
+    if (devices->GetDevice(deviceIndex)->resourceState == kResourceDone && devices->IsDeviceConnected(deviceIndex))
+        ScheduleApply(deviceIndex);
+}
+
+void DeviceProfileApplier::ScheduleApply(int deviceIndex)
+{
+    QTimer::singleShot(ApplyDelayMs(), Qt::CoarseTimer, this, [this, deviceIndex] { Apply(deviceIndex); });
+}
+
+void DeviceProfileApplier::Apply(int deviceIndex)
+{
+    DeviceMgr* devices = DeviceMgr::Instance();
+    if (deviceIndex < 0 || deviceIndex >= devices->GetDeviceCount() || !devices->IsDeviceConnected(deviceIndex)
+        || devices->GetDevice(deviceIndex)->resourceState != kResourceDone)
+        return;
+    const int current = g_settings ? g_settings->value(ComboBoxConfig::CurrentKey(deviceIndex), -1).toInt() : -1;
+    QJsonObject profile;
+    ConfigMgr* store = ConfigMgr::Instance();
+    if (current < 0) {
+        QList<ConfigFileInfo> stored;
+        store->GetConfigFiles(deviceIndex, stored);
+        if (stored.size() != 1 || !store->LoadConfigFile(stored.first(), profile))
+            return;
+    } else {
+        ConfigFileInfo info;
+        info.deviceIndex = deviceIndex;
+        info.id = current;
+        if (!store->LoadConfigFile(info, profile))
+            return;
+    }
+    // The light stays as the LED cache and the device have it: the lighting synchronisation
+    // (whose group ends with the run) sets it without touching the stored profiles.
+    devices->ApplyConfig(profile, deviceIndex, false);
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "device/DeviceTypes.h"
+
+#include <QObject>
+
+// Applies a device's current per-device profile a while after the device is ready (connected with
+// its resources in place). It lives with the main window, so it runs whether or not the profile
+// page was ever opened.
+class DeviceProfileApplier : public QObject {
+    Q_OBJECT
+public:
+    explicit DeviceProfileApplier(QObject* parent = nullptr);
+
+    // The wait between a device becoming ready and its profile being applied (3000 ms as
+    // shipped); tests shorten it. Read when a wait starts.
+    static int ApplyDelayMs();
+    static void SetApplyDelayMs(int ms);
+
+private:
+    void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
+    void OnDeviceResourceStateChanged(int deviceIndex);
+    void ScheduleApply(int deviceIndex);
+    void Apply(int deviceIndex);
+};
