@@ -2,7 +2,7 @@
 // The binding of the chip configuration library "osConfLib.dll", loaded at run time from the
 // program folder.
 #include "CMediaSDK/ConfLibText.h"
-#include "standins/cmconflib/osConfLibAbi.h"
+#include "CMediaSDK/osConfLibAbi.h"
 
 #include <QString>
 

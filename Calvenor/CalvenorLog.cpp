@@ -1,21 +1,11 @@
 #include "Calvenor/CalvenorLog.h"
 
 #include "Calvenor/CalvenorPaths.h"
-#include "app/Log.h"
-#include "app/LogSetup.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <iostream>
-
-namespace {
-constexpr int kKeptLogFiles = 10;
-} // namespace
-
-void ConfigureLogger() { ConfigureDefaultLogger(g_logDir); }
-
-void PruneLogFiles() { PruneLogFolder(g_logDir, kKeptLogFiles); }
 
 void InitUserDataAndLog()
 {

@@ -8,9 +8,6 @@
 #include <QStandardPaths>
 #include <QStringList>
 
-QString g_logDir;
-QString g_deviceResourceDir;
-
 QString ProgramDir() { return platform::ProgramFolder(); }
 
 void SetProgramDirForTests(const QString& dir) { platform::SetProgramFolderForTests(dir); }

@@ -1,9 +1,9 @@
 #pragma once
-#include <QString>
+// The process-wide folders both programs share: the driver installer fixes g_logDir (per-user
+// data folder + "/log") and g_deviceResourceDir (data root + "/deviceresource/") once in main.
+#include "common/ProcessPaths.h"
 
-// Process-wide folders of the driver installer, fixed once by main.
-extern QString g_logDir;            // per-user data folder + "/log"
-extern QString g_deviceResourceDir; // data root + "/deviceresource/"
+#include <QString>
 
 // The folder of this program (descriptors under "/data/devices/").
 QString ProgramDir();

@@ -3,7 +3,7 @@
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "platform/DataRoot.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"

@@ -2,7 +2,7 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"

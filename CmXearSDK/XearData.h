@@ -2,7 +2,7 @@
 // Readers of the data blocks the Xear library hands out: the endpoint list and the typed
 // property values. Pure functions over the block the library describes; the caller returns the
 // block to the library afterwards.
-#include "standins/cmxearsdk/CmXearSdkAbi.h"
+#include "CmXearSDK/CmXearSdkAbi.h"
 
 #include <QList>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #include "CmXearSDK/XearSDK.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

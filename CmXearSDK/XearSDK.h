@@ -1,7 +1,7 @@
 #pragma once
 // The binding of the Xear audio library "CmXearSDK.dll", loaded at run time from the program
 // folder on the first connection of a Xear device. All calls come on the user-interface thread.
-#include "standins/cmxearsdk/CmXearSdkAbi.h"
+#include "CmXearSDK/CmXearSdkAbi.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/HeadsetModels.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <algorithm>
 #include <cmath>

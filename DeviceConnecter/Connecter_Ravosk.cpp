@@ -3,12 +3,9 @@
 #include "DeviceConnecter/HeadsetModels.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
-#include "audio/AudioDriver.h"
+#include "common/Log.h"
 #include "device/ParamSynCenter.h"
-#include "lighting/LedEndpoint.h"
-#include "lighting/LedSynMgr.h"
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -52,7 +49,6 @@ Connecter_Ravosk::Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonO
     RegisterHubParams();
     connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated,
             Qt::QueuedConnection);
-    connect(this, &DeviceConnecter::sceneModeChanged, this, &Connecter_Ravosk::onThxSceneModeChanged);
     m_eqPause = new QTimer(this);
     m_eqPause->setSingleShot(true);
     m_eqPause->setInterval(kEqBandsPauseMs);
@@ -460,12 +456,7 @@ void Connecter_Ravosk::TryHandleDeviceParam(HidDevID id, const std::vector<uchar
     const achid::ParseResult r = achid::ParseOrdinaryReport(data, *hidInfos[n], link, ctx);
     StoreLink(*m_connectInfos[n], link);
     if (r.kind == achid::ParseResult::Led || r.kind == achid::ParseResult::DockLed) {
-        if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex)) {
-            if (r.kind == achid::ParseResult::Led)
-                led->HandleHidData(id, data);
-            else
-                led->HandleDockHidData(id, data);
-        }
+        EmitLedReport(id, data, r.kind == achid::ParseResult::DockLed);
         return;
     }
     HandleParseResult(n, r);
@@ -492,8 +483,7 @@ void Connecter_Ravosk::TryHandleLedData(HidDevID id, const std::vector<uchar>& d
         ours = InterfaceOf(static_cast<int>(i), kHidForLed) == id;
     if (!ours || data.size() <= 4 || !achid::HasHeader(data, achid::kReportIdLed))
         return;
-    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex))
-        led->HandleHidData(id, data);
+    EmitLedReport(id, data);
 }
 
 void Connecter_Ravosk::TryHandleDockLedData(HidDevID id, const std::vector<uchar>& data)
@@ -503,8 +493,7 @@ void Connecter_Ravosk::TryHandleDockLedData(HidDevID id, const std::vector<uchar
         ours = InterfaceOf(static_cast<int>(i), kHidForDockLed) == id;
     if (!ours || data.size() <= 4 || !achid::HasHeader(data, achid::kReportIdDockLed))
         return;
-    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex))
-        led->HandleDockHidData(id, data);
+    EmitLedReport(id, data, true);
 }
 
 // ---- connection confirmation ----------------------------------------------------------------
@@ -870,17 +859,4 @@ bool Connecter_Ravosk::IsParamQueryFailed()
 {
     const int i = FirstConnected();
     return i < 0 || hidInfos[i]->bHidFeatureLimit;
-}
-
-void Connecter_Ravosk::onThxSceneModeChanged(int iSceneMode)
-{
-    if (iSceneMode < 0)
-        return;
-    if (m_owner && m_owner->GetCapability(m_deviceIndex, QStringLiteral("Local_eq")))
-        return;
-    const auto rec = DeviceRecord();
-    if (!rec || !rec->sync_scene_mode)
-        return;
-    if (AudioDriver* driver = CreateAudioDriver(m_deviceIndex))
-        driver->SetBoolParam(m_deviceIndex, QStringLiteral("Multi_eq_enabled"), iSceneMode == 0);
 }

@@ -84,7 +84,6 @@ signals:
     void sigSwitchCallNoiseReduceModeFinished(bool bSuccess);
 
 public slots:
-    void onThxSceneModeChanged(int iSceneMode);
     void OnParamUpdated(ACHidDevParamTypes type);
 
 private slots:

@@ -2,9 +2,6 @@
 
 #include "DeviceConnecter/AcHidProtocol.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "audio/AudioDriver.h"
-#include "lighting/LedEndpoint.h"
-#include "lighting/LedSynMgr.h"
 
 namespace {
 constexpr uchar kSurroundCommand = 0x0D;
@@ -13,14 +10,6 @@ constexpr uchar kSurroundCommand = 0x0D;
 Connecter_RavoskWired::Connecter_RavoskWired(QObject* owner, int deviceIndex, const QJsonObject& descriptor)
     : DeviceConnecter(owner, deviceIndex, descriptor)
 {
-    connect(this, &DeviceConnecter::Enable_7_1_Thread, this, &Connecter_RavoskWired::OnSurroundReported,
-            Qt::QueuedConnection);
-}
-
-void Connecter_RavoskWired::OnSurroundReported(int deviceIndex, bool enable)
-{
-    if (AudioDriver* driver = CreateAudioDriver(m_deviceIndex))
-        driver->SetSurroundOpen(deviceIndex, enable);
 }
 
 void Connecter_RavoskWired::QuerySurroundState()
@@ -35,10 +24,8 @@ void Connecter_RavoskWired::QuerySurroundState()
 
 bool Connecter_RavoskWired::OnDataReceived(HidDevID id, const std::vector<uchar>& data)
 {
-    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex)) {
-        if (led->HandleHidData(id, data))
-            return true;
-    }
+    if (EmitLedReport(id, data))
+        return true;
     if (data.size() < 6 || !achid::HasHeader(data, achid::kReportIdWired) || data[3] != 0x02
         || data[4] != kSurroundCommand || (data[5] != 0x00 && data[5] != 0x01))
         return false;

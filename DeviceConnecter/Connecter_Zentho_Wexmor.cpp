@@ -1,9 +1,6 @@
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "audio/AudioDriver.h"
-#include "lighting/LedEndpoint.h"
-#include "lighting/LedSynMgr.h"
 
 namespace {
 constexpr uchar kSurroundReportId = 0xED;
@@ -14,14 +11,6 @@ constexpr size_t kFeatureBufferSize = 16;
 Connecter_Zentho_Wexmor::Connecter_Zentho_Wexmor(QObject* owner, int deviceIndex, const QJsonObject& descriptor)
     : DeviceConnecter(owner, deviceIndex, descriptor)
 {
-    connect(this, &DeviceConnecter::Enable_7_1_Thread, this, &Connecter_Zentho_Wexmor::OnSurroundReported,
-            Qt::QueuedConnection);
-}
-
-void Connecter_Zentho_Wexmor::OnSurroundReported(int deviceIndex, bool enable)
-{
-    if (AudioDriver* driver = CreateAudioDriver(m_deviceIndex))
-        driver->SetSurroundOpen(deviceIndex, enable);
 }
 
 void Connecter_Zentho_Wexmor::QuerySurroundState()
@@ -44,10 +33,8 @@ void Connecter_Zentho_Wexmor::QuerySurroundState()
 
 bool Connecter_Zentho_Wexmor::OnDataReceived(HidDevID id, const std::vector<uchar>& data)
 {
-    if (LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex)) {
-        if (led->HandleHidData(id, data))
-            return true;
-    }
+    if (EmitLedReport(id, data))
+        return true;
     if (data.size() < 3 || data[0] != kSurroundReportId)
         return false;
     if (data[1] != kSurroundCommand)

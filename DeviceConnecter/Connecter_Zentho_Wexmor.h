@@ -10,7 +10,5 @@ public:
 
     bool OnDataReceived(HidDevID id, const std::vector<uchar>& data) override;
     void QuerySurroundState() override;
-
-private:
-    void OnSurroundReported(int deviceIndex, bool enable);
+    bool DriverFollowsSurround() const override { return true; }
 };

@@ -1,7 +1,7 @@
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QSocketNotifier>
 

@@ -2,8 +2,6 @@
 
 #include "DeviceConnecter/HIDMgr.h"
 #include "device/DeviceMgr.h"
-#include "lighting/LedEndpoint.h"
-#include "lighting/LedSynMgr.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -130,10 +128,13 @@ void DeviceConnecter::OnDeviceOnlineChanged(int connectInfoIndex, bool online)
     EmitDeviceOnlineChanged();
 }
 
-bool DeviceConnecter::OnDataReceived(HidDevID id, const std::vector<uchar>& data)
+bool DeviceConnecter::OnDataReceived(HidDevID id, const std::vector<uchar>& data) { return EmitLedReport(id, data); }
+
+bool DeviceConnecter::EmitLedReport(HidDevID id, const std::vector<uchar>& data, bool dock)
 {
-    LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(m_deviceIndex);
-    return led ? led->HandleHidData(id, data) : false;
+    bool consumed = false;
+    emit ledReport(id, data, dock, &consumed);
+    return consumed;
 }
 
 HidDevID DeviceConnecter::GetHidDevID(QString hidName)

@@ -96,6 +96,8 @@ public:
     bool IsWiredOnline() const;
 
     int GetDeviceIndex() const { return m_deviceIndex; }
+    // The device reports its surround switch (Enable_7_1_Thread) and the audio driver follows it.
+    virtual bool DriverFollowsSurround() const { return false; }
 
 signals:
     void Enable_7_1(int device_index, bool bEnable);
@@ -106,8 +108,13 @@ signals:
     void sceneModeChanged(int iSceneMode);
     void NoiseReductionSetFail(int iFail);
     void SetDevDefault();
+    // A report for the device's lighting (dock: the dock's LEDs), on the thread it arrived on;
+    // connected directly: the lighting side sets *consumed when the report was its own.
+    void ledReport(HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed);
 
 protected:
+    // Hands the report to the lighting side; true when it was consumed there.
+    bool EmitLedReport(HidDevID id, const std::vector<uchar>& data, bool dock = false);
     // Emits the owner's deviceOnlineChanged / deviceConnectedChanged (no-op without a DeviceMgr owner).
     void EmitDeviceOnlineChanged();
     void EmitDeviceConnectedChanged(DeviceConnectState state);

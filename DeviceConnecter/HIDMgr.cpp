@@ -1,8 +1,8 @@
 #include "DeviceConnecter/HIDMgr.h"
 
 #include "DeviceConnecter/HidBackendHidapi.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 
 #include <QCoreApplication>
 #include <QDebug>

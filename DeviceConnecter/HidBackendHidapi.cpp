@@ -1,6 +1,6 @@
 #include "DeviceConnecter/HidBackendHidapi.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "FirmwareUpgrade/FirmwareReply.h"
 
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DownloadHelper.h"
+#include "common/DownloadHelper.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

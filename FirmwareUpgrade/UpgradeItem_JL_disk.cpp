@@ -3,11 +3,11 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/Log.h"
-#include "app/ServerEndpoints.h"
+#include "common/Log.h"
+#include "common/ServerEndpoints.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
-#include "standins/jlsdk/JlSdkAbi.h"
+#include "FirmwareUpgrade/JlSdkAbi.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCryptographicHash>

@@ -4,7 +4,7 @@
 #include "JMSDK/MouseLibrary.h"
 #include "JMSDK/MouseProfile.h"
 #include "JMSDK/MouseTiming.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QMutexLocker>
 

@@ -1,6 +1,6 @@
 #include "JMSDK/MouseLibrary.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QLibrary>

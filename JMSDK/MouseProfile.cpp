@@ -1,6 +1,6 @@
 #include "JMSDK/MouseProfile.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QJsonArray>
 #include <QJsonValue>

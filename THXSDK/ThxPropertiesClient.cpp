@@ -1,7 +1,7 @@
 #include "THXSDK/ThxPropertiesClient.h"
 
-#include "app/Log.h"
-#include "app/ProgramModule.h"
+#include "common/Log.h"
+#include "common/ProgramModule.h"
 #include "platform/DataRoot.h"
 
 #include <atomic>

@@ -3,15 +3,16 @@
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
 #include "pages/audio/AudioPropertiesView.h"
+#include "pages/lighting/DevImageView.h"
 #include "pages/lighting/LedSynView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "pages/profiles/GlobalCfgView.h"
-#include "app/Log.h"
-#include "app/Logging.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
-#include "app/SystemHelpers.h"
+#include "widgets/WindowHelpers.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"
@@ -318,7 +319,7 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     links->createAudioView = [this](int i) -> QWidget* { return new AudioPropertiesView(centralWidget(), i); };
     links->createMouseView = [this](int i) -> QWidget* { return new JMMousePropertiesVies(centralWidget(), i); };
     AudioPropertiesView::switchMainTab = [this](int tab) { SwitchToTab(tab); };
-    links->createLightingPicture = [](int i, QWidget* parent) {
+    links->createLightingPicture = [](int i, QWidget* parent) -> QWidget* {
         return LedSynMgr::Instance()->CreateCardImageView(i, parent);
     };
     links->readMouseBattery = [](int i, int& level, bool& charging) {

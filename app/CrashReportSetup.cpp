@@ -1,9 +1,9 @@
 #include "app/CrashReportSetup.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 #include "app/Updater.h"
 #include "platform/CrashReporter.h"
 

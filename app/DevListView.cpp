@@ -1,7 +1,7 @@
 #include "app/DevListView.h"
 
 #include "app/DeviceItemView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"

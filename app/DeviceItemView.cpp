@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ConnectDialog.h"
 #include "app/DeviceCardLinks.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver.h"
 #include "device/DeviceMgr.h"

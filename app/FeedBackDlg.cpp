@@ -1,7 +1,7 @@
 #include "app/FeedBackDlg.h"
 
 #include "app/FeedbackForms.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"

@@ -2,8 +2,8 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/FeedbackForms.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 

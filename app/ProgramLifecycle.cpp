@@ -1,7 +1,7 @@
 #include "app/ProgramLifecycle.h"
 
 #include "app/CrashReportSetup.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioDriver.h"

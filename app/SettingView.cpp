@@ -3,16 +3,16 @@
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
 #include "app/FeedbackForms.h"
-#include "app/Log.h"
-#include "app/Logging.h"
-#include "app/ProcessPaths.h"
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/ConstantTables.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconTipButton.h"
-#include "widgets/LatestVersionBox.h"
+#include "app/LatestVersionBox.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QAbstractItemView>
@@ -407,7 +407,7 @@ void SettingView::ShowDiagnosisDialog()
 {
     feedbackButton->setEnabled(false);
     auto* dialog = new DiagnosisDlg(nullptr);
-    ARVELOConnect* main = g_mainWindow;
+    ARVELOConnect* main = qobject_cast<ARVELOConnect*>(g_mainWindow);
     if (main) {
         main->OnShowMask(true);
         const QPoint centre = main->mapToGlobal(QPoint(main->width() / 2, main->height() / 2));
@@ -420,7 +420,7 @@ void SettingView::ShowDiagnosisDialog()
     }
     dialog->exec();
     // Looked up again: the main window may have gone while the dialog ran.
-    if (ARVELOConnect* after = g_mainWindow)
+    if (auto* after = qobject_cast<ARVELOConnect*>(g_mainWindow))
         after->OnShowMask(false);
     feedbackButton->setEnabled(true);
 }

@@ -2,11 +2,12 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/DownloadView.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 #include "app/UpdaterSignature.h"
+#include "device/ResourceDownloadMgr.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
 
@@ -116,6 +117,16 @@ bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl
     const QUrl server(serverUrl.trimmed(), QUrl::TolerantMode);
     return IsLoopbackHost(server.host());
 }
+
+namespace {
+// The device layer fetches resource packages from the same server over the same manager; it asks
+// for them only when a resource manager is made, by which time the program has its paths.
+[[maybe_unused]] const bool g_resourceServerAccess = [] {
+    ResourceDownloadMgr::SetServerAccess({[] { return Updater::Instance()->GetNetworkManager(); },
+                                          [] { return Updater::Instance()->GetServerUrl(); }});
+    return true;
+}();
+} // namespace
 
 Updater* Updater::Instance()
 {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "app/DownloadHelper.h"
+#include "common/DownloadHelper.h"
 
 class DownloadView;
 

@@ -1,7 +1,7 @@
 #include "app/UpdaterSignature.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 
 #include <QFile>
 #include <QSettings>

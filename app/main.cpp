@@ -1,14 +1,16 @@
 #include "app/ARVELOConnect.h"
 #include "app/BoxNotifier.h"
 #include "app/CrashReportSetup.h"
-#include "app/Log.h"
-#include "app/Logging.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 #include "app/Updater.h"
+#ifdef ARVELO_SIMULATORS
 #include "app/simulate/SimulatedDevices.h"
+#endif
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
@@ -58,8 +60,10 @@ int main(int argc, char** argv)
         LOG(WARNING) << warning;
     SetLogLevelEnabled(kLogInfo, false);
     InstallCrashReporter();
+#ifdef ARVELO_SIMULATORS
     if (SimulationRequested())
         InstallSimulatedDevices();
+#endif
     JMHidMessage::Instance(); // on this thread, before any mouse opens: the mouse library's thread emits on it
 
     if (!QFontDatabase::families().contains(QLatin1String(kFontFamily))) {

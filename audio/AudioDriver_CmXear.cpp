@@ -3,7 +3,7 @@
 #include "CmXearSDK/XearData.h"
 #include "CmXearSDK/XearSDK.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"

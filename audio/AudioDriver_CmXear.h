@@ -3,7 +3,7 @@
 // playback, chat playback and microphone endpoints among those the Xear library reports, and
 // reads and writes library properties for the parameters of its hub.
 #include "audio/AudioDriver.h"
-#include "standins/cmxearsdk/CmXearSdkAbi.h"
+#include "CmXearSDK/CmXearSdkAbi.h"
 
 #include <QJsonObject>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "audio/AudioDriver_Thx.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"

@@ -1,8 +1,8 @@
 #include "audio/AudioOutputSwitcher.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 

@@ -1,6 +1,6 @@
 #include "audio/SysAudioHelper.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -6,12 +6,39 @@ function(arvelo_warnings target)
   endif()
 endfunction()
 
-# Collects the sources of one folder of the program into arvelo_core.
-function(arvelo_core_folder folder)
-  file(GLOB _srcs CONFIGURE_DEPENDS
-       ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  list(FILTER _srcs EXCLUDE REGEX "/(main|LogSetup)\\.(cpp|h)$")
-  target_sources(arvelo_core PRIVATE ${_srcs})
+# The include root of a floor: symbolic links under the build tree to the floor's top-level source
+# folders, so that "device/DeviceMgr.h" is found only by those who link the floor.
+function(arvelo_include_root target)
+  set(_root ${CMAKE_BINARY_DIR}/floors/${target})
+  file(MAKE_DIRECTORY ${_root})
+  foreach(folder ${ARGN})
+    string(REGEX REPLACE "/.*" "" _top ${folder})
+    if(NOT IS_SYMLINK ${_root}/${_top})
+      file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${_top} ${_root}/${_top} SYMBOLIC)
+    endif()
+  endforeach()
+  target_include_directories(${target} PUBLIC ${_root})
+endfunction()
+
+# One floor of the program (cmake/ProgramFloors.cmake): a shared library of the program folder
+# from the sources directly in FOLDERS (main.cpp aside), reachable through its include root only.
+function(arvelo_floor target)
+  cmake_parse_arguments(F "" "" "FOLDERS" ${ARGN})
+  add_library(${target} SHARED)
+  foreach(folder ${F_FOLDERS})
+    file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+    list(FILTER _srcs EXCLUDE REGEX "/main\\.cpp$")
+    target_sources(${target} PRIVATE ${_srcs})
+  endforeach()
+  arvelo_include_root(${target} ${F_FOLDERS})
+  target_compile_definitions(${target} PUBLIC ARVELO_VENDOR_ID=${ARVELO_VENDOR_ID})
+  # Calls inside the floor bind to its own functions without the loader's search; every symbol
+  # it uses comes from a library it names (a floor above it is none of them).
+  target_link_options(${target} PRIVATE LINKER:-Bsymbolic-functions)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
+  arvelo_warnings(${target})
 endfunction()
 
 # One Qt Test suite: arvelo_add_test(NAME name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [NO_SUPPORT])

@@ -2,9 +2,10 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "audio/AudioDriver.h"
+#include "audio/AudioDriverLinks.h"
 #include "device/ConnecterFactory.h"
 #include "lighting/LedSynMgr.h"
 #include "platform/DataRoot.h"
@@ -254,6 +255,8 @@ QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& con
         rec->real_picture = PicturePath(rec->id, o.value(QStringLiteral("real_picture")));
 
     rec->connecter = CreateDeviceConnecter(this, index, o, rec->id, rec->category);
+    if (rec->connecter)
+        LinkAudioDriver(this, rec->connecter.get(), index);
     // From here on the record keeps its place, even when a light mode rejects the file.
     m_devices[index] = rec;
 

@@ -1,9 +1,9 @@
 // Resource-package verification and driver installation of DeviceMgr.
 #include "device/DeviceMgr.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"

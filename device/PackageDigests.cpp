@@ -1,7 +1,7 @@
 #include "device/PackageDigests.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 
 #include <QFile>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
 #include "device/PackageUnpacker.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/ResourceDownloadMgr.h"
 
 PackageUnpacker::PackageUnpacker(const char* kind, QObject* parent) : QObject(parent), kind(kind) {}

@@ -1,6 +1,6 @@
 #include "device/ParamSynCenter.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QJsonValue>
 #include <QMetaType>

@@ -1,11 +1,10 @@
 #include "device/ResourceDownloadMgr.h"
 #include "device/PackageDigests.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
-#include "app/Updater.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 #include "device/DeviceMgr.h"
 #include "device/PackageUnpacker.h"
 #include "device/UserNotifier.h"
@@ -40,6 +39,18 @@ QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_dow
 
 } // namespace
 
+namespace {
+ResourceDownloadMgr::ServerAccess& Access()
+{
+    static ResourceDownloadMgr::ServerAccess access;
+    return access;
+}
+} // namespace
+
+void ResourceDownloadMgr::SetServerAccess(ServerAccess access) { Access() = std::move(access); }
+
+QString ResourceDownloadMgr::ServerUrl() { return Access().serverUrl ? Access().serverUrl() : QString(); }
+
 ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     : QObject(owner)
     , owner(owner)
@@ -51,7 +62,10 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
         stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
     }
 
-    downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());
+    QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
+    if (!manager)
+        LOG(WARNING) << "Resource downloads have no network manager: no server access was set";
+    downloader = new DownloadHelper(this, manager);
     connect(downloader, &DownloadHelper::downloadTaskEnded, this, &ResourceDownloadMgr::OnDownloadTaskEnded);
     connect(downloader, &DownloadHelper::downloadProgress, this, &ResourceDownloadMgr::OnDownloadProgress);
     connect(downloader, &DownloadHelper::errorOccurred, this, &ResourceDownloadMgr::OnDownloadError);
@@ -182,7 +196,7 @@ void ResourceDownloadMgr::ProcessQueue()
 void ResourceDownloadMgr::QueryResource(int deviceIndex)
 {
     const auto rec = owner->GetDevice(deviceIndex);
-    const QString url = DeviceResourceQueryUrl(Updater::Instance()->GetServerUrl(), rec->id, rec->resource_version);
+    const QString url = DeviceResourceQueryUrl(ServerUrl(), rec->id, rec->resource_version);
     downloader->setProperty("device_index", deviceIndex);
     downloader->setProperty("type", kTypeQuery);
     // A refused start has already ended the task, and the end handler has failed the device.
@@ -273,7 +287,7 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
         if (downloader->IsSucceeded()) {
             QString pkgUrl, pkgMd5;
             const QString rejection =
-                ReadResourceAnswer(downloader->GetData(), rec->resource_version, Updater::Instance()->GetServerUrl(),
+                ReadResourceAnswer(downloader->GetData(), rec->resource_version, ServerUrl(),
                                    &pkgUrl, &pkgMd5);
             if (!rejection.isEmpty()) {
                 LOG(WARNING) << "Resource answer for " << rec->id << " " << rejection;

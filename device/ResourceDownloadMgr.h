@@ -1,5 +1,5 @@
 #pragma once
-#include "app/DownloadHelper.h"
+#include "common/DownloadHelper.h"
 
 #include <QByteArray>
 #include <QList>
@@ -12,6 +12,7 @@
 
 class DeviceMgr;
 class PackageUnpacker;
+class QNetworkAccessManager;
 
 // Fetches and installs device resource packages, one device at a time: asks the server which
 // package fits the expected version, downloads it (or reuses a zip with the right MD5), unpacks it
@@ -22,6 +23,15 @@ class ResourceDownloadMgr : public QObject {
 public:
     explicit ResourceDownloadMgr(DeviceMgr* owner);
     ~ResourceDownloadMgr() override;
+
+    // The maker's server as the program's updater knows it: the network manager downloads run on
+    // and the server's base URL, asked for when needed. Set by the program before the first
+    // manager is made; without it nothing is fetched.
+    struct ServerAccess {
+        std::function<QNetworkAccessManager*()> networkManager;
+        std::function<QString()> serverUrl;
+    };
+    static void SetServerAccess(ServerAccess access);
 
     void Enqueue(int deviceIndex);
     // Withdraws a device that is still waiting; a running query or download goes on.
@@ -63,6 +73,7 @@ private:
     void SetState(int deviceIndex, int state);
     void OnExtractFinished(int deviceIndex, const QString& zipPath, bool unpacked);
     bool ResetDeviceFolder(const QString& deviceId, QString* folder);
+    static QString ServerUrl();
 
     DeviceMgr* owner;
     DownloadHelper* downloader;

@@ -1,6 +1,6 @@
 #include "device/UserNotifier.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -1,11 +1,10 @@
 #include "lighting/LedEndpoint.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "device/DeviceMgr.h"
-#include "lighting/DevImageView.h"
 #include "lighting/LedCacheFile.h"
 
 #include <QEvent>
@@ -14,7 +13,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QTimer>
-#include <QWidget>
 
 #include <algorithm>
 
@@ -61,7 +59,16 @@ LedConfig* FindMode(std::vector<LedConfig>& cache, int mode)
     }
     return nullptr;
 }
+
+LedPreviewFactory& PreviewFactory()
+{
+    static LedPreviewFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void SetLedPreviewFactory(LedPreviewFactory factory) { PreviewFactory() = std::move(factory); }
 
 int LedEndpoint::AnimationIntervalMs() { return g_animationIntervalMs; }
 void LedEndpoint::SetAnimationIntervalMs(int ms) { g_animationIntervalMs = std::max(1, ms); }
@@ -116,8 +123,8 @@ LedEndpoint::~LedEndpoint()
 {
     SaveCache();
     // A picture still shown would paint freed images: it keeps its place but shows nothing.
-    for (DevImageView* view : std::as_const(views)) {
-        disconnect(view, nullptr, this, nullptr);
+    for (LedPreview* view : std::as_const(views)) {
+        disconnect(view->Object(), nullptr, this, nullptr);
         view->DetachLeds();
     }
     views.clear();
@@ -144,14 +151,14 @@ bool LedEndpoint::HandleDockHidData(HidDevID, const std::vector<uchar>&) { retur
 
 void LedEndpoint::UpdateAllViews()
 {
-    for (DevImageView* view : std::as_const(views))
+    for (LedPreview* view : std::as_const(views))
         view->UpdateLeds();
 }
 
 void LedEndpoint::UpdateVisibleViews()
 {
-    for (DevImageView* view : std::as_const(views)) {
-        if (DevImageView::IsOnScreen(view))
+    for (LedPreview* view : std::as_const(views)) {
+        if (view->IsShownOnScreen())
             view->UpdateLeds();
     }
 }
@@ -366,7 +373,7 @@ void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
 
 bool LedEndpoint::AnyViewVisible() const
 {
-    return std::any_of(views.begin(), views.end(), [](const DevImageView* v) { return DevImageView::IsOnScreen(v); });
+    return std::any_of(views.begin(), views.end(), [](const LedPreview* v) { return v->IsShownOnScreen(); });
 }
 
 void LedEndpoint::ApplyMask(QPixmap* image, const QPixmap* mask)
@@ -410,26 +417,41 @@ void LedEndpoint::PaintMasked(QPixmap* image, const QPixmap* mask, const QColor&
     painted.insert(image, Painted{image->cacheKey(), maskKey, color.rgba()});
 }
 
-DevImageView* LedEndpoint::AddView(DevImageView* view)
+LedPreview* LedEndpoint::MakePreview(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                                     const QList<QRectF>& rects) const
 {
-    connect(view, &QObject::destroyed, this, [this, view] {
+    if (!PreviewFactory()) {
+        LOG(WARNING) << "No LED picture for device " << deviceIndex << ": the user interface set no picture factory";
+        return nullptr;
+    }
+    return PreviewFactory()(parent, imagePath, pixmaps, rects, deviceIndex);
+}
+
+DevImageView* LedEndpoint::AddView(LedPreview* view)
+{
+    if (!view)
+        return nullptr;
+    connect(view->Object(), &QObject::destroyed, this, [this, view] {
         views.removeAll(view);
         RefreshAnimationTimers();
     });
-    view->installEventFilter(this);
+    view->Object()->installEventFilter(this);
     views.append(view);
     RefreshAnimationTimers();
-    return view;
+    return view->View();
 }
 
 bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
 {
-    const bool picture = qobject_cast<DevImageView*>(watched) != nullptr;
+    const auto shown = std::find_if(views.cbegin(), views.cend(), [watched](LedPreview* v) { return v->Object() == watched; });
+    const bool picture = shown != views.cend();
     switch (event->type()) {
     case QEvent::Show:
         // Its window tells when it is minimised and restored.
-        if (auto* widget = qobject_cast<QWidget*>(watched); picture && widget->window() != widget)
-            widget->window()->installEventFilter(this);
+        if (picture) {
+            if (QObject* window = (*shown)->OwnWindow())
+                window->installEventFilter(this);
+        }
         [[fallthrough]];
     case QEvent::Hide: // later: a picture being destroyed is hidden on its way out
     case QEvent::WindowStateChange:
@@ -471,21 +493,21 @@ DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (!rec->dock_led)
-        return AddView(new DevImageView(parent, rec->thumbnail, ledPixmaps, ledRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
     if (rec->show_all_led_in_dockview)
-        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
-                                        ledRects + dockLedRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
+                                       ledRects + dockLedRects));
     const DeviceConnecter* c = rec->connecter.get();
     if (c && !c->IsCurrentWireless() && c->IsWiredOnline())
-        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps, ledRects, deviceIndex));
-    return AddView(new DevImageView(parent, rec->thumbnail, dockLedPixmaps, dockLedRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects));
+    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects));
 }
 
 DevImageView* LedEndpoint::CreateLightPageImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (rec->dock_led && !rec->show_all_led_in_dockview)
-        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps, ledRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects));
     return CreatePageImageView(parent);
 }
 
@@ -493,9 +515,9 @@ DevImageView* LedEndpoint::CreateCardImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (!rec->dock_led)
-        return AddView(new DevImageView(parent, rec->thumbnail, ledPixmaps, ledRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
     if (rec->show_all_led_in_dockview)
-        return AddView(new DevImageView(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
-                                        ledRects + dockLedRects, deviceIndex));
-    return AddView(new DevImageView(parent, rec->thumbnail, dockLedPixmaps, dockLedRects, deviceIndex));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
+                                       ledRects + dockLedRects));
+    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "lighting/LedConfig.h"
+#include "lighting/LedPreview.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -70,7 +71,7 @@ public:
     QString CacheFilePath() const { return cacheFilePath; }
     const QList<QPixmap*>& LedPixmaps() const { return ledPixmaps; }
     const QList<QPixmap*>& DockLedPixmaps() const { return dockLedPixmaps; }
-    const QList<DevImageView*>& Views() const { return views; }
+    const QList<LedPreview*>& Views() const { return views; }
     bool IsAnimating() const;
     bool IsDockAnimating() const;
     // Whether a picture in this configuration changes from tick to tick (a tick runs for it).
@@ -94,7 +95,7 @@ protected:
     // The ticks run only while a picture shows an animated mode.
     void RefreshAnimationTimers();
 
-    // Shared by the subclasses' previews: a picture is on screen (DevImageView::IsOnScreen).
+    // Shared by the subclasses' previews: a picture is on screen (LedPreview::IsShownOnScreen).
     bool AnyViewVisible() const;
     // Fills the picture with `color` (ARGB) and keeps it only where the mask is opaque.
     static void PaintMasked(QPixmap* image, const QPixmap* mask, const QColor& color);
@@ -129,10 +130,13 @@ protected:
     std::unique_ptr<QElapsedTimer> animationClock;
     QTimer* animationTimer = nullptr;
     QTimer* dockAnimationTimer = nullptr;
-    QList<DevImageView*> views;
+    QList<LedPreview*> views;
 
 private:
-    DevImageView* AddView(DevImageView* view);
+    // Made by the user interface's factory; null, with a log line, without one.
+    LedPreview* MakePreview(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                            const QList<QRectF>& rects) const;
+    DevImageView* AddView(LedPreview* view);
     void OnConfigFromDevice(const LedConfig& cfg);
     void OnDockConfigFromDevice(const LedConfig& cfg);
 

@@ -1,7 +1,7 @@
 #include "lighting/LedEndpoint_Kadrine.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QLinearGradient>
 #include <QPainter>

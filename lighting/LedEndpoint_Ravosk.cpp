@@ -1,7 +1,7 @@
 #include "lighting/LedEndpoint_Ravosk.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 

@@ -1,7 +1,7 @@
 #include "lighting/LedEndpoint_Vintrel.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QDebug>
 #include <QLinearGradient>

@@ -1,7 +1,7 @@
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QConicalGradient>
 #include <QPainter>

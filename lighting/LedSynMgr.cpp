@@ -1,9 +1,8 @@
 #include "lighting/LedSynMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
-#include "lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedEndpoint_Ravosk.h"
@@ -78,8 +77,17 @@ LedSynMgr::LedSynMgr()
     const int count = mgr->GetDeviceCount();
     m_synchronized.assign(static_cast<size_t>(count), false);
     m_endpoints.assign(static_cast<size_t>(count), nullptr);
-    for (int i = 0; i < count; ++i)
-        m_endpoints[static_cast<size_t>(i)] = MakeEndpoint(EndpointClassFor(mgr->GetDevice(i)->id), this, i);
+    for (int i = 0; i < count; ++i) {
+        const auto rec = mgr->GetDevice(i);
+        LedEndpoint* e = MakeEndpoint(EndpointClassFor(rec->id), this, i);
+        m_endpoints[static_cast<size_t>(i)] = e;
+        // The connecter's LED reports go to the endpoint as long as it exists, on the reading thread.
+        if (e && rec->connecter)
+            connect(rec->connecter.get(), &DeviceConnecter::ledReport, e,
+                    [e](HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed) {
+                        *consumed = dock ? e->HandleDockHidData(id, data) : e->HandleHidData(id, data);
+                    }, Qt::DirectConnection);
+    }
     connect(mgr, &DeviceMgr::deviceConnectedChanged, this, &LedSynMgr::OnDeviceConnectedChanged);
 }
 
@@ -171,7 +179,7 @@ void LedSynMgr::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState sta
         e->SaveCache();
 }
 
-QWidget* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)
+DevImageView* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)
 {
     LedEndpoint* e = GetLedEndpoint(deviceIndex);
     return e ? e->CreateCardImageView(parent) : nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 class LedEndpoint;
+class DevImageView;
 class QWidget;
 
 // The process-wide owner of the LED endpoints (one slot per device index), with the membership of
@@ -32,7 +33,7 @@ public:
 
     // A new live picture of the device's LED colours (the card variant), owned by parent; null when
     // the device has no endpoint or its endpoint draws no picture.
-    QWidget* CreateCardImageView(int deviceIndex, QWidget* parent);
+    DevImageView* CreateCardImageView(int deviceIndex, QWidget* parent);
 
     // Writes cfg to every group member, each with its own shade of cfg's named colour; true when
     // every member's write succeeded.

@@ -1,8 +1,8 @@
 #include "profiles/ConfigMgr.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "device/DeviceMgr.h"
 #include "profiles/ProfileJson.h"
 

@@ -1,6 +1,6 @@
 #include "widgets/ACInputBox.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"

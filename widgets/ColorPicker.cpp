@@ -1,7 +1,7 @@
 #include "widgets/ColorPicker.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "platform/ScreenGrabber.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CaptureView.h"

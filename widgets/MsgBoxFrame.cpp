@@ -1,7 +1,6 @@
 #include "widgets/MsgBoxFrame.h"
 
-#include "app/ARVELOConnect.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 
@@ -9,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QRegion>
@@ -121,6 +121,13 @@ QBoxLayout* ButtonRow(QPushButton* left, QPushButton* right)
 }
 
 namespace {
+// The shell darkens itself behind a box through its OnShowMask slot; the kit knows it only as
+// the process's main window.
+void ShowMainWindowMask(QWidget* main, bool show)
+{
+    QMetaObject::invokeMethod(main, "OnShowMask", Q_ARG(bool, show));
+}
+
 QVBoxLayout* OuterLayout(QDialog* box, ImageView* card)
 {
     auto* outer = new QVBoxLayout(box);
@@ -156,10 +163,10 @@ void LayOut(QDialog* box, ImageView* card, QPushButton* button)
 
 void Place(QDialog* box)
 {
-    ARVELOConnect* main = g_mainWindow;
+    QWidget* main = g_mainWindow;
     if (!main)
         return;
-    main->OnShowMask(true);
+    ShowMainWindowMask(main, true);
     box->move(main->mapToGlobal(QPoint((main->width() - box->width()) / 2, (main->height() - box->height()) / 2)));
     const QRect placed(box->pos(), box->size());
     QScreen* screen = QGuiApplication::screenAt(placed.center());
@@ -183,7 +190,7 @@ RunningBox::~RunningBox()
 {
     --runningBoxes;
     if (runningBoxes == 0 && g_mainWindow)
-        g_mainWindow->OnShowMask(false);
+        ShowMainWindowMask(g_mainWindow, false);
 }
 
 }  // namespace msgbox

@@ -1,6 +1,6 @@
 #include "widgets/NoframeDialog.h"
 
-#include "app/SystemHelpers.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -3,7 +3,7 @@
 #include "THXSDK/module/ThxPropertyProto.h"
 
 #include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <grpcpp/channel.h>
 #include <grpcpp/client_context.h>

@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ARVELOConnect.h"
 #include "app/ManualView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver.h"

@@ -2,9 +2,9 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/DiagnosisDlg.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
-#include "lighting/DevImageView.h"
+#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LightControls.h"
@@ -16,7 +16,7 @@
 #include "widgets/DirectionSelectView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QAbstractItemView>

@@ -1,6 +1,6 @@
 #include "pages/audio/Property.h"
 
-#include "lighting/DevImageView.h"
+#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 

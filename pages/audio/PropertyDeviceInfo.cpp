@@ -4,7 +4,7 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/DiagnosisDlg.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "widgets/ACMessageBox.h"

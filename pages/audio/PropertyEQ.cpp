@@ -1,8 +1,8 @@
 #include "pages/audio/PropertyEQ.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "pages/eq/CustomEQItem.h"

@@ -1,7 +1,7 @@
 // The graphic page's share of stored profiles.
 #include "pages/audio/PropertyEQ.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "pages/eq/EqProfileSection.h"
 #include "widgets/TipCheckLabel.h"
 

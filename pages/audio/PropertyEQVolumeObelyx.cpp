@@ -1,7 +1,7 @@
 #include "pages/audio/PropertyEQVolumeObelyx.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"

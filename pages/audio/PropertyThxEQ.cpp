@@ -1,6 +1,6 @@
 #include "pages/audio/PropertyThxEQ.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"

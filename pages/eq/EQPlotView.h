@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QGraphicsView>
 

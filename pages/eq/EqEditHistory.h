@@ -1,7 +1,7 @@
 #pragma once
 // Undo and redo of a parametric page's band set: whole copies of the band set, taken before each
 // recorded edit, at most ten in both stacks together. In memory only.
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QList>
 #include <QObject>

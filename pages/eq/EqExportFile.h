@@ -1,7 +1,7 @@
 #pragma once
 // The file one user equaliser of a parametric page is exported to and imported from: the model key
 // of the device it was made for and one band set.
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 // The preset file's text to entries; no file or device access here, so the fuzzer links it alone.
 #include "pages/eq/EqPresetFile.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,12 +1,12 @@
 #include "pages/eq/EqProfileSection.h"
 
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <algorithm>
 #include <cmath>

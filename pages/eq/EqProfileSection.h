@@ -1,7 +1,7 @@
 #pragma once
 // The equaliser pages' share of a stored profile: the keys each page writes and reads, and the
 // user-equaliser file a profile deletion removes. Page independent, so every equaliser page uses it.
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 #include "pages/eq/EqUserFile.h"
 
 #include <QJsonObject>

@@ -1,8 +1,8 @@
 #include "pages/eq/EqUserFile.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 
 #include <QDebug>
 #include <QDir>

@@ -2,7 +2,7 @@
 // What an equaliser page offers the shared user-equaliser commands, the user-equaliser file and
 // the edit history: its user list, the list's buttons and layout, and its own handlers. Each of the
 // three page kinds implements it; the commands themselves are written once (EqUserCommands.h).
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqPresetFile.h"
 

@@ -1,6 +1,6 @@
 #include "pages/eq/ParametricEqPage.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/CustomEQItem.h"
@@ -42,7 +42,7 @@
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <cmath>
 

@@ -4,7 +4,7 @@
 // pages differ in where a band set goes (the headset through the connecter, or the THX driver's
 // hub) and in a few rules, answered by the virtual operations below.
 #include "pages/audio/Property.h"
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"
 #include "pages/eq/EqUserFile.h"

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/DiagnosisDlg.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
@@ -13,7 +13,7 @@
 #include "widgets/CommonSlider.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/LabeledSlider.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

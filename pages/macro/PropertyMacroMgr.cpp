@@ -1,9 +1,9 @@
 #include "pages/macro/PropertyMacroMgr.h"
 
 #include "app/ARVELOConnect.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 #include "pages/macro/InsertKeyDialog.h"

@@ -1,6 +1,6 @@
 #include "pages/mouse/DpiColorChoice.h"
 
-#include "widgets/ColorSetQDialog.h"
+#include "pages/lighting/ColorSetQDialog.h"
 
 namespace mousepages {
 

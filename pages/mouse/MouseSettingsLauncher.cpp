@@ -1,6 +1,6 @@
 #include "pages/mouse/MouseSettingsLauncher.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QStandardPaths>
 

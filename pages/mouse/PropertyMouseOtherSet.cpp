@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "JMSDK/JMHidMessage.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/MousePageStyle.h"

@@ -1,6 +1,6 @@
 #include "pages/profiles/ComboBoxConfig.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACInputBox.h"

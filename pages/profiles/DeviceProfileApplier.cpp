@@ -1,6 +1,6 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "profiles/ConfigMgr.h"

@@ -1,13 +1,13 @@
 #include "pages/profiles/EditCfgView.h"
 
 #include "app/DiagnosisDlg.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,7 +1,7 @@
 #include "pages/profiles/GlobalCfgView.h"
 
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"

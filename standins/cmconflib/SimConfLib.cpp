@@ -1,8 +1,8 @@
 // The chip configuration library's stand-in: chip endpoints and their property values in memory,
-// events fired from a thread of the library's own, forced statuses and delays, all set through
-// the control interface of osConfLibAbi.h. SIMCONFLIB_MINIMAL builds a variant without the two
+// events fired from a thread of the library's own, forced statuses and delays, all set through the
+// control interface of SimConfLibControl.h. SIMCONFLIB_MINIMAL builds a variant without the two
 // optional entry points ("RegisterCallbackFunction", "ConfLibUnInit").
-#include "osConfLibAbi.h"
+#include "SimConfLibControl.h"
 
 #include <charconv>
 #include <chrono>

@@ -1,8 +1,8 @@
 // The Xear audio library's stand-in: endpoints and their typed property blocks in memory, every
-// block handed out counted until it comes back, forced result codes and events fired from a
-// thread of the library's own, all set through the control interface of CmXearSdkAbi.h.
+// block handed out counted until it comes back, forced result codes and events fired from a thread
+// of the library's own, all set through the control interface of SimXearControl.h.
 // SIMXEAR_NO_EVENT_SETTINGS builds a variant without "CmSetEventSettings".
-#include "CmXearSdkAbi.h"
+#include "SimXearControl.h"
 
 #include <condition_variable>
 #include <cstdio>

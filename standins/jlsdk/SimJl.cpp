@@ -1,7 +1,7 @@
 // Stand-in for the JL firmware-upgrade library: simulated removable drives (letter, description,
-// product and vendor id), the image format of JlSdkAbi.h, per-call write results, progress with
-// an optional delay, and the written bytes in a file of the test's choice.
-#include "standins/jlsdk/JlSdkAbi.h"
+// product and vendor id), the image format of FirmwareUpgrade/JlSdkAbi.h, per-call write results,
+// progress with an optional delay, and the written bytes in a file of the test's choice.
+#include "standins/jlsdk/SimJlControl.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // A second start of the program, as far as the single-instance handshake goes.
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>

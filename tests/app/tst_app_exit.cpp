@@ -1,4 +1,4 @@
-#include "app/SystemHelpers.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QApplication>
 #include <QPointer>

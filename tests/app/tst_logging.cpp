@@ -1,6 +1,6 @@
-#include "app/Log.h"
-#include "app/Logging.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "platform/DataRoot.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"

@@ -3,8 +3,8 @@
 // shows, and the feedback button while the diagnostics dialog is open.
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/DiagnosisDlg.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"

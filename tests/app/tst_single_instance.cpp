@@ -1,4 +1,4 @@
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 #include "platform/SingleInstance.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 #include "platform/AutoStart.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"

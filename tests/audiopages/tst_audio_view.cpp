@@ -12,7 +12,7 @@
 #include "pages/audio/PropertyMicVolume.h"
 #include "profiles/ConfigMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"

@@ -5,7 +5,7 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "device/ParamSynCenter.h"
 #include "platform/InMemoryAudioBackend.h"
-#include "standins/cmconflib/osConfLibAbi.h"
+#include "standins/cmconflib/SimConfLibControl.h"
 
 #include <QByteArray>
 #include <QLibrary>

@@ -7,7 +7,7 @@
 #include "app/DiagnosisDlg.h"
 #include "app/FeedBackDlg.h"
 #include "app/ManualView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "widgets/ModalAnswerHook.h"
 

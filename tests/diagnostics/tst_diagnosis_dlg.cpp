@@ -4,7 +4,7 @@
 
 #include "app/DiagnosisDlg.h"
 #include "app/FeedbackForms.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "platform/MachineId.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ModalAnswerHook.h"

@@ -3,7 +3,7 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/FeedBackDlg.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QCheckBox>

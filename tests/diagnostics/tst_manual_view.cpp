@@ -4,7 +4,7 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/ManualView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 
 #include <QCryptographicHash>

@@ -2,7 +2,7 @@
 // (a separate process on a loopback port), fetched in turn by each, several rounds in one run.
 // Not a test: run it by hand, preferably from a release build.
 //   bench_download [--size-mb N] [--rounds N] [--memory]
-#include "app/DownloadHelper.h"
+#include "common/DownloadHelper.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

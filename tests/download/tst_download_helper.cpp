@@ -1,6 +1,6 @@
 // DownloadHelper against the maker-server stand-in on a loopback port.
-#include "app/DownloadHelper.h"
-#include "app/ServerEndpoints.h"
+#include "common/DownloadHelper.h"
+#include "common/ServerEndpoints.h"
 #include "support/TestEnv.h"
 
 #include "MakerServer.h"

@@ -1,8 +1,8 @@
 // The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Log.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"

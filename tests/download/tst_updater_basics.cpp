@@ -1,6 +1,6 @@
 // The updater's server address, running version and shared manager; the endpoint addresses.
-#include "app/ProcessPaths.h"
-#include "app/ServerEndpoints.h"
+#include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
 #include "app/Updater.h"
 #include "support/TestEnv.h"
 

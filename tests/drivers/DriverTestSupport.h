@@ -2,10 +2,10 @@
 // Helpers shared by the driver suites: a machine without HID devices, a capture of the log
 // lines, resource packages written into the sandbox's resource folder.
 #include "DeviceConnecter/HidBackend.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

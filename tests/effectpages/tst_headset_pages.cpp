@@ -3,7 +3,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "support/BuiltPage.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "pages/audio/PropertyDeviceInfo.h"
 #include "pages/audio/PropertySoundEffectControl.h"
 #include "widgets/ACToolTip.h"

@@ -1,6 +1,6 @@
 // Maker preset file: its choice, sections, categories, names by language and the band-set rules
 // of the three page kinds; the entries' band set in use; the record's JSON form.
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "pages/eq/EqPresetFile.h"
 #include "support/LogCapture.h"

@@ -3,7 +3,7 @@
 // and the maker presets its device reads.
 #include "pages/audio/PropertyEQ.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 
 #include <QDir>

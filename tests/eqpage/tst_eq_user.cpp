@@ -5,7 +5,7 @@
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/EqUserFile.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"

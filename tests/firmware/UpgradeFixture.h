@@ -4,7 +4,7 @@
 // versions, connections and pairing answers a test sets.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"

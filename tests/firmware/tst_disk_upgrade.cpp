@@ -4,7 +4,7 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
-#include "standins/jlsdk/JlSdkAbi.h"
+#include "standins/jlsdk/SimJlControl.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"

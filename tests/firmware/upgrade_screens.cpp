@@ -3,7 +3,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"

@@ -1,6 +1,6 @@
 #include "FuzzSupport.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/ServerEndpoints.h"
+#include "common/ServerEndpoints.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -2,7 +2,7 @@
 // Whatever the profile holds, the bytes the profile does not carry stay, the counts stay within
 // their records, and the block's own profile reads back onto it unchanged.
 #include "JMSDK/MouseProfile.h"
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -4,7 +4,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "app/ServerEndpoints.h"
+#include "common/ServerEndpoints.h"
 #include "device/ResourceDownloadMgr.h"
 
 #include <QUrl>

@@ -3,7 +3,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "platform/ResourcePackage.h"
 

@@ -3,7 +3,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "app/ServerEndpoints.h"
+#include "common/ServerEndpoints.h"
 #include "app/Updater.h"
 
 #include <QUrl>

@@ -7,7 +7,7 @@
 #include "audio/AudioDriver.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "simheadset/SimHeadset.h"
 
 #include <QJsonArray>

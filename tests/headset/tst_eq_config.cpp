@@ -1,5 +1,5 @@
 // The ten-band equaliser record: both band layouts and the fuzzy equality.
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QTest>
 

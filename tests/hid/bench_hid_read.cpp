@@ -5,7 +5,7 @@
 //    on the user-interface thread (median and worst over about 200 reports).
 #include "DeviceConnecter/HIDMgr.h"
 #include "DeviceConnecter/HidBackendHidapi.h"
-#include "app/Logging.h"
+#include "common/Logging.h"
 #include "simhid/SimHidBackend.h"
 
 #include <QCoreApplication>

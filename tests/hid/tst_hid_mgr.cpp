@@ -1,8 +1,8 @@
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "support/LogCapture.h"
-#include "app/Logging.h"
-#include "app/ProcessPaths.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 

@@ -4,7 +4,7 @@
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
 #include "app/DeviceItemView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/TabBarMain.h"
 
 #include "HomeFixture.h"

@@ -1,7 +1,7 @@
 #include "LightingFixture.h"
 
 #include "../headset/HeadsetFixture.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "support/TestEnv.h"

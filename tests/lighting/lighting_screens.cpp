@@ -2,7 +2,7 @@
 #include "LightingFixture.h"
 
 #include "../headset/HeadsetFixture.h"
-#include "lighting/DevImageView.h"
+#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 

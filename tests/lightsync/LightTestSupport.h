@@ -1,6 +1,6 @@
 #pragma once
 // Small helpers the lighting suites share.
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "lighting/LedConfig.h"
 #include "support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 
 #include "../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "lighting/LedSynMgr.h"
 #include "support/TestEnv.h"
 

@@ -5,9 +5,9 @@
 
 #include "../headset/HeadsetFixture.h"
 #include "pages/lighting/LedSynView.h"
-#include "widgets/ColorSetQDialog.h"
+#include "pages/lighting/ColorSetQDialog.h"
 #include "widgets/ItemContainerView.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include "support/ScreenSetup.h"
 

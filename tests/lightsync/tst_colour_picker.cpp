@@ -1,13 +1,13 @@
 // The colour picker, the colour dialog and the screen eyedropper.
 #include "../headset/HeadsetFixture.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "platform/ScreenGrabber.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtn.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
-#include "widgets/ColorSetQDialog.h"
+#include "pages/lighting/ColorSetQDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
 

@@ -3,7 +3,7 @@
 
 #include "../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
-#include "lighting/DevImageView.h"
+#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/audio/PropertyDockLedCommon.h"

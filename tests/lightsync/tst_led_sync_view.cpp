@@ -14,7 +14,7 @@
 #include "widgets/ItemContainerView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include <QComboBox>
 #include <QLabel>

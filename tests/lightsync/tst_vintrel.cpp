@@ -1,8 +1,8 @@
 // The light bar's endpoint on a simulated speaker, its geometry and its effect previews.
 #include "../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
-#include "app/ProcessPaths.h"
-#include "lighting/DevImageView.h"
+#include "common/ProcessPaths.h"
+#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedSynMgr.h"
 #include "lighting/VintrelEffects.h"

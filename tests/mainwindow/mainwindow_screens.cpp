@@ -6,7 +6,7 @@
 #include "app/DeviceCardLinks.h"
 #include "app/ManualView.h"
 #include "app/DeviceItemView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"

@@ -14,7 +14,7 @@
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/DeviceItemView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/TabBarDev.h"
 #include "app/UpdateCheckSchedule.h"

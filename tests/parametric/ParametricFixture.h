@@ -5,11 +5,11 @@
 // parameters whose device side is plain values.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 #include "support/NoDevicesBackend.h"
 #include "support/FakeHub.h"
 #include "support/ModelFolder.h"

@@ -4,7 +4,7 @@
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/ParametricEqPage.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 // mode with the headset's answer, and the headset leaving the equaliser's scene mode.
 #include "../headset/HeadsetFixture.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "pages/audio/PropertyEQVolumeObelyx.h"
 #include "pages/audio/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"

@@ -5,7 +5,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "../thx/ThxFixture.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "audio/AudioDriver_ThxMgr.h"
 #include "pages/audio/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"

@@ -1,7 +1,7 @@
 #include "ProfileFixture.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "support/NoDevicesBackend.h"

@@ -2,7 +2,7 @@
 // Usage: global_profile_screens <output folder>
 #include "ProfileFixture.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/EditCfgView.h"

@@ -9,7 +9,7 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"
@@ -23,7 +23,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/ModalAnswerHook.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include <QComboBox>
 #include <QDir>

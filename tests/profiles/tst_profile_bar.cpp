@@ -3,7 +3,7 @@
 #include "ProfileFixture.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
 #include "pages/profiles/ConfigView.h"

@@ -3,7 +3,7 @@
 // profiles that survive a writer killed at random points.
 #include "ProfileFixture.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
 #include "support/LogCapture.h"

@@ -2,7 +2,7 @@
 // Helpers shared by the registry suites: descriptor folders written at run time, a HID backend
 // without devices, and a capture of the log lines.
 #include "DeviceConnecter/HidBackend.h"
-#include "app/Log.h"
+#include "common/Log.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 

@@ -2,7 +2,7 @@
 // and what a rejected file leaves behind.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "support/TestEnv.h"

@@ -3,7 +3,7 @@
 // stand-in on loopback, the real 7-Zip, and a recording process runner in place of the driver store.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Collects every line the "default" logger writes while installed, from any thread, for tests
 // that check log lines.
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <QMap>
 #include <QMutex>

@@ -1,6 +1,6 @@
 #include "support/TestEnv.h"
 
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>

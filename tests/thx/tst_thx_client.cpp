@@ -2,7 +2,7 @@
 // folder and the target, reads and writes with their failures, the deadline, readiness, the
 // socket checks and the change streams.
 #include "ThxFixture.h"
-#include "app/ProgramModule.h"
+#include "common/ProgramModule.h"
 #include "support/LogCapture.h"
 
 #include <QDir>

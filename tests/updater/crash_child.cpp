@@ -2,9 +2,9 @@
 // its first argument says: "segv" (a write to a protected page) or "abort".
 // Arguments: mode, per-user data folder, program folder (with ver.xml).
 #include "app/CrashReportSetup.h"
-#include "app/Log.h"
-#include "app/LogSetup.h"
-#include "app/ProcessPaths.h"
+#include "common/Log.h"
+#include "common/LogSetup.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // The update download dialog: layout facts, the speed text and its tick.
 #include "app/DownloadView.h"
 #include "widgets/ACProgressBar.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 
 #include <QDesktopServices>

@@ -2,7 +2,7 @@
 // verification, the installer record, the question and the start of the installer.
 #include "app/DownloadView.h"
 #include "widgets/ACProgressBar.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "app/UpdaterSignature.h"
 #include "platform/ProcessRunner.h"

@@ -1,6 +1,6 @@
 // Pictures of the update download dialog for a person to look at.
 #include "app/DownloadView.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 #include "support/ScreenSetup.h"
 

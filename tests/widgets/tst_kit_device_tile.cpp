@@ -7,7 +7,7 @@
 #include "widgets/DirectionSelectView.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include <QDir>
 #include <QFile>

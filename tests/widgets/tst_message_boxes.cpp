@@ -1,14 +1,14 @@
 #include "BoxDriver.h"
 
 #include "app/ARVELOConnect.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
-#include "widgets/LatestVersionBox.h"
+#include "app/LatestVersionBox.h"
 #include "widgets/MaskLabel.h"
 #include "widgets/ModalAnswerHook.h"
 

@@ -3,7 +3,7 @@
 // Usage: widget_screens <output folder>
 #include "tests/support/ScreenSetup.h"
 #include "app/ARVELOConnect.h"
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
@@ -23,7 +23,7 @@
 #include "widgets/EQSlider.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/LabeledSlider.h"
-#include "widgets/LatestVersionBox.h"
+#include "app/LatestVersionBox.h"
 #include "widgets/LengthValidator.h"
 #include "widgets/MacroDelegates.h"
 #include "widgets/MainSliderParamControl.h"
@@ -31,7 +31,7 @@
 #include "widgets/MsgBoxFrame.h"
 #include "widgets/RadiusProgressBar.h"
 #include "widgets/ReQLineEdit.h"
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "widgets/SelfScrollTabWidget.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/UnitQLineEdit.h"
@@ -87,7 +87,7 @@ bool LooksDrawn(const QImage& box)
 
 void Capture(const QString& name, QWidget* box)
 {
-    ARVELOConnect* main = g_mainWindow;
+    QWidget* main = g_mainWindow;
     const QImage boxImage = box->grab().toImage();
     QImage scene(main->size(), QImage::Format_ARGB32);
     scene.fill(QColor(0x11, 0x11, 0x11));

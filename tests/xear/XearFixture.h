@@ -5,7 +5,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "device/ParamSynCenter.h"
 #include "platform/InMemoryAudioBackend.h"
-#include "standins/cmxearsdk/CmXearSdkAbi.h"
+#include "standins/cmxearsdk/SimXearControl.h"
 
 #include <QByteArray>
 #include <QLibrary>

@@ -2,8 +2,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <functional>
-
 // Program-wide helpers over the system and the version-number rules.
 bool EnsureDirExists(const QString& path);
 QString GetFileMd5(const QString& filePath);
@@ -17,7 +15,6 @@ int CompareVersion(const QString& first, const QString& second);
 bool GetWindowsVersion(quint32& major, quint32& build);
 bool IsAppAlreadyRunning();
 bool SetAutoRun(bool enable, const QString& valueName, const QString& data);
-double GetCursorScreenDevicePixelRatio();
 bool IsRunAsAdmin();
 bool IsUacPromptRequired();
 
@@ -26,9 +23,3 @@ extern const char* const kAppMutexName;
 // Receives the activation messages of later starts while this process owns the instance.
 class QObject;
 QObject* AppInstanceGuard();
-
-// Runs the event loop with the main window, which deletes itself when closed and ends the loop;
-// a window still there when the loop ends otherwise is deleted once. Then `shutdown` runs (the
-// core's singletons, in order). Returns the loop's exit code.
-class QWidget;
-int RunMainWindow(QWidget* window, const std::function<void()>& shutdown);

@@ -1,8 +1,9 @@
-#include "widgets/SelectedDevView.h"
+#include "pages/lighting/SelectedDevView.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/DevImageView.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 

@@ -1,4 +1,4 @@
-#include "app/ServerEndpoints.h"
+#include "common/ServerEndpoints.h"
 
 #include <QHostAddress>
 #include <QUrl>

@@ -1,7 +1,8 @@
 #pragma once
 // The binary interface of the JL firmware-upgrade library "jl_firmware_upgrade_x64": the fourteen
-// entry points the program resolves by name, and the control interface the test stand-in adds.
-// Text is 8-bit, drive letters are single bytes, result 0 means success.
+// entry points the program resolves by name (the stand-in adds its control interface in
+// standins/jlsdk/SimJlControl.h). Text is 8-bit, drive letters are single bytes, result 0 means
+// success.
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -37,17 +38,3 @@ using JlAddPcModeName = int(JL_CALL*)(const char16_t* name);                    
 using JlQueryDeviceDesc = int(JL_CALL*)(char letter, char* description, int capacity); // JL_queryDeviceDesc
 using JlQueryDeviceDescByPath = int(JL_CALL*)(const char16_t* path, char* description, int capacity); // JL_queryDeviceDescByPath
 using JlGetChipDeviceName = int(JL_CALL*)(char* name, int capacity);                 // JL_getChipDeviceName
-
-// Control interface of the stand-in (tests only). Drives exist only inside the stand-in: no
-// real drive is ever looked at or written.
-using JlSimReset = void (*)();                                                     // jlsim_reset
-using JlSimAddDrive = void (*)(char letter, const char* description, const char* pid, const char* vid); // jlsim_add_drive
-using JlSimSetChipName = void (*)(const char* name);                              // jlsim_set_chip_name
-// Results of JL_upgradeDevice, one per call in order; after the list, 0.
-using JlSimSetResults = void (*)(const int* codes, int count);                   // jlsim_set_results
-// Where a successful write puts the image's bytes.
-using JlSimSetFlashFile = void (*)(const char* path);                             // jlsim_set_flash_file
-using JlSimSetProgressDelayMs = void (*)(int milliseconds);                       // jlsim_set_progress_delay_ms
-// How often JL_queryDeviceDesc was asked about the letter; how often JL_upgradeDevice ran.
-using JlSimQueryCount = int (*)(char letter);                                     // jlsim_query_count
-using JlSimUpgradeCount = int (*)();                                              // jlsim_upgrade_count

@@ -1,4 +1,4 @@
-#include "pages/eq/EqConfig.h"
+#include "device/EqConfig.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

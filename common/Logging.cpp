@@ -1,9 +1,9 @@
-#include "app/Logging.h"
+#include "common/Logging.h"
 
-#include "app/Log.h"
-#include "app/LogSetup.h"
-#include "app/ProcessPaths.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/LogSetup.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 
 namespace {
 const char kLogger[] = "default";

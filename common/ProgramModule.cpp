@@ -1,6 +1,6 @@
-#include "app/ProgramModule.h"
+#include "common/ProgramModule.h"
 
-#include "app/Log.h"
+#include "common/Log.h"
 
 #include <dlfcn.h>
 

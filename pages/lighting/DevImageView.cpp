@@ -1,10 +1,21 @@
-#include "lighting/DevImageView.h"
+#include "pages/lighting/DevImageView.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
 #include <algorithm>
+
+namespace {
+// The LED endpoints make their pictures through the factory; set when the user interface loads.
+[[maybe_unused]] const bool g_factorySet = [] {
+    SetLedPreviewFactory([](QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                            const QList<QRectF>& rects, int deviceIndex) -> LedPreview* {
+        return new DevImageView(parent, imagePath, pixmaps, rects, deviceIndex);
+    });
+    return true;
+}();
+} // namespace
 
 DevLedView::DevLedView(QWidget* parent, QPixmap* image, const QRectF& cover)
     : QWidget(parent), pixmap(image), coverRect(cover)
@@ -82,6 +93,12 @@ bool DevImageView::IsOnScreen(const QWidget* widget)
             return false;
     }
     return !w->isMinimized();
+}
+
+QObject* DevImageView::OwnWindow() const
+{
+    QWidget* own = window();
+    return own != this ? own : nullptr;
 }
 
 void DevImageView::DetachLeds()

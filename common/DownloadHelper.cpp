@@ -1,8 +1,8 @@
-#include "app/DownloadHelper.h"
+#include "common/DownloadHelper.h"
 
-#include "app/Log.h"
-#include "app/ServerEndpoints.h"
-#include "app/SystemHelpers.h"
+#include "common/Log.h"
+#include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>

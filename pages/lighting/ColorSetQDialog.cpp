@@ -1,4 +1,4 @@
-#include "widgets/ColorSetQDialog.h"
+#include "pages/lighting/ColorSetQDialog.h"
 
 #include "device/DeviceMgr.h"
 #include "widgets/ColorBtnSet.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The binary interface of the chip configuration library "osConfLib": the entry points the
-// program resolves by name, their argument layout, and the control interface the test stand-in
-// adds. Text is UTF-16 (char16_t), records and integers little-endian, result 0 means success.
+// The binary interface of the chip configuration library "osConfLib": the entry points the program
+// resolves by name and their argument layout (the stand-in adds its control interface in
+// standins/cmconflib/SimConfLibControl.h). Text is UTF-16 (char16_t), records and integers
+// little-endian, result 0 means success.
 #include <cstdint>
 
 #if defined(_WIN32)
@@ -57,39 +58,3 @@ using PlayTestSoundFn = std::int32_t(CONFLIB_CALL*)(const char16_t* wavPath, std
                                                     ConfLibDevice device);              // "PlayTestSound"
 using StopTestSoundFn = void(CONFLIB_CALL*)();                                         // "StopTestSound"
 using CloseTestSoundFn = void(CONFLIB_CALL*)();                                        // "CloseTestSound"
-
-// ---- Control interface of the stand-in (tests only; the real library has none of it).
-// The stand-in keeps devices and property values in memory. A property value is keyed by the
-// device number, the property name and the parameter block the library expects with that name
-// (4-byte channel selector for the volume scalars, 8-byte format query for "IsSupportFormat",
-// none otherwise). Written values are stored as text (floats for the volume scalars, 16-bit for
-// "DevBitDepthControl", 32-bit integers otherwise) and their raw bytes are kept.
-using SimConfLibResetFn = void (*)();
-// Adds an endpoint to a flow's list; deviceId answers the "GetDeviceID" property.
-using SimConfLibAddDeviceFn = void (*)(std::int32_t flow, ConfLibDevice device, const char16_t* deviceId);
-using SimConfLibSetPropertyFn = void (*)(std::uint32_t number, const char16_t* name, const void* param,
-                                         std::int32_t paramLen, const char16_t* value);
-// Copies the stored text (NUL-terminated, at most `units` units); false when none is stored.
-using SimConfLibGetPropertyFn = bool (*)(std::uint32_t number, const char16_t* name, const void* param,
-                                         std::int32_t paramLen, char16_t* out, std::int32_t units);
-using SimConfLibRemovePropertyFn = void (*)(std::uint32_t number, const char16_t* name, const void* param,
-                                            std::int32_t paramLen);
-// The raw bytes of the last write of that property; their count, -1 when never written.
-using SimConfLibLastWriteFn = std::int32_t (*)(std::uint32_t number, const char16_t* name, const void* param,
-                                               std::int32_t paramLen, void* out, std::int32_t cap);
-// The entry point (and for "PropertyControl" the property name, empty: any) answers `status`
-// from now on; status 0 removes the forcing.
-using SimConfLibForceStatusFn = void (*)(const char16_t* entry, const char16_t* property, std::int32_t status);
-// Fires a chip event on the library's event thread.
-using SimConfLibFireEventFn = void (*)(std::int32_t type, std::int32_t id, std::int32_t componentType,
-                                       std::int32_t eventId);
-// Returns once every event fired so far was delivered.
-using SimConfLibWaitEventsFn = void (*)();
-// Every property call sleeps this long first.
-using SimConfLibSetDelayFn = void (*)(std::int32_t milliseconds);
-// The calls so far, one line each ("GetDeviceCount 0", "PropertyControl 7 read MuteControl", ...),
-// joined with '\n'; copies at most `units` units and returns the full length.
-using SimConfLibCallLogFn = std::int32_t (*)(char16_t* out, std::int32_t units);
-using SimConfLibClearCallLogFn = void (*)();
-// Whether an event callback is registered now.
-using SimConfLibHasCallbackFn = bool (*)();

@@ -1,5 +1,6 @@
 #pragma once
 // The device picture with its LEDs laid over it in the colours the LED endpoint paints.
+#include "lighting/LedPreview.h"
 #include "widgets/ImageView.h"
 
 #include <QList>
@@ -29,20 +30,24 @@ private:
     qint64 paintedKey = -2;    // the image's cache key at the last paint (-1 none)
 };
 
-class DevImageView : public ImageView {
+class DevImageView : public ImageView, public LedPreview {
     Q_OBJECT
 public:
     DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                  const QList<QRectF>& rects, int deviceIndex);
 
+    DevImageView* View() override { return this; }
+    QObject* Object() override { return this; }
+    bool IsShownOnScreen() const override { return IsOnScreen(this); }
+    QObject* OwnWindow() const override;
     // Repaints the LEDs whose images changed since they were painted.
-    void UpdateLeds();
+    void UpdateLeds() override;
     const QList<DevLedView*>& LedViews() const { return ledViews; }
     // Shown, in a window that is not minimised, and not scrolled or clipped out of sight.
     static bool IsOnScreen(const QWidget* widget);
     int DeviceIndex() const { return m_deviceIndex; }
     // The endpoint goes first (shutdown): its images are no longer shown.
-    void DetachLeds();
+    void DetachLeds() override;
 
     // Where a cover lies on the fitted picture rectangle.
     static QRect PlaceCover(const QRect& fit, const QRectF& cover);

@@ -1,4 +1,4 @@
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 
 #include "platform/AutoStart.h"
 #include "platform/ResourcePackage.h"
@@ -7,15 +7,10 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QCursor>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStringList>
-#include <QPointer>
-#include <QWidget>
 
 const char* const kAppMutexName = "ArveloConnectAppMutex";
 
@@ -129,14 +124,6 @@ bool SetAutoRun(bool enable, const QString& valueName, const QString& data)
     return enable ? platform::WriteAutoStartEntry(valueName, data) : platform::RemoveAutoStartEntry(valueName);
 }
 
-double GetCursorScreenDevicePixelRatio()
-{
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1.0;
-}
-
 bool IsRunAsAdmin() { return platform::IsProcessElevated(); }
 
 bool IsUacPromptRequired()
@@ -148,16 +135,4 @@ bool IsUacPromptRequired()
     // Without full rights every elevation can show polkit's password dialog, unless polkit
     // itself says this process is authorised without one.
     return !platform::ElevationAuthorizedWithoutPrompt();
-}
-
-int RunMainWindow(QWidget* window, const std::function<void()>& shutdown)
-{
-    const QPointer<QWidget> alive(window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(window, &QObject::destroyed, QCoreApplication::instance(), &QCoreApplication::quit);
-    const int rc = QCoreApplication::exec();
-    delete alive.data();
-    if (shutdown)
-        shutdown();
-    return rc;
 }

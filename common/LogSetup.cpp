@@ -1,4 +1,4 @@
-#include "app/LogSetup.h"
+#include "common/LogSetup.h"
 
 #include <easylogging++.h>
 

@@ -1,4 +1,4 @@
-#include "widgets/LatestVersionBox.h"
+#include "app/LatestVersionBox.h"
 
 #include "app/Updater.h"
 #include "widgets/IconButton.h"

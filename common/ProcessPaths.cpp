@@ -1,6 +1,6 @@
-#include "app/ProcessPaths.h"
+#include "common/ProcessPaths.h"
 
-#include "app/SystemHelpers.h"
+#include "common/SystemHelpers.h"
 #include "platform/DataRoot.h"
 
 #include <QDateTime>
@@ -15,7 +15,7 @@ QString g_dataRootDir;
 QString g_deviceResourceDir;
 QSettings* g_settings = nullptr;
 QString g_logDir;
-ARVELOConnect* g_mainWindow = nullptr;
+QWidget* g_mainWindow = nullptr;
 bool g_debugMode = false;
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 class QSettings;
-class ARVELOConnect;
+class QWidget;
 
 // Process-wide folders and settings, fixed once by main before any window exists.
 extern const QString g_appName;
@@ -12,7 +12,8 @@ extern QString g_dataRootDir;
 extern QString g_deviceResourceDir;
 extern QSettings* g_settings;
 extern QString g_logDir;
-extern ARVELOConnect* g_mainWindow;
+// The shell's main window while it exists (its boxes centre on it and darken it).
+extern QWidget* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();

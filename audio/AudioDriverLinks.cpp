@@ -1,0 +1,34 @@
+#include "audio/AudioDriverLinks.h"
+
+#include "DeviceConnecter/DeviceConnecter.h"
+#include "audio/AudioDriver.h"
+#include "device/DeviceMgr.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+void LinkAudioDriver(DeviceMgr* owner, DeviceConnecter* connecter, int deviceIndex)
+{
+    if (connecter->DriverFollowsSurround()) {
+        QObject::connect(connecter, &DeviceConnecter::Enable_7_1_Thread, connecter,
+                         [deviceIndex](int reportedIndex, bool enable) {
+                             if (AudioDriver* driver = CreateAudioDriver(deviceIndex))
+                                 driver->SetSurroundOpen(reportedIndex, enable);
+                         },
+                         Qt::QueuedConnection);
+    }
+    const QPointer<DeviceMgr> registry(owner);
+    QObject::connect(connecter, &DeviceConnecter::sceneModeChanged, connecter, [registry, deviceIndex](int sceneMode) {
+        if (sceneMode < 0 || !registry)
+            return;
+        // A model with its own equaliser keeps it whatever scene the headset is in.
+        if (registry->GetCapability(deviceIndex, QStringLiteral("Local_eq")))
+            return;
+        const auto rec = registry->GetDevice(deviceIndex);
+        if (!rec || !rec->sync_scene_mode)
+            return;
+        if (AudioDriver* driver = CreateAudioDriver(deviceIndex))
+            driver->SetBoolParam(deviceIndex, QStringLiteral("Multi_eq_enabled"), sceneMode == 0);
+    });
+}

@@ -1,0 +1,26 @@
+# The program's code in floors, each a shared library of the program folder that uses only the
+# floors below it: platform -> arvelo_common -> arvelo_devices -> arvelo_widgets -> arvelo_ui.
+# (The widget kit needs nothing of the device floor.) A floor's folders are reachable for
+# includes only through its own include root, which it hands on to those who link it: a file
+# that includes a header of a floor above its own, or of one it does not link, fails to compile.
+
+# The device layer: registry, connecters, audio drivers with their vendor bindings, lighting
+# and profiles. No Qt Widgets: it reaches the user through the notifier the program sets.
+arvelo_floor(arvelo_devices FOLDERS device DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles)
+target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Sql Qt6::Xml
+                      PkgConfig::HIDAPI PkgConfig::UDEV)
+
+# The widget kit: boxes, buttons and views without knowledge of devices or the program's shell.
+arvelo_floor(arvelo_widgets FOLDERS widgets)
+target_sources(arvelo_widgets PRIVATE ${CMAKE_SOURCE_DIR}/platform/ScreenGrabber.cpp ${CMAKE_SOURCE_DIR}/platform/ScreenGrabber.h)
+target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Widgets)
+
+# The user interface: the pages, the firmware upgrades and the program's shell.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto) # installer signatures
+arvelo_floor(arvelo_ui FOLDERS app pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade)
+target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
+                      Qt6::Xml Qt6::Svg OpenSSL::Crypto)
+# The receiver upgrade calls the receiver firmware-update library through its C interface.
+target_link_libraries(arvelo_ui PUBLIC radiolink)
+# The user-manual viewer shows PDF files.
+target_link_libraries(arvelo_ui PUBLIC Qt6::Pdf Qt6::PdfWidgets)
