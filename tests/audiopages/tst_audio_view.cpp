@@ -8,7 +8,7 @@
 #include "audio/SysAudioHelper.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
-#include "pages/audio/PropertyLedCommon.h"
+#include "pages/lighting/PropertyLedCommon.h"
 #include "pages/audio/PropertyMicVolume.h"
 #include "profiles/ConfigMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"

@@ -4,7 +4,7 @@
 #include "LightingFixture.h"
 
 #include "../headset/HeadsetFixture.h"
-#include "../lightsync/LightTestSupport.h"
+#include "../pages/lighting/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "pages/lighting/DevImageView.h"

@@ -2,8 +2,8 @@
 // the headset-side page on a Game preset with an unsaved edit, the THX page on a user equaliser.
 #include "ParametricFixture.h"
 
-#include "pages/audio/PropertyEQVolumeObelyx.h"
-#include "pages/audio/PropertyThxEQ.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "support/ScreenSetup.h"

@@ -3,8 +3,8 @@
 #include "../headset/HeadsetFixture.h"
 
 #include "common/ProcessPaths.h"
-#include "pages/audio/PropertyEQVolumeObelyx.h"
-#include "pages/audio/PropertyThxEQ.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "widgets/ACToolTip.h"

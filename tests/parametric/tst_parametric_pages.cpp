@@ -3,9 +3,9 @@
 // toolbar, the profile section, export and import.
 #include "ParametricFixture.h"
 
-#include "pages/audio/PropertyEQ.h"
-#include "pages/audio/PropertyEQVolumeObelyx.h"
-#include "pages/audio/PropertyThxEQ.h"
+#include "pages/eq/PropertyEQ.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/BandItem.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"

@@ -3,11 +3,11 @@
 // written back to it.
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../thx/ThxFixture.h"
+#include "../THXSDK/ThxFixture.h"
 
 #include "common/ProcessPaths.h"
 #include "audio/AudioDriver_ThxMgr.h"
-#include "pages/audio/PropertyThxEQ.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "widgets/TipCheckLabel.h"

@@ -2,7 +2,7 @@
 // headset and the stand-in service, for a person to look at.
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../thx/ThxFixture.h"
+#include "../THXSDK/ThxFixture.h"
 
 #include "audio/AudioDriver_ThxMgr.h"
 #include "pages/audio/PropertySpatial.h"

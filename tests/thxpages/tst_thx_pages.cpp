@@ -2,7 +2,7 @@
 // stand-in service, in-memory system audio endpoints and simulated headsets.
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../thx/ThxFixture.h"
+#include "../THXSDK/ThxFixture.h"
 
 #include "audio/AudioDriver_ThxMgr.h"
 #include "audio/AudioOutputSwitcher.h"

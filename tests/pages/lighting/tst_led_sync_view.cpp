@@ -1,7 +1,7 @@
 // The lighting synchronisation view over three simulated headsets with different palettes.
 #include "SyncFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../../headset/HeadsetFixture.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "simheadset/SimHeadset.h"
 #include "lighting/LedEndpoint.h"

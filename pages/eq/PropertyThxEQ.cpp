@@ -1,4 +1,4 @@
-#include "pages/audio/PropertyThxEQ.h"
+#include "pages/eq/PropertyThxEQ.h"
 
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"

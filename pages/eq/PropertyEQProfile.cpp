@@ -1,5 +1,5 @@
 // The graphic page's share of stored profiles.
-#include "pages/audio/PropertyEQ.h"
+#include "pages/eq/PropertyEQ.h"
 
 #include "common/ProcessPaths.h"
 #include "pages/eq/EqProfileSection.h"

@@ -1,4 +1,4 @@
-#include "pages/audio/PropertyEQ.h"
+#include "pages/eq/PropertyEQ.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"

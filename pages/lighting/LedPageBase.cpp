@@ -1,4 +1,4 @@
-#include "pages/audio/LedPageBase.h"
+#include "pages/lighting/LedPageBase.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/DiagnosisDlg.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/audio/LedPageBase.h"
+#include "pages/lighting/LedPageBase.h"
 
 // The "Light" tab of a headset or speaker: the main lighting through the device's LED endpoint.
 class PropertyLedCommon : public LedPageBase {

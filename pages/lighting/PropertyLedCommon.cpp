@@ -1,4 +1,4 @@
-#include "pages/audio/PropertyLedCommon.h"
+#include "pages/lighting/PropertyLedCommon.h"
 
 #include "lighting/LedEndpoint.h"
 #include "widgets/TipCheckLabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A graphic equaliser page built as the settings view builds it, on a hub of the test's choice,
 // and the maker presets its device reads.
-#include "pages/audio/PropertyEQ.h"
+#include "pages/eq/PropertyEQ.h"
 
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"

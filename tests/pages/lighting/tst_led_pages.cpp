@@ -1,13 +1,13 @@
 // The lighting page and the dock lighting page on a simulated wireless headset with its dock.
 #include "PageFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/audio/PropertyDockLedCommon.h"
-#include "pages/audio/PropertyLedCommon.h"
+#include "pages/lighting/PropertyDockLedCommon.h"
+#include "pages/lighting/PropertyLedCommon.h"
 #include "widgets/ColorBtn.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/audio/LedPageBase.h"
+#include "pages/lighting/LedPageBase.h"
 
 // The "Dock Light" tab: the dock's light on the endpoint's dock configuration; never battery-guarded.
 class PropertyDockLedCommon : public LedPageBase {

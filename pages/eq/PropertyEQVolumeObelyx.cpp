@@ -1,4 +1,4 @@
-#include "pages/audio/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"

@@ -1,4 +1,4 @@
-#include "pages/audio/PropertyDockLedCommon.h"
+#include "pages/lighting/PropertyDockLedCommon.h"
 
 #include "lighting/LedEndpoint.h"
 #include "widgets/TipCheckLabel.h"

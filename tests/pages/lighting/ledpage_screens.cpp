@@ -3,11 +3,11 @@
 // (light_page_effects.png, dock_light_page_effects.png); then all of them in Chinese (_zh).
 #include "PageFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../../headset/HeadsetFixture.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/audio/PropertyDockLedCommon.h"
-#include "pages/audio/PropertyLedCommon.h"
+#include "pages/lighting/PropertyDockLedCommon.h"
+#include "pages/lighting/PropertyLedCommon.h"
 #include "support/ScreenSetup.h"
 #include "widgets/ModalAnswerHook.h"
 
