@@ -14,6 +14,7 @@
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
+#include "standins/cmconflib/SimConfLibControl.h"
 #include "thxservice/ThxServiceControl.h"
 #include "Auth.h"
 #include "SimReceiver.h"
