@@ -248,6 +248,7 @@ QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& con
     if (!wrongType.isEmpty())
         return QStringLiteral("Invalid %1 in file: %2").arg(wrongType, fileName);
 
+    rec->traits = ModelTraitsFor(rec->id);
     rec->displayName = o.value(QStringLiteral("displayName")).toString();
     rec->thumbnail = PicturePath(rec->id, o.value(QStringLiteral("thumbnail")));
     if (o.contains(QStringLiteral("real_picture")))

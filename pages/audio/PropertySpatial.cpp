@@ -108,7 +108,7 @@ void PropertySpatial::ShowSpatial(bool on)
     if (stereoButton->isChecked() != !on)
         stereoButton->setChecked(!on);
     upmixRow->setVisible(on);
-    const bool described = DeviceMgr::Instance()->GetDeviceId(deviceIndex) == QLatin1String("brenlowthx");
+    const bool described = DeviceMgr::Instance()->GetDevice(deviceIndex)->traits.spatialDescription;
     descriptionLabel->setVisible(described && on);
     effectPath = on ? kEffectOpen : kEffectClosed;
     if (effectPicture)

@@ -15,13 +15,6 @@
 using namespace pagecontrols;
 
 namespace {
-// The models whose headset keeps a mute of its own beside the system's.
-bool HasHeadsetMute(const QString& model)
-{
-    return model == QLatin1String("ravosk") || model == QLatin1String("ravosk_oversea")
-           || model == QLatin1String("ravoskdock") || model == QLatin1String("nolvaridock");
-}
-
 VolumeSlider* OutputSlider()
 {
     auto* s = new VolumeSlider(nullptr, 0, QColor(0x11, 0x11, 0x11));
@@ -126,7 +119,7 @@ void PropertyVolumeTHX::OnMainMuteChanged()
 {
     ReportChange(1);
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    if (record && record->connecter && HasHeadsetMute(record->id))
+    if (record && record->connecter && record->traits.stateByParamQuery)
         record->connecter->SetDeviceMute(Box(mainRow)->isChecked());
 }
 
