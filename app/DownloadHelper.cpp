@@ -54,7 +54,7 @@ bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const Q
     return false;
 }
 
-bool DownloadHelper::DownloadFile(QString urlText, QString fileName, QString folder)
+bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileName, const QString& folder)
 {
     if (downloading) {
         emit errorOccurred(NetworkError, tr("A download task is already in progress"));

@@ -333,7 +333,7 @@ const CMediaEndpointInfo& AudioDriver_CMedia::EndpointInfo(int chipEndpoint) con
     return chipEndpoint == kCapture ? capture : chipEndpoint == kChatRender ? chatRender : mainRender;
 }
 
-bool AudioDriver_CMedia::ReadProperty(int chipEndpoint, QString name, const void* inData, int inLen)
+bool AudioDriver_CMedia::ReadProperty(int chipEndpoint, const QString& name, const void* inData, int inLen)
 {
     if (!EndpointValid(chipEndpoint))
         return false;
@@ -376,7 +376,7 @@ unsigned short AudioDriver_CMedia::ReadResultUShort() const
 
 float AudioDriver_CMedia::ReadResultFloat() const { return conflibtext::ToFloat(ReadResultString()); }
 
-bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, QString name, const void* value, int valueLen,
+bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, const QString& name, const void* value, int valueLen,
                                        const void* extraData, int extraLen)
 {
     if (!EndpointValid(chipEndpoint))
@@ -421,7 +421,7 @@ bool AudioDriver_CMedia::StopTestSound()
     return true;
 }
 
-bool AudioDriver_CMedia::PlayTestSound(QString wavPath, unsigned int channelMask)
+bool AudioDriver_CMedia::PlayTestSound(const QString& wavPath, unsigned int channelMask)
 {
     // Without a found playback endpoint the record is stale or empty: the library would play
     // on whatever it names.

@@ -53,14 +53,14 @@ public:
     SysAudioHelper* GetSysAudioHelper(int deviceIndex) override;
     bool SetSurroundOpen(int deviceIndex, bool open) override;
 
-    bool ReadProperty(int chipEndpoint, QString name, const void* inData = nullptr, int inLen = 0);
+    bool ReadProperty(int chipEndpoint, const QString& name, const void* inData = nullptr, int inLen = 0);
     // Parsers of the value text the last successful ReadProperty left in the value buffer.
     int ReadResultInt() const;
     unsigned short ReadResultUShort() const;
     float ReadResultFloat() const;
     QString ReadResultString() const;
 
-    bool WriteProperty(int chipEndpoint, QString name, const void* value, int valueLen, const void* extraData,
+    bool WriteProperty(int chipEndpoint, const QString& name, const void* value, int valueLen, const void* extraData,
                        int extraLen);
     bool WritePropertyFloat(int chipEndpoint, QString name, float value, const void* extraData = nullptr,
                             int extraLen = 0);
@@ -69,7 +69,7 @@ public:
     bool WritePropertyShort(int chipEndpoint, QString name, int value, const void* extraData = nullptr,
                             int extraLen = 0);
 
-    bool PlayTestSound(QString wavPath, unsigned int channelMask);
+    bool PlayTestSound(const QString& wavPath, unsigned int channelMask);
     bool StopTestSound();
 
     // What the last connection found.

@@ -260,7 +260,7 @@ QVariant AudioDriver_CmXear::GetProperty(const XearGuid& endpoint, const char16_
         return {};
     }
     xeardata::Refusal why = xeardata::Refusal::None;
-    const QVariant value = xeardata::Decode(type, size, data, &why);
+    QVariant value = xeardata::Decode(type, size, data, &why);
     if (why != xeardata::Refusal::None && why != xeardata::Refusal::Empty && why != xeardata::Refusal::UnknownType)
         LOG(WARNING) << "XearSDK::CmGetProperty refused " << NameText(name) << ": " << xeardata::RefusalText(why)
                      << ", type " << type << ", size " << size;
@@ -342,7 +342,7 @@ bool AudioDriver_CmXear::StopTestSound()
     return false;
 }
 
-bool AudioDriver_CmXear::PlayTestSound(QString wavPath, std::uint32_t channel)
+bool AudioDriver_CmXear::PlayTestSound(const QString& wavPath, std::uint32_t channel)
 {
     // Without a bound playback endpoint the library would be handed a null one.
     if (XearSDK::CmPlayAudio && IsNullGuid(endpointGuids[kMainRender])) {

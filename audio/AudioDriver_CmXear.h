@@ -42,7 +42,7 @@ public:
     // type is not written.
     bool SetProperty(int endpointIndex, const char16_t* name, const QVariant& value);
 
-    bool PlayTestSound(QString wavPath, std::uint32_t channel);
+    bool PlayTestSound(const QString& wavPath, std::uint32_t channel);
     bool StopTestSound();
 
     // The endpoint found for an index by the last connection; the null GUID when none.

@@ -116,7 +116,7 @@ public:
     QString GetDeviceId(int deviceIndex) const;
     QString GetThumbnailPath(int deviceIndex) const;
     bool IsLightSupported(int deviceIndex) const;
-    bool GetCapability(int deviceIndex, QString key) const;
+    bool GetCapability(int deviceIndex, const QString& key) const;
 
     static int GetCategoryFromName(const QString& text);
     static QString GetCategoryName(int category);

@@ -170,11 +170,11 @@ void AudioPropertiesView::BuildFrame(bool trueWireless)
     header->addStretch();
 
     configView = new ConfigView(
-        this, deviceIndex, [this](QJsonObject& profile, QString file) { return SaveProfile(profile, file); },
-        [this](QJsonObject profile, QString file, bool isDefault, bool duplicated) {
+        this, deviceIndex, [this](QJsonObject& profile, const QString& file) { return SaveProfile(profile, file); },
+        [this](const QJsonObject& profile, const QString& file, bool isDefault, bool duplicated) {
             ApplyProfile(profile, file, isDefault, duplicated);
         },
-        [this](QString file) { return DeleteProfile(file); });
+        [this](const QString& file) { return DeleteProfile(file); });
 
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);

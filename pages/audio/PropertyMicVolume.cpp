@@ -175,7 +175,7 @@ void PropertyMicVolume::BindUI2DataCenter()
     auto volume = [](LabeledSlider* s) {
         return [s](const QVariant& v) { SetSlider(s, pageframe::VolumeShown(v.toInt())); };
     };
-    auto show = [](QList<QWidget*> widgets) {
+    auto show = [](const QList<QWidget*>& widgets) {
         return [widgets](const QVariant& v) {
             for (QWidget* w : widgets)
                 w->setVisible(v.toBool());

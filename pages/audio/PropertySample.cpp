@@ -145,7 +145,7 @@ QVariant PropertySample::CheckedBits() const
 void PropertySample::BindUI2DataCenter()
 {
     const int shift = isRender ? 0 : kCaptureShift;
-    auto shown = [](QList<QWidget*> widgets) {
+    auto shown = [](const QList<QWidget*>& widgets) {
         return [widgets](const QVariant& v) {
             for (QWidget* w : widgets) {
                 if (w)

@@ -383,7 +383,7 @@ void PropertyVolume::BindUI2DataCenter()
                 checkGetter(chatNoiseRow));
 
     // One sound effect: availability, switch and its settings.
-    auto bindEffect = [&](int enableId, TipCheckLabel* row, QWidget* group, QList<QWidget*> settings) {
+    auto bindEffect = [&](int enableId, TipCheckLabel* row, QWidget* group, const QList<QWidget*>& settings) {
         BindParam(enableId, [this, row, group, settings](const QVariant& v) {
             Enable(Box(row), v.toBool());
             for (QWidget* w : settings)

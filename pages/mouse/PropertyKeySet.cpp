@@ -701,7 +701,7 @@ bool PropertyKeySet::eventFilter(QObject* watched, QEvent* event)
     return Property::eventFilter(watched, event);
 }
 
-void PropertyKeySet::OnSetMacroName(QString name)
+void PropertyKeySet::OnSetMacroName(const QString& name)
 {
     if (!macroMgr || !macroListLayout)
         return;

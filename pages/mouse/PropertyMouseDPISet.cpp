@@ -97,7 +97,7 @@ QWidget* PropertyMouseDPISet::InitUI()
         row->addWidget(rateUnits.value(k));
         row->addStretch();
         if (k + 4 < 7) {
-            row->addWidget(rateButtons[static_cast<size_t>(k + 4)]);
+            row->addWidget(rateButtons[static_cast<size_t>(k) + 4]);
             row->addWidget(rateUnits.value(k + 4));
         }
         layout->addLayout(row);
