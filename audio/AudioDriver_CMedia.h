@@ -37,7 +37,6 @@ public:
     // The chip endpoints of the property calls.
     enum ChipEndpoint { kMainRender = 0, kCapture = 1, kChatRender = 2 };
     static constexpr int kBufferBytes = 1024;
-    static constexpr int kHubSlots = 176;
 
     static AudioDriver_CMedia* Instance();
     // Destroys the process-wide driver if it exists (the program's end, tests); the next

@@ -18,7 +18,6 @@ class AudioDriver_CmXear : public AudioDriver {
 public:
     // The endpoint index of the property calls; the same numbering as SysAudioHelper::AudioType.
     enum EndpointIndex { kMainRender = 0, kChatRender = 1, kCapture = 2 };
-    static constexpr int kHubSlots = 176;
 
     static AudioDriver_CmXear* Instance();
     // Destroys the process-wide driver if it exists (the program's end, tests); the next
