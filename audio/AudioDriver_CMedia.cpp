@@ -1,6 +1,5 @@
 #include "audio/AudioDriver_CMedia.h"
 
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "app/Log.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
@@ -87,13 +86,12 @@ void AudioDriver_CMedia::DestroyInstance()
     delete driver;
 }
 
-AudioDriver_CMedia::AudioDriver_CMedia() : AudioDriver(nullptr)
+AudioDriver_CMedia::AudioDriver_CMedia() : AudioDriver_SingleDevice(nullptr)
 {
     valueBuffer = new char[kBufferBytes]();
     writeBuffer = new char[kBufferBytes]();
     readParamBuffer = new char[kBufferBytes]();
     writeParamBuffer = new char[kBufferBytes]();
-    sysAudioHelper = new SysAudioHelper(this);
     connect(this, &AudioDriver_CMedia::driverCallback, this, &AudioDriver_CMedia::NotifyRoutine,
             Qt::QueuedConnection);
     LoadConfLib();
@@ -144,21 +142,11 @@ void AudioDriver_CMedia::UnInitConfLib()
 
 bool AudioDriver_CMedia::ConnectDevice(int deviceIndex, bool force)
 {
-    DisconnectDevice(currentDeviceIndex);
-    currentDeviceIndex = deviceIndex;
-
-    const std::shared_ptr<DeviceMgr::DeviceIdInfo> rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    const ushort vid = rec->connecter ? rec->connecter->GetCurrentVid() : 0;
-    const ushort pid = rec->connecter ? rec->connecter->GetCurrentPid() : 0;
-
-    if (!sysAudioHelper->Initialize(vid, pid, rec->displayName) && !force) {
-        // Nothing is bound: the driver must not answer as connected to this device.
-        currentDeviceIndex = -1;
+    unsigned short vid = 0;
+    unsigned short pid = 0;
+    if (!BindSystemAudio(deviceIndex, force, vid, pid))
         return false;
-    }
-    const QString pattern =
-        QStringLiteral("vid_%1&pid_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
-    FindChipEndpoints(deviceIndex, pattern);
+    FindChipEndpoints(deviceIndex, SysAudioHelper::DeviceKey(vid, pid));
 
     if (renderFound)
         mainRender.UpdateAPOAvailable();
@@ -166,13 +154,13 @@ bool AudioDriver_CMedia::ConnectDevice(int deviceIndex, bool force)
         capture.UpdateAPOAvailable();
     if (chatFound)
         chatRender.UpdateAPOAvailable();
-    connected = renderFound || captureFound ? 1 : 0;
+    connected = renderFound || captureFound;
     emit deviceConnectChanged();
-    if (connected != 1) {
+    if (!connected) {
         LOG(WARNING) << "Cannot connect to cmedia driver: " << currentDeviceIndex;
         DisconnectDevice(currentDeviceIndex);
     }
-    return connected == 1;
+    return connected;
 }
 
 bool AudioDriver_CMedia::DeviceMatches(std::int32_t flow, std::uint32_t index, const QString& pattern,
@@ -256,7 +244,7 @@ void AudioDriver_CMedia::DisconnectDevice(int deviceIndex)
 {
     if (deviceIndex != currentDeviceIndex)
         return;
-    connected = 0;
+    connected = false;
     renderFound = false;
     chatFound = false;
     captureFound = false;
@@ -266,50 +254,6 @@ void AudioDriver_CMedia::DisconnectDevice(int deviceIndex)
         paramSynCenter->ClearValues();
     currentDeviceIndex = -1;
     emit deviceConnectChanged();
-}
-
-bool AudioDriver_CMedia::ApplyParams(const QJsonObject& params, int deviceIndex)
-{
-    const int bound = currentDeviceIndex;
-    bool connectedHere = false;
-    if (connected != 1 || deviceIndex != currentDeviceIndex) {
-        DisconnectDevice(currentDeviceIndex);
-        ConnectDevice(deviceIndex, true);
-        connectedHere = true;
-    }
-    const bool ok = connected == 1;
-    if (ok)
-        paramSynCenter->LoadConfig(params);
-    if (connectedHere && ok)
-        DisconnectDevice(deviceIndex);
-
-    // The device bound before the call may have an open settings view on the hub: bind it again
-    // and show its own values there, which the profile load above replaced.
-    if (connectedHere && bound != -1 && bound != deviceIndex && ConnectDevice(bound, true)) {
-        for (int id = 0; id < paramSynCenter->Count(); ++id) {
-            if (paramSynCenter->Param(id))
-                paramSynCenter->NotifyDeviceChanged(id);
-        }
-    }
-    return ok;
-}
-
-bool AudioDriver_CMedia::SetSurroundOpen(int deviceIndex, bool open)
-{
-    if (currentDeviceIndex != -1 && currentDeviceIndex != deviceIndex)
-        return false;
-    return ApplyParams(QJsonObject{{QStringLiteral("Surround_open"), open}}, deviceIndex);
-}
-
-ParamSynCenter* AudioDriver_CMedia::GetParamSynCenter(int deviceIndex)
-{
-    return deviceIndex == currentDeviceIndex ? paramSynCenter : nullptr;
-}
-
-SysAudioHelper* AudioDriver_CMedia::GetSysAudioHelper(int deviceIndex)
-{
-    (void)deviceIndex;
-    return sysAudioHelper;
 }
 
 // ---- Chip properties
@@ -443,7 +387,7 @@ void AudioDriver_CMedia::NotifyRoutine(int type, int id, int componentType, unsi
     if (eventId != 0 && (eventId & 0x80) == 0)
         return;
     // Unbound, every getter answers its default: pushing those would show made-up values.
-    if (connected != 1 || !paramSynCenter)
+    if (!connected || !paramSynCenter)
         return;
     if (componentType == 0) {
         for (int param : {1, 2, 4, 5, 6, 7, 8, 9, 112, 111})

@@ -2,10 +2,9 @@
 // The audio driver of headsets with the Xear chip: binds one device at a time, picks its main
 // playback, chat playback and microphone endpoints among those the Xear library reports, and
 // reads and writes library properties for the parameters of its hub.
-#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_SingleDevice.h"
 #include "standins/cmxearsdk/CmXearSdkAbi.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,7 +12,7 @@
 
 #include <cstdint>
 
-class AudioDriver_CmXear : public AudioDriver {
+class AudioDriver_CmXear : public AudioDriver_SingleDevice {
     Q_OBJECT
 public:
     // The endpoint index of the property calls; the same numbering as SysAudioHelper::AudioType.
@@ -28,10 +27,6 @@ public:
 
     bool ConnectDevice(int deviceIndex, bool force) override;
     void DisconnectDevice(int deviceIndex) override;
-    bool ApplyParams(const QJsonObject& params, int deviceIndex) override;
-    ParamSynCenter* GetParamSynCenter(int deviceIndex) override;
-    SysAudioHelper* GetSysAudioHelper(int deviceIndex) override;
-    bool SetSurroundOpen(int deviceIndex, bool open) override;
 
     // Null when the library is not bound, the endpoint is not found, the read fails or the
     // block is empty, of an unknown type or refused.
@@ -56,9 +51,7 @@ private:
     void OnVolumeChanged(int type, bool bMute, float volume);
     void ClearEndpoints();
 
-    SysAudioHelper* sysAudioHelper = nullptr;
     bool sdkInitialized = false;
-    bool connected = false;
     XearGuid endpointGuids[3] = {};
     // Endpoint and property of the reads that failed in this connection: each warns once.
     QSet<QString> failedReads;
