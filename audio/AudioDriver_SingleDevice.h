@@ -11,7 +11,6 @@ class SysAudioHelper;
 class AudioDriver_SingleDevice : public AudioDriver {
     Q_OBJECT
 public:
-    static constexpr int kHubSlots = 176;
 
     ~AudioDriver_SingleDevice() override;
 
