@@ -11,7 +11,6 @@ class SysAudioHelper;
 class AudioDriver_SingleDevice : public AudioDriver {
     Q_OBJECT
 public:
-
     ~AudioDriver_SingleDevice() override;
 
     bool ApplyParams(const QJsonObject& params, int deviceIndex) override;
