@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
 
 ImageView::ImageView(QWidget* parent, const QString& imagePath) : QWidget(parent)
@@ -58,10 +59,23 @@ void ImageView::paintEvent(QPaintEvent*)
     if (target.isEmpty())
         return;
     if (paintPixmap.size() != target || !qFuzzyCompare(paintPixmap.devicePixelRatio(), ratio)) {
-        paintPixmap = sourcePixmap.size() == target
-                          ? sourcePixmap
-                          : sourcePixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        paintPixmap.setDevicePixelRatio(ratio);
+        if (sourcePixmap.size() == target) {
+            paintPixmap = sourcePixmap;
+            paintPixmap.setDevicePixelRatio(ratio);
+        } else {
+            // Every device card shows the same background at the same size: one scaled copy
+            // serves them all (the loaded source is already shared through the pixmap cache).
+            const QString key = QStringLiteral("ImageView:%1:%2x%3@%4")
+                                    .arg(sourcePixmap.cacheKey())
+                                    .arg(target.width())
+                                    .arg(target.height())
+                                    .arg(ratio);
+            if (!QPixmapCache::find(key, &paintPixmap)) {
+                paintPixmap = sourcePixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                paintPixmap.setDevicePixelRatio(ratio);
+                QPixmapCache::insert(key, paintPixmap);
+            }
+        }
     }
     QPainter painter(this);
     painter.drawPixmap(fitRect.topLeft(), paintPixmap);
