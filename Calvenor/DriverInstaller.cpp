@@ -31,7 +31,7 @@ QString InstallerPath(const DeviceDriverInfo& record)
         LOG(WARNING) << "Driver installer name refused: " << record.driver_installer;
         return {};
     }
-    const QString path = DeviceDriverFolder(record.id) + record.driver_installer;
+    QString path = DeviceDriverFolder(record.id) + record.driver_installer;
     if (!QFileInfo::exists(path))
         LOG(WARNING) << "File not exist: " << path;
     return path;

@@ -69,7 +69,7 @@ QString CopyRegularFile(const QString& from, const QString& to)
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                            mode);
     if (out < 0) {
-        const QString error = QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText();
+        QString error = QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText();
         ::close(in);
         return error;
     }

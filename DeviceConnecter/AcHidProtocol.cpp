@@ -148,9 +148,8 @@ void ParseExtendedParams(const std::vector<uchar>& d, DeviceHidInfo& rec, const 
         if (TooShort(d, nolvariDock ? 7 : (dock ? 6 : 5), r, ctx))
             return;
         if (dock) {
-            const auto v = static_cast<signed char>(d[6]);
-            if (v == 0 || v == 1) {
-                rec.callNoiseReduction = v;
+            if (d[6] == 0 || d[6] == 1) {
+                rec.callNoiseReduction = d[6];
                 r.updates.push_back(CallNoiseReduction);
             }
         }
@@ -167,9 +166,8 @@ void ParseExtendedParams(const std::vector<uchar>& d, DeviceHidInfo& rec, const 
     if (TooShort(d, 6, r, ctx))
         return;
     if (which == kCmdCallNoiseReduction) {
-        const auto v = static_cast<signed char>(d[6]);
-        if (v == 0 || v == 1) {
-            rec.callNoiseReduction = v;
+        if (d[6] == 0 || d[6] == 1) {
+            rec.callNoiseReduction = d[6];
             r.updates.push_back(CallNoiseReduction);
         }
     } else if (which == kCmdSceneMode) {

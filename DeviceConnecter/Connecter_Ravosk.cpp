@@ -186,7 +186,7 @@ void Connecter_Ravosk::RegisterHubParams()
 {
     using Getter = std::function<QVariant()>;
     enum Flags { kReadOnlyEcho, kEcho, kRelay };
-    const auto add = [this](int id, const char* key, int metaType, Flags flags, Getter getter, bool settable,
+    const auto add = [this](int id, const char* key, int metaType, Flags flags, const Getter& getter, bool settable,
                             ACHidDevParamTypes writeType) {
         auto* endpoint = new ParamEndpoint(
             this, kEndpointDevice,
@@ -349,7 +349,7 @@ void Connecter_Ravosk::GetParam(int connectInfoIndex, ACHidDevParamTypes type)
     }
 }
 
-bool Connecter_Ravosk::WriteParam(int connectInfoIndex, ACHidDevParamTypes type, QVariant value)
+bool Connecter_Ravosk::WriteParam(int connectInfoIndex, ACHidDevParamTypes type, const QVariant& value)
 {
     if (!ValidIndex(connectInfoIndex))
         return false;

@@ -28,7 +28,7 @@ public:
     static void SetRepairTimeoutMs(int ms);
 
     void GetParam(int connectInfoIndex, ACHidDevParamTypes type);
-    bool WriteParam(int connectInfoIndex, ACHidDevParamTypes type, QVariant value);
+    bool WriteParam(int connectInfoIndex, ACHidDevParamTypes type, const QVariant& value);
     void TryHandleDeviceParam(HidDevID id, const std::vector<uchar>& data);
     void TryHandleTWSDeviceParam(HidDevID id, const std::vector<uchar>& data);
     void TryHandleLedData(HidDevID id, const std::vector<uchar>& data);

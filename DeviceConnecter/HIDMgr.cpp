@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -44,7 +45,7 @@ std::shared_ptr<HidBackend> TakeInstanceBackend()
 QString HexDump(const uchar* data, size_t length)
 {
     QString out;
-    out.reserve(static_cast<qsizetype>(length * 3));
+    out.reserve(static_cast<qsizetype>(length) * 3);
     for (size_t i = 0; i < length; ++i) {
         if (i)
             out += QLatin1Char(' ');
@@ -128,7 +129,7 @@ void HIDMgr::RegisterVidPid(int vid, int pid)
     m_watchList.push_back(std::move(entry));
 }
 
-HidDevID HIDMgr::RegisterHidInterface(int vid, int pid, bool readEnabled, QString pathFeature, QString name)
+HidDevID HIDMgr::RegisterHidInterface(int vid, int pid, bool readEnabled, const QString& pathFeature, QString name)
 {
     std::lock_guard<std::recursive_mutex> guard(m_lock);
     for (const HidInterfaceRecord& r : m_interfaces) {
@@ -141,7 +142,7 @@ HidDevID HIDMgr::RegisterHidInterface(int vid, int pid, bool readEnabled, QStrin
     record.vid = vid;
     record.pid = pid;
     record.pathFeature = pathFeature;
-    record.name = name;
+    record.name = std::move(name);
     record.readEnabled = readEnabled;
     m_interfaces.push_back(std::move(record));
     return m_interfaces.back().id;

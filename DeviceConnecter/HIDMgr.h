@@ -38,7 +38,7 @@ public:
     ~HIDMgr() override;
 
     void RegisterVidPid(int vid, int pid);
-    HidDevID RegisterHidInterface(int vid, int pid, bool readEnabled, QString pathFeature, QString name);
+    HidDevID RegisterHidInterface(int vid, int pid, bool readEnabled, const QString& pathFeature, QString name);
     bool IsOpen(HidDevID id);
     QString GetHidName(HidDevID id);
     int Write(HidDevID id, const uchar* data, size_t length);

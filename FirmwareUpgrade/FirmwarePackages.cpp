@@ -294,7 +294,7 @@ void UpgradeCenter::OnDownloadTaskEnded()
     SetBusyState(0);
 }
 
-void UpgradeCenter::OnDownloadError(DownloadError, QString text)
+void UpgradeCenter::OnDownloadError(DownloadError, const QString& text)
 {
     const int deviceIndex = downloader->property("device_index").toInt();
     TellLater(tr("Download Error"),
@@ -303,10 +303,12 @@ void UpgradeCenter::OnDownloadError(DownloadError, QString text)
               1);
 }
 
-void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, QString zipPath)
+void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, const QString& zipPath)
 {
     const QString dir = DeviceFolder(deviceIndex) + QStringLiteral("/");
     EnsureDirExists(dir);
+    // The folder callback may be asked more than once: it hands out copies.
+    // NOLINTNEXTLINE(performance-no-automatic-move)
     unpacker->Unpack(zipPath, [dir] { return dir; }, [this, deviceIndex](PackageUnpacker::Result result) {
         const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
         if (!info)

@@ -66,7 +66,7 @@ public:
     // Firmware packages.
     void CheckNewFirmwares(int deviceIndex);
     bool DownLoadFirmware(int deviceIndex);
-    void UpzipFirmwareFile(int deviceIndex, QString zipPath);
+    void UpzipFirmwareFile(int deviceIndex, const QString& zipPath);
     void ReloadFirmwareInfo(int deviceIndex);
     void LoadFirmwareInfo(int deviceIndex);
     static bool ReadFirmwareFileInfo(const QString& folder, const QJsonObject& entry, const QString& key,
@@ -100,7 +100,7 @@ private:
     void OnCheckReply(QNetworkReply* reply, int deviceIndex);
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void OnDownloadTaskEnded();
-    void OnDownloadError(DownloadError error, QString text);
+    void OnDownloadError(DownloadError error, const QString& text);
     // Shows a box once the running handler has returned (network and process handlers run none).
     void TellLater(const QString& title, const QString& text, int type);
 

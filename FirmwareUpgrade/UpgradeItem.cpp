@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 std::atomic<UpgradeItem*> g_upgradingItem{nullptr};
 
@@ -105,7 +106,7 @@ void UpgradeItem::StartWorker(std::function<void(std::stop_token)> body)
     auto running = std::make_shared<std::atomic<bool>>(true);
     workerRunning = running;
     worker = std::jthread([body = std::move(body), running](std::stop_token stop) {
-        body(stop);
+        body(std::move(stop));
         running->store(false);
     });
 }

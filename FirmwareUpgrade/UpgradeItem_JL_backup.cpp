@@ -161,7 +161,7 @@ bool UpgradeItem_JL_backup::LoadUpgradeFile(const QString& devicePath, const QSt
 
 void UpgradeItem_JL_backup::Report(int rst, const char* text) { emit upgradeResult_thread(rst, QString::fromUtf8(text)); }
 
-void UpgradeItem_JL_backup::UpgradeThread(const Job& job, std::stop_token stop)
+void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token& stop)
 {
     const int count = iterAllHidDevice(nullptr);
     std::vector<HidDeviceEntry> entries(static_cast<size_t>(std::max(count, 0)));
@@ -303,7 +303,7 @@ void UpgradeItem_JL_backup::DoOnError(int code, const char* text)
     Report(code, ResultText(code));
 }
 
-void UpgradeItem_JL_backup::OnUpgradeResult(int rst, QString resultStr)
+void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
 {
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     if (rst != 0) {

@@ -38,8 +38,8 @@ private:
         ushort pid = 0;
         int pauseMs = 0;
     };
-    void UpgradeThread(const Job& job, std::stop_token stop);
-    void OnUpgradeResult(int rst, QString resultStr);
+    void UpgradeThread(const Job& job, const std::stop_token& stop);
+    void OnUpgradeResult(int rst, const QString& resultStr);
     void Report(int rst, const char* text);
 
     bool needDeviceUpgrade = false;

@@ -309,7 +309,7 @@ bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& 
     return false;
 }
 
-void UpgradeItem_JL_disk::UpgradeThread(const Job& job, std::stop_token stop)
+void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& stop)
 {
     int result = -1;
     QString text;
@@ -337,7 +337,7 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, std::stop_token stop)
     emit upgradeResult_thread(result, text);
 }
 
-void UpgradeItem_JL_disk::OnUpgradeResult(int rst, QString resultStr)
+void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
 {
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     if (rst != 0) {

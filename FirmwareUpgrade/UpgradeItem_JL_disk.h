@@ -35,6 +35,6 @@ private:
         int pauseMs = 0;
     };
     bool GetDriveLetter(const Job& job, char& letter, QString& error);
-    void UpgradeThread(const Job& job, std::stop_token stop);
-    void OnUpgradeResult(int rst, QString resultStr);
+    void UpgradeThread(const Job& job, const std::stop_token& stop);
+    void OnUpgradeResult(int rst, const QString& resultStr);
 };

@@ -70,7 +70,7 @@ QJsonArray ArrayOf(const QJsonObject& profile, const char* key)
 
 QJsonObject NonEmptyObject(const QJsonObject& profile, const char* key, bool* present)
 {
-    const QJsonObject o = profile.value(QLatin1String(key)).toObject();
+    QJsonObject o = profile.value(QLatin1String(key)).toObject();
     *present = !o.isEmpty();
     return o;
 }

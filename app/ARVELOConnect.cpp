@@ -79,13 +79,6 @@ QString ImageButtonStyle(const char* normal, const char* active)
         .arg(QLatin1String(normal), QLatin1String(active));
 }
 
-// Models whose lighting counts only once their parameter exchange is confirmed.
-bool LightNeedsConfirmedParams(const QString& id)
-{
-    return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") ||
-           id == QLatin1String("ravoskdock") || id == QLatin1String("nolvaridock");
-}
-
 Qt::Edges EdgesOf(int hit)
 {
     switch (hit) {
@@ -566,7 +559,7 @@ void ARVELOConnect::OnDeviceConnectedChanged()
         if (!devices->IsLightSupported(i))
             continue;
         const auto rec = devices->GetDevice(i);
-        if (LightNeedsConfirmedParams(rec->id) && (!rec->connecter || rec->connecter->IsParamQueryFailed()))
+        if (rec->traits.stateByParamQuery && (!rec->connecter || rec->connecter->IsParamQueryFailed()))
             continue;
         ++lightCount;
     }

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRectF>
 #include <QSettings>
+#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -324,9 +326,15 @@ bool DevListView::eventFilter(QObject* watched, QEvent* event)
 
 void DevListView::paintEvent(QPaintEvent* event)
 {
-    if (backgroundPixmap.height() != height() || backgroundPixmap.width() < width())
-        backgroundPixmap = QPixmap(QStringLiteral(":/ARVELOConnect/gradient_bg"))
-                               .scaled(size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (backgroundPixmap.height() != height() || backgroundPixmap.width() < width()) {
+        // Drawn from its vectors at our size: a picture loaded from the file would stay in Qt's
+        // pixmap cache for good beside the scaled copy.
+        backgroundPixmap = QPixmap(size());
+        backgroundPixmap.fill(Qt::black);
+        QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
+        QPainter composer(&backgroundPixmap);
+        gradient.render(&composer, QRectF(backgroundPixmap.rect()));
+    }
     QPainter painter(this);
     for (const QRect& r : event->region())
         painter.drawPixmap(r, backgroundPixmap, r);

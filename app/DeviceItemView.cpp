@@ -32,13 +32,6 @@ const QString kGrey = QStringLiteral("#AAAAAA");
 // Nothing reads the target: the card acts on the device's state, not on the link.
 const QString kLinkTarget = QStringLiteral("https://localhost/");
 
-// Devices whose battery is only known once the parameter query has answered.
-bool IsQueriedBatteryModel(const QString& id)
-{
-    return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") || id == QLatin1String("ravoskdock") ||
-           id == QLatin1String("nolvaridock");
-}
-
 QString PowerImage(const char* name) { return QStringLiteral(":/ARVELOConnect/resource/power/") + QLatin1String(name); }
 
 } // namespace
@@ -181,7 +174,7 @@ void DeviceItemView::UpdateState()
         // Battery visibility.
         const bool connected = c->IsConnected();
         bool showBattery = rec->support_battery && connected;
-        if (IsQueriedBatteryModel(rec->id))
+        if (rec->traits.stateByParamQuery)
             showBattery = showBattery && !c->IsParamQueryFailed();
         batteryIcon->setVisible(showBattery);
         batteryLabel->setVisible(showBattery);

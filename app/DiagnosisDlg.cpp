@@ -380,7 +380,7 @@ void DiagnosisDlg::StartDiagnostics()
     collectorThread = std::thread(&DiagnosisDlg::RunDiagnosticScript_Thread, std::move(run));
 }
 
-void DiagnosisDlg::RunDiagnosticScript_Thread(std::shared_ptr<CollectorRun> run)
+void DiagnosisDlg::RunDiagnosticScript_Thread(const std::shared_ptr<CollectorRun>& run)
 {
     // Everything the run needs was copied in before the thread started.
     platform::ProcessRequest request;

@@ -71,7 +71,7 @@ public slots:
 
 private:
     struct CollectorRun;
-    static void RunDiagnosticScript_Thread(std::shared_ptr<CollectorRun> run);
+    static void RunDiagnosticScript_Thread(const std::shared_ptr<CollectorRun>& run);
 
     void UpdateView();
     void OnCloseClicked();

@@ -149,7 +149,7 @@ QString FeedBackDlg::ScreenshotContentType(const QString& suffix)
     return QStringLiteral("application/octet-stream");
 }
 
-void FeedBackDlg::SendFeedback(QString content, QString contact, QString screenshotPath)
+void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QString& screenshotPath)
 {
     content += QStringLiteral("---v") + Updater::Instance()->GetCurrentVersion();
     DeviceMgr* mgr = DeviceMgr::Instance();

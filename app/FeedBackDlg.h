@@ -17,7 +17,7 @@ public:
     explicit FeedBackDlg(QWidget* parent);
     ~FeedBackDlg() override;
 
-    void SendFeedback(QString content, QString contact, QString screenshotPath);
+    void SendFeedback(QString content, const QString& contact, const QString& screenshotPath);
 
     static constexpr int kTextMaxChars = 200;
     // The Content-Type of a screenshot by its suffix.

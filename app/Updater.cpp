@@ -280,7 +280,7 @@ void Updater::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
     view->SetStatusText(tr("Downloading"));
 }
 
-void Updater::OnDownloadError(DownloadError, QString message)
+void Updater::OnDownloadError(DownloadError, const QString& message)
 {
     if (view)
         view->SetStatusText(tr("Download error: ") + message);

@@ -76,7 +76,7 @@ signals:
 private slots:
     void OnVersionReply();
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
-    void OnDownloadError(DownloadError error, QString message);
+    void OnDownloadError(DownloadError error, const QString& message);
     void OnInstallerDownloaded();
     void OnSignatureDownloaded();
 

@@ -23,7 +23,7 @@ QByteArray PublicKey()
 {
     const QString fallback = QString::fromLatin1(kDevelopmentKey);
     const QString text = g_settings ? g_settings->value(QLatin1String(kSetting), fallback).toString() : fallback;
-    const QByteArray key = QByteArray::fromBase64(text.toLatin1());
+    QByteArray key = QByteArray::fromBase64(text.toLatin1());
     if (key.size() != kPublicKeyBytes)
         LOG(WARNING) << "Setting " << kSetting << " is not a " << kPublicKeyBytes << "-byte key: no installer verifies";
     return key;

@@ -37,10 +37,18 @@ const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSa
 constexpr int kActivationMessage = 1025;
 // By then the first devices are in and what start-up parsed and decoded is freed.
 constexpr int kHeapTrimAfterStartMs = 5000;
+#ifdef __GLIBC__
+// Each thread that allocates otherwise gets an arena of its own, each keeping its freed pages; few
+// of our threads allocate much, and none in a loop where they would contend.
+constexpr int kMallocArenas = 2;
+#endif
 } // namespace
 
 int main(int argc, char** argv)
 {
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, kMallocArenas);
+#endif
     QApplication app(argc, argv);
 
     if (IsAppAlreadyRunning()) {

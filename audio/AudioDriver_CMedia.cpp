@@ -87,13 +87,12 @@ void AudioDriver_CMedia::DestroyInstance()
     delete driver;
 }
 
-AudioDriver_CMedia::AudioDriver_CMedia() : AudioDriver(nullptr)
+AudioDriver_CMedia::AudioDriver_CMedia() : AudioDriver_SingleDevice(nullptr)
 {
     valueBuffer = new char[kBufferBytes]();
     writeBuffer = new char[kBufferBytes]();
     readParamBuffer = new char[kBufferBytes]();
     writeParamBuffer = new char[kBufferBytes]();
-    sysAudioHelper = new SysAudioHelper(this);
     connect(this, &AudioDriver_CMedia::driverCallback, this, &AudioDriver_CMedia::NotifyRoutine,
             Qt::QueuedConnection);
     LoadConfLib();
@@ -144,21 +143,11 @@ void AudioDriver_CMedia::UnInitConfLib()
 
 bool AudioDriver_CMedia::ConnectDevice(int deviceIndex, bool force)
 {
-    DisconnectDevice(currentDeviceIndex);
-    currentDeviceIndex = deviceIndex;
-
-    const std::shared_ptr<DeviceMgr::DeviceIdInfo> rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    const ushort vid = rec->connecter ? rec->connecter->GetCurrentVid() : 0;
-    const ushort pid = rec->connecter ? rec->connecter->GetCurrentPid() : 0;
-
-    if (!sysAudioHelper->Initialize(vid, pid, rec->displayName) && !force) {
-        // Nothing is bound: the driver must not answer as connected to this device.
-        currentDeviceIndex = -1;
+    unsigned short vid = 0;
+    unsigned short pid = 0;
+    if (!BindSystemAudio(deviceIndex, force, vid, pid))
         return false;
-    }
-    const QString pattern =
-        QStringLiteral("vid_%1&pid_%2").arg(vid, 4, 16, QLatin1Char('0')).arg(pid, 4, 16, QLatin1Char('0'));
-    FindChipEndpoints(deviceIndex, pattern);
+    FindChipEndpoints(deviceIndex, SysAudioHelper::DeviceKey(vid, pid));
 
     if (renderFound)
         mainRender.UpdateAPOAvailable();
@@ -166,13 +155,13 @@ bool AudioDriver_CMedia::ConnectDevice(int deviceIndex, bool force)
         capture.UpdateAPOAvailable();
     if (chatFound)
         chatRender.UpdateAPOAvailable();
-    connected = renderFound || captureFound ? 1 : 0;
+    connected = renderFound || captureFound;
     emit deviceConnectChanged();
-    if (connected != 1) {
+    if (!connected) {
         LOG(WARNING) << "Cannot connect to cmedia driver: " << currentDeviceIndex;
         DisconnectDevice(currentDeviceIndex);
     }
-    return connected == 1;
+    return connected;
 }
 
 bool AudioDriver_CMedia::DeviceMatches(std::int32_t flow, std::uint32_t index, const QString& pattern,
@@ -256,7 +245,7 @@ void AudioDriver_CMedia::DisconnectDevice(int deviceIndex)
 {
     if (deviceIndex != currentDeviceIndex)
         return;
-    connected = 0;
+    connected = false;
     renderFound = false;
     chatFound = false;
     captureFound = false;
@@ -266,50 +255,6 @@ void AudioDriver_CMedia::DisconnectDevice(int deviceIndex)
         paramSynCenter->ClearValues();
     currentDeviceIndex = -1;
     emit deviceConnectChanged();
-}
-
-bool AudioDriver_CMedia::ApplyParams(const QJsonObject& params, int deviceIndex)
-{
-    const int bound = currentDeviceIndex;
-    bool connectedHere = false;
-    if (connected != 1 || deviceIndex != currentDeviceIndex) {
-        DisconnectDevice(currentDeviceIndex);
-        ConnectDevice(deviceIndex, true);
-        connectedHere = true;
-    }
-    const bool ok = connected == 1;
-    if (ok)
-        paramSynCenter->LoadConfig(params);
-    if (connectedHere && ok)
-        DisconnectDevice(deviceIndex);
-
-    // The device bound before the call may have an open settings view on the hub: bind it again
-    // and show its own values there, which the profile load above replaced.
-    if (connectedHere && bound != -1 && bound != deviceIndex && ConnectDevice(bound, true)) {
-        for (int id = 0; id < paramSynCenter->Count(); ++id) {
-            if (paramSynCenter->Param(id))
-                paramSynCenter->NotifyDeviceChanged(id);
-        }
-    }
-    return ok;
-}
-
-bool AudioDriver_CMedia::SetSurroundOpen(int deviceIndex, bool open)
-{
-    if (currentDeviceIndex != -1 && currentDeviceIndex != deviceIndex)
-        return false;
-    return ApplyParams(QJsonObject{{QStringLiteral("Surround_open"), open}}, deviceIndex);
-}
-
-ParamSynCenter* AudioDriver_CMedia::GetParamSynCenter(int deviceIndex)
-{
-    return deviceIndex == currentDeviceIndex ? paramSynCenter : nullptr;
-}
-
-SysAudioHelper* AudioDriver_CMedia::GetSysAudioHelper(int deviceIndex)
-{
-    (void)deviceIndex;
-    return sysAudioHelper;
 }
 
 // ---- Chip properties
@@ -333,7 +278,7 @@ const CMediaEndpointInfo& AudioDriver_CMedia::EndpointInfo(int chipEndpoint) con
     return chipEndpoint == kCapture ? capture : chipEndpoint == kChatRender ? chatRender : mainRender;
 }
 
-bool AudioDriver_CMedia::ReadProperty(int chipEndpoint, QString name, const void* inData, int inLen)
+bool AudioDriver_CMedia::ReadProperty(int chipEndpoint, const QString& name, const void* inData, int inLen)
 {
     if (!EndpointValid(chipEndpoint))
         return false;
@@ -376,7 +321,7 @@ unsigned short AudioDriver_CMedia::ReadResultUShort() const
 
 float AudioDriver_CMedia::ReadResultFloat() const { return conflibtext::ToFloat(ReadResultString()); }
 
-bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, QString name, const void* value, int valueLen,
+bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, const QString& name, const void* value, int valueLen,
                                        const void* extraData, int extraLen)
 {
     if (!EndpointValid(chipEndpoint))
@@ -421,7 +366,7 @@ bool AudioDriver_CMedia::StopTestSound()
     return true;
 }
 
-bool AudioDriver_CMedia::PlayTestSound(QString wavPath, unsigned int channelMask)
+bool AudioDriver_CMedia::PlayTestSound(const QString& wavPath, unsigned int channelMask)
 {
     // Without a found playback endpoint the record is stale or empty: the library would play
     // on whatever it names.
@@ -443,7 +388,7 @@ void AudioDriver_CMedia::NotifyRoutine(int type, int id, int componentType, unsi
     if (eventId != 0 && (eventId & 0x80) == 0)
         return;
     // Unbound, every getter answers its default: pushing those would show made-up values.
-    if (connected != 1 || !paramSynCenter)
+    if (!connected || !paramSynCenter)
         return;
     if (componentType == 0) {
         for (int param : {1, 2, 4, 5, 6, 7, 8, 9, 112, 111})

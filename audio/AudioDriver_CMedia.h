@@ -3,9 +3,8 @@
 // chip's configuration library, finds its main playback, chat playback and microphone endpoints,
 // and reads and writes chip properties for the parameters of its hub.
 #include "CMediaSDK/ConfLib.h"
-#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_SingleDevice.h"
 
-#include <QJsonObject>
 #include <QString>
 
 #include <cstdint>
@@ -31,13 +30,12 @@ struct CMediaFormatQuery {
 #pragma pack(pop)
 static_assert(sizeof(CMediaFormatQuery) == 8, "the library expects an 8-byte query");
 
-class AudioDriver_CMedia : public AudioDriver {
+class AudioDriver_CMedia : public AudioDriver_SingleDevice {
     Q_OBJECT
 public:
     // The chip endpoints of the property calls.
     enum ChipEndpoint { kMainRender = 0, kCapture = 1, kChatRender = 2 };
     static constexpr int kBufferBytes = 1024;
-    static constexpr int kHubSlots = 176;
 
     static AudioDriver_CMedia* Instance();
     // Destroys the process-wide driver if it exists (the program's end, tests); the next
@@ -48,19 +46,15 @@ public:
 
     bool ConnectDevice(int deviceIndex, bool force) override;
     void DisconnectDevice(int deviceIndex) override;
-    bool ApplyParams(const QJsonObject& params, int deviceIndex) override;
-    ParamSynCenter* GetParamSynCenter(int deviceIndex) override;
-    SysAudioHelper* GetSysAudioHelper(int deviceIndex) override;
-    bool SetSurroundOpen(int deviceIndex, bool open) override;
 
-    bool ReadProperty(int chipEndpoint, QString name, const void* inData = nullptr, int inLen = 0);
+    bool ReadProperty(int chipEndpoint, const QString& name, const void* inData = nullptr, int inLen = 0);
     // Parsers of the value text the last successful ReadProperty left in the value buffer.
     int ReadResultInt() const;
     unsigned short ReadResultUShort() const;
     float ReadResultFloat() const;
     QString ReadResultString() const;
 
-    bool WriteProperty(int chipEndpoint, QString name, const void* value, int valueLen, const void* extraData,
+    bool WriteProperty(int chipEndpoint, const QString& name, const void* value, int valueLen, const void* extraData,
                        int extraLen);
     bool WritePropertyFloat(int chipEndpoint, QString name, float value, const void* extraData = nullptr,
                             int extraLen = 0);
@@ -69,7 +63,7 @@ public:
     bool WritePropertyShort(int chipEndpoint, QString name, int value, const void* extraData = nullptr,
                             int extraLen = 0);
 
-    bool PlayTestSound(QString wavPath, unsigned int channelMask);
+    bool PlayTestSound(const QString& wavPath, unsigned int channelMask);
     bool StopTestSound();
 
     // What the last connection found.
@@ -101,7 +95,6 @@ private:
     void UnInitConfLib();
     static void OnConfLibEvent(std::int32_t type, std::int32_t id, std::int32_t componentType, std::int32_t eventId);
 
-    int connected = 0;
     bool renderFound = false;
     bool chatFound = false;
     bool captureFound = false;
@@ -113,6 +106,5 @@ private:
     char* readParamBuffer = nullptr;
     char* writeParamBuffer = nullptr;
     bool confLibInitialized = false;
-    SysAudioHelper* sysAudioHelper = nullptr;
     bool callbackRegistered = false;
 };

@@ -5,7 +5,6 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 
 #include <QDebug>
@@ -62,9 +61,8 @@ void AudioDriver_CmXear::DestroyInstance()
     delete driver;
 }
 
-AudioDriver_CmXear::AudioDriver_CmXear() : AudioDriver(nullptr)
+AudioDriver_CmXear::AudioDriver_CmXear() : AudioDriver_SingleDevice(nullptr)
 {
-    sysAudioHelper = new SysAudioHelper(this);
     connect(sysAudioHelper, &SysAudioHelper::volumeChanged, this, &AudioDriver_CmXear::OnVolumeChanged);
     InitParamSynCenter();
 }
@@ -90,18 +88,12 @@ void AudioDriver_CmXear::ClearEndpoints()
 
 bool AudioDriver_CmXear::ConnectDevice(int deviceIndex, bool force)
 {
+    // Forced or not, this driver binds only a device whose system endpoints are found.
     (void)force;
-    DisconnectDevice(currentDeviceIndex);
-    currentDeviceIndex = deviceIndex;
-
-    const std::shared_ptr<DeviceMgr::DeviceIdInfo> rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    const ushort vid = rec->connecter ? rec->connecter->GetCurrentVid() : 0;
-    const ushort pid = rec->connecter ? rec->connecter->GetCurrentPid() : 0;
-    if (!sysAudioHelper->Initialize(vid, pid, rec->displayName)) {
-        // Nothing is bound: the driver must not answer as connected to this device.
-        currentDeviceIndex = -1;
+    unsigned short vid = 0;
+    unsigned short pid = 0;
+    if (!BindSystemAudio(deviceIndex, false, vid, pid))
         return false;
-    }
 
     connected = false;
     ClearEndpoints();
@@ -190,50 +182,6 @@ void AudioDriver_CmXear::DisconnectDevice(int deviceIndex)
     currentDeviceIndex = -1;
 }
 
-bool AudioDriver_CmXear::ApplyParams(const QJsonObject& params, int deviceIndex)
-{
-    const int bound = currentDeviceIndex;
-    bool connectedHere = false;
-    if (!connected || deviceIndex != currentDeviceIndex) {
-        DisconnectDevice(currentDeviceIndex);
-        ConnectDevice(deviceIndex, true);
-        connectedHere = true;
-    }
-    const bool ok = connected;
-    if (ok)
-        paramSynCenter->LoadConfig(params);
-    if (connectedHere && ok)
-        DisconnectDevice(deviceIndex);
-
-    // The device bound before the call may have an open settings view on the hub: bind it again
-    // and show its own values there, which the profile load above replaced.
-    if (connectedHere && bound != -1 && bound != deviceIndex && ConnectDevice(bound, true)) {
-        for (int id = 0; id < paramSynCenter->Count(); ++id) {
-            if (paramSynCenter->Param(id))
-                paramSynCenter->NotifyDeviceChanged(id);
-        }
-    }
-    return ok;
-}
-
-bool AudioDriver_CmXear::SetSurroundOpen(int deviceIndex, bool open)
-{
-    if (currentDeviceIndex != -1 && currentDeviceIndex != deviceIndex)
-        return false;
-    return ApplyParams(QJsonObject{{QStringLiteral("Surround_open"), open}}, deviceIndex);
-}
-
-ParamSynCenter* AudioDriver_CmXear::GetParamSynCenter(int deviceIndex)
-{
-    return deviceIndex == currentDeviceIndex ? paramSynCenter : nullptr;
-}
-
-SysAudioHelper* AudioDriver_CmXear::GetSysAudioHelper(int deviceIndex)
-{
-    (void)deviceIndex;
-    return sysAudioHelper;
-}
-
 XearGuid AudioDriver_CmXear::EndpointGuid(int endpointIndex) const
 {
     return endpointIndex >= 0 && endpointIndex < 3 ? endpointGuids[endpointIndex] : XearGuid{};
@@ -260,7 +208,7 @@ QVariant AudioDriver_CmXear::GetProperty(const XearGuid& endpoint, const char16_
         return {};
     }
     xeardata::Refusal why = xeardata::Refusal::None;
-    const QVariant value = xeardata::Decode(type, size, data, &why);
+    QVariant value = xeardata::Decode(type, size, data, &why);
     if (why != xeardata::Refusal::None && why != xeardata::Refusal::Empty && why != xeardata::Refusal::UnknownType)
         LOG(WARNING) << "XearSDK::CmGetProperty refused " << NameText(name) << ": " << xeardata::RefusalText(why)
                      << ", type " << type << ", size " << size;
@@ -342,7 +290,7 @@ bool AudioDriver_CmXear::StopTestSound()
     return false;
 }
 
-bool AudioDriver_CmXear::PlayTestSound(QString wavPath, std::uint32_t channel)
+bool AudioDriver_CmXear::PlayTestSound(const QString& wavPath, std::uint32_t channel)
 {
     // Without a bound playback endpoint the library would be handed a null one.
     if (XearSDK::CmPlayAudio && IsNullGuid(endpointGuids[kMainRender])) {

@@ -2,10 +2,9 @@
 // The audio driver of headsets with the Xear chip: binds one device at a time, picks its main
 // playback, chat playback and microphone endpoints among those the Xear library reports, and
 // reads and writes library properties for the parameters of its hub.
-#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_SingleDevice.h"
 #include "CmXearSDK/CmXearSdkAbi.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -13,12 +12,11 @@
 
 #include <cstdint>
 
-class AudioDriver_CmXear : public AudioDriver {
+class AudioDriver_CmXear : public AudioDriver_SingleDevice {
     Q_OBJECT
 public:
     // The endpoint index of the property calls; the same numbering as SysAudioHelper::AudioType.
     enum EndpointIndex { kMainRender = 0, kChatRender = 1, kCapture = 2 };
-    static constexpr int kHubSlots = 176;
 
     static AudioDriver_CmXear* Instance();
     // Destroys the process-wide driver if it exists (the program's end, tests); the next
@@ -29,10 +27,6 @@ public:
 
     bool ConnectDevice(int deviceIndex, bool force) override;
     void DisconnectDevice(int deviceIndex) override;
-    bool ApplyParams(const QJsonObject& params, int deviceIndex) override;
-    ParamSynCenter* GetParamSynCenter(int deviceIndex) override;
-    SysAudioHelper* GetSysAudioHelper(int deviceIndex) override;
-    bool SetSurroundOpen(int deviceIndex, bool open) override;
 
     // Null when the library is not bound, the endpoint is not found, the read fails or the
     // block is empty, of an unknown type or refused.
@@ -42,7 +36,7 @@ public:
     // type is not written.
     bool SetProperty(int endpointIndex, const char16_t* name, const QVariant& value);
 
-    bool PlayTestSound(QString wavPath, std::uint32_t channel);
+    bool PlayTestSound(const QString& wavPath, std::uint32_t channel);
     bool StopTestSound();
 
     // The endpoint found for an index by the last connection; the null GUID when none.
@@ -57,9 +51,7 @@ private:
     void OnVolumeChanged(int type, bool bMute, float volume);
     void ClearEndpoints();
 
-    SysAudioHelper* sysAudioHelper = nullptr;
     bool sdkInitialized = false;
-    bool connected = false;
     XearGuid endpointGuids[3] = {};
     // Endpoint and property of the reads that failed in this connection: each warns once.
     QSet<QString> failedReads;

@@ -4,6 +4,7 @@
 
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 
 #include <QMetaType>
@@ -20,14 +21,13 @@ enum class Family { Capability, Availability, Mute, Volume, Switch, Level, Band,
 enum class FlagSet { ReadOnly, Volume, Plain };
 
 struct Row {
-    int id;
-    const char* key;
+    ParamId::Id id;
     Family family;
     FlagSet flags;
-    int endpoint;     // endpoint index, or the system endpoint type
-    QString name;     // library property, or the capability key
-    QString gate;     // capability both directions need first; empty: none
-    int guardId = -1; // a volume write needs this parameter to read true first
+    int endpoint;                        // endpoint index, or the system endpoint type
+    QString name;                        // library property, or the capability key
+    QString gate;                        // capability both directions need first; empty: none
+    ParamId::Id guardId = ParamId::None; // a volume write needs this parameter to read true first
 };
 
 int MetaTypeOf(Family f)
@@ -44,93 +44,95 @@ int MetaTypeOf(Family f)
     }
 }
 
-Row Cap(int id, const char* key, const char* capability)
+Row Cap(ParamId::Id id, const char* capability)
 {
-    return {id, key, Family::Capability, FlagSet::ReadOnly, -1, capability, {}};
+    return {id, Family::Capability, FlagSet::ReadOnly, -1, capability, {}};
 }
-Row Switch(int id, const char* key, int endpoint, const char* property, const char* gate = "")
+Row Switch(ParamId::Id id, int endpoint, const char* property, const char* gate = "")
 {
-    return {id, key, Family::Switch, FlagSet::Plain, endpoint, property, gate};
+    return {id, Family::Switch, FlagSet::Plain, endpoint, property, gate};
 }
-Row Level(int id, const char* key, int endpoint, const char* property)
+Row Level(ParamId::Id id, int endpoint, const char* property)
 {
-    return {id, key, Family::Level, FlagSet::Plain, endpoint, property, {}};
+    return {id, Family::Level, FlagSet::Plain, endpoint, property, {}};
 }
 
 std::vector<Row> Rows()
 {
     using E = AudioDriver_CmXear::EndpointIndex;
     std::vector<Row> rows = {
-        {0, "Volume_main_render_enable", Family::Availability, FlagSet::ReadOnly, E::kMainRender, {}, {}},
-        {1, "Volume_main_mute_render", Family::Mute, FlagSet::Plain, E::kMainRender, {}, {}},
-        {2, "Volume_main_render", Family::Volume, FlagSet::Volume, E::kMainRender, {}, {}, 0},
-        {3, "Volume_chat_enable_render", Family::Availability, FlagSet::ReadOnly, E::kChatRender, {}, {}},
-        {4, "Volume_chat_mute_render", Family::Mute, FlagSet::Plain, E::kChatRender, {}, {}},
-        {5, "Volume_chat_render", Family::Volume, FlagSet::Plain, E::kChatRender, {}, {}, 3},
-        Cap(6, "Volume_left_enable_render", "left_volume"),
-        Cap(8, "Volume_right_enable_render", "right_volume"),
-        Cap(10, "EQ_enable", "eq"),
-        Switch(11, "EQ_open", E::kMainRender, "Enable_EQ_GFX"),
-        Cap(63, "AI_noise_reduce_enable_render", "noise_reduce_main_render"),
-        Switch(64, "AI_noise_reduce_render", E::kMainRender, "AI_Playback_NR_Enable", "noise_reduce_main_render"),
-        Cap(65, "AI_noise_reduce_chat_enable_render", "noise_reduce_chat_render"),
-        Switch(66, "AI_noise_reduce_chat_render", E::kChatRender, "AI_Playback_NR_Enable"),
-        Cap(67, "Rate_enable_render", "rate_render"),
-        Cap(75, "Bit_enable_render", "bit_render"),
-        Cap(80, "Smart_volume_enable", "smart_volume"),
-        Switch(81, "Smart_volume_open", E::kMainRender, "Enable_ADAPTIVEVOLUME_GFX"),
-        Level(82, "Smart_volume", E::kMainRender, "ADAPTIVEVOLUME_LEVEL"),
-        Level(83, "Smart_volume_mode", E::kMainRender, "ADAPTIVEVOLUME_MODE"),
-        Cap(84, "Audio_brilliant_enable", "audio_brilliant"),
-        Switch(85, "Audio_brilliant_open", E::kMainRender, "Enable_AUDIOBRILLIANT_LFX"),
-        Level(86, "Audio_brilliant", E::kMainRender, "AUDIOBRILLIANT_LEVEL"),
-        Cap(87, "Dynamic_bass_enable", "dynamic_bass"),
-        Switch(88, "Dynamic_bass_open", E::kMainRender, "Enable_VIRTUALBASS_LFX"),
-        Level(89, "Dynamic_bass", E::kMainRender, "VIRTUALBASS_Level"),
-        Level(90, "Dynamic_bass_cutoff", E::kMainRender, "VIRTUALBASS_CutOffFrequency"),
-        Cap(91, "Voice_clarity_enable", "voice_clarity"),
-        Switch(92, "Voice_clarity_open", E::kMainRender, "Enable_VOICECLARITY_LFX"),
-        Level(93, "Voice_clarity", E::kMainRender, "VOICECLARITY_LEVEL"),
-        Level(94, "Voice_clarity_noisesupp", E::kMainRender, "VOICECLARITY_NOISESUPP_LEVEL"),
-        Cap(95, "Surround_enable", "surround_7_1"),
-        Switch(96, "Surround_open", E::kMainRender, "Enable_CONLAB_HPSPK_LFX"),
-        Level(97, "Surround_mode", E::kMainRender, "CONLAB_HPSPK_MODE"),
-        Level(98, "Surround_room", E::kMainRender, "CONLAB_HPSPK_ROOMSIZE"),
-        Cap(99, "Surround_max_enable", "surround_7_1_max"),
-        Switch(100, "Surround_max_open", E::kMainRender, "Enable_Channel_COPY_LFX"),
-        Cap(101, "Environment_enable", "environment_sound_effects"),
-        Switch(102, "Environment_open", E::kMainRender, "Enable_RFX_GFX"),
-        Level(103, "Environment_mode", E::kMainRender, "RFX_ENVIRONMENT"),
-        Level(104, "Environment_room", E::kMainRender, "RFX_ROOMSIZE"),
-        Cap(105, "Mic_gain_enable", "microphone_gain"),
-        Switch(106, "Mic_gain_open", E::kCapture, "AGCControl"),
-        Cap(107, "Mic_echo_enable", "microphone_echo"),
-        Switch(108, "Mic_echo_open", E::kCapture, "Enable_MICECHO"),
-        Level(109, "Mic_echo", E::kCapture, "MICECHO_Level"),
-        {110, "Volume_main_capture_enable", Family::Availability, FlagSet::ReadOnly, E::kCapture, {}, {}},
-        {111, "Volume_main_mute_capture", Family::Mute, FlagSet::Plain, E::kCapture, {}, {}},
-        {112, "Volume_main_capture", Family::Volume, FlagSet::Volume, E::kCapture, {}, {}},
-        Cap(113, "Volume_monitor_enable", "monitor_volume"),
+        {ParamId::VolumeMainRenderEnable, Family::Availability, FlagSet::ReadOnly, E::kMainRender, {}, {}},
+        {ParamId::VolumeMainMuteRender, Family::Mute, FlagSet::Plain, E::kMainRender, {}, {}},
+        {ParamId::VolumeMainRender, Family::Volume, FlagSet::Volume, E::kMainRender, {}, {},
+         ParamId::VolumeMainRenderEnable},
+        {ParamId::VolumeChatEnableRender, Family::Availability, FlagSet::ReadOnly, E::kChatRender, {}, {}},
+        {ParamId::VolumeChatMuteRender, Family::Mute, FlagSet::Plain, E::kChatRender, {}, {}},
+        {ParamId::VolumeChatRender, Family::Volume, FlagSet::Plain, E::kChatRender, {}, {},
+         ParamId::VolumeChatEnableRender},
+        Cap(ParamId::VolumeLeftEnableRender, "left_volume"),
+        Cap(ParamId::VolumeRightEnableRender, "right_volume"),
+        Cap(ParamId::EqEnable, "eq"),
+        Switch(ParamId::EqOpen, E::kMainRender, "Enable_EQ_GFX"),
+        Cap(ParamId::AiNoiseReduceEnableRender, "noise_reduce_main_render"),
+        Switch(ParamId::AiNoiseReduceRender, E::kMainRender, "AI_Playback_NR_Enable", "noise_reduce_main_render"),
+        Cap(ParamId::AiNoiseReduceChatEnableRender, "noise_reduce_chat_render"),
+        Switch(ParamId::AiNoiseReduceChatRender, E::kChatRender, "AI_Playback_NR_Enable"),
+        Cap(ParamId::RateEnableRender, "rate_render"),
+        Cap(ParamId::BitEnableRender, "bit_render"),
+        Cap(ParamId::SmartVolumeEnable, "smart_volume"),
+        Switch(ParamId::SmartVolumeOpen, E::kMainRender, "Enable_ADAPTIVEVOLUME_GFX"),
+        Level(ParamId::SmartVolume, E::kMainRender, "ADAPTIVEVOLUME_LEVEL"),
+        Level(ParamId::SmartVolumeMode, E::kMainRender, "ADAPTIVEVOLUME_MODE"),
+        Cap(ParamId::AudioBrilliantEnable, "audio_brilliant"),
+        Switch(ParamId::AudioBrilliantOpen, E::kMainRender, "Enable_AUDIOBRILLIANT_LFX"),
+        Level(ParamId::AudioBrilliant, E::kMainRender, "AUDIOBRILLIANT_LEVEL"),
+        Cap(ParamId::DynamicBassEnable, "dynamic_bass"),
+        Switch(ParamId::DynamicBassOpen, E::kMainRender, "Enable_VIRTUALBASS_LFX"),
+        Level(ParamId::DynamicBass, E::kMainRender, "VIRTUALBASS_Level"),
+        Level(ParamId::DynamicBassCutoff, E::kMainRender, "VIRTUALBASS_CutOffFrequency"),
+        Cap(ParamId::VoiceClarityEnable, "voice_clarity"),
+        Switch(ParamId::VoiceClarityOpen, E::kMainRender, "Enable_VOICECLARITY_LFX"),
+        Level(ParamId::VoiceClarity, E::kMainRender, "VOICECLARITY_LEVEL"),
+        Level(ParamId::VoiceClarityNoisesupp, E::kMainRender, "VOICECLARITY_NOISESUPP_LEVEL"),
+        Cap(ParamId::SurroundEnable, "surround_7_1"),
+        Switch(ParamId::SurroundOpen, E::kMainRender, "Enable_CONLAB_HPSPK_LFX"),
+        Level(ParamId::SurroundMode, E::kMainRender, "CONLAB_HPSPK_MODE"),
+        Level(ParamId::SurroundRoom, E::kMainRender, "CONLAB_HPSPK_ROOMSIZE"),
+        Cap(ParamId::SurroundMaxEnable, "surround_7_1_max"),
+        Switch(ParamId::SurroundMaxOpen, E::kMainRender, "Enable_Channel_COPY_LFX"),
+        Cap(ParamId::EnvironmentEnable, "environment_sound_effects"),
+        Switch(ParamId::EnvironmentOpen, E::kMainRender, "Enable_RFX_GFX"),
+        Level(ParamId::EnvironmentMode, E::kMainRender, "RFX_ENVIRONMENT"),
+        Level(ParamId::EnvironmentRoom, E::kMainRender, "RFX_ROOMSIZE"),
+        Cap(ParamId::MicGainEnable, "microphone_gain"),
+        Switch(ParamId::MicGainOpen, E::kCapture, "AGCControl"),
+        Cap(ParamId::MicEchoEnable, "microphone_echo"),
+        Switch(ParamId::MicEchoOpen, E::kCapture, "Enable_MICECHO"),
+        Level(ParamId::MicEcho, E::kCapture, "MICECHO_Level"),
+        {ParamId::VolumeMainCaptureEnable, Family::Availability, FlagSet::ReadOnly, E::kCapture, {}, {}},
+        {ParamId::VolumeMainMuteCapture, Family::Mute, FlagSet::Plain, E::kCapture, {}, {}},
+        {ParamId::VolumeMainCapture, Family::Volume, FlagSet::Volume, E::kCapture, {}, {}},
+        Cap(ParamId::VolumeMonitorEnable, "monitor_volume"),
         // The chip's own sense: 1 is written for on and read as on, unlike the C-Media map.
-        Switch(114, "Volume_monitor_open", E::kCapture, "AAMuteControl"),
-        {115, "Volume_monitor", Family::MonitorVolume, FlagSet::Plain, E::kCapture, "AAVolumeScalarControl", {}},
-        Cap(120, "AI_noise_reduce_enable_capture", "noise_reduce_capture_interface1"),
-        Switch(121, "AI_noise_reduce_capture", E::kCapture, "Enable_NOISEREDUCTION_LFX"),
-        Cap(122, "AI_noise_reduce_enable_capture2", "noise_reduce_capture_interface2"),
-        Switch(123, "AI_noise_reduce_capture2", E::kCapture, "AI_NR_Enable"),
-        Cap(124, "Rate_enable_capture", "rate_capture"),
-        Cap(132, "Bit_enable_capture", "bit_capture"),
-        Cap(137, "Magic_voice_enable", "magic_voice"),
-        Switch(138, "Magic_voice_open", E::kCapture, "Enable_MAGICVOICE"),
-        Level(139, "Magic_voice_mode", E::kCapture, "MagicVoice_Selection"),
+        Switch(ParamId::VolumeMonitorOpen, E::kCapture, "AAMuteControl"),
+        {ParamId::VolumeMonitor, Family::MonitorVolume, FlagSet::Plain, E::kCapture, "AAVolumeScalarControl", {}},
+        Cap(ParamId::AiNoiseReduceEnableCapture, "noise_reduce_capture_interface1"),
+        Switch(ParamId::AiNoiseReduceCapture, E::kCapture, "Enable_NOISEREDUCTION_LFX"),
+        Cap(ParamId::AiNoiseReduceEnableCapture2, "noise_reduce_capture_interface2"),
+        Switch(ParamId::AiNoiseReduceCapture2, E::kCapture, "AI_NR_Enable"),
+        Cap(ParamId::RateEnableCapture, "rate_capture"),
+        Cap(ParamId::BitEnableCapture, "bit_capture"),
+        Cap(ParamId::MagicVoiceEnable, "magic_voice"),
+        Switch(ParamId::MagicVoiceOpen, E::kCapture, "Enable_MAGICVOICE"),
+        Level(ParamId::MagicVoiceMode, E::kCapture, "MagicVoice_Selection"),
     };
-    for (int n = 1; n <= 10; ++n)
-        rows.push_back({11 + n, nullptr, Family::Band, FlagSet::Plain, E::kMainRender,
-                        QStringLiteral("EQ_Slider%1").arg(n), {}});
+    for (int n = 0; n < ParamId::EqBand.size; ++n)
+        rows.push_back({ParamId::EqBand[n], Family::Band, FlagSet::Plain, E::kMainRender,
+                        QStringLiteral("EQ_Slider%1").arg(n + 1), {}});
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
-    // 116 and 118 are registered last.
-    rows.push_back(Cap(116, "Volume_monitor_left_enable", "monitor_volume_left"));
-    rows.push_back(Cap(118, "Volume_monitor_right_enable", "monitor_volume_right"));
+    // The monitor sides' availability is registered last.
+    rows.push_back(Cap(ParamId::VolumeMonitorLeftEnable, "monitor_volume_left"));
+    rows.push_back(Cap(ParamId::VolumeMonitorRightEnable, "monitor_volume_right"));
     return rows;
 }
 
@@ -162,7 +164,7 @@ const char16_t* Utf16(const QString& s) { return reinterpret_cast<const char16_t
 
 void AudioDriver_CmXear::InitParamSynCenter()
 {
-    paramSynCenter = new ParamSynCenter(this, kHubSlots);
+    paramSynCenter = new ParamSynCenter(this, kAudioParamSlots);
     for (const Row& row : Rows()) {
         ParamEndpoint::Getter get;
         ParamEndpoint::Setter set = [](EndpointType, const QVariant&) {};
@@ -199,7 +201,7 @@ void AudioDriver_CmXear::InitParamSynCenter()
             };
             break;
         case Family::Volume: {
-            const int guardId = row.guardId;
+            const ParamId::Id guardId = row.guardId;
             get = [this, t](EndpointType) {
                 bool mute = false;
                 float volume = 0.0f;
@@ -208,7 +210,7 @@ void AudioDriver_CmXear::InitParamSynCenter()
             set = [this, t, guardId](EndpointType, const QVariant& v) {
                 if (!IsType(v, QMetaType::Int))
                     return;
-                if (guardId >= 0 && !paramSynCenter->GetValue(guardId, kEndpointDevice).toBool())
+                if (guardId != ParamId::None && !paramSynCenter->GetValue(guardId, kEndpointDevice).toBool())
                     return;
                 sysAudioHelper->SetVolume(t, static_cast<float>(v.toInt()) / 100.0f);
             };
@@ -258,11 +260,11 @@ void AudioDriver_CmXear::InitParamSynCenter()
             break;
         }
 
-        const QString key = row.key ? QString::fromLatin1(row.key) : QStringLiteral("EQ%1").arg(row.id - 11);
         auto* endpoint = new ParamEndpoint(this, kEndpointDevice, std::move(set), std::move(get));
         const bool readOnly = row.flags == FlagSet::ReadOnly;
         const bool noConfigLoad = row.flags == FlagSet::Volume;
-        auto* param = new SynParam(nullptr, key, MetaTypeOf(row.family), endpoint, readOnly, true, false, noConfigLoad);
+        auto* param = new SynParam(nullptr, ParamKeyText(row.id), MetaTypeOf(row.family), endpoint, readOnly, true,
+                                   false, noConfigLoad);
         paramSynCenter->RegisterParam(row.id, param);
     }
 }

@@ -4,6 +4,7 @@
 #include "common/Log.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "device/UserNotifier.h"
 
@@ -173,16 +174,16 @@ void AudioDriver_Thx::OnVolumeChanged(int type, bool bMute, float volume)
     // The hub reads the endpoint again through the device getters.
     switch (type) {
     case SysAudioHelper::MainRender:
-        m_paramSynCenter->NotifyDeviceChanged(2);
-        m_paramSynCenter->NotifyDeviceChanged(1);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeMainRender);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeMainMuteRender);
         break;
     case SysAudioHelper::ChatRender:
-        m_paramSynCenter->NotifyDeviceChanged(4);
-        m_paramSynCenter->NotifyDeviceChanged(5);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeChatMuteRender);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeChatRender);
         break;
     default:
-        m_paramSynCenter->NotifyDeviceChanged(112);
-        m_paramSynCenter->NotifyDeviceChanged(111);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeMainCapture);
+        m_paramSynCenter->NotifyDeviceChanged(ParamId::VolumeMainMuteCapture);
         break;
     }
 }

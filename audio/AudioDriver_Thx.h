@@ -19,8 +19,6 @@ class SysAudioHelper;
 class AudioDriver_Thx : public QObject {
     Q_OBJECT
 public:
-    static constexpr int kParamCount = 176;
-
     AudioDriver_Thx(int deviceIndex, QObject* parent);
     ~AudioDriver_Thx() override;
 

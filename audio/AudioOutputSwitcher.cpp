@@ -13,7 +13,6 @@
 
 namespace {
 constexpr int kStreamVersion = 22;
-const QString kDockModel = QStringLiteral("ravoskdock");
 } // namespace
 
 AudioOutputSwitcher* AudioOutputSwitcher::Instance()
@@ -103,7 +102,7 @@ void AudioOutputSwitcher::SetAutoSwitchEnabled(int deviceIndex, bool enable)
 
 void AudioOutputSwitcher::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state)
 {
-    if (m_registry->GetDeviceId(deviceIndex) != kDockModel)
+    if (!m_registry->GetDevice(deviceIndex)->traits.systemAudioFollowsDock)
         return;
     const std::shared_ptr<DeviceConnecter> connecter = m_registry->GetDevice(deviceIndex)->connecter;
     if (!connecter)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 
 using namespace platform;
 
@@ -180,7 +181,7 @@ int SysAudioHelper::EndpointDumpState() { return g_endpointDumpState; }
 
 void SysAudioHelper::SetEndpointDumpStateForTests(int state) { g_endpointDumpState = state; }
 
-bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, QString name)
+bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QString& name)
 {
     Uninitialize();
     m_vid = vid;
@@ -436,7 +437,7 @@ bool SysAudioHelper::IsDefaultEndpoint(AudioType type)
 
 void SysAudioHelper::InitializeAndNotify(unsigned short vid, unsigned short pid, QString name)
 {
-    Initialize(vid, pid, name);
+    Initialize(vid, pid, std::move(name));
     emit volumeChanged(MainRender, false, 0.0f);
     emit volumeChanged(ChatRender, false, 0.0f);
     emit volumeChanged(Capture, false, 0.0f);

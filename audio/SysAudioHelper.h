@@ -41,7 +41,7 @@ public:
     ~SysAudioHelper() override;
 
     // Binds the device's endpoints afresh; true when main playback or microphone volume is held.
-    bool Initialize(unsigned short vid, unsigned short pid, QString name);
+    bool Initialize(unsigned short vid, unsigned short pid, const QString& name);
     void Uninitialize();
 
     bool GetVolume(AudioType type, bool& bMute, float& volume);

@@ -54,7 +54,7 @@ bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const Q
     return false;
 }
 
-bool DownloadHelper::DownloadFile(QString urlText, QString fileName, QString folder)
+bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileName, const QString& folder)
 {
     if (downloading) {
         emit errorOccurred(NetworkError, tr("A download task is already in progress"));
@@ -106,10 +106,14 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     failure.clear();
 
     QNetworkRequest request(url);
-    QSslConfiguration ssl = request.sslConfiguration();
-    ssl.setPeerVerifyMode(QSslSocket::AutoVerifyPeer);
-    ssl.setProtocol(QSsl::TlsV1_2OrLater);
-    request.setSslConfiguration(ssl);
+    // Asking for the TLS configuration loads and initialises the TLS library (megabytes resident
+    // for the rest of the run): only a request that uses it does.
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+        QSslConfiguration ssl = request.sslConfiguration();
+        ssl.setPeerVerifyMode(QSslSocket::AutoVerifyPeer);
+        ssl.setProtocol(QSsl::TlsV1_2OrLater);
+        request.setSslConfiguration(ssl);
+    }
 
     reply = manager->get(request);
     // A bounded buffer keeps large bodies flowing in small pieces; unbounded, Qt piles up

@@ -35,7 +35,7 @@ public:
     static void SetMemoryLimitBytes(qint64 bytes);
 
     // An empty fileName or dir gives a memory-mode task. False when the task was refused.
-    bool DownloadFile(QString url, QString fileName, QString dir);
+    bool DownloadFile(const QString& url, const QString& fileName, const QString& dir);
     void AbortDownload();
 
     bool IsSucceeded() const { return succeeded; }

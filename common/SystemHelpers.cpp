@@ -45,7 +45,7 @@ bool EnsureDirExists(const QString& path)
 
 QString GetFileMd5(const QString& filePath)
 {
-    const QString md5 = platform::FileMd5(filePath);
+    QString md5 = platform::FileMd5(filePath);
     if (md5.isEmpty()) {
         if (QFile(filePath).open(QIODevice::ReadOnly))
             qWarning("Failed to calculate MD5 hash of the file.");

@@ -18,7 +18,7 @@ ConnecterFactoryFn& FactoryOverride()
 
 ConnecterClass ConnecterClassFor(const QString& modelKey, int category)
 {
-    const headset::Family family = headset::Model(modelKey).family;
+    const headset::Family family = ModelTraitsFor(modelKey).family;
     if (family == headset::Family::ZenthoWexmor)
         return ConnecterClass::Zentho_Wexmor;
     if (family == headset::Family::Ravosk)

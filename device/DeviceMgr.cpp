@@ -11,13 +11,14 @@
 #include "platform/DataRoot.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <utility>
 
 namespace {
 
@@ -217,7 +218,7 @@ QString DeviceMgr::LoadDescriptor(const QString& fileName, int index)
 QString DeviceMgr::LoadDescriptorFromMemory(const QString& fileName, const QByteArray& content)
 {
     m_devices.assign(1, nullptr);
-    const QString rejection = content.size() > kMaxDescriptorFileSize
+    QString rejection = content.size() > kMaxDescriptorFileSize
                                   ? QStringLiteral("Device file too large: %1").arg(fileName)
                                   : ReadDescriptor(fileName, content, 0);
     if (!m_devices[0])
@@ -249,6 +250,7 @@ QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& con
     if (!wrongType.isEmpty())
         return QStringLiteral("Invalid %1 in file: %2").arg(wrongType, fileName);
 
+    rec->traits = ModelTraitsFor(rec->id);
     rec->displayName = o.value(QStringLiteral("displayName")).toString();
     rec->thumbnail = PicturePath(rec->id, o.value(QStringLiteral("thumbnail")));
     if (o.contains(QStringLiteral("real_picture")))
@@ -405,7 +407,7 @@ QString DeviceMgr::GetThumbnailPath(int deviceIndex) const
 
 bool DeviceMgr::IsLightSupported(int deviceIndex) const { return !GetDevice(deviceIndex)->light.modes.empty(); }
 
-bool DeviceMgr::GetCapability(int deviceIndex, QString key) const
+bool DeviceMgr::GetCapability(int deviceIndex, const QString& key) const
 {
     if (!IsValidIndex(deviceIndex))
         return false;
@@ -468,7 +470,7 @@ int DeviceMgr::GetConnectFailReason(int deviceIndex) const
 
 HidDevID DeviceMgr::GetHidDevID(int deviceIndex, QString hidName) const
 {
-    return GetDevice(deviceIndex)->connecter->GetHidDevID(hidName);
+    return GetDevice(deviceIndex)->connecter->GetHidDevID(std::move(hidName));
 }
 
 bool DeviceMgr::ScanDevices() { return HIDMgr::Instance().CheckDeviceChanges(); }

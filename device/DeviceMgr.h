@@ -1,4 +1,5 @@
 #pragma once
+#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceTypes.h"
 #include "platform/ResourcePackage.h"
 
@@ -49,6 +50,7 @@ public:
         int dpi = 0;
         int sensor = 0;
         QString id;
+        ModelTraits traits; // what sets the model apart; code asks these, not the id
         QString displayName;
         int category = kCategoryHeadSet;
         QString thumbnail;
@@ -114,7 +116,7 @@ public:
     QString GetDeviceId(int deviceIndex) const;
     QString GetThumbnailPath(int deviceIndex) const;
     bool IsLightSupported(int deviceIndex) const;
-    bool GetCapability(int deviceIndex, QString key) const;
+    bool GetCapability(int deviceIndex, const QString& key) const;
 
     static int GetCategoryFromName(const QString& text);
     static QString GetCategoryName(int category);

@@ -46,8 +46,8 @@ QProcess* PackageUnpacker::Start(const QStringList& arguments, const std::functi
     return process;
 }
 
-void PackageUnpacker::Unpack(const QString& zipPath, std::function<QString()> prepareFolder,
-                             std::function<void(Result)> done)
+void PackageUnpacker::Unpack(const QString& zipPath, const std::function<QString()>& prepareFolder,
+                             const std::function<void(Result)>& done)
 {
     QProcess* listing = Start({QStringLiteral("l"), QStringLiteral("-slt"), zipPath}, done);
     connect(listing, &QProcess::finished, this,

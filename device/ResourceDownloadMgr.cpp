@@ -342,7 +342,7 @@ void ResourceDownloadMgr::OnDownloadProgress(qint64 bytesReceived, qint64 bytesT
     emit deviceResourceStateChanged(deviceIndex);
 }
 
-void ResourceDownloadMgr::OnDownloadError(DownloadError, QString message)
+void ResourceDownloadMgr::OnDownloadError(DownloadError, const QString& message)
 {
     const int deviceIndex = downloader->property("device_index").toInt();
     if (!IsValidIndex(deviceIndex)) {
@@ -407,7 +407,7 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
     return unsafe;
 }
 
-void ResourceDownloadMgr::InstallResource(int deviceIndex, QString zipPath)
+void ResourceDownloadMgr::InstallResource(int deviceIndex, const QString& zipPath)
 {
     SetState(deviceIndex, kResourceInstalling);
     const QString id = owner->GetDevice(deviceIndex)->id;

@@ -38,7 +38,7 @@ public:
     void Cancel(int deviceIndex);
     // Aborts the running download and the unpackers, then saves the state file (shutdown).
     void Stop();
-    void InstallResource(int deviceIndex, QString zipPath);
+    void InstallResource(int deviceIndex, const QString& zipPath);
     void LoadLastDownloadState();
     void SaveLastDownloadState();
 
@@ -67,7 +67,7 @@ private:
     void HashThen(const QString& path, std::function<void(const QString&)> then);
     void OnDownloadTaskEnded();
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
-    void OnDownloadError(DownloadError error, QString message);
+    void OnDownloadError(DownloadError error, const QString& message);
 
     bool IsValidIndex(int deviceIndex) const;
     void SetState(int deviceIndex, int state);

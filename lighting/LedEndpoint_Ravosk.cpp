@@ -53,7 +53,7 @@ LedEndpoint_Ravosk::LedEndpoint_Ravosk(QObject* parent, int index) : LedEndpoint
         cfg.Mode = mode;
         configCache.push_back(cfg);
     }
-    if (rec->id == QLatin1String("pelvanedock")) {
+    if (rec->traits.headsetRacingHorseMode) {
         LedConfig cfg;
         cfg.Mode = 7;
         configCache.push_back(cfg);

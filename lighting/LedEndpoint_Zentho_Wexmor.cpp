@@ -106,7 +106,7 @@ std::vector<std::vector<uchar>> LedEndpoint_Zentho::BuildReports(const LedConfig
         for (int k = 0; k < kFrames / 4; ++k) {
             buf[2] = static_cast<uchar>(4 * k);
             for (int c = 0; c < 4; ++c)
-                putColor(4 + 3 * c, frames[static_cast<size_t>(4 * k + c)]);
+                putColor(4 + 3 * c, frames[4 * static_cast<size_t>(k) + static_cast<size_t>(c)]);
             emitReport(kReportSize);
         }
     }

@@ -9,45 +9,21 @@
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
 
-#include <QHash>
-
 namespace {
 LedSynMgr* g_instance = nullptr;
 bool g_released = false;
 
-// Descriptor id (exact, case-sensitive) -> endpoint class.
-const QHash<QString, QString>& ModelTable()
+LedEndpoint* MakeEndpoint(LedEndpointClass cls, QObject* parent, int index)
 {
-    static const QHash<QString, QString> table = [] {
-        QHash<QString, QString> t;
-        t.insert("kadrine", "LedEndpoint_Kadrine");
-        t.insert("zentho", "LedEndpoint_Zentho");
-        t.insert("wexmor", "LedEndpoint_Wexmor");
-        for (const char* id : {"ravosk", "nolvari", "drumvek", "test", "ravoskv2", "ravosk_oversea", "sorvikthx",
-                               "corvith", "corvithdock", "pelvanedock", "drumvekdock", "miravo", "corvithwired"})
-            t.insert(id, "LedEndpoint_Ravosk");
-        t.insert("ravoskdock", "LedEndpoint_RavoskDock");
-        t.insert("nolvaridock", "LedEndpoint_RavoskDock");
-        t.insert("vintrel", "LedEndpoint_Vintrel");
-        return t;
-    }();
-    return table;
-}
-
-LedEndpoint* MakeEndpoint(const QString& cls, QObject* parent, int index)
-{
-    if (cls == QLatin1String("LedEndpoint_Kadrine"))
-        return new LedEndpoint_Kadrine(parent, index);
-    if (cls == QLatin1String("LedEndpoint_Zentho"))
-        return new LedEndpoint_Zentho(parent, index);
-    if (cls == QLatin1String("LedEndpoint_Wexmor"))
-        return new LedEndpoint_Wexmor(parent, index);
-    if (cls == QLatin1String("LedEndpoint_Ravosk"))
-        return new LedEndpoint_Ravosk(parent, index);
-    if (cls == QLatin1String("LedEndpoint_Vintrel"))
-        return new LedEndpoint_Vintrel(parent, index);
-    if (cls == QLatin1String("LedEndpoint_RavoskDock"))
-        return new LedEndpoint_RavoskDock(parent, index);
+    switch (cls) {
+    case LedEndpointClass::Kadrine: return new LedEndpoint_Kadrine(parent, index);
+    case LedEndpointClass::Zentho: return new LedEndpoint_Zentho(parent, index);
+    case LedEndpointClass::Wexmor: return new LedEndpoint_Wexmor(parent, index);
+    case LedEndpointClass::Ravosk: return new LedEndpoint_Ravosk(parent, index);
+    case LedEndpointClass::Vintrel: return new LedEndpoint_Vintrel(parent, index);
+    case LedEndpointClass::RavoskDock: return new LedEndpoint_RavoskDock(parent, index);
+    case LedEndpointClass::None: break;
+    }
     return nullptr;
 }
 } // namespace
@@ -69,8 +45,6 @@ void LedSynMgr::Release()
         g_instance->Shutdown();
 }
 
-QString LedSynMgr::EndpointClassFor(const QString& id) { return ModelTable().value(id); }
-
 LedSynMgr::LedSynMgr()
 {
     DeviceMgr* mgr = DeviceMgr::Instance();
@@ -79,7 +53,7 @@ LedSynMgr::LedSynMgr()
     m_endpoints.assign(static_cast<size_t>(count), nullptr);
     for (int i = 0; i < count; ++i) {
         const auto rec = mgr->GetDevice(i);
-        LedEndpoint* e = MakeEndpoint(EndpointClassFor(rec->id), this, i);
+        LedEndpoint* e = MakeEndpoint(rec->traits.led, this, i);
         m_endpoints[static_cast<size_t>(i)] = e;
         // The connecter's LED reports go to the endpoint as long as it exists, on the reading thread.
         if (e && rec->connecter)

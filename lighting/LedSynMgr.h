@@ -44,9 +44,6 @@ public:
     // group; false then, and without an endpoint.
     bool ReadLedCfgFromProfile(const QJsonObject& profile, int deviceIndex);
 
-    // The endpoint class the model table gives a descriptor id ("" for none).
-    static QString EndpointClassFor(const QString& id);
-
 private:
     LedSynMgr();
     void Shutdown();

@@ -413,7 +413,7 @@ void Effects::LightTrails(double s, Frame& out)
             if (col.g >= 120)
                 col.g = Channel(col.g - c);
         } else if (trailWaves[0].position < 50 && col.g >= c) {
-            if (i == 25 || trails[static_cast<size_t>(i + 1)].g < c)
+            if (i == 25 || trails[static_cast<size_t>(i) + 1].g < c)
                 col.g = Channel(col.g - c);
         } else if (col.g >= 120) {
             col.g = Channel(col.g - c);

@@ -32,12 +32,12 @@ QString DefaultDataRoot()
     const QString env = qEnvironmentVariable("ARVELO_DATA_ROOT");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    const QString machine = QString::fromLatin1(kMachineRoot);
+    QString machine = QString::fromLatin1(kMachineRoot);
     // A machine root every user can change (an older version left it so) is used only by its
     // owner, who takes that right away again.
     if (MakeWritable(machine) && (!IsWritableByAnyUser(machine) || QFileInfo(machine).ownerId() == ::geteuid()))
         return machine;
-    const QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     qWarning("Data root %s is not writable, using %s", kMachineRoot, qUtf8Printable(user));
     return user;
 }

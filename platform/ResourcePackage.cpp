@@ -28,7 +28,7 @@ QString ListedFilePath(const QString& folder, const QString& canonicalFolder, co
         return {};
     QString relative = name;
     relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const QString path = folder + relative;
+    QString path = folder + relative;
     const QFileInfo fi(path);
     if (!fi.exists())
         return {};

@@ -97,8 +97,8 @@ void ArmenianShuffle(uint8_t block[16])
 
 void SaferPlusRound(int round, uint8_t block[16], const RoundKeys& keys)
 {
-    MixKey(block, keys[static_cast<size_t>(2 * round)].data());
-    const uint8_t* k2 = keys[static_cast<size_t>(2 * round + 1)].data();
+    MixKey(block, keys[2 * static_cast<size_t>(round)].data());
+    const uint8_t* k2 = keys[2 * static_cast<size_t>(round) + 1].data();
     for (int i = 0; i < 16; ++i) {
         if (kXorByte[i])
             block[i] = static_cast<uint8_t>(SaferExp(block[i]) + k2[i]);

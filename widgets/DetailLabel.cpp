@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-DetailLabel::DetailLabel(QWidget* parent, QString title, QString detail) : QWidget(parent)
+DetailLabel::DetailLabel(QWidget* parent, const QString& title, const QString& detail) : QWidget(parent)
 {
     const QString style = QStringLiteral("color:#ffffff;font:14px;");
     titleLabel = new QLabel;
@@ -21,7 +21,7 @@ DetailLabel::DetailLabel(QWidget* parent, QString title, QString detail) : QWidg
     layout->addWidget(detailLabel);
 }
 
-void DetailLabel::SetDetailText(QString text)
+void DetailLabel::SetDetailText(const QString& text)
 {
     detailLabel->setText(text);
     update();

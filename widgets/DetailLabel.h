@@ -8,9 +8,9 @@ class QLabel;
 class DetailLabel : public QWidget {
     Q_OBJECT
 public:
-    DetailLabel(QWidget* parent, QString title, QString detail);
+    DetailLabel(QWidget* parent, const QString& title, const QString& detail);
 
-    void SetDetailText(QString text);
+    void SetDetailText(const QString& text);
 
     QLabel* GetTitleLabel() const { return titleLabel; }
     QLabel* GetDetailLabel() const { return detailLabel; }

@@ -1,34 +1,73 @@
 #include "widgets/ImageView.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QResizeEvent>
+
+namespace {
+
+// Decoded past Qt's pixmap cache, which would keep every full-size picture loaded by name.
+QPixmap Decode(const QString& path)
+{
+    QImageReader reader(path);
+    return QPixmap::fromImageReader(&reader);
+}
+
+QString Stamp(const QString& path)
+{
+    const QFileInfo info(path);
+    return QString::number(info.lastModified().toMSecsSinceEpoch()) + QLatin1Char('.') + QString::number(info.size());
+}
+
+} // namespace
 
 ImageView::ImageView(QWidget* parent, const QString& imagePath) : QWidget(parent)
 {
-    sourcePixmap.load(imagePath);
-    setFixedSize(sourcePixmap.width() / 2, sourcePixmap.height() / 2);
+    SetImage(imagePath);
+    setFixedSize(sourceSize.width() / 2, sourceSize.height() / 2);
     UpdateFitRect();
 }
 
 void ImageView::SetImage(const QString& imagePath)
 {
-    QPixmap loaded(imagePath);
+    // The size comes from the file's header; the pixels are decoded when first painted.
+    QImageReader reader(imagePath);
+    QSize size = reader.canRead() ? reader.size() : QSize();
+    QPixmap loaded;
+    if (reader.canRead() && !size.isValid()) {
+        loaded = QPixmap::fromImageReader(&reader);
+        size = loaded.size();
+    }
     // Keeping the old source is what leaves the previous picture on screen.
-    if (!loaded.isNull())
+    if (size.isValid() && !size.isEmpty()) {
+        sourcePath = imagePath;
+        sourceStamp = Stamp(imagePath);
+        sourceSize = size;
         sourcePixmap = loaded;
+    }
     UpdateFitRect();
     update();
 }
 
+const QPixmap& ImageView::SourcePixmap() const
+{
+    if (sourcePixmap.isNull() && !sourcePath.isEmpty())
+        sourcePixmap = Decode(sourcePath);
+    return sourcePixmap;
+}
+
 void ImageView::UpdateFitRect()
 {
-    if (sourcePixmap.isNull())
+    if (!sourceSize.isValid() || sourceSize.isEmpty())
         return;
     const int W = width();
     const int H = height();
-    const int w = sourcePixmap.width();
-    const int h = sourcePixmap.height();
+    const int w = sourceSize.width();
+    const int h = sourceSize.height();
     if (w * H < W * h) {
         const int fitWidth = H * w / h;
         fitRect = QRect((W - fitWidth) / 2, 0, fitWidth, H);
@@ -43,7 +82,7 @@ void ImageView::UpdateFitRect()
 
 const QPixmap& ImageView::DisplayPixmap() const
 {
-    if (displayPixmap.isNull() && !sourcePixmap.isNull() && fitRect.width() > 0 && fitRect.height() > 0)
+    if (displayPixmap.isNull() && fitRect.width() > 0 && fitRect.height() > 0 && !SourcePixmap().isNull())
         displayPixmap = sourcePixmap.scaled(2 * fitRect.width(), 2 * fitRect.height(), Qt::KeepAspectRatio,
                                             Qt::SmoothTransformation);
     return displayPixmap;
@@ -51,17 +90,31 @@ const QPixmap& ImageView::DisplayPixmap() const
 
 void ImageView::paintEvent(QPaintEvent*)
 {
-    if (width() <= 0 || height() <= 0 || sourcePixmap.isNull())
+    if (width() <= 0 || height() <= 0 || sourcePath.isEmpty())
         return;
     const qreal ratio = devicePixelRatioF();
     const QSize target(qRound(fitRect.width() * ratio), qRound(fitRect.height() * ratio));
     if (target.isEmpty())
         return;
     if (paintPixmap.size() != target || !qFuzzyCompare(paintPixmap.devicePixelRatio(), ratio)) {
-        paintPixmap = sourcePixmap.size() == target
-                          ? sourcePixmap
-                          : sourcePixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        paintPixmap.setDevicePixelRatio(ratio);
+        // Every device card shows the same background at the same size: one scaled copy serves
+        // them all, and only the first decodes the picture.
+        const QString key = QStringLiteral("ImageView:%1:%2:%3x%4@%5")
+                                .arg(sourcePath, sourceStamp)
+                                .arg(target.width())
+                                .arg(target.height())
+                                .arg(ratio);
+        if (!QPixmapCache::find(key, &paintPixmap)) {
+            const QPixmap& source = SourcePixmap();
+            if (source.isNull())
+                return;
+            paintPixmap = source.size() == target
+                              ? source
+                              : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            paintPixmap.setDevicePixelRatio(ratio);
+            QPixmapCache::insert(key, paintPixmap);
+        }
+        sourcePixmap = QPixmap();
     }
     QPainter painter(this);
     painter.drawPixmap(fitRect.topLeft(), paintPixmap);

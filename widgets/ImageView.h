@@ -16,7 +16,8 @@ public:
     void UpdateFitRect();
 
     QRect FitRect() const { return fitRect; }
-    const QPixmap& SourcePixmap() const { return sourcePixmap; }
+    // Decoded again when asked for after a paint let it go.
+    const QPixmap& SourcePixmap() const;
     // The picture at twice the fitted size, made when first asked for.
     const QPixmap& DisplayPixmap() const;
 
@@ -26,7 +27,12 @@ protected:
 
 private:
     QRect fitRect;
-    QPixmap sourcePixmap;
+    QString sourcePath;
+    QString sourceStamp; // the file's time and length: a replaced file is not taken for the old one
+    QSize sourceSize;
+    // The full-size picture is kept only until the paint copy is made: most are drawn at half
+    // their pixel size, so it would hold four times what the screen shows.
+    mutable QPixmap sourcePixmap;
     mutable QPixmap displayPixmap;
     // The source scaled once to the fitted rectangle's device pixels, at the first paint after a
     // change of picture or size: a paint only copies it.

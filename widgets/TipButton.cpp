@@ -4,36 +4,51 @@
 #include "widgets/HoverTip.h"
 #include "widgets/TextHelpers.h"
 
+#include <QRadioButton>
 #include <QStyleOptionButton>
 
-TipButton::TipButton(QWidget* parent) : QPushButton(parent) {}
+template <class Button>
+TipButtonBase<Button>::TipButtonBase(QWidget* parent, QStyle::ControlElement element, int margin)
+    : Button(parent), element(element), margin(margin)
+{
+}
 
-void TipButton::SetText(const QString& text)
+template <class Button>
+void TipButtonBase<Button>::SetText(const QString& text)
 {
     fullText = text;
-    setText(text);
+    this->setText(text);
 }
 
-void TipButton::enterEvent(QEnterEvent* event)
+template <class Button>
+void TipButtonBase<Button>::enterEvent(QEnterEvent* event)
 {
-    if (!fullText.isEmpty() && IsTextTooLong(font(), fullText, width() - 7))
+    if (!fullText.isEmpty() && IsTextTooLong(this->font(), fullText, this->width() - margin))
         hover_tip::ShowCentred(this, fullText);
-    QPushButton::enterEvent(event);
+    Button::enterEvent(event);
 }
 
-void TipButton::leaveEvent(QEvent* event)
+template <class Button>
+void TipButtonBase<Button>::leaveEvent(QEvent* event)
 {
     ACToolTip::HideText();
-    QPushButton::leaveEvent(event);
+    Button::leaveEvent(event);
 }
 
-void TipButton::paintEvent(QPaintEvent* event)
+template <class Button>
+void TipButtonBase<Button>::paintEvent(QPaintEvent* event)
 {
-    if (!IsTextTooLong(font(), text(), width() - 7)) {
-        QPushButton::paintEvent(event);
+    if (!IsTextTooLong(this->font(), this->text(), this->width() - margin)) {
+        Button::paintEvent(event);
         return;
     }
     QStyleOptionButton option;
-    initStyleOption(&option);
-    hover_tip::PaintWithCaption(this, option, QStyle::CE_PushButton, GetWidgetElidedText(this, text(), 10));
+    this->initStyleOption(&option);
+    hover_tip::PaintWithCaption(this, option, element, GetWidgetElidedText(this, this->text(), 10));
 }
+
+template class TipButtonBase<QPushButton>;
+template class TipButtonBase<QRadioButton>;
+
+// A push button keeps 7 pixels of its width from the caption.
+TipButton::TipButton(QWidget* parent) : TipButtonBase(parent, QStyle::CE_PushButton, 7) {}

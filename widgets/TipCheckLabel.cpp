@@ -59,7 +59,7 @@ TipCheckLabel::TipCheckLabel(QWidget* parent, bool withTip, bool withCheckBox, b
     }
 }
 
-void TipCheckLabel::SetText(QString text, QString tip)
+void TipCheckLabel::SetText(const QString& text, const QString& tip)
 {
     if (textLabel)
         textLabel->setText(text);

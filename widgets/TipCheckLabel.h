@@ -12,7 +12,7 @@ class TipCheckLabel : public QWidget {
 public:
     TipCheckLabel(QWidget* parent, bool withTip, bool withCheckBox, bool alignRight);
 
-    void SetText(QString text, QString tip);
+    void SetText(const QString& text, const QString& tip);
 
     QLabel* GetTextLabel() const { return textLabel; }
     // Null on a row made without them.

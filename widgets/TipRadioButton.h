@@ -1,21 +1,15 @@
 #pragma once
+#include "widgets/TipButton.h"
+
 #include <QRadioButton>
-#include <QString>
+
+class QWidget;
+
+extern template class TipButtonBase<QRadioButton>;
 
 // A radio button whose caption is cut at the right when it does not fit; hovering shows the whole text.
-class TipRadioButton : public QRadioButton {
+class TipRadioButton : public TipButtonBase<QRadioButton> {
     Q_OBJECT
 public:
     explicit TipRadioButton(QWidget* parent);
-
-    void SetText(const QString& text);
-    QString FullText() const { return fullText; }
-
-protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString fullText;
 };

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-ValuedLabel::ValuedLabel(QWidget* parent, QString unit, bool isEditable) : QWidget(parent), editable(isEditable)
+ValuedLabel::ValuedLabel(QWidget* parent, const QString& unit, bool isEditable) : QWidget(parent), editable(isEditable)
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -41,12 +41,12 @@ ValuedLabel::ValuedLabel(QWidget* parent, QString unit, bool isEditable) : QWidg
     column->addStretch();
 }
 
-void ValuedLabel::SetTitle(QString title)
+void ValuedLabel::SetTitle(const QString& title)
 {
     titleLabel->setText(title);
 }
 
-void ValuedLabel::SetValue(QString value)
+void ValuedLabel::SetValue(const QString& value)
 {
     if (editable)
         valueEdit->setText(value);

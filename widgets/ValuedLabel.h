@@ -9,10 +9,10 @@ class QLineEdit;
 class ValuedLabel : public QWidget {
     Q_OBJECT
 public:
-    ValuedLabel(QWidget* parent, QString unit, bool editable);
+    ValuedLabel(QWidget* parent, const QString& unit, bool editable);
 
-    void SetTitle(QString title);
-    void SetValue(QString value);
+    void SetTitle(const QString& title);
+    void SetValue(const QString& value);
 
     QLabel* GetTitleLabel() const { return titleLabel; }
     QLabel* GetValueLabel() const { return valueLabel; }

@@ -135,7 +135,7 @@ private:
         std::atomic<bool> ended{false};
     };
 
-    void RunSubscription(PropertyChangedCallback callback, bool capture)
+    void RunSubscription(const PropertyChangedCallback& callback, bool capture)
     {
         EndpointSubscription& record = Record(capture);
         thx::proto::SubscribeToPropertyChangesRequest request;

@@ -6,7 +6,6 @@
 #include "JMSDK/MouseLibrary.h"
 #include "THXSDK/ThxPropertiesClient.h"
 #include "common/ProcessPaths.h"
-#include "common/ProgramModule.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "device/ConstantTables.h"
@@ -15,20 +14,22 @@
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
 #include "standins/cmconflib/SimConfLibControl.h"
-#include "thxservice/ThxServiceControl.h"
 #include "Auth.h"
 #include "SimReceiver.h"
 #include "SimResources.h"
 #include "SimUpdateModel.h"
 
 #include <QCoreApplication>
-#include <QSettings>
-#include <QTimer>
-#include <QSocketNotifier>
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QLibrary>
+#include <QMetaObject>
+#include <QProcess>
+#include <QSettings>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtGlobal>
 
 #include <csignal>
@@ -37,11 +38,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
+// A sanitizer build on a loaded machine takes seconds to bring the RPC libraries up.
+constexpr int kThxServiceStartWaitMs = 15000;
 
 // The settings block of a mouse out of its box: the five buttons at their own clicks, 1000 Hz,
 // five DPI levels from 400 to 6400 with 800 in force (the model's 50-DPI steps), 1 mm lift-off,
@@ -270,71 +274,95 @@ bool AddChipEndpoints()
     return true;
 }
 
-// The THX headset's service, in this process on its socket under a program-data folder of the
-// run's own; it stops when the application object goes.
+// The THX headset's service stand-in, a process of its own as the real service is, on its socket
+// under a program-data folder of the run's own. It ends with the program: terminated when the
+// event loop ends, and sent SIGTERM by the system should the program die first.
 class SimulatedThxService : public QObject {
 public:
-    explicit SimulatedThxService(QObject* parent) : QObject(parent) {}
+    explicit SimulatedThxService(QObject* parent) : QObject(parent)
+    {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &SimulatedThxService::Stop);
+    }
+    ~SimulatedThxService() override { Stop(); }
 
+    // Starts the process; it announces itself once the socket takes calls (WaitUntilListening).
     bool Start()
     {
         if (qEnvironmentVariableIsEmpty("ARVELO_PROGRAM_DATA")) {
-            if (!m_programData.isValid())
+            if (!m_programData.isValid()) {
+                qWarning("ARVELO_SIMULATE: no folder for the THX service stand-in's socket (%s)",
+                         qPrintable(m_programData.errorString()));
                 return false;
+            }
             qputenv("ARVELO_PROGRAM_DATA", QFile::encodeName(m_programData.path()));
         }
-        // The stand-in library brings the RPC libraries with it: loaded here, not with the program.
-        const auto create = reinterpret_cast<thxstandin::CreateThxServiceFn>(
-            ProgramModuleSymbol(thxstandin::kThxServiceLibrary, thxstandin::kCreateThxServiceSymbol));
-        if (!create)
+        m_socketPath = ThxPropertiesClient::SocketPath(GetProgramDataFolder(), "ARVELO_BRENLOWTHX");
+        m_process.setProgram(DeviceMgr::ProgramFolder() + QStringLiteral("/") + QLatin1String(kServiceProgram));
+        m_process.setArguments({QStringLiteral("--socket"), m_socketPath});
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its complaints reach our log
+        const pid_t parent = ::getpid();
+        // In the child before it runs the stand-in: it is told when we go, however we go. A parent
+        // gone before the request took is seen by its pid.
+        m_process.setChildProcessModifier([parent] {
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() != parent)
+                ::_exit(1);
+        });
+        m_process.start(QIODevice::ReadOnly);
+        return true;
+    }
+
+    // Blocks until the stand-in listens or `timeoutMs` has passed (no event loop runs meanwhile);
+    // false with a log line when it did not start.
+    bool WaitUntilListening(int timeoutMs)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        if (!m_process.waitForStarted(static_cast<int>(deadline.remainingTime()))) {
+            Fail(m_process.errorString());
             return false;
-        m_service.reset(create());
-        const auto put = [this](const std::string& endpoint, const char* id, bool on, float level = -1.0f) {
-            m_service->Put(endpoint, level < 0 ? ThxProperty::Bool(id, on) : ThxProperty::Float(id, level));
-        };
-        // The endpoint ids and product id of the headset's descriptor.
-        const std::string render = "vid_35de&pid_4062&render", capture = "vid_35de&pid_4062&capture";
-        put(render, "spatial_enabled", true);
-        put(render, "upmix_enabled", false);
-        put(render, "volume_leveling_enabled", true);
-        put(render, "volume_leveling_level", false, 0.4f); // levels are fractions
-        put(render, "bassboost_enabled", true);
-        put(render, "bassboost_level", false, 0.55f);
-        put(render, "voice_clarity_enabled", false);
-        put(render, "voice_clarity_level", false, 0.3f);
-        put(render, "eq_enabled", true);
-        for (int n = 1; n <= 10; ++n)
-            put(render, ("eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, n % 3 == 0 ? 3.0f : 0.0f);
-        // The multi-band equaliser: every band in use, flat, at its usual centre.
-        put(render, "multi_eq_enabled", true);
-        static const float kCentres[10] = {32, 63, 125, 250, 500, 1000, 2000, 4000, 8000, 16000};
-        for (int n = 1; n <= 10; ++n) {
-            const std::string band = "multi_eq_band_" + std::to_string(n);
-            put(render, (band + "_enabled").c_str(), true);
-            put(render, (band + "_gain_db").c_str(), false, 0.0f);
-            put(render, (band + "_freq").c_str(), false, kCentres[n - 1]);
-            put(render, (band + "_q").c_str(), false, 1.4f);
         }
-        put(capture, "mic_eq_enabled", false);
-        for (int n = 1; n <= 10; ++n)
-            put(capture, ("mic_eq_band_" + std::to_string(n) + "_gain_db").c_str(), false, 0.0f);
-        put(capture, "mic_preview_enabled", false);
-        put(capture, "mic_noise_cancellation_enabled", true);
-        put(capture, "mic_noise_cancellation_level", false, 0.5f);
-        put(capture, "mic_high_pass_filter_enabled", false);
-        put(capture, "mic_high_pass_filter_cutoff_freq", false, 100.0f);
-        put(capture, "mic_voice_clarity_enabled", false);
-        put(capture, "mic_voice_clarity_level", false, 0.5f);
-        put(capture, "mic_volume_leveling_enabled", false);
-        put(capture, "mic_volume_leveling_level", false, 0.5f);
-        put(capture, "mic_voice_gate_enabled", false);
-        put(capture, "mic_voice_gate_threshold", false, 0.2f);
-        return m_service->Start(ThxPropertiesClient::SocketPath(GetProgramDataFolder(), "ARVELO_BRENLOWTHX"));
+        while (!m_process.canReadLine()) {
+            if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
+                Fail(m_process.state() == QProcess::Running ? QStringLiteral("no answer within %1 ms").arg(timeoutMs)
+                                                            : QStringLiteral("it ended with %1").arg(m_process.exitCode()));
+                return false;
+            }
+        }
+        const QByteArray line = m_process.readLine().trimmed();
+        if (line != "LISTENING " + QFile::encodeName(m_socketPath)) {
+            Fail(QStringLiteral("it said \"%1\"").arg(QString::fromLocal8Bit(line)));
+            return false;
+        }
+        return true;
     }
 
 private:
-    QTemporaryDir m_programData; // removed after the service has stopped (members go in reverse)
-    std::unique_ptr<thxstandin::ThxServiceControl> m_service;
+    static constexpr char kServiceProgram[] = "thxstandin-service";
+    static constexpr int kStopWaitMs = 3000;
+
+    void Fail(const QString& why)
+    {
+        qWarning("ARVELO_SIMULATE: the THX service stand-in %s did not start on %s: %s; the THX view stays closed",
+                 qPrintable(m_process.program()), qPrintable(m_socketPath), qPrintable(why));
+        Stop();
+    }
+
+    // Its socket goes with it; the folder the socket was in goes after (members go in reverse).
+    void Stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(kStopWaitMs)) {
+            qWarning("ARVELO_SIMULATE: the THX service stand-in did not end within %d ms; killed", kStopWaitMs);
+            m_process.kill();
+            m_process.waitForFinished(kStopWaitMs);
+        }
+    }
+
+    QTemporaryDir m_programData;
+    QString m_socketPath;
+    QProcess m_process;
 };
 
 // The receiver the headset with its dock sits behind, as the receiver library sees it: listed under
@@ -380,13 +408,18 @@ public:
             const RadiolinkTransportHooks* h = self->m_sim.Hooks();
             return h->open(h->user, simreceiver::SimReceiver::kPath);
         };
+        // The model answers on the library's thread; what it took is looked at here, when a part
+        // restarts (nothing to look at before).
+        m_model.SetRestartObserver([this](int) {
+            QMetaObject::invokeMethod(this, &SimulatedReceiverLink::FollowRestarts, Qt::QueuedConnection);
+        });
         radiolink_set_transport_hooks(&m_hooks);
-        // The model answers on the library's thread; what it took is looked at here.
-        auto* watch = new QTimer(this);
-        connect(watch, &QTimer::timeout, this, &SimulatedReceiverLink::FollowRestarts);
-        watch->start(250);
     }
-    ~SimulatedReceiverLink() override { radiolink_set_transport_hooks(nullptr); }
+    ~SimulatedReceiverLink() override
+    {
+        radiolink_set_transport_hooks(nullptr);
+        m_model.SetRestartObserver({}); // a restart posted before this is dropped with the object
+    }
 
 private:
     void FollowRestarts()
@@ -441,15 +474,20 @@ void PointManualAtStandIn()
     g_manualBaseUrl = Updater::Instance()->GetServerUrl().trimmed() + QStringLiteral("manual/");
 }
 
-void StartThxService()
+SimulatedThxService* StartThxService()
 {
     if (!QCoreApplication::instance()) {
         qWarning("ARVELO_SIMULATE: no application object; no THX service stand-in");
-        return;
+        return nullptr;
     }
-    if (!(new SimulatedThxService(QCoreApplication::instance()))->Start())
-        qWarning("ARVELO_SIMULATE: the THX service stand-in did not start; the THX view stays closed");
+    auto* service = new SimulatedThxService(QCoreApplication::instance());
+    if (!service->Start()) {
+        delete service;
+        return nullptr;
+    }
+    return service;
 }
+
 // SIGTERM and SIGINT (timeout, Ctrl+C) end a simulated run through the program's own shutdown,
 // so the service stand-in and its folder go with it. The handler only writes to a pipe.
 int g_quitPipe[2] = {-1, -1};
@@ -483,6 +521,7 @@ bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == Q
 
 bool InstallSimulatedDevices()
 {
+    SimulatedThxService* thxService = StartThxService();
     auto backend = std::make_shared<simhid::SimHidBackend>();
     auto headset = [](int pid, simheadset::Link link, const char* product) {
         simheadset::SimHeadsetOptions o;
@@ -541,9 +580,14 @@ bool InstallSimulatedDevices()
     AddSystemEndpoints();
     AddChipEndpoints();
     AddSimulatedDrives();
-    StartThxService();
     PointManualAtStandIn();
     QuitOnSignals();
+    // Waited for on the event loop's first turn, ahead of every device event posted after this:
+    // the stand-in comes up while the window is built, and is listening before a device's
+    // profile goes to it.
+    if (thxService)
+        QMetaObject::invokeMethod(
+            thxService, [thxService] { thxService->WaitUntilListening(kThxServiceStartWaitMs); }, Qt::QueuedConnection);
     if (!HIDMgr::SetBackendForTesting(backend)) {
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;

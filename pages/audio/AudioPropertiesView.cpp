@@ -54,12 +54,6 @@ namespace {
 const char* const kBatteryStyle = "color:#FFFFFF;font:14px;";
 const QString kCharging = QStringLiteral(":/ARVELOConnect/charging");
 
-bool IsQueriedModel(const QString& id)
-{
-    return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") || id == QLatin1String("ravoskdock")
-           || id == QLatin1String("nolvaridock");
-}
-
 int ClampLevel(int level) { return level > 100 ? 100 : (level <= 0 ? 5 : level); }
 
 QString LevelImage(int level)
@@ -114,7 +108,7 @@ AudioPropertiesView::AudioPropertiesView(QWidget* parent, int deviceIndex) : QWi
         batteryIcon->hide();
         batteryLabel->hide();
     }
-    if (IsQueriedModel(rec->id)) {
+    if (rec->traits.stateByParamQuery) {
         const bool shown = rec->support_battery && connecter && connecter->IsConnected() && !connecter->IsParamQueryFailed();
         batteryIcon->setVisible(shown);
         batteryLabel->setVisible(shown);
@@ -176,11 +170,11 @@ void AudioPropertiesView::BuildFrame(bool trueWireless)
     header->addStretch();
 
     configView = new ConfigView(
-        this, deviceIndex, [this](QJsonObject& profile, QString file) { return SaveProfile(profile, file); },
-        [this](QJsonObject profile, QString file, bool isDefault, bool duplicated) {
+        this, deviceIndex, [this](QJsonObject& profile, const QString& file) { return SaveProfile(profile, file); },
+        [this](const QJsonObject& profile, const QString& file, bool isDefault, bool duplicated) {
             ApplyProfile(profile, file, isDefault, duplicated);
         },
-        [this](QString file) { return DeleteProfile(file); });
+        [this](const QString& file) { return DeleteProfile(file); });
 
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
@@ -273,7 +267,6 @@ void AudioPropertiesView::BuildPages()
     DeviceConnecter* connecter = rec->connecter.get();
     auto cap = [&](const char* key) { return mgr->GetCapability(deviceIndex, QLatin1String(key)); };
     const QString& provider = rec->provider;
-    const QString& model = rec->id;
     const bool queryFailed = connecter && connecter->IsParamQueryFailed();
     AudioDriver* driver = CreateAudioDriver(deviceIndex);
     ParamSynCenter* driverHub = driver ? driver->GetParamSynCenter(deviceIndex) : nullptr;
@@ -316,7 +309,7 @@ void AudioPropertiesView::BuildPages()
     }
 
     const bool thx = provider == QLatin1String("thx");
-    if (cap("microphone_volume") && (IsChipProvider(provider) || (thx && cap("eq_mic"))) && model != QLatin1String("obelyx")) {
+    if (cap("microphone_volume") && (IsChipProvider(provider) || (thx && cap("eq_mic"))) && !rec->traits.withoutMicrophonePages) {
         SelfScrollTabWidget* mic = AddGroup(QStringLiteral(":/ARVELOConnect/tab_audio_mic"));
         if (thx) {
             AddPage(mic, new PropertyThxMic(this, driverHub, deviceIndex));
@@ -327,7 +320,7 @@ void AudioPropertiesView::BuildPages()
         last = finish(mic);
     }
 
-    if (mgr->IsLightSupported(deviceIndex) && (!IsQueriedModel(model) || !queryFailed)) {
+    if (mgr->IsLightSupported(deviceIndex) && (!rec->traits.stateByParamQuery || !queryFailed)) {
         SelfScrollTabWidget* light = AddGroup(QStringLiteral(":/ARVELOConnect/tab_led"));
         auto* led = new PropertyLedCommon(this, deviceIndex);
         connect(led, &PropertyLedCommon::jumpToLedSynView, this, &AudioPropertiesView::JumpToLighting);
@@ -340,9 +333,8 @@ void AudioPropertiesView::BuildPages()
         last = finish(light);
     }
 
-    const bool infoModels = model != QLatin1String("nolvari") && model != QLatin1String("drumvek");
     if (cap("ac_device_info") && !queryFailed) {
-        if (infoModels) {
+        if (!rec->traits.withoutDeviceInfoPage) {
             SelfScrollTabWidget* other = AddGroup(QStringLiteral(":/ARVELOConnect/tab_other"));
             AddPage(other, new PropertyDeviceInfo(this, connecterHub, deviceIndex));
             if (rec->hid_tws)

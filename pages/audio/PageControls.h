@@ -2,6 +2,7 @@
 // Small helpers the volume and THX pages share for their rows and sliders: hub setters put a value into a
 // control only when it differs, so a pushed value re-reports at most once.
 #include "audio/SysAudioHelper.h"
+#include "device/ParamIds.h"
 #include "pages/audio/Property.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
@@ -53,7 +54,7 @@ inline LabeledSlider* RowSlider(int minimum, int maximum)
 
 // A mute or effect switch bound to parameter id, and the control it enables: while on when
 // enabledWhenOn (an effect), while off otherwise (a mute).
-inline void BindSwitch(Property* page, int id, TipCheckLabel* row, QWidget* dependent, bool enabledWhenOn)
+inline void BindSwitch(Property* page, ParamId::Id id, TipCheckLabel* row, QWidget* dependent, bool enabledWhenOn)
 {
     page->BindControl(id, Box(row), [page, row, dependent, enabledWhenOn](const QVariant& v) {
         SetChecked(row, v.toBool());
@@ -88,12 +89,13 @@ struct VolumePair {
     {
         const VolumePair pair = *this;
         QObject::connect(mainSlider->GetSlider(), &QSlider::valueChanged, page, [page, pair] {
-            page->ReportChange(2);
+            page->ReportChange(ParamId::VolumeMainRender);
             pair.ShowMuteLevels();
         });
-        QObject::connect(Box(chatRow), &QCheckBox::stateChanged, page, [page] { page->ReportChange(4); });
+        QObject::connect(Box(chatRow), &QCheckBox::stateChanged, page,
+                         [page] { page->ReportChange(ParamId::VolumeChatMuteRender); });
         QObject::connect(chatSlider->GetSlider(), &QSlider::valueChanged, page, [page, pair] {
-            page->ReportChange(5);
+            page->ReportChange(ParamId::VolumeChatRender);
             pair.ShowMuteLevels();
         });
     }

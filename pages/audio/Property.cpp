@@ -42,7 +42,7 @@ QString Property::GetTitle() const
 
 bool Property::HasParam(int id) const { return paramCenter && paramCenter->Param(id); }
 
-bool Property::BindParam(int id, std::function<void(const QVariant&)> setter, std::function<QVariant()> getter)
+bool Property::BindParam(int id, const std::function<void(const QVariant&)>& setter, const std::function<QVariant()>& getter)
 {
     if (!HasParam(id))
         return false;

@@ -37,7 +37,7 @@ public:
 
     // One UI endpoint on parameter id: the setter receives the hub's value, the getter answers the
     // control's. Nothing happens when the page has no hub or the hub lacks the id; false then.
-    bool BindParam(int id, std::function<void(const QVariant&)> setter, std::function<QVariant()> getter);
+    bool BindParam(int id, const std::function<void(const QVariant&)>& setter, const std::function<QVariant()>& getter);
     // The user changed the control of parameter id: the hub reads it through the getter.
     void ReportChange(int id);
     // Whether the hub holds parameter id.

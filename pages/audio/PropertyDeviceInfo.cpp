@@ -3,6 +3,7 @@
 
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "app/DiagnosisDlg.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
@@ -161,6 +162,7 @@ QWidget* PropertyDeviceInfo::InitUI()
         return pageWidget;
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     const QString id = record ? record->id : QString();
+    const ModelTraits traits = record ? record->traits : ModelTraits{};
     const bool speaker = record && record->category == kCategorySpeaker;
     DeviceConnecter* connecter = record ? record->connecter.get() : nullptr;
     DeviceMgr* mgr = DeviceMgr::Instance();
@@ -218,9 +220,9 @@ QWidget* PropertyDeviceInfo::InitUI()
     };
     optional(record && record->support_tuningMode, tuningButton, 4, kTuningConfirm);
     optional(mgr->GetCapability(deviceIndex, QStringLiteral("strelvo")), strelvoButton, 8, kTuningConfirm);
-    optional(id == QLatin1String("nolvaridock"), deltaForceButton, 5, kDeltaConfirm);
-    optional(id == QLatin1String("nolvaridock"), valorantButton, 6, kValorantConfirm);
-    optional(id == QLatin1String("vintrel"), movieButton, 7, kMovieConfirm);
+    optional(traits.gameTitleScenes, deltaForceButton, 5, kDeltaConfirm);
+    optional(traits.gameTitleScenes, valorantButton, 6, kValorantConfirm);
+    optional(traits.movieScene, movieButton, 7, kMovieConfirm);
 
     noticeBox = new QComboBox(inner);
     StyleCombo(noticeBox, this);
@@ -266,11 +268,11 @@ QWidget* PropertyDeviceInfo::InitUI()
     connectionBox->setFixedHeight(38);
     if (!speaker)
         connectionBox->addItem(tr(k24G), 0);
-    if (id != QLatin1String("drumvekdock") && id != QLatin1String("nolvaridock"))
+    if (!traits.withoutBluetooth)
         connectionBox->addItem(tr(kBluetooth), 1);
     if (connecter && connecter->IsWiredOnline())
         connectionBox->addItem(tr(kWired), 2);
-    if (connectionBox->count() <= 1 || id == QLatin1String("kestrane") || id == QLatin1String("moravin")) {
+    if (connectionBox->count() <= 1 || traits.hidesConnectionMode) {
         connectionTitle->hide();
         connectionBox->hide();
     }
@@ -561,9 +563,10 @@ void PropertyDeviceInfo::RetranslateUI()
     noticeTitle->SetText(tr("Notify volume"));
     connectionTitle->SetText(tr("Connection mode"));
     shutdownBox->setPlaceholderText(tr("Please select"));
-    const bool brenlow = DeviceId() == QLatin1String("brenlowthx");
-    gameButton->SetText(brenlow ? tr("FPS") : tr("Game mode"));
-    musicButton->SetText(brenlow ? tr("Balanced") : tr("Music mode"));
+    const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    const bool fpsNames = record && record->traits.fpsBalancedSceneNames;
+    gameButton->SetText(fpsNames ? tr("FPS") : tr("Game mode"));
+    musicButton->SetText(fpsNames ? tr("Balanced") : tr("Music mode"));
     if (tuningButton)
         tuningButton->SetText(tr("Dedicated tuning mode"));
     if (strelvoButton)

@@ -1,6 +1,7 @@
 #include "pages/audio/PropertyEM.h"
 
 #include "app/DiagnosisDlg.h"
+#include "device/ParamIds.h"
 #include "pages/audio/RoomButton.h"
 #include "widgets/ImageTextButton.h"
 #include "widgets/TipCheckLabel.h"
@@ -91,7 +92,7 @@ QWidget* PropertyEM::InitUI()
         quickRow->addWidget(b);
     }
 
-    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(104); });
+    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(ParamId::EnvironmentRoom); });
     roomLabel = rooms.caption;
     smallButton = rooms.small;
     mediumButton = rooms.medium;
@@ -106,8 +107,9 @@ QWidget* PropertyEM::InitUI()
     v->addLayout(rooms.row);
     v->addStretch();
 
-    connect(enableRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(102); });
-    connect(presetCombo, &QComboBox::currentIndexChanged, this, [this] { ReportChange(103); });
+    connect(enableRow->GetCheckBox(), &QCheckBox::stateChanged, this,
+            [this] { ReportChange(ParamId::EnvironmentOpen); });
+    connect(presetCombo, &QComboBox::currentIndexChanged, this, [this] { ReportChange(ParamId::EnvironmentMode); });
     return pageWidget;
 }
 
@@ -184,20 +186,20 @@ void PropertyEM::UpdateRoomSummary()
 void PropertyEM::BindUI2DataCenter()
 {
     QCheckBox* box = enableRow->GetCheckBox();
-    BindParam(101, [this, box](const QVariant& v) {
+    BindParam(ParamId::EnvironmentEnable, [this, box](const QVariant& v) {
         available = v.toBool();
         box->setEnabled(available);
         UpdateEffectControls();
     }, nullptr);
-    BindParam(102, [this, box](const QVariant& v) {
+    BindParam(ParamId::EnvironmentOpen, [this, box](const QVariant& v) {
         if (box->isChecked() != v.toBool())
             box->setChecked(v.toBool());
         effectOn = v.toBool();
         UpdateEffectControls();
     }, [box] { return QVariant(box->isChecked()); });
-    BindParam(103, [this](const QVariant& v) { SetPreset(v.toInt()); },
+    BindParam(ParamId::EnvironmentMode, [this](const QVariant& v) { SetPreset(v.toInt()); },
               [this] { return QVariant(presetCombo->currentIndex()); });
-    BindParam(104, [this](const QVariant& v) { SetRoom(v.toInt()); }, [this] {
+    BindParam(ParamId::EnvironmentRoom, [this](const QVariant& v) { SetRoom(v.toInt()); }, [this] {
         if (largeButton->isChecked())
             return QVariant(2);
         return QVariant(mediumButton->isChecked() ? 1 : 0);

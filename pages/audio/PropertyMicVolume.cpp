@@ -3,6 +3,7 @@
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/CommonSlider.h"
@@ -83,7 +84,7 @@ QWidget* PropertyMicVolume::InitUI()
         group->addButton(b->GetButton());
         styles->addWidget(b);
         styleButtons.append(b);
-        connect(b->GetButton(), &QPushButton::clicked, this, [this] { ReportChange(139); });
+        connect(b->GetButton(), &QPushButton::clicked, this, [this] { ReportChange(ParamId::MagicVoiceMode); });
     }
     boostRow = new TipCheckLabel(nullptr, true, true, false);
     volumeRow = new TipCheckLabel(nullptr, false, true, false);
@@ -122,18 +123,21 @@ QWidget* PropertyMicVolume::InitUI()
     }
     v->addStretch();
 
-    connect(Box(noise1Row), &QCheckBox::stateChanged, this, [this] { ReportChange(121); });
-    connect(Box(noise2Row), &QCheckBox::stateChanged, this, [this] { ReportChange(123); });
+    connect(Box(noise1Row), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::AiNoiseReduceCapture); });
+    connect(Box(noise2Row), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::AiNoiseReduceCapture2); });
     connect(Box(magicRow), &QCheckBox::stateChanged, this, &PropertyMicVolume::OnMagicVoiceToggled);
-    connect(Box(boostRow), &QCheckBox::stateChanged, this, [this] { ReportChange(106); });
-    connect(Box(volumeRow), &QCheckBox::stateChanged, this, [this] { ReportChange(111); });
-    connect(volumeSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(112); });
-    connect(Box(monitorRow), &QCheckBox::stateChanged, this, [this] { ReportChange(114); });
-    connect(monitorSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(115); });
-    connect(monitorLeft->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(117); });
-    connect(monitorRight->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(119); });
-    connect(Box(echoRow), &QCheckBox::stateChanged, this, [this] { ReportChange(108); });
-    connect(echoSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(109); });
+    connect(Box(boostRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::MicGainOpen); });
+    connect(Box(volumeRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VolumeMainMuteCapture); });
+    connect(volumeSlider->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::VolumeMainCapture); });
+    connect(Box(monitorRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VolumeMonitorOpen); });
+    connect(monitorSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::VolumeMonitor); });
+    connect(monitorLeft->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::VolumeMonitorLeft); });
+    connect(monitorRight->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::VolumeMonitorRight); });
+    connect(Box(echoRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::MicEchoOpen); });
+    connect(echoSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::MicEcho); });
 
     // A microphone that the system does not offer cannot be set.
     if (DeviceMgr::Instance()->GetCapability(deviceIndex, QStringLiteral("microphone_volume"))) {
@@ -155,15 +159,15 @@ QWidget* PropertyMicVolume::InitExtraUI()
 void PropertyMicVolume::OnMagicVoiceToggled()
 {
     if (Box(magicRow)->isChecked() && paramCenter) {
-        auto on = [this](int id) { return paramCenter->GetValue(id, kEndpointDevice).toBool(); };
-        const bool first = on(120) && on(121);
-        const bool second = !first && on(122) && on(123);
+        auto on = [this](ParamId::Id id) { return paramCenter->GetValue(id, kEndpointDevice).toBool(); };
+        const bool first = on(ParamId::AiNoiseReduceEnableCapture) && on(ParamId::AiNoiseReduceCapture);
+        const bool second = !first && on(ParamId::AiNoiseReduceEnableCapture2) && on(ParamId::AiNoiseReduceCapture2);
         if ((first || second) && pageWidget->isVisible())
             QToolTip::showText(magicRow->mapToGlobal(QPoint(5, 10)),
                                tr("Magic Voice maybe not available when AI Noise Reduction is enabled."), nullptr,
                                QRect());
     }
-    ReportChange(138);
+    ReportChange(ParamId::MagicVoiceOpen);
 }
 
 void PropertyMicVolume::BindUI2DataCenter()
@@ -175,28 +179,30 @@ void PropertyMicVolume::BindUI2DataCenter()
     auto volume = [](LabeledSlider* s) {
         return [s](const QVariant& v) { SetSlider(s, pageframe::VolumeShown(v.toInt())); };
     };
-    auto show = [](QList<QWidget*> widgets) {
+    auto show = [](const QList<QWidget*>& widgets) {
         return [widgets](const QVariant& v) {
             for (QWidget* w : widgets)
                 w->setVisible(v.toBool());
         };
     };
 
-    BindParam(105, show({boostRow}), nullptr);
-    BindControl(106, Box(boostRow), [this](const QVariant& v) { SetChecked(boostRow, v.toBool()); }, checked(boostRow));
-    BindParam(107, show({echoRow, echoSlider}), nullptr);
-    BindControl(108, Box(echoRow), [this](const QVariant& v) {
+    BindParam(ParamId::MicGainEnable, show({boostRow}), nullptr);
+    BindControl(ParamId::MicGainOpen, Box(boostRow), [this](const QVariant& v) { SetChecked(boostRow, v.toBool()); },
+                checked(boostRow));
+    BindParam(ParamId::MicEchoEnable, show({echoRow, echoSlider}), nullptr);
+    BindControl(ParamId::MicEchoOpen, Box(echoRow), [this](const QVariant& v) {
         SetChecked(echoRow, v.toBool());
         Enable(echoSlider, v.toBool());
     }, checked(echoRow));
-    BindControl(109, echoSlider, [this](const QVariant& v) { SetSlider(echoSlider, v.toInt()); }, value(echoSlider));
-    BindParam(110, show({volumeSlider}), nullptr);
-    BindControl(111, Box(volumeRow), [this](const QVariant& v) {
+    BindControl(ParamId::MicEcho, echoSlider, [this](const QVariant& v) { SetSlider(echoSlider, v.toInt()); },
+                value(echoSlider));
+    BindParam(ParamId::VolumeMainCaptureEnable, show({volumeSlider}), nullptr);
+    BindControl(ParamId::VolumeMainMuteCapture, Box(volumeRow), [this](const QVariant& v) {
         SetChecked(volumeRow, v.toBool());
         Enable(volumeSlider, !v.toBool());
     }, checked(volumeRow));
-    BindControl(112, volumeSlider, volume(volumeSlider), value(volumeSlider));
-    BindParam(113, [this](const QVariant& v) {
+    BindControl(ParamId::VolumeMainCapture, volumeSlider, volume(volumeSlider), value(volumeSlider));
+    BindParam(ParamId::VolumeMonitorEnable, [this](const QVariant& v) {
         for (QWidget* w : {static_cast<QWidget*>(Box(monitorRow)), static_cast<QWidget*>(monitorSlider),
                            static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
             Enable(w, v.toBool());
@@ -204,33 +210,35 @@ void PropertyMicVolume::BindUI2DataCenter()
                            static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
             w->setVisible(v.toBool());
     }, nullptr);
-    BindControl(114, Box(monitorRow), [this](const QVariant& v) {
+    BindControl(ParamId::VolumeMonitorOpen, Box(monitorRow), [this](const QVariant& v) {
         SetChecked(monitorRow, v.toBool());
         for (QWidget* w : {monitorSlider, monitorLeft, monitorRight})
             Enable(w, v.toBool());
     }, checked(monitorRow));
-    BindControl(115, monitorSlider, volume(monitorSlider), value(monitorSlider));
+    BindControl(ParamId::VolumeMonitor, monitorSlider, volume(monitorSlider), value(monitorSlider));
     auto availableSide = [this](LabeledSlider* s) {
         return [this, s](const QVariant& v) {
             Enable(s, v.toBool());
             s->setVisible(v.toBool());
         };
     };
-    BindParam(116, availableSide(monitorLeft), nullptr);
-    BindControl(117, monitorLeft, volume(monitorLeft), value(monitorLeft));
-    BindParam(118, availableSide(monitorRight), nullptr);
-    BindControl(119, monitorRight, volume(monitorRight), value(monitorRight));
-    BindParam(120, show({noise1Row}), nullptr);
-    BindControl(121, Box(noise1Row), [this](const QVariant& v) { SetChecked(noise1Row, v.toBool()); }, checked(noise1Row));
-    BindParam(122, show({noise2Row}), nullptr);
-    BindControl(123, Box(noise2Row), [this](const QVariant& v) { SetChecked(noise2Row, v.toBool()); }, checked(noise2Row));
-    BindParam(137, show({magicRow, stylesRow}), nullptr);
-    BindControl(138, Box(magicRow), [this](const QVariant& v) {
+    BindParam(ParamId::VolumeMonitorLeftEnable, availableSide(monitorLeft), nullptr);
+    BindControl(ParamId::VolumeMonitorLeft, monitorLeft, volume(monitorLeft), value(monitorLeft));
+    BindParam(ParamId::VolumeMonitorRightEnable, availableSide(monitorRight), nullptr);
+    BindControl(ParamId::VolumeMonitorRight, monitorRight, volume(monitorRight), value(monitorRight));
+    BindParam(ParamId::AiNoiseReduceEnableCapture, show({noise1Row}), nullptr);
+    BindControl(ParamId::AiNoiseReduceCapture, Box(noise1Row),
+                [this](const QVariant& v) { SetChecked(noise1Row, v.toBool()); }, checked(noise1Row));
+    BindParam(ParamId::AiNoiseReduceEnableCapture2, show({noise2Row}), nullptr);
+    BindControl(ParamId::AiNoiseReduceCapture2, Box(noise2Row),
+                [this](const QVariant& v) { SetChecked(noise2Row, v.toBool()); }, checked(noise2Row));
+    BindParam(ParamId::MagicVoiceEnable, show({magicRow, stylesRow}), nullptr);
+    BindControl(ParamId::MagicVoiceOpen, Box(magicRow), [this](const QVariant& v) {
         SetChecked(magicRow, v.toBool());
         for (ImageTextButton* b : styleButtons)
             Enable(b, v.toBool());
     }, checked(magicRow));
-    const bool styles = BindParam(139, [this](const QVariant& v) {
+    const bool styles = BindParam(ParamId::MagicVoiceMode, [this](const QVariant& v) {
         const int index = qBound(0, v.toInt(), 3);
         for (int i = 0; i < styleButtons.size(); ++i) {
             QPushButton* b = styleButtons[i]->GetButton();

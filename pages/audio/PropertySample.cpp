@@ -10,10 +10,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-// Render id minus capture id: the capture side's thirteen ids start at 124.
-constexpr int kCaptureShift = 124 - 67;
-} // namespace
+// One button per support slot of a side.
+static_assert(kSampleRates.size() == size_t(ParamId::RenderFormat.rateSupport.size)
+              && kBitDepths.size() == size_t(ParamId::RenderFormat.bitSupport.size));
 
 PropertySample::PropertySample(QObject* parent, bool isRender, ParamSynCenter* paramCenter)
     : Property(parent, paramCenter), isRender(isRender)
@@ -144,8 +143,7 @@ QVariant PropertySample::CheckedBits() const
 
 void PropertySample::BindUI2DataCenter()
 {
-    const int shift = isRender ? 0 : kCaptureShift;
-    auto shown = [](QList<QWidget*> widgets) {
+    auto shown = [](const QList<QWidget*>& widgets) {
         return [widgets](const QVariant& v) {
             for (QWidget* w : widgets) {
                 if (w)
@@ -173,12 +171,13 @@ void PropertySample::BindUI2DataCenter()
         bitSection.append(b);
 
     // Section and button switches first, so that the selections arrive on their final state.
-    BindParam(67 + shift, shown(rateSection), nullptr);
+    const ParamId::FormatSide& ids = Ids();
+    BindParam(ids.rateEnable, shown(rateSection), nullptr);
     for (int i = 0; i < static_cast<int>(rateButtons.size()); ++i)
-        BindParam(68 + i + shift, enabled(rateButtons[i]), nullptr);
-    BindParam(75 + shift, shown(bitSection), nullptr);
+        BindParam(ids.rateSupport[i], enabled(rateButtons[i]), nullptr);
+    BindParam(ids.bitEnable, shown(bitSection), nullptr);
     for (int i = 0; i < static_cast<int>(bitButtons.size()); ++i)
-        BindParam(76 + i + shift, enabled(bitButtons[i]), nullptr);
+        BindParam(ids.bitSupport[i], enabled(bitButtons[i]), nullptr);
     BindParam(RateId(), [this](const QVariant& v) { SetRate(v.toInt()); }, [this] { return CheckedRate(); });
     BindParam(BitId(), [this](const QVariant& v) { SetBits(v.toInt()); }, [this] { return CheckedBits(); });
 }

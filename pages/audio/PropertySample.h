@@ -1,6 +1,7 @@
 #pragma once
 // The sample-rate page: six rate and three bit-depth buttons that show what the driver offers and
 // carry the user's choice to the device through the hub, with the current values beside the tabs.
+#include "device/ParamIds.h"
 #include "pages/audio/Property.h"
 
 #include <array>
@@ -28,9 +29,10 @@ public:
     void RetranslateUI() override;
 
     bool IsRender() const { return isRender; }
-    // The hub ids of the page's side; the render ones are 67 to 79.
-    int RateId() const { return isRender ? 74 : 131; }
-    int BitId() const { return isRender ? 79 : 136; }
+    // The hub ids of the page's side.
+    const ParamId::FormatSide& Ids() const { return isRender ? ParamId::RenderFormat : ParamId::CaptureFormat; }
+    ParamId::Id RateId() const { return Ids().rate; }
+    ParamId::Id BitId() const { return Ids().bit; }
 
     std::array<UnitedButton*, 6> rateButtons{};
     std::array<UnitedButton*, 3> bitButtons{};

@@ -1,5 +1,6 @@
 #include "pages/audio/PropertySoundEffectControl.h"
 
+#include "DeviceConnecter/AcHidProtocol.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
@@ -187,7 +188,7 @@ void PropertySoundEffectControl::OnEarAnswer(int answer)
 
 void PropertySoundEffectControl::BindUI2DataCenter()
 {
-    BindParam(34, [this](const QVariant& v) { OnEarAnswer(v.toInt()); }, nullptr);
+    BindParam(WearingMode, [this](const QVariant& v) { OnEarAnswer(v.toInt()); }, nullptr);
 }
 
 void PropertySoundEffectControl::RetranslateUI()

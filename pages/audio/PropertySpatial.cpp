@@ -2,6 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/ImageView.h"
@@ -51,7 +52,7 @@ QWidget* PropertySpatial::InitUI()
 
     stereoButton = HalfButton(pageWidget, "left");
     // Only one of the pair reports, so a switch reaches the hub once.
-    connect(stereoButton, &QPushButton::toggled, this, [this] { ReportChange(141); });
+    connect(stereoButton, &QPushButton::toggled, this, [this] { ReportChange(ParamId::ThxSpatialAudioOpen); });
     descriptionLabel = new QLabel(pageWidget);
     descriptionLabel->setStyleSheet(QLatin1String(kHintStyle));
     descriptionLabel->setAlignment(Qt::AlignLeft);
@@ -78,7 +79,7 @@ QWidget* PropertySpatial::InitUI()
 
     upmixRow = new TipCheckLabel(nullptr, true, true, false);
     Box(upmixRow)->setStyleSheet(pageframe::SwitchCheckStyle());
-    connect(Box(upmixRow), &QCheckBox::stateChanged, this, [this] { ReportChange(143); });
+    connect(Box(upmixRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::ThxUpmixOpen); });
     v->addWidget(upmixRow);
     v->addSpacing(10);
     v->addWidget(descriptionLabel);
@@ -108,7 +109,7 @@ void PropertySpatial::ShowSpatial(bool on)
     if (stereoButton->isChecked() != !on)
         stereoButton->setChecked(!on);
     upmixRow->setVisible(on);
-    const bool described = DeviceMgr::Instance()->GetDeviceId(deviceIndex) == QLatin1String("brenlowthx");
+    const bool described = DeviceMgr::Instance()->GetDevice(deviceIndex)->traits.spatialDescription;
     descriptionLabel->setVisible(described && on);
     effectPath = on ? kEffectOpen : kEffectClosed;
     if (effectPicture)
@@ -117,16 +118,16 @@ void PropertySpatial::ShowSpatial(bool on)
 
 void PropertySpatial::BindUI2DataCenter()
 {
-    BindParam(140, [this](const QVariant& v) {
+    BindParam(ParamId::ThxSpatialAudioEnable, [this](const QVariant& v) {
         stereoButton->setVisible(v.toBool());
         spatialButton->setVisible(v.toBool());
     }, nullptr);
-    BindControl(141, stereoButton, [this](const QVariant& v) { ShowSpatial(v.toBool()); },
+    BindControl(ParamId::ThxSpatialAudioOpen, stereoButton, [this](const QVariant& v) { ShowSpatial(v.toBool()); },
                 [this] { return QVariant(spatialButton->isChecked()); });
     if (IsUnbound(stereoButton))
         MarkUnbound(spatialButton);
-    BindParam(142, [this](const QVariant& v) { upmixRow->setEnabled(v.toBool()); }, nullptr);
-    BindControl(143, Box(upmixRow), [this](const QVariant& v) { SetChecked(upmixRow, v.toBool()); },
+    BindParam(ParamId::ThxUpmixEnable, [this](const QVariant& v) { upmixRow->setEnabled(v.toBool()); }, nullptr);
+    BindControl(ParamId::ThxUpmixOpen, Box(upmixRow), [this](const QVariant& v) { SetChecked(upmixRow, v.toBool()); },
                 [this] { return QVariant(Box(upmixRow)->isChecked()); });
 
     // Models that report their own switch answer later, through the driver and so through id 141.

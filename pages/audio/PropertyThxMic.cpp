@@ -1,5 +1,6 @@
 #include "pages/audio/PropertyThxMic.h"
 
+#include "device/ParamIds.h"
 #include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
@@ -70,12 +71,15 @@ QWidget* PropertyThxMic::InitUI()
     Box(micRow)->setStyleSheet(pageframe::MicMuteCheckStyle());
     Box(micRow)->setChecked(true);
 
-    connect(Box(micRow), &QCheckBox::stateChanged, this, [this] { ReportChange(111); });
-    connect(micSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(112); });
-    connect(Box(clarityRow), &QCheckBox::stateChanged, this, [this] { ReportChange(170); });
-    connect(claritySlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(171); });
-    connect(Box(levelingRow), &QCheckBox::stateChanged, this, [this] { ReportChange(172); });
-    connect(levelingSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(173); });
+    connect(Box(micRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VolumeMainMuteCapture); });
+    connect(micSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::VolumeMainCapture); });
+    connect(Box(clarityRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::MicVoiceClarityEnabled); });
+    connect(claritySlider->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::MicVoiceClarityLevel); });
+    connect(Box(levelingRow), &QCheckBox::stateChanged, this,
+            [this] { ReportChange(ParamId::MicVolumeLevelingEnabled); });
+    connect(levelingSlider->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::MicVolumeLevelingLevel); });
     return pageWidget;
 }
 
@@ -88,24 +92,25 @@ QWidget* PropertyThxMic::InitExtraUI()
 
 void PropertyThxMic::BindUI2DataCenter()
 {
-    const auto bindLevel = [&](int id, LabeledSlider* slider) {
+    const auto bindLevel = [&](ParamId::Id id, LabeledSlider* slider) {
         QSlider* s = slider->GetSlider();
         BindControl(id, slider, [s](const QVariant& v) { SetSlider(s, LevelShown(v.toFloat())); },
                     [s] { return QVariant(static_cast<float>(s->value()) / 100.0f); });
     };
 
-    BindParam(110, [this](const QVariant& v) {
+    BindParam(ParamId::VolumeMainCaptureEnable, [this](const QVariant& v) {
         micRow->setVisible(v.toBool());
         micSlider->setVisible(v.toBool());
     }, nullptr);
-    BindSwitch(this, 111, micRow, micSlider, false);
+    BindSwitch(this, ParamId::VolumeMainMuteCapture, micRow, micSlider, false);
     QSlider* mic = micSlider->GetSlider();
-    BindControl(112, micSlider, [mic](const QVariant& v) { SetSlider(mic, pageframe::VolumeShown(v.toInt())); },
+    BindControl(ParamId::VolumeMainCapture, micSlider,
+                [mic](const QVariant& v) { SetSlider(mic, pageframe::VolumeShown(v.toInt())); },
                 [mic] { return QVariant(mic->value()); });
-    BindSwitch(this, 170, clarityRow, claritySlider, true);
-    bindLevel(171, claritySlider);
-    BindSwitch(this, 172, levelingRow, levelingSlider, true);
-    bindLevel(173, levelingSlider);
+    BindSwitch(this, ParamId::MicVoiceClarityEnabled, clarityRow, claritySlider, true);
+    bindLevel(ParamId::MicVoiceClarityLevel, claritySlider);
+    BindSwitch(this, ParamId::MicVolumeLevelingEnabled, levelingRow, levelingSlider, true);
+    bindLevel(ParamId::MicVolumeLevelingLevel, levelingSlider);
 }
 
 void PropertyThxMic::RetranslateUI()

@@ -1,6 +1,7 @@
 #include "pages/audio/PropertyVolume.h"
 
 #include "audio/SysAudioHelper.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
@@ -157,17 +158,19 @@ QWidget* PropertyVolume::InitUI()
     v->addSpacing(15);
     v->addStretch();
 
-    connect(Box(mainRow), &QCheckBox::stateChanged, this, [this] { ReportChange(1); });
+    connect(Box(mainRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VolumeMainMuteRender); });
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
     volumes.Connect(this);
-    connect(leftSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(7); });
-    connect(rightSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(9); });
-    connect(Box(noiseRow), &QCheckBox::stateChanged, this, [this] { ReportChange(64); });
-    connect(Box(chatNoiseRow), &QCheckBox::stateChanged, this, [this] { ReportChange(66); });
-    connect(Box(smartRow), &QCheckBox::stateChanged, this, [this] { ReportChange(81); });
-    connect(Box(brilliantRow), &QCheckBox::stateChanged, this, [this] { ReportChange(85); });
-    connect(Box(bassRow), &QCheckBox::stateChanged, this, [this] { ReportChange(88); });
-    connect(Box(clarityRow), &QCheckBox::stateChanged, this, [this] { ReportChange(92); });
+    connect(leftSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::VolumeLeftRender); });
+    connect(rightSlider->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::VolumeRightRender); });
+    connect(Box(noiseRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::AiNoiseReduceRender); });
+    connect(Box(chatNoiseRow), &QCheckBox::stateChanged, this,
+            [this] { ReportChange(ParamId::AiNoiseReduceChatRender); });
+    connect(Box(smartRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::SmartVolumeOpen); });
+    connect(Box(brilliantRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::AudioBrilliantOpen); });
+    connect(Box(bassRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::DynamicBassOpen); });
+    connect(Box(clarityRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VoiceClarityOpen); });
     volumes.ShowMuteLevels();
     return pageWidget;
 }
@@ -253,14 +256,17 @@ void PropertyVolume::BuildEffectGroups()
     claritySuppression->SetTickLabels(
         {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
 
-    connect(smartLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(82); });
-    connect(musicButton, &QPushButton::clicked, this, [this] { ReportChange(83); });
-    connect(speechButton, &QPushButton::clicked, this, [this] { ReportChange(83); });
-    connect(brilliantLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(86); });
-    connect(bassLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(89); });
-    connect(bassCutoff->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(90); });
-    connect(clarityLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(93); });
-    connect(claritySuppression->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(94); });
+    connect(smartLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::SmartVolume); });
+    connect(musicButton, &QPushButton::clicked, this, [this] { ReportChange(ParamId::SmartVolumeMode); });
+    connect(speechButton, &QPushButton::clicked, this, [this] { ReportChange(ParamId::SmartVolumeMode); });
+    connect(brilliantLevel->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::AudioBrilliant); });
+    connect(bassLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::DynamicBass); });
+    connect(bassCutoff->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::DynamicBassCutoff); });
+    connect(clarityLevel->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::VoiceClarity); });
+    connect(claritySuppression->GetSlider(), &QSlider::valueChanged, this,
+            [this] { ReportChange(ParamId::VoiceClarityNoisesupp); });
 }
 
 QWidget* PropertyVolume::InitExtraUI()
@@ -348,42 +354,47 @@ void PropertyVolume::BindUI2DataCenter()
     QSlider* leftS = leftSlider->GetSlider();
     QSlider* rightS = rightSlider->GetSlider();
 
-    BindParam(0, [this](const QVariant& v) {
+    BindParam(ParamId::VolumeMainRenderEnable, [this](const QVariant& v) {
         mainRow->setVisible(v.toBool());
         mainSlider->setVisible(v.toBool());
     }, nullptr);
-    BindControl(1, Box(mainRow), [this](const QVariant& v) {
+    BindControl(ParamId::VolumeMainMuteRender, Box(mainRow), [this](const QVariant& v) {
         SetChecked(mainRow, v.toBool());
         for (QWidget* w : {static_cast<QWidget*>(mainSlider), static_cast<QWidget*>(leftSlider),
                            static_cast<QWidget*>(rightSlider)})
             Enable(w, !v.toBool());
     }, checkGetter(mainRow));
-    BindControl(2, mainSlider, volumeSetter(mainS), sliderGetter(mainS));
+    BindControl(ParamId::VolumeMainRender, mainSlider, volumeSetter(mainS), sliderGetter(mainS));
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
-    BindParam(3, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
-    BindControl(4, Box(chatRow), [this](const QVariant& v) {
+    BindParam(ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
+    BindControl(ParamId::VolumeChatMuteRender, Box(chatRow), [this](const QVariant& v) {
         SetChecked(chatRow, v.toBool());
         Enable(chatSlider, !v.toBool());
     }, checkGetter(chatRow));
-    BindControl(5, chatSlider, volumeSetter(chatS), sliderGetter(chatS));
-    BindParam(6, [this](const QVariant& v) {
+    BindControl(ParamId::VolumeChatRender, chatSlider, volumeSetter(chatS), sliderGetter(chatS));
+    BindParam(ParamId::VolumeLeftEnableRender, [this](const QVariant& v) {
         frontRow->setVisible(v.toBool());
         leftSlider->setVisible(v.toBool());
     }, nullptr);
-    BindControl(7, leftSlider, volumeSetter(leftS), sliderGetter(leftS));
-    BindParam(8, [this](const QVariant& v) { rightSlider->setVisible(v.toBool()); }, nullptr);
-    BindControl(9, rightSlider, volumeSetter(rightS), sliderGetter(rightS));
-    BindParam(63, [this](const QVariant& v) { noiseRow->setVisible(v.toBool()); }, nullptr);
-    BindControl(64, Box(noiseRow), [this](const QVariant& v) { SetChecked(noiseRow, v.toBool()); }, checkGetter(noiseRow));
-    BindParam(65, [this](const QVariant& v) {
+    BindControl(ParamId::VolumeLeftRender, leftSlider, volumeSetter(leftS), sliderGetter(leftS));
+    BindParam(ParamId::VolumeRightEnableRender, [this](const QVariant& v) { rightSlider->setVisible(v.toBool()); },
+              nullptr);
+    BindControl(ParamId::VolumeRightRender, rightSlider, volumeSetter(rightS), sliderGetter(rightS));
+    BindParam(ParamId::AiNoiseReduceEnableRender, [this](const QVariant& v) { noiseRow->setVisible(v.toBool()); },
+              nullptr);
+    BindControl(ParamId::AiNoiseReduceRender, Box(noiseRow),
+                [this](const QVariant& v) { SetChecked(noiseRow, v.toBool()); }, checkGetter(noiseRow));
+    BindParam(ParamId::AiNoiseReduceChatEnableRender, [this](const QVariant& v) {
         chatNoiseRow->setVisible(v.toBool());
         chatHint->setVisible(v.toBool());
     }, nullptr);
-    BindControl(66, Box(chatNoiseRow), [this](const QVariant& v) { SetChecked(chatNoiseRow, v.toBool()); },
+    BindControl(ParamId::AiNoiseReduceChatRender, Box(chatNoiseRow),
+                [this](const QVariant& v) { SetChecked(chatNoiseRow, v.toBool()); },
                 checkGetter(chatNoiseRow));
 
     // One sound effect: availability, switch and its settings.
-    auto bindEffect = [&](int enableId, TipCheckLabel* row, QWidget* group, QList<QWidget*> settings) {
+    auto bindEffect = [&](ParamId::Id enableId, ParamId::Id openId, TipCheckLabel* row, QWidget* group,
+                          const QList<QWidget*>& settings) {
         BindParam(enableId, [this, row, group, settings](const QVariant& v) {
             Enable(Box(row), v.toBool());
             for (QWidget* w : settings)
@@ -392,29 +403,37 @@ void PropertyVolume::BindUI2DataCenter()
             group->setVisible(v.toBool());
             ShowPictureWithoutEffects();
         }, nullptr);
-        BindControl(enableId + 1, Box(row), [this, row, settings](const QVariant& v) {
+        BindControl(openId, Box(row), [this, row, settings](const QVariant& v) {
             SetChecked(row, v.toBool());
             for (QWidget* w : settings)
                 Enable(w, v.toBool());
         }, checkGetter(row));
     };
-    bindEffect(80, smartRow, smartGroup, {smartLevel, musicButton, speechButton});
-    BindControl(82, smartLevel, levelSetter(smartLevel->GetSlider()), sliderGetter(smartLevel->GetSlider()));
-    BindControl(83, musicButton, [this](const QVariant& v) {
+    bindEffect(ParamId::SmartVolumeEnable, ParamId::SmartVolumeOpen, smartRow, smartGroup,
+               {smartLevel, musicButton, speechButton});
+    BindControl(ParamId::SmartVolume, smartLevel, levelSetter(smartLevel->GetSlider()),
+                sliderGetter(smartLevel->GetSlider()));
+    BindControl(ParamId::SmartVolumeMode, musicButton, [this](const QVariant& v) {
         QPushButton* b = qBound(0, v.toInt(), 1) == 0 ? musicButton : speechButton;
         if (!b->isChecked())
             b->setChecked(true);
     }, [this] { return QVariant(musicButton->isChecked() ? 0 : 1); });
     if (IsUnbound(musicButton))
         MarkUnbound(speechButton);
-    bindEffect(87, bassRow, bassGroup, {bassLevel, bassCutoff});
-    BindControl(89, bassLevel, levelSetter(bassLevel->GetSlider()), sliderGetter(bassLevel->GetSlider()));
-    BindControl(90, bassCutoff, levelSetter(bassCutoff->GetSlider()), sliderGetter(bassCutoff->GetSlider()));
-    bindEffect(84, brilliantRow, brilliantGroup, {brilliantLevel});
-    BindControl(86, brilliantLevel, levelSetter(brilliantLevel->GetSlider()), sliderGetter(brilliantLevel->GetSlider()));
-    bindEffect(91, clarityRow, clarityGroup, {clarityLevel, claritySuppression});
-    BindControl(93, clarityLevel, levelSetter(clarityLevel->GetSlider()), sliderGetter(clarityLevel->GetSlider()));
-    BindControl(94, claritySuppression, levelSetter(claritySuppression->GetSlider()),
+    bindEffect(ParamId::DynamicBassEnable, ParamId::DynamicBassOpen, bassRow, bassGroup, {bassLevel, bassCutoff});
+    BindControl(ParamId::DynamicBass, bassLevel, levelSetter(bassLevel->GetSlider()),
+                sliderGetter(bassLevel->GetSlider()));
+    BindControl(ParamId::DynamicBassCutoff, bassCutoff, levelSetter(bassCutoff->GetSlider()),
+                sliderGetter(bassCutoff->GetSlider()));
+    bindEffect(ParamId::AudioBrilliantEnable, ParamId::AudioBrilliantOpen, brilliantRow, brilliantGroup,
+               {brilliantLevel});
+    BindControl(ParamId::AudioBrilliant, brilliantLevel, levelSetter(brilliantLevel->GetSlider()),
+                sliderGetter(brilliantLevel->GetSlider()));
+    bindEffect(ParamId::VoiceClarityEnable, ParamId::VoiceClarityOpen, clarityRow, clarityGroup,
+               {clarityLevel, claritySuppression});
+    BindControl(ParamId::VoiceClarity, clarityLevel, levelSetter(clarityLevel->GetSlider()),
+                sliderGetter(clarityLevel->GetSlider()));
+    BindControl(ParamId::VoiceClarityNoisesupp, claritySuppression, levelSetter(claritySuppression->GetSlider()),
                 sliderGetter(claritySuppression->GetSlider()));
 }
 
@@ -429,12 +448,12 @@ void PropertyVolume::RetranslateUI()
     frontRow->SetText(tr("Front volume adjustment"), tr("Front volume adjustment tip"));
     leftSlider->SetTitle(tr("Left"));
     rightSlider->SetTitle(tr("Right"));
-    if (paramCenter && paramCenter->GetValue(3, kEndpointDevice).toBool()) {
+    if (paramCenter && paramCenter->GetValue(ParamId::VolumeChatEnableRender, kEndpointDevice).toBool()) {
         chatRow->SetText(tr("Chat Volume adjustment"), tr("Chat Volume adjustment tip"));
         mainRow->SetText(tr("Game Volume adjustment"), tr("Game Volume adjustment tip"));
     }
     noiseRow->SetText(tr("Enable Noise Reduction"), tr("Enable Render Noise Reduction Tip"));
-    if (paramCenter && paramCenter->GetValue(65, kEndpointDevice).toBool()) {
+    if (paramCenter && paramCenter->GetValue(ParamId::AiNoiseReduceChatEnableRender, kEndpointDevice).toBool()) {
         noiseRow->SetText(tr("Enable Game Noise Reduction"), tr("Enable Render Noise Reduction Tip"));
         chatNoiseRow->SetText(tr("Enable Chat Noise Reduction"), tr("Enable Render Noise Reduction Tip"));
     }

@@ -4,6 +4,7 @@
 #include "audio/AudioOutputSwitcher.h"
 #include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
@@ -15,13 +16,6 @@
 using namespace pagecontrols;
 
 namespace {
-// The models whose headset keeps a mute of its own beside the system's.
-bool HasHeadsetMute(const QString& model)
-{
-    return model == QLatin1String("ravosk") || model == QLatin1String("ravosk_oversea")
-           || model == QLatin1String("ravoskdock") || model == QLatin1String("nolvaridock");
-}
-
 VolumeSlider* OutputSlider()
 {
     auto* s = new VolumeSlider(nullptr, 0, QColor(0x11, 0x11, 0x11));
@@ -98,20 +92,24 @@ QWidget* PropertyVolumeTHX::InitUI()
     connect(Box(mainRow), &QCheckBox::stateChanged, this, &PropertyVolumeTHX::OnMainMuteChanged);
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
     volumes.Connect(this);
-    connect(Box(micRow), &QCheckBox::stateChanged, this, [this] { ReportChange(111); });
-    connect(micSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(112); });
+    connect(Box(micRow), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::VolumeMainMuteCapture); });
+    connect(micSlider->GetSlider(), &QSlider::valueChanged, this, [this] { ReportChange(ParamId::VolumeMainCapture); });
     connect(Box(autoSwitchRow), &QCheckBox::stateChanged, this, [this] {
         AudioOutputSwitcher::Instance()->SetAutoSwitchEnabled(deviceIndex, Box(autoSwitchRow)->isChecked());
     });
     const struct {
         TipCheckLabel* row;
         LabeledSlider* slider;
-        int switchId;
-    } effects[] = {{levelingRow, levelingSlider, 145}, {bassRow, bassSlider, 148}, {clarityRow, claritySlider, 151}};
+        ParamId::Id switchId;
+        ParamId::Id levelId;
+    } effects[] = {{levelingRow, levelingSlider, ParamId::ThxVolumeLevelingOpen, ParamId::ThxVolumeLevelingLevel},
+                   {bassRow, bassSlider, ParamId::ThxBassBoostOpen, ParamId::ThxBassBoostLevel},
+                   {clarityRow, claritySlider, ParamId::ThxVocalClarityOpen, ParamId::ThxVocalClarityLevel}};
     for (const auto& e : effects) {
-        const int id = e.switchId;
-        connect(Box(e.row), &QCheckBox::stateChanged, this, [this, id] { ReportChange(id); });
-        connect(e.slider->GetSlider(), &QSlider::valueChanged, this, [this, id] { ReportChange(id + 1); });
+        const ParamId::Id switchId = e.switchId;
+        const ParamId::Id levelId = e.levelId;
+        connect(Box(e.row), &QCheckBox::stateChanged, this, [this, switchId] { ReportChange(switchId); });
+        connect(e.slider->GetSlider(), &QSlider::valueChanged, this, [this, levelId] { ReportChange(levelId); });
     }
 
     // Models with a microphone page of their own show the microphone there.
@@ -124,9 +122,9 @@ QWidget* PropertyVolumeTHX::InitUI()
 
 void PropertyVolumeTHX::OnMainMuteChanged()
 {
-    ReportChange(1);
+    ReportChange(ParamId::VolumeMainMuteRender);
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    if (record && record->connecter && HasHeadsetMute(record->id))
+    if (record && record->connecter && record->traits.stateByParamQuery)
         record->connecter->SetDeviceMute(Box(mainRow)->isChecked());
 }
 
@@ -149,34 +147,40 @@ void PropertyVolumeTHX::BindUI2DataCenter()
             b->setVisible(v.toBool());
         };
     };
-    const auto bindVolume = [&](int id, QWidget* control, QSlider* s) {
+    const auto bindVolume = [&](ParamId::Id id, QWidget* control, QSlider* s) {
         BindControl(id, control, [s](const QVariant& v) { SetSlider(s, pageframe::VolumeShown(v.toInt())); }, value(s));
     };
 
-    BindParam(0, showBoth(mainRow, mainSlider), nullptr);
-    BindSwitch(this, 1, mainRow, mainSlider, false);
-    bindVolume(2, mainSlider, mainSlider->GetSlider());
+    BindParam(ParamId::VolumeMainRenderEnable, showBoth(mainRow, mainSlider), nullptr);
+    BindSwitch(this, ParamId::VolumeMainMuteRender, mainRow, mainSlider, false);
+    bindVolume(ParamId::VolumeMainRender, mainSlider, mainSlider->GetSlider());
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
-    BindParam(3, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
-    BindSwitch(this, 4, chatRow, chatSlider, false);
-    bindVolume(5, chatSlider, chatSlider->GetSlider());
+    BindParam(ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
+    BindSwitch(this, ParamId::VolumeChatMuteRender, chatRow, chatSlider, false);
+    bindVolume(ParamId::VolumeChatRender, chatSlider, chatSlider->GetSlider());
     if (!DeviceMgr::Instance()->GetCapability(deviceIndex, QStringLiteral("eq_mic"))) {
-        BindParam(110, showBoth(micRow, micSlider), nullptr);
-        BindSwitch(this, 111, micRow, micSlider, false);
-        bindVolume(112, micSlider, micSlider->GetSlider());
+        BindParam(ParamId::VolumeMainCaptureEnable, showBoth(micRow, micSlider), nullptr);
+        BindSwitch(this, ParamId::VolumeMainMuteCapture, micRow, micSlider, false);
+        bindVolume(ParamId::VolumeMainCapture, micSlider, micSlider->GetSlider());
     }
     const struct {
         TipCheckLabel* row;
         LabeledSlider* slider;
-    } effects[] = {{levelingRow, levelingSlider}, {bassRow, bassSlider}, {clarityRow, claritySlider}};
-    int id = 144;
+        ParamId::Id enableId;
+        ParamId::Id switchId;
+        ParamId::Id levelId;
+    } effects[] = {{levelingRow, levelingSlider, ParamId::ThxVolumeLevelingEnable, ParamId::ThxVolumeLevelingOpen,
+                    ParamId::ThxVolumeLevelingLevel},
+                   {bassRow, bassSlider, ParamId::ThxBassBoostEnable, ParamId::ThxBassBoostOpen,
+                    ParamId::ThxBassBoostLevel},
+                   {clarityRow, claritySlider, ParamId::ThxVocalClarityEnable, ParamId::ThxVocalClarityOpen,
+                    ParamId::ThxVocalClarityLevel}};
     for (const auto& e : effects) {
         QSlider* s = e.slider->GetSlider();
-        BindParam(id, showBoth(e.row, e.slider), nullptr);
-        BindSwitch(this, id + 1, e.row, e.slider, true);
+        BindParam(e.enableId, showBoth(e.row, e.slider), nullptr);
+        BindSwitch(this, e.switchId, e.row, e.slider, true);
         // A level outside the slider's range is clamped by the slider itself.
-        BindControl(id + 2, e.slider, [s](const QVariant& v) { SetSlider(s, v.toInt()); }, value(s));
-        id += 3;
+        BindControl(e.levelId, e.slider, [s](const QVariant& v) { SetSlider(s, v.toInt()); }, value(s));
     }
 }
 
@@ -188,7 +192,7 @@ void PropertyVolumeTHX::OnDefaultDeviceChanged(int type, bool bActive)
 void PropertyVolumeTHX::RetranslateUI()
 {
     mainRow->SetText(tr("Volume adjustment"), tr("Volume adjustment tip"));
-    if (paramCenter && paramCenter->GetValue(3, kEndpointDevice).toBool()) {
+    if (paramCenter && paramCenter->GetValue(ParamId::VolumeChatEnableRender, kEndpointDevice).toBool()) {
         chatRow->SetText(tr("Chat Volume adjustment"), tr("Chat Volume adjustment tip"));
         mainRow->SetText(tr("Game Volume adjustment"), tr("Game Volume adjustment tip"));
     }

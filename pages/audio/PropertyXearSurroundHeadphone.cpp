@@ -4,6 +4,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "device/ParamIds.h"
 #include "pages/audio/PageSpacer.h"
 #include "pages/audio/RoomButton.h"
 #include "pages/audio/SurroundTestView.h"
@@ -66,12 +67,12 @@ QWidget* PropertyXearSurroundHeadphone::InitUI()
         b->setFixedHeight(90);
         b->setMinimumWidth(60);
         modeGroup->addButton(b->GetButton());
-        connect(b->GetButton(), &QPushButton::clicked, this, [this] { ReportChange(97); });
+        connect(b->GetButton(), &QPushButton::clicked, this, [this] { ReportChange(ParamId::SurroundMode); });
         modeRow->addWidget(b);
         modeRow->addStretch();
     }
 
-    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(98); });
+    const RoomButtons rooms = MakeRoomButtons(this, [this] { ReportChange(ParamId::SurroundRoom); });
     roomLabel = rooms.caption;
     smallButton = rooms.small;
     mediumButton = rooms.medium;
@@ -91,8 +92,8 @@ QWidget* PropertyXearSurroundHeadphone::InitUI()
     v->addWidget(maxRow);
     v->addStretch();
 
-    connect(enableRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(96); });
-    connect(maxRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(100); });
+    connect(enableRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::SurroundOpen); });
+    connect(maxRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { ReportChange(ParamId::SurroundMaxOpen); });
     return pageWidget;
 }
 
@@ -150,7 +151,7 @@ void PropertyXearSurroundHeadphone::BindUI2DataCenter()
 {
     QCheckBox* box = enableRow->GetCheckBox();
     QCheckBox* maxBox = maxRow->GetCheckBox();
-    BindParam(95, [this, box](const QVariant& v) {
+    BindParam(ParamId::SurroundEnable, [this, box](const QVariant& v) {
         const bool on = v.toBool();
         if (WireControl()) {
             box->hide();
@@ -163,11 +164,12 @@ void PropertyXearSurroundHeadphone::BindUI2DataCenter()
                            static_cast<QWidget*>(mediumButton), static_cast<QWidget*>(largeButton)})
             w->setVisible(on);
     }, nullptr);
-    BindParam(96, [this](const QVariant& v) { SetOpen(v.toBool()); }, [box] { return QVariant(box->isChecked()); });
-    BindParam(97, [this](const QVariant& v) {
+    BindParam(ParamId::SurroundOpen, [this](const QVariant& v) { SetOpen(v.toBool()); },
+              [box] { return QVariant(box->isChecked()); });
+    BindParam(ParamId::SurroundMode, [this](const QVariant& v) {
         SetChecked(qBound(0, v.toInt(), 1) == 0 ? gameButton->GetButton() : movieButton->GetButton(), true);
     }, [this] { return QVariant(gameButton->GetButton()->isChecked() ? 0 : 1); });
-    BindParam(98, [this](const QVariant& v) {
+    BindParam(ParamId::SurroundRoom, [this](const QVariant& v) {
         const int n = qBound(0, v.toInt(), 2);
         SetChecked(n == 0 ? largeButton : n == 1 ? mediumButton : smallButton, true);
     }, [this] {
@@ -175,8 +177,8 @@ void PropertyXearSurroundHeadphone::BindUI2DataCenter()
             return QVariant(0);
         return QVariant(mediumButton->isChecked() ? 1 : 2);
     });
-    BindParam(99, [this](const QVariant& v) { maxRow->setVisible(v.toBool()); }, nullptr);
-    BindParam(100, [maxBox](const QVariant& v) { SetChecked(maxBox, v.toBool()); },
+    BindParam(ParamId::SurroundMaxEnable, [this](const QVariant& v) { maxRow->setVisible(v.toBool()); }, nullptr);
+    BindParam(ParamId::SurroundMaxOpen, [maxBox](const QVariant& v) { SetChecked(maxBox, v.toBool()); },
               [maxBox] { return QVariant(maxBox->isChecked()); });
 
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);

@@ -44,7 +44,7 @@ UnitedButton::UnitedButton(QWidget* parent) : QPushButton(parent)
     });
 }
 
-void UnitedButton::SetText(QString value, QString unit)
+void UnitedButton::SetText(const QString& value, const QString& unit)
 {
     valueLabel->setText(value);
     unitLabel->setText(unit);

@@ -10,7 +10,7 @@ class UnitedButton : public QPushButton {
 public:
     explicit UnitedButton(QWidget* parent);
 
-    void SetText(QString value, QString unit);
+    void SetText(const QString& value, const QString& unit);
     QLabel* ValueLabel() const { return valueLabel; }
     QLabel* UnitLabel() const { return unitLabel; }
 

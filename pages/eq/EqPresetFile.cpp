@@ -10,7 +10,7 @@
 
 QString EqPresetFilePath(const QString& deviceId)
 {
-    const QString packaged = g_deviceResourceDir + deviceId + QStringLiteral("/preseteq.json");
+    QString packaged = g_deviceResourceDir + deviceId + QStringLiteral("/preseteq.json");
     if (QFileInfo::exists(packaged))
         return packaged;
     return DeviceMgr::ProgramFolder() + QStringLiteral("/data/preseteq/default.json");

@@ -32,7 +32,7 @@ float ToFloat(double v) { return float(std::clamp(v, double(-FLT_MAX), double(FL
 
 QString NameFor(const QJsonObject& preset, EqPageKind kind, int languageIndex)
 {
-    const QString nameEn = preset.value(QLatin1String("name_en")).toString();
+    QString nameEn = preset.value(QLatin1String("name_en")).toString();
     if (kind != EqPageKind::Thx)
         return languageIndex == 0 ? preset.value(QLatin1String("name_zh")).toString() : nameEn;
     if (languageIndex < 0 || languageIndex >= int(std::size(kThxNameKeys)))

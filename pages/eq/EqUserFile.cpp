@@ -194,7 +194,7 @@ bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat f
     return true;
 }
 
-QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, QList<EqEntry> mismatched)
+QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<EqEntry>& mismatched)
 {
     QJsonObject top;
     QJsonArray list;

@@ -56,7 +56,7 @@ bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat f
                      EqUserFileContent& out, QString* error = nullptr);
 
 // The whole document the page's writer stores, as indented JSON.
-QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, QList<EqEntry> mismatched = {});
+QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<EqEntry>& mismatched = {});
 
 // The load: the first candidate that exists, read and parsed. An unparsable current file is moved
 // aside to "<name>.bad" (so the next write cannot destroy it) and the list starts empty.

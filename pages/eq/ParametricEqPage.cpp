@@ -123,25 +123,18 @@ int ParametricEqPage::RoundFrequency(float x)
     return rest > 0.5 && rest <= 1.0 ? r + 1 : r;
 }
 
-QString ParametricEqPage::DescriptionNoteSource(const QString& key, bool obelyxPage)
+QString ParametricEqPage::DescriptionNoteSource(EqNote note)
 {
     static const char kOnboard[] = PAGE_TEXT(
         "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
         "the onboard sound is automatically enabled.");
     static const char kGame[] =
         PAGE_TEXT("This feature is only applicable to the game channel.");
-    static const QStringList onboardAll{"ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "sorvikthx"};
-    static const QStringList gameAll{"zentho", "wexmor"};
-    if (onboardAll.contains(key))
-        return QString::fromLatin1(kOnboard);
-    if (gameAll.contains(key))
-        return QString::fromLatin1(kGame);
-    if (key == QLatin1String("brenlowthx"))
-        return obelyxPage ? QString() : QString::fromLatin1(kOnboard);
-    if (key == QLatin1String("obelyx"))
-        return obelyxPage ? QString::fromLatin1(kOnboard) : QString();
-    if (key == QLatin1String("miravo"))
-        return obelyxPage ? QString() : QString::fromLatin1(kGame);
+    switch (note) {
+    case EqNote::Onboard: return QString::fromLatin1(kOnboard);
+    case EqNote::GameChannel: return QString::fromLatin1(kGame);
+    case EqNote::None: break;
+    }
     return QString();
 }
 
@@ -572,7 +565,8 @@ void ParametricEqPage::RetranslateUI()
         eqSwitch->SetText(Tr(PAGE_TEXT("Equalizer")), Tr(PAGE_TEXT("Equalizer tip render")));
     if (descriptionLabel) {
         const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
-        const QString note = record ? DescriptionNoteSource(record->id, !thxPage) : QString();
+        const EqNote kind = !record ? EqNote::None : thxPage ? record->traits.eqNote : record->traits.localEqNote;
+        const QString note = DescriptionNoteSource(kind);
         if (note.isEmpty())
             descriptionLabel->hide();
         else

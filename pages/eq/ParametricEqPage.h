@@ -3,6 +3,7 @@
 // selection and editing handlers, the toolbar, export and import, and the profile section. The
 // pages differ in where a band set goes (the headset through the connecter, or the THX driver's
 // hub) and in a few rules, answered by the virtual operations below.
+#include "DeviceConnecter/HeadsetModels.h"
 #include "pages/audio/Property.h"
 #include "device/EqConfig.h"
 #include "pages/eq/EqEntry.h"
@@ -46,8 +47,8 @@ public:
 
     // The whole-hertz value of a frequency: cut toward zero, one up when the rest is above 0.5.
     static int RoundFrequency(float x);
-    // The note under the equaliser switch for a model key; empty when the model has none.
-    static QString DescriptionNoteSource(const QString& modelKey, bool obelyxPage);
+    // The source text of a note under the equaliser switch; empty for none.
+    static QString DescriptionNoteSource(EqNote note);
 
     QWidget* InitUI() override;
     QWidget* InitExtraUI() override;

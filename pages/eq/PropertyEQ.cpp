@@ -1,6 +1,7 @@
 #include "pages/eq/PropertyEQ.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
@@ -111,18 +112,6 @@ const QString kToolStyle = QStringLiteral(
     "QPushButton:hover{color:#01FFFF;}");
 const QString kGreyLabel = QStringLiteral("QLabel{color:#777777;font-size:12px;}");
 
-// Notes under the switch per device model (output page).
-enum class Note { None, Onboard, GameChannel };
-Note NoteFor(const QString& model)
-{
-    static const QStringList onboard{"ravosk", "ravosk_oversea", "ravoskdock", "nolvaridock", "sorvikthx", "brenlowthx"};
-    static const QStringList game{"zentho", "wexmor", "miravo"};
-    if (onboard.contains(model))
-        return Note::Onboard;
-    if (game.contains(model))
-        return Note::GameChannel;
-    return Note::None;
-}
 } // namespace
 
 void PropertyEQ::SetSwitchLockMsForTests(int ms) { g_switchLockMs = ms; }
@@ -738,15 +727,15 @@ void PropertyEQ::RetranslateUI()
     } else {
         eqSwitch->SetText(tr("Equalizer"), tr("Equalizer tip render"));
         auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
-        switch (NoteFor(rec ? rec->id : QString())) {
-        case Note::Onboard:
+        switch (rec ? rec->traits.eqNote : EqNote::None) {
+        case EqNote::Onboard:
             descriptionLabel->setText(tr("When the equalizer is turned on, the onboard sound is disabled; when it is "
                                          "turned off, the onboard sound is automatically enabled."));
             break;
-        case Note::GameChannel:
+        case EqNote::GameChannel:
             descriptionLabel->setText(tr("This feature is only applicable to the game channel."));
             break;
-        case Note::None:
+        case EqNote::None:
             descriptionLabel->hide();
             break;
         }

@@ -3,6 +3,7 @@
 // presets in three types (each entry with up to three sub-equalisers) and the user's own
 // equalisers. Output page of C-Media and Xear headsets, or the microphone page of THX headsets
 // (user equalisers only).
+#include "device/ParamIds.h"
 #include "pages/audio/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqUserFile.h"
@@ -107,9 +108,9 @@ public slots:
     void onAddSelfDefineEq();
 
 private:
-    int EnableId() const { return capture ? 153 : 10; }
-    int OpenId() const { return capture ? 154 : 11; }
-    int BandId(int band) const { return (capture ? 155 : 12) + band; }
+    ParamId::Id EnableId() const { return capture ? ParamId::EqMicEnable : ParamId::EqEnable; }
+    ParamId::Id OpenId() const { return capture ? ParamId::EqMicOpen : ParamId::EqOpen; }
+    ParamId::Id BandId(int band) const { return capture ? ParamId::EqMicBand[band] : ParamId::EqBand[band]; }
     int StepsPerDb() const { return 10 / precision; }
     void ShowType(int type);
     void SetSceneMode(int mode, bool force);

@@ -2,6 +2,7 @@
 
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
@@ -21,15 +22,6 @@
 #include <cmath>
 
 namespace {
-constexpr int kEqEnable = 10;
-constexpr int kEqOpen = 11;
-constexpr int kGraphicFirst = 12;
-constexpr int kMultiEnabled = 22;
-constexpr int kBandEnabled = 23;
-constexpr int kBandGain = 33;
-constexpr int kBandFreq = 43;
-constexpr int kBandQ = 53;
-
 // A hub value for a band, or the layout's default when the driver has none or gives nonsense, kept
 // in the page's ranges since it is shown and sent again.
 float HubFloat(const QVariant& v, float fallback, float lo, float hi)
@@ -130,7 +122,7 @@ void PropertyThxEQ::BindUI2DataCenter()
 
     if (paramCenter) {
         BindParam(
-            kEqEnable,
+            ParamId::EqEnable,
             [this](const QVariant& v) {
                 const bool a = v.toBool();
                 if (!a && extraWidget)
@@ -143,10 +135,10 @@ void PropertyThxEQ::BindUI2DataCenter()
                     extraWidget->setEnabled(a && selectIndex != -1);
             },
             nullptr);
-        if (paramCenter->GetValue(kEqOpen, kEndpointDevice).toBool())
-            paramCenter->SetValue(kMultiEnabled, true);
+        if (paramCenter->GetValue(ParamId::EqOpen, kEndpointDevice).toBool())
+            paramCenter->SetValue(ParamId::MultiEqEnabled, true);
         BindParam(
-            kMultiEnabled,
+            ParamId::MultiEqEnabled,
             [this](const QVariant& v) {
                 const bool a = v.toBool();
                 if (eqSwitch && eqSwitch->GetCheckBox()->isChecked() != a)
@@ -161,9 +153,9 @@ void PropertyThxEQ::BindUI2DataCenter()
             [this] { return QVariant(eqSwitch && eqSwitch->GetCheckBox()->isChecked()); });
         const QPointer<PropertyThxEQ> self(this);
         for (int b = 0; b < EqConfig::kBandCount; ++b) {
-            paramCenter->SetValue(kBandEnabled + b, true);
+            paramCenter->SetValue(ParamId::MultiEqBandEnabled[b], true);
             BindParam(
-                kBandFreq + b,
+                ParamId::MultiEqBandFreq[b],
                 [self, b](const QVariant& v) {
                     if (self)
                         self->SetBandFrequency(b, ushort(HubFloat(v, float(EqConfig(true).frequencies[size_t(b)]),
@@ -171,14 +163,14 @@ void PropertyThxEQ::BindUI2DataCenter()
                 },
                 [self, b] { return self ? QVariant(float(self->currentConfig.frequencies[size_t(b)])) : QVariant(0.0f); });
             BindParam(
-                kBandGain + b,
+                ParamId::MultiEqBandGainDb[b],
                 [self, b](const QVariant& v) {
                     if (self)
                         self->SetBandGain(b, HubFloat(v, 0.0f, -12.0f, 12.0f));
                 },
                 [self, b] { return self ? QVariant(self->currentConfig.gains[size_t(b)]) : QVariant(0.0f); });
             BindParam(
-                kBandQ + b,
+                ParamId::MultiEqBandQ[b],
                 [self, b](const QVariant& v) {
                     if (self)
                         self->SetBandQ(b, HubFloat(v, 1.4f, 0.1f, 10.0f));
@@ -198,11 +190,13 @@ void PropertyThxEQ::ReadEqFromHub()
     const EqConfig defaults(true);
     for (int b = 0; b < EqConfig::kBandCount; ++b) {
         // A value the driver cannot give takes the layout's default rather than 0 Hz and Q 0.
-        currentConfig.frequencies[size_t(b)] = quint16(HubFloat(paramCenter->GetValue(kBandFreq + b, kEndpointDevice),
-                                                                float(defaults.frequencies[size_t(b)]), 20.0f, 20000.0f));
+        currentConfig.frequencies[size_t(b)] =
+            quint16(HubFloat(paramCenter->GetValue(ParamId::MultiEqBandFreq[b], kEndpointDevice),
+                             float(defaults.frequencies[size_t(b)]), 20.0f, 20000.0f));
         currentConfig.gains[size_t(b)] =
-            HubFloat(paramCenter->GetValue(kBandGain + b, kEndpointDevice), 0.0f, -12.0f, 12.0f);
-        currentConfig.qs[size_t(b)] = HubFloat(paramCenter->GetValue(kBandQ + b, kEndpointDevice), 1.4f, 0.1f, 10.0f);
+            HubFloat(paramCenter->GetValue(ParamId::MultiEqBandGainDb[b], kEndpointDevice), 0.0f, -12.0f, 12.0f);
+        currentConfig.qs[size_t(b)] =
+            HubFloat(paramCenter->GetValue(ParamId::MultiEqBandQ[b], kEndpointDevice), 1.4f, 0.1f, 10.0f);
     }
 }
 
@@ -247,9 +241,9 @@ void PropertyThxEQ::SyncEqToHub(int band)
         const int first = band < 0 ? 0 : band;
         const int last = band < 0 ? EqConfig::kBandCount - 1 : band;
         for (int b = first; b <= last && b < EqConfig::kBandCount; ++b) {
-            paramCenter->SetValue(kBandFreq + b, QVariant());
-            paramCenter->SetValue(kBandGain + b, QVariant());
-            paramCenter->SetValue(kBandQ + b, QVariant());
+            paramCenter->SetValue(ParamId::MultiEqBandFreq[b], QVariant());
+            paramCenter->SetValue(ParamId::MultiEqBandGainDb[b], QVariant());
+            paramCenter->SetValue(ParamId::MultiEqBandQ[b], QVariant());
         }
     }
     UpdateUnsavedHint();
@@ -259,8 +253,8 @@ bool PropertyThxEQ::IsHubEqFlat() const
 {
     if (!paramCenter)
         return true;
-    for (int i = 0; i < 10; ++i)
-        if (std::fabs(paramCenter->GetValue(kGraphicFirst + i, kEndpointDevice).toDouble()) > 0.00001)
+    for (int i = 0; i < ParamId::EqBand.size; ++i)
+        if (std::fabs(paramCenter->GetValue(ParamId::EqBand[i], kEndpointDevice).toDouble()) > 0.00001)
             return false;
     return true;
 }
@@ -273,7 +267,7 @@ void PropertyThxEQ::OnSwitchToggled()
     box->setEnabled(false);
     switchLock->start(SwitchLockMs());
     if (!RecordFlag("sync_scene_mode") && paramCenter)
-        paramCenter->SetValue(kMultiEnabled, QVariant());
+        paramCenter->SetValue(ParamId::MultiEqEnabled, QVariant());
     const bool on = box->isChecked();
     if (tuningModeButton)
         tuningModeButton->setEnabled(on);
@@ -294,7 +288,7 @@ void PropertyThxEQ::OnSceneModeChanged(int sceneMode)
     const QSignalBlocker block(box);
     box->setChecked(false);
     if (paramCenter)
-        paramCenter->SetValue(kMultiEnabled, QVariant());
+        paramCenter->SetValue(ParamId::MultiEqEnabled, QVariant());
     for (QWidget* w : {static_cast<QWidget*>(tuningModeButton), extraWidget, selectionPanel})
         if (w)
             w->setEnabled(false);

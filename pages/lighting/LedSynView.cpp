@@ -35,13 +35,6 @@ int g_pickerPauseMs = 1000;
 const char* const kSeparatorStyle =
     ".QWidget{background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);}";
 
-// Ids whose tile waits for a confirmed parameter exchange.
-bool NeedsParamQuery(const QString& id)
-{
-    return id == QLatin1String("ravosk") || id == QLatin1String("ravosk_oversea") || id == QLatin1String("ravoskdock") ||
-           id == QLatin1String("nolvaridock");
-}
-
 // Empties a layout in place (its widgets stay); replacing the layout object while the page is
 // being resized leaves Qt holding the old one.
 void ClearLayout(QLayout* layout)
@@ -208,7 +201,7 @@ void LedSynView::RefreshDeviceList()
         if (!mgr->IsDeviceConnected(i) || !mgr->IsLightSupported(i))
             continue;
         const auto record = mgr->GetDevice(i);
-        if (NeedsParamQuery(record->id) && record->connecter && record->connecter->IsParamQueryFailed())
+        if (record->traits.stateByParamQuery && record->connecter && record->connecter->IsParamQueryFailed())
             continue;
         auto* tile = new SelectedDevView(nullptr, i, syn->IsSynDevice(i), tr("Not synchronized"), true);
         tile->setFixedSize(tileSize);

@@ -26,7 +26,7 @@ QString NameStyle(int pixelSize)
 }
 } // namespace
 
-SelectedDevView::SelectedDevView(QWidget* parent, int deviceIndex, bool selected, QString hintText,
+SelectedDevView::SelectedDevView(QWidget* parent, int deviceIndex, bool selected, const QString& hintText,
                                  bool checkBattery)
     : QWidget(parent), deviceIndex(deviceIndex), selected(selected), checkBattery(checkBattery),
       background(new ImageView(this, BackgroundImage(selected))), hint(new QLabel(hintText, this)),
@@ -71,7 +71,7 @@ void SelectedDevView::SetSelected(bool value)
     emit selectedChanged(deviceIndex, selected);
 }
 
-void SelectedDevView::SetHintText(QString text) { hint->setText(text); }
+void SelectedDevView::SetHintText(const QString& text) { hint->setText(text); }
 
 void SelectedDevView::SetNameFontSize(int n) { nameLabel->setStyleSheet(NameStyle(n)); }
 

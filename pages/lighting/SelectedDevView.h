@@ -11,11 +11,11 @@ class QLabel;
 class SelectedDevView : public QWidget {
     Q_OBJECT
 public:
-    SelectedDevView(QWidget* parent, int deviceIndex, bool selected, QString hintText, bool checkBattery);
+    SelectedDevView(QWidget* parent, int deviceIndex, bool selected, const QString& hintText, bool checkBattery);
 
     void SetSelected(bool selected);
     bool IsSelected() const { return selected; }
-    void SetHintText(QString text);
+    void SetHintText(const QString& text);
     void SetNameFontSize(int n);
     int GetDeviceIndex() const { return deviceIndex; }
     void UpdatePicture();

@@ -150,9 +150,9 @@ void JMMousePropertiesVies::BuildHeader(QWidget* name)
     header->addSpacing(20);
     header->addStretch();
     configView = new ConfigView(
-        this, deviceIndex, [this](QJsonObject& profile, QString) { return WriteMouseDataToProfile(profile); },
-        [this](const QJsonObject& profile, QString, bool, bool) { GetMouseDateToFile(profile); },
-        [](QString) { return true; });
+        this, deviceIndex, [this](QJsonObject& profile, const QString&) { return WriteMouseDataToProfile(profile); },
+        [this](const QJsonObject& profile, const QString&, bool, bool) { GetMouseDateToFile(profile); },
+        [](const QString&) { return true; });
     auto* right = new QVBoxLayout;
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);

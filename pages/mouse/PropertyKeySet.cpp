@@ -330,13 +330,13 @@ QWidget* PropertyKeySet::CreateMouseImage()
         {"/back_normal.png", "/back_down.png", "/back_down.png"},
         {"/forword_normal.png", "/forword_hover.png", "/forword_down.png"},
     };
-    const QString key = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    const bool shiftedRight = DeviceMgr::Instance()->GetDevice(deviceIndex)->traits.shiftedRightButtonPicture;
     for (int i = 0; i < kShownButtons; ++i) {
         auto* b = new ImageButton(mousePicture);
         b->setCheckable(true);
         b->SetPixmaps(QPixmap(folder + images[i][0]), QPixmap(folder + images[i][1]), QPixmap(folder + images[i][2]),
                       QPixmap());
-        if (i == 1 && (key == QLatin1String("nebrill_upgrades") || key == QLatin1String("faxilo")))
+        if (i == 1 && shiftedRight)
             b->move(3, 0);
         imageButtonGroup->addButton(b, i);
     }
@@ -701,7 +701,7 @@ bool PropertyKeySet::eventFilter(QObject* watched, QEvent* event)
     return Property::eventFilter(watched, event);
 }
 
-void PropertyKeySet::OnSetMacroName(QString name)
+void PropertyKeySet::OnSetMacroName(const QString& name)
 {
     if (!macroMgr || !macroListLayout)
         return;

@@ -73,7 +73,7 @@ public:
 public slots:
     void OnUpdateUIStatue(MouseFlashDataMap* flashData);
     void OnSetComboKeyLineditText(quintptr wParam, HookEventRecord lParam);
-    void OnSetMacroName(QString name);
+    void OnSetMacroName(const QString& name);
     void OnSetMacroData();
     void OnSetmacrokeyToDefult(MacroKey macroKey);
     void OnMacroChange(MacroKey macroKey, int playType);

@@ -1,6 +1,7 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 
 #include "JMSDK/JMHidMessage.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceMgr.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
@@ -96,7 +97,7 @@ QWidget* PropertyMouseDPISet::InitUI()
         row->addWidget(rateUnits.value(k));
         row->addStretch();
         if (k + 4 < 7) {
-            row->addWidget(rateButtons[static_cast<size_t>(k + 4)]);
+            row->addWidget(rateButtons[static_cast<size_t>(k) + 4]);
             row->addWidget(rateUnits.value(k + 4));
         }
         layout->addLayout(row);
@@ -181,14 +182,14 @@ QWidget* PropertyMouseDPISet::InitUI()
     layout->addStretch();
     layout->addStretch();
 
-    const QString model = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
-    if (model == QLatin1String("nebrill_upgrades") || model == QLatin1String("maruvel") || model == QLatin1String("faxilo")) {
+    const ModelTraits traits = DeviceMgr::Instance()->GetDevice(deviceIndex)->traits;
+    if (traits.withoutFastReportRates) {
         for (int i = 4; i < 7; ++i) {
             rateGroup->button(i)->hide();
             rateUnits.value(i)->hide();
         }
     }
-    if (model == QLatin1String("maruvel")) {
+    if (traits.withoutLiftOffSetting) {
         liftTitle->hide();
         liftGroup->button(0)->hide();
         liftGroup->button(1)->hide();

@@ -17,6 +17,7 @@
 #include <QPixmapCache>
 #include <QPushButton>
 #include <QSettings>
+#include <utility>
 
 namespace {
 constexpr int kMaxNameLength = kProfileNameMaxLength;
@@ -276,7 +277,7 @@ void ComboBoxConfig::AddConfig(QString name)
 {
     ConfigFileInfo info;
     info.deviceIndex = m_deviceIndex;
-    info.name = name;
+    info.name = std::move(name);
     SaveCurrentConfig();
     if (!ConfigMgr::Instance()->AddConfigFile(info))
         return;
@@ -294,7 +295,7 @@ void ComboBoxConfig::DuplicateConfig(QString name)
         profile = QJsonObject();
     ConfigFileInfo info;
     info.deviceIndex = m_deviceIndex;
-    info.name = name;
+    info.name = std::move(name);
     if (!ConfigMgr::Instance()->CopyConfigFile(info, profile))
         return;
     EnterNew(info, true);

@@ -8,9 +8,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <utility>
 
 ConfigView::ConfigView(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply, ConfigRemoveFunc remove)
-    : QWidget(parent), m_deviceIndex(deviceIndex), m_save(save), m_apply(apply), m_remove(remove)
+    : QWidget(parent), m_deviceIndex(deviceIndex), m_save(std::move(save)), m_apply(std::move(apply)), m_remove(std::move(remove))
 {
     m_selector = new ComboBoxConfig(this, m_deviceIndex, m_save, m_apply, m_remove);
     m_selector->setFixedSize(350, 55);

@@ -233,7 +233,7 @@ void GlobalCfgView::OnCopyCfg(int id)
     m_container->verticalScrollBar()->setValue(m_container->verticalScrollBar()->maximum());
 }
 
-void GlobalCfgView::OnRenameCfg(int id, QString name)
+void GlobalCfgView::OnRenameCfg(int id, const QString& name)
 {
     const int i = IndexOf(id);
     if (i < 0)

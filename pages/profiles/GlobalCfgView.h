@@ -50,7 +50,7 @@ private:
     void OnAddClicked();
     void OnEditCfg(int id);
     void OnCopyCfg(int id);
-    void OnRenameCfg(int id, QString name);
+    void OnRenameCfg(int id, const QString& name);
     void OnDeleteCfg(int id);
 
     QComboBox* m_combo = nullptr; // no selector is attached in this program

@@ -75,6 +75,12 @@ void SimUpdateModel::SetReceiverStatus(uint8_t status)
     m_sim.SetStatusPayload(payload);
 }
 
+void SimUpdateModel::SetRestartObserver(std::function<void(int channel)> observer)
+{
+    std::lock_guard lock(m_mutex);
+    m_restartObserver = std::move(observer);
+}
+
 Bytes SimUpdateModel::Received(int channel) const
 {
     std::lock_guard lock(m_mutex);
@@ -200,6 +206,8 @@ std::optional<RcspReply> SimUpdateModel::Command(int channel, uint8_t opcode, co
     case 0xE7:
         ++c.restarts;
         GoAway(c, false);
+        if (m_restartObserver)
+            m_restartObserver(channel);
         return std::nullopt;
     default:
         return Ok();

@@ -13,6 +13,7 @@
 #include "SimReceiver.h"
 
 #include <array>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -55,6 +56,10 @@ public:
     void SetTarget(int channel, const SimUpdateTarget& target);
     // Status byte of the receiver's status answer (non-zero: switched by a loader pass).
     void SetReceiverStatus(uint8_t status);
+    // Told the channel of each restart as it happens, so a watcher needs no polling. Runs on the
+    // library's I/O thread under the model's lock: it must not call the model (post instead).
+    // Once this returns with an empty function, no call is running or will come.
+    void SetRestartObserver(std::function<void(int channel)> observer);
 
     // The image as the device received it (pieces placed at their offsets).
     Bytes Received(int channel) const;
@@ -88,6 +93,7 @@ private:
     std::vector<SimDevice> m_devices;
     std::map<int, Channel> m_channels;
     int m_listQueries = 0;
+    std::function<void(int)> m_restartObserver;
 };
 
 } // namespace simreceiver

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 
 #include <deque>
-#include <type_traits>
 
 namespace thxstandin {
 
@@ -312,9 +311,3 @@ void ThxStandIn::EndStreams(bool broken)
 }
 
 } // namespace thxstandin
-
-extern "C" __attribute__((visibility("default"))) thxstandin::ThxServiceControl* thxstandin_create_service()
-{
-    static_assert(std::is_same_v<decltype(&thxstandin_create_service), thxstandin::CreateThxServiceFn>);
-    return new thxstandin::ThxStandIn;
-}

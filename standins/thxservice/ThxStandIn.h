@@ -3,8 +3,7 @@
 // Unix-domain socket with a property store per (endpoint id, property id), and a control
 // interface for tests: answer types, failures, delays, counters, the last requests, pushes to
 // subscribers, ending or breaking streams, stopping and restarting.
-#include "ThxServiceControl.h"
-
+#include "THXSDK/ThxProperty.h"
 #include "THXSDK/proto/thx_audio_properties.pb.h"
 
 #include <QObject>
@@ -26,7 +25,7 @@ class Server;
 
 namespace thxstandin {
 
-class ThxStandIn : public QObject, public ThxServiceControl {
+class ThxStandIn : public QObject {
     Q_OBJECT
 public:
     struct LastRequest {
@@ -42,7 +41,7 @@ public:
     // <programData>/thx/<productId>/thx_properties.ipc, folders made as needed.
     static QString SocketPathFor(const QString& programData, const QString& productId);
     // Listens on the socket path (an old socket file is removed first); false when it cannot.
-    bool Start(const QString& socketPath) override;
+    bool Start(const QString& socketPath);
     // Ends every open stream and call, then stops listening; the store is kept.
     void Stop();
     bool Restart() { Stop(); return Start(m_socketPath); }
@@ -50,7 +49,7 @@ public:
 
     // The store.
     void Put(const std::string& endpointId, const thx::proto::Property& property);
-    void Put(const std::string& endpointId, const ThxProperty& property) override;
+    void Put(const std::string& endpointId, const ThxProperty& property);
     std::optional<thx::proto::Property> Value(const std::string& endpointId, const std::string& id) const;
     // Get answers this type in place of the stored one (the values stay).
     void SetAnswerType(const std::string& endpointId, const std::string& id, thx::proto::PropertyType type);

@@ -6,6 +6,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "audio/AudioDriver_Thx.h"
 #include "audio/AudioDriver_ThxMgr.h"
+#include "support/HubNumbering.h"
 #include "support/ScriptedNotifier.h"
 
 #include <QTest>
@@ -223,6 +224,13 @@ private slots:
             QVERIFY(p->Endpoint(kEndpointDevice));
             QCOMPARE(p->parent(), hub);
         }
+    }
+
+    // The map's rows take their ids and keys from the one numbering.
+    void followsNumbering()
+    {
+        const QStringList wrong = testenv::NumberingMismatches(*m_mgr->GetParamSynCenter(0));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     }
 
     void defaultsWithoutService_data()

@@ -3,6 +3,7 @@
 // aliased monitor volumes, the format-support flags, and a profile load.
 #include "CMediaFixture.h"
 
+#include "support/HubNumbering.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
@@ -197,6 +198,13 @@ private slots:
     {
         Unbind(Driver());
         lib->Reset();
+    }
+
+    // The table's rows take their ids and keys from the one numbering.
+    void followsNumbering()
+    {
+        const QStringList wrong = testenv::NumberingMismatches(*hub);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     }
 
     void hubSlots()

@@ -165,7 +165,7 @@ private slots:
         QFETCH(bool, greets);
         QFETCH(bool, secondUpgrade);
         QFETCH(bool, twoByteVersion);
-        QCOMPARE(int(headset::Model(model).family), family);
+        QCOMPARE(int(ModelTraitsFor(model).family), family);
         QCOMPARE(headset::Has(model, headset::kGreetsLedInterface), greets);
         QCOMPARE(headset::Has(model, headset::kTwoByteVersion), twoByteVersion);
         QCOMPARE(achid::NeedsSecondUpgradeReport(model), secondUpgrade);

@@ -1,4 +1,5 @@
 #include "support/LogCapture.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 
 #include <QJsonArray>
@@ -509,6 +510,34 @@ private slots:
         QCOMPARE(orphan->parent(), &owner);
         QVERIFY(!hub.Param(id));
         QVERIFY(ui.sets.isEmpty());
+    }
+
+    // A computed id stays inside its run: one past either end is no slot, never the neighbour's.
+    void runIndexOutsideIsNoSlot_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("last");
+        const auto row = [](const char* name, ParamRun run, ParamId::Id last) {
+            QTest::newRow(name) << int(run.first) << run.size << int(last);
+        };
+        row("EQ", ParamId::EqBand, ParamId::Eq10);
+        row("microphone EQ", ParamId::EqMicBand, ParamId::EqMic10);
+        row("multi-band Q", ParamId::MultiEqBandQ, ParamId::MultiEqBand10Q);
+        row("capture rates", ParamId::CaptureFormat.rateSupport, ParamId::Rate192EnableCapture);
+    }
+    void runIndexOutsideIsNoSlot()
+    {
+        QFETCH(int, first);
+        QFETCH(int, size);
+        QFETCH(int, last);
+        const ParamRun run{ParamId::Id(first), size};
+        QCOMPARE(int(run[0]), first);
+        QCOMPARE(int(run[size - 1]), last);
+        QCOMPARE(run[-1], ParamId::None);
+        QCOMPARE(run[size], ParamId::None);
+        QVERIFY(ParamKey(ParamId::None).empty());
+        QCOMPARE(ParamKeyText(kAudioParamSlots), QString());
     }
 
     void endpointOfUnknownTypeIsIgnored()

@@ -6,6 +6,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "../pages/lighting/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceMgr.h"
 #include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
@@ -70,10 +71,10 @@ private slots:
         QCOMPARE(Ep(kObelyx), nullptr);
         QCOMPARE(Ep(kWrongCase), nullptr);
         QCOMPARE(Ep(kCount), nullptr);
-        QCOMPARE(LedSynMgr::EndpointClassFor("ravoskdock"), QString("LedEndpoint_RavoskDock"));
-        QCOMPARE(LedSynMgr::EndpointClassFor("pelvanedock"), QString("LedEndpoint_Ravosk"));
-        QCOMPARE(LedSynMgr::EndpointClassFor("corvithwired"), QString("LedEndpoint_Ravosk"));
-        QCOMPARE(LedSynMgr::EndpointClassFor("KADRINE"), QString());
+        QCOMPARE(int(ModelTraitsFor("ravoskdock").led), int(LedEndpointClass::RavoskDock));
+        QCOMPARE(int(ModelTraitsFor("pelvanedock").led), int(LedEndpointClass::Ravosk));
+        QCOMPARE(int(ModelTraitsFor("corvithwired").led), int(LedEndpointClass::Ravosk));
+        QCOMPARE(int(ModelTraitsFor("KADRINE").led), int(LedEndpointClass::None));
         // Construction reads nothing and talks to no device.
         QVERIFY(!QFile::exists(CacheFile(kKadrine)));
     }

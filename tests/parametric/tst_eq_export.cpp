@@ -4,6 +4,7 @@
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/ParametricEqPage.h"
 
+#include "DeviceConnecter/HeadsetModels.h"
 #include "common/ProcessPaths.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -253,8 +254,8 @@ private slots:
         QFETCH(int, thxNote);
         QFETCH(int, obelyxNote);
         auto kind = [](const QString& note) { return note.isEmpty() ? 0 : note.contains("game channel") ? 2 : 1; };
-        QCOMPARE(kind(ParametricEqPage::DescriptionNoteSource(key, false)), thxNote);
-        QCOMPARE(kind(ParametricEqPage::DescriptionNoteSource(key, true)), obelyxNote);
+        QCOMPARE(kind(ParametricEqPage::DescriptionNoteSource(ModelTraitsFor(key).eqNote)), thxNote);
+        QCOMPARE(kind(ParametricEqPage::DescriptionNoteSource(ModelTraitsFor(key).localEqNote)), obelyxNote);
     }
 
     void profileKeys()

@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <mutex>
+#include <vector>
 
 using namespace rltest;
 using simreceiver::SimUpdateTarget;
@@ -52,6 +54,29 @@ int CountKind(const simreceiver::SimReceiver& sim, int kind)
     return n;
 }
 
+// The channels of the restarts the model told its observer of (on the library's thread).
+class RestartsSeen {
+public:
+    explicit RestartsSeen(simreceiver::SimUpdateModel& model) : m_model(model)
+    {
+        m_model.SetRestartObserver([this](int channel) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_channels.push_back(channel);
+        });
+    }
+    ~RestartsSeen() { m_model.SetRestartObserver({}); }
+    std::vector<int> Channels() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_channels;
+    }
+
+private:
+    simreceiver::SimUpdateModel& m_model;
+    mutable std::mutex m_mutex;
+    std::vector<int> m_channels;
+};
+
 } // namespace
 
 class TestRadiolinkUpdate : public QObject {
@@ -67,10 +92,12 @@ private slots:
     void clientDirect()
     {
         UpdateRun run;
+        RestartsSeen restarts(run.model);
         QVERIFY(run.Open());
         const OtaCallbacks cb = run.rec.Callbacks();
         ota_update_client(run.handle, 3, run.image.data(), int(run.image.size()), 1, 1, &cb);
         runAllTask(run.handle);
+        QCOMPARE(restarts.Channels(), std::vector<int>{3}); // told once, as it happened
         QCOMPARE(run.rec.Errors(), std::vector<std::string>{});
         QCOMPARE(run.model.Received(3), run.image);
         const auto p = run.rec.progress;
@@ -321,6 +348,7 @@ private slots:
     void receiverDirect()
     {
         UpdateRun run;
+        RestartsSeen restarts(run.model);
         QVERIFY(run.Open());
         uint8_t fallback = 0xAA;
         const OtaCallbacks cb = run.rec.Callbacks();
@@ -333,6 +361,7 @@ private slots:
         QVERIFY(EndsWith(run.rec.progress, {98, 99, 100}));
         QCOMPARE(run.model.Received(2), run.image);
         QCOMPARE(run.model.Restarts(2), 1);
+        QCOMPARE(restarts.Channels(), std::vector<int>{2});
         QCOMPARE(CountKind(run.sim, 5), 0); // the receiver is not waited for
     }
 

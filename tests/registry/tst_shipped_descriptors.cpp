@@ -2,6 +2,7 @@
 // what the connecters and the lighting code expect of it.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "support/TestEnv.h"
@@ -133,6 +134,17 @@ private slots:
                 QVERIFY2(rec->provider.isEmpty(), qPrintable(rec->id));
             }
         }
+    }
+
+    // The record carries its model's row; a record standing for no model carries none.
+    void everyRecordCarriesItsTraits()
+    {
+        for (int i = 0; i < m_mgr->GetDeviceCount(); ++i) {
+            const auto rec = m_mgr->GetDevice(i);
+            QVERIFY2(rec->traits == ModelTraitsFor(rec->id), qPrintable(rec->id));
+        }
+        QVERIFY(m_mgr->GetDevice(-1)->traits == ModelTraits{});
+        QVERIFY(m_mgr->GetDevice(m_mgr->GetDeviceCount())->traits == ModelTraits{});
     }
 
     void cleanupTestCase() { m_mgr.reset(); }

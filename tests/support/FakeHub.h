@@ -1,4 +1,5 @@
 #pragma once
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 
 #include <QHash>
@@ -13,7 +14,7 @@ namespace testenv {
 // A hub of chosen parameters whose device side holds plain values and records writes.
 class FakeHub {
 public:
-    ParamSynCenter hub{nullptr, 176};
+    ParamSynCenter hub{nullptr, kAudioParamSlots};
     QHash<int, QVariant> device;
     QList<QPair<int, QVariant>> writes;
     // echo: a change the page reports comes back to its setter, as the chip drivers do it.

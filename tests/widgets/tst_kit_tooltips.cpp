@@ -10,6 +10,7 @@
 #include "widgets/ToolTipLabel.h"
 #include "widgets/TooltipDelegate.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEnterEvent>
@@ -26,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+
+#include <memory>
 
 namespace {
 void Enter(QWidget* widget)
@@ -54,6 +57,17 @@ QFont TipFont()
 
 const QString kLongText = QStringLiteral(
     "Switches the noise reduction of the microphone for calls on or off; it takes effect at once.");
+
+// A tip button of the given class whose width leaves `room` pixels beside its caption.
+template <class Button>
+std::unique_ptr<QAbstractButton> CaptionedButton(const QString& caption, int room)
+{
+    auto button = std::make_unique<Button>(nullptr);
+    button->setFont(TipFont());
+    button->SetText(caption);
+    button->resize(GetTextWidth(button->font(), caption) + room, 30);
+    return button;
+}
 } // namespace
 
 class TestKitTooltips : public QObject {
@@ -291,6 +305,40 @@ private slots:
         QCOMPARE(icon.text(), QStringLiteral("Feedback"));
         Enter(&icon);
         QVERIFY(ACToolTip::Current());
+    }
+
+    void captionRoom_data()
+    {
+        QTest::addColumn<bool>("radio");
+        QTest::addColumn<int>("room");
+        QTest::addColumn<bool>("tip");
+        // A push button keeps 7 pixels of its width from the caption, a radio button none.
+        QTest::newRow("push, fits") << false << 7 << false;
+        QTest::newRow("push, a pixel short") << false << 6 << true;
+        QTest::newRow("radio, fits") << true << 0 << false;
+        QTest::newRow("radio, a pixel short") << true << -1 << true;
+    }
+
+    void captionRoom()
+    {
+        QFETCH(bool, radio);
+        QFETCH(int, room);
+        QFETCH(bool, tip);
+        const QString caption = QStringLiteral("Microphone settings");
+        const std::unique_ptr<QAbstractButton> button = radio ? CaptionedButton<TipRadioButton>(caption, room)
+                                                              : CaptionedButton<TipButton>(caption, room);
+        // Style sheets and casts see the kit's class on top of the Qt button it is made of.
+        QCOMPARE(button->metaObject()->className(), radio ? "TipRadioButton" : "TipButton");
+        QVERIFY(button->inherits(radio ? "QRadioButton" : "QPushButton"));
+
+        button->grab();
+        QCOMPARE(button->text(), caption);
+        Enter(button.get());
+        QCOMPARE(ACToolTip::Current() != nullptr, tip);
+        if (tip)
+            QCOMPARE(ACToolTip::Current()->Text(), caption);
+        Leave(button.get());
+        QVERIFY(!ACToolTip::Current());
     }
 
     void comboBoxTip()

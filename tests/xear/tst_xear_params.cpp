@@ -4,6 +4,7 @@
 // profile load, and changes travelling between hub and library.
 #include "XearFixture.h"
 
+#include "support/HubNumbering.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
@@ -195,6 +196,13 @@ private slots:
         const SimXearBlockCounts c = lib->Blocks();
         QCOMPARE(c.outstanding, 0);
         QCOMPARE(c.badFrees, 0);
+    }
+
+    // The table's rows take their ids and keys from the one numbering.
+    void followsNumbering()
+    {
+        const QStringList wrong = testenv::NumberingMismatches(*hub);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join('\n')));
     }
 
     void hubSlots()

@@ -6,6 +6,7 @@
 #include "tests/support/ScreenSetup.h"
 
 #include "DeviceConnecter/HIDMgr.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/eq/EqUserCommands.h"
 #include "support/NoDevicesBackend.h"
@@ -29,7 +30,7 @@ QStringList g_failures;
 
 // A hub whose device side holds plain values and echoes every change.
 struct Hub {
-    ParamSynCenter hub{nullptr, 176};
+    ParamSynCenter hub{nullptr, kAudioParamSlots};
     QHash<int, QVariant> device;
     void Add(int id, const QVariant& value)
     {

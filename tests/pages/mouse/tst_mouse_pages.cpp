@@ -2,6 +2,7 @@
 // mouse: what showing a block sets (and never sends), what each control stores and sends, and
 // the direct calls of the built-in page.
 #include "JMSDK/HIDUsbApi.h"
+#include "DeviceConnecter/HeadsetModels.h"
 #include "MousePagesFixture.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/MouseSettingsLauncher.h"
@@ -322,9 +323,12 @@ private slots:
         QFETCH(bool, liftOff);
         auto rec = DeviceMgr::Instance()->GetDevice(0);
         const QString id = rec->id;
+        const ModelTraits traits = rec->traits;
         rec->id = model;
+        rec->traits = ModelTraitsFor(model);
         auto page = MakePage<PropertyMouseDPISet>();
         rec->id = id;
+        rec->traits = traits;
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(!page->RateGroup()->button(i)->isHidden(), i < 4 || fastRates);
             QCOMPARE(!page->RateUnit(i)->isHidden(), i < 4 || fastRates);

@@ -1,0 +1,4 @@
+const ModelRow kModels[] = {
+    {"alpha", {}},
+    {"beta", {}},
+};
