@@ -6,13 +6,18 @@
 
 #include <algorithm>
 
-namespace {
-// The LED endpoints make their pictures through the factory; set when the user interface loads.
-[[maybe_unused]] const bool g_factorySet = [] {
+void InstallDevImageViews()
+{
     SetLedPreviewFactory([](QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                             const QList<QRectF>& rects, int deviceIndex) -> LedPreview* {
         return new DevImageView(parent, imagePath, pixmaps, rects, deviceIndex);
     });
+}
+
+namespace {
+// The LED endpoints make their pictures through the factory; set when the user interface loads.
+[[maybe_unused]] const bool g_factorySet = [] {
+    InstallDevImageViews();
     return true;
 }();
 } // namespace

@@ -59,3 +59,7 @@ private:
     QList<DevLedView*> ledViews;
     int m_deviceIndex = -1;
 };
+
+// Makes the LED endpoints' pictures DevImageViews. Done when this library loads; a program that
+// links it only for types (the linker then drops it) calls it itself.
+void InstallDevImageViews();

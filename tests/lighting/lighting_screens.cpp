@@ -55,6 +55,7 @@ int main(int argc, char** argv)
     sheet->setObjectName("sheet");
     sheet->setStyleSheet("#sheet { background: #16171b; } QLabel { color: #d8d8d8; }");
     auto* grid = new QGridLayout(sheet);
+    InstallDevImageViews();
     const int devices[] = {ledfix::kKadrine, ledfix::kRavosk, ledfix::kNolvariDock, ledfix::kCorvithDock,
                            ledfix::kZentho, ledfix::kWexmor};
     int col = 0;
