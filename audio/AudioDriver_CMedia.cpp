@@ -335,24 +335,24 @@ bool AudioDriver_CMedia::WriteProperty(int chipEndpoint, const QString& name, co
     return CallPropertyControl(chipEndpoint, name, writeBuffer, writeParamBuffer, true);
 }
 
-bool AudioDriver_CMedia::WritePropertyFloat(int chipEndpoint, QString name, float value, const void* extraData,
+bool AudioDriver_CMedia::WritePropertyFloat(int chipEndpoint, const QString& name, float value, const void* extraData,
                                             int extraLen)
 {
-    return WriteProperty(chipEndpoint, std::move(name), &value, sizeof value, extraData, extraLen);
+    return WriteProperty(chipEndpoint, name, &value, sizeof value, extraData, extraLen);
 }
 
-bool AudioDriver_CMedia::WritePropertyInt(int chipEndpoint, QString name, int value, const void* extraData,
+bool AudioDriver_CMedia::WritePropertyInt(int chipEndpoint, const QString& name, int value, const void* extraData,
                                           int extraLen)
 {
     const std::int32_t v = value;
-    return WriteProperty(chipEndpoint, std::move(name), &v, sizeof v, extraData, extraLen);
+    return WriteProperty(chipEndpoint, name, &v, sizeof v, extraData, extraLen);
 }
 
-bool AudioDriver_CMedia::WritePropertyShort(int chipEndpoint, QString name, int value, const void* extraData,
+bool AudioDriver_CMedia::WritePropertyShort(int chipEndpoint, const QString& name, int value, const void* extraData,
                                             int extraLen)
 {
     const std::uint16_t v = static_cast<std::uint16_t>(value);
-    return WriteProperty(chipEndpoint, std::move(name), &v, sizeof v, extraData, extraLen);
+    return WriteProperty(chipEndpoint, name, &v, sizeof v, extraData, extraLen);
 }
 
 // ---- Test sound

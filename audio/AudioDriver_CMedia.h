@@ -56,11 +56,11 @@ public:
 
     bool WriteProperty(int chipEndpoint, const QString& name, const void* value, int valueLen, const void* extraData,
                        int extraLen);
-    bool WritePropertyFloat(int chipEndpoint, QString name, float value, const void* extraData = nullptr,
+    bool WritePropertyFloat(int chipEndpoint, const QString& name, float value, const void* extraData = nullptr,
                             int extraLen = 0);
-    bool WritePropertyInt(int chipEndpoint, QString name, int value, const void* extraData = nullptr,
+    bool WritePropertyInt(int chipEndpoint, const QString& name, int value, const void* extraData = nullptr,
                           int extraLen = 0);
-    bool WritePropertyShort(int chipEndpoint, QString name, int value, const void* extraData = nullptr,
+    bool WritePropertyShort(int chipEndpoint, const QString& name, int value, const void* extraData = nullptr,
                             int extraLen = 0);
 
     bool PlayTestSound(const QString& wavPath, unsigned int channelMask);

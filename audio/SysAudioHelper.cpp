@@ -435,9 +435,9 @@ bool SysAudioHelper::IsDefaultEndpoint(AudioType type)
     return !held.isEmpty() && !defaultId.isEmpty() && held == defaultId;
 }
 
-void SysAudioHelper::InitializeAndNotify(unsigned short vid, unsigned short pid, QString name)
+void SysAudioHelper::InitializeAndNotify(unsigned short vid, unsigned short pid, const QString& name)
 {
-    Initialize(vid, pid, std::move(name));
+    Initialize(vid, pid, name);
     emit volumeChanged(MainRender, false, 0.0f);
     emit volumeChanged(ChatRender, false, 0.0f);
     emit volumeChanged(Capture, false, 0.0f);

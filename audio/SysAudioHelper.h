@@ -49,7 +49,7 @@ public:
     bool SetMute(AudioType type, bool bMute);
     bool HasEndpoint(AudioType type);
     bool IsDefaultEndpoint(AudioType type);
-    void InitializeAndNotify(unsigned short vid, unsigned short pid, QString name);
+    void InitializeAndNotify(unsigned short vid, unsigned short pid, const QString& name);
 
     // Moves the system's default playback and recording endpoints to the device (toDevice) or
     // away from it; true when a default really changed: either one when docking, the playback
