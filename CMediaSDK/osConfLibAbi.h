@@ -41,12 +41,12 @@ using ConfLibEventCallback = void(CONFLIB_CALL*)(std::int32_t type, std::int32_t
                                                  std::int32_t eventId);
 
 // Entry points resolved by the exact names in the comments.
-using ConfLibInitWithGUIDFn = std::int32_t(CONFLIB_CALL*)(ConfLibGuid guid);          // "ConfLibInitWithGUID"
-using ConfLibUnInitFn = void(CONFLIB_CALL*)();                                         // "ConfLibUnInit"
-using CreateDeviceListFn = std::int32_t(CONFLIB_CALL*)();                              // "CreateDeviceList"
+using ConfLibInitWithGUIDFn = std::int32_t(CONFLIB_CALL*)(ConfLibGuid guid);                   // "ConfLibInitWithGUID"
+using ConfLibUnInitFn = void(CONFLIB_CALL*)();                                                 // "ConfLibUnInit"
+using CreateDeviceListFn = std::int32_t(CONFLIB_CALL*)();                                      // "CreateDeviceList"
 using GetDeviceCountFn = std::int32_t(CONFLIB_CALL*)(std::int32_t flow, std::uint32_t* count); // "GetDeviceCount"
 using GetDeviceByIdFn = std::int32_t(CONFLIB_CALL*)(std::int32_t flow, std::uint32_t index,
-                                                    ConfLibDevice* device);            // "GetDeviceById"
+                                                    ConfLibDevice* device); // "GetDeviceById"
 // A read writes NUL-terminated UTF-16 text into *value (the caller's buffers are 1024 bytes); a
 // write passes the raw value bytes in *value and the raw parameter block in *param (param may be
 // null when there is none).
@@ -55,6 +55,6 @@ using PropertyControlFn = std::int32_t(CONFLIB_CALL*)(ConfLibDevice device, cons
 using RegisterCallbackFunctionFn = std::int32_t(CONFLIB_CALL*)(ConfLibEventCallback callback,
                                                                std::int32_t reserved); // "RegisterCallbackFunction"
 using PlayTestSoundFn = std::int32_t(CONFLIB_CALL*)(const char16_t* wavPath, std::uint32_t channelMask,
-                                                    ConfLibDevice device);              // "PlayTestSound"
-using StopTestSoundFn = void(CONFLIB_CALL*)();                                         // "StopTestSound"
-using CloseTestSoundFn = void(CONFLIB_CALL*)();                                        // "CloseTestSound"
+                                                    ConfLibDevice device); // "PlayTestSound"
+using StopTestSoundFn = void(CONFLIB_CALL*)();                             // "StopTestSound"
+using CloseTestSoundFn = void(CONFLIB_CALL*)();                            // "CloseTestSound"

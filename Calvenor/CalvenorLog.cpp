@@ -16,7 +16,4 @@ void InitUserDataAndLog()
     PruneLogFiles();
 }
 
-void ConsoleWrite(const QString& text)
-{
-    std::cout << text.toStdString() << std::flush;
-}
+void ConsoleWrite(const QString& text) { std::cout << text.toStdString() << std::flush; }

@@ -174,8 +174,8 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
     // the caller recorded at download, and only the copy is installed from.
     StagedPackage staged;
     if (!staged.Stage(g_deviceResourceDir + record->id + "/", record->id, listMd5)) {
-        LOG(WARNING) << "Resource package of " << deviceId << " failed verification, nothing installed: "
-                     << staged.Error();
+        LOG(WARNING) << "Resource package of " << deviceId
+                     << " failed verification, nothing installed: " << staged.Error();
         return kExitPackageDamaged;
     }
     const QString sharedResourceDir = g_deviceResourceDir;

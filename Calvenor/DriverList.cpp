@@ -17,8 +17,9 @@ QString StringOf(const QJsonObject& o, const char* key) { return o.value(QLatin1
 
 QString DeviceDescriptorDir() { return ProgramDir() + "/data/devices/"; }
 
-std::shared_ptr<DeviceDriverInfo> ReadDeviceDrivers(const QString& name, const QByteArray& descriptor,
-                                                    const std::function<bool(const QString&, QByteArray&)>& readExtraInfo)
+std::shared_ptr<DeviceDriverInfo> ReadDeviceDrivers(
+    const QString& name, const QByteArray& descriptor,
+    const std::function<bool(const QString&, QByteArray&)>& readExtraInfo)
 {
     const QJsonObject desc = QJsonDocument::fromJson(descriptor).object();
     if (!desc.contains(QLatin1String("id")))

@@ -30,5 +30,6 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list);
 // One descriptor's entry from its bytes (a text that is no JSON object reads as one without
 // keys); readExtraInfo gives the bytes of the model's extrainfo.json, false when there is none.
 // Null when the descriptor names no usable id or the model has no extrainfo.json.
-std::shared_ptr<DeviceDriverInfo> ReadDeviceDrivers(const QString& name, const QByteArray& descriptor,
-                                                    const std::function<bool(const QString&, QByteArray&)>& readExtraInfo);
+std::shared_ptr<DeviceDriverInfo> ReadDeviceDrivers(
+    const QString& name, const QByteArray& descriptor,
+    const std::function<bool(const QString&, QByteArray&)>& readExtraInfo);

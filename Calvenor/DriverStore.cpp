@@ -166,9 +166,9 @@ bool UnInstallDriver(const QString& publishedName)
         ConsoleWrite("File not exist: " + tool);
         return false;
     }
-    const ToolRun run = RunPnPUtil(
-        {QStringLiteral("/delete-driver"), publishedName, QStringLiteral("/uninstall"), QStringLiteral("/force")},
-        QString());
+    const ToolRun run = RunPnPUtil({QStringLiteral("/delete-driver"), publishedName, QStringLiteral("/uninstall"),
+                                    QStringLiteral("/force")},
+                                   QString());
     if (!RunEnded(run, tool))
         return false;
     LOG(INFO) << "PnPUtil uninstall strErr: " << run.err;

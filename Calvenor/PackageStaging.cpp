@@ -26,7 +26,7 @@ QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 // this user that other users cannot write unless its sticky bit keeps them off others' entries.
 QString UnsafeBaseReason(const QString& base)
 {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(QFile::encodeName(base).constData(), &st) != 0)
         return QStringLiteral("cannot read ") + base + QStringLiteral(": ") + ErrnoText();
     if (!S_ISDIR(st.st_mode))
@@ -46,7 +46,7 @@ bool MakeFolders(const QString& root, const QString& relative)
         path += QLatin1Char('/') + part;
         if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0 && errno != EEXIST)
             return false;
-        struct stat st{};
+        struct stat st {};
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
             return false;
     }
@@ -60,7 +60,7 @@ QString CopyRegularFile(const QString& from, const QString& to)
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (in < 0)
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText();
-    struct stat st{};
+    struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return from + QStringLiteral(" is no regular file");
@@ -159,7 +159,7 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
     if (!::mkdtemp(pattern.data()))
         return Fail(QStringLiteral("cannot create a folder in ") + base + QStringLiteral(": ") + ErrnoText());
     m_root = QFile::decodeName(pattern);
-    struct stat st{};
+    struct stat st {};
     if (::lstat(pattern.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
         || (st.st_mode & 07777) != 0700)
         return Fail(QStringLiteral("the fresh folder ") + m_root + QStringLiteral(" is not this user's alone"));

@@ -39,19 +39,21 @@ using XearEventCallback = void(XEAR_CALL*)(std::int32_t event, XearGuid endpoint
 
 // Entry points resolved by the exact names in the comments. The arguments the program always
 // passes as 0 are the reserved ones.
-using CmFreeDataFn = void(XEAR_CALL*)(std::int32_t type, std::int32_t size, void* data);           // "CmFreeData"
-using CmSetLogSettingsFn = std::int32_t(XEAR_CALL*)(std::int32_t level, const char16_t* path);     // "CmSetLogSettings"
-using CmXearDeinitFn = std::int32_t(XEAR_CALL*)();                                                // "CmXearDeinit"
-using CmXearInitFn = std::int32_t(XEAR_CALL*)();                                                  // "CmXearInit"
-using CmGetEventSettingsFn = std::int32_t(XEAR_CALL*)(XearEventCallback* callback, void** context); // "CmGetEventSettings"
-using CmSetEventSettingsFn = std::int32_t(XEAR_CALL*)(XearEventCallback callback, void* context); // "CmSetEventSettings"
+using CmFreeDataFn = void(XEAR_CALL*)(std::int32_t type, std::int32_t size, void* data);       // "CmFreeData"
+using CmSetLogSettingsFn = std::int32_t(XEAR_CALL*)(std::int32_t level, const char16_t* path); // "CmSetLogSettings"
+using CmXearDeinitFn = std::int32_t(XEAR_CALL*)();                                             // "CmXearDeinit"
+using CmXearInitFn = std::int32_t(XEAR_CALL*)();                                               // "CmXearInit"
+using CmGetEventSettingsFn = std::int32_t(XEAR_CALL*)(XearEventCallback* callback,
+                                                      void** context); // "CmGetEventSettings"
+using CmSetEventSettingsFn = std::int32_t(XEAR_CALL*)(XearEventCallback callback,
+                                                      void* context); // "CmSetEventSettings"
 using CmGetAudioEndpointFn = std::int32_t(XEAR_CALL*)(std::int32_t* type, std::int32_t* count,
-                                                      void** data);                               // "CmGetAudioEndpoint"
+                                                      void** data); // "CmGetAudioEndpoint"
 using CmGetPropertyFn = std::int32_t(XEAR_CALL*)(XearGuid endpoint, const char16_t* name, std::int32_t reserved1,
                                                  std::int32_t reserved2, std::int32_t reserved3, std::int32_t* type,
-                                                 std::int32_t* size, void** data);                // "CmGetProperty"
+                                                 std::int32_t* size, void** data); // "CmGetProperty"
 using CmSetPropertyFn = std::int32_t(XEAR_CALL*)(XearGuid endpoint, const char16_t* name, std::int32_t type,
-                                                 std::int32_t size, const void* value);           // "CmSetProperty"
-using CmStopAudioFn = std::int32_t(XEAR_CALL*)(XearGuid endpoint);                                // "CmStopAudio"
+                                                 std::int32_t size, const void* value); // "CmSetProperty"
+using CmStopAudioFn = std::int32_t(XEAR_CALL*)(XearGuid endpoint);                      // "CmStopAudio"
 using CmPlayAudioFn = std::int32_t(XEAR_CALL*)(XearGuid endpoint, const char16_t* wavPath, std::uint32_t channel,
-                                               std::int32_t reserved);                            // "CmPlayAudio"
+                                               std::int32_t reserved); // "CmPlayAudio"

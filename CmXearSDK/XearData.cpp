@@ -38,8 +38,7 @@ QVariant Decode(std::int32_t type, std::int32_t size, const void* data, Refusal*
         std::memcpy(&f, bytes, sizeof f);
         return QVariant(f);
     }
-    case kXearTypeByte:
-        return QVariant(static_cast<int>(bytes[0]));
+    case kXearTypeByte: return QVariant(static_cast<int>(bytes[0]));
     case kXearTypeText: {
         // The size is the library's word alone: half a unit or an absurd length is not text.
         if (size % 2 != 0)
@@ -55,26 +54,19 @@ QVariant Decode(std::int32_t type, std::int32_t size, const void* data, Refusal*
             ++units;
         return QVariant(QString::fromUtf16(text, units));
     }
-    default:
-        return Refuse(Refusal::UnknownType, why);
+    default: return Refuse(Refusal::UnknownType, why);
     }
 }
 
 const char* RefusalText(Refusal why)
 {
     switch (why) {
-    case Refusal::None:
-        return "none";
-    case Refusal::Empty:
-        return "empty block";
-    case Refusal::UnknownType:
-        return "unknown type";
-    case Refusal::ShortBlock:
-        return "block shorter than its type";
-    case Refusal::OddText:
-        return "text of an odd byte count";
-    case Refusal::OversizedText:
-        return "text too long";
+    case Refusal::None: return "none";
+    case Refusal::Empty: return "empty block";
+    case Refusal::UnknownType: return "unknown type";
+    case Refusal::ShortBlock: return "block shorter than its type";
+    case Refusal::OddText: return "text of an odd byte count";
+    case Refusal::OversizedText: return "text too long";
     }
     return "?";
 }

@@ -57,8 +57,8 @@ bool TooShort(const std::vector<uchar>& data, size_t lastByte, ParseResult& r, c
 {
     if (data.size() > lastByte)
         return false;
-    LOG(WARNING) << ctx.deviceId << ": HID report of command 0x" << QString::number(data[4], 16)
-                 << " too short (" << data.size() << " bytes, needs " << (lastByte + 1) << "), ignored";
+    LOG(WARNING) << ctx.deviceId << ": HID report of command 0x" << QString::number(data[4], 16) << " too short ("
+                 << data.size() << " bytes, needs " << (lastByte + 1) << "), ignored";
     r.kind = ParseResult::TooShort;
     return true;
 }
@@ -110,7 +110,8 @@ void ParseOrdinaryStatus(const std::vector<uchar>& d, DeviceHidInfo& rec, Link& 
     if (len >= 4)
         rec.chargingState = d[7] % 3;
     if (len >= 7) {
-        rec.deviceFirmwareVersion = ctx.twoByteVersion ? PackTwoByteVersion(d[8], d[9]) : PackVersion(d[8], d[9], d[10]);
+        rec.deviceFirmwareVersion = ctx.twoByteVersion ? PackTwoByteVersion(d[8], d[9])
+                                                       : PackVersion(d[8], d[9], d[10]);
         LogVersions(ctx, true, rec.deviceFirmwareVersion);
     }
     if (len >= 10) {
@@ -252,32 +253,22 @@ std::vector<uchar> GetParamCommands(ACHidDevParamTypes type, bool connected)
     switch (type) {
     case ConnectStates:
     case DeviceFirmwareVersion:
-    case DongleFirmwareVersion:
-        return {kCmdStatus};
-    case MacAddress:
-        return {kCmdMacAddress};
+    case DongleFirmwareVersion: return {kCmdStatus};
+    case MacAddress: return {kCmdMacAddress};
     case AllParams:
         if (connected)
             return {kCmdStatus, kCmdMacAddress, kCmdSceneMode, kCmdNoticeVolume};
         return {kCmdStatus, kCmdMacAddress};
     case BatteryLevel:
-    case ChargingState:
-        return connected ? std::vector<uchar>{kCmdBattery} : std::vector<uchar>{};
-    case SceneMode:
-        return connected ? std::vector<uchar>{kCmdSceneMode} : std::vector<uchar>{};
-    case NoticeVolume:
-        return connected ? std::vector<uchar>{kCmdNoticeVolume} : std::vector<uchar>{};
-    case ExtendedParams:
-        return connected ? std::vector<uchar>{kCmdExtendedParams} : std::vector<uchar>{};
-    default:
-        return {};
+    case ChargingState: return connected ? std::vector<uchar>{kCmdBattery} : std::vector<uchar>{};
+    case SceneMode: return connected ? std::vector<uchar>{kCmdSceneMode} : std::vector<uchar>{};
+    case NoticeVolume: return connected ? std::vector<uchar>{kCmdNoticeVolume} : std::vector<uchar>{};
+    case ExtendedParams: return connected ? std::vector<uchar>{kCmdExtendedParams} : std::vector<uchar>{};
+    default: return {};
     }
 }
 
-bool NeedsSecondUpgradeReport(const QString& deviceId)
-{
-    return headset::Has(deviceId, headset::kSecondUpgradeReport);
-}
+bool NeedsSecondUpgradeReport(const QString& deviceId) { return headset::Has(deviceId, headset::kSecondUpgradeReport); }
 
 bool BuildWriteReports(ACHidDevParamTypes type, bool wireless, const QVariant& value, const QString& deviceId,
                        std::vector<std::vector<uchar>>& reports)
@@ -296,36 +287,21 @@ bool BuildWriteReports(ACHidDevParamTypes type, bool wireless, const QVariant& v
         }
         return true;
     }
-    case ResetDevice:
-        reports.push_back(BuildReport(id, kCmdResetDevice, {byteValue()}));
-        return true;
-    case ShutdownTime:
-        reports.push_back(BuildReport(id, kCmdShutdownTime, {byteValue()}));
-        return true;
-    case SceneMode:
-        reports.push_back(BuildReport(id, kCmdSceneMode, {byteValue()}));
-        return true;
-    case NoticeVolume:
-        reports.push_back(BuildReport(id, kCmdNoticeVolume, {byteValue()}));
-        return true;
-    case DongleRepair:
-        reports.push_back(BuildReport(id, kCmdDongleRepair));
-        return true;
-    case ConnectType:
-        reports.push_back(BuildReport(id, kCmdConnectType, {byteValue()}));
-        return true;
-    case CallNoiseReduction:
-        reports.push_back(BuildReport(id, kCmdCallNoiseReduction, {byteValue()}));
-        return true;
+    case ResetDevice: reports.push_back(BuildReport(id, kCmdResetDevice, {byteValue()})); return true;
+    case ShutdownTime: reports.push_back(BuildReport(id, kCmdShutdownTime, {byteValue()})); return true;
+    case SceneMode: reports.push_back(BuildReport(id, kCmdSceneMode, {byteValue()})); return true;
+    case NoticeVolume: reports.push_back(BuildReport(id, kCmdNoticeVolume, {byteValue()})); return true;
+    case DongleRepair: reports.push_back(BuildReport(id, kCmdDongleRepair)); return true;
+    case ConnectType: reports.push_back(BuildReport(id, kCmdConnectType, {byteValue()})); return true;
+    case CallNoiseReduction: reports.push_back(BuildReport(id, kCmdCallNoiseReduction, {byteValue()})); return true;
     case KeyFunction: {
         const QByteArray pairs = value.toByteArray();
         for (qsizetype i = 0; i + 1 < pairs.size(); i += 2)
-            reports.push_back(BuildReport(id, kCmdKeyFunction,
-                                          {static_cast<uchar>(pairs[i]), static_cast<uchar>(pairs[i + 1])}));
+            reports.push_back(
+                BuildReport(id, kCmdKeyFunction, {static_cast<uchar>(pairs[i]), static_cast<uchar>(pairs[i + 1])}));
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -427,8 +403,7 @@ bool ParseSharedReply(const std::vector<uchar>& d, DeviceHidInfo& rec, const Par
         if (len == 2 && !TooShort(d, 5, r, ctx))
             r.saveTuningModeFinished = d[5] == 0;
         break;
-    default:
-        return false;
+    default: return false;
     }
     return true;
 }
@@ -516,9 +491,7 @@ ParseResult ParseOrdinaryReport(const std::vector<uchar>& d, DeviceHidInfo& rec,
             r.updates = {CallNoiseReduction};
         }
         break;
-    case kCmdExtendedParams:
-        ParseExtendedParams(d, rec, ctx, r);
-        break;
+    case kCmdExtendedParams: ParseExtendedParams(d, rec, ctx, r); break;
     default: // 0x0A (pairing shows in the next status report) and unknown commands
         break;
     }

@@ -122,9 +122,9 @@ bool NeedsSecondUpgradeReport(const QString& deviceId);
 
 // Firmware versions: major in bits 16-23, minor 8-15, patch 0-7.
 int PackVersion(int major, int minor, int patch);
-int PackTwoByteVersion(uchar major, uchar minorPatch);    // minorPatch = minor * 10 + patch
-int PackTwsVersion(uchar major, uchar minorPatch);         // major taken modulo 100
-QString VersionText(int version);                          // "v1.2.3"
+int PackTwoByteVersion(uchar major, uchar minorPatch); // minorPatch = minor * 10 + patch
+int PackTwsVersion(uchar major, uchar minorPatch);     // major taken modulo 100
+QString VersionText(int version);                      // "v1.2.3"
 
 // Equaliser wire values.
 void EncodeEqGain(float gain, uchar& a, uchar& b);
@@ -139,15 +139,15 @@ std::vector<uchar> BuildSaveTuningModeReport(bool wireless);
 // What a connect info looks like to the parsers; they update it in place.
 struct Link {
     bool wireless = false;
-    int state = 0;       // DeviceConnectState
-    int failReason = 0;  // ConnectFailReason
+    int state = 0;      // DeviceConnectState
+    int failReason = 0; // ConnectFailReason
 };
 
 struct ParseContext {
     QString deviceId;
     bool twoByteVersion = false;
     bool syncNoticeVolume = false;
-    bool* repairing = nullptr;  // the connecter's pending-pairing flag
+    bool* repairing = nullptr; // the connecter's pending-pairing flag
     // The value the user-interface endpoint holds for a hub parameter (toInt()).
     std::function<int(ACHidDevParamTypes)> uiValue;
 };
@@ -155,10 +155,10 @@ struct ParseContext {
 struct ParseResult {
     enum Kind { Ignored, TooShort, Param, Led, DockLed };
     Kind kind = Ignored;
-    std::vector<ACHidDevParamTypes> updates;  // to queue, in order
-    bool askStatus = false;                   // GetParam(ConnectStates)
-    bool askBattery = false;                  // GetParam(BatteryLevel)
-    bool statusReport = false;                // emit driverStateChanged
+    std::vector<ACHidDevParamTypes> updates; // to queue, in order
+    bool askStatus = false;                  // GetParam(ConnectStates)
+    bool askBattery = false;                 // GetParam(BatteryLevel)
+    bool statusReport = false;               // emit driverStateChanged
     std::optional<int> sceneModeChanged;
     std::optional<bool> saveTuningModeFinished;
     std::optional<bool> callNoiseReduceFinished;

@@ -6,8 +6,7 @@
 
 #include <QTimer>
 
-Connecter_Nebrill_Upgrades::Connecter_Nebrill_Upgrades(QObject* owner, int deviceIndex,
-                                                       const QJsonObject& descriptor)
+Connecter_Nebrill_Upgrades::Connecter_Nebrill_Upgrades(QObject* owner, int deviceIndex, const QJsonObject& descriptor)
     : DeviceConnecter(owner, deviceIndex, descriptor)
 {
     // The mouse's state never waits for a confirmation.

@@ -4,8 +4,8 @@
 
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
-#include "device/ParamSynCenter.h"
 #include "device/EqConfig.h"
+#include "device/ParamSynCenter.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -47,8 +47,7 @@ Connecter_Ravosk::Connecter_Ravosk(QObject* owner, int deviceIndex, const QJsonO
     }
     m_hub = new ParamSynCenter(this, kHubSlots);
     RegisterHubParams();
-    connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated,
-            Qt::QueuedConnection);
+    connect(this, &Connecter_Ravosk::UpdateParam_Thread, this, &Connecter_Ravosk::OnParamUpdated, Qt::QueuedConnection);
     m_eqPause = new QTimer(this);
     m_eqPause->setSingleShot(true);
     m_eqPause->setInterval(kEqBandsPauseMs);
@@ -208,7 +207,8 @@ void Connecter_Ravosk::RegisterHubParams()
     };
     const int kInt = QMetaType::Int;
 
-    add(ConnectStates, "ConnectStates", QMetaType::QByteArray, kReadOnlyEcho,
+    add(
+        ConnectStates, "ConnectStates", QMetaType::QByteArray, kReadOnlyEcho,
         [this] {
             QByteArray states;
             for (const auto& info : m_connectInfos)
@@ -222,9 +222,11 @@ void Connecter_Ravosk::RegisterHubParams()
         ChargingState);
     add(DeviceFirmwareVersion, "DeviceFirmwareVersion", kInt, kReadOnlyEcho,
         connectedInt(&DeviceHidInfo::deviceFirmwareVersion), false, DeviceFirmwareVersion);
-    add(DongleFirmwareVersion, "DongleFirmwareVersion", kInt, kReadOnlyEcho,
+    add(
+        DongleFirmwareVersion, "DongleFirmwareVersion", kInt, kReadOnlyEcho,
         [this] { return QVariant(GetDongleFirmwareVersion()); }, false, DongleFirmwareVersion);
-    add(MacAddress, "MacAddress", QMetaType::ULongLong, kReadOnlyEcho,
+    add(
+        MacAddress, "MacAddress", QMetaType::ULongLong, kReadOnlyEcho,
         [this] {
             const int i = FirstConnected();
             return QVariant::fromValue<quint64>(i >= 0 ? hidInfos[i]->macAddress : 0);
@@ -232,14 +234,16 @@ void Connecter_Ravosk::RegisterHubParams()
         false, MacAddress);
     add(ResetDevice, "ResetDevice", kInt, kRelay, connectedInt(&DeviceHidInfo::resetResult), true, ResetDevice);
     add(ShutdownTime, "ShutdownTime", kInt, kRelay, connectedInt(&DeviceHidInfo::shutdownTime), true, ShutdownTime);
-    add(BluetoothName, "BluetoothName", QMetaType::QString, kEcho,
+    add(
+        BluetoothName, "BluetoothName", QMetaType::QString, kEcho,
         [this] {
             const int i = FirstConnected();
             return QVariant(i >= 0 ? hidInfos[i]->bluetoothName : QString());
         },
         true, BluetoothName);
     add(SceneMode, "SceneMode", kInt, kRelay, connectedInt(&DeviceHidInfo::sceneMode), true, SceneMode);
-    add(NoticeVolume, "NoticeVolume", kInt, kRelay,
+    add(
+        NoticeVolume, "NoticeVolume", kInt, kRelay,
         [this] {
             const int i = FirstConnected();
             if (i < 0)
@@ -250,9 +254,10 @@ void Connecter_Ravosk::RegisterHubParams()
         },
         true, NoticeVolume);
     add(ConnectType, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), true, ConnectType);
-    add(CallNoiseReduction, "CallNoiseReduction", kInt, kRelay, connectedInt(&DeviceHidInfo::callNoiseReduction),
-        true, CallNoiseReduction);
-    add(KeyFunction, "KeyFunction", QMetaType::QByteArray, kEcho,
+    add(CallNoiseReduction, "CallNoiseReduction", kInt, kRelay, connectedInt(&DeviceHidInfo::callNoiseReduction), true,
+        CallNoiseReduction);
+    add(
+        KeyFunction, "KeyFunction", QMetaType::QByteArray, kEcho,
         [this] {
             const int i = FirstConnected();
             return QVariant(i >= 0 ? hidInfos[i]->keyFunctions : QByteArray());
@@ -261,7 +266,8 @@ void Connecter_Ravosk::RegisterHubParams()
     // Four further slots under the key "ConnectType"; they carry no traffic of their own.
     add(Reserved28, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), true, Reserved28);
     add(Reserved29, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), false, Reserved29);
-    add(Reserved30, "ConnectType", kInt, kRelay, [] { return QVariant(0); }, false, Reserved30);
+    add(
+        Reserved30, "ConnectType", kInt, kRelay, [] { return QVariant(0); }, false, Reserved30);
     add(Reserved31, "ConnectType", kInt, kRelay, connectedInt(&DeviceHidInfo::connectType), false, Reserved31);
     add(WearingMode, "WearingMode", kInt, kRelay, connectedInt(&DeviceHidInfo::wearingMode), false, WearingMode);
 }
@@ -285,9 +291,7 @@ void Connecter_Ravosk::OnParamUpdated(ACHidDevParamTypes type)
     case BatteryLevel:
     case ChargingState:
     case EarbudBatteryLevels:
-    case EarbudChargingStates:
-        emit batteryUpdate();
-        break;
+    case EarbudChargingStates: emit batteryUpdate(); break;
     case DeviceFirmwareVersion:
     case DongleFirmwareVersion:
         if (m_owner)
@@ -324,8 +328,7 @@ void Connecter_Ravosk::OnParamUpdated(ACHidDevParamTypes type)
             break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -707,8 +710,8 @@ void Connecter_Ravosk::SetNoiseReductionLevel(const uchar* level)
         const int index = static_cast<int>(i);
         if (info.connectState != kDeviceConnected || !info.online || !hid.IsOpen(InterfaceOf(index, kHidForDevice)))
             continue;
-        WriteReport(index,
-                    achid::BuildReport(achid::ParamReportId(info.wireless), achid::kCmdNoiseReductionLevel, {level[0]}));
+        WriteReport(index, achid::BuildReport(achid::ParamReportId(info.wireless), achid::kCmdNoiseReductionLevel,
+                                              {level[0]}));
     }
 }
 
@@ -810,8 +813,8 @@ void Connecter_Ravosk::ApplyConfig(const QJsonObject& profile)
     const auto rec = DeviceRecord();
     const bool thxEq = rec && rec->provider == QLatin1String("thx") && m_owner
                        && !m_owner->GetCapability(m_deviceIndex, QStringLiteral("Local_eq"));
-    const bool enabled = profile.value(thxEq ? QStringLiteral("Multi_eq_enabled") : QStringLiteral("EQ_open"))
-                             .toBool(false);
+    const bool enabled
+        = profile.value(thxEq ? QStringLiteral("Multi_eq_enabled") : QStringLiteral("EQ_open")).toBool(false);
     if (thxEq) {
         if (enabled)
             SetSceneMode(0, true);

@@ -67,8 +67,7 @@ public:
     bool WriteEqBand(int band, float gain, short frequency, float q) override;
     bool WriteEqBands(const float* gains, const short* frequencies, const float* qs) override;
     bool WriteEqGlobalGain(float gain) override;
-    bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies,
-                            const float* qs) override;
+    bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies, const float* qs) override;
     void ApplyConfig(const QJsonObject& profile) override;
     bool IsParamQueryFailed() override;
     // An equaliser write or its pause is still under way.

@@ -46,7 +46,11 @@ class FakeDeviceChangeSource : public DeviceChangeSource {
     Q_OBJECT
 public:
     using DeviceChangeSource::DeviceChangeSource;
-    bool Start() override { m_running = true; return true; }
+    bool Start() override
+    {
+        m_running = true;
+        return true;
+    }
     void Stop() override { m_running = false; }
     // Delivers one notification while started.
     void Notify()

@@ -86,8 +86,7 @@ void DeviceConnecter::RegisterWithHid(BasicDevConnectInfo& info, const QJsonValu
 void DeviceConnecter::ConnectHidSignals()
 {
     HIDMgr& hid = HIDMgr::Instance();
-    connect(&hid, &HIDMgr::deviceOnlineChanged, this, &DeviceConnecter::OnHidDeviceOnlineChanged,
-            Qt::QueuedConnection);
+    connect(&hid, &HIDMgr::deviceOnlineChanged, this, &DeviceConnecter::OnHidDeviceOnlineChanged, Qt::QueuedConnection);
     connect(&hid, &HIDMgr::dataReceived, this, &DeviceConnecter::OnHidDataReceived, Qt::QueuedConnection);
 }
 
@@ -170,16 +169,13 @@ void DeviceConnecter::UpdateConnectState()
                 firstConnected = static_cast<int>(i);
             anyConnected = true;
             break;
-        case kDeviceConnecting:
-            anyConnecting = true;
-            break;
+        case kDeviceConnecting: anyConnecting = true; break;
         case kDeviceConnectFailed:
             if (!anyFailed)
                 firstFailReason = info.failReason;
             anyFailed = true;
             break;
-        default:
-            break;
+        default: break;
         }
     }
 

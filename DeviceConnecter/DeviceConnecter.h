@@ -76,8 +76,7 @@ public:
     virtual bool WriteEqBand(int band, float gain, short frequency, float q);
     virtual bool WriteEqBands(const float* gains, const short* frequencies, const float* qs);
     virtual bool WriteEqGlobalGain(float gain);
-    virtual bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies,
-                                    const float* qs);
+    virtual bool SaveEqToTuningMode(float globalGain, const float* gains, const short* frequencies, const float* qs);
     virtual void ApplyConfig(const QJsonObject& profile);
     virtual bool IsParamQueryFailed();
 

@@ -81,8 +81,7 @@ std::unique_ptr<HIDMgr> HIDMgr::CreateForTesting(std::shared_ptr<HidBackend> bac
 void HIDMgr::SetPollIntervalMs(int ms) { g_pollIntervalMs = std::max(1, ms); }
 int HIDMgr::PollIntervalMs() { return g_pollIntervalMs; }
 
-HIDMgr::HIDMgr(std::shared_ptr<HidBackend> backend)
-    : m_backend(std::move(backend))
+HIDMgr::HIDMgr(std::shared_ptr<HidBackend> backend) : m_backend(std::move(backend))
 {
     qRegisterMetaType<HidDevID>("HidDevID");
     qRegisterMetaType<std::vector<uchar>>("std::vector<uchar>");
@@ -291,7 +290,8 @@ void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
                  << QString::number(r.pid, 16) << "), closing it to check the device again";
     r.device.reset();
     if (++r.failures == kMaxFailures)
-        LOG(WARNING) << "HID " << r.name << " failed " << kMaxFailures << " times in a row, left closed until the device is plugged again";
+        LOG(WARNING) << "HID " << r.name << " failed " << kMaxFailures
+                     << " times in a row, left closed until the device is plugged again";
     const int vid = r.vid;
     const int pid = r.pid;
     auto entry = std::find_if(m_watchList.begin(), m_watchList.end(),
@@ -312,7 +312,8 @@ void HIDMgr::CloseAfterError(HidInterfaceRecord& r, const char* operation)
     if (entry != m_watchList.end())
         entry->stale = true;
     UpdateReadable();
-    QMetaObject::invokeMethod(this, [this] { CheckDeviceChanges(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { CheckDeviceChanges(); }, Qt::QueuedConnection);
 }
 
 void HIDMgr::UpdateReadable() { WakeReader(); }
@@ -393,7 +394,8 @@ void HIDMgr::ReadRecord(HidInterfaceRecord& r, int timeoutMs, std::vector<uchar>
     if (n > 0) {
         const size_t count = std::min(static_cast<size_t>(n), sizeof(m_readBuffer));
         report.assign(m_readBuffer, m_readBuffer + count);
-        LOG(INFO) << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
+        LOG(INFO)
+            << QString("HID  read[%1]: %2\n").arg(Count(static_cast<long long>(count)), HexDump(m_readBuffer, count));
     }
 }
 
@@ -474,7 +476,8 @@ void HIDMgr::ReadThreadMain()
         }
         if (!progress && ready != 0) {
             std::unique_lock<std::mutex> sleepLock(m_sleepMutex);
-            m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs), [this] { return m_stopRequested.load(); });
+            m_sleepCv.wait_for(sleepLock, std::chrono::milliseconds(kReadPauseMs),
+                               [this] { return m_stopRequested.load(); });
         }
     }
 }

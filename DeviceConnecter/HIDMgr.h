@@ -80,7 +80,7 @@ private:
         int vid = 0;
         int pid = 0;
         bool online = false;
-        QStringList paths; // interface paths seen when it came online, sorted
+        QStringList paths;  // interface paths seen when it came online, sorted
         bool stale = false; // a record of the pair failed I/O and was closed
     };
     struct OnlineEvent {
@@ -113,7 +113,7 @@ private:
     std::atomic<bool> m_stopRequested{false};
     std::mutex m_sleepMutex;
     std::condition_variable m_sleepCv; // the read thread's pause after a wake-up with nothing to read
-    int m_wakeFd = -1; // eventfd the read thread polls besides the devices: set on changes and stop
+    int m_wakeFd = -1;                 // eventfd the read thread polls besides the devices: set on changes and stop
     bool m_shutDown = false;
     std::vector<HidInterfaceRecord> m_interfaces;
     int m_readIndex = 0;

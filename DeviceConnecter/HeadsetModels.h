@@ -14,12 +14,12 @@ enum class Family {
 };
 
 enum Rule : unsigned {
-    kGreetsLedInterface = 1u << 0,   // the LED interface is greeted before the first status query
-    kSecondUpgradeReport = 1u << 1,  // entering upgrade mode takes a second report
-    kTwoByteVersion = 1u << 2,       // firmware versions come in two bytes
-    kDockExtendedParams = 1u << 3,   // the extended parameters carry the dock's byte
+    kGreetsLedInterface = 1u << 0,     // the LED interface is greeted before the first status query
+    kSecondUpgradeReport = 1u << 1,    // entering upgrade mode takes a second report
+    kTwoByteVersion = 1u << 2,         // firmware versions come in two bytes
+    kDockExtendedParams = 1u << 3,     // the extended parameters carry the dock's byte
     kLongDockExtendedParams = 1u << 4, // ... and one more
-    kEqWithoutPause = 1u << 5,       // takes both equaliser halves without a pause
+    kEqWithoutPause = 1u << 5,         // takes both equaliser halves without a pause
 };
 
 } // namespace headset

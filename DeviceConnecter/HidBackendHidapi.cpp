@@ -72,8 +72,7 @@ QString DeviceNode(const QString& path, int* collection)
 // the same calls hidapi's hidraw backend makes.
 class HidrawDevice : public HidDeviceHandle {
 public:
-    HidrawDevice(int fd, int outputReportLength)
-        : m_fd(fd), m_outputLength(outputReportLength) {}
+    HidrawDevice(int fd, int outputReportLength) : m_fd(fd), m_outputLength(outputReportLength) {}
     ~HidrawDevice() override { ::close(m_fd); }
 
     int Write(const uchar* data, size_t length) override
@@ -207,8 +206,8 @@ std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescripto
             return;
         const unsigned long long length = bits > 0 ? (bits + 7) / 8 + 1 : 0;
         if (length > kMaxReportLength) {
-            LOG(WARNING) << "HID report descriptor: output report of collection " << out.size()
-                         << " longer than " << kMaxReportLength << " bytes refused";
+            LOG(WARNING) << "HID report descriptor: output report of collection " << out.size() << " longer than "
+                         << kMaxReportLength << " bytes refused";
             out.back().outputReportLength = 0;
             return;
         }
@@ -264,7 +263,7 @@ std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescripto
                 usagePage = value >> 16;
             }
         } else if (type == 0) { // main
-            if (tag == 0xA) { // collection: every unnested one is a top-level collection
+            if (tag == 0xA) {   // collection: every unnested one is a top-level collection
                 if (depth == 0) {
                     finishCollection();
                     const unsigned int page = usageHasPage ? usagePage : global.usagePage;
@@ -276,8 +275,8 @@ std::vector<HidBackendHidapi::Collection> HidBackendHidapi::ParseReportDescripto
                     --depth;
             } else if (tag == 0x9 && depth > 0) { // output inside a top-level collection
                 unsigned long long& bits = outputBits[global.reportId];
-                const unsigned long long add =
-                    std::min<unsigned long long>(static_cast<unsigned long long>(global.reportSize) * global.reportCount, kBitCap);
+                const unsigned long long add = std::min<unsigned long long>(
+                    static_cast<unsigned long long>(global.reportSize) * global.reportCount, kBitCap);
                 bits = std::min(bits + add, kBitCap);
             }
             haveUsage = false;

@@ -3,10 +3,10 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/PackageUnpacker.h"
 #include "device/ResourceDownloadMgr.h"
@@ -46,7 +46,8 @@ void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
     // development server on this machine excepted).
     if (!IsAcceptablePackageUrl(url, serverUrl)) {
         LOG(ERROR) << "Firmware check refused, server address is not https: " << url.toString();
-        TellLater(tr("Upgrade"), tr("Failed to check for firmware updates:") + tr("The server address is not secure."), 0);
+        TellLater(tr("Upgrade"), tr("Failed to check for firmware updates:") + tr("The server address is not secure."),
+                  0);
         return;
     }
     SetBusyState(2);
@@ -66,17 +67,14 @@ QString UpgradeCenter::CheckFailureReason(int networkError)
 {
     switch (static_cast<QNetworkReply::NetworkError>(networkError)) {
     case QNetworkReply::ContentNotFoundError:
-    case QNetworkReply::ContentGoneError:
-        return tr("No firmware information is available for this device.");
+    case QNetworkReply::ContentGoneError: return tr("No firmware information is available for this device.");
     case QNetworkReply::InternalServerError:
     case QNetworkReply::OperationNotImplementedError:
     case QNetworkReply::ServiceUnavailableError:
     case QNetworkReply::UnknownServerError:
         return tr("The update server cannot answer at the moment. Please try again later.");
-    case QNetworkReply::SslHandshakeFailedError:
-        return tr("The identity of the update server could not be verified.");
-    case QNetworkReply::OperationCanceledError:
-        return tr("The check was interrupted.");
+    case QNetworkReply::SslHandshakeFailedError: return tr("The identity of the update server could not be verified.");
+    case QNetworkReply::OperationCanceledError: return tr("The check was interrupted.");
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -90,8 +88,7 @@ QString UpgradeCenter::CheckFailureReason(int networkError)
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::UnknownProxyError:
         return tr("The update server cannot be reached. Please check the network connection.");
-    default:
-        return tr("The update server refused the request.");
+    default: return tr("The update server refused the request.");
     }
 }
 
@@ -123,8 +120,8 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
         const QString path = folder + QStringLiteral("/files.json");
         // Written aside and renamed: a crash never leaves a torn description behind.
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size() ||
-            !file.commit()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size()
+            || !file.commit()) {
             LOG(ERROR) << "Failed to write firmware description file: " << path;
             tell = false;
         } else {
@@ -165,9 +162,9 @@ void UpgradeCenter::LoadFirmwareInfo(int deviceIndex)
     const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (!rec || !rec->connecter)
         return;
-    if (!rec->support_dongle_firmware_upgrade_by_jl_disk && !rec->support_device_firmware_upgrade_by_jl_disk &&
-        !rec->support_dongle_firmware_upgrade_by_jl_backup && !rec->support_device_firmware_upgrade_by_jl_backup &&
-        !rec->support_double_firmware_upgrade_by_jl_backup)
+    if (!rec->support_dongle_firmware_upgrade_by_jl_disk && !rec->support_device_firmware_upgrade_by_jl_disk
+        && !rec->support_dongle_firmware_upgrade_by_jl_backup && !rec->support_device_firmware_upgrade_by_jl_backup
+        && !rec->support_double_firmware_upgrade_by_jl_backup)
         return;
     std::shared_ptr<DeviceFirmwareInfo>& info = firmwareRecords[deviceIndex];
     if (!info) {
@@ -195,12 +192,12 @@ void UpgradeCenter::LoadFirmwareInfo(int deviceIndex)
     info->packageMd5 = md5.toString();
     info->packageUrl = url.toString();
     info->SetPackageState(1);
-    const bool read = ReadFirmwareFileInfo(folder, entry, QStringLiteral("device"), info->device) &&
-                      ReadFirmwareFileInfo(folder, entry, QStringLiteral("dongle"), info->dongle) &&
-                      ReadFirmwareFileInfo(folder, entry, QStringLiteral("device_delta"), info->device_delta);
-    if (read && (info->device.GetState() == 2 || !rec->support_device_firmware_upgrade_by_jl_disk) &&
-        (info->dongle.GetState() == 2 || !rec->support_dongle_firmware_upgrade_by_jl_disk) &&
-        (info->device_delta.GetState() == 2 || !rec->support_double_firmware_upgrade_by_jl_backup))
+    const bool read = ReadFirmwareFileInfo(folder, entry, QStringLiteral("device"), info->device)
+                      && ReadFirmwareFileInfo(folder, entry, QStringLiteral("dongle"), info->dongle)
+                      && ReadFirmwareFileInfo(folder, entry, QStringLiteral("device_delta"), info->device_delta);
+    if (read && (info->device.GetState() == 2 || !rec->support_device_firmware_upgrade_by_jl_disk)
+        && (info->dongle.GetState() == 2 || !rec->support_dongle_firmware_upgrade_by_jl_disk)
+        && (info->device_delta.GetState() == 2 || !rec->support_double_firmware_upgrade_by_jl_backup))
         info->SetPackageState(2);
 }
 
@@ -214,8 +211,8 @@ bool UpgradeCenter::ReadFirmwareFileInfo(const QString& folder, const QJsonObjec
     const QJsonValue version = object.value(QStringLiteral("version"));
     const QJsonValue md5 = object.value(QStringLiteral("md5"));
     const QJsonValue filename = object.value(QStringLiteral("filename"));
-    if (!version.isString() || version.toString().isEmpty() || !md5.isString() || md5.toString().isEmpty() ||
-        !filename.isString() || filename.toString().isEmpty())
+    if (!version.isString() || version.toString().isEmpty() || !md5.isString() || md5.toString().isEmpty()
+        || !filename.isString() || filename.toString().isEmpty())
         return false;
     // The file is flashed from here: it must be a name inside the device's folder.
     if (!IsPlainFileName(filename.toString())) {
@@ -251,7 +248,8 @@ bool UpgradeCenter::DownLoadFirmware(int deviceIndex)
     if (!IsAcceptablePackageUrl(QUrl(info->packageUrl), Updater::Instance()->GetServerUrl())) {
         LOG(ERROR) << "Failed to start downloading firmware for device: " << deviceId << ", address is not https";
         info->SetDownloadState(3);
-        TellLater(tr("Download Error"), tr("Firmware file broken for device %1").arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)), 1);
+        TellLater(tr("Download Error"),
+                  tr("Firmware file broken for device %1").arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)), 1);
         return false;
     }
     if (!downloader->DownloadFile(info->packageUrl, deviceId + QStringLiteral(".zip"),
@@ -280,8 +278,8 @@ void UpgradeCenter::OnDownloadTaskEnded()
         return;
     const QString path = downloader->GetFilePath();
     // GetFileMd5 gives lower case; the server's digest may be upper case.
-    const bool good = downloader->IsSucceeded() && QFileInfo::exists(path) &&
-                      GetFileMd5(path).compare(info->packageMd5, Qt::CaseInsensitive) == 0;
+    const bool good = downloader->IsSucceeded() && QFileInfo::exists(path)
+                      && GetFileMd5(path).compare(info->packageMd5, Qt::CaseInsensitive) == 0;
     if (good) {
         UpzipFirmwareFile(deviceIndex, path);
     } else {
@@ -309,15 +307,17 @@ void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, const QString& zipPath)
     EnsureDirExists(dir);
     // The folder callback may be asked more than once: it hands out copies.
     // NOLINTNEXTLINE(performance-no-automatic-move)
-    unpacker->Unpack(zipPath, [dir] { return dir; }, [this, deviceIndex](PackageUnpacker::Result result) {
-        const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
-        if (!info)
-            return;
-        if (result != PackageUnpacker::kUnpacked) {
-            info->SetDownloadState(3);
-            return;
-        }
-        ReloadFirmwareInfo(deviceIndex);
-        info->SetDownloadState(info->GetPackageState() == 2 ? 0 : 3);
-    });
+    unpacker->Unpack(
+        zipPath, [dir] { return dir; },
+        [this, deviceIndex](PackageUnpacker::Result result) {
+            const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
+            if (!info)
+                return;
+            if (result != PackageUnpacker::kUnpacked) {
+                info->SetDownloadState(3);
+                return;
+            }
+            ReloadFirmwareInfo(deviceIndex);
+            info->SetDownloadState(info->GetPackageState() == 2 ? 0 : 3);
+        });
 }

@@ -41,8 +41,8 @@ bool IsValidFirmwareEntry(const QJsonValue& value)
     const QJsonObject entry = value.toObject();
     const QJsonValue version = entry.value(QStringLiteral("version"));
     const QJsonValue filename = entry.value(QStringLiteral("filename"));
-    return version.isString() && IsVersionValid(version.toString()) && IsMd5String(entry.value(QStringLiteral("md5"))) &&
-           filename.isString() && IsPlainFileName(filename.toString());
+    return version.isString() && IsVersionValid(version.toString()) && IsMd5String(entry.value(QStringLiteral("md5")))
+           && filename.isString() && IsPlainFileName(filename.toString());
 }
 
 QString FirmwareReplyRejection(const QByteArray& body, const QString& deviceId, const QString& serverUrl)

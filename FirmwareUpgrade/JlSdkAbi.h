@@ -22,19 +22,22 @@ using JlProgressCallback = void(JL_CALL*)(int progress);
 inline constexpr int kJlUfwHeaderSize = 16;
 
 // Entry points, resolved by the exact names in the comments.
-using JlLoadUfwData = int(JL_CALL*)(const std::uint8_t* data, int size);            // JL_loadUfwData
-using JlGetUfwDataCrc = int(JL_CALL*)(std::uint32_t* crc);                          // JL_getUfwDataCrc
-using JlGetUfwCrc = int(JL_CALL*)(std::uint32_t* stored, std::uint32_t* computed);  // JL_getUfwCrc
+using JlLoadUfwData = int(JL_CALL*)(const std::uint8_t* data, int size);                      // JL_loadUfwData
+using JlGetUfwDataCrc = int(JL_CALL*)(std::uint32_t* crc);                                    // JL_getUfwDataCrc
+using JlGetUfwCrc = int(JL_CALL*)(std::uint32_t* stored, std::uint32_t* computed);            // JL_getUfwCrc
 using JlGetUfwPidVid = int(JL_CALL*)(char* pid, int pidCapacity, char* vid, int vidCapacity); // JL_getUfwPidVid
-using JlUpgradeDevice = int(JL_CALL*)(char letter, int reserved, int verify, JlProgressCallback progress); // JL_upgradeDevice
-using JlQueryDevicePidVid = int(JL_CALL*)(char letter, char* pid, int pidCapacity, char* vid, int vidCapacity); // JL_queryDevicePidVid
+using JlUpgradeDevice = int(JL_CALL*)(char letter, int reserved, int verify,
+                                      JlProgressCallback progress); // JL_upgradeDevice
+using JlQueryDevicePidVid = int(JL_CALL*)(char letter, char* pid, int pidCapacity, char* vid,
+                                          int vidCapacity); // JL_queryDevicePidVid
 using JlUpgradeDeviceByPath = int(JL_CALL*)(const char16_t* path, int reserved, int verify,
-                                            JlProgressCallback progress);            // JL_upgradeDeviceByPath
+                                            JlProgressCallback progress); // JL_upgradeDeviceByPath
 using JlQueryDevicePidVidByPath = int(JL_CALL*)(const char16_t* path, char* pid, int pidCapacity, char* vid,
-                                                int vidCapacity);                    // JL_queryDevicePidVidByPath
-using JlClearPcModeName = int(JL_CALL*)();                                           // JL_clearPcModeName
-using JlSetPcModeWaitTime = int(JL_CALL*)(int milliseconds);                         // JL_setPcModeWaitTime
-using JlAddPcModeName = int(JL_CALL*)(const char16_t* name);                         // JL_addPcModeName
+                                                int vidCapacity);                      // JL_queryDevicePidVidByPath
+using JlClearPcModeName = int(JL_CALL*)();                                             // JL_clearPcModeName
+using JlSetPcModeWaitTime = int(JL_CALL*)(int milliseconds);                           // JL_setPcModeWaitTime
+using JlAddPcModeName = int(JL_CALL*)(const char16_t* name);                           // JL_addPcModeName
 using JlQueryDeviceDesc = int(JL_CALL*)(char letter, char* description, int capacity); // JL_queryDeviceDesc
-using JlQueryDeviceDescByPath = int(JL_CALL*)(const char16_t* path, char* description, int capacity); // JL_queryDeviceDescByPath
-using JlGetChipDeviceName = int(JL_CALL*)(char* name, int capacity);                 // JL_getChipDeviceName
+using JlQueryDeviceDescByPath = int(JL_CALL*)(const char16_t* path, char* description,
+                                              int capacity);         // JL_queryDeviceDescByPath
+using JlGetChipDeviceName = int(JL_CALL*)(char* name, int capacity); // JL_getChipDeviceName

@@ -17,12 +17,12 @@
 
 namespace {
 
-const char* const kButtonStyle =
-    "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
-    "stretch;font-size:14px;color:#FFFFFF;}"
-    "QPushButton:hover{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
-    "QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
-    "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable) 5 5 5 5 stretch stretch;}";
+const char* const kButtonStyle
+    = "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
+      "stretch;font-size:14px;color:#FFFFFF;}"
+      "QPushButton:hover{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
+      "QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
+      "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable) 5 5 5 5 stretch stretch;}";
 
 DeviceConnecter* ConnecterOf(int deviceIndex) { return DeviceMgr::Instance()->GetDevice(deviceIndex)->connecter.get(); }
 

@@ -6,10 +6,10 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/PackageUnpacker.h"
 #include "widgets/ACMessageBox.h"
@@ -30,11 +30,11 @@ QMap<QString, ExpectedFirmwareVersion> g_expectedFirmwareVersions;
 
 namespace {
 
-const char* const kTableStyle =
-    "QTableView { border:none;outline:none;background:#171717; color:#FFFFFF;font:14px;padding-left:20px;}"
-    "QTableView::item { outline: none;border:none;}QTableView::item:hover { background-color: #171717; }"
-    "QHeaderView { background-color: #171717;color: #FFFFFF; font-size: 18px; border:none;outline:none; "
-    "padding-top:5px;}QHeaderView::section{outline:none;border:none;background-color:#171717;}";
+const char* const kTableStyle
+    = "QTableView { border:none;outline:none;background:#171717; color:#FFFFFF;font:14px;padding-left:20px;}"
+      "QTableView::item { outline: none;border:none;}QTableView::item:hover { background-color: #171717; }"
+      "QHeaderView { background-color: #171717;color: #FFFFFF; font-size: 18px; border:none;outline:none; "
+      "padding-top:5px;}QHeaderView::section{outline:none;border:none;background-color:#171717;}";
 const char* const kCaptionStyle = "QLabel{font-size:24px;font-weight:medium;color:white;}";
 
 void StyleTable(QTableView* table)
@@ -84,8 +84,8 @@ UpgradeCenter::UpgradeCenter(QWidget* parent) : QWidget(parent)
     if (skipFile.open(QIODevice::ReadOnly)) {
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(skipFile.readAll(), &error);
-        if (error.error == QJsonParseError::NoError && doc.isObject() &&
-            doc.object().value(QStringLiteral("skip_verify_items")).isArray())
+        if (error.error == QJsonParseError::NoError && doc.isObject()
+            && doc.object().value(QStringLiteral("skip_verify_items")).isArray())
             skipList = doc.object().value(QStringLiteral("skip_verify_items")).toArray();
     }
 
@@ -309,18 +309,18 @@ bool UpgradeCenter::IsSkipVerifyItem(int deviceIndex, int module, int lastDongle
     const QString deviceId = DeviceMgr::Instance()->GetDevice(deviceIndex)->id;
     for (const QJsonValue& value : skipList) {
         const QJsonObject entry = value.toObject();
-        if (!entry.contains(QStringLiteral("device_id")) ||
-            entry.value(QStringLiteral("device_id")).toString() != deviceId || !entry.contains(QStringLiteral("module")) ||
-            !entry.contains(QStringLiteral("version")))
+        if (!entry.contains(QStringLiteral("device_id"))
+            || entry.value(QStringLiteral("device_id")).toString() != deviceId
+            || !entry.contains(QStringLiteral("module")) || !entry.contains(QStringLiteral("version")))
             continue;
         const QString entryModule = entry.value(QStringLiteral("module")).toString();
         const int version = VersionStringToInt(entry.value(QStringLiteral("version")).toString());
         // An unknown version (0) would pass every entry: a skip needs a version the device reported.
-        if ((module == 2 || module == 0) && entryModule == QLatin1String("dongle") && lastDongleVersion != 0 &&
-            version >= lastDongleVersion)
+        if ((module == 2 || module == 0) && entryModule == QLatin1String("dongle") && lastDongleVersion != 0
+            && version >= lastDongleVersion)
             return true;
-        if ((module == 2 || module == 1) && entryModule == QLatin1String("device") && lastDeviceVersion != 0 &&
-            version >= lastDeviceVersion)
+        if ((module == 2 || module == 1) && entryModule == QLatin1String("device") && lastDeviceVersion != 0
+            && version >= lastDeviceVersion)
             return true;
     }
     return false;
@@ -363,8 +363,9 @@ void UpgradeCenter::ReadExpectedVersions(const QByteArray& content, const QStrin
         }
         ExpectedFirmwareVersion expected;
         expected.required = entry.value(QStringLiteral("required")).toBool();
-        const bool read = ParseExpectedVersion(entry, QStringLiteral("device"), expected.deviceVersion, expected.hasDevice) &&
-                          ParseExpectedVersion(entry, QStringLiteral("dongle"), expected.dongleVersion, expected.hasDongle);
+        const bool read
+            = ParseExpectedVersion(entry, QStringLiteral("device"), expected.deviceVersion, expected.hasDevice)
+              && ParseExpectedVersion(entry, QStringLiteral("dongle"), expected.dongleVersion, expected.hasDongle);
         if (!read || (!expected.hasDevice && !expected.hasDongle)) {
             LOG(ERROR) << "Invalid or missing expected firmware version for device: " << key;
             continue;

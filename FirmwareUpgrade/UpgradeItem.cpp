@@ -23,15 +23,18 @@ std::atomic<UpgradeItem*> g_upgradingItem{nullptr};
 
 namespace {
 
-const char* const kButtonStyle =
-    "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
-    "stretch;font-size:14px;color:#FFFFFF;}"
-    "QPushButton:hover{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
-    "QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
-    "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable) 5 5 5 5 stretch "
-    "stretch;color:#888888;}";
+const char* const kButtonStyle
+    = "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
+      "stretch;font-size:14px;color:#FFFFFF;}"
+      "QPushButton:hover{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
+      "QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 5 stretch stretch;}"
+      "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable) 5 5 5 5 stretch "
+      "stretch;color:#888888;}";
 
-std::shared_ptr<DeviceMgr::DeviceIdInfo> Record(int deviceIndex) { return DeviceMgr::Instance()->GetDevice(deviceIndex); }
+std::shared_ptr<DeviceMgr::DeviceIdInfo> Record(int deviceIndex)
+{
+    return DeviceMgr::Instance()->GetDevice(deviceIndex);
+}
 
 DeviceConnecter* Connecter(int deviceIndex) { return Record(deviceIndex)->connecter.get(); }
 
@@ -48,7 +51,9 @@ TipButton* MakeButton(QWidget* parent, const char* name, int x)
 } // namespace
 
 UpgradeItem::UpgradeItem(UpgradeCenter* center, int deviceIndex, int module)
-    : center(center), module(module), deviceIndex(deviceIndex)
+    : center(center)
+    , module(module)
+    , deviceIndex(deviceIndex)
 {
     if (DeviceConnecter* connecter = Connecter(deviceIndex)) {
         vid = module == 1 ? connecter->GetWiredVid() : connecter->GetWirelessVid();
@@ -76,10 +81,13 @@ UpgradeItem::UpgradeItem(UpgradeCenter* center, int deviceIndex, int module)
             emit dataChanged();
         });
     }
-    connect(this, &UpgradeItem::upgradeProgress_thread, this, [this](int value) {
-        progress = value;
-        emit dataChanged();
-    }, Qt::QueuedConnection);
+    connect(
+        this, &UpgradeItem::upgradeProgress_thread, this,
+        [this](int value) {
+            progress = value;
+            emit dataChanged();
+        },
+        Qt::QueuedConnection);
 
     const bool dongleFailed = (module == 0 || module == 2) && ReadMarker(true);
     const bool deviceFailed = (module == 1 || module == 2) && ReadMarker(false);
@@ -159,7 +167,8 @@ std::shared_ptr<DeviceFirmwareInfo> UpgradeItem::FirmwareInfo() const
 
 QString UpgradeItem::FailureMarkerKey(const QString& deviceId, bool dongle)
 {
-    return QStringLiteral("upgrade_failed_%1_%2").arg(deviceId, dongle ? QStringLiteral("dongle") : QStringLiteral("device"));
+    return QStringLiteral("upgrade_failed_%1_%2")
+        .arg(deviceId, dongle ? QStringLiteral("dongle") : QStringLiteral("device"));
 }
 
 bool UpgradeItem::ReadMarker(bool dongle) const
@@ -231,8 +240,8 @@ void UpgradeItem::CheckUpgradeCompleted()
     // A version the device or the package does not give (0) never confirms anything.
     const bool dongleDone = currentVersions.x() != 0 && currentVersions.x() == newVersions.x();
     const bool deviceDone = currentVersions.y() != 0 && currentVersions.y() == newVersions.y();
-    const bool confirmed = (module == 0 && dongleDone) || (module == 1 && deviceDone) ||
-                           (module == 2 && dongleDone && deviceDone);
+    const bool confirmed = (module == 0 && dongleDone) || (module == 1 && deviceDone)
+                           || (module == 2 && dongleDone && deviceDone);
     if (!confirmed)
         return;
     bool cleared = false;
@@ -263,7 +272,8 @@ QString UpgradeItem::GetModuleName()
 QString UpgradeItem::GetCurrentVersionText()
 {
     if (IsCombined())
-        return QStringLiteral("%1 / %2").arg(VersionIntToString(currentVersions.x()), VersionIntToString(currentVersions.y()));
+        return QStringLiteral("%1 / %2").arg(VersionIntToString(currentVersions.x()),
+                                             VersionIntToString(currentVersions.y()));
     if (module == 0)
         return VersionIntToString(currentVersions.x());
     if (module == 1)
@@ -290,8 +300,8 @@ bool UpgradeItem::IsShown()
     DeviceConnecter* connecter = rec->connecter.get();
     if (!connecter)
         return false;
-    if (rec->support_double_firmware_upgrade_by_jl_backup ||
-        (rec->support_device_firmware_upgrade_by_jl_disk && rec->support_dongle_firmware_upgrade_by_jl_disk)) {
+    if (rec->support_double_firmware_upgrade_by_jl_backup
+        || (rec->support_device_firmware_upgrade_by_jl_disk && rec->support_dongle_firmware_upgrade_by_jl_disk)) {
         if (connecter->IsWirelessOnline())
             return module == 0 || module == 2;
         if (connecter->IsWiredOnline())

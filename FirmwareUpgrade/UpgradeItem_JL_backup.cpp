@@ -3,9 +3,9 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 
@@ -36,7 +36,6 @@ const char* ResultText(int code)
 
 UpgradeItem_JL_backup* Self(void* user) { return static_cast<UpgradeItem_JL_backup*>(user); }
 
-
 } // namespace
 
 int UpgradeItem_JL_backup::DevicePauseMs() { return g_devicePauseMs.load(); }
@@ -59,7 +58,9 @@ bool UpgradeItem_JL_backup::StartUpgrade()
 {
     if (!MayStart(tr("Please complete the upgrade that failed last time first.")))
         return false;
-    const auto ok = [](const QString& text) { ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1); };
+    const auto ok = [](const QString& text) {
+        ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
+    };
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     DeviceConnecter* connecter = rec->connecter.get();
     if (!connecter || !connecter->IsConnected() || !connecter->IsWireless() || connecter->IsWiredOnline()) {
@@ -79,34 +80,39 @@ bool UpgradeItem_JL_backup::StartUpgrade()
         if (ACMessageBox::ShowModal(tr("Upgrade"),
                                     tr("The current version is already the latest, so upgrading is not recommended. "
                                        "Are you sure you want to force a firmware overwrite?"),
-                                    tr("OK"), tr("Cancel"), 0, 2) != 2)
+                                    tr("OK"), tr("Cancel"), 0, 2)
+            != 2)
             return false;
         needDeviceUpgrade = needDongleUpgrade = true;
     }
     if (ACMessageBox::ShowModal(
             tr("Upgrade"),
             tr("Please plug the dongle into the USB port on the main panel of the computer to ensure stable "
-               "communication.") +
-                QStringLiteral("\n") +
-                tr("Please update ARVELO to the latest version to ensure the safety of the firmware upgrade."),
-            tr("Start Upgrade"), tr("Not ready yet"), 0, 1) != 2)
+               "communication.")
+                + QStringLiteral("\n")
+                + tr("Please update ARVELO to the latest version to ensure the safety of the firmware upgrade."),
+            tr("Start Upgrade"), tr("Not ready yet"), 0, 1)
+        != 2)
         return false;
 
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
     const QString folder = center->DeviceFolder(GetDeviceIndex()) + QStringLiteral("/");
     if (!info || !LoadUpgradeFile(folder + info->device_delta.filename, folder + info->dongle.filename)) {
-        LOG(WARNING) << "Upgrade: " << "Load upgrade file error";
+        LOG(WARNING) << "Upgrade: "
+                     << "Load upgrade file error";
         ok(tr("Cannot load upgrade file."));
         return false;
     }
     // The images lie in a folder others may write: they must still be the verified ones.
     const auto matches = [](const QByteArray& image, const QString& md5) {
         return QString::fromLatin1(QCryptographicHash::hash(image, QCryptographicHash::Md5).toHex())
-                   .compare(md5, Qt::CaseInsensitive) == 0;
+                   .compare(md5, Qt::CaseInsensitive)
+               == 0;
     };
-    if ((needDeviceUpgrade && !matches(deviceImage, info->device_delta.md5)) ||
-        (needDongleUpgrade && !matches(receiverImage, info->dongle.md5))) {
-        LOG(WARNING) << "Upgrade: " << "firmware image of device " << rec->id << " no longer matches its MD5";
+    if ((needDeviceUpgrade && !matches(deviceImage, info->device_delta.md5))
+        || (needDongleUpgrade && !matches(receiverImage, info->dongle.md5))) {
+        LOG(WARNING) << "Upgrade: "
+                     << "firmware image of device " << rec->id << " no longer matches its MD5";
         ok(tr("Cannot load upgrade file."));
         return false;
     }
@@ -159,7 +165,10 @@ bool UpgradeItem_JL_backup::LoadUpgradeFile(const QString& devicePath, const QSt
     return true;
 }
 
-void UpgradeItem_JL_backup::Report(int rst, const char* text) { emit upgradeResult_thread(rst, QString::fromUtf8(text)); }
+void UpgradeItem_JL_backup::Report(int rst, const char* text)
+{
+    emit upgradeResult_thread(rst, QString::fromUtf8(text));
+}
 
 void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token& stop)
 {
@@ -187,11 +196,13 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
     }
     DestroyDeviceInfo(entries.data(), filled);
     if (!handle) {
-        LOG(WARNING) << "Upgrade: " << "Load ota handle device fail";
+        LOG(WARNING) << "Upgrade: "
+                     << "Load ota handle device fail";
         Report(1, "升级失败");
         return;
     }
-    LOG(INFO) << "Upgrade: " << "Start upgrade process";
+    LOG(INFO) << "Upgrade: "
+              << "Start upgrade process";
 
     // Success is told once, after every pass ended without an error; a failure the library
     // reported has had its box already and gets no second one.
@@ -221,9 +232,11 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
         }
         if (!ran || !deviceOtaOk || !completed) {
             if (!ran)
-                LOG(WARNING) << "Upgrade: " << "Load dev ota channel fail";
+                LOG(WARNING) << "Upgrade: "
+                             << "Load dev ota channel fail";
             else
-                LOG(WARNING) << "Upgrade: " << "Load dev ota update fail";
+                LOG(WARNING) << "Upgrade: "
+                             << "Load dev ota update fail";
             deviceOtaOk = true;
             if (!errorTold)
                 Report(1, "固件升级失败");
@@ -241,9 +254,10 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
         const int size = static_cast<int>(receiverImage.size());
         ota_update_dongle(handle, 2, image, size, 1, 1, &updateCallbacks, &fallback);
         runAllTask(handle);
-        LOG(INFO) << "ota_update_dongle elapsed time: "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
-                  << " ms";
+        LOG(INFO)
+            << "ota_update_dongle elapsed time: "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
+            << " ms";
         if (fallback == 1 && !taskFailed) {
             // The receiver restarted into its loader: the rest goes to a new handle on the same path.
             DestroyExecutorHandle(handle);
@@ -253,19 +267,22 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
                 ota_update_dongle_single_post(handle, 2, image, size, 0, &updateCallbacks);
                 runAllTask(handle);
             } else {
-                LOG(WARNING) << "Upgrade: " << "cannot open the receiver again after its loader pass";
+                LOG(WARNING) << "Upgrade: "
+                             << "cannot open the receiver again after its loader pass";
             }
         }
         // Judged by the library's own outcome, never by how long it took. A completion followed
         // by an error (a loader pass ending in status 0 or 9) is a failure.
         if (!taskCompleted && !taskFailed) {
-            LOG(WARNING) << "Upgrade: " << "ota_dongle update fail";
+            LOG(WARNING) << "Upgrade: "
+                         << "ota_dongle update fail";
             Report(1, "Dongle升级失败");
         } else if (taskCompleted && !taskFailed) {
             Report(0, "升级成功");
         }
     }
-    LOG(INFO) << "Upgrade: " << "Finish upgrade process: ";
+    LOG(INFO) << "Upgrade: "
+              << "Finish upgrade process: ";
     DestroyExecutorHandle(handle);
 }
 
@@ -310,13 +327,14 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
         SetState(3);
         const QString text = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ") + resultStr;
         if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), tr("Help"), 4, 1) == 1)
-            QDesktopServices::openUrl(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+            QDesktopServices::openUrl(
+                QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
     } else {
         SetState(4);
         ACMessageBox::ShowModal(tr("Upgrade"),
-                                tr("Update complete,") + (rec->category != 0
-                                                              ? tr("Manually restart speaker for optimal experience.")
-                                                              : tr("Manually restart earbuds for optimal experience.")),
+                                tr("Update complete,")
+                                    + (rec->category != 0 ? tr("Manually restart speaker for optimal experience.")
+                                                          : tr("Manually restart earbuds for optimal experience.")),
                                 tr("OK"), QString(), 0, 1);
     }
     FinishResult();

@@ -2,12 +2,12 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/JlSdkAbi.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
-#include "FirmwareUpgrade/JlSdkAbi.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCryptographicHash>
@@ -42,9 +42,9 @@ struct JlSdkFunctions {
 
     bool Complete() const
     {
-        return module && loadUfwData && getUfwDataCrc && getUfwOrigCrc && getUfwPidVid && upgradeDevice &&
-               queryDevicePidVid && upgradeDeviceByPath && queryDevicePidVidByPath && clearPcModeName &&
-               setPcModeWaitTime && addPcModeName && queryDeviceDesc && queryDeviceDescByPath && getChipDeviceName;
+        return module && loadUfwData && getUfwDataCrc && getUfwOrigCrc && getUfwPidVid && upgradeDevice
+               && queryDevicePidVid && upgradeDeviceByPath && queryDevicePidVidByPath && clearPcModeName
+               && setPcModeWaitTime && addPcModeName && queryDeviceDesc && queryDeviceDescByPath && getChipDeviceName;
     }
 };
 JlSdkFunctions m_jlSdkFunc;
@@ -60,7 +60,8 @@ void Resolve(T& slot, const char* name)
 // The first four characters of a library text as a hexadecimal id; -1 when they are not one.
 int HexId(const char* text, int capacity)
 {
-    const QString value = QString::fromLatin1(text, static_cast<int>(strnlen(text, static_cast<size_t>(capacity)))).left(4);
+    const QString value
+        = QString::fromLatin1(text, static_cast<int>(strnlen(text, static_cast<size_t>(capacity)))).left(4);
     bool ok = false;
     const int id = value.toInt(&ok, 16);
     return ok && value.size() == 4 ? id : -1;
@@ -88,7 +89,6 @@ const char* ResultMessage(int code)
     default: return "ERROR";
     }
 }
-
 
 } // namespace
 
@@ -158,7 +158,9 @@ bool UpgradeItem_JL_disk::StartUpgrade()
 {
     if (!MayStart(tr("Please complete the upgrade that failed last time first.")))
         return false;
-    const auto ok = [](const QString& text) { ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1); };
+    const auto ok = [](const QString& text) {
+        ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
+    };
     if (!m_jlSdkFunc.Complete()) {
         ok(tr("Can not load the DLL file."));
         return false;
@@ -168,12 +170,15 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     const QPoint current = GetCurrentVersions();
     const QPoint offered = GetNewVersions();
     const bool both = GetModule() == 0 && rec->support_device_firmware_upgrade_by_jl_disk;
-    const bool same = both ? current.x() == offered.x() && current.y() == offered.y()
-                           : GetModule() == 0 ? current.x() == offered.x() : current.y() == offered.y();
-    if (same && ACMessageBox::ShowModal(tr("Upgrade"),
-                                        tr("The current version is already the latest, so upgrading is not "
-                                           "recommended. Are you sure you want to force a firmware overwrite?"),
-                                        tr("OK"), tr("Cancel"), 0, 2) != 2)
+    const bool same = both               ? current.x() == offered.x() && current.y() == offered.y()
+                      : GetModule() == 0 ? current.x() == offered.x()
+                                         : current.y() == offered.y();
+    if (same
+        && ACMessageBox::ShowModal(tr("Upgrade"),
+                                   tr("The current version is already the latest, so upgrading is not "
+                                      "recommended. Are you sure you want to force a firmware overwrite?"),
+                                   tr("OK"), tr("Cancel"), 0, 2)
+               != 2)
         return false;
     if (both && current.x() == offered.x() && current.y() != offered.y()) {
         ok(tr("Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones "
@@ -189,34 +194,37 @@ bool UpgradeItem_JL_disk::StartUpgrade()
               "USB, then power on the headphones and connect them to the computer."));
         return false;
     }
-    const QString plug =
-        GetModule() == 0   ? tr("Please plug the dongle into the USB port on the main panel of the computer to ensure "
-                                "stable communication.")
-        : rec->category == 1 ? tr("Please plug the speaker into the USB port on the main panel of the computer to "
+    const QString plug = GetModule() == 0 ? tr(
+                             "Please plug the dongle into the USB port on the main panel of the computer to ensure "
+                             "stable communication.")
+                         : rec->category == 1
+                             ? tr("Please plug the speaker into the USB port on the main panel of the computer to "
                                   "ensure stable communication.")
                              : tr("Please plug the headphones into the USB port on the main panel of the computer to "
                                   "ensure stable communication.");
     if (ACMessageBox::ShowModal(tr("Upgrade"),
-                                plug + QStringLiteral("\n") +
-                                    tr("Please update ARVELO to the latest version to ensure the safety of the "
-                                       "firmware upgrade."),
-                                tr("Start Upgrade"), tr("Not ready yet"), 0, 1) != 2)
+                                plug + QStringLiteral("\n")
+                                    + tr("Please update ARVELO to the latest version to ensure the safety of the "
+                                         "firmware upgrade."),
+                                tr("Start Upgrade"), tr("Not ready yet"), 0, 1)
+        != 2)
         return false;
 
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
-    const QString path = info ? center->DeviceFolder(GetDeviceIndex()) + QStringLiteral("/") +
-                                    (GetModule() == 0 ? info->dongle.filename : info->device.filename)
+    const QString path = info ? center->DeviceFolder(GetDeviceIndex()) + QStringLiteral("/")
+                                    + (GetModule() == 0 ? info->dongle.filename : info->device.filename)
                               : QString();
     if (!info || !LoadUpgradeFile(path)) {
-        LOG(WARNING) << "Upgrade: " << "Load upgrade file error";
+        LOG(WARNING) << "Upgrade: "
+                     << "Load upgrade file error";
         ok(tr("Cannot load upgrade file."));
         return false;
     }
     SetFailureMarkers(true);
-    LOG(INFO) << "Upgrade: " << "Load upgrade file ok";
+    LOG(INFO) << "Upgrade: "
+              << "Load upgrade file ok";
     if (connecter)
-        connecter->EnterUpgradeMode(GetModule() == 0,
-                                    static_cast<uint>(GetModule() == 0 ? current.x() : current.y()));
+        connecter->EnterUpgradeMode(GetModule() == 0, static_cast<uint>(GetModule() == 0 ? current.x() : current.y()));
 
     // The row's versions change on the user-interface thread: the worker gets them fixed.
     Job job;
@@ -243,11 +251,14 @@ bool UpgradeItem_JL_disk::LoadUpgradeFile(const QString& path)
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
     const QString md5 = info ? (GetModule() == 0 ? info->dongle.md5 : info->device.md5) : QString();
     if (QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex())
-            .compare(md5, Qt::CaseInsensitive) != 0) {
+            .compare(md5, Qt::CaseInsensitive)
+        != 0) {
         LOG(WARNING) << "Firmware file changed since it was verified: " << path;
         return false;
     }
-    if (m_jlSdkFunc.loadUfwData(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<int>(bytes.size())) != 0) {
+    if (m_jlSdkFunc.loadUfwData(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                                static_cast<int>(bytes.size()))
+        != 0) {
         LOG(WARNING) << "m_jlSdkFunc.loadUfwData invalid file: " << path;
         return false;
     }
@@ -297,8 +308,8 @@ bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& 
             continue;
         const int drivePid = HexId(pid, 28);
         const int driveVid = HexId(vid, 28);
-        if ((drivePid == GetPid() && driveVid == GetVid()) ||
-            center->IsSkipVerifyItem(GetDeviceIndex(), GetModule(), job.lastDongleVersion, job.lastDeviceVersion)) {
+        if ((drivePid == GetPid() && driveVid == GetVid())
+            || center->IsSkipVerifyItem(GetDeviceIndex(), GetModule(), job.lastDongleVersion, job.lastDeviceVersion)) {
             letter = drive;
             return true;
         }
@@ -327,10 +338,13 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
             emit upgradeResult_thread(-101, error);
             return;
         }
-        LOG(INFO) << "Upgrade: " << "Get driveLetter ok";
-        LOG(INFO) << "Upgrade: " << "Start upgrade process";
+        LOG(INFO) << "Upgrade: "
+                  << "Get driveLetter ok";
+        LOG(INFO) << "Upgrade: "
+                  << "Start upgrade process";
         result = m_jlSdkFunc.upgradeDevice(letter, 0, 1, &UpgradeItem_JL_disk::OnSdkProgress);
-        LOG(INFO) << "Upgrade: " << "Finish upgrade process: " << result;
+        LOG(INFO) << "Upgrade: "
+                  << "Finish upgrade process: " << result;
         if (result != 0)
             text = QString::fromLatin1(ResultMessage(result));
     }
@@ -345,11 +359,13 @@ void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
         const QString head = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ");
         if (rst == -100 || rst == -101) {
             ACMessageBox::ShowModal(tr("Upgrade"),
-                                    head + tr("Please plug the receiver into the computer's motherboard USB port, or "
-                                              "try using a different data cable and attempt the upgrade again."),
+                                    head
+                                        + tr("Please plug the receiver into the computer's motherboard USB port, or "
+                                             "try using a different data cable and attempt the upgrade again."),
                                     tr("OK"), QString(), 0, 1);
         } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
-            QDesktopServices::openUrl(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+            QDesktopServices::openUrl(
+                QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
         }
     } else {
         SetState(4);

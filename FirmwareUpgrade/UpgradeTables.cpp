@@ -160,8 +160,9 @@ void RatioTableView::resizeEvent(QResizeEvent* event)
     const int width = viewport()->width();
     int total = 0;
     for (int i = 0; i < columnRatios.size(); ++i) {
-        const int w = i == columnRatios.size() - 1 ? width - total
-                                                    : static_cast<int>(static_cast<float>(width) * columnRatios[i] / sum);
+        const int w = i == columnRatios.size() - 1
+                          ? width - total
+                          : static_cast<int>(static_cast<float>(width) * columnRatios[i] / sum);
         setColumnWidth(i, w);
         total += w;
     }

@@ -24,8 +24,7 @@ JMHidMessage* JMHidMessage::Instance()
 
 JMHidMessage* JMHidMessage::Existing() { return g_hub.load(std::memory_order_acquire); }
 
-JMHidMessage::JMHidMessage()
-    : QObject(nullptr)
+JMHidMessage::JMHidMessage() : QObject(nullptr)
 {
     qRegisterMetaType<MouseFlashDataMap*>("MouseFlashDataMap*");
     qRegisterMetaType<MouseFlashId>("MouseFlashId");

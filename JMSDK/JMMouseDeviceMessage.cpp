@@ -74,7 +74,8 @@ void MouseReadRepairDongleThread::run()
     const MouseLibrary& lib = MouseLibrary::Get();
     if (devicePath.isEmpty() || !lib.loaded) {
         emit readRepairDongleStatus(false);
-        LOG(INFO) << "Mouse RepairDongle" << ":DevicePath is Null";
+        LOG(INFO) << "Mouse RepairDongle"
+                  << ":DevicePath is Null";
         return;
     }
     int counter = 0;
@@ -397,8 +398,11 @@ void onMouseListener(unsigned char* data, int length)
     static const struct {
         unsigned char bit;
         MouseFlashId id;
-    } kReloads[] = {{0x01, kMouseFlashId1}, {0x02, kMouseFlashId2}, {0x04, kMouseFlashAll},
-                    {0x08, kMouseFlashId3}, {0x20, kMouseFlashId4}};
+    } kReloads[] = {{0x01, kMouseFlashId1},
+                    {0x02, kMouseFlashId2},
+                    {0x04, kMouseFlashAll},
+                    {0x08, kMouseFlashId3},
+                    {0x20, kMouseFlashId4}};
     for (const auto& r : kReloads)
         if (flags & r.bit)
             emit hub->UpdateFlashDate(r.id);

@@ -32,8 +32,8 @@ struct ShortCutKey {
 
 // One macro slot; the macro pages and files carry the same record.
 struct MacroKey {
-    uint8_t nameLength; // 0..30
-    char name[30];      // UTF-8, only nameLength bytes count
+    uint8_t nameLength;   // 0..30
+    char name[30];        // UTF-8, only nameLength bytes count
     uint8_t contextCount; // 0..70
     KeyAction context[70];
 };

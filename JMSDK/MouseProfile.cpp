@@ -63,10 +63,7 @@ float Single(const QJsonObject& o, const char* key)
     return static_cast<float>(d);
 }
 
-QJsonArray ArrayOf(const QJsonObject& profile, const char* key)
-{
-    return profile.value(QLatin1String(key)).toArray();
-}
+QJsonArray ArrayOf(const QJsonObject& profile, const char* key) { return profile.value(QLatin1String(key)).toArray(); }
 
 QJsonObject NonEmptyObject(const QJsonObject& profile, const char* key, bool* present)
 {
@@ -296,8 +293,12 @@ void WriteMouseProfile(const MouseFlashDataMap& block, QJsonObject& profile)
 
     QJsonArray dpi;
     for (const DPIConfigEntry& e : block.DPIConfig)
-        dpi.append(QJsonObject{{"xDPI", e.xDPI}, {"yDPI", e.yDPI}, {"DPIex", e.DPIex},
-                               {"Red", e.Red}, {"Green", e.Green}, {"Blue", e.Blue}});
+        dpi.append(QJsonObject{{"xDPI", e.xDPI},
+                               {"yDPI", e.yDPI},
+                               {"DPIex", e.DPIex},
+                               {"Red", e.Red},
+                               {"Green", e.Green},
+                               {"Blue", e.Blue}});
     profile.insert(QLatin1String(kDPIConfig), dpi);
 
     profile.insert(QLatin1String(kDPILed), QJsonObject{{"mode", block.DPILed.mode},

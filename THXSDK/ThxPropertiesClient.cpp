@@ -49,7 +49,10 @@ std::string ThxPropertiesClient::ChannelTarget(const QString& programDataFolder,
 
 void ThxPropertiesClient::SetCallDeadline(std::chrono::milliseconds deadline) { g_callDeadlineMs = deadline.count(); }
 
-std::chrono::milliseconds ThxPropertiesClient::CallDeadline() { return std::chrono::milliseconds(g_callDeadlineMs.load()); }
+std::chrono::milliseconds ThxPropertiesClient::CallDeadline()
+{
+    return std::chrono::milliseconds(g_callDeadlineMs.load());
+}
 
 void ThxPropertiesClient::SetReadyWait(std::chrono::milliseconds wait) { g_readyWaitMs = wait.count(); }
 
@@ -65,11 +68,12 @@ std::unique_ptr<ThxPropertiesClient> ThxPropertiesClient::Create(const std::stri
         LOG(WARNING) << "THX product id refused, it would leave the service folder: " << productId;
         return nullptr;
     }
-    const auto create = reinterpret_cast<CreateThxClientFn>(ProgramModuleSymbol(kThxClientModule, kCreateThxClientSymbol));
+    const auto create = reinterpret_cast<CreateThxClientFn>(
+        ProgramModuleSymbol(kThxClientModule, kCreateThxClientSymbol));
     if (!create)
         return nullptr;
     const QString folder = GetProgramDataFolder();
-    return std::unique_ptr<ThxPropertiesClient>(
-        create(SocketPath(folder, productId).toStdString(), ChannelTarget(folder, productId), renderEndpointId,
-               captureEndpointId));
+    return std::unique_ptr<ThxPropertiesClient>(create(SocketPath(folder, productId).toStdString(),
+                                                       ChannelTarget(folder, productId), renderEndpointId,
+                                                       captureEndpointId));
 }

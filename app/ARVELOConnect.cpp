@@ -1,21 +1,5 @@
 #include "app/ARVELOConnect.h"
 
-#include "app/DevListView.h"
-#include "app/DeviceCardLinks.h"
-#include "pages/audio/AudioPropertiesView.h"
-#include "pages/lighting/DevImageView.h"
-#include "pages/lighting/LedSynView.h"
-#include "pages/mouse/JMMousePropertiesVies.h"
-#include "pages/profiles/DeviceProfileApplier.h"
-#include "pages/profiles/GlobalCfgView.h"
-#include "common/Log.h"
-#include "common/Logging.h"
-#include "common/ProcessPaths.h"
-#include "app/SettingView.h"
-#include "widgets/WindowHelpers.h"
-#include "app/TabBarMain.h"
-#include "app/UpdateCheckSchedule.h"
-#include "app/Updater.h"
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
@@ -23,12 +7,28 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "JMSDK/JMHidMessage.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
+#include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
+#include "app/SettingView.h"
+#include "app/TabBarMain.h"
+#include "app/UpdateCheckSchedule.h"
+#include "app/Updater.h"
 #include "audio/AudioOutputSwitcher.h"
+#include "common/Log.h"
+#include "common/Logging.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/audio/AudioPropertiesView.h"
+#include "pages/lighting/DevImageView.h"
+#include "pages/lighting/LedSynView.h"
+#include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/profiles/DeviceProfileApplier.h"
+#include "pages/profiles/GlobalCfgView.h"
 #include "platform/SessionEvents.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/MaskLabel.h"
+#include "widgets/WindowHelpers.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -113,7 +113,8 @@ Qt::CursorShape CursorOf(int hit)
 // and never goes below the size the pages are laid out for.
 QSize MinimumFor(const QRect& avail)
 {
-    return QSize(std::clamp(avail.width(), kFloorWidth, kMinWidth), std::clamp(avail.height(), kFloorHeight, kMinHeight));
+    return QSize(std::clamp(avail.width(), kFloorWidth, kMinWidth),
+                 std::clamp(avail.height(), kFloorHeight, kMinHeight));
 }
 } // namespace
 
@@ -299,9 +300,11 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     connect(deviceListView, &DevListView::showSettings, this, [this] { ShowPage(SettingsPage()); });
 
     tabBar->AddTab(QStringLiteral(":/ARVELOConnect/home"), deviceListView);
-    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"), [this](QWidget* holder) { return MakeProfilesPage(holder); });
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/config"),
+                   [this](QWidget* holder) { return MakeProfilesPage(holder); });
     // No device belongs to the lighting group before this page exists.
-    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"), [this](QWidget* holder) { return MakeLightingPage(holder); });
+    tabBar->AddTab(QStringLiteral(":/ARVELOConnect/light"),
+                   [this](QWidget* holder) { return MakeLightingPage(holder); });
     tabBar->SetCurrentIndex(0);
 
     // The card's reach into the rest of the program.
@@ -365,8 +368,7 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     const QString product = QSysInfo::prettyProductName();
     const QString kernel = QSysInfo::kernelVersion();
     if (!product.isEmpty() || !kernel.isEmpty())
-        LOG(WARNING) << QStringLiteral("System version: %1, kernel %2 %3")
-                            .arg(product, QSysInfo::kernelType(), kernel);
+        LOG(WARNING) << QStringLiteral("System version: %1, kernel %2 %3").arg(product, QSysInfo::kernelType(), kernel);
     else
         LOG(WARNING) << "Can not get the system version";
     LOG(WARNING) << "ARVELO version: " << Updater::Instance()->GetCurrentVersion();
@@ -458,9 +460,9 @@ void ARVELOConnect::ApplyGeometry(bool startHidden)
     std::optional<QPoint> storedPos;
     if (g_settings->contains(kKeyX) && g_settings->contains(kKeyY))
         storedPos = QPoint(g_settings->value(kKeyX).toInt(), g_settings->value(kKeyY).toInt());
-    const MainWindowGeometry plan =
-        PlanGeometry(areas, fallback, g_settings->value(kKeyMaximized, false).toBool(),
-                     g_settings->value(kKeyWidth, 0).toInt(), g_settings->value(kKeyHeight, 0).toInt(), storedPos);
+    const MainWindowGeometry plan = PlanGeometry(areas, fallback, g_settings->value(kKeyMaximized, false).toBool(),
+                                                 g_settings->value(kKeyWidth, 0).toInt(),
+                                                 g_settings->value(kKeyHeight, 0).toInt(), storedPos);
     setMinimumSize(plan.minimum);
     if (plan.maximized) {
         if (plan.rect.isValid())
@@ -762,8 +764,8 @@ bool ARVELOConnect::HandleFrameMouse(QEvent* event)
     const QPoint local = mouse->position().toPoint();
     const QRect frame(QPoint(0, 0), size() * dpr);
     QWidget* under = childAt(local);
-    const bool control = qobject_cast<QPushButton*>(under) || qobject_cast<QComboBox*>(under) ||
-                         qobject_cast<QLineEdit*>(under);
+    const bool control = qobject_cast<QPushButton*>(under) || qobject_cast<QComboBox*>(under)
+                         || qobject_cast<QLineEdit*>(under);
     int hit = HitTest(frame, local * dpr, dpr, control);
     if (isMaximized() && hit != kHitCaption)
         hit = kHitNone; // a maximised window has no frame to pull

@@ -27,7 +27,7 @@ class SessionEventSource;
 // How the window opens: the rules over the available area and the stored size.
 struct MainWindowGeometry {
     bool maximized = false;
-    QRect rect;      // normal geometry (unused when maximised)
+    QRect rect; // normal geometry (unused when maximised)
     QSize minimum;
 };
 
@@ -45,8 +45,16 @@ public:
     // Hit-test results, in the Windows numbering the frame rules are written in; 0 leaves the
     // point to the widgets.
     enum HitResult {
-        kHitNone = 0, kHitCaption = 2, kHitLeft = 10, kHitRight = 11, kHitTop = 12, kHitTopLeft = 13,
-        kHitTopRight = 14, kHitBottom = 15, kHitBottomLeft = 16, kHitBottomRight = 17
+        kHitNone = 0,
+        kHitCaption = 2,
+        kHitLeft = 10,
+        kHitRight = 11,
+        kHitTop = 12,
+        kHitTopLeft = 13,
+        kHitTopRight = 14,
+        kHitBottom = 15,
+        kHitBottomLeft = 16,
+        kHitBottomRight = 17
     };
     // The frame zones in device pixels: `window` with right and bottom exclusive, `point` in the
     // same coordinates, `overControl` when a button, combo box or line edit is under the point.

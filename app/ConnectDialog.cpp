@@ -35,10 +35,11 @@ ConnectDialog::ConnectDialog(QWidget* parent, int index) : NoframeDialog(parent)
     dotsLabel->setAlignment(Qt::AlignCenter);
     cancelButton = new QPushButton(tr("Cancel"));
     cancelButton->setFixedSize(257, 50);
-    cancelButton->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;"
-                                               "color:#E5FFFF;}QPushButton:hover{border-image:url(:/ARVELOConnect/"
-                                               "msg_btn_normal_hover);}QPushButton:pressed{border-image:url(:/"
-                                               "ARVELOConnect/msg_btn_normal_hover);}"));
+    cancelButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;"
+                       "color:#E5FFFF;}QPushButton:hover{border-image:url(:/ARVELOConnect/"
+                       "msg_btn_normal_hover);}QPushButton:pressed{border-image:url(:/"
+                       "ARVELOConnect/msg_btn_normal_hover);}"));
     connect(cancelButton, &QPushButton::clicked, this, [this] { done(-1); });
 
     auto* box = new QVBoxLayout(this);

@@ -1,10 +1,10 @@
 #include "app/CrashReportSetup.h"
 
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "platform/CrashReporter.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "app/DevListView.h"
 
 #include "app/DeviceItemView.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACToolTip.h"
@@ -109,7 +109,8 @@ void ShopButton::changeEvent(QEvent* event)
 
 QString DevListView::SettingsStyle(bool highlighted)
 {
-    return highlighted ? ImageButtonStyle(QStringLiteral("btn_setting_highlight"), QStringLiteral("btn_setting_highlight_hover"))
+    return highlighted ? ImageButtonStyle(QStringLiteral("btn_setting_highlight"),
+                                          QStringLiteral("btn_setting_highlight_hover"))
                        : ImageButtonStyle(QStringLiteral("btn_setting"), QStringLiteral("btn_setting_hover"));
 }
 
@@ -178,8 +179,8 @@ DevListView::DevListView(QWidget* parent) : QWidget(parent)
     root->addLayout(header);
     auto* separator = new QWidget(this);
     separator->setFixedHeight(1);
-    separator->setStyleSheet(
-        QStringLiteral(".QWidget{background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);}"));
+    separator->setStyleSheet(QStringLiteral(
+        ".QWidget{background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);}"));
     root->addWidget(separator);
     root->addSpacing(20);
     auto* arrangementRow = new QHBoxLayout;
@@ -307,9 +308,10 @@ void DevListView::RefreshUpdateTips(bool tipsClosed)
 void DevListView::RetranslateUi()
 {
     emptyTitle->setText(tr("No device currently connected"));
-    emptyNote->setText(tr("None of the devices support driver connection via Bluetooth mode. Some wireless devices support "
-                          "connection through 2.4G mode or sound card mode. For detailed information, please consult "
-                          "customer service."));
+    emptyNote->setText(
+        tr("None of the devices support driver connection via Bluetooth mode. Some wireless devices support "
+           "connection through 2.4G mode or sound card mode. For detailed information, please consult "
+           "customer service."));
     settingsButton->SetText(tr("Settings"));
     upgradeButton->SetText(tr("Firmware upgrade"));
     // The tip text only: the buttons are pictures without a caption.

@@ -3,9 +3,9 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ConnectDialog.h"
 #include "app/DeviceCardLinks.h"
-#include "common/Log.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
@@ -118,15 +118,18 @@ void DeviceItemView::SetStatusLink(const QString& text, const QString& colour)
 {
     statusText = text;
     statusIsLink = true;
-    statusLine->setText(QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>").arg(kLinkTarget, colour, text.toHtmlEscaped()));
+    statusLine->setText(
+        QStringLiteral("<a href=\"%1\" style=\"color:%2;\">%3</a>").arg(kLinkTarget, colour, text.toHtmlEscaped()));
     statusLine->show();
 }
 
 void DeviceItemView::SetTwsVisible(bool left, bool right)
 {
-    for (QWidget* w : {static_cast<QWidget*>(leftCaption), static_cast<QWidget*>(leftIcon), static_cast<QWidget*>(leftLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(leftCaption), static_cast<QWidget*>(leftIcon), static_cast<QWidget*>(leftLabel)})
         w->setVisible(left);
-    for (QWidget* w : {static_cast<QWidget*>(rightCaption), static_cast<QWidget*>(rightIcon), static_cast<QWidget*>(rightLabel)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(rightCaption), static_cast<QWidget*>(rightIcon), static_cast<QWidget*>(rightLabel)})
         w->setVisible(right);
 }
 
@@ -144,25 +147,17 @@ void DeviceItemView::UpdateState()
         statusLine->hide();
         warningIcon->hide();
         switch (rec->resourceState) {
-        case kResourceQueued:
-            SetStatus(tr("Resource waiting to download"));
-            break;
-        case kResourceQuerying:
-            SetStatus(tr("Requesting download link"));
-            break;
+        case kResourceQueued: SetStatus(tr("Resource waiting to download")); break;
+        case kResourceQuerying: SetStatus(tr("Requesting download link")); break;
         case kResourceDownloading:
-            SetStatus(tr("Resource downloading") + QLatin1Char(' ') +
-                      QString::number(static_cast<double>(rec->resourceProgress), 'g', 6) + QLatin1Char('%'));
+            SetStatus(tr("Resource downloading") + QLatin1Char(' ')
+                      + QString::number(static_cast<double>(rec->resourceProgress), 'g', 6) + QLatin1Char('%'));
             break;
-        case kResourceInstalling:
-            SetStatus(tr("Resource unzipping"));
-            break;
-        case kResourceDone:
-            SetStatus(tr("Resource installing"));
-            break;
+        case kResourceInstalling: SetStatus(tr("Resource unzipping")); break;
+        case kResourceDone: SetStatus(tr("Resource installing")); break;
         default:
-            if (rec->installedResourceVersion > 0 && rec->resource_version > 0 &&
-                rec->installedResourceVersion != rec->resource_version) {
+            if (rec->installedResourceVersion > 0 && rec->resource_version > 0
+                && rec->installedResourceVersion != rec->resource_version) {
                 SetStatusLink(tr("New driver found"), kGrey);
             } else {
                 SetStatusLink(tr("Resource download failed"), kRed);
@@ -183,7 +178,8 @@ void DeviceItemView::UpdateState()
             caseIcon->setVisible(caseShown);
             batteryIcon->setVisible(caseShown);
             batteryLabel->setVisible(caseShown);
-            SetTwsVisible(connected && c->GetEarbudBatteryLevel1() != -1, connected && c->GetEarbudBatteryLevel2() != -1);
+            SetTwsVisible(connected && c->GetEarbudBatteryLevel1() != -1,
+                          connected && c->GetEarbudBatteryLevel2() != -1);
         }
         if (connected && rec->category == kCategoryMouse) {
             RefreshBattery();
@@ -213,14 +209,9 @@ void DeviceItemView::UpdateState()
                 warning = true;
                 tip = tr("Driver Install Failed");
                 break;
-            case kDriverInstalling:
-                SetStatus(tr("Driver Installing"));
-                break;
-            case kDriverUnverified:
-                SetStatus(tr("Device Connecting"));
-                break;
-            default:
-                break;
+            case kDriverInstalling: SetStatus(tr("Driver Installing")); break;
+            case kDriverUnverified: SetStatus(tr("Device Connecting")); break;
+            default: break;
             }
             if (driverState != kDriverFailed && DeviceCardLinks::Instance()->IsUpgradeRequired(deviceIndex)) {
                 const QString text = tr("Click to upgrade the Strelvo firmware");
@@ -230,55 +221,31 @@ void DeviceItemView::UpdateState()
             }
             break;
         }
-        case kDeviceConnecting:
-            SetStatus(tr("Device Connecting"));
-            break;
+        case kDeviceConnecting: SetStatus(tr("Device Connecting")); break;
         case kDeviceConnectFailed: {
             warning = true;
             QString text;
             switch (c->GetFailReason()) {
-            case kFailNotConfirmedInTime:
-                text = tr("Connection timed out");
-                break;
-            case kFailDeviceFirmwareTooOld:
-                text = tr("The device firmware version is too old");
-                break;
+            case kFailNotConfirmedInTime: text = tr("Connection timed out"); break;
+            case kFailDeviceFirmwareTooOld: text = tr("The device firmware version is too old"); break;
             case kFailDeviceFirmwareTooNew:
-            case kFailDongleFirmwareTooNew:
-                text = tr("The application version is too old");
-                break;
-            case kFailDongleFirmwareTooOld:
-                text = tr("The dongle firmware version is too old");
-                break;
+            case kFailDongleFirmwareTooNew: text = tr("The application version is too old"); break;
+            case kFailDongleFirmwareTooOld: text = tr("The dongle firmware version is too old"); break;
             case kFailDeviceBehindDongleNotConnected:
                 switch (rec->category) {
-                case kCategoryMouse:
-                    text = tr("Dongle not connect to mouse");
-                    break;
-                case kCategoryHeadSet:
-                    text = tr("Dongle not connect to headSet");
-                    break;
-                case kCategorySpeaker:
-                    text = tr("Dongle not connect to speaker");
-                    break;
-                default:
-                    text = tr("Dongle not connect");
-                    break;
+                case kCategoryMouse: text = tr("Dongle not connect to mouse"); break;
+                case kCategoryHeadSet: text = tr("Dongle not connect to headSet"); break;
+                case kCategorySpeaker: text = tr("Dongle not connect to speaker"); break;
+                default: text = tr("Dongle not connect"); break;
                 }
                 break;
-            case kFailDeviceAsleep:
-                text = tr("Device sleep");
-                break;
-            default:
-                text = tr("Unknown error");
-                break;
+            case kFailDeviceAsleep: text = tr("Device sleep"); break;
+            default: text = tr("Unknown error"); break;
             }
             SetStatusLink(text, kRed);
             break;
         }
-        default:
-            SetStatus(tr("Device not connected"));
-            break;
+        default: SetStatus(tr("Device not connected")); break;
         }
         warningIcon->setToolTip(tip);
     }
@@ -304,30 +271,29 @@ void DeviceItemView::ShowConnectFailedBox()
     case kFailNotConfirmedInTime:
         if (mouse) {
             ACMessageBox::ShowModal(title, boxA, tr("OK"), QString(), 1, 1);
-        } else if (ACMessageBox::ShowModal(title,
-                                           tr("Please make sure the device is powered on, switched to 2.4G or wired mode, "
-                                              "and properly connected to the computer. You can also try updating the "
-                                              "device's firmware for the best experience."),
-                                           tr("Update firmware"), tr("Got it"), 1, 1) == 2 &&
-                   self) {
+        } else if (ACMessageBox::ShowModal(
+                       title,
+                       tr("Please make sure the device is powered on, switched to 2.4G or wired mode, "
+                          "and properly connected to the computer. You can also try updating the "
+                          "device's firmware for the best experience."),
+                       tr("Update firmware"), tr("Got it"), 1, 1)
+                       == 2
+                   && self) {
             emit showUpgrade();
         }
         break;
     case kFailDeviceFirmwareTooOld:
-    case kFailDongleFirmwareTooOld:
-        emit showUpgrade();
-        break;
+    case kFailDongleFirmwareTooOld: emit showUpgrade(); break;
     case kFailDeviceFirmwareTooNew:
     case kFailDongleFirmwareTooNew:
         if (ACMessageBox::ShowModal(title,
                                     tr("The application version may be too old to be compatible with the latest device "
                                        "firmware, please try updating the application."),
-                                    tr("Check for updates"), tr("Cancel"), 1, 1) == 2)
+                                    tr("Check for updates"), tr("Cancel"), 1, 1)
+            == 2)
             Updater::Instance()->CheckNewVersion(true);
         break;
-    case kFailDeviceAsleep:
-        ACMessageBox::ShowModal(title, boxA, tr("OK"), QString(), 1, 1);
-        break;
+    case kFailDeviceAsleep: ACMessageBox::ShowModal(title, boxA, tr("OK"), QString(), 1, 1); break;
     default:
         if (mouse)
             ACMessageBox::ShowModal(title, boxA, tr("OK"), QString(), 1, 1);
@@ -379,8 +345,8 @@ bool DeviceItemView::Activate()
 {
     DeviceMgr* mgr = DeviceMgr::Instance();
     const auto rec = mgr->GetDevice(deviceIndex);
-    if (!rec->resourceComplete || DeviceCardLinks::Instance()->IsUpgradeRequired(deviceIndex) ||
-        !mgr->IsDeviceConnected(deviceIndex) || driverState != kDriverInstalled)
+    if (!rec->resourceComplete || DeviceCardLinks::Instance()->IsUpgradeRequired(deviceIndex)
+        || !mgr->IsDeviceConnected(deviceIndex) || driverState != kDriverInstalled)
         return false;
     // After the event has been handled, for the same reason as the status link.
     QMetaObject::invokeMethod(this, &DeviceItemView::OpenDevice, Qt::QueuedConnection);
@@ -429,17 +395,14 @@ void DeviceItemView::OpenDevice()
         return;
     }
     case kCategoryHeadSet:
-    case kCategorySpeaker:
-        break;
-    case kCategoryTest:
-        OpenAudioView();
-        return;
-    default:
-        return; // keyboards open nothing
+    case kCategorySpeaker: break;
+    case kCategoryTest: OpenAudioView(); return;
+    default: return; // keyboards open nothing
     }
 
     const QString& provider = rec->provider;
-    if (provider != QLatin1String("c_media") && provider != QLatin1String("cm_xear") && provider != QLatin1String("thx")) {
+    if (provider != QLatin1String("c_media") && provider != QLatin1String("cm_xear")
+        && provider != QLatin1String("thx")) {
         OpenAudioView();
         return;
     }
@@ -700,10 +663,12 @@ void DeviceItemView::UpdateBackground()
 {
     const bool lit = hovered || hasFocus();
     if (arrangement == 1) {
-        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg1_hover") : QStringLiteral(":/ARVELOConnect/dev_bg1");
+        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg1_hover")
+                              : QStringLiteral(":/ARVELOConnect/dev_bg1");
         background->setFixedSize(860, 160);
     } else {
-        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg_hover") : QStringLiteral(":/ARVELOConnect/dev_bg");
+        backgroundImage = lit ? QStringLiteral(":/ARVELOConnect/dev_bg_hover")
+                              : QStringLiteral(":/ARVELOConnect/dev_bg");
         background->setFixedSize(340, 445);
     }
     background->SetImage(backgroundImage);

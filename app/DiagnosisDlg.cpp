@@ -3,10 +3,10 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/FeedbackForms.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"
 #include "platform/MachineId.h"
@@ -63,10 +63,7 @@ struct DiagnosisDlg::CollectorRun {
     QString outputFolder;
 };
 
-ComboBoxWheelEventFilter::ComboBoxWheelEventFilter(QObject* parent)
-    : QObject(parent)
-{
-}
+ComboBoxWheelEventFilter::ComboBoxWheelEventFilter(QObject* parent) : QObject(parent) {}
 
 bool ComboBoxWheelEventFilter::eventFilter(QObject* watched, QEvent* event)
 {
@@ -75,8 +72,7 @@ bool ComboBoxWheelEventFilter::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-DiagnosisDlg::DiagnosisDlg(QWidget* parent)
-    : NoframeDialog(parent)
+DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(500, 700);
@@ -445,8 +441,8 @@ QString DiagnosisDlg::FirmwareVersionText() const
     const std::shared_ptr<DeviceConnecter> connecter = DeviceMgr::Instance()->GetDevice(index)->connecter;
     if (!connecter)
         return QStringLiteral("Unknown");
-    return VersionIntToString(connecter->GetDeviceFirmwareVersion()) + QLatin1Char('/') +
-           VersionIntToString(connecter->GetDongleFirmwareVersion());
+    return VersionIntToString(connecter->GetDeviceFirmwareVersion()) + QLatin1Char('/')
+           + VersionIntToString(connecter->GetDongleFirmwareVersion());
 }
 
 QString DiagnosisDlg::BuildStateReport() const
@@ -491,19 +487,19 @@ QString DiagnosisDlg::BuildStateReport() const
                                                    "Dongle not connect",
                                                    "Device sleep"};
             const int reason = mgr->GetConnectFailReason(index);
-            r += QStringLiteral("Connect failed reason: ") +
-                 QLatin1String(reason >= 1 && reason <= 7 ? kReasons[reason - 1] : "Unknown error") +
-                 QLatin1Char('\n');
+            r += QStringLiteral("Connect failed reason: ")
+                 + QLatin1String(reason >= 1 && reason <= 7 ? kReasons[reason - 1] : "Unknown error")
+                 + QLatin1Char('\n');
         }
         static const char* const kDriverStates[] = {"Unknown error", "Uninstall", "Installing", "Installed",
                                                     "Install failed"};
         const int driver = mgr->GetDriverState(index);
-        r += QStringLiteral("Driver install state: ") +
-             QLatin1String(driver >= 0 && driver <= 4 ? kDriverStates[driver] : "Unknown state") + QLatin1Char('\n');
-        r += QStringLiteral("Device firmware version: ") + VersionIntToString(connecter->GetDeviceFirmwareVersion()) +
-             QLatin1Char('\n');
-        r += QStringLiteral("Dongle firmware version: ") + VersionIntToString(connecter->GetDongleFirmwareVersion()) +
-             QLatin1Char('\n');
+        r += QStringLiteral("Driver install state: ")
+             + QLatin1String(driver >= 0 && driver <= 4 ? kDriverStates[driver] : "Unknown state") + QLatin1Char('\n');
+        r += QStringLiteral("Device firmware version: ") + VersionIntToString(connecter->GetDeviceFirmwareVersion())
+             + QLatin1Char('\n');
+        r += QStringLiteral("Dongle firmware version: ") + VersionIntToString(connecter->GetDongleFirmwareVersion())
+             + QLatin1Char('\n');
     }
     r += QStringLiteral("\nAll device list on computer:\n") + HIDMgr::Instance().ListHidDevicePaths();
     return r;

@@ -14,7 +14,7 @@
 namespace {
 const char kBarColour[] = "#1C3F3F";
 constexpr int kSideSpace = 67;
-}
+} // namespace
 
 DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
 {
@@ -32,10 +32,10 @@ DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
 
     auto* closeButton = new QPushButton(this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/msgbox_close);}"
-        "QPushButton:hover{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"
-        "QPushButton:pressed{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"));
+    closeButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msgbox_close);}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/msgbox_close_hover);}"));
     closeButton->move(507, 15);
     closeButton->setFixedSize(11, 11);
     connect(closeButton, &QPushButton::clicked, this, [this] { done(0); });
@@ -59,11 +59,10 @@ DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
     link->setObjectName(QStringLiteral("packageLink"));
     link->setFixedHeight(25);
     // The closing tag is left out, as the rich-text reader does not need it.
-    link->setText(QStringLiteral("<a style='color:#FF1E3F;' href=\"") + Updater::InstallerDownloadPage() +
-                  QStringLiteral("\">") + tr("installation package"));
-    link->setStyleSheet(QStringLiteral(
-        "QLabel{font-size:14px;color:#FF1E3F;border-width: 4px 4px 4px 4px;"
-        "border-image:url(:/ARVELOConnect/border_warning) 4 4 4 4 stretch stretch;}"));
+    link->setText(QStringLiteral("<a style='color:#FF1E3F;' href=\"") + Updater::InstallerDownloadPage()
+                  + QStringLiteral("\">") + tr("installation package"));
+    link->setStyleSheet(QStringLiteral("QLabel{font-size:14px;color:#FF1E3F;border-width: 4px 4px 4px 4px;"
+                                       "border-image:url(:/ARVELOConnect/border_warning) 4 4 4 4 stretch stretch;}"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     connect(link, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
 

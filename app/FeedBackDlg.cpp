@@ -1,8 +1,8 @@
 #include "app/FeedBackDlg.h"
 
 #include "app/FeedbackForms.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
@@ -26,8 +26,7 @@
 
 using namespace feedbackforms;
 
-FeedBackDlg::FeedBackDlg(QWidget* parent)
-    : NoframeDialog(parent)
+FeedBackDlg::FeedBackDlg(QWidget* parent) : NoframeDialog(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedSize(500, 600);
@@ -165,17 +164,18 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
     AppendTextPart(multiPart, "content", content);
     AppendTextPart(multiPart, "contact", contact);
     if (logCheck->isChecked()) {
-        const QString logFile =
-            g_logDir + QLatin1Char('/') + QDateTime::currentDateTime().toString(QStringLiteral("log_yyyyMMdd")) +
-            QStringLiteral(".log");
+        const QString logFile = g_logDir + QLatin1Char('/')
+                                + QDateTime::currentDateTime().toString(QStringLiteral("log_yyyyMMdd"))
+                                + QStringLiteral(".log");
         AppendFilePart(multiPart, logFile, QStringLiteral("form-data; name=\"logfile\";filename=\"logfile.log\""),
-                QStringLiteral("application/octet-stream"));
+                       QStringLiteral("application/octet-stream"));
     }
     if (!screenshotPath.isEmpty()) {
         const QString suffix = QFileInfo(screenshotPath).suffix();
-        AppendFilePart(multiPart, screenshotPath,
-                QStringLiteral("form-data; name=\"screenshot\";filename=\"screenshot.%1\"").arg(HeaderSafeFileName(suffix)),
-                ScreenshotContentType(suffix));
+        AppendFilePart(
+            multiPart, screenshotPath,
+            QStringLiteral("form-data; name=\"screenshot\";filename=\"screenshot.%1\"").arg(HeaderSafeFileName(suffix)),
+            ScreenshotContentType(suffix));
     }
 
     if (reply)

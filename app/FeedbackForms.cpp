@@ -5,11 +5,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHttpMultiPart>
 #include <QHttpPart>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QToolTip>

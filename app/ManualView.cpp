@@ -26,10 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-TransparentClickableBtn::TransparentClickableBtn()
-    : QPushButton(nullptr)
-{
-}
+TransparentClickableBtn::TransparentClickableBtn() : QPushButton(nullptr) {}
 
 bool TransparentClickableBtn::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
@@ -73,7 +70,8 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     maxButton->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     maxButton->setStyleSheet(QStringLiteral(
         "QPushButton{background-color: rgba(0, 0, 0, 200);border:none;image:url(:/ARVELOConnect/max_btn);}"
-        "QPushButton:hover{background-color: rgba(0, 0, 0, 200);border:none;image:url(:/ARVELOConnect/max_btn_hover);}"));
+        "QPushButton:hover{background-color: rgba(0, 0, 0, "
+        "200);border:none;image:url(:/ARVELOConnect/max_btn_hover);}"));
     connect(maxButton, &QPushButton::clicked, this, &ManualView::ToggleSize);
     titleRow->addWidget(maxButton);
     auto* closeButton = new QPushButton(this);
@@ -100,9 +98,11 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     // The line lies over the pane in the same cell, shown only while the pane stays empty.
     auto* pane = new QGridLayout;
     pane->addWidget(pdfView, 0, 0);
-    unavailableLine = new QLabel(tr("The manual could not be loaded. Check the network connection and open it again."), this);
+    unavailableLine = new QLabel(tr("The manual could not be loaded. Check the network connection and open it again."),
+                                 this);
     unavailableLine->setObjectName(QStringLiteral("manualUnavailable"));
-    unavailableLine->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;background-color:rgba(0, 0, 0, 160);padding:12px;"));
+    unavailableLine->setStyleSheet(
+        QStringLiteral("color:#FFFFFF;font:16px;background-color:rgba(0, 0, 0, 160);padding:12px;"));
     unavailableLine->setWordWrap(true);
     unavailableLine->setAlignment(Qt::AlignCenter);
     unavailableLine->hide();

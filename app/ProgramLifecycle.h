@@ -19,7 +19,6 @@ StartOptions ParseStartOptions(int argc, const char* const* argv);
 // addresses ("ManualBaseUrl", "ShopUrl"; the built-in ones without them).
 void LoadProgramSettings();
 
-
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.
 struct ShutdownSteps {

@@ -3,16 +3,16 @@
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
 #include "app/FeedbackForms.h"
+#include "app/LatestVersionBox.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "device/ConstantTables.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconTipButton.h"
-#include "app/LatestVersionBox.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QAbstractItemView>
@@ -30,10 +30,10 @@
 #include <QScrollArea>
 #include <QSettings>
 
-#include <algorithm>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 int g_systemLanguageForTests = QLocale::AnyLanguage;
@@ -106,9 +106,10 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
     titleRow->addSpacing(20);
     returnButton = new QPushButton(this);
     returnButton->setFixedSize(50, 50);
-    returnButton->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/return);}"
-                                               "QPushButton:hover{border-image:url(:/ARVELOConnect/return_hover);}"
-                                               "QPushButton:pressed{border-image:url(:/ARVELOConnect/return_pressed);}"));
+    returnButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/return);}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/return_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/return_pressed);}"));
     titleRow->addWidget(returnButton);
     titleRow->addSpacing(50);
     titleLabel = new QLabel(this);
@@ -120,8 +121,8 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
 
     auto* rule = new QWidget(this);
     rule->setFixedHeight(1);
-    rule->setStyleSheet(QStringLiteral(
-        "background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);"));
+    rule->setStyleSheet(
+        QStringLiteral("background:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);"));
     page->addWidget(rule);
 
     auto* body = new QHBoxLayout;
@@ -181,8 +182,8 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
     connect(autoRunSwitch->GetCheckBox(), &QCheckBox::stateChanged, this, [](int state) {
         const bool checked = state != Qt::Unchecked;
         g_settings->setValue(QStringLiteral("IsAutoRun"), checked);
-        QString command = QStringLiteral("\"") + QCoreApplication::applicationFilePath() +
-                          QStringLiteral("\" -startup");
+        QString command = QStringLiteral("\"") + QCoreApplication::applicationFilePath()
+                          + QStringLiteral("\" -startup");
         command.replace(QLatin1Char('/'), QLatin1Char('\\'));
         SetAutoRun(checked, QStringLiteral("ARVELOConnect"), command);
     });
@@ -332,7 +333,8 @@ IconTipButton* SettingView::BuildButton()
     auto* b = new IconTipButton(this, QString());
     b->setIconSize(QSize(25, 25));
     b->setFixedSize(174, 44);
-    b->setStyleSheet(feedbackforms::FrameButtonStyle().replace(QStringLiteral("font:14px"), QStringLiteral("font:16px")));
+    b->setStyleSheet(
+        feedbackforms::FrameButtonStyle().replace(QStringLiteral("font:14px"), QStringLiteral("font:16px")));
     return b;
 }
 
@@ -340,8 +342,8 @@ void SettingView::RetranslateUI()
 {
     titleLabel->setText(tr("Setting"));
     sideTabLabel->setText(tr("General Setting"));
-    runningVersionLabel->setText(tr("Current Version") + QStringLiteral(" :") +
-                                 Updater::Instance()->GetCurrentVersion());
+    runningVersionLabel->setText(tr("Current Version") + QStringLiteral(" :")
+                                 + Updater::Instance()->GetCurrentVersion());
     versionTitle->setText(tr("Version"));
     checkUpdateButton->QPushButton::setText(tr("Check Update"));
     checkUpdateButton->SetText(tr("Check Update"));
@@ -385,8 +387,8 @@ void SettingView::OnVersionCheckFinished(bool hasNewVersion, bool manual)
                 text += QLatin1Char('\n');
             for (int i = 0; i < details.size(); ++i)
                 text += QStringLiteral("\n%1. %2").arg(i + 1).arg(details[i]);
-            const QString title = tr("New Version Found") + QStringLiteral(" [") + updater->GetNewVersion() +
-                                  QStringLiteral("]");
+            const QString title = tr("New Version Found") + QStringLiteral(" [") + updater->GetNewVersion()
+                                  + QStringLiteral("]");
             if (ACMessageBox::ShowModal(title, text, tr("Update Now"), tr("Later"), 0, 1) == 2)
                 Updater::Instance()->DownloadNewVersion(true);
         } else {

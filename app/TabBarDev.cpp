@@ -29,10 +29,11 @@ void TabBarDev::AddTab(const QString& iconBase, QWidget* page)
     auto* button = new QPushButton(column);
     button->setFixedSize(50, 50);
     button->setCheckable(true);
-    button->setStyleSheet(QStringLiteral("QPushButton{border-image:url(%1);}QPushButton:hover{border-image:url(%1_hover);}"
-                                         "QPushButton:checked{border-image:url(%1_selected);}"
-                                         "QPushButton:pressed{border-image:url(%1_hover);}")
-                              .arg(iconBase));
+    button->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(%1);}QPushButton:hover{border-image:url(%1_hover);}"
+                       "QPushButton:checked{border-image:url(%1_selected);}"
+                       "QPushButton:pressed{border-image:url(%1_hover);}")
+            .arg(iconBase));
     connect(button, &QPushButton::clicked, this, &TabBarDev::OnButtonClicked);
     columnLayout->insertWidget(columnLayout->count() - 1, button);
     buttons.append(button);

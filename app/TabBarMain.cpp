@@ -42,20 +42,21 @@ constexpr int kColumnBand = 580;
 // ---------------------------------------------------------------- TabButton
 
 TabButton::TabButton(QWidget* parent, const QString& base)
-    : QWidget(parent),
-      iconBase(base),
-      iconHover(base + QStringLiteral("_hover")),
-      iconSelected(base + QStringLiteral("_selected")),
-      iconSelected2(base + QStringLiteral("_selected2")),
-      iconDisable(base + QStringLiteral("_disable"))
+    : QWidget(parent)
+    , iconBase(base)
+    , iconHover(base + QStringLiteral("_hover"))
+    , iconSelected(base + QStringLiteral("_selected"))
+    , iconSelected2(base + QStringLiteral("_selected2"))
+    , iconDisable(base + QStringLiteral("_disable"))
 {
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::transparent);
     setPalette(pal);
     TabButtonBackground();
-    setStyleSheet(QStringLiteral(".TabButton{border-width: 7px 7px 7px 7px;border-image:url(:/ARVELOConnect/tab_btn_border) "
-                                 "7 7 7 7 stretch stretch;}"));
+    setStyleSheet(
+        QStringLiteral(".TabButton{border-width: 7px 7px 7px 7px;border-image:url(:/ARVELOConnect/tab_btn_border) "
+                       "7 7 7 7 stretch stretch;}"));
     setFixedHeight(60);
 
     icon = new ImageView(this, QString()); // its picture comes with the first look
@@ -225,8 +226,8 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     if (collapsed) {
-        if (collapsedWidth > 0 && height() > 0 &&
-            (gradientScaled.height() != height() || gradientScaled.width() != collapsedWidth)) {
+        if (collapsedWidth > 0 && height() > 0
+            && (gradientScaled.height() != height() || gradientScaled.width() != collapsedWidth)) {
             gradientScaled = QPixmap(collapsedWidth, height());
             gradientScaled.fill(Qt::transparent);
             QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
@@ -239,8 +240,8 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
 
     const int copyWidth = 2 * expandedWidth;
     const int copyHeight = 2 * height();
-    if (copyWidth > 0 && copyHeight > 0 &&
-        (columnComposed.width() != copyWidth || columnComposed.height() != copyHeight)) {
+    if (copyWidth > 0 && copyHeight > 0
+        && (columnComposed.width() != copyWidth || columnComposed.height() != copyHeight)) {
         columnComposed = QPixmap(copyWidth, copyHeight);
         columnComposed.fill(Qt::transparent);
         QPainter composer(&columnComposed);
@@ -254,7 +255,8 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
             column.render(&composer, QRectF(target));
         };
         piece(QRect(0, 0, copyWidth, kColumnBand), QRect(sx, 0, copyWidth, kColumnBand));
-        piece(QRect(0, copyHeight - kColumnBand, copyWidth, kColumnBand), QRect(sx, sh - kColumnBand, copyWidth, kColumnBand));
+        piece(QRect(0, copyHeight - kColumnBand, copyWidth, kColumnBand),
+              QRect(sx, sh - kColumnBand, copyWidth, kColumnBand));
         // A column lower than both bands has no middle to stretch.
         if (copyHeight > 2 * kColumnBand && sh > 2 * kColumnBand)
             piece(QRect(0, kColumnBand, copyWidth, copyHeight - 2 * kColumnBand),
@@ -278,10 +280,7 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
 
 MouseHandleWidget::MouseHandleWidget(QWidget* parent) : QWidget(parent) {}
 
-void MouseHandleWidget::mousePressEvent(QMouseEvent*)
-{
-    emit mousePressed();
-}
+void MouseHandleWidget::mousePressEvent(QMouseEvent*) { emit mousePressed(); }
 
 // ---------------------------------------------------------------- TabBarMain
 
@@ -321,8 +320,9 @@ TabBarMain::TabBarMain(QWidget* parent) : QWidget(parent)
     overlay->hide();
 
     menuLabel = new QLabel(QStringLiteral(" "));
-    menuLabel->setStyleSheet(QStringLiteral("QLabel{font-size:10px;color:qlineargradient(x1:0,y1:0,x2:1,y2:0.2,stop:0 #4d00ffff,"
-                                            "stop:0.5 #ff00ffff,stop:1 #4d00ffff);}"));
+    menuLabel->setStyleSheet(
+        QStringLiteral("QLabel{font-size:10px;color:qlineargradient(x1:0,y1:0,x2:1,y2:0.2,stop:0 #4d00ffff,"
+                       "stop:0.5 #ff00ffff,stop:1 #4d00ffff);}"));
 
     auto* columnLayout = new QVBoxLayout(background);
     columnLayout->setContentsMargins(15, 0, 0, 0);

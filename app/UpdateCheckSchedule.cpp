@@ -17,9 +17,8 @@ void UpdateCheckSchedule::SetCheckIntervalsMs(int firstMs, int repeatMs)
 
 UpdateCheckSchedule::UpdateCheckSchedule(QObject* parent) : QObject(parent)
 {
-    connect(Updater::Instance(), &Updater::newVersionCheckFinished, this, [this](bool hasNewVersion, bool) {
-        newVersionFound = newVersionFound || hasNewVersion;
-    });
+    connect(Updater::Instance(), &Updater::newVersionCheckFinished, this,
+            [this](bool hasNewVersion, bool) { newVersionFound = newVersionFound || hasNewVersion; });
     QTimer::singleShot(g_firstCheckMs, this, [] { Updater::Instance()->CheckNewVersion(false); });
     repeatTimer = new QTimer(this);
     repeatTimer->setInterval(g_repeatCheckMs);

@@ -2,11 +2,11 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/DownloadView.h"
+#include "app/UpdaterSignature.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "app/UpdaterSignature.h"
 #include "device/ResourceDownloadMgr.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
@@ -88,9 +88,8 @@ VersionAnswer ParseVersionAnswer(const QByteArray& xml)
     answer.version = root.attribute(QStringLiteral("MainVer"));
     answer.md5 = root.attribute(QStringLiteral("InstallerExeMd5"));
     answer.url = root.attribute(QStringLiteral("InstallerExeUrl"));
-    answer.usable = IsPlainVersion(answer.version) &&
-                    root.hasAttribute(QStringLiteral("InstallerExeMd5")) &&
-                    root.hasAttribute(QStringLiteral("InstallerExeUrl"));
+    answer.usable = IsPlainVersion(answer.version) && root.hasAttribute(QStringLiteral("InstallerExeMd5"))
+                    && root.hasAttribute(QStringLiteral("InstallerExeUrl"));
     const QDomNodeList detailNodes = root.elementsByTagName(QStringLiteral("UpdateDetails"));
     if (!detailNodes.isEmpty() && detailNodes.at(0).isElement()) {
         answer.hasDetails = true;
@@ -122,8 +121,8 @@ namespace {
 // The device layer fetches resource packages from the same server over the same manager; it asks
 // for them only when a resource manager is made, by which time the program has its paths.
 [[maybe_unused]] const bool g_resourceServerAccess = [] {
-    ResourceDownloadMgr::SetServerAccess({[] { return Updater::Instance()->GetNetworkManager(); },
-                                          [] { return Updater::Instance()->GetServerUrl(); }});
+    ResourceDownloadMgr::SetServerAccess(
+        {[] { return Updater::Instance()->GetNetworkManager(); }, [] { return Updater::Instance()->GetServerUrl(); }});
     return true;
 }();
 } // namespace
@@ -162,8 +161,7 @@ QString Updater::InstallerDownloadPage()
     return g_settings->value(QStringLiteral("InstallerDownloadPage"), kBuiltInDownloadPage).toString();
 }
 
-Updater::Updater()
-    : QObject(nullptr)
+Updater::Updater() : QObject(nullptr)
 {
     serverUrl = ReadServerUrl();
     currentVersion = ReadCurrentVersion();
@@ -396,7 +394,8 @@ bool Updater::CheckDownloadedInstaller(int mode)
     if (mode == Ask)
         accepted = ACMessageBox::ShowModal(tr("ARVELO Updater"),
                                            tr("A new version has been downloaded., do you want to install now?"),
-                                           tr("OK"), tr("Cancel"), 0, 1) == 2;
+                                           tr("OK"), tr("Cancel"), 0, 1)
+                   == 2;
     if (!accepted)
         return false;
     QFile::remove(installerDir + QLatin1String(kRecordName));

@@ -44,7 +44,8 @@ bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, cons
         return false;
     static const uchar empty = 0;
     return EVP_DigestVerify(ctx.get(), reinterpret_cast<const uchar*>(signature.constData()),
-                            static_cast<size_t>(signature.size()), data ? data : &empty, static_cast<size_t>(size)) == 1;
+                            static_cast<size_t>(signature.size()), data ? data : &empty, static_cast<size_t>(size))
+           == 1;
 }
 
 bool VerifyFile(const QByteArray& publicKey, const QString& filePath, const QByteArray& signature)

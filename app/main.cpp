@@ -1,13 +1,13 @@
 #include "app/ARVELOConnect.h"
 #include "app/BoxNotifier.h"
 #include "app/CrashReportSetup.h"
+#include "app/ProgramLifecycle.h"
+#include "app/SettingView.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
-#include "app/ProgramLifecycle.h"
-#include "app/SettingView.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #ifdef ARVELO_SIMULATORS
 #include "app/simulate/SimulatedDevices.h"
 #endif

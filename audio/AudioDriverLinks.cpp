@@ -11,12 +11,13 @@
 void LinkAudioDriver(DeviceMgr* owner, DeviceConnecter* connecter, int deviceIndex)
 {
     if (connecter->DriverFollowsSurround()) {
-        QObject::connect(connecter, &DeviceConnecter::Enable_7_1_Thread, connecter,
-                         [deviceIndex](int reportedIndex, bool enable) {
-                             if (AudioDriver* driver = CreateAudioDriver(deviceIndex))
-                                 driver->SetSurroundOpen(reportedIndex, enable);
-                         },
-                         Qt::QueuedConnection);
+        QObject::connect(
+            connecter, &DeviceConnecter::Enable_7_1_Thread, connecter,
+            [deviceIndex](int reportedIndex, bool enable) {
+                if (AudioDriver* driver = CreateAudioDriver(deviceIndex))
+                    driver->SetSurroundOpen(reportedIndex, enable);
+            },
+            Qt::QueuedConnection);
     }
     const QPointer<DeviceMgr> registry(owner);
     QObject::connect(connecter, &DeviceConnecter::sceneModeChanged, connecter, [registry, deviceIndex](int sceneMode) {

@@ -1,8 +1,8 @@
 #include "audio/AudioDriver_CMedia.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "common/Log.h"
 #include "audio/SysAudioHelper.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 
@@ -54,8 +54,8 @@ void CMediaEndpointInfo::UpdateAPOAvailable()
     void* value = buffer;
     if (control(device, u"GetSupportFeature", &value, nullptr, 0) != 0)
         return;
-    const QStringList items =
-        conflibtext::SupportFeatureItems(conflibtext::TerminatedText(buffer, conflibtext::kValueUnits));
+    const QStringList items = conflibtext::SupportFeatureItems(
+        conflibtext::TerminatedText(buffer, conflibtext::kValueUnits));
     if (items.size() < 7) {
         qWarning("UpdateAPOAvailable failed!");
         return;
@@ -93,8 +93,7 @@ AudioDriver_CMedia::AudioDriver_CMedia() : AudioDriver_SingleDevice(nullptr)
     writeBuffer = new char[kBufferBytes]();
     readParamBuffer = new char[kBufferBytes]();
     writeParamBuffer = new char[kBufferBytes]();
-    connect(this, &AudioDriver_CMedia::driverCallback, this, &AudioDriver_CMedia::NotifyRoutine,
-            Qt::QueuedConnection);
+    connect(this, &AudioDriver_CMedia::driverCallback, this, &AudioDriver_CMedia::NotifyRoutine, Qt::QueuedConnection);
     LoadConfLib();
     g_eventTarget.store(this);
     if (const RegisterCallbackFunctionFn reg = ConfLib().RegisterCallbackFunction) {
@@ -262,14 +261,10 @@ void AudioDriver_CMedia::DisconnectDevice(int deviceIndex)
 bool AudioDriver_CMedia::EndpointValid(int chipEndpoint) const
 {
     switch (chipEndpoint) {
-    case kMainRender:
-        return renderFound;
-    case kCapture:
-        return captureFound;
-    case kChatRender:
-        return chatFound;
-    default:
-        return false;
+    case kMainRender: return renderFound;
+    case kCapture: return captureFound;
+    case kChatRender: return chatFound;
+    default: return false;
     }
 }
 
@@ -297,8 +292,8 @@ bool AudioDriver_CMedia::CallPropertyControl(int chipEndpoint, const QString& na
         return false;
     void* valuePtr = value;
     void* paramPtr = param;
-    const std::int32_t status =
-        control(EndpointInfo(chipEndpoint).device, Utf16(name), &valuePtr, &paramPtr, write ? 1 : 0);
+    const std::int32_t status = control(EndpointInfo(chipEndpoint).device, Utf16(name), &valuePtr, &paramPtr,
+                                        write ? 1 : 0);
     if (status != 0) {
         qDebug().noquote().nospace() << "AudioDriver_CMedia::" << (write ? "WriteProperty" : "ReadProperty")
                                      << " failed: " << name << " Result: " << status;

@@ -25,10 +25,10 @@ struct Row {
     ParamId::Id id;
     Pattern pattern;
     FlagSet flags;
-    QString name;      // chip property, or the capability key
-    int endpoint = 0;  // chip endpoint
-    int channel = -1;  // volume channel selector
-    int fallback = 0;  // level default; candidate rate or depth of a format-support row
+    QString name;     // chip property, or the capability key
+    int endpoint = 0; // chip endpoint
+    int channel = -1; // volume channel selector
+    int fallback = 0; // level default; candidate rate or depth of a format-support row
     Gate gate = Gate::None;
 };
 
@@ -37,12 +37,9 @@ int MetaTypeOf(Pattern p)
     switch (p) {
     case Pattern::Level:
     case Pattern::Volume:
-    case Pattern::BitDepth:
-        return QMetaType::Int;
-    case Pattern::Band:
-        return QMetaType::Float;
-    default:
-        return QMetaType::Bool;
+    case Pattern::BitDepth: return QMetaType::Int;
+    case Pattern::Band: return QMetaType::Float;
+    default: return QMetaType::Bool;
     }
 }
 
@@ -151,16 +148,15 @@ std::vector<Row> Rows()
         const QString s = QLatin1String(side.suffix);
         rows.push_back({side.ids.rateEnable, Pattern::Capability, FlagSet::ReadOnly, "rate_" + s});
         for (int i = 0; i < side.ids.rateSupport.size; ++i)
-            rows.push_back({side.ids.rateSupport[i], Pattern::RateSupport, FlagSet::Plain, QString(), side.endpoint,
-                            -1, kRates[i]});
+            rows.push_back({side.ids.rateSupport[i], Pattern::RateSupport, FlagSet::Plain, QString(), side.endpoint, -1,
+                            kRates[i]});
         rows.push_back(
             {side.ids.rate, Pattern::Level, FlagSet::Plain, "DevSampleRateControl", side.endpoint, -1, 48000});
         rows.push_back({side.ids.bitEnable, Pattern::Capability, FlagSet::ReadOnly, "bit_" + s});
         for (int i = 0; i < side.ids.bitSupport.size; ++i)
-            rows.push_back({side.ids.bitSupport[i], Pattern::BitSupport, FlagSet::Plain, QString(), side.endpoint,
-                            -1, kDepths[i]});
-        rows.push_back(
-            {side.ids.bit, Pattern::BitDepth, FlagSet::Plain, "DevBitDepthControl", side.endpoint, -1, 16});
+            rows.push_back({side.ids.bitSupport[i], Pattern::BitSupport, FlagSet::Plain, QString(), side.endpoint, -1,
+                            kDepths[i]});
+        rows.push_back({side.ids.bit, Pattern::BitDepth, FlagSet::Plain, "DevBitDepthControl", side.endpoint, -1, 16});
     }
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
     return rows;

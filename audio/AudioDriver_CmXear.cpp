@@ -3,8 +3,8 @@
 #include "CmXearSDK/XearData.h"
 #include "CmXearSDK/XearSDK.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "common/Log.h"
 #include "audio/SysAudioHelper.h"
+#include "common/Log.h"
 #include "device/ParamSynCenter.h"
 
 #include <QDebug>
@@ -28,9 +28,8 @@ bool IsNullGuid(const XearGuid& g)
 
 QString GuidText(const XearGuid& g)
 {
-    return QString::asprintf("%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.data1, g.data2, g.data3,
-                             g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
-                             g.data4[7]);
+    return QString::asprintf("%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", g.data1, g.data2, g.data3, g.data4[0],
+                             g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6], g.data4[7]);
 }
 
 QString NameText(const char16_t* name) { return name ? QString::fromUtf16(name) : QString(); }
@@ -237,14 +236,15 @@ bool AudioDriver_CmXear::SetProperty(int endpointIndex, const char16_t* name, co
     case QMetaType::Int:
     case QMetaType::UInt:
         integer = static_cast<std::int32_t>(value.metaType().id() == QMetaType::Int ? value.toInt()
-                                                                                     : static_cast<int>(value.toUInt()));
+                                                                                    : static_cast<int>(value.toUInt()));
         type = kXearTypeInt;
         size = 4;
         data = &integer;
         break;
     case QMetaType::QString: {
         const QString s = value.toString();
-        text.assign(reinterpret_cast<const char16_t*>(s.utf16()), reinterpret_cast<const char16_t*>(s.utf16()) + s.size());
+        text.assign(reinterpret_cast<const char16_t*>(s.utf16()),
+                    reinterpret_cast<const char16_t*>(s.utf16()) + s.size());
         text.push_back(0);
         type = kXearTypeText;
         size = static_cast<std::int32_t>(2 * s.size() + 2);
@@ -302,8 +302,7 @@ bool AudioDriver_CmXear::PlayTestSound(const QString& wavPath, std::uint32_t cha
         LOG(WARNING) << "XearSDK::CmPlayAudio is null!";
         return false;
     }
-    if (XearSDK::CmPlayAudio(endpointGuids[kMainRender], reinterpret_cast<const char16_t*>(wavPath.utf16()), channel,
-                             0)
+    if (XearSDK::CmPlayAudio(endpointGuids[kMainRender], reinterpret_cast<const char16_t*>(wavPath.utf16()), channel, 0)
         == 0)
         return true;
     LOG(WARNING) << "XearSDK::CmPlayAudio failed! " << 1;

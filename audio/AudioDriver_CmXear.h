@@ -2,8 +2,8 @@
 // The audio driver of headsets with the Xear chip: binds one device at a time, picks its main
 // playback, chat playback and microphone endpoints among those the Xear library reports, and
 // reads and writes library properties for the parameters of its hub.
-#include "audio/AudioDriver_SingleDevice.h"
 #include "CmXearSDK/CmXearSdkAbi.h"
+#include "audio/AudioDriver_SingleDevice.h"
 
 #include <QList>
 #include <QSet>

@@ -35,12 +35,9 @@ int MetaTypeOf(Family f)
     switch (f) {
     case Family::Volume:
     case Family::Level:
-    case Family::MonitorVolume:
-        return QMetaType::Int;
-    case Family::Band:
-        return QMetaType::Float;
-    default:
-        return QMetaType::Bool;
+    case Family::MonitorVolume: return QMetaType::Int;
+    case Family::Band: return QMetaType::Float;
+    default: return QMetaType::Bool;
     }
 }
 
@@ -63,11 +60,21 @@ std::vector<Row> Rows()
     std::vector<Row> rows = {
         {ParamId::VolumeMainRenderEnable, Family::Availability, FlagSet::ReadOnly, E::kMainRender, {}, {}},
         {ParamId::VolumeMainMuteRender, Family::Mute, FlagSet::Plain, E::kMainRender, {}, {}},
-        {ParamId::VolumeMainRender, Family::Volume, FlagSet::Volume, E::kMainRender, {}, {},
+        {ParamId::VolumeMainRender,
+         Family::Volume,
+         FlagSet::Volume,
+         E::kMainRender,
+         {},
+         {},
          ParamId::VolumeMainRenderEnable},
         {ParamId::VolumeChatEnableRender, Family::Availability, FlagSet::ReadOnly, E::kChatRender, {}, {}},
         {ParamId::VolumeChatMuteRender, Family::Mute, FlagSet::Plain, E::kChatRender, {}, {}},
-        {ParamId::VolumeChatRender, Family::Volume, FlagSet::Plain, E::kChatRender, {}, {},
+        {ParamId::VolumeChatRender,
+         Family::Volume,
+         FlagSet::Plain,
+         E::kChatRender,
+         {},
+         {},
          ParamId::VolumeChatEnableRender},
         Cap(ParamId::VolumeLeftEnableRender, "left_volume"),
         Cap(ParamId::VolumeRightEnableRender, "right_volume"),
@@ -127,8 +134,12 @@ std::vector<Row> Rows()
         Level(ParamId::MagicVoiceMode, E::kCapture, "MagicVoice_Selection"),
     };
     for (int n = 0; n < ParamId::EqBand.size; ++n)
-        rows.push_back({ParamId::EqBand[n], Family::Band, FlagSet::Plain, E::kMainRender,
-                        QStringLiteral("EQ_Slider%1").arg(n + 1), {}});
+        rows.push_back({ParamId::EqBand[n],
+                        Family::Band,
+                        FlagSet::Plain,
+                        E::kMainRender,
+                        QStringLiteral("EQ_Slider%1").arg(n + 1),
+                        {}});
     std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.id < b.id; });
     // The monitor sides' availability is registered last.
     rows.push_back(Cap(ParamId::VolumeMonitorLeftEnable, "monitor_volume_left"));

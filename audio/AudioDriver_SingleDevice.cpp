@@ -17,8 +17,7 @@ AudioDriver_SingleDevice::AudioDriver_SingleDevice(QObject* parent) : AudioDrive
 
 AudioDriver_SingleDevice::~AudioDriver_SingleDevice() = default;
 
-bool AudioDriver_SingleDevice::BindSystemAudio(int deviceIndex, bool anyway, unsigned short& vid,
-                                               unsigned short& pid)
+bool AudioDriver_SingleDevice::BindSystemAudio(int deviceIndex, bool anyway, unsigned short& vid, unsigned short& pid)
 {
     DisconnectDevice(currentDeviceIndex);
     currentDeviceIndex = deviceIndex;

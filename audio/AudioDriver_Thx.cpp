@@ -1,8 +1,8 @@
 #include "audio/AudioDriver_Thx.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "common/Log.h"
 #include "audio/SysAudioHelper.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"

@@ -66,7 +66,7 @@ private:
     std::unique_ptr<ThxPropertiesClient> m_client;
     bool m_subscribed = false;
     bool m_streamDown[2] = {false, false}; // render, capture: ended by itself, not yet restarted
-    std::mutex m_mutex; // guards the two caches
+    std::mutex m_mutex;                    // guards the two caches
     std::map<std::string, ThxProperty> m_renderCache;
     std::map<std::string, ThxProperty> m_captureCache;
     SysAudioHelper* m_sysAudioHelper = nullptr;

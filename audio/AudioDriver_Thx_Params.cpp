@@ -18,7 +18,6 @@
 
 namespace {
 
-
 enum class Kind {
     Capability,  // descriptor flag
     HasEndpoint, // the system endpoint's volume can be read
@@ -47,19 +46,13 @@ int MetaTypeOf(Kind kind)
 {
     switch (kind) {
     case Kind::Volume:
-    case Kind::Level:
-        return QMetaType::Int;
-    case Kind::Float:
-        return QMetaType::Float;
-    default:
-        return QMetaType::Bool;
+    case Kind::Level: return QMetaType::Int;
+    case Kind::Float: return QMetaType::Float;
+    default: return QMetaType::Bool;
     }
 }
 
-Row Cap(ParamId::Id id, const char* capability)
-{
-    return {id, Kind::Capability, FlagSet::Availability, capability};
-}
+Row Cap(ParamId::Id id, const char* capability) { return {id, Kind::Capability, FlagSet::Availability, capability}; }
 Row System(ParamId::Id id, Kind kind, int audioType, FlagSet flags = FlagSet::ReadWrite,
            ParamId::Id gateId = ParamId::None)
 {
@@ -91,8 +84,7 @@ std::vector<Row> Rows()
         Thx(ParamId::EqOpen, Kind::EqOpen, "eq_enabled", kRender),
     };
     for (int n = 0; n < ParamId::EqBand.size; ++n)
-        rows.push_back(
-            Thx(ParamId::EqBand[n], Kind::Float, "eq_band_" + std::to_string(n + 1) + "_gain_db", kRender));
+        rows.push_back(Thx(ParamId::EqBand[n], Kind::Float, "eq_band_" + std::to_string(n + 1) + "_gain_db", kRender));
     rows.push_back(Thx(ParamId::MultiEqEnabled, Kind::MultiEq, "multi_eq_enabled", kRender));
 
     // The multi-band equaliser, band after band.

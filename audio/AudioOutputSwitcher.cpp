@@ -1,9 +1,9 @@
 #include "audio/AudioOutputSwitcher.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "audio/SysAudioHelper.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "audio/SysAudioHelper.h"
 #include "device/DeviceMgr.h"
 
 #include <QDataStream>
@@ -18,13 +18,16 @@ constexpr int kStreamVersion = 22;
 AudioOutputSwitcher* AudioOutputSwitcher::Instance()
 {
     // Lives to the end of the process and is never destroyed: no Qt object is left to static destruction.
-    static AudioOutputSwitcher* instance =
-        new AudioOutputSwitcher(DeviceMgr::Instance(), g_appDataDir + QStringLiteral("/audiooutputswitcherconfig.dat"));
+    static AudioOutputSwitcher* instance
+        = new AudioOutputSwitcher(DeviceMgr::Instance(),
+                                  g_appDataDir + QStringLiteral("/audiooutputswitcherconfig.dat"));
     return instance;
 }
 
 AudioOutputSwitcher::AudioOutputSwitcher(DeviceMgr* registry, const QString& configPath, QObject* parent)
-    : QObject(parent), m_registry(registry), configPath(configPath)
+    : QObject(parent)
+    , m_registry(registry)
+    , configPath(configPath)
 {
     QFile file(configPath);
     if (file.open(QIODevice::ReadOnly)) {
@@ -74,10 +77,7 @@ QByteArray AudioOutputSwitcher::WriteList(const QList<int>& list)
     return bytes;
 }
 
-bool AudioOutputSwitcher::IsAutoSwitchEnabled(int deviceIndex)
-{
-    return autoSwitchDevices.contains(deviceIndex);
-}
+bool AudioOutputSwitcher::IsAutoSwitchEnabled(int deviceIndex) { return autoSwitchDevices.contains(deviceIndex); }
 
 void AudioOutputSwitcher::SetAutoSwitchEnabled(int deviceIndex, bool enable)
 {

@@ -167,10 +167,7 @@ SysAudioHelper::SysAudioHelper(QObject* parent) : QObject(parent)
     connect(this, &SysAudioHelper::stateChanged_thread, this, &SysAudioHelper::stateChanged, Qt::QueuedConnection);
 }
 
-SysAudioHelper::~SysAudioHelper()
-{
-    Uninitialize();
-}
+SysAudioHelper::~SysAudioHelper() { Uninitialize(); }
 
 QString SysAudioHelper::DeviceKey(unsigned short vid, unsigned short pid)
 {
@@ -215,8 +212,9 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
                 std::unique_ptr<AudioPropertyStore> store;
                 const AudioResult opened = device->OpenPropertyStore(store);
                 if (Succeeded(opened) && store) {
-                    description = (ReadText(*store, audiokey::kDeviceDesc) +
-                                   ReadText(*store, audiokey::kDescriptionTail)).toLower();
+                    description = (ReadText(*store, audiokey::kDeviceDesc)
+                                   + ReadText(*store, audiokey::kDescriptionTail))
+                                      .toLower();
                     WalkTexts(*store, [&](const QString& value) {
                         if (g_endpointDumpState == 1)
                             LOG(INFO) << "pProps->GetValue path: " << value;
@@ -236,9 +234,9 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
                 }
                 if (!match)
                     return;
-                const int type = flow == AudioFlow::Capture ? Capture
+                const int type = flow == AudioFlow::Capture                    ? Capture
                                  : description.contains(QLatin1String("chat")) ? ChatRender
-                                                                                : MainRender;
+                                                                               : MainRender;
                 StoreDevice(type, std::move(device)); // the last match wins its slot
             });
             if (!listed)
@@ -283,9 +281,9 @@ bool SysAudioHelper::PassByName(AudioFlow flow)
         store.reset();
         if (!friendly.contains(m_deviceName))
             return;
-        const int type = flow == AudioFlow::Capture ? Capture
+        const int type = flow == AudioFlow::Capture                 ? Capture
                          : friendly.contains(QLatin1String("chat")) ? ChatRender
-                                                                     : MainRender;
+                                                                    : MainRender;
         StoreDevice(type, std::move(device));
     });
 }
@@ -380,13 +378,15 @@ bool SysAudioHelper::SetVolume(AudioType type, float volume)
         return false;
     }
     volume = std::clamp(volume, 0.0f, 1.0f);
-    return SetOnEndpoint(type, "SetMasterVolumeLevelScalar Failed: ",
-                         [volume](AudioEndpointVolume& control) { return control.SetMasterVolumeLevelScalar(volume); });
+    return SetOnEndpoint(type, "SetMasterVolumeLevelScalar Failed: ", [volume](AudioEndpointVolume& control) {
+        return control.SetMasterVolumeLevelScalar(volume);
+    });
 }
 
 bool SysAudioHelper::SetMute(AudioType type, bool bMute)
 {
-    return SetOnEndpoint(type, "SetMute Failed: ", [bMute](AudioEndpointVolume& control) { return control.SetMute(bMute); });
+    return SetOnEndpoint(type,
+                         "SetMute Failed: ", [bMute](AudioEndpointVolume& control) { return control.SetMute(bMute); });
 }
 
 bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
@@ -407,10 +407,7 @@ bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
     return false;
 }
 
-bool SysAudioHelper::HasEndpoint(AudioType type)
-{
-    return m_pEndpointVolume[type] != nullptr;
-}
+bool SysAudioHelper::HasEndpoint(AudioType type) { return m_pEndpointVolume[type] != nullptr; }
 
 QString SysAudioHelper::EndpointIdOf(int type)
 {
@@ -500,8 +497,8 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
                     else if (friendly.type == AudioPropValue::Text && friendly.text.contains(QLatin1String("arvelo")))
                         maker = true; // as the system reports it, exact case
                     AudioPropValue formFactor;
-                    if (Succeeded(store->GetValue(audiokey::kFormFactor, formFactor)) &&
-                        formFactor.type == AudioPropValue::UInt32 && formFactor.number == kFormFactorSpeakers)
+                    if (Succeeded(store->GetValue(audiokey::kFormFactor, formFactor))
+                        && formFactor.type == AudioPropValue::UInt32 && formFactor.number == kFormFactorSpeakers)
                         speakers = true;
                     WalkTexts(*store, [&](const QString& value) {
                         const QString lowered = value.toLower();

@@ -22,9 +22,7 @@ std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
 qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
 void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
 
-DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager)
-    : QObject(parent)
-    , manager(manager)
+DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager) : QObject(parent), manager(manager)
 {
     qRegisterMetaType<DownloadError>("DownloadError");
 }
@@ -205,7 +203,10 @@ void DownloadHelper::httpFinished()
     // headers can still be the redirect's own when it finishes.
     if (error == QNetworkReply::NoError && announced >= 0 && announced != received) {
         error = QNetworkReply::RemoteHostClosedError;
-        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3").arg(received).arg(announced).arg(url.toString());
+        errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3")
+                        .arg(received)
+                        .arg(announced)
+                        .arg(url.toString());
     }
     reply->deleteLater();
     reply = nullptr;

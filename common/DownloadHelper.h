@@ -68,8 +68,8 @@ private:
     QPointer<QNetworkReply> reply; // the manager owns it; it may go first at the very end
     std::unique_ptr<QFile> file;
     QByteArray data;
-    qint64 received = 0; // body bytes of the running or last task
+    qint64 received = 0;   // body bytes of the running or last task
     qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none
-    QString failure;     // why the running task was ended from here (too large, write failed)
+    QString failure;       // why the running task was ended from here (too large, write failed)
     DownloadError failureKind = NetworkError;
 };

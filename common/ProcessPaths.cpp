@@ -54,7 +54,8 @@ QString MoveAsideOversizedSettings(const QString& path)
         return QString();
     const QString aside = path + "." + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss") + ".too-large";
     if (!QFile::rename(path, aside)) {
-        return QStringLiteral("Settings file %1 is %2 bytes, more than %3, and cannot be moved aside; it is read as it is")
+        return QStringLiteral(
+                   "Settings file %1 is %2 bytes, more than %3, and cannot be moved aside; it is read as it is")
             .arg(path)
             .arg(info.size())
             .arg(kMaxSettingsFileSize);

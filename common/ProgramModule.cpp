@@ -14,7 +14,7 @@ void* ProgramModuleSymbol(const char* fileName, const char* symbol)
     std::lock_guard<std::mutex> lock(mutex);
     if (void* linked = ::dlsym(RTLD_DEFAULT, symbol))
         return linked;
-    Dl_info self {};
+    Dl_info self{};
     if (!::dladdr(reinterpret_cast<void*>(&ProgramModuleSymbol), &self) || !self.dli_fname) {
         LOG(WARNING) << "Module " << fileName << " not loaded: the program's own folder is unknown";
         return nullptr;

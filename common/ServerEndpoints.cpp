@@ -13,8 +13,8 @@ QString VersionCheckUrl(const QString& serverUrl, bool manual, const QString& cu
 
 QString DeviceResourceQueryUrl(const QString& serverUrl, const QString& deviceId, int resourceVersion)
 {
-    return serverUrl + QLatin1String(endpoints::kDeviceResource) + QStringLiteral("?device_id=") + deviceId +
-           QStringLiteral("&resource_version=") + QString::number(resourceVersion);
+    return serverUrl + QLatin1String(endpoints::kDeviceResource) + QStringLiteral("?device_id=") + deviceId
+           + QStringLiteral("&resource_version=") + QString::number(resourceVersion);
 }
 
 QString ManualUrl(const QString& manualBaseUrl, const QString& deviceId)

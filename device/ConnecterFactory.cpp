@@ -30,9 +30,8 @@ ConnecterClass ConnecterClassFor(const QString& modelKey, int category)
     return ConnecterClass::Base;
 }
 
-std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int deviceIndex,
-                                                       const QJsonObject& descriptor, const QString& modelKey,
-                                                       int category)
+std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int deviceIndex, const QJsonObject& descriptor,
+                                                       const QString& modelKey, int category)
 {
     if (const ConnecterFactoryFn& factory = FactoryOverride())
         return factory(owner, deviceIndex, descriptor, modelKey, category);
@@ -40,14 +39,11 @@ std::shared_ptr<DeviceConnecter> CreateDeviceConnecter(DeviceMgr* owner, int dev
     switch (ConnecterClassFor(modelKey, category)) {
     case ConnecterClass::Zentho_Wexmor:
         return std::make_shared<Connecter_Zentho_Wexmor>(owner, deviceIndex, descriptor);
-    case ConnecterClass::Ravosk:
-        return std::make_shared<Connecter_Ravosk>(owner, deviceIndex, descriptor);
-    case ConnecterClass::RavoskWired:
-        return std::make_shared<Connecter_RavoskWired>(owner, deviceIndex, descriptor);
+    case ConnecterClass::Ravosk: return std::make_shared<Connecter_Ravosk>(owner, deviceIndex, descriptor);
+    case ConnecterClass::RavoskWired: return std::make_shared<Connecter_RavoskWired>(owner, deviceIndex, descriptor);
     case ConnecterClass::Nebrill_Upgrades:
         return std::make_shared<Connecter_Nebrill_Upgrades>(owner, deviceIndex, descriptor);
-    case ConnecterClass::Base:
-        break;
+    case ConnecterClass::Base: break;
     }
     return std::make_shared<DeviceConnecter>(owner, deviceIndex, descriptor);
 }

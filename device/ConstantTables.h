@@ -13,11 +13,11 @@ enum KeyKind { Modifier = 0, Key = 1, Media = 2 };
 struct KeyInfo {
     int vkCode;
     int scanCode;
-    int hookFlags;  // 1 extended, 16 injected, 32 Alt down
-    int hidUsage;   // usage id, or the modifier-byte bit for modifiers
-    int kind;       // KeyKind
+    int hookFlags; // 1 extended, 16 injected, 32 Alt down
+    int hidUsage;  // usage id, or the modifier-byte bit for modifiers
+    int kind;      // KeyKind
     QString label;
-    int keyCode;    // code used in key assignments and macros
+    int keyCode; // code used in key assignments and macros
 };
 
 struct MediaKeyInfo {

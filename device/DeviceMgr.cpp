@@ -2,10 +2,10 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "common/Log.h"
-#include "common/ProcessPaths.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriverLinks.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "lighting/LedSynMgr.h"
 #include "platform/DataRoot.h"
@@ -60,10 +60,11 @@ const LightModeName kLightModes[] = {
 constexpr int kLightModeCount = static_cast<int>(sizeof(kLightModes) / sizeof(kLightModes[0]));
 
 const char* const kCategoryKeys[] = {"HeadSet", "Speaker", "Mouse", "Keyboard", "Test"};
-const char* const kCategoryNames[] = {
-    QT_TRANSLATE_NOOP("DeviceMgr", "HeadSet"), QT_TRANSLATE_NOOP("DeviceMgr", "Speaker"),
-    QT_TRANSLATE_NOOP("DeviceMgr", "Mouse"), QT_TRANSLATE_NOOP("DeviceMgr", "Keyboard"),
-    QT_TRANSLATE_NOOP("DeviceMgr", "Test")};
+const char* const kCategoryNames[] = {QT_TRANSLATE_NOOP("DeviceMgr", "HeadSet"),
+                                      QT_TRANSLATE_NOOP("DeviceMgr", "Speaker"),
+                                      QT_TRANSLATE_NOOP("DeviceMgr", "Mouse"),
+                                      QT_TRANSLATE_NOOP("DeviceMgr", "Keyboard"),
+                                      QT_TRANSLATE_NOOP("DeviceMgr", "Test")};
 
 using platform::IsValidModelKey;
 
@@ -125,9 +126,7 @@ QString DeviceMgr::ProgramFolder() { return platform::ProgramFolder(); }
 
 void DeviceMgr::SetProgramFolder(const QString& folder) { platform::SetProgramFolderForTests(folder); }
 
-DeviceMgr::DeviceMgr(const QString& descriptorFolder)
-    : QObject(nullptr)
-    , m_descriptorFolder(descriptorFolder)
+DeviceMgr::DeviceMgr(const QString& descriptorFolder) : QObject(nullptr), m_descriptorFolder(descriptorFolder)
 {
     qRegisterMetaType<DeviceConnectState>("DeviceConnectState");
     HIDMgr::Instance(); // initialises the HID library and starts the read thread
@@ -219,8 +218,8 @@ QString DeviceMgr::LoadDescriptorFromMemory(const QString& fileName, const QByte
 {
     m_devices.assign(1, nullptr);
     QString rejection = content.size() > kMaxDescriptorFileSize
-                                  ? QStringLiteral("Device file too large: %1").arg(fileName)
-                                  : ReadDescriptor(fileName, content, 0);
+                            ? QStringLiteral("Device file too large: %1").arg(fileName)
+                            : ReadDescriptor(fileName, content, 0);
     if (!m_devices[0])
         m_devices[0] = MakePlaceholderRecord(0);
     return rejection;

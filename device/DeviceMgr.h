@@ -72,7 +72,7 @@ public:
         QString endpoint_id_capture_thx;
         std::vector<std::shared_ptr<DriverInfo>> drivers;
         QString driver_installer;
-        std::thread driverThread; // joinable while a thread is held
+        std::thread driverThread;                     // joinable while a thread is held
         std::atomic<bool> driverThreadRunning{false}; // until the held thread's body has returned
         bool support_battery = false;
         bool support_20kFPS = false;
@@ -217,16 +217,16 @@ private:
     QString m_descriptorFolder;
     std::vector<std::shared_ptr<DeviceIdInfo>> m_devices;
     std::shared_ptr<DeviceIdInfo> m_unknownDevice;
-    std::mutex m_installerMutex; // one driver installer run at a time, across devices
+    std::mutex m_installerMutex;               // one driver installer run at a time, across devices
     std::atomic<bool> m_cancelInstalls{false}; // set by Shutdown: running installers and listings end
     std::mutex m_threadsMutex;
     std::condition_variable m_threadsCv; // an install thread's body returned
-    QThreadPool m_verifyPool; // one package verification at a time, in the order asked
+    QThreadPool m_verifyPool;            // one package verification at a time, in the order asked
     // Devices whose start-up package check is still running, with the last connection state
     // they reported meanwhile: their reaction waits for the check.
     std::map<int, std::optional<DeviceConnectState>> m_checkingAtStart;
     ResourceDownloadMgr* m_resourceDownloadMgr = nullptr;
     bool m_shutDown = false;
-    QSet<int> m_packagesDownloadedAgain;      // one new download per device and run
-    QMap<int, bool> m_installAfterDownload;   // device -> whether the user asked for the install
+    QSet<int> m_packagesDownloadedAgain;    // one new download per device and run
+    QMap<int, bool> m_installAfterDownload; // device -> whether the user asked for the install
 };

@@ -4,13 +4,13 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
+#include "device/PackageDigests.h"
+#include "device/UserNotifier.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
 #include "platform/ThreadHandoff.h"
-#include "device/PackageDigests.h"
-#include "device/UserNotifier.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -117,19 +117,18 @@ void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(b
     const QString modelKey = m_devices[deviceIndex]->id;
     // Hashing whole packages takes seconds: never on the user-interface thread. The pool is
     // waited for before the registry goes, so the queued result never meets a dead registry.
-    m_verifyPool.start(platform::Handed([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
-        if (gate)
-            gate();
-        ResourceCheck result = ReadResourceFiles(modelKey);
-        QMetaObject::invokeMethod(
-            this,
-            platform::Handed([this, deviceIndex, result = std::move(result), done] {
-                const bool complete = ApplyResourceCheck(deviceIndex, result);
-                if (done)
-                    done(complete);
-            }),
-            Qt::QueuedConnection);
-    }));
+    m_verifyPool.start(
+        platform::Handed([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
+            if (gate)
+                gate();
+            ResourceCheck result = ReadResourceFiles(modelKey);
+            QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, result = std::move(result), done] {
+                                          const bool complete = ApplyResourceCheck(deviceIndex, result);
+                                          if (done)
+                                              done(complete);
+                                      }),
+                                      Qt::QueuedConnection);
+        }));
 }
 
 bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
@@ -328,12 +327,13 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             unfit = QStringLiteral("the file list differs from the downloaded one");
         bool damaged = !unfit.isEmpty();
         if (damaged) {
-            LOG(WARNING) << "Resource package of " << job.modelKey << " failed verification, installer not started: "
-                         << unfit;
+            LOG(WARNING) << "Resource package of " << job.modelKey
+                         << " failed verification, installer not started: " << unfit;
         } else {
             platform::ProcessRequest request;
             request.program = job.installerPath;
-            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey, QStringLiteral("-md5"), job.listMd5};
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey, QStringLiteral("-md5"),
+                                            job.listMd5};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
             request.finishTimeoutMs = g_installerFinishMs.load();

@@ -10,7 +10,7 @@ struct EqConfig {
     std::array<float, kBandCount> gains{};         // dB, band 0 lowest
     std::array<quint16, kBandCount> frequencies{}; // Hz
     std::array<float, kBandCount> qs{};
-    float globalGain = 0.0f;                       // dB
+    float globalGain = 0.0f; // dB
 
     // standardBands: octave centres (Q 1.4, global gain 12); else the alternative layout.
     explicit EqConfig(bool standardBands = false);

@@ -9,7 +9,10 @@
 #include <QSaveFile>
 
 namespace {
-QString DigestFilePath() { return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/resourcedigests.json"); }
+QString DigestFilePath()
+{
+    return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/resourcedigests.json");
+}
 
 QJsonObject ReadDigests()
 {

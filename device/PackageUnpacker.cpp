@@ -54,22 +54,21 @@ void PackageUnpacker::Unpack(const QString& zipPath, const std::function<QString
             [this, listing, zipPath, prepareFolder, done](int exitCode, QProcess::ExitStatus status) {
                 listing->deleteLater();
                 if (status != QProcess::NormalExit || exitCode != 0) {
-                    LOG(ERROR) << "Cannot list " << kind << " package " << zipPath << ", 7-Zip exit code "
-                               << exitCode;
+                    LOG(ERROR) << "Cannot list " << kind << " package " << zipPath << ", 7-Zip exit code " << exitCode;
                     return done(kNotUnpacked);
                 }
-                const QStringList unsafe =
-                    ResourceDownloadMgr::UnsafeEntries(QString::fromUtf8(listing->readAllStandardOutput()));
+                const QStringList unsafe = ResourceDownloadMgr::UnsafeEntries(
+                    QString::fromUtf8(listing->readAllStandardOutput()));
                 if (!unsafe.isEmpty()) {
-                    LOG(ERROR) << kind << " package " << zipPath << " refused, entries outside the device folder: "
-                               << unsafe.join(QStringLiteral(", "));
+                    LOG(ERROR) << kind << " package " << zipPath
+                               << " refused, entries outside the device folder: " << unsafe.join(QStringLiteral(", "));
                     return done(kNotUnpacked);
                 }
                 const QString folder = prepareFolder();
                 if (folder.isEmpty())
                     return done(kNotUnpacked);
-                QProcess* extract =
-                    Start({QStringLiteral("x"), zipPath, QStringLiteral("-o") + folder, QStringLiteral("-y")}, done);
+                QProcess* extract
+                    = Start({QStringLiteral("x"), zipPath, QStringLiteral("-o") + folder, QStringLiteral("-y")}, done);
                 connect(extract, &QProcess::finished, this,
                         [this, extract, zipPath, done](int code, QProcess::ExitStatus exitStatus) {
                             extract->deleteLater();

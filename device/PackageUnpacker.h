@@ -25,7 +25,8 @@ public:
 
     // prepareFolder runs once the listing is safe and gives the folder to unpack into (ending in '/'),
     // or an empty string to give up; done is called once.
-    void Unpack(const QString& zipPath, const std::function<QString()>& prepareFolder, const std::function<void(Result)>& done);
+    void Unpack(const QString& zipPath, const std::function<QString()>& prepareFolder,
+                const std::function<void(Result)>& done);
     // Kills what still runs; the packages report kExtractFailed or kNotUnpacked (shutdown).
     void KillAll();
 

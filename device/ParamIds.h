@@ -452,9 +452,9 @@ struct FormatSide {
     Id bit;
 };
 inline constexpr FormatSide RenderFormat{RateEnableRender, {Rate44EnableRender, 6}, RateRender,
-                                        BitEnableRender, {Bit16EnableRender, 3}, BitRender};
+                                         BitEnableRender,  {Bit16EnableRender, 3},  BitRender};
 inline constexpr FormatSide CaptureFormat{RateEnableCapture, {Rate44EnableCapture, 6}, RateCapture,
-                                         BitEnableCapture, {Bit16EnableCapture, 3}, BitCapture};
+                                          BitEnableCapture,  {Bit16EnableCapture, 3},  BitCapture};
 } // namespace ParamId
 
 static_assert(ParamId::EqBand.Last() == ParamId::Eq10 && ParamId::EqMicBand.Last() == ParamId::EqMic10);

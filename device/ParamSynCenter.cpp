@@ -14,7 +14,10 @@ bool IsSide(int type) { return type >= kEndpointDevice && type <= kEndpointConfi
 // ---- ParamEndpoint
 
 ParamEndpoint::ParamEndpoint(QObject* parent, EndpointType type, Setter setter, Getter getter)
-    : QObject(parent), m_setter(std::move(setter)), m_getter(std::move(getter)), m_type(type)
+    : QObject(parent)
+    , m_setter(std::move(setter))
+    , m_getter(std::move(getter))
+    , m_type(type)
 {
     if (!m_setter || !m_getter)
         LOG(ERROR) << "ParamEndpoint of type " << static_cast<int>(type) << " built without "
@@ -138,16 +141,11 @@ QVariant SynParam::ReadConfigValue(const QJsonObject& config) const
         return {};
     const QJsonValue v = it.value();
     switch (m_metaTypeId) {
-    case QMetaType::Bool:
-        return v.isBool() ? QVariant(v.toBool()) : QVariant();
-    case QMetaType::Int:
-        return v.isDouble() ? QVariant(v.toInt()) : QVariant();
-    case QMetaType::UInt:
-        return v.isDouble() ? QVariant(static_cast<uint>(v.toInteger())) : QVariant();
-    case QMetaType::QString:
-        return v.isString() ? QVariant(v.toString()) : QVariant();
-    case QMetaType::Float:
-        return v.isDouble() ? QVariant(static_cast<float>(v.toDouble())) : QVariant();
+    case QMetaType::Bool: return v.isBool() ? QVariant(v.toBool()) : QVariant();
+    case QMetaType::Int: return v.isDouble() ? QVariant(v.toInt()) : QVariant();
+    case QMetaType::UInt: return v.isDouble() ? QVariant(static_cast<uint>(v.toInteger())) : QVariant();
+    case QMetaType::QString: return v.isString() ? QVariant(v.toString()) : QVariant();
+    case QMetaType::Float: return v.isDouble() ? QVariant(static_cast<float>(v.toDouble())) : QVariant();
     default: // 64-bit integers, byte arrays and anything else never come from a profile
         return {};
     }
@@ -165,30 +163,18 @@ void SynParam::SaveConfig(QJsonObject& config) const
     if (m_value.isNull())
         return;
     switch (m_metaTypeId) {
-    case QMetaType::Bool:
-        config.insert(m_key, m_value.toBool());
-        break;
-    case QMetaType::Int:
-        config.insert(m_key, m_value.toInt());
-        break;
-    case QMetaType::UInt:
-        config.insert(m_key, static_cast<double>(m_value.toUInt()));
-        break;
-    case QMetaType::QString:
-        config.insert(m_key, m_value.toString());
-        break;
-    case QMetaType::Float:
-        config.insert(m_key, static_cast<double>(m_value.toFloat()));
-        break;
-    default:
-        break;
+    case QMetaType::Bool: config.insert(m_key, m_value.toBool()); break;
+    case QMetaType::Int: config.insert(m_key, m_value.toInt()); break;
+    case QMetaType::UInt: config.insert(m_key, static_cast<double>(m_value.toUInt())); break;
+    case QMetaType::QString: config.insert(m_key, m_value.toString()); break;
+    case QMetaType::Float: config.insert(m_key, static_cast<double>(m_value.toFloat())); break;
+    default: break;
     }
 }
 
 // ---- ParamSynCenter
 
-ParamSynCenter::ParamSynCenter(QObject* parent, int count)
-    : QObject(parent), m_count(count < 0 ? 0 : count)
+ParamSynCenter::ParamSynCenter(QObject* parent, int count) : QObject(parent), m_count(count < 0 ? 0 : count)
 {
     m_params.fill(nullptr, m_count);
 }

@@ -76,7 +76,7 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
 ResourceDownloadMgr::~ResourceDownloadMgr()
 {
     hashPool.waitForDone(); // their queued results are dropped with this object
-    delete unpacker; // kills what still runs, unreported
+    delete unpacker;        // kills what still runs, unreported
 }
 
 bool ResourceDownloadMgr::IsValidIndex(int deviceIndex) const
@@ -257,8 +257,8 @@ QString ResourceDownloadMgr::ReadResourceAnswer(const QByteArray& data, int expe
 {
     const QJsonObject answer = QJsonDocument::fromJson(data).object();
     const QString url = answer.value(QStringLiteral("PkgUrl")).toString();
-    if (!answer.contains(QStringLiteral("Version")) || !answer.contains(QStringLiteral("PkgMd5")) ||
-        !answer.contains(QStringLiteral("PkgUrl")))
+    if (!answer.contains(QStringLiteral("Version")) || !answer.contains(QStringLiteral("PkgMd5"))
+        || !answer.contains(QStringLiteral("PkgUrl")))
         return QStringLiteral("lacks Version, PkgMd5 or PkgUrl");
     const int version = answer.value(QStringLiteral("Version")).toInt();
     if (version != expectedVersion)
@@ -286,9 +286,8 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
         bool accepted = false;
         if (downloader->IsSucceeded()) {
             QString pkgUrl, pkgMd5;
-            const QString rejection =
-                ReadResourceAnswer(downloader->GetData(), rec->resource_version, ServerUrl(),
-                                   &pkgUrl, &pkgMd5);
+            const QString rejection = ReadResourceAnswer(downloader->GetData(), rec->resource_version, ServerUrl(),
+                                                         &pkgUrl, &pkgMd5);
             if (!rejection.isEmpty()) {
                 LOG(WARNING) << "Resource answer for " << rec->id << " " << rejection;
             } else {
@@ -376,8 +375,8 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
         if (path.isNull())
             return;
         const QStringList parts = path.split(separators);
-        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\') ||
-                             drive.match(path).hasMatch() || parts.contains(QStringLiteral(".."));
+        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\')
+                             || drive.match(path).hasMatch() || parts.contains(QStringLiteral(".."));
         if (escapes || link)
             unsafe << path;
     };

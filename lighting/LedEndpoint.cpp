@@ -105,8 +105,7 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
 
     animationClock = std::make_unique<QElapsedTimer>();
 
-    connect(this, &LedEndpoint::UpdateConfig_Thread, this, &LedEndpoint::OnConfigFromDevice,
-            Qt::QueuedConnection);
+    connect(this, &LedEndpoint::UpdateConfig_Thread, this, &LedEndpoint::OnConfigFromDevice, Qt::QueuedConnection);
     connect(this, &LedEndpoint::UpdateConfigDock_Thread, this, &LedEndpoint::OnDockConfigFromDevice,
             Qt::QueuedConnection);
     connect(DeviceMgr::Instance(), &DeviceMgr::deviceResourceStateChanged, this, [this](int index) {
@@ -180,13 +179,11 @@ std::vector<int> LedEndpoint::DefaultColors() const { return Record(deviceIndex)
 bool LedEndpoint::ModePicksColor(int mode) const
 {
     const auto& modes = Record(deviceIndex)->light.modes;
-    return std::any_of(modes.begin(), modes.end(), [mode](const LightModeInfo& m) { return m.mode == mode && m.pick_color; });
+    return std::any_of(modes.begin(), modes.end(),
+                       [mode](const LightModeInfo& m) { return m.mode == mode && m.pick_color; });
 }
 
-HidDevID LedEndpoint::HidId(const QString& name) const
-{
-    return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name);
-}
+HidDevID LedEndpoint::HidId(const QString& name) const { return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name); }
 
 void LedEndpoint::LoadCache()
 {
@@ -409,8 +406,8 @@ void LedEndpoint::PaintMasked(QPixmap* image, const QPixmap* mask, const QColor&
     static QHash<const QPixmap*, Painted> painted;
     const qint64 maskKey = mask ? mask->cacheKey() : 0;
     const auto last = painted.constFind(image);
-    if (last != painted.cend() && last->imageKey == image->cacheKey() && last->maskKey == maskKey &&
-        last->color == color.rgba())
+    if (last != painted.cend() && last->imageKey == image->cacheKey() && last->maskKey == maskKey
+        && last->color == color.rgba())
         return;
     FillImage(image, color);
     ApplyMask(image, mask);
@@ -443,7 +440,8 @@ DevImageView* LedEndpoint::AddView(LedPreview* view)
 
 bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto shown = std::find_if(views.cbegin(), views.cend(), [watched](LedPreview* v) { return v->Object() == watched; });
+    const auto shown = std::find_if(views.cbegin(), views.cend(),
+                                    [watched](LedPreview* v) { return v->Object() == watched; });
     const bool picture = shown != views.cend();
     switch (event->type()) {
     case QEvent::Show:
@@ -459,12 +457,12 @@ bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Paint:
         // A picture scrolled back into sight is painted again: a tick that rested starts then.
-        if (picture && ((Animates(currentConfig) && !animationTimer->isActive()) ||
-                        (Animates(currentDockConfig) && !dockAnimationTimer->isActive())))
+        if (picture
+            && ((Animates(currentConfig) && !animationTimer->isActive())
+                || (Animates(currentDockConfig) && !dockAnimationTimer->isActive())))
             QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
         break;
-    default:
-        break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }
@@ -495,8 +493,7 @@ DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)
     if (!rec->dock_led)
         return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
     if (rec->show_all_led_in_dockview)
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
-                                       ledRects + dockLedRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects));
     const DeviceConnecter* c = rec->connecter.get();
     if (c && !c->IsCurrentWireless() && c->IsWiredOnline())
         return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects));
@@ -517,7 +514,6 @@ DevImageView* LedEndpoint::CreateCardImageView(QWidget* parent)
     if (!rec->dock_led)
         return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
     if (rec->show_all_led_in_dockview)
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps,
-                                       ledRects + dockLedRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects));
     return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects));
 }

@@ -122,8 +122,8 @@ bool LedEndpoint_Kadrine::WriteLedCfgToDevice(const LedConfig& cfg)
         return false;
     int color = cfg.Color;
     const std::vector<int> defaults = DefaultColors();
-    if ((cfg.Mode == 0 || cfg.Mode == 1) && !defaults.empty() &&
-        std::find(defaults.begin(), defaults.end(), cfg.Color) == defaults.end())
+    if ((cfg.Mode == 0 || cfg.Mode == 1) && !defaults.empty()
+        && std::find(defaults.begin(), defaults.end(), cfg.Color) == defaults.end())
         color = defaults.front();
     const std::vector<uchar> request = StateRequest();
     if (hid.Write(id, request.data(), request.size()) < 0) {

@@ -258,8 +258,8 @@ void LedEndpoint_Ravosk::UpdateAllDockViews()
     LedEndpoint::UpdateAllDockViews();
 }
 
-void LedEndpoint_Ravosk::PaintTick(const QList<QPixmap*>& images, const QList<QPixmap*>& masks,
-                                   const LedConfig& cfg, const int* stepTable, bool all)
+void LedEndpoint_Ravosk::PaintTick(const QList<QPixmap*>& images, const QList<QPixmap*>& masks, const LedConfig& cfg,
+                                   const int* stepTable, bool all)
 {
     const qint64 steps = animationClock->elapsed() / 60;
     const int speed = Limit(cfg.Speed, 1, 10) - 1;
@@ -275,7 +275,7 @@ void LedEndpoint_Ravosk::PaintTick(const QList<QPixmap*>& images, const QList<QP
     } else {
         const qint64 d = (steps * stepTable[speed]) % 1536;
         const int f = static_cast<int>(d % 256);
-        static const int kSegments[6][3] = {{0, -1, 255}, {1, 0, 255}, {255, 0, -2},
+        static const int kSegments[6][3] = {{0, -1, 255}, {1, 0, 255},  {255, 0, -2},
                                             {255, 1, 0},  {-2, 255, 0}, {0, 255, 1}};
         const int* seg = kSegments[d / 256];
         auto channel = [f](int code) { return code == 1 ? f : code == -1 || code == -2 ? 255 - f : code; };

@@ -28,8 +28,8 @@ public:
     static std::vector<uchar> ReadRequest(uchar id);
     static std::vector<uchar> SwitchReport(uchar id, bool on);
     static std::vector<uchar> ConfigReport(uchar id, const LedConfig& cfg);
-    static int ModeCode(int mode);      // -1 for a mode the family does not have
-    static int ModeFromCode(int code);  // -1 for an unknown code
+    static int ModeCode(int mode);     // -1 for a mode the family does not have
+    static int ModeFromCode(int code); // -1 for an unknown code
     // The configuration a configuration report describes, on top of `base`; false when the
     // report is not a configuration report.
     static bool ParseConfigReport(const std::vector<uchar>& data, uchar id, LedConfig& cfg);

@@ -26,7 +26,8 @@ bool Send(HIDMgr& hid, HidDevID id, const std::vector<uchar>& r)
 } // namespace
 
 LedEndpoint_Vintrel::LedEndpoint_Vintrel(QObject* parent, int index, vintrel::Effects::Random random)
-    : LedEndpoint(parent, index), effects(std::move(random))
+    : LedEndpoint(parent, index)
+    , effects(std::move(random))
 {
     currentConfig.Mode = 6;
     for (int mode : {7, 10, 11, 12, 13, 14, 15, 16, 17, 9, 0, 1}) {
@@ -105,7 +106,8 @@ std::array<QRect, vintrel::kLedCount> LedEndpoint_Vintrel::ComputeLedRects(int W
 const QImage& LedEndpoint_Vintrel::Sprite()
 {
     if (sprite.isNull())
-        sprite = QImage(QStringLiteral(":/ARVELOConnect/vintrel_led")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        sprite = QImage(QStringLiteral(":/ARVELOConnect/vintrel_led"))
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     return sprite;
 }
 
@@ -164,8 +166,8 @@ bool LedEndpoint_Vintrel::WriteLedCfgToDevice(const LedConfig& cfg)
         return false;
     if (!IsWritableMode(cfg.Mode))
         return false;
-    if (cfg.LedOn != currentConfig.LedOn &&
-        !Send(hid, id, {0xED, 0x35, 0xDE, 0x02, 0x02, static_cast<uchar>(cfg.LedOn ? 1 : 0)}))
+    if (cfg.LedOn != currentConfig.LedOn
+        && !Send(hid, id, {0xED, 0x35, 0xDE, 0x02, 0x02, static_cast<uchar>(cfg.LedOn ? 1 : 0)}))
         return false;
     if (cfg.LedOn && !Send(hid, id, ConfigReport(cfg)))
         return false;
@@ -200,12 +202,8 @@ bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d
 {
     LedConfig cfg = currentConfig;
     switch (ParseReport(d, cfg)) {
-    case ReportKind::Config:
-        emit UpdateConfig_Thread(cfg);
-        break;
-    case ReportKind::ChangeNotice:
-        HIDMgr::Instance().Write(id, d.data(), 5);
-        break;
+    case ReportKind::Config: emit UpdateConfig_Thread(cfg); break;
+    case ReportKind::ChangeNotice: HIDMgr::Instance().Write(id, d.data(), 5); break;
     case ReportKind::Switch:
         if (d[5] == 1) {
             const uchar reread[] = {0xED, 0x35, 0xDE, 0x01, 0x00};
@@ -215,8 +213,7 @@ bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d
             emit UpdateConfig_Thread(cfg);
         }
         break;
-    case ReportKind::Other:
-        break;
+    case ReportKind::Other: break;
     }
     // Every report counts as handled, so the connecter parses none of them further.
     return true;
@@ -292,7 +289,10 @@ void LedEndpoint_Vintrel::UpdateAllViews()
     LedEndpoint::UpdateAllViews();
 }
 
-bool LedEndpoint_Vintrel::Animates(const LedConfig& cfg) const { return cfg.LedOn && vintrel::Effects::Animated(cfg.Mode); }
+bool LedEndpoint_Vintrel::Animates(const LedConfig& cfg) const
+{
+    return cfg.LedOn && vintrel::Effects::Animated(cfg.Mode);
+}
 
 void LedEndpoint_Vintrel::UpdateVisibleViews()
 {

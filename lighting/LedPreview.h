@@ -33,7 +33,7 @@ protected:
 
 // Makes a picture of `imagePath` with the LED images laid over it at `rects` (fractions of the
 // picture); the caller owns it.
-using LedPreviewFactory = std::function<LedPreview*(QWidget* parent, const QString& imagePath,
-                                                    const QList<QPixmap*>& pixmaps, const QList<QRectF>& rects,
-                                                    int deviceIndex)>;
+using LedPreviewFactory
+    = std::function<LedPreview*(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
+                                const QList<QRectF>& rects, int deviceIndex)>;
 void SetLedPreviewFactory(LedPreviewFactory factory);

@@ -57,10 +57,12 @@ LedSynMgr::LedSynMgr()
         m_endpoints[static_cast<size_t>(i)] = e;
         // The connecter's LED reports go to the endpoint as long as it exists, on the reading thread.
         if (e && rec->connecter)
-            connect(rec->connecter.get(), &DeviceConnecter::ledReport, e,
-                    [e](HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed) {
-                        *consumed = dock ? e->HandleDockHidData(id, data) : e->HandleHidData(id, data);
-                    }, Qt::DirectConnection);
+            connect(
+                rec->connecter.get(), &DeviceConnecter::ledReport, e,
+                [e](HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed) {
+                    *consumed = dock ? e->HandleDockHidData(id, data) : e->HandleHidData(id, data);
+                },
+                Qt::DirectConnection);
     }
     connect(mgr, &DeviceMgr::deviceConnectedChanged, this, &LedSynMgr::OnDeviceConnectedChanged);
 }
@@ -125,8 +127,8 @@ bool LedSynMgr::SyncLedConfig(const LedConfig& cfg)
             LOG(WARNING) << "Lighting group: " << rec->id << " refused mode " << copy.Mode;
             allWritten = false;
         }
-        if (rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless() &&
-            !e->WriteLedDockCfgToDevice(copy)) {
+        if (rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless()
+            && !e->WriteLedDockCfgToDevice(copy)) {
             LOG(WARNING) << "Lighting group: the dock of " << rec->id << " refused mode " << copy.Mode;
             allWritten = false;
         }

@@ -5,14 +5,14 @@
 
 namespace vintrel {
 
-const std::array<int, kLedCount> kLedMap{14, 13, 0, 1, 15, 2, 16, 3, 4, 18, 6, 20, 8,
+const std::array<int, kLedCount> kLedMap{14, 13, 0, 1,  15, 2, 16, 3, 4,  18, 6,  20, 8,
                                          10, 22, 9, 23, 21, 7, 19, 5, 17, 11, 12, 25, 24};
-const std::array<int, kLedCount> kOrderA{22, 16, 4, 3, 23, 15, 17, 18, 19, 20, 21, 5, 2,
-                                         24, 14, 12, 11, 10, 9, 8, 6, 1, 25, 13, 7, 0};
+const std::array<int, kLedCount> kOrderA{22, 16, 4,  3,  23, 15, 17, 18, 19, 20, 21, 5, 2,
+                                         24, 14, 12, 11, 10, 9,  8,  6,  1,  25, 13, 7, 0};
 const std::array<int, kLedCount> kOrderB{22, 23, 24, 25, 13, 16, 15, 14, 12, 17, 18, 11, 10,
-                                         19, 20, 9, 8, 21, 5, 6, 7, 4, 3, 2, 1, 0};
-const std::array<int, kLedCount> kOrderC{0, 3, 22, 25, 1, 2, 4, 16, 23, 24, 13, 7, 5,
-                                         6, 15, 14, 21, 8, 12, 17, 20, 9, 18, 11, 19, 10};
+                                         19, 20, 9,  8,  21, 5,  6,  7,  4,  3,  2,  1,  0};
+const std::array<int, kLedCount> kOrderC{0, 3,  22, 25, 1, 2,  4,  16, 23, 24, 13, 7,  5,
+                                         6, 15, 14, 21, 8, 12, 17, 20, 9,  18, 11, 19, 10};
 
 namespace {
 const double kSpeed[10] = {0.2, 0.4, 0.6, 0.8, 1.0, 1.5, 2.0, 2.5, 2.75, 3.0};
@@ -73,10 +73,10 @@ void Wave::Step(int limit, int dwell)
 
 Effects::Effects(Random r) : random(std::move(r))
 {
-    wheel = {Rgb{255, 0, 0},   {255, 150, 0}, {255, 255, 0}, {100, 255, 0}, {0, 255, 0},   {0, 255, 100},
-             {0, 255, 255},    {0, 100, 255}, {0, 0, 255},   {150, 0, 255}, {255, 0, 255}, {255, 0, 150}};
-    const Rgb haloStart[12] = {{150, 50, 0}, {200, 0, 0}, {150, 0, 50}, {100, 0, 100}, {50, 0, 150}, {0, 0, 200},
-                               {0, 50, 150}, {0, 100, 100}, {0, 150, 50}, {0, 200, 0}, {50, 150, 0}, {100, 100, 0}};
+    wheel = {Rgb{255, 0, 0}, {255, 150, 0}, {255, 255, 0}, {100, 255, 0}, {0, 255, 0},   {0, 255, 100},
+             {0, 255, 255},  {0, 100, 255}, {0, 0, 255},   {150, 0, 255}, {255, 0, 255}, {255, 0, 150}};
+    const Rgb haloStart[12] = {{150, 50, 0}, {200, 0, 0},   {150, 0, 50}, {100, 0, 100}, {50, 0, 150}, {0, 0, 200},
+                               {0, 50, 150}, {0, 100, 100}, {0, 150, 50}, {0, 200, 0},   {50, 150, 0}, {100, 100, 0}};
     for (int n = 0; n < kLedCount; ++n)
         halo[static_cast<size_t>(n)] = haloStart[n % 12];
     bands = {Rgb{36, 36, 255}, {36, 82, 255}, {36, 122, 255}, {36, 174, 255}};
@@ -228,7 +228,8 @@ void Effects::FlowingShades(double s, QRgb color, Frame& out)
     std::array<Rgb, 4> shades;
     for (int k = 0; k < 4; ++k) {
         const double f = kShades[(k + 4 - shift) % 4];
-        shades[static_cast<size_t>(k)] = Rgb{Channel(qRed(color) * f), Channel(qGreen(color) * f), Channel(qBlue(color) * f)};
+        shades[static_cast<size_t>(k)] = Rgb{Channel(qRed(color) * f), Channel(qGreen(color) * f),
+                                             Channel(qBlue(color) * f)};
     }
     for (int i = 0; i < kLedCount; ++i) {
         const int band = i < 4 ? 0 : i < 13 ? 1 : i < 22 ? 2 : 3;
@@ -385,7 +386,9 @@ void Effects::RadioWaves(double s, Frame& out)
         radioWaves[1].Step(48, 10);
     if (radioTick % 8 == 0)
         radioWaves[2].Step(38, 5);
-    auto mark = [this](int p) -> Rgb* { return p >= 32 && p - 32 < kLedCount ? &radio[static_cast<size_t>(p - 32)] : nullptr; };
+    auto mark = [this](int p) -> Rgb* {
+        return p >= 32 && p - 32 < kLedCount ? &radio[static_cast<size_t>(p - 32)] : nullptr;
+    };
     if (Rgb* h = mark(radioWaves[0].position))
         *h = Rgb{0, 200, 0};
     if (Rgb* h = mark(radioWaves[1].position))

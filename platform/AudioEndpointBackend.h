@@ -115,7 +115,8 @@ class AudioDeviceEnumerator {
 public:
     virtual ~AudioDeviceEnumerator() = default;
     virtual AudioResult EnumAudioEndpoints(AudioFlow flow, std::unique_ptr<AudioDeviceCollection>& collection) = 0;
-    virtual AudioResult GetDefaultAudioEndpoint(AudioFlow flow, AudioRole role, std::unique_ptr<AudioDevice>& device) = 0;
+    virtual AudioResult GetDefaultAudioEndpoint(AudioFlow flow, AudioRole role, std::unique_ptr<AudioDevice>& device)
+        = 0;
     // Same lifetime rule as the volume callbacks.
     virtual AudioResult RegisterEndpointNotificationCallback(AudioNotificationClient* client) = 0;
     virtual AudioResult UnregisterEndpointNotificationCallback(AudioNotificationClient* client) = 0;
@@ -126,9 +127,11 @@ class AudioPolicyConfig {
 public:
     virtual ~AudioPolicyConfig() = default;
     virtual AudioResult GetPropertyValue(const QString& endpointId, bool fxStore, const QString& key,
-                                         AudioPropValue& value) = 0;
+                                         AudioPropValue& value)
+        = 0;
     virtual AudioResult SetPropertyValue(const QString& endpointId, bool fxStore, const QString& key,
-                                         const AudioPropValue& value) = 0;
+                                         const AudioPropValue& value)
+        = 0;
     virtual AudioResult SetDefaultEndpoint(const QString& endpointId, AudioRole role) = 0;
 };
 
@@ -146,10 +149,11 @@ public:
     // The endpoints' registry records under ...\MMDevices\Audio\<Render|Capture>\: the names
     // of its subkeys, and a named value of "<subkey>\Properties" as text or as a number.
     virtual AudioResult RegistrySubkeys(AudioFlow flow, QStringList& names) = 0;
-    virtual AudioResult RegistryReadText(AudioFlow flow, const QString& subkey, const QString& valueName,
-                                         QString& text) = 0;
+    virtual AudioResult RegistryReadText(AudioFlow flow, const QString& subkey, const QString& valueName, QString& text)
+        = 0;
     virtual AudioResult RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
-                                           std::uint32_t& number) = 0;
+                                           std::uint32_t& number)
+        = 0;
 
     // The backend the program uses: a test's, else the PulseAudio one when a server answers,
     // else an empty in-memory one (the fallback is logged once). Made on first use.

@@ -60,7 +60,7 @@ void ShareEntry(const QString& path, std::optional<gid_t> group)
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return; // a link, or gone
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && st.st_uid == ::geteuid()) {
         mode_t mode = 0;
         if (S_ISDIR(st.st_mode)) {
@@ -81,7 +81,8 @@ QString g_sharedGroupOverride;
 
 std::optional<gid_t> SharedGroup()
 {
-    const QByteArray name = g_sharedGroupOverride.isEmpty() ? QByteArray(kSharedGroupName) : g_sharedGroupOverride.toLocal8Bit();
+    const QByteArray name = g_sharedGroupOverride.isEmpty() ? QByteArray(kSharedGroupName)
+                                                            : g_sharedGroupOverride.toLocal8Bit();
     const struct group* g = ::getgrnam(name.constData());
     if (!g)
         return std::nullopt;
@@ -117,7 +118,7 @@ void SetSharedGroupForTests(const QString& name) { g_sharedGroupOverride = name;
 
 bool IsWritableByAnyUser(const QString& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IWOTH) != 0
            && (st.st_mode & S_ISVTX) == 0;
 }

@@ -17,7 +17,9 @@ protected:
 class InMemoryAudioBackend::Store : public AudioPropertyStore, Counted {
 public:
     Store(InMemoryAudioBackend* backend, QString id, QList<QPair<QString, AudioPropValue>> props)
-        : Counted(backend), m_id(std::move(id)), m_props(std::move(props))
+        : Counted(backend)
+        , m_id(std::move(id))
+        , m_props(std::move(props))
     {
     }
     AudioResult GetValue(const QString& key, AudioPropValue& value) override
@@ -58,7 +60,9 @@ private:
 class InMemoryAudioBackend::VolumeControl : public AudioEndpointVolume, Counted {
 public:
     VolumeControl(InMemoryAudioBackend* backend, QString id)
-        : Counted(backend), m_id(std::move(id)), m_registrations(backend->m_callbacks)
+        : Counted(backend)
+        , m_id(std::move(id))
+        , m_registrations(backend->m_callbacks)
     {
     }
     AudioResult GetMasterVolumeLevelScalar(float& level) override
@@ -509,10 +513,7 @@ AudioResult InMemoryAudioBackend::InitializeThread()
     return kAudioOk;
 }
 
-void InMemoryAudioBackend::UninitializeThread()
-{
-    --m_threadInits;
-}
+void InMemoryAudioBackend::UninitializeThread() { --m_threadInits; }
 
 AudioResult InMemoryAudioBackend::CreateEnumerator(std::unique_ptr<AudioDeviceEnumerator>& enumerator)
 {
@@ -561,8 +562,8 @@ AudioResult InMemoryAudioBackend::RegistryReadText(AudioFlow flow, const QString
     return kAudioOk;
 }
 
-AudioResult InMemoryAudioBackend::RegistryReadNumber(AudioFlow flow, const QString& subkey,
-                                                     const QString& valueName, std::uint32_t& number)
+AudioResult InMemoryAudioBackend::RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
+                                                     std::uint32_t& number)
 {
     QString id;
     std::uint32_t value = 0;

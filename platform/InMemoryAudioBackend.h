@@ -95,7 +95,10 @@ public:
     int ClientRegistrations() const;
     // Runs `work` on the callback thread; returns when it and everything queued before it ran.
     void RunOnCallbackThread(const std::function<void()>& work);
-    void WaitIdle() { RunOnCallbackThread([] {}); }
+    void WaitIdle()
+    {
+        RunOnCallbackThread([] {});
+    }
 
     AudioResult InitializeThread() override;
     void UninitializeThread() override;

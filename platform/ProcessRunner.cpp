@@ -150,7 +150,8 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
             KillGroup(proc, ownGroup);
         } else {
             result.outcome = ProcessOutcome::FailedToStart;
-            result.systemError = StartFailureCause(cmd.program, cmd.throughPkexec ? QString() : request.workingDirectory);
+            result.systemError = StartFailureCause(cmd.program,
+                                                   cmd.throughPkexec ? QString() : request.workingDirectory);
         }
         return result;
     }

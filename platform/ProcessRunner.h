@@ -40,9 +40,9 @@ enum class ProcessOutcome {
 
 struct ProcessResult {
     ProcessOutcome outcome = ProcessOutcome::FailedToStart;
-    int exitCode = 0;          // Finished: the program's exit code (0..255 on this system)
-    int systemError = 0;       // FailedToStart: errno-style cause (ENOENT, EACCES, ...); ElevationRefused: pkexec's code
-    QString errorString;       // description of the failure by the process layer
+    int exitCode = 0;    // Finished: the program's exit code (0..255 on this system)
+    int systemError = 0; // FailedToStart: errno-style cause (ENOENT, EACCES, ...); ElevationRefused: pkexec's code
+    QString errorString; // description of the failure by the process layer
     QByteArray standardOutput; // whole, also what a killed program wrote before
     QByteArray standardError;
 

@@ -97,13 +97,13 @@ int ParseUsbId(QString text)
 std::uint32_t FormFactor(const QString& pulseFormFactor, AudioFlow flow)
 {
     const QString f = pulseFormFactor.toLower();
-    if (f == QLatin1String("speaker") || f == QLatin1String("hifi") || f == QLatin1String("computer") ||
-        (f == QLatin1String("internal") && flow == AudioFlow::Render))
+    if (f == QLatin1String("speaker") || f == QLatin1String("hifi") || f == QLatin1String("computer")
+        || (f == QLatin1String("internal") && flow == AudioFlow::Render))
         return kFormFactorSpeakers;
     if (f == QLatin1String("headphone"))
         return kFormFactorHeadphones;
-    if (f == QLatin1String("microphone") || f == QLatin1String("webcam") ||
-        (f == QLatin1String("internal") && flow == AudioFlow::Capture))
+    if (f == QLatin1String("microphone") || f == QLatin1String("webcam")
+        || (f == QLatin1String("internal") && flow == AudioFlow::Capture))
         return kFormFactorMicrophone;
     if (f == QLatin1String("headset"))
         return kFormFactorHeadset;
@@ -119,10 +119,9 @@ QList<QPair<QString, AudioPropValue>> StoreOf(const EndpointInfo& e, AudioFlow f
     const int vid = ParseUsbId(e.Prop("device.vendor.id"));
     const int pid = ParseUsbId(e.Prop("device.product.id"));
     if (vid >= 0 && pid >= 0)
-        store.append({audiokey::kInstanceId,
-                      AudioPropValue::FromText(QStringLiteral("usb\\vid_%1&pid_%2")
-                                                   .arg(vid, 4, 16, QLatin1Char('0'))
-                                                   .arg(pid, 4, 16, QLatin1Char('0')))});
+        store.append({audiokey::kInstanceId, AudioPropValue::FromText(QStringLiteral("usb\\vid_%1&pid_%2")
+                                                                          .arg(vid, 4, 16, QLatin1Char('0'))
+                                                                          .arg(pid, 4, 16, QLatin1Char('0')))});
     store.append({audiokey::kDeviceDesc, AudioPropValue::FromText(e.description)});
     const QString profile = e.Prop("device.profile.description");
     if (!profile.isEmpty())
@@ -330,8 +329,9 @@ struct PulseAudioBackend::Shared {
         if (eol || !info)
             return;
         const EndpointInfo e = ToEndpoint(info);
-        static_cast<Shared*>(userdata)->DispatchVolume(
-            std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture, e);
+        static_cast<Shared*>(userdata)->DispatchVolume(std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render
+                                                                                          : AudioFlow::Capture,
+                                                       e);
     }
     static void OnEventServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     {
@@ -498,7 +498,9 @@ private:
 class PulseDevice : public AudioDevice {
 public:
     PulseDevice(std::shared_ptr<Shared> s, AudioFlow flow, QString name)
-        : m_s(std::move(s)), m_flow(flow), m_name(std::move(name))
+        : m_s(std::move(s))
+        , m_flow(flow)
+        , m_name(std::move(name))
     {
     }
     AudioResult GetId(QString& id) override
@@ -530,7 +532,9 @@ private:
 class PulseCollection : public AudioDeviceCollection {
 public:
     PulseCollection(std::shared_ptr<Shared> s, AudioFlow flow, QStringList names)
-        : m_s(std::move(s)), m_flow(flow), m_names(std::move(names))
+        : m_s(std::move(s))
+        , m_flow(flow)
+        , m_names(std::move(names))
     {
     }
     AudioResult GetCount(int& count) override
@@ -616,8 +620,8 @@ public:
     {
         AudioFlow flow;
         QString name;
-        if (!PulseAudioBackend::ParseEndpointId(endpointId, flow, name) || !fxStore ||
-            key != audiokey::kDisableSysFx || value.type != AudioPropValue::UInt32)
+        if (!PulseAudioBackend::ParseEndpointId(endpointId, flow, name) || !fxStore || key != audiokey::kDisableSysFx
+            || value.type != AudioPropValue::UInt32)
             return kAudioInvalidArg;
         std::lock_guard<std::mutex> g(m_s->stateLock);
         m_s->fxDisabled.insert(endpointId, value.number);
@@ -685,8 +689,8 @@ std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QSt
 
     QString failure;
     pa_threaded_mainloop_lock(s->loop);
-    if (pa_context_connect(s->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0 ||
-        pa_threaded_mainloop_start(s->loop) < 0) {
+    if (pa_context_connect(s->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || pa_threaded_mainloop_start(s->loop) < 0) {
         failure = QString::fromUtf8(pa_strerror(pa_context_errno(s->ctx)));
     } else {
         pa_time_event* timer = pa_context_rttime_new(s->ctx, pa_rtclock_now() + pa_usec_t(timeoutMs) * 1000,
@@ -709,10 +713,11 @@ std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QSt
             api->time_free(timer);
     }
     if (failure.isEmpty()) {
-        pa_operation* op = pa_context_subscribe(
-            s->ctx,
-            pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE | PA_SUBSCRIPTION_MASK_SERVER),
-            nullptr, nullptr);
+        pa_operation* op = pa_context_subscribe(s->ctx,
+                                                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK
+                                                                       | PA_SUBSCRIPTION_MASK_SOURCE
+                                                                       | PA_SUBSCRIPTION_MASK_SERVER),
+                                                nullptr, nullptr);
         if (op)
             pa_operation_unref(op);
     }

@@ -124,7 +124,8 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
     }
     const QString device = root.attribute(QStringLiteral("Device"));
     if (device != modelKey) {
-        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ") + modelKey;
+        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ")
+                      + modelKey;
         return check;
     }
     if (!root.hasAttribute(QStringLiteral("Version"))) {

@@ -38,11 +38,11 @@ PackageExtraInfo ParseExtraInfo(const QByteArray& text);
 
 // What the file list says of an unpacked package.
 struct PackageCheck {
-    QString error;        // the first failure; empty when the list holds
+    QString error; // the first failure; empty when the list holds
     bool modified = false;
     QString firstModified;
-    int version = 0;      // meaningful when error is empty
-    QString listMd5;      // lower-case hex MD5 of the file list as it was read; empty when unread
+    int version = 0; // meaningful when error is empty
+    QString listMd5; // lower-case hex MD5 of the file list as it was read; empty when unread
 };
 
 // Reads folder + "filelist.xml" and checks every listed file (name inside the folder, links

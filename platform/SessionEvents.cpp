@@ -45,9 +45,10 @@ void LogindSessionEvents::TakeDelayLock()
         return;
     QDBusInterface manager(QString::fromLatin1(kService), QString::fromLatin1(kPath), QString::fromLatin1(kManager),
                            QDBusConnection::systemBus());
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        manager.call(QStringLiteral("Inhibit"), QStringLiteral("shutdown"), QStringLiteral("ARVELO"),
-                     QStringLiteral("Saving the window and device state"), QStringLiteral("delay"));
+    const QDBusReply<QDBusUnixFileDescriptor> reply = manager.call(QStringLiteral("Inhibit"),
+                                                                   QStringLiteral("shutdown"), QStringLiteral("ARVELO"),
+                                                                   QStringLiteral("Saving the window and device state"),
+                                                                   QStringLiteral("delay"));
     if (reply.isValid())
         m_delayLock = reply.value();
     else

@@ -3,7 +3,6 @@
 #include <QtGlobal>
 #include <optional>
 
-
 namespace platform {
 
 // Version numbers of the running system (the kernel's major, minor and patch).

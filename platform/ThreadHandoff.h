@@ -24,8 +24,7 @@ namespace platform {
 
 #ifdef ARVELO_THREAD_SANITIZER
 template <typename F>
-class HandedClosure
-{
+class HandedClosure {
 public:
     explicit HandedClosure(F&& f) : m_f(std::move(f)) { __tsan_release(this); }
     HandedClosure(HandedClosure&& other) : m_f(std::move(other.m_f)) { __tsan_release(this); }

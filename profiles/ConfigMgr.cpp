@@ -34,20 +34,14 @@ void DestroyInstance()
 }
 
 // The statement as executed, for the log.
-QString Executed(const QSqlQuery& q)
-{
-    return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery();
-}
+QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
 
 void LogDbError(const QSqlQuery& q)
 {
     LOG(ERROR) << "Db handle error: " << Executed(q) << " :" << q.lastError().text();
 }
 
-QString Statement(const char* text, const QString& table)
-{
-    return QString::fromLatin1(text).arg(table);
-}
+QString Statement(const char* text, const QString& table) { return QString::fromLatin1(text).arg(table); }
 } // namespace
 
 ConfigMgr* ConfigMgr::Instance()
@@ -84,8 +78,7 @@ void ConfigMgr::RemoveOrphanFiles()
     // A profile's file is written before its row and its row deleted before its file, so a process
     // ended in between leaves files no row names; a killed QSaveFile leaves its temporary. Only
     // names of the store's own pattern are considered, and nothing goes unless every table read.
-    static const QRegularExpression ours(
-        QStringLiteral("^([0-9A-Fa-f]{32})\\.json(\\.bak)?(\\.[A-Za-z0-9]{6})?$"));
+    static const QRegularExpression ours(QStringLiteral("^([0-9A-Fa-f]{32})\\.json(\\.bak)?(\\.[A-Za-z0-9]{6})?$"));
     QSet<QString> named;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
@@ -146,10 +139,7 @@ bool ConfigMgr::IsValidFileName(const QString& fileName)
     return hex.match(fileName).hasMatch();
 }
 
-QString ConfigMgr::NewFileName()
-{
-    return QUuid::createUuid().toString(QUuid::Id128);
-}
+QString ConfigMgr::NewFileName() { return QUuid::createUuid().toString(QUuid::Id128); }
 
 QString ConfigMgr::TableFor(int deviceIndex) const
 {
@@ -170,12 +160,14 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
         while (q.next())
             hasDefaultColumn |= q.value(1).toString() == QLatin1String("is_default");
     }
-    if (!hasDefaultColumn && !q.exec(Statement("ALTER TABLE %1 ADD COLUMN is_default INTEGER NOT NULL DEFAULT 0", table)))
+    if (!hasDefaultColumn
+        && !q.exec(Statement("ALTER TABLE %1 ADD COLUMN is_default INTEGER NOT NULL DEFAULT 0", table)))
         qDebug() << "添加列失败:" << q.lastError().text();
 
-    if (!q.exec(Statement("create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
-                          "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
-                          table))) {
+    if (!q.exec(Statement(
+            "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
+            "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
+            table))) {
         LogDbError(q);
         return;
     }
@@ -213,7 +205,8 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
     // Listed either way so the device has a profile to show; a failed one has id 0, is never saved
     // and is created again at the next listing.
     if (!AddConfigFile(def))
-        LOG(ERROR) << "Profile store: creating the default profile failed for " << DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+        LOG(ERROR) << "Profile store: creating the default profile failed for "
+                   << DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     out.prepend(def);
 }
 
@@ -398,15 +391,9 @@ bool ConfigMgr::DeleteConfigFile(const ConfigFileInfo& info)
     return true;
 }
 
-bool ConfigMgr::AddConfigFile(ConfigFileInfo& info)
-{
-    return CreateProfile(info, nullptr);
-}
+bool ConfigMgr::AddConfigFile(ConfigFileInfo& info) { return CreateProfile(info, nullptr); }
 
-bool ConfigMgr::CopyConfigFile(ConfigFileInfo& info, QJsonObject& content)
-{
-    return CreateProfile(info, &content);
-}
+bool ConfigMgr::CopyConfigFile(ConfigFileInfo& info, QJsonObject& content) { return CreateProfile(info, &content); }
 
 QJsonObject ConfigMgr::DefaultConfiguration(int deviceIndex) const
 {
@@ -474,7 +461,8 @@ bool ReadDefaultConfiguration(int deviceIndex, QJsonObject& out)
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
-        LOG(WARNING) << "defaultconfiguration.json of " << mgr->GetDeviceId(deviceIndex) << " does not parse: " << error.errorString();
+        LOG(WARNING) << "defaultconfiguration.json of " << mgr->GetDeviceId(deviceIndex)
+                     << " does not parse: " << error.errorString();
         return false;
     }
     out = doc.object();
@@ -486,7 +474,8 @@ void NormalizeLocalEq(int deviceIndex, QJsonObject& profile)
     DeviceMgr* mgr = DeviceMgr::Instance();
     if (deviceIndex < 0 || deviceIndex >= mgr->GetDeviceCount())
         return;
-    if (mgr->GetDevice(deviceIndex)->provider != QLatin1String("thx") || !mgr->GetCapability(deviceIndex, QStringLiteral("Local_eq")))
+    if (mgr->GetDevice(deviceIndex)->provider != QLatin1String("thx")
+        || !mgr->GetCapability(deviceIndex, QStringLiteral("Local_eq")))
         return;
     if (profile.value(QStringLiteral("Multi_eq_enabled")) == QJsonValue(true)) {
         profile.insert(QStringLiteral("Multi_eq_enabled"), false);

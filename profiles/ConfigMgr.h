@@ -9,10 +9,10 @@
 
 // One stored profile as the store hands it out.
 struct ConfigFileInfo {
-    int deviceIndex = -1;   // -1: a multi-device profile
+    int deviceIndex = -1; // -1: a multi-device profile
     QString name;
-    QString filename;       // base name of the profile file, without folder and ".json"
-    int id = -1;            // row id in the device table
+    QString filename; // base name of the profile file, without folder and ".json"
+    int id = -1;      // row id in the device table
     bool is_default = false;
 };
 
@@ -43,7 +43,12 @@ public:
     bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup);
 
     // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open.
-    enum ReadOutcome { kReadOpenFailed = kProfileOpenFailed, kReadOk = kProfileOk, kReadEmpty = kProfileEmpty, kReadInvalid = kProfileInvalid };
+    enum ReadOutcome {
+        kReadOpenFailed = kProfileOpenFailed,
+        kReadOk = kProfileOk,
+        kReadEmpty = kProfileEmpty,
+        kReadInvalid = kProfileInvalid
+    };
     static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error);
 
     // The quoted table name for a device key, empty when the key is refused: keys become SQL

@@ -33,9 +33,9 @@ Task CommandExchange(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_
     if (!package)
         co_return false;
     RcspFrameInfo info;
-    if (!ParseRcspFrame(package->payload.data(), package->payload.size(), info) || !info.isReply ||
-        info.opcode != opcode || info.sequence != static_cast<uint8_t>(command->sequence) ||
-        info.payloadLength < minPayload)
+    if (!ParseRcspFrame(package->payload.data(), package->payload.size(), info) || !info.isReply
+        || info.opcode != opcode || info.sequence != static_cast<uint8_t>(command->sequence)
+        || info.payloadLength < minPayload)
         co_return false;
     if (reply) {
         reply->status = info.status;

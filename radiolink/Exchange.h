@@ -19,7 +19,8 @@ Task CommandExchange(Executor& ex, int channel, uint8_t* sequenceCounter, uint8_
                      size_t minPayload, RcspReplyInfo* reply);
 
 // The answer to a command the device sent: a reply with its opcode and sequence, status 0.
-std::shared_ptr<WriteDataRequest> BuildDeviceAnswer(int channel, uint8_t opcode, uint8_t sequence, const Bytes& payload);
+std::shared_ptr<WriteDataRequest> BuildDeviceAnswer(int channel, uint8_t opcode, uint8_t sequence,
+                                                    const Bytes& payload);
 
 // A request to the receiver itself: under the channel-0 lock, one frame of this kind to channel
 // 0 and the answer from channel 1. False when the request could not be written; otherwise true,

@@ -40,8 +40,10 @@ bool UsbDevice::Open(const std::string& path)
 
 IOLoop::IOLoop(std::shared_ptr<UsbDevice> device, std::shared_ptr<WriteQueue> writes, std::shared_ptr<ReadQueue> reads,
                int writeStallLimitMs)
-    : m_device(std::move(device)), m_writes(std::move(writes)), m_reads(std::move(reads)),
-      m_writeStallLimitMs(writeStallLimitMs)
+    : m_device(std::move(device))
+    , m_writes(std::move(writes))
+    , m_reads(std::move(reads))
+    , m_writeStallLimitMs(writeStallLimitMs)
 {
 }
 
@@ -107,15 +109,12 @@ void IOLoop::Run()
         }
         size_t received = 0;
         switch (t->Read(report, sizeof report, received, kIdleReadMs)) {
-        case TransportRead::Report:
-            ParseTransportFrame(report, received);
-            break;
+        case TransportRead::Report: ParseTransportFrame(report, received); break;
         case TransportRead::Gone:
             m_gone = true;
             m_reads->Push(nullptr);
             break;
-        case TransportRead::Idle:
-            break;
+        case TransportRead::Idle: break;
         }
     }
 }
@@ -123,8 +122,10 @@ void IOLoop::Run()
 // ---- Scheduler ----
 
 Executor::Executor(std::shared_ptr<UsbDevice> device, const ExecutorTiming& timing)
-    : m_device(std::move(device)), m_writes(std::make_shared<WriteQueue>()), m_reads(std::make_shared<ReadQueue>()),
-      m_timing(timing)
+    : m_device(std::move(device))
+    , m_writes(std::make_shared<WriteQueue>())
+    , m_reads(std::make_shared<ReadQueue>())
+    , m_timing(timing)
 {
     m_loop = std::make_shared<IOLoop>(m_device, m_writes, m_reads, m_timing.writeStallLimitMs);
     if (!m_device || !m_device->IsOpen())
@@ -184,7 +185,8 @@ void Executor::SubmitWrite(std::shared_ptr<WriteDataRequest> request) { m_loop->
 
 void Executor::DiscardPackages(int channel)
 {
-    m_store.erase(std::remove_if(m_store.begin(), m_store.end(), [channel](const auto& p) { return p->channel == channel; }),
+    m_store.erase(std::remove_if(m_store.begin(), m_store.end(),
+                                 [channel](const auto& p) { return p->channel == channel; }),
                   m_store.end());
 }
 
@@ -220,9 +222,7 @@ bool Executor::ResumePass()
                 resume = true;
             }
             break;
-        case TaskWaitState::Ready:
-            resume = true;
-            break;
+        case TaskWaitState::Ready: resume = true; break;
         case TaskWaitState::WritePending:
             resume = p.pendingWrite && p.pendingWrite->result.load() != WritePending;
             break;
@@ -233,8 +233,7 @@ bool Executor::ResumePass()
                 resume = true;
             }
             break;
-        default:
-            break;
+        default: break;
         }
         if (!resume && p.deadlineArmed && NowTicks() > p.deadline) {
             if (p.waitState == TaskWaitState::PackageWait)
@@ -269,8 +268,8 @@ bool Executor::Deliver()
     while (i < m_store.size()) {
         const int channel = m_store[i]->channel;
         auto waiter = std::find_if(m_tasks.begin(), m_tasks.end(), [channel](TaskHandle h) {
-            return !h.done() && h.promise().waitState == TaskWaitState::PackageWait &&
-                   h.promise().packageChannel == channel;
+            return !h.done() && h.promise().waitState == TaskWaitState::PackageWait
+                   && h.promise().packageChannel == channel;
         });
         if (waiter == m_tasks.end()) {
             ++i;
@@ -332,7 +331,9 @@ void Executor::RunAllTasks()
 // ---- Awaitable steps ----
 
 WriteAwaiter::WriteAwaiter(Executor& ex, std::shared_ptr<WriteDataRequest> request, int timeoutMs)
-    : m_ex(ex), m_request(std::move(request)), m_timeoutMs(timeoutMs)
+    : m_ex(ex)
+    , m_request(std::move(request))
+    , m_timeoutMs(timeoutMs)
 {
 }
 
@@ -357,10 +358,7 @@ void PackageAwaiter::await_suspend(TaskHandle task)
     p.deadlineArmed = true;
 }
 
-std::shared_ptr<ReadDataPackage> PackageAwaiter::await_resume()
-{
-    return std::move(m_task.promise().deliveredPackage);
-}
+std::shared_ptr<ReadDataPackage> PackageAwaiter::await_resume() { return std::move(m_task.promise().deliveredPackage); }
 
 void ChannelLockAwaiter::await_suspend(TaskHandle task)
 {

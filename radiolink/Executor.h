@@ -28,12 +28,12 @@ constexpr int64_t kTicksPerMs = 10000;
 
 // Every time-out of a handle, from one place a test can shorten.
 struct ExecutorTiming {
-    int writeTimeoutMs = 2000;   // a step's wait for its write
-    int replyTimeoutMs = 10000;  // a step's wait for the device's reply
-    int receiverAnswerMs = 1000; // a receiver request's wait for its answer
+    int writeTimeoutMs = 2000;    // a step's wait for its write
+    int replyTimeoutMs = 10000;   // a step's wait for the device's reply
+    int receiverAnswerMs = 1000;  // a receiver request's wait for its answer
     int writeStallLimitMs = 5000; // the I/O thread gives up on one report the device never takes
-    int reconnectPollMs = 500;   // between the online-list queries that wait for a device to come back
-    int switchDelayMs = 200;     // before the mode switch that ends a loader pass
+    int reconnectPollMs = 500;    // between the online-list queries that wait for a device to come back
+    int switchDelayMs = 200;      // before the mode switch that ends a loader pass
 };
 ExecutorTiming DefaultTiming();
 void SetDefaultTiming(const ExecutorTiming& timing);
@@ -187,7 +187,9 @@ class WriteAwaiter {
 public:
     WriteAwaiter(Executor& ex, std::shared_ptr<WriteDataRequest> request, int timeoutMs);
     WriteAwaiter(Executor& ex, std::shared_ptr<WriteDataRequest> request)
-        : WriteAwaiter(ex, std::move(request), ex.Timing().writeTimeoutMs) {}
+        : WriteAwaiter(ex, std::move(request), ex.Timing().writeTimeoutMs)
+    {
+    }
     bool await_ready() const noexcept { return m_request == nullptr; }
     void await_suspend(TaskHandle task);
     int await_resume() const noexcept { return m_request ? m_request->result.load() : int(WriteFailed); }

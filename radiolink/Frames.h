@@ -13,7 +13,7 @@ namespace radiolink {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kReportSize = 65;     // report id + 64 data bytes
+constexpr size_t kReportSize = 65; // report id + 64 data bytes
 constexpr size_t kReportDataSize = 64;
 constexpr size_t kTransportOverhead = 8; // "JL", channel word, length word, kind, end byte
 constexpr uint8_t kTransportEnd = 0xED;

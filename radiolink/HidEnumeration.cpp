@@ -247,8 +247,8 @@ std::vector<HidInterfaceInfo> EnumerateHidInterfaces(const HidSystemRoots& roots
     std::error_code ec;
     for (fs::directory_iterator it(fs::path(roots.sys) / "class/hidraw", ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() > 6 && name.compare(0, 6, "hidraw") == 0 &&
-            name.find_first_not_of("0123456789", 6) == std::string::npos && name.size() < 16)
+        if (name.size() > 6 && name.compare(0, 6, "hidraw") == 0
+            && name.find_first_not_of("0123456789", 6) == std::string::npos && name.size() < 16)
             nodes.push_back(std::stoi(name.substr(6)));
     }
     std::sort(nodes.begin(), nodes.end());
@@ -292,7 +292,8 @@ std::unique_ptr<HidTransport> OpenHidrawTransport(const HidSystemRoots& roots, c
 
     bool numbered = false;
     std::error_code ec;
-    const fs::path device = fs::canonical(fs::path(roots.sys) / "class/hidraw" / ("hidraw" + std::to_string(node)) / "device", ec);
+    const fs::path device
+        = fs::canonical(fs::path(roots.sys) / "class/hidraw" / ("hidraw" + std::to_string(node)) / "device", ec);
     if (!ec) {
         if (const auto descriptor = ReadSmallFile(device / "report_descriptor"))
             numbered = UsesNumberedReports(std::vector<uint8_t>(descriptor->begin(), descriptor->end()));

@@ -3,7 +3,6 @@
 #include "HidEnumeration.h"
 #include "Setting.h"
 
-
 namespace radiolink {
 
 namespace {

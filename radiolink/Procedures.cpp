@@ -8,9 +8,9 @@ namespace radiolink {
 
 namespace {
 
-constexpr uint8_t kLoaderDone = 0x80;   // loader written: switch mode and go on
-constexpr int kDropOutQueries = 8;      // queries that wait for the device to leave the list
-constexpr int kReappearRounds = 160;    // polls that wait for it to come back
+constexpr uint8_t kLoaderDone = 0x80; // loader written: switch mode and go on
+constexpr int kDropOutQueries = 8;    // queries that wait for the device to leave the list
+constexpr int kReappearRounds = 160;  // polls that wait for it to come back
 constexpr uint8_t kEmptyRegionInquiry = 0x02;
 
 bool Fail(const OtaCallbacks& callbacks, int code, const char* text)
@@ -140,10 +140,7 @@ struct MainPassTexts {
     int enteredProgress; // reported once update mode is on, -1 for none
 };
 
-bool FailIf(const OtaCallbacks& callbacks, const char* text)
-{
-    return text ? Fail(callbacks, 3, text) : false;
-}
+bool FailIf(const OtaCallbacks& callbacks, const char* text) { return text ? Fail(callbacks, 3, text) : false; }
 
 // Update mode, the transfer from progressStart to 98, the result (99) and the restart; true
 // when the device reported success.
@@ -156,8 +153,8 @@ Task MainPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq,
         co_return FailIf(*callbacks, texts.enter);
     if (texts.enteredProgress >= 0)
         ReportProgress(*callbacks, texts.enteredProgress);
-    ok = co_await SubTaskAwaiter(
-        ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks, progressStart, 98));
+    ok = co_await SubTaskAwaiter(ex, ServeFileTask(ex, channel, image->data, image->length, seq, *callbacks,
+                                                   progressStart, 98));
     if (!ok)
         co_return FailIf(*callbacks, texts.transfer);
     uint8_t status = 0;
@@ -173,7 +170,8 @@ Task MainPass(Executor& ex, int channel, const UpdateImage* image, uint8_t* seq,
 
 // Polls the list until the device on the channel is back; false (reported) when a query fails
 // or it never comes.
-Task WaitForReappearance(Executor& ex, int channel, std::vector<OnlineDeviceRecord>* list, const OtaCallbacks* callbacks)
+Task WaitForReappearance(Executor& ex, int channel, std::vector<OnlineDeviceRecord>* list,
+                         const OtaCallbacks* callbacks)
 {
     bool ok = false;
     for (int round = 0; round < kReappearRounds; ++round) {
@@ -211,7 +209,8 @@ Task ReadOnlineDeviceProcedure(Executor& ex, OnlineDeviceCallbacks callbacks)
         std::vector<OnlineDeviceEntry> entries(devices.size());
         for (size_t i = 0; i < devices.size(); ++i)
             FillOnlineDeviceEntry(devices[i], &entries[i]);
-        callbacks.onResult(callbacks.user, static_cast<int>(entries.size()), entries.empty() ? nullptr : entries.data());
+        callbacks.onResult(callbacks.user, static_cast<int>(entries.size()),
+                           entries.empty() ? nullptr : entries.data());
     }
     co_return true;
 }
@@ -228,7 +227,8 @@ Task ReadFirmwareCrcProcedure(Executor& ex, FirmwareCrcCallbacks callbacks)
     if (!ok)
         co_return false;
     if (callbacks.onResult)
-        callbacks.onResult(callbacks.user, static_cast<int>(entries.size()), entries.empty() ? nullptr : entries.data());
+        callbacks.onResult(callbacks.user, static_cast<int>(entries.size()),
+                           entries.empty() ? nullptr : entries.data());
     co_return true;
 }
 
@@ -355,8 +355,8 @@ Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool au
         co_return false;
     // Already switched by an earlier loader pass: only the main transfer is left.
     if (receiverStatus != 0)
-        co_return co_await SubTaskAwaiter(
-            ex, UpdateDongleSinglePostProcedure(ex, channel, image, authenticateAgain, callbacks));
+        co_return co_await SubTaskAwaiter(ex, UpdateDongleSinglePostProcedure(ex, channel, image, authenticateAgain,
+                                                                              callbacks));
     uint8_t seq = 0;
     TargetInfo target;
     const PreparationTexts texts = {"query", "query"};
@@ -374,7 +374,8 @@ Task UpdateDongleProcedure(Executor& ex, int channel, UpdateImage image, bool au
 
     if (fallback)
         *fallback = 0;
-    const MainPassTexts mainTexts = {"enter update", "dongle read file", "read result", "update failed: status 0x%2x", -1};
+    const MainPassTexts mainTexts = {"enter update", "dongle read file", "read result", "update failed: status 0x%2x",
+                                     -1};
     ok = co_await SubTaskAwaiter(ex, MainPass(ex, channel, &image, &seq, &callbacks, 4, mainTexts));
     if (!ok)
         co_return false;

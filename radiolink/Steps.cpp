@@ -76,8 +76,8 @@ Task ReadFirmwareCheckTask(Executor& ex, const std::vector<OnlineDeviceRecord>* 
 {
     bool ok = false;
     std::shared_ptr<ReadDataPackage> answer;
-    ok = co_await SubTaskAwaiter(
-            ex, AskReceiver(ex, CheckKind, BuildFirmwareCheckRequest(*devices), ex.Timing().receiverAnswerMs, &answer));
+    ok = co_await SubTaskAwaiter(ex, AskReceiver(ex, CheckKind, BuildFirmwareCheckRequest(*devices),
+                                                 ex.Timing().receiverAnswerMs, &answer));
     if (!ok)
         co_return false;
     co_return ApplyFirmwareCheck(answer->payload.data(), answer->payload.size(), *devices, out);
@@ -87,8 +87,8 @@ Task NotifyAuthorisedTask(Executor& ex, int channel)
 {
     std::shared_ptr<ReadDataPackage> answer;
     Bytes payload = {static_cast<uint8_t>(channel), 0x01};
-    co_return co_await SubTaskAwaiter(
-        ex, AskReceiver(ex, AuthorisedKind, std::move(payload), ex.Timing().receiverAnswerMs, &answer));
+    co_return co_await SubTaskAwaiter(ex, AskReceiver(ex, AuthorisedKind, std::move(payload),
+                                                      ex.Timing().receiverAnswerMs, &answer));
 }
 
 Task ConnectDeviceTask(Executor& ex, int channel, std::array<uint8_t, 6> address)
@@ -181,7 +181,8 @@ Task InquireUpdateTask(Executor& ex, int channel, uint8_t* sequenceCounter, uint
 {
     bool ok = false;
     RcspReplyInfo reply;
-    ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequenceCounter, 0xE2, std::move(payload), 1, &reply));
+    ok = co_await SubTaskAwaiter(ex,
+                                 CommandExchange(ex, channel, sequenceCounter, 0xE2, std::move(payload), 1, &reply));
     if (!ok)
         co_return false;
     *status = reply.payload[0];
@@ -224,8 +225,9 @@ Task SwitchModeTask(Executor& ex, int channel, uint8_t* sequenceCounter)
     if (!package)
         co_return true;
     RcspFrameInfo info;
-    co_return ParseRcspFrame(package->payload.data(), package->payload.size(), info) && info.isReply &&
-        info.opcode == 0x0B && info.sequence == static_cast<uint8_t>(command->sequence) && info.payloadLength >= 1;
+    co_return ParseRcspFrame(package->payload.data(), package->payload.size(), info)
+        && info.isReply&& info.opcode == 0x0B && info.sequence == static_cast<uint8_t>(command->sequence)
+        && info.payloadLength >= 1;
 }
 
 Task ServeFileTask(Executor& ex, int channel, const uint8_t* image, uint32_t imageLength, uint8_t* sequenceCounter,
@@ -238,8 +240,8 @@ Task ServeFileTask(Executor& ex, int channel, const uint8_t* image, uint32_t ima
     for (;;) {
         const auto package = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
         FileRequest request;
-        if (!package || package->kind != 0 ||
-            !ParseFileRequest(package->payload.data(), package->payload.size(), &request))
+        if (!package || package->kind != 0
+            || !ParseFileRequest(package->payload.data(), package->payload.size(), &request))
             co_return false;
         if (request.notice) {
             const Bytes empty;

@@ -121,10 +121,7 @@ extern "C" RADIOLINK_API void* CreateExecutorHandle(const char* devicePath)
     }
 }
 
-extern "C" RADIOLINK_API void DestroyExecutorHandle(void* handle)
-{
-    delete static_cast<radiolink::Executor*>(handle);
-}
+extern "C" RADIOLINK_API void DestroyExecutorHandle(void* handle) { delete static_cast<radiolink::Executor*>(handle); }
 
 extern "C" RADIOLINK_API void runAllTask(void* handle)
 {

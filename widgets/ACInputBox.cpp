@@ -41,7 +41,8 @@ void FitPlaceholder(QLineEdit* field)
 
 ACInputBox::ACInputBox(const QString& title, const QString& placeholder, const QStringList& names,
                        const QString& initialText, int maxLength)
-    : QDialog(nullptr, Qt::FramelessWindowHint), existingNames(names)
+    : QDialog(nullptr, Qt::FramelessWindowHint)
+    , existingNames(names)
 {
     msgbox::SetupWindow(this);
     QVBoxLayout* inner = nullptr;

@@ -19,10 +19,10 @@ QList<ACMessageBox*>& OpenBoxes()
     static QList<ACMessageBox*> boxes;
     return boxes;
 }
-}  // namespace
+} // namespace
 
-ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QString& okText,
-                           const QString& cancelText, int type, int focus)
+ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
+                           int type, int focus)
     : QDialog(nullptr, Qt::FramelessWindowHint)
 {
     if (type < 0 || type > 4)
@@ -80,7 +80,8 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
                                           ":/ARVELOConnect/msg_help"};
     IconButton* ok = msgbox::CreateButton(this, QString::fromLatin1(okIcons[type]), okText, okLook);
     ok->setObjectName(QStringLiteral("okButton"));
-    IconButton* cancel = msgbox::CreateButton(this, QStringLiteral(":/ARVELOConnect/msg_cancel"), cancelText, cancelLook);
+    IconButton* cancel = msgbox::CreateButton(this, QStringLiteral(":/ARVELOConnect/msg_cancel"), cancelText,
+                                              cancelLook);
     cancel->setObjectName(QStringLiteral("cancelButton"));
     cancel->setHidden(cancelText.isEmpty());
     connect(ok, &QPushButton::clicked, this, [this] { done(2); });
@@ -89,8 +90,8 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
     msgbox::LayOut(this, card, msgbox::ButtonRow(ok, cancel));
 }
 
-int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText,
-                            const QString& cancelText, int type, int focus)
+int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
+                            int type, int focus)
 {
     ModalQuestion question;
     question.box = ModalQuestion::Box::Message;

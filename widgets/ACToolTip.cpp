@@ -56,11 +56,10 @@ ACToolTip::ACToolTip(const QString& text, int autoHideMs, int maxWidth, QWidget*
 
     // A width under the padding would leave the text a negative area.
     const QFontMetrics metrics(font);
-    const int contentWidth =
-        maxWidth == -1 ? std::min(kNaturalWidth, metrics.boundingRect(QRect(), Qt::TextSingleLine, text).width())
-                       : std::max(maxWidth, kHorizontalPadding) - kHorizontalPadding;
-    const int contentHeight =
-        metrics.boundingRect(QRect(0, 0, contentWidth, 0), Qt::TextWordWrap, text).height();
+    const int contentWidth = maxWidth == -1 ? std::min(kNaturalWidth,
+                                                       metrics.boundingRect(QRect(), Qt::TextSingleLine, text).width())
+                                            : std::max(maxWidth, kHorizontalPadding) - kHorizontalPadding;
+    const int contentHeight = metrics.boundingRect(QRect(0, 0, contentWidth, 0), Qt::TextWordWrap, text).height();
     label->setFixedSize(contentWidth + kHorizontalPadding, contentHeight + kVerticalPadding);
     setFixedSize(label->size());
 }
@@ -71,13 +70,9 @@ QString ACToolTip::Text() const
     return label ? label->text() : QString();
 }
 
-ACToolTip* ACToolTip::Current()
-{
-    return g_registered;
-}
+ACToolTip* ACToolTip::Current() { return g_registered; }
 
-void ACToolTip::ShowText(const QPoint& globalPos, const QString& text, int autoHideMs, int maxWidth,
-                         bool centerOnPos)
+void ACToolTip::ShowText(const QPoint& globalPos, const QString& text, int autoHideMs, int maxWidth, bool centerOnPos)
 {
     HideText();
     auto* tip = new ACToolTip(text, autoHideMs, maxWidth, nullptr);

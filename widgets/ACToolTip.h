@@ -12,8 +12,7 @@ public:
     // 200 pixels of text), anything else is the total width, at least 30.
     ACToolTip(const QString& text, int autoHideMs, int maxWidth, QWidget* parent);
 
-    static void ShowText(const QPoint& globalPos, const QString& text, int autoHideMs, int maxWidth,
-                         bool centerOnPos);
+    static void ShowText(const QPoint& globalPos, const QString& text, int autoHideMs, int maxWidth, bool centerOnPos);
     static void HideText();
     // The registered tip, or null.
     static ACToolTip* Current();

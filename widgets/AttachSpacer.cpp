@@ -6,8 +6,14 @@
 
 AttachSpacer::AttachSpacer(QWidget* attachedWidget, QBoxLayout* boxLayout, int w, int h,
                            QSizePolicy::Policy horizontalPolicy, QSizePolicy::Policy verticalPolicy)
-    : QObject(attachedWidget), width(w), height(h), currentWidth(w), currentHeight(h),
-      sizePolicy(horizontalPolicy, verticalPolicy), attached(attachedWidget), layout(boxLayout)
+    : QObject(attachedWidget)
+    , width(w)
+    , height(h)
+    , currentWidth(w)
+    , currentHeight(h)
+    , sizePolicy(horizontalPolicy, verticalPolicy)
+    , attached(attachedWidget)
+    , layout(boxLayout)
 {
     if (attachedWidget)
         attachedWidget->installEventFilter(this);
@@ -35,10 +41,7 @@ AttachSpacer* AttachSpacer::CreateHorizontal(QWidget* attachedWidget, QBoxLayout
     return new AttachSpacer(attachedWidget, boxLayout, w, 1, QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
-QSize AttachSpacer::sizeHint() const
-{
-    return QSize(currentWidth, currentHeight);
-}
+QSize AttachSpacer::sizeHint() const { return QSize(currentWidth, currentHeight); }
 
 QSize AttachSpacer::minimumSize() const
 {
@@ -52,25 +55,13 @@ QSize AttachSpacer::maximumSize() const
                  sizePolicy.verticalPolicy() & QSizePolicy::GrowFlag ? QLAYOUTSIZE_MAX : currentHeight);
 }
 
-Qt::Orientations AttachSpacer::expandingDirections() const
-{
-    return sizePolicy.expandingDirections();
-}
+Qt::Orientations AttachSpacer::expandingDirections() const { return sizePolicy.expandingDirections(); }
 
-void AttachSpacer::setGeometry(const QRect& r)
-{
-    rect = r;
-}
+void AttachSpacer::setGeometry(const QRect& r) { rect = r; }
 
-QRect AttachSpacer::geometry() const
-{
-    return rect;
-}
+QRect AttachSpacer::geometry() const { return rect; }
 
-bool AttachSpacer::isEmpty() const
-{
-    return true;
-}
+bool AttachSpacer::isEmpty() const { return true; }
 
 bool AttachSpacer::eventFilter(QObject* watched, QEvent* event)
 {

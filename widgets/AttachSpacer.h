@@ -13,8 +13,8 @@ class QWidget;
 // first, the spacer leaves its layout, so the layout never keeps a dead item.
 class AttachSpacer : public QObject, public QLayoutItem {
 public:
-    AttachSpacer(QWidget* attached, QBoxLayout* layout, int width, int height,
-                 QSizePolicy::Policy horizontalPolicy, QSizePolicy::Policy verticalPolicy);
+    AttachSpacer(QWidget* attached, QBoxLayout* layout, int width, int height, QSizePolicy::Policy horizontalPolicy,
+                 QSizePolicy::Policy verticalPolicy);
     ~AttachSpacer() override;
 
     static AttachSpacer* CreateVertical(QWidget* attached, QBoxLayout* layout, int height);

@@ -38,8 +38,8 @@ void BkLabel::paintEvent(QPaintEvent* event)
     for (const Piece& piece : NineSlice(background.size(), rect(), margins)) {
         // A widget smaller than the corners leaves some pieces without room; skip them rather
         // than draw them mirrored.
-        if (piece.target.width() > 0 && piece.target.height() > 0 && piece.source.width() > 0 &&
-            piece.source.height() > 0)
+        if (piece.target.width() > 0 && piece.target.height() > 0 && piece.source.width() > 0
+            && piece.source.height() > 0)
             painter.drawPixmap(piece.target, background, piece.source);
     }
 }

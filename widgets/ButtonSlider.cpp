@@ -29,15 +29,9 @@ ButtonSlider::ButtonSlider(QWidget* parent) : QWidget(parent)
     values.append(0);
 }
 
-int ButtonSlider::ThumbWidth() const
-{
-    return currentThumb ? currentThumb->width() : 0;
-}
+int ButtonSlider::ThumbWidth() const { return currentThumb ? currentThumb->width() : 0; }
 
-int ButtonSlider::ThumbHeight() const
-{
-    return currentThumb ? currentThumb->height() : 0;
-}
+int ButtonSlider::ThumbHeight() const { return currentThumb ? currentThumb->height() : 0; }
 
 int ButtonSlider::ClampedX(int x) const
 {

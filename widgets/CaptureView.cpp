@@ -34,11 +34,11 @@ void MouseDropper::paintEvent(QPaintEvent*)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
 
-    constexpr int kZoomHeight = static_cast<int>(kHeight * 0.7);       // 70
-    constexpr int kGrabWidth = kWidth / 10;                            // 9
-    constexpr int kGrabHeight = static_cast<int>(kHeight * 0.7 / 10);  // 7
-    constexpr int kLeft = kWidth / 20;                                 // 4
-    constexpr int kUp = static_cast<int>(kHeight * 0.7 / 10 / 2);      // 3
+    constexpr int kZoomHeight = static_cast<int>(kHeight * 0.7);      // 70
+    constexpr int kGrabWidth = kWidth / 10;                           // 9
+    constexpr int kGrabHeight = static_cast<int>(kHeight * 0.7 / 10); // 7
+    constexpr int kLeft = kWidth / 20;                                // 4
+    constexpr int kUp = static_cast<int>(kHeight * 0.7 / 10 / 2);     // 3
     // From the picture taken at the start, as shown under us: nothing lies over it, so the value
     // is the screen's own. Without one the live screen is read through the faint capture window.
     const bool frozen = desktop && !desktop->isNull();
@@ -82,9 +82,10 @@ void MouseDropper::paintEvent(QPaintEvent*)
     p.drawText(32, 82, QStringLiteral("RGB"));
     f.setPixelSize(10);
     p.setFont(f);
-    p.drawText(32, 95, sampled.isValid()
-                           ? QStringLiteral("%1,%2,%3").arg(sampled.red()).arg(sampled.green()).arg(sampled.blue())
-                           : QStringLiteral("-,-,-"));
+    p.drawText(32, 95,
+               sampled.isValid()
+                   ? QStringLiteral("%1,%2,%3").arg(sampled.red()).arg(sampled.green()).arg(sampled.blue())
+                   : QStringLiteral("-,-,-"));
 }
 
 CaptureView::CaptureView(QWidget* parent) : QDialog(parent), dropper(new MouseDropper(this))
@@ -102,7 +103,8 @@ CaptureView::CaptureView(QWidget* parent) : QDialog(parent), dropper(new MouseDr
         QPainter p(&picture);
         bool any = false;
         for (QScreen* screen : QGuiApplication::screens()) {
-            const QImage shot = platform::CurrentScreenGrabber()->Grab(screen, QRect(QPoint(0, 0), screen->geometry().size()));
+            const QImage shot = platform::CurrentScreenGrabber()->Grab(screen,
+                                                                       QRect(QPoint(0, 0), screen->geometry().size()));
             if (shot.isNull())
                 continue;
             p.drawImage(screen->geometry().topLeft() - origin, shot);

@@ -29,9 +29,12 @@ bool ColorBtn::IsLight(QRgb color)
 }
 
 ColorBtn::ColorBtn(QWidget* parent, bool deletable, QRgb color)
-    : QPushButton(parent), color(color), deletable(deletable), dragCursor(20, 20),
-      checkMark(new ImageView(this, IsLight(color) ? QStringLiteral(":/ARVELOConnect/color_choosed_black")
-                                                     : QStringLiteral(":/ARVELOConnect/color_choosed_white")))
+    : QPushButton(parent)
+    , color(color)
+    , deletable(deletable)
+    , dragCursor(20, 20)
+    , checkMark(new ImageView(this, IsLight(color) ? QStringLiteral(":/ARVELOConnect/color_choosed_black")
+                                                   : QStringLiteral(":/ARVELOConnect/color_choosed_white")))
 {
     setCheckable(true);
     setStyleSheet(QStringLiteral("QPushButton{border-radius:15px 15px 15px 15px;background-color:#%1;"

@@ -1,6 +1,6 @@
 #pragma once
-#include <QPoint>
 #include <QPixmap>
+#include <QPoint>
 #include <QPushButton>
 #include <QRgb>
 

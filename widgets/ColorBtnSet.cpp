@@ -10,8 +10,12 @@
 #include <algorithm>
 
 ColorBtnSet::ColorBtnSet(QWidget* parent, const QList<QRgb>& colors, bool editable, int maxCount, bool singleRow)
-    : QWidget(parent), title(new QLabel(this)), group(new QButtonGroup(this)), editable(editable),
-      maxCount(maxCount), singleRow(singleRow)
+    : QWidget(parent)
+    , title(new QLabel(this))
+    , group(new QButtonGroup(this))
+    , editable(editable)
+    , maxCount(maxCount)
+    , singleRow(singleRow)
 {
     setMinimumWidth(kMinimumWidth);
     group->setExclusive(true);
@@ -20,10 +24,9 @@ ColorBtnSet::ColorBtnSet(QWidget* parent, const QList<QRgb>& colors, bool editab
     if (editable) {
         addButton = new QPushButton(this);
         addButton->setFixedSize(25, 25);
-        addButton->setStyleSheet(QStringLiteral(
-            "QPushButton{border-image:url(:/ARVELOConnect/add_color);}"
-            "QPushButton:hover{border-image:url(:/ARVELOConnect/add_color);}"
-            "QPushButton:pressed{border-image:url(:/ARVELOConnect/add_color);}"));
+        addButton->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/add_color);}"
+                                                "QPushButton:hover{border-image:url(:/ARVELOConnect/add_color);}"
+                                                "QPushButton:pressed{border-image:url(:/ARVELOConnect/add_color);}"));
         connect(addButton, &QPushButton::clicked, this, &ColorBtnSet::OnAddClicked);
     }
     AddColors(colors);

@@ -7,10 +7,10 @@
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtnSet.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -27,9 +27,9 @@ namespace {
 QList<QRgb> g_customColors;
 QList<ColorPicker*> g_livePickers;
 
-const char* const kFieldStyle =
-    "QLineEdit{border:none;border-radius:0px;padding-left:0px;background-color:transparent;font:16px;color:#ffffff;}"
-    "QLineEdit:hover{background-color:transparent;}QLineEdit:disabled{background-color:transparent;}";
+const char* const kFieldStyle
+    = "QLineEdit{border:none;border-radius:0px;padding-left:0px;background-color:transparent;font:16px;color:#ffffff;}"
+      "QLineEdit:hover{background-color:transparent;}QLineEdit:disabled{background-color:transparent;}";
 
 void StoreCustomColors()
 {
@@ -281,14 +281,16 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent)
     redField = NewField(this, new QIntValidator(0, 255, this), 45);
     greenField = NewField(this, new QIntValidator(0, 255, this), 45);
     blueField = NewField(this, new QIntValidator(0, 255, this), 45);
-    hexField = NewField(
-        this, new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-fA-F0-9]{6}")), this), 65);
+    hexField = NewField(this,
+                        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[a-fA-F0-9]{6}")), this),
+                        65);
 
     dropperButton = new QPushButton(this);
     dropperButton->setObjectName(QStringLiteral("eyedropper"));
     dropperButton->setFixedSize(35, 36);
-    dropperButton->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/pick_color);}"
-                                                "QPushButton:disabled{border-image:url(:/ARVELOConnect/pick_color_disable);}"));
+    dropperButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/pick_color);}"
+                       "QPushButton:disabled{border-image:url(:/ARVELOConnect/pick_color_disable);}"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -311,7 +313,8 @@ ColorPicker::ColorPicker(QWidget* parent) : QWidget(parent)
     grid->setContentsMargins(0, 10, 0, 5);
     grid->setHorizontalSpacing(1);
     grid->setVerticalSpacing(7);
-    const std::pair<const char*, QLineEdit*> rows[] = {{"#", hexField}, {"R", redField}, {"G", greenField}, {"B", blueField}};
+    const std::pair<const char*, QLineEdit*> rows[]
+        = {{"#", hexField}, {"R", redField}, {"G", greenField}, {"B", blueField}};
     int row = 0;
     for (const auto& [text, field] : rows) {
         grid->addWidget(NewFieldLabel(this, QString::fromLatin1(text)), row, 0);
@@ -376,7 +379,8 @@ void ColorPicker::SetColor(const QColor& c)
         return;
     color = c;
     customRow->SetCurrentColor(rgb);
-    for (auto [field, n] : {std::pair{redField, c.red()}, std::pair{greenField, c.green()}, std::pair{blueField, c.blue()}}) {
+    for (auto [field, n] :
+         {std::pair{redField, c.red()}, std::pair{greenField, c.green()}, std::pair{blueField, c.blue()}}) {
         const bool was = field->blockSignals(true);
         field->setText(QString::number(n));
         field->blockSignals(was);
@@ -408,8 +412,8 @@ void ColorPicker::LoadCustomColors()
     const QByteArray bytes = g_settings->value(QLatin1String(kSettingKey)).toByteArray();
     // A trailing group of fewer than three bytes is ignored.
     for (qsizetype i = 0; i + 3 <= bytes.size(); i += 3) {
-        g_customColors.append(qRgb(static_cast<uchar>(bytes[i]), static_cast<uchar>(bytes[i + 1]),
-                                   static_cast<uchar>(bytes[i + 2])));
+        g_customColors.append(
+            qRgb(static_cast<uchar>(bytes[i]), static_cast<uchar>(bytes[i + 1]), static_cast<uchar>(bytes[i + 2])));
     }
 }
 
@@ -436,9 +440,9 @@ void ColorPicker::OpenEyedropper()
 {
     if (!platform::CurrentScreenGrabber()->CanGrab()) {
         LOG(WARNING) << "Eyedropper: this session does not allow reading the screen";
-        ACMessageBox::ShowModal(tr("Hint"),
-                                tr("This session does not allow reading the screen, so no colour can be taken from it."),
-                                tr("OK"), QString(), 0, 1);
+        ACMessageBox::ShowModal(
+            tr("Hint"), tr("This session does not allow reading the screen, so no colour can be taken from it."),
+            tr("OK"), QString(), 0, 1);
         return;
     }
     auto* view = new CaptureView(nullptr);

@@ -12,13 +12,13 @@ constexpr int kGroove = 6;
 
 CommonSlider::CommonSlider(QWidget* parent, QColor color) : QSlider(parent), segmentColor(color)
 {
-    setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height: 6px;top: 0px;bottom: 0px;border:none;border-radius:0px;"
-        "background-color:transparent;}"
-        "QSlider::handle:horizontal{width:  8px;height: 18px;margin-top: -6px;margin-left: 0px;"
-        "margin-bottom: -6px;margin-right: 0px;border-image:url(:/ARVELOConnect/sld_handle_h);}"
-        "QSlider::handle:horizontal:disabled{border-image:url(:/ARVELOConnect/sld_handle_h_disable);}"
-        "QSlider::sub-page:horizontal{background-color:transparent;}"));
+    setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height: 6px;top: 0px;bottom: 0px;border:none;border-radius:0px;"
+                       "background-color:transparent;}"
+                       "QSlider::handle:horizontal{width:  8px;height: 18px;margin-top: -6px;margin-left: 0px;"
+                       "margin-bottom: -6px;margin-right: 0px;border-image:url(:/ARVELOConnect/sld_handle_h);}"
+                       "QSlider::handle:horizontal:disabled{border-image:url(:/ARVELOConnect/sld_handle_h_disable);}"
+                       "QSlider::sub-page:horizontal{background-color:transparent;}"));
     setOrientation(Qt::Horizontal);
     setMinimumHeight(18);
 }

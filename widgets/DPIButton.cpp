@@ -40,7 +40,10 @@ void DPIValueButton::mouseDoubleClickEvent(QMouseEvent* event)
 }
 
 EditableButton::EditableButton(QWidget* parent)
-    : QWidget(parent), valueButton(new DPIValueButton), editor(new QLineEdit(this)), colorBar(new DPIColorButton)
+    : QWidget(parent)
+    , valueButton(new DPIValueButton)
+    , editor(new QLineEdit(this))
+    , colorBar(new DPIColorButton)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -16,23 +16,22 @@ const QColor kScaleOn(0xAFAFAF);
 } // namespace
 
 DPISlider::DPISlider(QWidget* parent, QColor color, const QString& text)
-    : QSlider(parent), segmentColor(color), maxText(text)
+    : QSlider(parent)
+    , segmentColor(color)
+    , maxText(text)
 {
-    setStyleSheet(QStringLiteral(
-        "QSlider::groove:horizontal{height: 6px;top: 0px;bottom: 0px;border:none;border-radius:0px;"
-        "background-color:transparent;}"
-        "QSlider::handle:horizontal{background: white;width:  5px;height: 50px;margin-top: -17px;"
-        "margin-left: 0px;margin-bottom: -12px;margin-right: 0px;}"
-        "QSlider::sub-page:horizontal{background-color:transparent;}"));
+    setStyleSheet(
+        QStringLiteral("QSlider::groove:horizontal{height: 6px;top: 0px;bottom: 0px;border:none;border-radius:0px;"
+                       "background-color:transparent;}"
+                       "QSlider::handle:horizontal{background: white;width:  5px;height: 50px;margin-top: -17px;"
+                       "margin-left: 0px;margin-bottom: -12px;margin-right: 0px;}"
+                       "QSlider::sub-page:horizontal{background-color:transparent;}"));
     setOrientation(Qt::Horizontal);
     setMinimumHeight(18);
     setPageStep(1);
 }
 
-void DPISlider::SetValue(int v)
-{
-    setValue(v);
-}
+void DPISlider::SetValue(int v) { setValue(v); }
 
 QRect DPISlider::MaxTextRect() const
 {
@@ -85,12 +84,8 @@ void DPISlider::paintEvent(QPaintEvent* event)
                 int x;
                 int flags;
             } labels[] = {
-                {"50", 0, Qt::AlignLeft},
-                {"1000", x(1), Qt::AlignHCenter},
-                {"2000", x(2), Qt::AlignLeft},
-                {"3000", x(3), Qt::AlignLeft},
-                {"4000", x(4), Qt::AlignHCenter},
-                {"5000", x(5), Qt::AlignHCenter},
+                {"50", 0, Qt::AlignLeft},         {"1000", x(1), Qt::AlignHCenter}, {"2000", x(2), Qt::AlignLeft},
+                {"3000", x(3), Qt::AlignLeft},    {"4000", x(4), Qt::AlignHCenter}, {"5000", x(5), Qt::AlignHCenter},
                 {"6000", x(6), Qt::AlignVCenter},
             };
             // A font wider than the boxes were made for shows the whole label rather than a cut one.
@@ -118,12 +113,6 @@ void DPISlider::mouseReleaseEvent(QMouseEvent* event)
     QSlider::mouseReleaseEvent(event);
 }
 
-void DPISlider::wheelEvent(QWheelEvent* event)
-{
-    event->accept();
-}
+void DPISlider::wheelEvent(QWheelEvent* event) { event->accept(); }
 
-void DPISlider::resizeEvent(QResizeEvent* event)
-{
-    QSlider::resizeEvent(event);
-}
+void DPISlider::resizeEvent(QResizeEvent* event) { QSlider::resizeEvent(event); }

@@ -35,9 +35,12 @@ QHBoxLayout* Row(const QList<QPushButton*>& buttons)
 } // namespace
 
 DirectionSelectView::DirectionSelectView(QWidget* parent, bool horizontalEnabled, bool verticalEnabled)
-    : QWidget(parent), title(new QLabel), leftButton(MakeDirectionButton(horizontalEnabled)),
-      rightButton(MakeDirectionButton(horizontalEnabled)), topButton(MakeDirectionButton(verticalEnabled)),
-      bottomButton(MakeDirectionButton(verticalEnabled))
+    : QWidget(parent)
+    , title(new QLabel)
+    , leftButton(MakeDirectionButton(horizontalEnabled))
+    , rightButton(MakeDirectionButton(horizontalEnabled))
+    , topButton(MakeDirectionButton(verticalEnabled))
+    , bottomButton(MakeDirectionButton(verticalEnabled))
 {
     title->setStyleSheet(QStringLiteral("QLabel{font-size:14px;color:white;}"));
     auto* horizontal = new QButtonGroup(this);

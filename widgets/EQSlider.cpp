@@ -17,13 +17,13 @@ const QColor kBackground(0x222222);
 EQSlider::EQSlider(QWidget* parent, int prec) : QSlider(parent), precision(prec)
 {
     setPageStep(1);
-    setStyleSheet(QStringLiteral(
-        "QSlider::groove:vertical{width: 6px;left: 0px;right: 0px;border:none;border-radius:0px;"
-        "background-color:transparent;}"
-        "QSlider::handle:vertical{width: 14px;height: 14px;margin-top: 0px;margin-left: -4px;"
-        "margin-bottom: 0px;margin-right: -4px;border-image:url(:/ARVELOConnect/sld_handle_v);}"
-        "QSlider::handle:vertical:disabled{border-image:url(:/ARVELOConnect/sld_handle_v_disable);}"
-        "QSlider::sub-page:vertical{background-color:transparent;}"));
+    setStyleSheet(
+        QStringLiteral("QSlider::groove:vertical{width: 6px;left: 0px;right: 0px;border:none;border-radius:0px;"
+                       "background-color:transparent;}"
+                       "QSlider::handle:vertical{width: 14px;height: 14px;margin-top: 0px;margin-left: -4px;"
+                       "margin-bottom: 0px;margin-right: -4px;border-image:url(:/ARVELOConnect/sld_handle_v);}"
+                       "QSlider::handle:vertical:disabled{border-image:url(:/ARVELOConnect/sld_handle_v_disable);}"
+                       "QSlider::sub-page:vertical{background-color:transparent;}"));
     setOrientation(Qt::Vertical);
     setMinimumWidth(14);
 
@@ -45,10 +45,7 @@ QString EQSlider::GainText(int v) const
     return QStringLiteral("%1dB").arg(double(v) / stepsPerDb, 0, 'g', -1, QLatin1Char(' '));
 }
 
-void EQSlider::UpdatePopupText(int v)
-{
-    popup->setText(GainText(v));
-}
+void EQSlider::UpdatePopupText(int v) { popup->setText(GainText(v)); }
 
 void EQSlider::enterEvent(QEnterEvent* event)
 {

@@ -14,10 +14,7 @@ IconTipButton::IconTipButton(QWidget* parent, const QString& iconBase) : IconBut
 
 IconTipButton::IconTipButton(const QString& iconBase, QWidget* parent) : IconTipButton(parent, iconBase) {}
 
-void IconTipButton::SetText(const QString& text)
-{
-    fullText = text;
-}
+void IconTipButton::SetText(const QString& text) { fullText = text; }
 
 int IconTipButton::AvailableTextWidth() const
 {
@@ -54,5 +51,6 @@ void IconTipButton::paintEvent(QPaintEvent* event)
     }
     QStyleOptionButton option;
     initStyleOption(&option);
-    hover_tip::PaintWithCaption(this, option, QStyle::CE_PushButton, GetElidedText(font(), text(), available, Qt::ElideRight));
+    hover_tip::PaintWithCaption(this, option, QStyle::CE_PushButton,
+                                GetElidedText(font(), text(), available, Qt::ElideRight));
 }

@@ -11,8 +11,7 @@ ImageButton::ImageButton(QWidget* parent) : QRadioButton(parent)
     setStyleSheet(QStringLiteral("border:0px; background:transparent;"));
 }
 
-void ImageButton::SetPixmaps(const QPixmap& normal, const QPixmap& hover, const QPixmap& down,
-                             const QPixmap& disabled)
+void ImageButton::SetPixmaps(const QPixmap& normal, const QPixmap& hover, const QPixmap& down, const QPixmap& disabled)
 {
     hovered = false;
     selected = false;

@@ -35,10 +35,7 @@ ImageTextButton::ImageTextButton(QWidget* parent, const QString& imageName, cons
     layout->addWidget(label, 0, Qt::AlignHCenter);
 }
 
-void ImageTextButton::SetText(const QString& text)
-{
-    label->setText(text);
-}
+void ImageTextButton::SetText(const QString& text) { label->setText(text); }
 
 void ImageTextButton::UpdateTextStyle()
 {

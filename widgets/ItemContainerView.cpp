@@ -96,10 +96,7 @@ void ItemContainerView::AdjustWidth(int width)
         setFixedWidth(width);
 }
 
-void ItemContainerView::AdjustHeight(int height)
-{
-    setFixedHeight(std::min(height, contentHeight));
-}
+void ItemContainerView::AdjustHeight(int height) { setFixedHeight(std::min(height, contentHeight)); }
 
 void ItemContainerView::SetEmptyText(const QString& text)
 {

@@ -3,8 +3,5 @@
 
 namespace kit {
 // The family of the fonts shipped in the program folder, for text the kit paints with a named face.
-inline QString FontFamily()
-{
-    return QStringLiteral("Noto Sans CJK SC");
-}
+inline QString FontFamily() { return QStringLiteral("Noto Sans CJK SC"); }
 } // namespace kit

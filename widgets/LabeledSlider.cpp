@@ -23,19 +23,11 @@ bool TickText(const QStringList& ticks, int value, int minimum, int maximum, QSt
 bool FormatValue(int format, int value, const QStringList& ticks, int minimum, int maximum, QString* text)
 {
     switch (format) {
-    case 0:
-        *text = QString::number(value);
-        return true;
-    case 1:
-        *text = QString::number(value) + QLatin1Char('%');
-        return true;
-    case 2:
-        *text = QString::number(value) + QStringLiteral("ms");
-        return true;
-    case 3:
-        return TickText(ticks, value, minimum, maximum, text);
-    default:
-        return false;
+    case 0: *text = QString::number(value); return true;
+    case 1: *text = QString::number(value) + QLatin1Char('%'); return true;
+    case 2: *text = QString::number(value) + QStringLiteral("ms"); return true;
+    case 3: return TickText(ticks, value, minimum, maximum, text);
+    default: return false;
     }
 }
 
@@ -77,7 +69,9 @@ QGridLayout* NewSliderGrid(QWidget* slider, QLabel* valueLabel, QHBoxLayout** ti
 
 LabeledSlider::LabeledSlider(QWidget* parent, int format, bool withRestoreButton, int defValue, QColor segmentColor,
                              bool withDescription)
-    : QWidget(parent), valueFormat(format), defaultValue(defValue)
+    : QWidget(parent)
+    , valueFormat(format)
+    , defaultValue(defValue)
 {
     slider = new CommonSlider(nullptr, segmentColor);
     slider->setPageStep(1);
@@ -102,11 +96,11 @@ LabeledSlider::LabeledSlider(QWidget* parent, int format, bool withRestoreButton
     if (withRestoreButton) {
         restoreButton = new QPushButton;
         restoreButton->setFixedSize(28, 28);
-        restoreButton->setStyleSheet(QStringLiteral(
-            "QPushButton{border-image:url(:/ARVELOConnect/btn_restore);}"
-            "QPushButton:hover{border-image:url(:/ARVELOConnect/btn_restore_hover);}"
-            "QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_restore_hover);}"
-            "QPushButton:disabled{border-image:url(:/ARVELOConnect/btn_restore_disable);}"));
+        restoreButton->setStyleSheet(
+            QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/btn_restore);}"
+                           "QPushButton:hover{border-image:url(:/ARVELOConnect/btn_restore_hover);}"
+                           "QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_restore_hover);}"
+                           "QPushButton:disabled{border-image:url(:/ARVELOConnect/btn_restore_disable);}"));
         grid->addWidget(restoreButton, 0, 2);
         connect(restoreButton, &QPushButton::clicked, this, [this] { slider->setValue(defaultValue); });
     }

@@ -134,12 +134,13 @@ QWidget* ImageDelegate::createEditor(QWidget*, const QStyleOptionViewItem&, cons
 }
 
 ColumnEditDelegate::ColumnEditDelegate(int column, const QString& image, QObject* parent)
-    : QStyledItemDelegate(parent), editableColumn(column), imagePath(image)
+    : QStyledItemDelegate(parent)
+    , editableColumn(column)
+    , imagePath(image)
 {
 }
 
-void ColumnEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void ColumnEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect R = option.rect;
     const bool selected = IsSelected(option);
@@ -160,12 +161,13 @@ QWidget* ColumnEditDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 }
 
 CustomEditDelegate::CustomEditDelegate(int column, const QString& image, QObject* parent)
-    : QStyledItemDelegate(parent), editableColumn(column), imagePath(image)
+    : QStyledItemDelegate(parent)
+    , editableColumn(column)
+    , imagePath(image)
 {
 }
 
-void CustomEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
-                               const QModelIndex& index) const
+void CustomEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     const QRect R = option.rect;
     const bool selected = IsSelected(option);

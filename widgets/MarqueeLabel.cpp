@@ -11,10 +11,7 @@ MarqueeLabel::MarqueeLabel(QWidget* parent) : QLabel(parent), timer(new QTimer(t
     connect(timer, &QTimer::timeout, this, &MarqueeLabel::ScrollStep);
 }
 
-MarqueeLabel::~MarqueeLabel()
-{
-    timer->stop();
-}
+MarqueeLabel::~MarqueeLabel() { timer->stop(); }
 
 void MarqueeLabel::StartScroll(int intervalMs)
 {

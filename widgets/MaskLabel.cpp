@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-MaskLabel::MaskLabel(QWidget* parent) : QLabel(parent)
-{
-    setCursor(Qt::PointingHandCursor);
-}
+MaskLabel::MaskLabel(QWidget* parent) : QLabel(parent) { setCursor(Qt::PointingHandCursor); }
 
 void MaskLabel::mousePressEvent(QMouseEvent* event)
 {

@@ -6,7 +6,7 @@ ModalAnswerHook& CurrentHook()
     static ModalAnswerHook hook;
     return hook;
 }
-}  // namespace
+} // namespace
 
 ModalAnswerHook SetModalAnswerHook(ModalAnswerHook hook)
 {
@@ -15,10 +15,7 @@ ModalAnswerHook SetModalAnswerHook(ModalAnswerHook hook)
     return old;
 }
 
-bool HasModalAnswerHook()
-{
-    return static_cast<bool>(CurrentHook());
-}
+bool HasModalAnswerHook() { return static_cast<bool>(CurrentHook()); }
 
 std::optional<ModalAnswer> AskModalAnswerHook(const ModalQuestion& question)
 {
@@ -41,10 +38,7 @@ ScriptedModalAnswers::ScriptedModalAnswers()
     });
 }
 
-ScriptedModalAnswers::~ScriptedModalAnswers()
-{
-    SetModalAnswerHook(std::move(previous));
-}
+ScriptedModalAnswers::~ScriptedModalAnswers() { SetModalAnswerHook(std::move(previous)); }
 
 ScriptedModalAnswers& ScriptedModalAnswers::Answer(int result)
 {

@@ -20,15 +20,15 @@
 struct ModalQuestion {
     enum class Box { Message, Input, LatestVersion, OpenFile, SaveFile, OpenFiles };
     Box box = Box::Message;
-    QString title;        // message and input box
-    QString text;         // message box: the message; input box: the placeholder
-    QString okText;       // message box
-    QString cancelText;   // message box
-    int type = 0;         // message box
-    int focus = 0;        // message box
-    QStringList existingNames;  // input box
-    QString initialText;        // input box
-    int maxLength = -1;         // input box
+    QString title;             // message and input box
+    QString text;              // message box: the message; input box: the placeholder
+    QString okText;            // message box
+    QString cancelText;        // message box
+    int type = 0;              // message box
+    int focus = 0;             // message box
+    QStringList existingNames; // input box
+    QString initialText;       // input box
+    int maxLength = -1;        // input box
 };
 
 struct ModalAnswer {

@@ -11,8 +11,8 @@
 #include <QMetaObject>
 #include <QPainterPath>
 #include <QPolygon>
-#include <QRegion>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -35,13 +35,11 @@ QString ButtonStyle(Look look)
             "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_warn);font-size:18px;color:#E5FFFF;}"
             "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}"
             "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_warn_hover);color:#FF1E3F;}");
-    case Look::Normal:
-        break;
+    case Look::Normal: break;
     }
-    return QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;color:#E5FFFF;}"
-        "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}"
-        "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}");
+    return QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msg_btn_normal);font-size:18px;color:#E5FFFF;}"
+                          "QPushButton:hover{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}"
+                          "QPushButton:pressed{border-image:url(:/ARVELOConnect/msg_btn_normal_hover);}");
 }
 
 void SetupWindow(QDialog* box)
@@ -123,10 +121,7 @@ QBoxLayout* ButtonRow(QPushButton* left, QPushButton* right)
 namespace {
 // The shell darkens itself behind a box through its OnShowMask slot; the kit knows it only as
 // the process's main window.
-void ShowMainWindowMask(QWidget* main, bool show)
-{
-    QMetaObject::invokeMethod(main, "OnShowMask", Q_ARG(bool, show));
-}
+void ShowMainWindowMask(QWidget* main, bool show) { QMetaObject::invokeMethod(main, "OnShowMask", Q_ARG(bool, show)); }
 
 QVBoxLayout* OuterLayout(QDialog* box, ImageView* card)
 {
@@ -143,7 +138,7 @@ void RaiseCross(QDialog* box)
     if (auto* close = box->findChild<QPushButton*>(QStringLiteral("closeButton"), Qt::FindDirectChildrenOnly))
         close->raise();
 }
-}  // namespace
+} // namespace
 
 void LayOut(QDialog* box, ImageView* card, QBoxLayout* buttonRow)
 {
@@ -178,13 +173,11 @@ void Place(QDialog* box)
         return;
     const QRect area = screen->geometry();
     if (!area.contains(placed))
-        box->move(area.left() + area.width() / 2 - box->width() / 2, area.top() + area.height() / 2 - box->height() / 2);
+        box->move(area.left() + area.width() / 2 - box->width() / 2,
+                  area.top() + area.height() / 2 - box->height() / 2);
 }
 
-RunningBox::RunningBox()
-{
-    ++runningBoxes;
-}
+RunningBox::RunningBox() { ++runningBoxes; }
 
 RunningBox::~RunningBox()
 {
@@ -193,4 +186,4 @@ RunningBox::~RunningBox()
         ShowMainWindowMask(g_mainWindow, false);
 }
 
-}  // namespace msgbox
+} // namespace msgbox

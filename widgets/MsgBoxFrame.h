@@ -52,4 +52,4 @@ public:
     RunningBox& operator=(const RunningBox&) = delete;
 };
 
-}  // namespace msgbox
+} // namespace msgbox

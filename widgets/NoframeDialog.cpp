@@ -30,8 +30,8 @@ bool NoframeDialog::IsInDragBand(const QPoint& cursor, const QRect& window, doub
     const int left = window.left();
     const int right = window.left() + window.width();
     const int top = window.top();
-    return left - 1 <= cursor.x() && cursor.x() <= right + 1 && top <= cursor.y() &&
-           cursor.y() <= top + DragBandHeight(devicePixelRatio);
+    return left - 1 <= cursor.x() && cursor.x() <= right + 1 && top <= cursor.y()
+           && cursor.y() <= top + DragBandHeight(devicePixelRatio);
 }
 
 bool NoframeDialog::event(QEvent* e)
@@ -57,8 +57,8 @@ bool NoframeDialog::StartsMove(const QPointF& windowPos)
     if (!IsInDragBand(cursor, window, ratio))
         return false;
     QWidget* child = childAt(windowPos.toPoint());
-    if (child && (qobject_cast<QPushButton*>(child) || qobject_cast<QComboBox*>(child) ||
-                  qobject_cast<QLineEdit*>(child)))
+    if (child
+        && (qobject_cast<QPushButton*>(child) || qobject_cast<QComboBox*>(child) || qobject_cast<QLineEdit*>(child)))
         return false;
     return true;
 }

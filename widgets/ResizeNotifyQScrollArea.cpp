@@ -10,8 +10,7 @@ bool ScrollAreaWheel(QAbstractScrollArea* area, QWheelEvent* event)
     QScrollBar* horizontal = area->horizontalScrollBar();
     QScrollBar* vertical = area->verticalScrollBar();
     QScrollBar* bar = nullptr;
-    if (horizontal->isVisible() &&
-        ((event->modifiers() & Qt::ShiftModifier) || !vertical->isVisible()))
+    if (horizontal->isVisible() && ((event->modifiers() & Qt::ShiftModifier) || !vertical->isVisible()))
         bar = horizontal;
     else if (vertical->isVisible())
         bar = vertical;

@@ -32,8 +32,7 @@ QLinearGradient Gradient(QPointF from, QPointF to, bool enabled, bool reversed)
     return gradient;
 }
 
-void BuildRow(QPixmap& back, QPixmap& front, QSize pixmapSize, int segment, int nominalGap, QColor colour,
-              bool enabled)
+void BuildRow(QPixmap& back, QPixmap& front, QSize pixmapSize, int segment, int nominalGap, QColor colour, bool enabled)
 {
     back = QPixmap(pixmapSize);
     front = QPixmap(pixmapSize);
@@ -55,8 +54,7 @@ void BuildRow(QPixmap& back, QPixmap& front, QSize pixmapSize, int segment, int 
     }
 }
 
-void DrawFromCache(QPainter& painter, const QRegion& region, const QRect& target, QPoint origin,
-                   const QPixmap& cache)
+void DrawFromCache(QPainter& painter, const QRegion& region, const QRect& target, QPoint origin, const QPixmap& cache)
 {
     if (cache.isNull() || target.isEmpty())
         return;

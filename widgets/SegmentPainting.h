@@ -28,7 +28,6 @@ void BuildRow(QPixmap& back, QPixmap& front, QSize pixmapSize, int segment, int 
 
 // Draws the part of each region rectangle inside target from a cache pixmap held at twice the
 // widget's resolution; the pixmap's (0, 0) stands for widget point origin.
-void DrawFromCache(QPainter& painter, const QRegion& region, const QRect& target, QPoint origin,
-                   const QPixmap& cache);
+void DrawFromCache(QPainter& painter, const QRegion& region, const QRect& target, QPoint origin, const QPixmap& cache);
 
 } // namespace segments

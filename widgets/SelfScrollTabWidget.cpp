@@ -43,8 +43,7 @@ void Compose(SharedBackground& bg, int height)
     if (middleTarget > 0 && middleSource > 0)
         painter.drawPixmap(QRect(0, kSourceBand, kComposedWidth, middleTarget), bg.source,
                            QRect(0, kSourceBand, kComposedWidth, middleSource));
-    painter.drawPixmap(QRect(0, 0, kComposedWidth, kSourceBand), bg.source,
-                       QRect(0, 0, kComposedWidth, kSourceBand));
+    painter.drawPixmap(QRect(0, 0, kComposedWidth, kSourceBand), bg.source, QRect(0, 0, kComposedWidth, kSourceBand));
     painter.drawPixmap(QRect(0, rows - kSourceBand, kComposedWidth, kSourceBand), bg.source,
                        QRect(0, sourceRows - kSourceBand, kComposedWidth, kSourceBand));
 }
@@ -60,10 +59,10 @@ QPushButton* MakeFadeButton(QWidget* parent, const char* styleSheet)
 } // namespace
 
 SelfScrollTabWidget::SelfScrollTabWidget(QWidget* parent)
-    : QTabWidget(parent),
-      leftButton(MakeFadeButton(this, "QPushButton{border:none;background-color:qlineargradient(x1:0,y1:0,x2:1,"
-                                      "y2:0,stop:0 rgba(34, 34, 34, 255),stop:1 rgba(34, 34, 34, 0));}")),
-      rightButton(MakeFadeButton(this, "QPushButton{border:none;background-color:qlineargradient(x1:0,y1:0,x2:1,"
+    : QTabWidget(parent)
+    , leftButton(MakeFadeButton(this, "QPushButton{border:none;background-color:qlineargradient(x1:0,y1:0,x2:1,"
+                                      "y2:0,stop:0 rgba(34, 34, 34, 255),stop:1 rgba(34, 34, 34, 0));}"))
+    , rightButton(MakeFadeButton(this, "QPushButton{border:none;background-color:qlineargradient(x1:0,y1:0,x2:1,"
                                        "y2:0,stop:0 rgba(34, 34, 34, 0),stop:1 rgba(34, 34, 34, 255));}"))
 {
     setAttribute(Qt::WA_StyledBackground);

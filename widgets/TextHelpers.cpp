@@ -3,15 +3,9 @@
 #include <QFontMetrics>
 #include <QWidget>
 
-int GetTextWidth(const QFont& font, const QString& text)
-{
-    return QFontMetrics(font).horizontalAdvance(text);
-}
+int GetTextWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
 
-bool IsTextTooLong(const QFont& font, const QString& text, int width)
-{
-    return GetTextWidth(font, text) > width;
-}
+bool IsTextTooLong(const QFont& font, const QString& text, int width) { return GetTextWidth(font, text) > width; }
 
 QString GetElidedText(const QFont& font, const QString& text, int width, Qt::TextElideMode mode)
 {

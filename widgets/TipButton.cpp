@@ -9,7 +9,9 @@
 
 template <class Button>
 TipButtonBase<Button>::TipButtonBase(QWidget* parent, QStyle::ControlElement element, int margin)
-    : Button(parent), element(element), margin(margin)
+    : Button(parent)
+    , element(element)
+    , margin(margin)
 {
 }
 

@@ -3,12 +3,12 @@
 #include "widgets/TipLabel.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
-#include <QRect>
 #include <QPixmap>
+#include <QRect>
 
 namespace {
 // A wrapping label that asks for the room of its text on one line: the toolkit's own hint for a

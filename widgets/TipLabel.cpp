@@ -7,10 +7,7 @@
 
 TipLabel::TipLabel(QWidget* parent) : QLabel(parent) {}
 
-void TipLabel::SetTipText(const QString& tip)
-{
-    tipText = tip;
-}
+void TipLabel::SetTipText(const QString& tip) { tipText = tip; }
 
 void TipLabel::enterEvent(QEnterEvent* event)
 {
@@ -31,7 +28,6 @@ void TipLabel::paintEvent(QPaintEvent*)
     if (picture.isNull())
         return;
     QPainter painter(this);
-    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing |
-                           QPainter::LosslessImageRendering);
+    painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing | QPainter::LosslessImageRendering);
     painter.drawPixmap(rect(), picture);
 }

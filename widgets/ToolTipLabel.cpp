@@ -26,10 +26,7 @@ void ToolTipLabel::SetText(const QString& text)
     setText(text);
 }
 
-bool ToolTipLabel::IsElided() const
-{
-    return !fullText.isEmpty() && TooLongFor(this, fullText);
-}
+bool ToolTipLabel::IsElided() const { return !fullText.isEmpty() && TooLongFor(this, fullText); }
 
 void ToolTipLabel::enterEvent(QEnterEvent* event)
 {

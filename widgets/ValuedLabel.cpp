@@ -41,10 +41,7 @@ ValuedLabel::ValuedLabel(QWidget* parent, const QString& unit, bool isEditable) 
     column->addStretch();
 }
 
-void ValuedLabel::SetTitle(const QString& title)
-{
-    titleLabel->setText(title);
-}
+void ValuedLabel::SetTitle(const QString& title) { titleLabel->setText(title); }
 
 void ValuedLabel::SetValue(const QString& value)
 {

@@ -49,9 +49,11 @@ class GrpcThxClient final : public ThxPropertiesClient {
 public:
     GrpcThxClient(std::string socketPath, std::shared_ptr<grpc::Channel> channel, std::string render,
                   std::string capture)
-        : m_renderEndpointId(std::move(render)), m_captureEndpointId(std::move(capture)),
-          m_socketPath(std::move(socketPath)), m_channel(std::move(channel)),
-          m_stub(thx::proto::ThxAudioProperties::NewStub(m_channel))
+        : m_renderEndpointId(std::move(render))
+        , m_captureEndpointId(std::move(capture))
+        , m_socketPath(std::move(socketPath))
+        , m_channel(std::move(channel))
+        , m_stub(thx::proto::ThxAudioProperties::NewStub(m_channel))
     {
     }
 
@@ -140,8 +142,8 @@ private:
         EndpointSubscription& record = Record(capture);
         thx::proto::SubscribeToPropertyChangesRequest request;
         request.set_endpoint_id(EndpointId(capture));
-        std::unique_ptr<grpc::ClientReader<thx::proto::Property>> reader =
-            m_stub->SubscribeToPropertyChanges(record.context.get(), request);
+        std::unique_ptr<grpc::ClientReader<thx::proto::Property>> reader
+            = m_stub->SubscribeToPropertyChanges(record.context.get(), request);
         thx::proto::Property message;
         while (reader->Read(&message))
             callback(FromProto(message));
@@ -175,9 +177,9 @@ private:
 
 } // namespace
 
-extern "C" __attribute__((visibility("default"))) ThxPropertiesClient*
-arvelo_create_thx_client(const std::string& socketPath, const std::string& target, const std::string& renderEndpointId,
-                         const std::string& captureEndpointId)
+extern "C" __attribute__((visibility("default"))) ThxPropertiesClient* arvelo_create_thx_client(
+    const std::string& socketPath, const std::string& target, const std::string& renderEndpointId,
+    const std::string& captureEndpointId)
 {
     // The entry point's type must stay the one the program looks it up as.
     static_assert(std::is_same_v<decltype(&arvelo_create_thx_client), CreateThxClientFn>);

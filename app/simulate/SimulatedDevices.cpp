@@ -1,23 +1,23 @@
 #include "app/simulate/SimulatedDevices.h"
 
+#include "Auth.h"
 #include "CMediaSDK/ConfLib.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/MouseFlashData.h"
 #include "JMSDK/MouseLibrary.h"
+#include "SimReceiver.h"
+#include "SimResources.h"
+#include "SimUpdateModel.h"
 #include "THXSDK/ThxPropertiesClient.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver_CMedia.h"
+#include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
 #include "standins/cmconflib/SimConfLibControl.h"
-#include "Auth.h"
-#include "SimReceiver.h"
-#include "SimResources.h"
-#include "SimUpdateModel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -37,9 +37,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <string>
-#include <vector>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
@@ -67,8 +67,8 @@ std::vector<uint8_t> SimulatedMouseFactoryBlock()
         int dpi;
         uint8_t red, green, blue;
     };
-    static const Level kLevels[5] = {
-        {400, 255, 0, 0}, {800, 0, 255, 0}, {1600, 0, 0, 255}, {3200, 255, 255, 0}, {6400, 255, 0, 255}};
+    static const Level kLevels[5]
+        = {{400, 255, 0, 0}, {800, 0, 255, 0}, {1600, 0, 0, 255}, {3200, 255, 255, 0}, {6400, 255, 0, 255}};
     for (int i = 0; i < 5; ++i) {
         uint8_t* entry = block.data() + 48 + 6 * i;
         entry[0] = entry[1] = static_cast<uint8_t>(kLevels[i].dpi / 50 - 1);
@@ -149,8 +149,8 @@ struct AudioDevice {
     bool chat;
 };
 constexpr AudioDevice kAudioDevices[] = {
-    {0x4061, "ARVELO Brenlow THX", true, true, true},   {0x4082, "ARVELO Strelvo", false, true, true},
-    {0x40A1, "ARVELO Moravin", false, true, false},     {0x4101, "ARVELO Corvith Dock", false, true, false},
+    {0x4061, "ARVELO Brenlow THX", true, true, true}, {0x4082, "ARVELO Strelvo", false, true, true},
+    {0x40A1, "ARVELO Moravin", false, true, false},   {0x4101, "ARVELO Corvith Dock", false, true, false},
     {0x40B1, "ARVELO Vintrel", false, false, false},
 };
 
@@ -178,18 +178,24 @@ void AddSystemEndpoints()
             const AudioFlow flow = kind == Microphone ? AudioFlow::Capture : AudioFlow::Render;
             platform::InMemoryAudioBackend::Endpoint e;
             e.flow = flow;
-            e.id = QStringLiteral("simulated-%1-%2").arg(d.pid, 4, 16).arg(kind == Main ? "out" : kind == Chat ? "chat" : "in");
+            e.id = QStringLiteral("simulated-%1-%2")
+                       .arg(d.pid, 4, 16)
+                       .arg(kind == Main   ? "out"
+                            : kind == Chat ? "chat"
+                                           : "in");
             e.volume = kind == Main ? 0.6f : kind == Chat ? 0.5f : 0.8f;
             // The system tells the chat endpoint apart by "Chat" in its description.
             const QString name = QString::fromLatin1(d.name) + (kind == Chat ? QStringLiteral(" Chat") : QString());
             e.properties.append({platform::audiokey::kDeviceDesc, AudioPropValue::FromText(name)});
-            e.properties.append({platform::audiokey::kFriendlyName,
-                                 AudioPropValue::FromText((kind == Microphone ? "Microphone (" : kind == Chat ? "Headset Earphone (" : "Speakers (")
-                                                          + name + ")")});
-            e.properties.append({platform::audiokey::kFormFactor,
-                                 AudioPropValue::FromUInt(platform::kFormFactorHeadset)});
-            e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
-                                 AudioPropValue::FromText(UsbPath(d.pid))});
+            e.properties.append(
+                {platform::audiokey::kFriendlyName, AudioPropValue::FromText((kind == Microphone ? "Microphone ("
+                                                                              : kind == Chat     ? "Headset Earphone ("
+                                                                                                 : "Speakers (")
+                                                                             + name + ")")});
+            e.properties.append(
+                {platform::audiokey::kFormFactor, AudioPropValue::FromUInt(platform::kFormFactorHeadset)});
+            e.properties.append(
+                {QStringLiteral("{00000000-0000-0000-0000-000000000001},1"), AudioPropValue::FromText(UsbPath(d.pid))});
             backend->AddEndpoint(e);
         }
     }
@@ -218,25 +224,49 @@ bool AddChipEndpoints()
     };
     // Effects on and off, levels and a format, as a configured device answers them.
     static const Value kRender[] = {
-        {u"MuteControl", u"0"},          {u"GetVolumeChannelCount", u"2"}, {u"Enable_ADAPTIVEVOLUME_GFX", u"1"},
-        {u"ADAPTIVEVOLUME_LEVEL", u"40"}, {u"ADAPTIVEVOLUME_MODE", u"0"},  {u"Enable_VIRTUALBASS_LFX", u"1"},
-        {u"VIRTUALBASS_Level", u"6"},     {u"VIRTUALBASS_CutOffFrequency", u"200"},
-        {u"Enable_VOICECLARITY_LFX", u"0"}, {u"VOICECLARITY_LEVEL", u"5"}, {u"VOICECLARITY_NOISESUPP_LEVEL", u"10"},
-        {u"Enable_EQ_GFX", u"1"},         {u"EQ_Slider1", u"3"},            {u"EQ_Slider2", u"2"},
-        {u"EQ_Slider3", u"0"},            {u"EQ_Slider4", u"-1"},           {u"EQ_Slider5", u"0"},
-        {u"EQ_Slider6", u"1"},            {u"EQ_Slider7", u"2"},            {u"EQ_Slider8", u"0"},
-        {u"EQ_Slider9", u"-2"},           {u"EQ_Slider10", u"0"},           {u"DevChannelNumControl", u"2"},
-        {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
-        {u"Enable_AUDIOBRILLIANT_LFX", u"0"}, {u"AUDIOBRILLIANT_LEVEL", u"5"}, {u"Enable_RFX_GFX", u"0"},
-        {u"RFX_ENVIRONMENT", u"0"},       {u"RFX_ROOMSIZE", u"50"},         {u"Enable_CONLAB_HPSPK_LFX", u"1"},
-        {u"CONLAB_HPSPK_MODE", u"0"},     {u"CONLAB_HPSPK_ROOMSIZE", u"50"}, {u"Enable_Channel_COPY_LFX", u"0"},
+        {u"MuteControl", u"0"},
+        {u"GetVolumeChannelCount", u"2"},
+        {u"Enable_ADAPTIVEVOLUME_GFX", u"1"},
+        {u"ADAPTIVEVOLUME_LEVEL", u"40"},
+        {u"ADAPTIVEVOLUME_MODE", u"0"},
+        {u"Enable_VIRTUALBASS_LFX", u"1"},
+        {u"VIRTUALBASS_Level", u"6"},
+        {u"VIRTUALBASS_CutOffFrequency", u"200"},
+        {u"Enable_VOICECLARITY_LFX", u"0"},
+        {u"VOICECLARITY_LEVEL", u"5"},
+        {u"VOICECLARITY_NOISESUPP_LEVEL", u"10"},
+        {u"Enable_EQ_GFX", u"1"},
+        {u"EQ_Slider1", u"3"},
+        {u"EQ_Slider2", u"2"},
+        {u"EQ_Slider3", u"0"},
+        {u"EQ_Slider4", u"-1"},
+        {u"EQ_Slider5", u"0"},
+        {u"EQ_Slider6", u"1"},
+        {u"EQ_Slider7", u"2"},
+        {u"EQ_Slider8", u"0"},
+        {u"EQ_Slider9", u"-2"},
+        {u"EQ_Slider10", u"0"},
+        {u"DevChannelNumControl", u"2"},
+        {u"DevSampleRateControl", u"48000"},
+        {u"DevBitDepthControl", u"16"},
+        {u"Enable_AUDIOBRILLIANT_LFX", u"0"},
+        {u"AUDIOBRILLIANT_LEVEL", u"5"},
+        {u"Enable_RFX_GFX", u"0"},
+        {u"RFX_ENVIRONMENT", u"0"},
+        {u"RFX_ROOMSIZE", u"50"},
+        {u"Enable_CONLAB_HPSPK_LFX", u"1"},
+        {u"CONLAB_HPSPK_MODE", u"0"},
+        {u"CONLAB_HPSPK_ROOMSIZE", u"50"},
+        {u"Enable_Channel_COPY_LFX", u"0"},
         {u"AI_Playback_NR_Enable", u"0"},
     };
     static const Value kCapture[] = {
-        {u"MuteControl", u"0"},           {u"AGCControl", u"0"},        {u"AAMuteControl", u"1"},
-        {u"Enable_NOISEREDUCTION_LFX", u"1"}, {u"AI_NR_Enable", u"0"},  {u"Enable_MICECHO", u"0"},
-        {u"DevChannelNumControl", u"1"},  {u"DevSampleRateControl", u"48000"}, {u"DevBitDepthControl", u"16"},
-        {u"Enable_MAGICVOICE", u"0"},     {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
+        {u"MuteControl", u"0"},          {u"AGCControl", u"0"},
+        {u"AAMuteControl", u"1"},        {u"Enable_NOISEREDUCTION_LFX", u"1"},
+        {u"AI_NR_Enable", u"0"},         {u"Enable_MICECHO", u"0"},
+        {u"DevChannelNumControl", u"1"}, {u"DevSampleRateControl", u"48000"},
+        {u"DevBitDepthControl", u"16"},  {u"Enable_MAGICVOICE", u"0"},
+        {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
     };
     // Kept loaded: the driver loads the same library and must find the endpoints there.
     std::uint32_t number = 10;
@@ -323,8 +353,9 @@ public:
         }
         while (!m_process.canReadLine()) {
             if (!m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()))) {
-                Fail(m_process.state() == QProcess::Running ? QStringLiteral("no answer within %1 ms").arg(timeoutMs)
-                                                            : QStringLiteral("it ended with %1").arg(m_process.exitCode()));
+                Fail(m_process.state() == QProcess::Running
+                         ? QStringLiteral("no answer within %1 ms").arg(timeoutMs)
+                         : QStringLiteral("it ended with %1").arg(m_process.exitCode()));
                 return false;
             }
         }
@@ -371,10 +402,14 @@ private:
 // reports the new version: it reconnects as a restarted device does.
 class SimulatedReceiverLink : public QObject {
 public:
-    SimulatedReceiverLink(std::shared_ptr<simhid::SimHidBackend> backend, std::shared_ptr<simheadset::SimHeadset> headset,
-                          int pid, const QString& deviceId, QObject* parent)
-        : QObject(parent), m_backend(std::move(backend)), m_headset(std::move(headset)),
-          m_sim(radiolink::CurrentAuthConfig()), m_model(m_sim)
+    SimulatedReceiverLink(std::shared_ptr<simhid::SimHidBackend> backend,
+                          std::shared_ptr<simheadset::SimHeadset> headset, int pid, const QString& deviceId,
+                          QObject* parent)
+        : QObject(parent)
+        , m_backend(std::move(backend))
+        , m_headset(std::move(headset))
+        , m_sim(radiolink::CurrentAuthConfig())
+        , m_model(m_sim)
     {
         m_path = QStringLiteral("\\\\?\\hid#vid_%1&pid_%2&mi_03#8&2c3d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}")
                      .arg(simheadset::VendorId(), 4, 16, QLatin1Char('0'))
@@ -389,7 +424,8 @@ public:
         dock.name = "ARVELO Corvith Dock";
         m_model.AddDevice(dock);
         m_dongleLength = static_cast<size_t>(simresources::FirmwareImage(deviceId, QStringLiteral("dongle")).size());
-        m_deviceLength = static_cast<size_t>(simresources::FirmwareImage(deviceId, QStringLiteral("device_delta")).size());
+        m_deviceLength = static_cast<size_t>(
+            simresources::FirmwareImage(deviceId, QStringLiteral("device_delta")).size());
         simreceiver::SimUpdateTarget target;
         target.imageLength = m_dongleLength;
         m_model.SetTarget(2, target);
@@ -554,7 +590,8 @@ bool InstallSimulatedDevices()
         docked->SetFirmware(1, 2, 3);
         backend->Plug(docked);
         if (QCoreApplication::instance())
-            new SimulatedReceiverLink(backend, docked, o.pid, QStringLiteral("corvithdock"), QCoreApplication::instance());
+            new SimulatedReceiverLink(backend, docked, o.pid, QStringLiteral("corvithdock"),
+                                      QCoreApplication::instance());
     }
     // The speaker with its light bar on its cable: parameter and light collections of one interface.
     {

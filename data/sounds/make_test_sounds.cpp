@@ -14,9 +14,8 @@ struct Sound {
     double frequency; // hertz; the woofer's sits low
 };
 constexpr Sound kSounds[] = {
-    {"Center.wav", 660.0},         {"R-Front.wav", 740.0},      {"R-Surround.wav", 830.0},
-    {"R-BackSurround.wav", 880.0}, {"Subwoofer.wav", 60.0},     {"L-BackSurround.wav", 587.0},
-    {"L-Surround.wav", 523.0},     {"L-Front.wav", 494.0},
+    {"Center.wav", 660.0},   {"R-Front.wav", 740.0},        {"R-Surround.wav", 830.0}, {"R-BackSurround.wav", 880.0},
+    {"Subwoofer.wav", 60.0}, {"L-BackSurround.wav", 587.0}, {"L-Surround.wav", 523.0}, {"L-Front.wav", 494.0},
 };
 constexpr int kRate = 48000;
 constexpr double kSeconds = 0.9;
@@ -44,8 +43,8 @@ std::string Wave(double frequency)
         double gain = 0.0;
         if (inBurst < 0.2)
             gain = std::sin(std::numbers::pi * inBurst / 0.2);
-        samples[i] = static_cast<std::int16_t>(std::lround(0.5 * 32767.0 * gain
-                                                           * std::sin(2.0 * std::numbers::pi * frequency * t)));
+        samples[i] = static_cast<std::int16_t>(
+            std::lround(0.5 * 32767.0 * gain * std::sin(2.0 * std::numbers::pi * frequency * t)));
     }
     const std::uint32_t dataBytes = static_cast<std::uint32_t>(frames * 2);
     std::string out = "RIFF";

@@ -3,34 +3,34 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ARVELOConnect.h"
 #include "app/ManualView.h"
-#include "common/ProcessPaths.h"
 #include "app/TabBarDev.h"
 #include "app/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/profiles/ConfigView.h"
+#include "pages/audio/PageSpacer.h"
 #include "pages/audio/PropertyDeviceInfo.h"
-#include "pages/lighting/PropertyDockLedCommon.h"
 #include "pages/audio/PropertyEM.h"
-#include "pages/eq/PropertyEQ.h"
-#include "pages/eq/PropertyEQVolumeObelyx.h"
-#include "pages/lighting/PropertyLedCommon.h"
 #include "pages/audio/PropertyMicVolume.h"
 #include "pages/audio/PropertySample.h"
 #include "pages/audio/PropertySoundEffectControl.h"
 #include "pages/audio/PropertySpatial.h"
-#include "pages/eq/PropertyThxEQ.h"
 #include "pages/audio/PropertyThxMic.h"
 #include "pages/audio/PropertyVolume.h"
 #include "pages/audio/PropertyVolumeObelyx.h"
 #include "pages/audio/PropertyVolumeTHX.h"
 #include "pages/audio/PropertyXearSurroundHeadphone.h"
+#include "pages/eq/PropertyEQ.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
+#include "pages/lighting/PropertyDockLedCommon.h"
+#include "pages/lighting/PropertyLedCommon.h"
+#include "pages/profiles/ConfigView.h"
 #include "widgets/ACMessageBox.h"
-#include "pages/audio/PageSpacer.h"
 #include "widgets/ImageView.h"
 #include "widgets/SelfScrollTabWidget.h"
 #include "widgets/TipButton.h"
@@ -109,7 +109,8 @@ AudioPropertiesView::AudioPropertiesView(QWidget* parent, int deviceIndex) : QWi
         batteryLabel->hide();
     }
     if (rec->traits.stateByParamQuery) {
-        const bool shown = rec->support_battery && connecter && connecter->IsConnected() && !connecter->IsParamQueryFailed();
+        const bool shown = rec->support_battery && connecter && connecter->IsConnected()
+                           && !connecter->IsParamQueryFailed();
         batteryIcon->setVisible(shown);
         batteryLabel->setVisible(shown);
     }
@@ -297,8 +298,9 @@ void AudioPropertiesView::BuildPages()
     last = finish(audio);
 
     if (cap("surround_7_1") || cap("environment_sound_effects") || cap("thx_spatial_audio")) {
-        SelfScrollTabWidget* surround = AddGroup(cap("thx_spatial_audio") ? QStringLiteral(":/ARVELOConnect/tab_audio_thx")
-                                                                           : QStringLiteral(":/ARVELOConnect/tab_audio_sur"));
+        SelfScrollTabWidget* surround = AddGroup(cap("thx_spatial_audio")
+                                                     ? QStringLiteral(":/ARVELOConnect/tab_audio_thx")
+                                                     : QStringLiteral(":/ARVELOConnect/tab_audio_sur"));
         if (cap("surround_7_1"))
             AddPage(surround, new PropertyXearSurroundHeadphone(this, driverHub, deviceIndex));
         if (cap("thx_spatial_audio"))
@@ -309,7 +311,8 @@ void AudioPropertiesView::BuildPages()
     }
 
     const bool thx = provider == QLatin1String("thx");
-    if (cap("microphone_volume") && (IsChipProvider(provider) || (thx && cap("eq_mic"))) && !rec->traits.withoutMicrophonePages) {
+    if (cap("microphone_volume") && (IsChipProvider(provider) || (thx && cap("eq_mic")))
+        && !rec->traits.withoutMicrophonePages) {
         SelfScrollTabWidget* mic = AddGroup(QStringLiteral(":/ARVELOConnect/tab_audio_mic"));
         if (thx) {
             AddPage(mic, new PropertyThxMic(this, driverHub, deviceIndex));
@@ -455,9 +458,9 @@ void AudioPropertiesView::CheckAudioSetup()
     if (!sys)
         return;
     if (sys->IsAudioEnhancementsDisabled()) {
-        const int answer = ACMessageBox::ShowModal(
-            tr("System Audio Enhancements are not enabled"),
-            tr("The sound effect may not work, do you want to fix the problem?"), tr("OK"), tr("Cancel"), 1, 1);
+        const int answer = ACMessageBox::ShowModal(tr("System Audio Enhancements are not enabled"),
+                                                   tr("The sound effect may not work, do you want to fix the problem?"),
+                                                   tr("OK"), tr("Cancel"), 1, 1);
         // The view may have been closed while the box was open.
         if (!self)
             return;
@@ -467,7 +470,8 @@ void AudioPropertiesView::CheckAudioSetup()
                                                      tr("Please try to enable it manually in the system settings."),
                                                      tr("OK"), tr("Help"), 4, 1);
             if (help == 1)
-                QDesktopServices::openUrl(QUrl(Updater::Instance()->GetServerUrl() + QStringLiteral("arvelo/audioenhancehelp")));
+                QDesktopServices::openUrl(
+                    QUrl(Updater::Instance()->GetServerUrl() + QStringLiteral("arvelo/audioenhancehelp")));
             if (!self)
                 return;
         }
@@ -481,9 +485,10 @@ void AudioPropertiesView::CheckAudioSetup()
                          || (cap("chat_volume") && !sys->HasEndpoint(SysAudioHelper::ChatRender))
                          || (cap("microphone_volume") && !sys->HasEndpoint(SysAudioHelper::Capture));
     if (lacking)
-        ACMessageBox::ShowModal(tr("No audio device detected"),
-                                tr("Please check if the headphones are properly recognized by the system and are not disabled."),
-                                tr("OK"), QString(), 1, 1);
+        ACMessageBox::ShowModal(
+            tr("No audio device detected"),
+            tr("Please check if the headphones are properly recognized by the system and are not disabled."), tr("OK"),
+            QString(), 1, 1);
 }
 
 void AudioPropertiesView::OpenManual()

@@ -56,10 +56,13 @@ inline LabeledSlider* RowSlider(int minimum, int maximum)
 // enabledWhenOn (an effect), while off otherwise (a mute).
 inline void BindSwitch(Property* page, ParamId::Id id, TipCheckLabel* row, QWidget* dependent, bool enabledWhenOn)
 {
-    page->BindControl(id, Box(row), [page, row, dependent, enabledWhenOn](const QVariant& v) {
-        SetChecked(row, v.toBool());
-        page->Enable(dependent, v.toBool() == enabledWhenOn);
-    }, [row] { return QVariant(Box(row)->isChecked()); });
+    page->BindControl(
+        id, Box(row),
+        [page, row, dependent, enabledWhenOn](const QVariant& v) {
+            SetChecked(row, v.toBool());
+            page->Enable(dependent, v.toBool() == enabledWhenOn);
+        },
+        [row] { return QVariant(Box(row)->isChecked()); });
 }
 
 // The system's default playback endpoint changed: the main or chat slider shows whether it is this
@@ -82,8 +85,10 @@ struct VolumePair {
 
     void ShowMuteLevels() const
     {
-        Box(mainRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(mainSlider->GetSlider()->value())));
-        Box(chatRow)->setStyleSheet(pageframe::MuteCheckStyle(pageframe::MuteIconLevel(chatSlider->GetSlider()->value())));
+        Box(mainRow)->setStyleSheet(
+            pageframe::MuteCheckStyle(pageframe::MuteIconLevel(mainSlider->GetSlider()->value())));
+        Box(chatRow)->setStyleSheet(
+            pageframe::MuteCheckStyle(pageframe::MuteIconLevel(chatSlider->GetSlider()->value())));
     }
     void Connect(Property* page) const
     {

@@ -14,8 +14,11 @@ PageSpacer* PageSpacer::Horizontal(QWidget* attached, QBoxLayout* layout, int wi
 }
 
 PageSpacer::PageSpacer(QWidget* attached, QBoxLayout* layout, int width, int height)
-    : AttachSpacer(attached, layout, width, height, QSizePolicy::Fixed, QSizePolicy::Fixed), widget(attached),
-      box(layout), width(width), height(height)
+    : AttachSpacer(attached, layout, width, height, QSizePolicy::Fixed, QSizePolicy::Fixed)
+    , widget(attached)
+    , box(layout)
+    , width(width)
+    , height(height)
 {
 }
 

@@ -9,7 +9,7 @@
 
 class PageSpacer : public AttachSpacer {
 public:
-        // A vertical gap of that height, or a horizontal one of that width.
+    // A vertical gap of that height, or a horizontal one of that width.
     static PageSpacer* Vertical(QWidget* attached, QBoxLayout* layout, int height);
     static PageSpacer* Horizontal(QWidget* attached, QBoxLayout* layout, int width);
     PageSpacer(QWidget* attached, QBoxLayout* layout, int width, int height);

@@ -1,8 +1,8 @@
 #include "pages/audio/Property.h"
 
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/DevImageView.h"
 
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
@@ -42,7 +42,8 @@ QString Property::GetTitle() const
 
 bool Property::HasParam(int id) const { return paramCenter && paramCenter->Param(id); }
 
-bool Property::BindParam(int id, const std::function<void(const QVariant&)>& setter, const std::function<QVariant()>& getter)
+bool Property::BindParam(int id, const std::function<void(const QVariant&)>& setter,
+                         const std::function<QVariant()>& getter)
 {
     if (!HasParam(id))
         return false;
@@ -147,11 +148,10 @@ QString MicMuteCheckStyle()
 
 QString SwitchCheckStyle()
 {
-    return QStringLiteral(
-        "QCheckBox::indicator:unchecked {image: url(:/ARVELOConnect/check_off2);}"
-        "QCheckBox::indicator:unchecked:hover {image: url(:/ARVELOConnect/check_off_hover2);}"
-        "QCheckBox::indicator:unchecked:pressed {image: url(:/ARVELOConnect/check_off_hover2);}"
-        "QCheckBox::indicator:unchecked:!enabled {image: url(:/ARVELOConnect/check_off_disable2);}");
+    return QStringLiteral("QCheckBox::indicator:unchecked {image: url(:/ARVELOConnect/check_off2);}"
+                          "QCheckBox::indicator:unchecked:hover {image: url(:/ARVELOConnect/check_off_hover2);}"
+                          "QCheckBox::indicator:unchecked:pressed {image: url(:/ARVELOConnect/check_off_hover2);}"
+                          "QCheckBox::indicator:unchecked:!enabled {image: url(:/ARVELOConnect/check_off_disable2);}");
 }
 
 } // namespace pageframe

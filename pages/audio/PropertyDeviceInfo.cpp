@@ -41,18 +41,21 @@ const char* const k24G = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "2.4G mode");
 const char* const kBluetooth = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Bluetooth mode");
 const char* const kWired = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Wired mode");
 
-const char* const kGameConfirm =
-    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Game Mode will close the EQ. Do you want to continue?");
-const char* const kMusicConfirm =
-    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Music Mode will close the EQ. Do you want to continue?");
-const char* const kTuningConfirm = QT_TRANSLATE_NOOP(
-    "PropertyDeviceInfo", "Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?");
-const char* const kDeltaConfirm = QT_TRANSLATE_NOOP(
-    "PropertyDeviceInfo", "Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?");
-const char* const kValorantConfirm = QT_TRANSLATE_NOOP(
-    "PropertyDeviceInfo", "Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?");
-const char* const kMovieConfirm =
-    QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Movie Mode will close the EQ. Do you want to continue?");
+const char* const kGameConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Game Mode will close the EQ. Do you want to continue?");
+const char* const kMusicConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Music Mode will close the EQ. Do you want to continue?");
+const char* const kTuningConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo",
+                        "Switching to Dedicated Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kDeltaConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo",
+                        "Switching to Delta Force Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kValorantConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo",
+                        "Switching to Valorant Tuning Mode will close the EQ. Do you want to continue?");
+const char* const kMovieConfirm
+    = QT_TRANSLATE_NOOP("PropertyDeviceInfo", "Switching to Movie Mode will close the EQ. Do you want to continue?");
 
 const QString kButtonStyle = QStringLiteral(
     "QPushButton{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn) 5 5 5 5 stretch "
@@ -89,7 +92,8 @@ QSettings* Settings() { return g_settings; }
 } // namespace
 
 PropertyDeviceInfo::PropertyDeviceInfo(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     SetTitleSource(QT_TR_NOOP("Settings"));
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
@@ -101,12 +105,9 @@ PropertyDeviceInfo::PropertyDeviceInfo(QObject* parent, ParamSynCenter* paramCen
 QString PropertyDeviceInfo::CallNoiseReduceModeName(int mode)
 {
     switch (mode & 0xFF) {
-    case 0:
-        return tr("High-definition human voice");
-    case 1:
-        return tr("Environmental noise reduction");
-    default:
-        return QString();
+    case 0: return tr("High-definition human voice");
+    case 1: return tr("Environmental noise reduction");
+    default: return QString();
     }
 }
 
@@ -216,7 +217,8 @@ QWidget* PropertyDeviceInfo::InitUI()
             return;
         button = MakeButton(inner);
         button->setFixedSize(145, 38);
-        connect(button, &QPushButton::clicked, this, [this, mode, confirmation] { OnSceneClicked(mode, confirmation); });
+        connect(button, &QPushButton::clicked, this,
+                [this, mode, confirmation] { OnSceneClicked(mode, confirmation); });
     };
     optional(record && record->support_tuningMode, tuningButton, 4, kTuningConfirm);
     optional(mgr->GetCapability(deviceIndex, QStringLiteral("strelvo")), strelvoButton, 8, kTuningConfirm);
@@ -338,7 +340,8 @@ void PropertyDeviceInfo::RestoreConnectionText()
 {
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     const bool wireless = record && record->connecter && record->connecter->IsWireless();
-    const int index = connectionBox->findText(wireless ? tr(k24G) : tr(kWired), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const int index = connectionBox->findText(wireless ? tr(k24G) : tr(kWired),
+                                              Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index >= 0)
         connectionBox->setCurrentIndex(index);
 }
@@ -457,9 +460,10 @@ void PropertyDeviceInfo::OnResetAnswer(int answer)
     pendingReset = -1;
     // The answer says what the device did, whichever request was sent: non-zero, the pairing
     // records cleared and the factory settings restored; 0, the pairing records cleared.
-    ShowTip(resetButton, answer != 0
-                             ? tr("The Bluetooth pairing records have been cleared and the factory settings have been restored")
-                             : tr("Bluetooth pairing records have been cleared"));
+    ShowTip(resetButton,
+            answer != 0
+                ? tr("The Bluetooth pairing records have been cleared and the factory settings have been restored")
+                : tr("Bluetooth pairing records have been cleared"));
 }
 
 void PropertyDeviceInfo::OnShutdownAnswer(int answer)
@@ -506,15 +510,9 @@ void PropertyDeviceInfo::OnConnectAnswer(int answer)
     if (!connectionBox->isVisible())
         return;
     switch (answer) {
-    case 0:
-        ShowTip(connectionBox, tr("Changed to 2.4G mode"));
-        break;
-    case 1:
-        ShowTip(connectionBox, tr("Changed to Bluetooth mode"));
-        break;
-    case 2:
-        ShowTip(connectionBox, tr("Changed to Wired mode"));
-        break;
+    case 0: ShowTip(connectionBox, tr("Changed to 2.4G mode")); break;
+    case 1: ShowTip(connectionBox, tr("Changed to Bluetooth mode")); break;
+    case 2: ShowTip(connectionBox, tr("Changed to Wired mode")); break;
     default:
         ShowTip(connectionBox, tr("Changed mode failed"));
         RestoreConnectionText();
@@ -529,27 +527,36 @@ void PropertyDeviceInfo::BindUI2DataCenter()
     auto ignore = [](const QVariant&) {};
     for (int id : {ConnectStates, BatteryLevel, ChargingState})
         BindParam(id, ignore, nullptr);
-    BindParam(DeviceFirmwareVersion, [this](const QVariant& v) { firmwareValue->SetText(VersionText(v.toInt())); },
-              nullptr);
-    BindParam(DongleFirmwareVersion, [this](const QVariant& v) { dongleValue->SetText(VersionText(v.toInt())); },
-              nullptr);
-    BindParam(MacAddress, [this](const QVariant& v) { addressValue->SetText(MacText(v.toULongLong())); }, nullptr);
-    BindParam(ResetDevice, [this](const QVariant& v) { OnResetAnswer(v.toInt()); }, nullptr);
-    BindParam(ShutdownTime, [this](const QVariant& v) { OnShutdownAnswer(v.toInt()); }, nullptr);
-    BindParam(SceneMode, [this](const QVariant& v) { OnSceneAnswer(v.toInt()); }, nullptr);
-    BindParam(NoticeVolume, [this](const QVariant& v) { OnNoticeAnswer(v.toInt()); }, [this] {
-        return SyncNotice() ? noticeBox->currentData() : QVariant();
-    });
-    BindParam(ConnectType, [this](const QVariant& v) { OnConnectAnswer(v.toInt()); }, nullptr);
-    BindParam(CallNoiseReduction, [this](const QVariant& v) {
-        if (!noiseBox)
-            return;
-        const int index = noiseBox->findText(CallNoiseReduceModeName(v.toInt()), Qt::MatchExactly | Qt::MatchCaseSensitive);
-        if (index >= 0) {
-            const QSignalBlocker block(noiseBox);
-            noiseBox->setCurrentIndex(index);
-        }
-    }, [this] { return noiseBox ? noiseBox->currentData() : QVariant(); });
+    BindParam(
+        DeviceFirmwareVersion, [this](const QVariant& v) { firmwareValue->SetText(VersionText(v.toInt())); }, nullptr);
+    BindParam(
+        DongleFirmwareVersion, [this](const QVariant& v) { dongleValue->SetText(VersionText(v.toInt())); }, nullptr);
+    BindParam(
+        MacAddress, [this](const QVariant& v) { addressValue->SetText(MacText(v.toULongLong())); }, nullptr);
+    BindParam(
+        ResetDevice, [this](const QVariant& v) { OnResetAnswer(v.toInt()); }, nullptr);
+    BindParam(
+        ShutdownTime, [this](const QVariant& v) { OnShutdownAnswer(v.toInt()); }, nullptr);
+    BindParam(
+        SceneMode, [this](const QVariant& v) { OnSceneAnswer(v.toInt()); }, nullptr);
+    BindParam(
+        NoticeVolume, [this](const QVariant& v) { OnNoticeAnswer(v.toInt()); },
+        [this] { return SyncNotice() ? noticeBox->currentData() : QVariant(); });
+    BindParam(
+        ConnectType, [this](const QVariant& v) { OnConnectAnswer(v.toInt()); }, nullptr);
+    BindParam(
+        CallNoiseReduction,
+        [this](const QVariant& v) {
+            if (!noiseBox)
+                return;
+            const int index = noiseBox->findText(CallNoiseReduceModeName(v.toInt()),
+                                                 Qt::MatchExactly | Qt::MatchCaseSensitive);
+            if (index >= 0) {
+                const QSignalBlocker block(noiseBox);
+                noiseBox->setCurrentIndex(index);
+            }
+        },
+        [this] { return noiseBox ? noiseBox->currentData() : QVariant(); });
     for (int id : {Reserved28, Reserved29, Reserved30, Reserved31})
         BindParam(id, ignore, nullptr);
 }

@@ -11,8 +11,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,20 +21,34 @@
 
 namespace {
 const char* const kPresetSources[] = {
-    QT_TRANSLATE_NOOP("PropertyEM", "Default"),       QT_TRANSLATE_NOOP("PropertyEM", "Generic"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Padded Cell"),   QT_TRANSLATE_NOOP("PropertyEM", "Room"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Bathroom"),      QT_TRANSLATE_NOOP("PropertyEM", "Living Room"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Stone Room"),    QT_TRANSLATE_NOOP("PropertyEM", "Auditorium"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Concert Hall"),  QT_TRANSLATE_NOOP("PropertyEM", "Cave"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Arena"),         QT_TRANSLATE_NOOP("PropertyEM", "Hangar"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Carpeted hallway"), QT_TRANSLATE_NOOP("PropertyEM", "Hallway"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Stone Corridor"), QT_TRANSLATE_NOOP("PropertyEM", "Alley"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Forest"),        QT_TRANSLATE_NOOP("PropertyEM", "City"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Mountains"),     QT_TRANSLATE_NOOP("PropertyEM", "Quarry"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Plain"),         QT_TRANSLATE_NOOP("PropertyEM", "Parking Lot"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Sewer Pipe"),    QT_TRANSLATE_NOOP("PropertyEM", "Under Water"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Drugged"),       QT_TRANSLATE_NOOP("PropertyEM", "Dizzy"),
-    QT_TRANSLATE_NOOP("PropertyEM", "Psychotic"),     QT_TRANSLATE_NOOP("PropertyEM", "Karaoke"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Default"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Generic"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Padded Cell"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Room"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Bathroom"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Living Room"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Stone Room"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Auditorium"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Concert Hall"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Cave"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Arena"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Hangar"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Carpeted hallway"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Hallway"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Stone Corridor"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Alley"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Forest"),
+    QT_TRANSLATE_NOOP("PropertyEM", "City"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Mountains"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Quarry"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Plain"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Parking Lot"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Sewer Pipe"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Under Water"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Drugged"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Dizzy"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Psychotic"),
+    QT_TRANSLATE_NOOP("PropertyEM", "Karaoke"),
 };
 const char* const kQuickImages[] = {"env_concert_hall", "env_bathroom", "env_living_room", "env_padded_cell"};
 } // namespace
@@ -186,24 +200,33 @@ void PropertyEM::UpdateRoomSummary()
 void PropertyEM::BindUI2DataCenter()
 {
     QCheckBox* box = enableRow->GetCheckBox();
-    BindParam(ParamId::EnvironmentEnable, [this, box](const QVariant& v) {
-        available = v.toBool();
-        box->setEnabled(available);
-        UpdateEffectControls();
-    }, nullptr);
-    BindParam(ParamId::EnvironmentOpen, [this, box](const QVariant& v) {
-        if (box->isChecked() != v.toBool())
-            box->setChecked(v.toBool());
-        effectOn = v.toBool();
-        UpdateEffectControls();
-    }, [box] { return QVariant(box->isChecked()); });
-    BindParam(ParamId::EnvironmentMode, [this](const QVariant& v) { SetPreset(v.toInt()); },
-              [this] { return QVariant(presetCombo->currentIndex()); });
-    BindParam(ParamId::EnvironmentRoom, [this](const QVariant& v) { SetRoom(v.toInt()); }, [this] {
-        if (largeButton->isChecked())
-            return QVariant(2);
-        return QVariant(mediumButton->isChecked() ? 1 : 0);
-    });
+    BindParam(
+        ParamId::EnvironmentEnable,
+        [this, box](const QVariant& v) {
+            available = v.toBool();
+            box->setEnabled(available);
+            UpdateEffectControls();
+        },
+        nullptr);
+    BindParam(
+        ParamId::EnvironmentOpen,
+        [this, box](const QVariant& v) {
+            if (box->isChecked() != v.toBool())
+                box->setChecked(v.toBool());
+            effectOn = v.toBool();
+            UpdateEffectControls();
+        },
+        [box] { return QVariant(box->isChecked()); });
+    BindParam(
+        ParamId::EnvironmentMode, [this](const QVariant& v) { SetPreset(v.toInt()); },
+        [this] { return QVariant(presetCombo->currentIndex()); });
+    BindParam(
+        ParamId::EnvironmentRoom, [this](const QVariant& v) { SetRoom(v.toInt()); },
+        [this] {
+            if (largeButton->isChecked())
+                return QVariant(2);
+            return QVariant(mediumButton->isChecked() ? 1 : 0);
+        });
 }
 
 void PropertyEM::RetranslateUI()

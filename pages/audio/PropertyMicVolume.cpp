@@ -53,7 +53,8 @@ bool WireControl(int deviceIndex)
 } // namespace
 
 PropertyMicVolume::PropertyMicVolume(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 2;
     SetTitleSource(QT_TR_NOOP("Volume"));
@@ -111,11 +112,13 @@ QWidget* PropertyMicVolume::InitUI()
         int gap;
         QWidget* attached;
     } rows[] = {
-        {noise1Row, 60, noise1Row},       {noise2Row, 60, noise2Row},         {magicRow, 20, magicRow},
-        {stylesRow, 60, stylesRow},       {boostRow, 30, boostRow},           {volumeRow, 10, volumeRow},
-        {noteLabel, 10, noteLabel},       {volumeSlider, 60, volumeSlider},   {monitorRow, 20, monitorRow},
-        {monitorSlider, 20, monitorSlider}, {monitorLeft, 20, monitorLeft},   {monitorRight, 60, monitorRow},
-        {echoRow, 20, echoRow},           {echoSlider, 60, echoSlider},
+        {noise1Row, 60, noise1Row},     {noise2Row, 60, noise2Row},
+        {magicRow, 20, magicRow},       {stylesRow, 60, stylesRow},
+        {boostRow, 30, boostRow},       {volumeRow, 10, volumeRow},
+        {noteLabel, 10, noteLabel},     {volumeSlider, 60, volumeSlider},
+        {monitorRow, 20, monitorRow},   {monitorSlider, 20, monitorSlider},
+        {monitorLeft, 20, monitorLeft}, {monitorRight, 60, monitorRow},
+        {echoRow, 20, echoRow},         {echoSlider, 60, echoSlider},
     };
     for (const auto& r : rows) {
         v->addWidget(r.widget);
@@ -187,34 +190,48 @@ void PropertyMicVolume::BindUI2DataCenter()
     };
 
     BindParam(ParamId::MicGainEnable, show({boostRow}), nullptr);
-    BindControl(ParamId::MicGainOpen, Box(boostRow), [this](const QVariant& v) { SetChecked(boostRow, v.toBool()); },
-                checked(boostRow));
+    BindControl(
+        ParamId::MicGainOpen, Box(boostRow), [this](const QVariant& v) { SetChecked(boostRow, v.toBool()); },
+        checked(boostRow));
     BindParam(ParamId::MicEchoEnable, show({echoRow, echoSlider}), nullptr);
-    BindControl(ParamId::MicEchoOpen, Box(echoRow), [this](const QVariant& v) {
-        SetChecked(echoRow, v.toBool());
-        Enable(echoSlider, v.toBool());
-    }, checked(echoRow));
-    BindControl(ParamId::MicEcho, echoSlider, [this](const QVariant& v) { SetSlider(echoSlider, v.toInt()); },
-                value(echoSlider));
+    BindControl(
+        ParamId::MicEchoOpen, Box(echoRow),
+        [this](const QVariant& v) {
+            SetChecked(echoRow, v.toBool());
+            Enable(echoSlider, v.toBool());
+        },
+        checked(echoRow));
+    BindControl(
+        ParamId::MicEcho, echoSlider, [this](const QVariant& v) { SetSlider(echoSlider, v.toInt()); },
+        value(echoSlider));
     BindParam(ParamId::VolumeMainCaptureEnable, show({volumeSlider}), nullptr);
-    BindControl(ParamId::VolumeMainMuteCapture, Box(volumeRow), [this](const QVariant& v) {
-        SetChecked(volumeRow, v.toBool());
-        Enable(volumeSlider, !v.toBool());
-    }, checked(volumeRow));
+    BindControl(
+        ParamId::VolumeMainMuteCapture, Box(volumeRow),
+        [this](const QVariant& v) {
+            SetChecked(volumeRow, v.toBool());
+            Enable(volumeSlider, !v.toBool());
+        },
+        checked(volumeRow));
     BindControl(ParamId::VolumeMainCapture, volumeSlider, volume(volumeSlider), value(volumeSlider));
-    BindParam(ParamId::VolumeMonitorEnable, [this](const QVariant& v) {
-        for (QWidget* w : {static_cast<QWidget*>(Box(monitorRow)), static_cast<QWidget*>(monitorSlider),
-                           static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
-            Enable(w, v.toBool());
-        for (QWidget* w : {static_cast<QWidget*>(monitorRow), static_cast<QWidget*>(monitorSlider),
-                           static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
-            w->setVisible(v.toBool());
-    }, nullptr);
-    BindControl(ParamId::VolumeMonitorOpen, Box(monitorRow), [this](const QVariant& v) {
-        SetChecked(monitorRow, v.toBool());
-        for (QWidget* w : {monitorSlider, monitorLeft, monitorRight})
-            Enable(w, v.toBool());
-    }, checked(monitorRow));
+    BindParam(
+        ParamId::VolumeMonitorEnable,
+        [this](const QVariant& v) {
+            for (QWidget* w : {static_cast<QWidget*>(Box(monitorRow)), static_cast<QWidget*>(monitorSlider),
+                               static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
+                Enable(w, v.toBool());
+            for (QWidget* w : {static_cast<QWidget*>(monitorRow), static_cast<QWidget*>(monitorSlider),
+                               static_cast<QWidget*>(monitorLeft), static_cast<QWidget*>(monitorRight)})
+                w->setVisible(v.toBool());
+        },
+        nullptr);
+    BindControl(
+        ParamId::VolumeMonitorOpen, Box(monitorRow),
+        [this](const QVariant& v) {
+            SetChecked(monitorRow, v.toBool());
+            for (QWidget* w : {monitorSlider, monitorLeft, monitorRight})
+                Enable(w, v.toBool());
+        },
+        checked(monitorRow));
     BindControl(ParamId::VolumeMonitor, monitorSlider, volume(monitorSlider), value(monitorSlider));
     auto availableSide = [this](LabeledSlider* s) {
         return [this, s](const QVariant& v) {
@@ -227,33 +244,41 @@ void PropertyMicVolume::BindUI2DataCenter()
     BindParam(ParamId::VolumeMonitorRightEnable, availableSide(monitorRight), nullptr);
     BindControl(ParamId::VolumeMonitorRight, monitorRight, volume(monitorRight), value(monitorRight));
     BindParam(ParamId::AiNoiseReduceEnableCapture, show({noise1Row}), nullptr);
-    BindControl(ParamId::AiNoiseReduceCapture, Box(noise1Row),
-                [this](const QVariant& v) { SetChecked(noise1Row, v.toBool()); }, checked(noise1Row));
+    BindControl(
+        ParamId::AiNoiseReduceCapture, Box(noise1Row), [this](const QVariant& v) { SetChecked(noise1Row, v.toBool()); },
+        checked(noise1Row));
     BindParam(ParamId::AiNoiseReduceEnableCapture2, show({noise2Row}), nullptr);
-    BindControl(ParamId::AiNoiseReduceCapture2, Box(noise2Row),
-                [this](const QVariant& v) { SetChecked(noise2Row, v.toBool()); }, checked(noise2Row));
+    BindControl(
+        ParamId::AiNoiseReduceCapture2, Box(noise2Row),
+        [this](const QVariant& v) { SetChecked(noise2Row, v.toBool()); }, checked(noise2Row));
     BindParam(ParamId::MagicVoiceEnable, show({magicRow, stylesRow}), nullptr);
-    BindControl(ParamId::MagicVoiceOpen, Box(magicRow), [this](const QVariant& v) {
-        SetChecked(magicRow, v.toBool());
-        for (ImageTextButton* b : styleButtons)
-            Enable(b, v.toBool());
-    }, checked(magicRow));
-    const bool styles = BindParam(ParamId::MagicVoiceMode, [this](const QVariant& v) {
-        const int index = qBound(0, v.toInt(), 3);
-        for (int i = 0; i < styleButtons.size(); ++i) {
-            QPushButton* b = styleButtons[i]->GetButton();
-            if (i == index && !b->isChecked())
-                b->setChecked(true);
-            else if (i != index && b->isChecked())
-                b->setChecked(false);
-        }
-    }, [this] {
-        for (int i = 0; i < styleButtons.size(); ++i) {
-            if (styleButtons[i]->GetButton()->isChecked())
-                return QVariant(i);
-        }
-        return QVariant(0);
-    });
+    BindControl(
+        ParamId::MagicVoiceOpen, Box(magicRow),
+        [this](const QVariant& v) {
+            SetChecked(magicRow, v.toBool());
+            for (ImageTextButton* b : styleButtons)
+                Enable(b, v.toBool());
+        },
+        checked(magicRow));
+    const bool styles = BindParam(
+        ParamId::MagicVoiceMode,
+        [this](const QVariant& v) {
+            const int index = qBound(0, v.toInt(), 3);
+            for (int i = 0; i < styleButtons.size(); ++i) {
+                QPushButton* b = styleButtons[i]->GetButton();
+                if (i == index && !b->isChecked())
+                    b->setChecked(true);
+                else if (i != index && b->isChecked())
+                    b->setChecked(false);
+            }
+        },
+        [this] {
+            for (int i = 0; i < styleButtons.size(); ++i) {
+                if (styleButtons[i]->GetButton()->isChecked())
+                    return QVariant(i);
+            }
+            return QVariant(0);
+        });
     if (!styles) {
         for (ImageTextButton* b : styleButtons)
             MarkUnbound(b);
@@ -265,7 +290,8 @@ void PropertyMicVolume::RetranslateUI()
     noise1Row->SetText(tr("Enable Noise Reduction"), tr("Enable Capture Noise Reduction Tip"));
     noise2Row->SetText(tr("Enable Noise Reduction"), tr("Enable Capture Noise Reduction Tip"));
     magicRow->SetText(tr("Enable Magic Voice"), QString());
-    const char* const names[] = {QT_TR_NOOP("Monster"), QT_TR_NOOP("Cartoon"), QT_TR_NOOP("Male"), QT_TR_NOOP("Female")};
+    const char* const names[] = {QT_TR_NOOP("Monster"), QT_TR_NOOP("Cartoon"), QT_TR_NOOP("Male"),
+                                 QT_TR_NOOP("Female")};
     for (int i = 0; i < styleButtons.size(); ++i)
         styleButtons[i]->SetText(tr(names[i]));
     boostRow->SetText(tr("Microphone Auto Gain"), tr("Microphone Auto Gain tip"));

@@ -15,7 +15,8 @@ static_assert(kSampleRates.size() == size_t(ParamId::RenderFormat.rateSupport.si
               && kBitDepths.size() == size_t(ParamId::RenderFormat.bitSupport.size));
 
 PropertySample::PropertySample(QObject* parent, bool isRender, ParamSynCenter* paramCenter)
-    : Property(parent, paramCenter), isRender(isRender)
+    : Property(parent, paramCenter)
+    , isRender(isRender)
 {
     pageKind = 3;
     SetTitleSource(QT_TR_NOOP("Sample Rate"));
@@ -178,8 +179,10 @@ void PropertySample::BindUI2DataCenter()
     BindParam(ids.bitEnable, shown(bitSection), nullptr);
     for (int i = 0; i < static_cast<int>(bitButtons.size()); ++i)
         BindParam(ids.bitSupport[i], enabled(bitButtons[i]), nullptr);
-    BindParam(RateId(), [this](const QVariant& v) { SetRate(v.toInt()); }, [this] { return CheckedRate(); });
-    BindParam(BitId(), [this](const QVariant& v) { SetBits(v.toInt()); }, [this] { return CheckedBits(); });
+    BindParam(
+        RateId(), [this](const QVariant& v) { SetRate(v.toInt()); }, [this] { return CheckedRate(); });
+    BindParam(
+        BitId(), [this](const QVariant& v) { SetBits(v.toInt()); }, [this] { return CheckedBits(); });
 }
 
 void PropertySample::RetranslateUI()

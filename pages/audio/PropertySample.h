@@ -14,8 +14,8 @@ struct SampleRateEntry {
     int rate;          // hertz
     const char* label; // shown with "kHz"
 };
-inline constexpr std::array<SampleRateEntry, 6> kSampleRates{{
-    {44100, "44.1"}, {48000, "48"}, {88200, "88.2k"}, {96000, "96"}, {176400, "176.4"}, {192000, "192"}}};
+inline constexpr std::array<SampleRateEntry, 6> kSampleRates{
+    {{44100, "44.1"}, {48000, "48"}, {88200, "88.2k"}, {96000, "96"}, {176400, "176.4"}, {192000, "192"}}};
 inline constexpr std::array<int, 3> kBitDepths{16, 24, 32};
 
 class PropertySample : public Property {

@@ -18,9 +18,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kEarImages[] = {":/ARVELOConnect/no_action", ":/ARVELOConnect/play_music",
-                                  ":/ARVELOConnect/suspend", ":/ARVELOConnect/deep_noise_reduction",
-                                  ":/ARVELOConnect/deep_noise_reduction"};
+const char* const kEarImages[] = {":/ARVELOConnect/no_action", ":/ARVELOConnect/play_music", ":/ARVELOConnect/suspend",
+                                  ":/ARVELOConnect/deep_noise_reduction", ":/ARVELOConnect/deep_noise_reduction"};
 const char* const kEarTexts[] = {
     QT_TRANSLATE_NOOP("PropertySoundEffectControl", "Turn off the paused music and put on the \"no movement\" mode"),
     QT_TRANSLATE_NOOP("PropertySoundEffectControl", "Turn off the paused music and put on the \"play music\" mode"),
@@ -53,7 +52,8 @@ QPoint BottomRight(const QWidget* w) { return w->mapToGlobal(QPoint(w->width(), 
 } // namespace
 
 PropertySoundEffectControl::PropertySoundEffectControl(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     SetTitleSource(QT_TR_NOOP("SoundEffectControl"));
     if (DeviceConnecter* c = Connecter()) {
@@ -121,9 +121,8 @@ QWidget* PropertySoundEffectControl::InitUI()
     ambientSlider = new LabeledSlider(nullptr, 0, false, 0, QColor(0x11, 0x11, 0x11), false);
     ambientSlider->GetSlider()->setRange(-3, 3);
     ambientSlider->SetTickLabels({QStringLiteral("-3"), QStringLiteral("0"), QStringLiteral("3")});
-    connect(ambientSlider->GetSlider(), &QSlider::sliderReleased, this, [this] {
-        SendNoiseLevel(static_cast<unsigned char>(ambientSlider->GetSlider()->value() + kAmbientBase));
-    });
+    connect(ambientSlider->GetSlider(), &QSlider::sliderReleased, this,
+            [this] { SendNoiseLevel(static_cast<unsigned char>(ambientSlider->GetSlider()->value() + kAmbientBase)); });
     v->addWidget(ambientSlider);
     ambientSlider->hide();
     v->addStretch();
@@ -188,7 +187,8 @@ void PropertySoundEffectControl::OnEarAnswer(int answer)
 
 void PropertySoundEffectControl::BindUI2DataCenter()
 {
-    BindParam(WearingMode, [this](const QVariant& v) { OnEarAnswer(v.toInt()); }, nullptr);
+    BindParam(
+        WearingMode, [this](const QVariant& v) { OnEarAnswer(v.toInt()); }, nullptr);
 }
 
 void PropertySoundEffectControl::RetranslateUI()

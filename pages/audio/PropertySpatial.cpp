@@ -36,7 +36,9 @@ TipButton* HalfButton(QWidget* parent, const char* side)
 } // namespace
 
 PropertySpatial::PropertySpatial(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex), effectPath(kEffectClosed)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
+    , effectPath(kEffectClosed)
 {
     SetTitleSource(QT_TR_NOOP("Spatial Audio"));
 }
@@ -118,17 +120,23 @@ void PropertySpatial::ShowSpatial(bool on)
 
 void PropertySpatial::BindUI2DataCenter()
 {
-    BindParam(ParamId::ThxSpatialAudioEnable, [this](const QVariant& v) {
-        stereoButton->setVisible(v.toBool());
-        spatialButton->setVisible(v.toBool());
-    }, nullptr);
-    BindControl(ParamId::ThxSpatialAudioOpen, stereoButton, [this](const QVariant& v) { ShowSpatial(v.toBool()); },
-                [this] { return QVariant(spatialButton->isChecked()); });
+    BindParam(
+        ParamId::ThxSpatialAudioEnable,
+        [this](const QVariant& v) {
+            stereoButton->setVisible(v.toBool());
+            spatialButton->setVisible(v.toBool());
+        },
+        nullptr);
+    BindControl(
+        ParamId::ThxSpatialAudioOpen, stereoButton, [this](const QVariant& v) { ShowSpatial(v.toBool()); },
+        [this] { return QVariant(spatialButton->isChecked()); });
     if (IsUnbound(stereoButton))
         MarkUnbound(spatialButton);
-    BindParam(ParamId::ThxUpmixEnable, [this](const QVariant& v) { upmixRow->setEnabled(v.toBool()); }, nullptr);
-    BindControl(ParamId::ThxUpmixOpen, Box(upmixRow), [this](const QVariant& v) { SetChecked(upmixRow, v.toBool()); },
-                [this] { return QVariant(Box(upmixRow)->isChecked()); });
+    BindParam(
+        ParamId::ThxUpmixEnable, [this](const QVariant& v) { upmixRow->setEnabled(v.toBool()); }, nullptr);
+    BindControl(
+        ParamId::ThxUpmixOpen, Box(upmixRow), [this](const QVariant& v) { SetChecked(upmixRow, v.toBool()); },
+        [this] { return QVariant(Box(upmixRow)->isChecked()); });
 
     // Models that report their own switch answer later, through the driver and so through id 141.
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);

@@ -14,7 +14,8 @@
 using namespace pagecontrols;
 
 PropertyThxMic::PropertyThxMic(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 2;
     SetTitleSource(QT_TR_NOOP("Volume"));
@@ -27,8 +28,8 @@ int PropertyThxMic::LevelShown(float level)
     const double shown = std::floor(static_cast<double>(level) * 100.0 + 0.5);
     if (!std::isfinite(shown))
         return 0;
-    return static_cast<int>(std::clamp(shown, double(std::numeric_limits<int>::min()),
-                                       double(std::numeric_limits<int>::max())));
+    return static_cast<int>(
+        std::clamp(shown, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
 QWidget* PropertyThxMic::InitUI()
@@ -60,7 +61,8 @@ QWidget* PropertyThxMic::InitUI()
     const struct {
         QWidget* widget;
         int gap;
-    } rows[] = {{micRow, 10}, {micSlider, 40}, {clarityRow, 10}, {claritySlider, 40}, {levelingRow, 10}, {levelingSlider, 0}};
+    } rows[] = {{micRow, 10},        {micSlider, 40},   {clarityRow, 10},
+                {claritySlider, 40}, {levelingRow, 10}, {levelingSlider, 0}};
     for (const auto& r : rows) {
         v->addWidget(r.widget);
         if (r.gap > 0)
@@ -94,19 +96,24 @@ void PropertyThxMic::BindUI2DataCenter()
 {
     const auto bindLevel = [&](ParamId::Id id, LabeledSlider* slider) {
         QSlider* s = slider->GetSlider();
-        BindControl(id, slider, [s](const QVariant& v) { SetSlider(s, LevelShown(v.toFloat())); },
-                    [s] { return QVariant(static_cast<float>(s->value()) / 100.0f); });
+        BindControl(
+            id, slider, [s](const QVariant& v) { SetSlider(s, LevelShown(v.toFloat())); },
+            [s] { return QVariant(static_cast<float>(s->value()) / 100.0f); });
     };
 
-    BindParam(ParamId::VolumeMainCaptureEnable, [this](const QVariant& v) {
-        micRow->setVisible(v.toBool());
-        micSlider->setVisible(v.toBool());
-    }, nullptr);
+    BindParam(
+        ParamId::VolumeMainCaptureEnable,
+        [this](const QVariant& v) {
+            micRow->setVisible(v.toBool());
+            micSlider->setVisible(v.toBool());
+        },
+        nullptr);
     BindSwitch(this, ParamId::VolumeMainMuteCapture, micRow, micSlider, false);
     QSlider* mic = micSlider->GetSlider();
-    BindControl(ParamId::VolumeMainCapture, micSlider,
-                [mic](const QVariant& v) { SetSlider(mic, pageframe::VolumeShown(v.toInt())); },
-                [mic] { return QVariant(mic->value()); });
+    BindControl(
+        ParamId::VolumeMainCapture, micSlider,
+        [mic](const QVariant& v) { SetSlider(mic, pageframe::VolumeShown(v.toInt())); },
+        [mic] { return QVariant(mic->value()); });
     BindSwitch(this, ParamId::MicVoiceClarityEnabled, clarityRow, claritySlider, true);
     bindLevel(ParamId::MicVoiceClarityLevel, claritySlider);
     BindSwitch(this, ParamId::MicVolumeLevelingEnabled, levelingRow, levelingSlider, true);

@@ -85,7 +85,9 @@ QWidget* ModeColumn(QPushButton* button, QLabel* caption, QLabel* subtitle)
 } // namespace
 
 PropertyVolume::PropertyVolume(QObject* parent, ParamSynCenter* paramCenter, SysAudioHelper* sysAudio, int deviceIndex)
-    : Property(parent, paramCenter), sysAudio(sysAudio), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , sysAudio(sysAudio)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 1;
     SetTitleSource(QT_TR_NOOP("Volume"));
@@ -117,8 +119,9 @@ QWidget* PropertyVolume::InitUI()
     clarityRow = new TipCheckLabel(nullptr, true, true, false);
     for (TipCheckLabel* row : {noiseRow, chatNoiseRow, smartRow, brilliantRow, bassRow, clarityRow})
         Box(row)->setStyleSheet(pageframe::SwitchCheckStyle());
-    for (QSlider* s : {static_cast<QSlider*>(mainSlider->GetSlider()), static_cast<QSlider*>(chatSlider->GetSlider()),
-                       static_cast<QSlider*>(leftSlider->GetSlider()), static_cast<QSlider*>(rightSlider->GetSlider())}) {
+    for (QSlider* s :
+         {static_cast<QSlider*>(mainSlider->GetSlider()), static_cast<QSlider*>(chatSlider->GetSlider()),
+          static_cast<QSlider*>(leftSlider->GetSlider()), static_cast<QSlider*>(rightSlider->GetSlider())}) {
         s->setRange(0, 100);
         s->setPageStep(10);
     }
@@ -144,10 +147,10 @@ QWidget* PropertyVolume::InitUI()
         QWidget* attached;
         int height;
     } rows[] = {
-        {mainRow, mainRow, 10},       {mainSlider, chatRow, 40},      {chatRow, chatRow, 10},
-        {chatSlider, frontRow, 60},   {frontRow, frontRow, 20},       {leftSlider, leftSlider, 20},
-        {rightSlider, noiseRow, 60},  {noiseRow, chatNoiseRow, 60},   {chatNoiseRow, chatHint, 10},
-        {chatHint, smartRow, 60},     {smartRow, brilliantRow, 60},   {brilliantRow, bassRow, 60},
+        {mainRow, mainRow, 10},      {mainSlider, chatRow, 40},    {chatRow, chatRow, 10},
+        {chatSlider, frontRow, 60},  {frontRow, frontRow, 20},     {leftSlider, leftSlider, 20},
+        {rightSlider, noiseRow, 60}, {noiseRow, chatNoiseRow, 60}, {chatNoiseRow, chatHint, 10},
+        {chatHint, smartRow, 60},    {smartRow, brilliantRow, 60}, {brilliantRow, bassRow, 60},
         {bassRow, clarityRow, 60},
     };
     for (const auto& r : rows) {
@@ -252,7 +255,8 @@ void PropertyVolume::BuildEffectGroups()
     smartLevel->SetTickLabels({QStringLiteral("0"), QStringLiteral("100")});
     for (LabeledSlider* s : {brilliantLevel, bassLevel, clarityLevel})
         s->SetTickLabels({QStringLiteral("0"), QStringLiteral("10")});
-    bassCutoff->SetTickLabels({QStringLiteral("100Hz"), QStringLiteral("200Hz"), QStringLiteral("300Hz"), QStringLiteral("400Hz")});
+    bassCutoff->SetTickLabels(
+        {QStringLiteral("100Hz"), QStringLiteral("200Hz"), QStringLiteral("300Hz"), QStringLiteral("400Hz")});
     claritySuppression->SetTickLabels(
         {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("10"), QStringLiteral("15"), QStringLiteral("20")});
 
@@ -299,8 +303,8 @@ void PropertyVolume::ShowPictureWithoutEffects()
     QWidget* picture = inner ? inner->findChild<QWidget*>(QStringLiteral("devicePicture"), Qt::FindDirectChildrenOnly)
                              : nullptr;
     if (picture)
-        picture->setVisible(smartGroup->isHidden() && brilliantGroup->isHidden() && bassGroup->isHidden() &&
-                            clarityGroup->isHidden());
+        picture->setVisible(smartGroup->isHidden() && brilliantGroup->isHidden() && bassGroup->isHidden()
+                            && clarityGroup->isHidden());
 }
 
 void PropertyVolume::ArrangeEffects()
@@ -338,7 +342,8 @@ void PropertyVolume::ArrangeEffects()
         brilliantSeparator->setVisible(mode == 1);
     }
     const QSize least = mode == 1 ? QSize(500, 1200) : QSize(900, 700);
-    inner->setFixedSize(qMax(effectsArea->width() - 20, least.width()), qMax(effectsArea->height() - 20, least.height()));
+    inner->setFixedSize(qMax(effectsArea->width() - 20, least.width()),
+                        qMax(effectsArea->height() - 20, least.height()));
 }
 
 void PropertyVolume::BindUI2DataCenter()
@@ -354,70 +359,96 @@ void PropertyVolume::BindUI2DataCenter()
     QSlider* leftS = leftSlider->GetSlider();
     QSlider* rightS = rightSlider->GetSlider();
 
-    BindParam(ParamId::VolumeMainRenderEnable, [this](const QVariant& v) {
-        mainRow->setVisible(v.toBool());
-        mainSlider->setVisible(v.toBool());
-    }, nullptr);
-    BindControl(ParamId::VolumeMainMuteRender, Box(mainRow), [this](const QVariant& v) {
-        SetChecked(mainRow, v.toBool());
-        for (QWidget* w : {static_cast<QWidget*>(mainSlider), static_cast<QWidget*>(leftSlider),
-                           static_cast<QWidget*>(rightSlider)})
-            Enable(w, !v.toBool());
-    }, checkGetter(mainRow));
+    BindParam(
+        ParamId::VolumeMainRenderEnable,
+        [this](const QVariant& v) {
+            mainRow->setVisible(v.toBool());
+            mainSlider->setVisible(v.toBool());
+        },
+        nullptr);
+    BindControl(
+        ParamId::VolumeMainMuteRender, Box(mainRow),
+        [this](const QVariant& v) {
+            SetChecked(mainRow, v.toBool());
+            for (QWidget* w : {static_cast<QWidget*>(mainSlider), static_cast<QWidget*>(leftSlider),
+                               static_cast<QWidget*>(rightSlider)})
+                Enable(w, !v.toBool());
+        },
+        checkGetter(mainRow));
     BindControl(ParamId::VolumeMainRender, mainSlider, volumeSetter(mainS), sliderGetter(mainS));
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
-    BindParam(ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
-    BindControl(ParamId::VolumeChatMuteRender, Box(chatRow), [this](const QVariant& v) {
-        SetChecked(chatRow, v.toBool());
-        Enable(chatSlider, !v.toBool());
-    }, checkGetter(chatRow));
+    BindParam(
+        ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
+    BindControl(
+        ParamId::VolumeChatMuteRender, Box(chatRow),
+        [this](const QVariant& v) {
+            SetChecked(chatRow, v.toBool());
+            Enable(chatSlider, !v.toBool());
+        },
+        checkGetter(chatRow));
     BindControl(ParamId::VolumeChatRender, chatSlider, volumeSetter(chatS), sliderGetter(chatS));
-    BindParam(ParamId::VolumeLeftEnableRender, [this](const QVariant& v) {
-        frontRow->setVisible(v.toBool());
-        leftSlider->setVisible(v.toBool());
-    }, nullptr);
+    BindParam(
+        ParamId::VolumeLeftEnableRender,
+        [this](const QVariant& v) {
+            frontRow->setVisible(v.toBool());
+            leftSlider->setVisible(v.toBool());
+        },
+        nullptr);
     BindControl(ParamId::VolumeLeftRender, leftSlider, volumeSetter(leftS), sliderGetter(leftS));
-    BindParam(ParamId::VolumeRightEnableRender, [this](const QVariant& v) { rightSlider->setVisible(v.toBool()); },
-              nullptr);
+    BindParam(
+        ParamId::VolumeRightEnableRender, [this](const QVariant& v) { rightSlider->setVisible(v.toBool()); }, nullptr);
     BindControl(ParamId::VolumeRightRender, rightSlider, volumeSetter(rightS), sliderGetter(rightS));
-    BindParam(ParamId::AiNoiseReduceEnableRender, [this](const QVariant& v) { noiseRow->setVisible(v.toBool()); },
-              nullptr);
-    BindControl(ParamId::AiNoiseReduceRender, Box(noiseRow),
-                [this](const QVariant& v) { SetChecked(noiseRow, v.toBool()); }, checkGetter(noiseRow));
-    BindParam(ParamId::AiNoiseReduceChatEnableRender, [this](const QVariant& v) {
-        chatNoiseRow->setVisible(v.toBool());
-        chatHint->setVisible(v.toBool());
-    }, nullptr);
-    BindControl(ParamId::AiNoiseReduceChatRender, Box(chatNoiseRow),
-                [this](const QVariant& v) { SetChecked(chatNoiseRow, v.toBool()); },
-                checkGetter(chatNoiseRow));
+    BindParam(
+        ParamId::AiNoiseReduceEnableRender, [this](const QVariant& v) { noiseRow->setVisible(v.toBool()); }, nullptr);
+    BindControl(
+        ParamId::AiNoiseReduceRender, Box(noiseRow), [this](const QVariant& v) { SetChecked(noiseRow, v.toBool()); },
+        checkGetter(noiseRow));
+    BindParam(
+        ParamId::AiNoiseReduceChatEnableRender,
+        [this](const QVariant& v) {
+            chatNoiseRow->setVisible(v.toBool());
+            chatHint->setVisible(v.toBool());
+        },
+        nullptr);
+    BindControl(
+        ParamId::AiNoiseReduceChatRender, Box(chatNoiseRow),
+        [this](const QVariant& v) { SetChecked(chatNoiseRow, v.toBool()); }, checkGetter(chatNoiseRow));
 
     // One sound effect: availability, switch and its settings.
     auto bindEffect = [&](ParamId::Id enableId, ParamId::Id openId, TipCheckLabel* row, QWidget* group,
                           const QList<QWidget*>& settings) {
-        BindParam(enableId, [this, row, group, settings](const QVariant& v) {
-            Enable(Box(row), v.toBool());
-            for (QWidget* w : settings)
-                Enable(w, v.toBool());
-            row->setVisible(v.toBool());
-            group->setVisible(v.toBool());
-            ShowPictureWithoutEffects();
-        }, nullptr);
-        BindControl(openId, Box(row), [this, row, settings](const QVariant& v) {
-            SetChecked(row, v.toBool());
-            for (QWidget* w : settings)
-                Enable(w, v.toBool());
-        }, checkGetter(row));
+        BindParam(
+            enableId,
+            [this, row, group, settings](const QVariant& v) {
+                Enable(Box(row), v.toBool());
+                for (QWidget* w : settings)
+                    Enable(w, v.toBool());
+                row->setVisible(v.toBool());
+                group->setVisible(v.toBool());
+                ShowPictureWithoutEffects();
+            },
+            nullptr);
+        BindControl(
+            openId, Box(row),
+            [this, row, settings](const QVariant& v) {
+                SetChecked(row, v.toBool());
+                for (QWidget* w : settings)
+                    Enable(w, v.toBool());
+            },
+            checkGetter(row));
     };
     bindEffect(ParamId::SmartVolumeEnable, ParamId::SmartVolumeOpen, smartRow, smartGroup,
                {smartLevel, musicButton, speechButton});
     BindControl(ParamId::SmartVolume, smartLevel, levelSetter(smartLevel->GetSlider()),
                 sliderGetter(smartLevel->GetSlider()));
-    BindControl(ParamId::SmartVolumeMode, musicButton, [this](const QVariant& v) {
-        QPushButton* b = qBound(0, v.toInt(), 1) == 0 ? musicButton : speechButton;
-        if (!b->isChecked())
-            b->setChecked(true);
-    }, [this] { return QVariant(musicButton->isChecked() ? 0 : 1); });
+    BindControl(
+        ParamId::SmartVolumeMode, musicButton,
+        [this](const QVariant& v) {
+            QPushButton* b = qBound(0, v.toInt(), 1) == 0 ? musicButton : speechButton;
+            if (!b->isChecked())
+                b->setChecked(true);
+        },
+        [this] { return QVariant(musicButton->isChecked() ? 0 : 1); });
     if (IsUnbound(musicButton))
         MarkUnbound(speechButton);
     bindEffect(ParamId::DynamicBassEnable, ParamId::DynamicBassOpen, bassRow, bassGroup, {bassLevel, bassCutoff});

@@ -18,7 +18,8 @@ const QColor kColour(0x11, 0x11, 0x11);
 }
 
 PropertyVolumeObelyx::PropertyVolumeObelyx(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     SetTitleSource(QT_TR_NOOP("Volume"));
     sysAudio = new SysAudioHelper(this);

@@ -28,7 +28,9 @@ VolumeSlider* OutputSlider()
 
 PropertyVolumeTHX::PropertyVolumeTHX(QObject* parent, ParamSynCenter* paramCenter, SysAudioHelper* sysAudio,
                                      int deviceIndex)
-    : Property(parent, paramCenter), sysAudio(sysAudio), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , sysAudio(sysAudio)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 1;
     SetTitleSource(QT_TR_NOOP("Volume"));
@@ -37,8 +39,8 @@ PropertyVolumeTHX::PropertyVolumeTHX(QObject* parent, ParamSynCenter* paramCente
     // Binds the endpoints afresh and makes the session re-read the volumes and mutes.
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     const DeviceConnecter* connecter = record ? record->connecter.get() : nullptr;
-    sysAudio->InitializeAndNotify(connecter ? connecter->GetCurrentVid() : 0, connecter ? connecter->GetCurrentPid() : 0,
-                                  record ? record->displayName : QString());
+    sysAudio->InitializeAndNotify(connecter ? connecter->GetCurrentVid() : 0,
+                                  connecter ? connecter->GetCurrentPid() : 0, record ? record->displayName : QString());
     connect(sysAudio, &SysAudioHelper::stateChanged, this, &PropertyVolumeTHX::OnDefaultDeviceChanged,
             Qt::QueuedConnection);
 }
@@ -77,9 +79,9 @@ QWidget* PropertyVolumeTHX::InitUI()
         QWidget* widget;
         int gap;
     } rows[] = {
-        {mainRow, 10},       {mainSlider, 40},     {chatRow, 10}, {chatSlider, 40},     {micRow, 10},
-        {micSlider, 50},     {autoSwitchRow, 50},  {levelingRow, 20}, {levelingSlider, 50}, {bassRow, 20},
-        {bassSlider, 50},    {clarityRow, 20},     {claritySlider, 0},
+        {mainRow, 10},    {mainSlider, 40},    {chatRow, 10},      {chatSlider, 40},     {micRow, 10},
+        {micSlider, 50},  {autoSwitchRow, 50}, {levelingRow, 20},  {levelingSlider, 50}, {bassRow, 20},
+        {bassSlider, 50}, {clarityRow, 20},    {claritySlider, 0},
     };
     for (const auto& r : rows) {
         v->addWidget(r.widget);
@@ -148,14 +150,16 @@ void PropertyVolumeTHX::BindUI2DataCenter()
         };
     };
     const auto bindVolume = [&](ParamId::Id id, QWidget* control, QSlider* s) {
-        BindControl(id, control, [s](const QVariant& v) { SetSlider(s, pageframe::VolumeShown(v.toInt())); }, value(s));
+        BindControl(
+            id, control, [s](const QVariant& v) { SetSlider(s, pageframe::VolumeShown(v.toInt())); }, value(s));
     };
 
     BindParam(ParamId::VolumeMainRenderEnable, showBoth(mainRow, mainSlider), nullptr);
     BindSwitch(this, ParamId::VolumeMainMuteRender, mainRow, mainSlider, false);
     bindVolume(ParamId::VolumeMainRender, mainSlider, mainSlider->GetSlider());
     const pagecontrols::VolumePair volumes{mainRow, mainSlider, chatRow, chatSlider};
-    BindParam(ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
+    BindParam(
+        ParamId::VolumeChatEnableRender, [volumes](const QVariant& v) { volumes.ShowChat(v.toBool()); }, nullptr);
     BindSwitch(this, ParamId::VolumeChatMuteRender, chatRow, chatSlider, false);
     bindVolume(ParamId::VolumeChatRender, chatSlider, chatSlider->GetSlider());
     if (!DeviceMgr::Instance()->GetCapability(deviceIndex, QStringLiteral("eq_mic"))) {
@@ -180,7 +184,8 @@ void PropertyVolumeTHX::BindUI2DataCenter()
         BindParam(e.enableId, showBoth(e.row, e.slider), nullptr);
         BindSwitch(this, e.switchId, e.row, e.slider, true);
         // A level outside the slider's range is clamped by the slider itself.
-        BindControl(e.levelId, e.slider, [s](const QVariant& v) { SetSlider(s, v.toInt()); }, value(s));
+        BindControl(
+            e.levelId, e.slider, [s](const QVariant& v) { SetSlider(s, v.toInt()); }, value(s));
     }
 }
 

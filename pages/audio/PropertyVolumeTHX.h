@@ -19,7 +19,6 @@ public:
     void BindUI2DataCenter() override;
     void RetranslateUI() override;
 
-
     // Controls, for inspection.
     TipCheckLabel* mainRow = nullptr;
     VolumeSlider* mainSlider = nullptr;

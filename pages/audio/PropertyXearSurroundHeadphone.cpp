@@ -1,9 +1,9 @@
 #include "pages/audio/PropertyXearSurroundHeadphone.h"
 
+#include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
 #include "device/DeviceMgr.h"
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "device/ParamIds.h"
 #include "pages/audio/PageSpacer.h"
 #include "pages/audio/RoomButton.h"
@@ -30,7 +30,8 @@ void SetChecked(QAbstractButton* b, bool on)
 
 PropertyXearSurroundHeadphone::PropertyXearSurroundHeadphone(QObject* parent, ParamSynCenter* paramCenter,
                                                              int deviceIndex)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 7;
     SetTitleSource(QT_TR_NOOP("Surround"));
@@ -118,8 +119,8 @@ void PropertyXearSurroundHeadphone::PlayTest(int direction)
     if (direction < 0 || direction >= static_cast<int>(g_speakerTests.size()))
         return;
     const SpeakerTestInfo& test = g_speakerTests[direction];
-    const QString path =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/CMSDK/sound/") + QLatin1String(test.waveFile);
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/CMSDK/sound/")
+                         + QLatin1String(test.waveFile);
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (!record)
         return;
@@ -137,9 +138,9 @@ void PropertyXearSurroundHeadphone::SetOpen(bool on)
     if (!on && maxRow->GetCheckBox()->isChecked())
         maxRow->GetCheckBox()->setChecked(false);
     maxRow->GetCheckBox()->setEnabled(on);
-    for (QWidget* w : {static_cast<QWidget*>(gameButton), static_cast<QWidget*>(movieButton),
-                       static_cast<QWidget*>(smallButton), static_cast<QWidget*>(mediumButton),
-                       static_cast<QWidget*>(largeButton)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(gameButton), static_cast<QWidget*>(movieButton), static_cast<QWidget*>(smallButton),
+          static_cast<QWidget*>(mediumButton), static_cast<QWidget*>(largeButton)})
         w->setEnabled(on);
     if (testView) {
         testView->SetOpen(on);
@@ -151,35 +152,47 @@ void PropertyXearSurroundHeadphone::BindUI2DataCenter()
 {
     QCheckBox* box = enableRow->GetCheckBox();
     QCheckBox* maxBox = maxRow->GetCheckBox();
-    BindParam(ParamId::SurroundEnable, [this, box](const QVariant& v) {
-        const bool on = v.toBool();
-        if (WireControl()) {
-            box->hide();
-        } else {
-            box->show();
-            box->setEnabled(on);
-        }
-        for (QWidget* w : {static_cast<QWidget*>(maxRow), static_cast<QWidget*>(gameButton),
-                           static_cast<QWidget*>(movieButton), static_cast<QWidget*>(smallButton),
-                           static_cast<QWidget*>(mediumButton), static_cast<QWidget*>(largeButton)})
-            w->setVisible(on);
-    }, nullptr);
-    BindParam(ParamId::SurroundOpen, [this](const QVariant& v) { SetOpen(v.toBool()); },
-              [box] { return QVariant(box->isChecked()); });
-    BindParam(ParamId::SurroundMode, [this](const QVariant& v) {
-        SetChecked(qBound(0, v.toInt(), 1) == 0 ? gameButton->GetButton() : movieButton->GetButton(), true);
-    }, [this] { return QVariant(gameButton->GetButton()->isChecked() ? 0 : 1); });
-    BindParam(ParamId::SurroundRoom, [this](const QVariant& v) {
-        const int n = qBound(0, v.toInt(), 2);
-        SetChecked(n == 0 ? largeButton : n == 1 ? mediumButton : smallButton, true);
-    }, [this] {
-        if (largeButton->isChecked())
-            return QVariant(0);
-        return QVariant(mediumButton->isChecked() ? 1 : 2);
-    });
-    BindParam(ParamId::SurroundMaxEnable, [this](const QVariant& v) { maxRow->setVisible(v.toBool()); }, nullptr);
-    BindParam(ParamId::SurroundMaxOpen, [maxBox](const QVariant& v) { SetChecked(maxBox, v.toBool()); },
-              [maxBox] { return QVariant(maxBox->isChecked()); });
+    BindParam(
+        ParamId::SurroundEnable,
+        [this, box](const QVariant& v) {
+            const bool on = v.toBool();
+            if (WireControl()) {
+                box->hide();
+            } else {
+                box->show();
+                box->setEnabled(on);
+            }
+            for (QWidget* w : {static_cast<QWidget*>(maxRow), static_cast<QWidget*>(gameButton),
+                               static_cast<QWidget*>(movieButton), static_cast<QWidget*>(smallButton),
+                               static_cast<QWidget*>(mediumButton), static_cast<QWidget*>(largeButton)})
+                w->setVisible(on);
+        },
+        nullptr);
+    BindParam(
+        ParamId::SurroundOpen, [this](const QVariant& v) { SetOpen(v.toBool()); },
+        [box] { return QVariant(box->isChecked()); });
+    BindParam(
+        ParamId::SurroundMode,
+        [this](const QVariant& v) {
+            SetChecked(qBound(0, v.toInt(), 1) == 0 ? gameButton->GetButton() : movieButton->GetButton(), true);
+        },
+        [this] { return QVariant(gameButton->GetButton()->isChecked() ? 0 : 1); });
+    BindParam(
+        ParamId::SurroundRoom,
+        [this](const QVariant& v) {
+            const int n = qBound(0, v.toInt(), 2);
+            SetChecked(n == 0 ? largeButton : n == 1 ? mediumButton : smallButton, true);
+        },
+        [this] {
+            if (largeButton->isChecked())
+                return QVariant(0);
+            return QVariant(mediumButton->isChecked() ? 1 : 2);
+        });
+    BindParam(
+        ParamId::SurroundMaxEnable, [this](const QVariant& v) { maxRow->setVisible(v.toBool()); }, nullptr);
+    BindParam(
+        ParamId::SurroundMaxOpen, [maxBox](const QVariant& v) { SetChecked(maxBox, v.toBool()); },
+        [maxBox] { return QVariant(maxBox->isChecked()); });
 
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (record && record->connecter)

@@ -16,7 +16,7 @@ class TipCheckLabel;
 
 struct SpeakerTestInfo {
     const char* position;
-    const char* waveFile; // in "CMSDK/sound" of the program folder
+    const char* waveFile;     // in "CMSDK/sound" of the program folder
     unsigned int channelMask; // the speaker-position bits of the wave format
 };
 // Indexed by the direction the test view reports.

@@ -17,7 +17,10 @@ const QPointF kGlowCentre(kSize / 2, kSize / 2 + 12.0);
 } // namespace
 
 BandItem::BandItem(QGraphicsItem* parent, const QColor& fillColor, const QColor& ringColor)
-    : QGraphicsItem(parent), proxy(new GraphicsItemProxy), fillColor(fillColor), ringColor(ringColor)
+    : QGraphicsItem(parent)
+    , proxy(new GraphicsItemProxy)
+    , fillColor(fillColor)
+    , ringColor(ringColor)
 {
     setFlags(ItemIsMovable | ItemIsSelectable | ItemSendsGeometryChanges);
     setCursor(Qt::SizeAllCursor);
@@ -29,8 +32,7 @@ QRectF BandItem::boundingRect() const
 {
     // Covers the glow too (it reaches beyond the body), so a deselected handle leaves no trail;
     // one extra pixel for antialiasing and the ring's pen.
-    const QRectF glow(kGlowCentre.x() - kGlowRadius, kGlowCentre.y() - kGlowRadius, 2 * kGlowRadius,
-                      2 * kGlowRadius);
+    const QRectF glow(kGlowCentre.x() - kGlowRadius, kGlowCentre.y() - kGlowRadius, 2 * kGlowRadius, 2 * kGlowRadius);
     return glow.united(QRectF(0, 0, kSize, kSize)).adjusted(-1, -1, 1, 1);
 }
 

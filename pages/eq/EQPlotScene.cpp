@@ -102,10 +102,10 @@ double EQPlotScene::FrequencyToUnit(double frequency)
 double EQPlotScene::UnitToFrequency(double unit) { return std::pow(10.0, unit * kLogSpan + kLogLowest); }
 
 EQPlotScene::EQPlotScene(bool standardBands, QObject* parent)
-    : QGraphicsScene(parent),
-      sumCurve(kPoints),
-      maxFrequency(standardBands ? 20000 : 16000),
-      minFrequency(standardBands ? 20 : 32)
+    : QGraphicsScene(parent)
+    , sumCurve(kPoints)
+    , maxFrequency(standardBands ? 20000 : 16000)
+    , minFrequency(standardBands ? 20 : 32)
 {
     qApp->installEventFilter(this);
     setBackgroundBrush(Qt::transparent);

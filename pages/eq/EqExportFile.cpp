@@ -53,8 +53,8 @@ QByteArray EqExportDocument(const QString& deviceId, const EqConfig& config)
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
-bool ParseEqImport(const QByteArray& text, const QString& deviceId, const EqImportRanges& ranges,
-                   const EqConfig& base, EqConfig* out, QString* reason)
+bool ParseEqImport(const QByteArray& text, const QString& deviceId, const EqImportRanges& ranges, const EqConfig& base,
+                   EqConfig* out, QString* reason)
 {
     auto fail = [reason](const QString& why) {
         if (reason)

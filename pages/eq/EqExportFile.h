@@ -26,8 +26,8 @@ QByteArray EqExportDocument(const QString& deviceId, const EqConfig& config);
 // Checks a file's text (the open step is the caller's) against the device's model key and the
 // page's ranges. On success `out` holds `base` with every band value and the global gain replaced by
 // the file's; on failure `reason` holds the first failing check's text and `out` is unchanged.
-bool ParseEqImport(const QByteArray& text, const QString& deviceId, const EqImportRanges& ranges,
-                   const EqConfig& base, EqConfig* out, QString* reason);
+bool ParseEqImport(const QByteArray& text, const QString& deviceId, const EqImportRanges& ranges, const EqConfig& base,
+                   EqConfig* out, QString* reason);
 
 // A proposed export file name from a user's equaliser name: no folder separators, no "..", never
 // empty, so the proposal stays inside the folder it is joined to.

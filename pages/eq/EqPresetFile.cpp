@@ -36,8 +36,8 @@ bool LoadEqPresets(int deviceIndex, EqPageKind kind, bool capture, EqPresetSet& 
 {
     const int languageIndex = g_settings ? g_settings->value(QStringLiteral("language_index"), 0).toInt() : 0;
     // The parametric pages have no microphone form.
-    const QString endpoint =
-        capture && kind == EqPageKind::Graphic ? QStringLiteral("capture") : QStringLiteral("render");
+    const QString endpoint = capture && kind == EqPageKind::Graphic ? QStringLiteral("capture")
+                                                                    : QStringLiteral("render");
     return LoadEqPresetFile(EqPresetFilePath(DeviceMgr::Instance()->GetDeviceId(deviceIndex)), kind, endpoint,
                             languageIndex, out);
 }

@@ -99,9 +99,9 @@ EqPresetSet::EqPresetSet() : bandLabels(DefaultEqBandLabels()) {}
 
 QStringList DefaultEqBandLabels()
 {
-    return {QStringLiteral("30Hz"), QStringLiteral("60Hz"), QStringLiteral("120Hz"), QStringLiteral("250Hz"),
-            QStringLiteral("500Hz"), QStringLiteral("1KHz"), QStringLiteral("2KHz"), QStringLiteral("4KHz"),
-            QStringLiteral("8KHz"), QStringLiteral("16KHz")};
+    return {QStringLiteral("30Hz"),  QStringLiteral("60Hz"), QStringLiteral("120Hz"), QStringLiteral("250Hz"),
+            QStringLiteral("500Hz"), QStringLiteral("1KHz"), QStringLiteral("2KHz"),  QStringLiteral("4KHz"),
+            QStringLiteral("8KHz"),  QStringLiteral("16KHz")};
 }
 
 bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endpoint, int languageIndex,
@@ -164,8 +164,8 @@ bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endp
             entry.nameEn = preset.value(QLatin1String("name_en")).toString();
             entry.nameZh = preset.value(QLatin1String("name_zh")).toString();
             entry.name = NameFor(preset, kind, languageIndex);
-            const QJsonArray subNames =
-                preset.value(QLatin1String(languageIndex == 0 ? "eq_name_zh" : "eq_name_en")).toArray();
+            const QJsonArray subNames
+                = preset.value(QLatin1String(languageIndex == 0 ? "eq_name_zh" : "eq_name_en")).toArray();
             if (!subNames.isEmpty()) {
                 entry.subNames.clear();
                 for (const QJsonValue& name : subNames)
@@ -180,4 +180,3 @@ bool ParseEqPresets(const QByteArray& json, EqPageKind kind, const QString& endp
     out = result;
     return true;
 }
-

@@ -2,11 +2,11 @@
 
 #include "common/SystemHelpers.h"
 
+#include "common/Log.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
-#include "common/Log.h"
 
 #include <algorithm>
 #include <cmath>

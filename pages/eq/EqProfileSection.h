@@ -8,7 +8,7 @@
 #include <QString>
 
 struct EqProfileSelection {
-    int type = 0;  // 0 Game, 1 Music, 2 Movie, 3 user equalisers
+    int type = 0; // 0 Game, 1 Music, 2 Movie, 3 user equalisers
     int index = 0;
     int sub = 0;
 };

@@ -84,8 +84,8 @@ QString MakeCopyName(const QList<EqEntry>& entries, const QString& name)
 {
     QString candidate = name;
     for (int n = 1;; ++n) {
-        const bool taken =
-            std::any_of(entries.begin(), entries.end(), [&](const EqEntry& e) { return e.name == candidate; });
+        const bool taken = std::any_of(entries.begin(), entries.end(),
+                                       [&](const EqEntry& e) { return e.name == candidate; });
         if (!taken)
             return candidate;
         candidate = QStringLiteral("%1(%2)").arg(name).arg(n);

@@ -119,7 +119,8 @@ bool MoveAside(const QString& path)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = path + QStringLiteral(".bad%1").arg(n);
     if (!QFile::rename(path, target)) {
-        LOG(WARNING) << "Cannot move the unreadable equaliser file " << path << " aside; it is left as it is and not written";
+        LOG(WARNING) << "Cannot move the unreadable equaliser file " << path
+                     << " aside; it is left as it is and not written";
         return false;
     }
     LOG(WARNING) << "The unreadable equaliser file " << path << " was moved to " << target
@@ -136,7 +137,7 @@ QString EqUserEndpointWord(const EqUserFileScope& scope)
 bool IsSafeEqFileKey(const QString& key)
 {
     return !key.isEmpty() && !key.contains(QLatin1Char('/')) && !key.contains(QLatin1Char('\\'))
-        && !key.contains(QLatin1String(".."));
+           && !key.contains(QLatin1String(".."));
 }
 
 QString EqUserFolder() { return g_appDataDir + QStringLiteral("/SelfDefineEq/"); }
@@ -146,7 +147,8 @@ QString EqUserFilePath(const EqUserFileScope& scope)
     if (!IsSafeEqFileKey(scope.profileKey) || !IsSafeEqFileKey(scope.deviceId))
         return QString();
     return EqUserFolder()
-        + QStringLiteral("SelfDefineEq_%1_%2_%3.json").arg(scope.deviceId, scope.profileKey, EqUserEndpointWord(scope));
+           + QStringLiteral("SelfDefineEq_%1_%2_%3.json")
+                 .arg(scope.deviceId, scope.profileKey, EqUserEndpointWord(scope));
 }
 
 QList<EqUserFileCandidate> EqUserFileCandidates(const EqUserFileScope& scope)
@@ -154,8 +156,8 @@ QList<EqUserFileCandidate> EqUserFileCandidates(const EqUserFileScope& scope)
     const QString current = EqUserFilePath(scope);
     if (current.isEmpty())
         return {};
-    const EqUserFileFormat own =
-        scope.kind == EqPageKind::Graphic ? EqUserFileFormat::Graphic : EqUserFileFormat::Parametric;
+    const EqUserFileFormat own = scope.kind == EqPageKind::Graphic ? EqUserFileFormat::Graphic
+                                                                   : EqUserFileFormat::Parametric;
     QList<EqUserFileCandidate> list{{current, own}};
     if (scope.newProfile && !scope.profileIsDefault)
         return list;
@@ -165,9 +167,9 @@ QList<EqUserFileCandidate> EqUserFileCandidates(const EqUserFileScope& scope)
                      EqUserFileFormat::Parametric});
     if (scope.kind != EqPageKind::Obelyx) {
         const QString name = endpoint == QLatin1String("capture") ? QStringLiteral("SelfDefineEq_mic.json")
-                                                                   : QStringLiteral("SelfDefineEq.json");
-        list.append({g_appDataDir + QLatin1Char('/') + scope.deviceId + QLatin1Char('/') + name,
-                     EqUserFileFormat::Graphic});
+                                                                  : QStringLiteral("SelfDefineEq.json");
+        list.append(
+            {g_appDataDir + QLatin1Char('/') + scope.deviceId + QLatin1Char('/') + name, EqUserFileFormat::Graphic});
     }
     return list;
 }
@@ -181,7 +183,7 @@ bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat f
     if (parse.error != QJsonParseError::NoError || !doc.isObject()) {
         if (error)
             *error = parse.error != QJsonParseError::NoError ? QString::number(int(parse.error))
-                                                              : QStringLiteral("no object at the top");
+                                                             : QStringLiteral("no object at the top");
         return false;
     }
     const QJsonObject top = doc.object();
@@ -240,7 +242,8 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
     if (scope.profileKey.isEmpty())
         return true;
     if (!IsSafeEqFileKey(scope.profileKey) || !IsSafeEqFileKey(scope.deviceId)) {
-        LOG(WARNING) << "Refused equaliser file key \"" << scope.profileKey << "\" of device \"" << scope.deviceId << "\"";
+        LOG(WARNING) << "Refused equaliser file key \"" << scope.profileKey << "\" of device \"" << scope.deviceId
+                     << "\"";
         return true;
     }
     const QList<EqUserFileCandidate> candidates = EqUserFileCandidates(scope);
@@ -272,7 +275,8 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
         return false;
     const QString path = EqUserFilePath(scope);
     if (path.isEmpty()) {
-        LOG(WARNING) << "Refused equaliser file key \"" << scope.profileKey << "\" of device \"" << scope.deviceId << "\"";
+        LOG(WARNING) << "Refused equaliser file key \"" << scope.profileKey << "\" of device \"" << scope.deviceId
+                     << "\"";
         return false;
     }
     if (MustNotOverwrite(path)) {

@@ -1,16 +1,16 @@
 #include "pages/eq/ParametricEqPage.h"
 
+#include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqPresetFile.h"
-#include "pages/eq/EqUserCommands.h"
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/EqUnsavedHint.h"
+#include "pages/eq/EqUserCommands.h"
 #include "pages/eq/SubEQItem.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
@@ -24,6 +24,7 @@
 #include "widgets/TipCheckLabel.h"
 #include "widgets/customWidget.h"
 
+#include "common/Log.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -35,14 +36,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QSettings>
 #include <QScrollArea>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
-#include "common/Log.h"
 
 #include <cmath>
 
@@ -57,30 +57,30 @@ int g_tuningReplyTimeoutMs = 5000;
 
 const char kTabStyle[] = "QPushButton{border:none;background:#3C3C3C;color:#999999;font-size:16px;}"
                          "QPushButton:hover,QPushButton:pressed,QPushButton:checked{color:#00FFFF;}";
-const char kModeStyle[] =
-    "QPushButton{border-image:url(:/ARVELOConnect/border_eq_btn) 7 7 7 7;border-width:7px;color:#707070;"
-    "font-size:16px;font-weight:500;}"
-    "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 7 7 7 7;"
-    "color:#E5FFFF;}"
-    "QPushButton:checked{border-image:url(:/ARVELOConnect/border_eq_btn_selected) 7 7 7 7;color:#E5FFFF;}"
-    "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable_checked) 7 7 7 7;"
-    "color:#707070;}";
-const char kRadioStyle[] =
-    "QRadioButton{color:white;font-size:14px;background:none;border:none;outline:none;}"
-    "QRadioButton:checked{color:#01FFFF;}"
-    "QRadioButton::indicator{width:19px;height:19px;image:url(:/ARVELOConnect/btn_normal);}"
-    "QRadioButton::indicator:unchecked:hover{image:url(:/ARVELOConnect/border_eq_btn_disable_checked);}"
-    "QRadioButton::indicator:checked{image:url(:/ARVELOConnect/btn_checked);}";
+const char kModeStyle[]
+    = "QPushButton{border-image:url(:/ARVELOConnect/border_eq_btn) 7 7 7 7;border-width:7px;color:#707070;"
+      "font-size:16px;font-weight:500;}"
+      "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/border_eq_btn_hover) 7 7 7 7;"
+      "color:#E5FFFF;}"
+      "QPushButton:checked{border-image:url(:/ARVELOConnect/border_eq_btn_selected) 7 7 7 7;color:#E5FFFF;}"
+      "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable_checked) 7 7 7 7;"
+      "color:#707070;}";
+const char kRadioStyle[]
+    = "QRadioButton{color:white;font-size:14px;background:none;border:none;outline:none;}"
+      "QRadioButton:checked{color:#01FFFF;}"
+      "QRadioButton::indicator{width:19px;height:19px;image:url(:/ARVELOConnect/btn_normal);}"
+      "QRadioButton::indicator:unchecked:hover{image:url(:/ARVELOConnect/border_eq_btn_disable_checked);}"
+      "QRadioButton::indicator:checked{image:url(:/ARVELOConnect/btn_checked);}";
 const char kDashedStyle[] = "QPushButton{border:1px dashed #3f3f3f;background:transparent;color:white;font-size:14px;"
                             "padding:8px 16px;}"
                             "QPushButton:hover{border:1px solid #00FFFF;}"
                             "QPushButton:pressed{border:2px solid #00FFFF;}";
-const char kTuningStyle[] =
-    "QPushButton{border-image:url(:/ARVELOConnect/button_cfg_bg);color:#E5FFFF;font-size:18px;font-weight:500;}"
-    "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover) 7 7 7 7;"
-    "border-width:7px;}"
-    "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable_checked) 7 7 7 7;"
-    "border-width:7px;}";
+const char kTuningStyle[]
+    = "QPushButton{border-image:url(:/ARVELOConnect/button_cfg_bg);color:#E5FFFF;font-size:18px;font-weight:500;}"
+      "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover) 7 7 7 7;"
+      "border-width:7px;}"
+      "QPushButton:disabled{border-image:url(:/ARVELOConnect/border_eq_btn_disable_checked) 7 7 7 7;"
+      "border-width:7px;}";
 const char kToolStyle[] = "QPushButton{border:none;color:#FFFFFF;font-size:14px;}QPushButton:hover{color:#01FFFF;}";
 const char kExportStyle[] = "QPushButton{border:1px dashed #444444;background:transparent;color:white;font-size:14px;"
                             "padding:8px 16px;}"
@@ -128,8 +128,7 @@ QString ParametricEqPage::DescriptionNoteSource(EqNote note)
     static const char kOnboard[] = PAGE_TEXT(
         "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
         "the onboard sound is automatically enabled.");
-    static const char kGame[] =
-        PAGE_TEXT("This feature is only applicable to the game channel.");
+    static const char kGame[] = PAGE_TEXT("This feature is only applicable to the game channel.");
     switch (note) {
     case EqNote::Onboard: return QString::fromLatin1(kOnboard);
     case EqNote::GameChannel: return QString::fromLatin1(kGame);
@@ -139,7 +138,10 @@ QString ParametricEqPage::DescriptionNoteSource(EqNote note)
 }
 
 ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int deviceIndex, bool thxPage)
-    : Property(parent, center), thxPage(thxPage), currentConfig(thxPage), deviceIndex(deviceIndex)
+    : Property(parent, center)
+    , thxPage(thxPage)
+    , currentConfig(thxPage)
+    , deviceIndex(deviceIndex)
 {
     pageKind = 1;
     history = new EqEditHistory(this, this);
@@ -160,8 +162,9 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
         return;
     }
     if (record->connecter && (!thxPage || !record->sync_scene_mode))
-        connect(record->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
-                [this](int mode) { OnSceneModeChanged(mode); }, Qt::QueuedConnection);
+        connect(
+            record->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
+            [this](int mode) { OnSceneModeChanged(mode); }, Qt::QueuedConnection);
 }
 
 QString ParametricEqPage::Tr(const char* source) const
@@ -243,8 +246,8 @@ void ParametricEqPage::BuildPageWidget()
         overallGainControl->SetRange(-12.0f, 12.0f, 0.1f, 1);
         float gain = 0.0f;
         if (g_settings && DeviceMgr::Instance()->GetDevice(deviceIndex)) {
-            const double stored =
-                g_settings->value("eq_gain_" + DeviceMgr::Instance()->GetDeviceId(deviceIndex), 0.0).toDouble();
+            const double stored
+                = g_settings->value("eq_gain_" + DeviceMgr::Instance()->GetDeviceId(deviceIndex), 0.0).toDouble();
             // The value goes to the headset as it stands: keep it in the control's range.
             gain = std::isfinite(stored) ? float(std::clamp(stored, -12.0, 12.0)) : 0.0f;
         }
@@ -452,7 +455,8 @@ QWidget* ParametricEqPage::InitExtraUI()
 
     connect(centerFreqControl, &LabelParamControlBase::paramValueChanged, this,
             [this](float v) { BandControlChanged(0, v); });
-    connect(gainControl, &LabelParamControlBase::paramValueChanged, this, [this](float v) { BandControlChanged(1, v); });
+    connect(gainControl, &LabelParamControlBase::paramValueChanged, this,
+            [this](float v) { BandControlChanged(1, v); });
     connect(qControl, &LabelParamControlBase::paramValueChanged, this, [this](float v) { BandControlChanged(2, v); });
     connect(plotView->PlotScene(), &EQPlotScene::valueChangedend, this,
             [this](float f, float g, float q) { PlotValueChangedEnd(f, g, q); });
@@ -941,7 +945,7 @@ void ParametricEqPage::ExportCustomEq()
     const EqConfig config = entry.SelectedSubEq();
     // The name is the user's text: keep the proposal inside the documents folder.
     const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-        + SafeExportFileName(entry.name);
+                             + SafeExportFileName(entry.name);
     const QString path = GetSaveFileNameHooked(nullptr, Tr(PAGE_TEXT("Export EQ Config")), proposed,
                                                Tr(PAGE_TEXT("EQ Config Files (*.eq.json)")));
     if (path.isEmpty())

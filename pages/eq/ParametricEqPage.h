@@ -4,8 +4,8 @@
 // pages differ in where a band set goes (the headset through the connecter, or the THX driver's
 // hub) and in a few rules, answered by the virtual operations below.
 #include "DeviceConnecter/HeadsetModels.h"
-#include "pages/audio/Property.h"
 #include "device/EqConfig.h"
+#include "pages/audio/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"
 #include "pages/eq/EqUserFile.h"

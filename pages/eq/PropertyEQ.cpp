@@ -117,7 +117,9 @@ const QString kGreyLabel = QStringLiteral("QLabel{color:#777777;font-size:12px;}
 void PropertyEQ::SetSwitchLockMsForTests(int ms) { g_switchLockMs = ms; }
 
 PropertyEQ::PropertyEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceIndex, bool capture)
-    : Property(parent, paramCenter), deviceIndex(deviceIndex), capture(capture)
+    : Property(parent, paramCenter)
+    , deviceIndex(deviceIndex)
+    , capture(capture)
 {
     pageKind = 1;
     SetTitleSource(QT_TR_NOOP("EQ"));
@@ -291,7 +293,8 @@ QWidget* PropertyEQ::BuildSubPresetRow()
         subGroup->addButton(subButtons[i], i);
         h->addWidget(subButtons[i]);
         connect(subButtons[i], &QPushButton::clicked, this, &PropertyEQ::OnSubPresetClicked);
-        connect(subButtons[i], &SubEQItem::rename, this, [this, i](const QString& name) { OnSubPresetRenamed(i, name); });
+        connect(subButtons[i], &SubEQItem::rename, this,
+                [this, i](const QString& name) { OnSubPresetRenamed(i, name); });
     }
     h->addStretch();
     saveAsButton = new IconButton(nullptr, QStringLiteral(":/ARVELOConnect/eq_saveas"));
@@ -390,7 +393,7 @@ void PropertyEQ::BindUI2DataCenter()
     InitUI();
     InitExtraUI();
     const QString suffix = DeviceMgr::Instance()->GetDeviceId(deviceIndex)
-        + (capture ? QStringLiteral("_capture") : QStringLiteral("_render"));
+                           + (capture ? QStringLiteral("_capture") : QStringLiteral("_render"));
     auto setting = [&](const char* prefix, int fallback) {
         return g_settings ? g_settings->value(QLatin1String(prefix) + suffix, fallback).toInt() : fallback;
     };
@@ -400,12 +403,15 @@ void PropertyEQ::BindUI2DataCenter()
     RestoreSelection();
     OnUISelectedChanged(false);
 
-    BindParam(EnableId(), [this](const QVariant& v) { OnAvailability(v.toBool()); }, nullptr);
-    BindParam(OpenId(), [this](const QVariant& v) { OnOpen(v.toBool()); },
-              [this] { return QVariant(eqSwitch->GetCheckBox()->isChecked()); });
+    BindParam(
+        EnableId(), [this](const QVariant& v) { OnAvailability(v.toBool()); }, nullptr);
+    BindParam(
+        OpenId(), [this](const QVariant& v) { OnOpen(v.toBool()); },
+        [this] { return QVariant(eqSwitch->GetCheckBox()->isChecked()); });
     for (int k = 0; k < EqConfig::kBandCount; ++k)
-        BindParam(BandId(k), [this, k](const QVariant& v) { SetBandGain(k, v.toFloat()); },
-                  [this, k] { return QVariant(GetBandGain(k)); });
+        BindParam(
+            BandId(k), [this, k](const QVariant& v) { SetBandGain(k, v.toFloat()); },
+            [this, k] { return QVariant(GetBandGain(k)); });
 }
 
 void PropertyEQ::RestoreSelection()
@@ -536,7 +542,7 @@ void PropertyEQ::UpdateUnsavedHint()
     if (!hintRow)
         return;
     bool show = selectType >= 0 && selectType <= 2 && selectIndex >= 0 && selectIndex < entries[selectType].size()
-        && !AllZero(currentGains) && saveAsButton->isEnabled();
+                && !AllZero(currentGains) && saveAsButton->isEnabled();
     if (show)
         show = !SameGains(currentGains, entries[selectType][selectIndex].SelectedGains());
     equnsaved::Show(hintRow, saveAsButton, restoreButton, show);
@@ -573,7 +579,8 @@ void PropertyEQ::OnSwitchChanged()
         return;
     const bool on = box->isChecked();
     SetSceneMode(on ? 0 : 1, false);
-    if (on && selectType == 0 && IsHubEqFlat() && !listGroups[0]->buttons().isEmpty() && !listGroups[0]->checkedButton())
+    if (on && selectType == 0 && IsHubEqFlat() && !listGroups[0]->buttons().isEmpty()
+        && !listGroups[0]->checkedButton())
         listGroups[0]->buttons().first()->click();
 }
 
@@ -735,9 +742,7 @@ void PropertyEQ::RetranslateUI()
         case EqNote::GameChannel:
             descriptionLabel->setText(tr("This feature is only applicable to the game channel."));
             break;
-        case EqNote::None:
-            descriptionLabel->hide();
-            break;
+        case EqNote::None: descriptionLabel->hide(); break;
         }
     }
     modeButtons[0]->setText(tr("Game"));

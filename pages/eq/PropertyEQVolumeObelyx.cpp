@@ -1,10 +1,10 @@
 #include "pages/eq/PropertyEQVolumeObelyx.h"
 
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
-#include "DeviceConnecter/Connecter_Ravosk.h"
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqUserCommands.h"
@@ -75,8 +75,9 @@ void ToShorts(const EqConfig& c, short* out)
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "button to prevent data loss when switching pages."),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "The name already exists!"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "This feature is only applicable to the game channel."),
-    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
-                                       "the onboard sound is automatically enabled."),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx",
+                      "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
+                      "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Unable to write file: %1"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Add Custom EQ"),
@@ -233,8 +234,8 @@ void PropertyEQVolumeObelyx::OnSceneModeChanged(int sceneMode)
     const QSignalBlocker block(eqSwitch->GetCheckBox());
     eqSwitch->GetCheckBox()->setChecked(false);
     eqEnabled = false;
-    for (QWidget* w : {static_cast<QWidget*>(overallGainControl), static_cast<QWidget*>(tuningModeButton),
-                       extraWidget, selectionPanel})
+    for (QWidget* w : {static_cast<QWidget*>(overallGainControl), static_cast<QWidget*>(tuningModeButton), extraWidget,
+                       selectionPanel})
         if (w)
             w->setEnabled(false);
 }

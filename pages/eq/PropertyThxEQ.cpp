@@ -1,11 +1,11 @@
 #include "pages/eq/PropertyThxEQ.h"
 
+#include "DeviceConnecter/Connecter_Ravosk.h"
+#include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "DeviceConnecter/Connecter_Ravosk.h"
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqUserCommands.h"
@@ -70,8 +70,9 @@ float HubFloat(const QVariant& v, float fallback, float lo, float hi)
     QT_TRANSLATE_NOOP("PropertyThxEQ", "button to prevent data loss when switching pages."),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "The name already exists!"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "This feature is only applicable to the game channel."),
-    QT_TRANSLATE_NOOP("PropertyThxEQ", "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
-                                       "the onboard sound is automatically enabled."),
+    QT_TRANSLATE_NOOP("PropertyThxEQ",
+                      "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
+                      "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Unable to write file: %1"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Add Custom EQ"),
@@ -161,7 +162,9 @@ void PropertyThxEQ::BindUI2DataCenter()
                         self->SetBandFrequency(b, ushort(HubFloat(v, float(EqConfig(true).frequencies[size_t(b)]),
                                                                   20.0f, 20000.0f)));
                 },
-                [self, b] { return self ? QVariant(float(self->currentConfig.frequencies[size_t(b)])) : QVariant(0.0f); });
+                [self, b] {
+                    return self ? QVariant(float(self->currentConfig.frequencies[size_t(b)])) : QVariant(0.0f);
+                });
             BindParam(
                 ParamId::MultiEqBandGainDb[b],
                 [self, b](const QVariant& v) {
@@ -190,13 +193,13 @@ void PropertyThxEQ::ReadEqFromHub()
     const EqConfig defaults(true);
     for (int b = 0; b < EqConfig::kBandCount; ++b) {
         // A value the driver cannot give takes the layout's default rather than 0 Hz and Q 0.
-        currentConfig.frequencies[size_t(b)] =
-            quint16(HubFloat(paramCenter->GetValue(ParamId::MultiEqBandFreq[b], kEndpointDevice),
-                             float(defaults.frequencies[size_t(b)]), 20.0f, 20000.0f));
-        currentConfig.gains[size_t(b)] =
-            HubFloat(paramCenter->GetValue(ParamId::MultiEqBandGainDb[b], kEndpointDevice), 0.0f, -12.0f, 12.0f);
-        currentConfig.qs[size_t(b)] =
-            HubFloat(paramCenter->GetValue(ParamId::MultiEqBandQ[b], kEndpointDevice), 1.4f, 0.1f, 10.0f);
+        currentConfig.frequencies[size_t(b)] = quint16(
+            HubFloat(paramCenter->GetValue(ParamId::MultiEqBandFreq[b], kEndpointDevice),
+                     float(defaults.frequencies[size_t(b)]), 20.0f, 20000.0f));
+        currentConfig.gains[size_t(b)] = HubFloat(paramCenter->GetValue(ParamId::MultiEqBandGainDb[b], kEndpointDevice),
+                                                  0.0f, -12.0f, 12.0f);
+        currentConfig.qs[size_t(b)] = HubFloat(paramCenter->GetValue(ParamId::MultiEqBandQ[b], kEndpointDevice), 1.4f,
+                                               0.1f, 10.0f);
     }
 }
 
@@ -307,8 +310,9 @@ void PropertyThxEQ::onSaveEqToTuningMode()
     auto* ravosk = qobject_cast<Connecter_Ravosk*>(c);
     QMetaObject::Connection sentLater;
     if (ravosk)
-        sentLater = connect(ravosk, &Connecter_Ravosk::sigTuningModeSent, this,
-                            [this](bool sent) { ShowTuningResult(sent); }, Qt::SingleShotConnection);
+        sentLater = connect(
+            ravosk, &Connecter_Ravosk::sigTuningModeSent, this, [this](bool sent) { ShowTuningResult(sent); },
+            Qt::SingleShotConnection);
     const bool sent = c->SaveEqToTuningMode(12.0f, currentConfig.gains.data(), freqs, currentConfig.qs.data());
     // Shown here unless the connecter's signal came or is still to come.
     if (!ravosk || (!sent && disconnect(sentLater)))

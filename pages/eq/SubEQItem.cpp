@@ -20,7 +20,9 @@ const QString kCentred = QStringLiteral("text-align:center;padding-left:0px;");
 } // namespace
 
 SubEQItem::SubEQItem(QWidget* parent)
-    : QPushButton(parent), editButton(new QPushButton(this)), editor(new AutoFinishLineEdit(this))
+    : QPushButton(parent)
+    , editButton(new QPushButton(this))
+    , editor(new AutoFinishLineEdit(this))
 {
     setCheckable(true);
     setFixedHeight(30);
@@ -28,10 +30,10 @@ SubEQItem::SubEQItem(QWidget* parent)
 
     editButton->setObjectName(QStringLiteral("editButton"));
     editButton->setFixedSize(25, 25);
-    editButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/icon_edit);}"
-        "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/icon_edit_hover);}"
-        "QPushButton:disabled{border-image:url(:/ARVELOConnect/icon_edit_disable);}"));
+    editButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/icon_edit);}"
+                       "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/icon_edit_hover);}"
+                       "QPushButton:disabled{border-image:url(:/ARVELOConnect/icon_edit_disable);}"));
     editButton->hide();
     connect(editButton, &QPushButton::clicked, this, [this] { SetEditing(true); });
 
@@ -53,18 +55,19 @@ SubEQItem::SubEQItem(QWidget* parent)
 
 void SubEQItem::ApplyStyle(const QString& textPlacement)
 {
-    setStyleSheet(QStringLiteral(
-        "SubEQItem{border-image:url(:/ARVELOConnect/sub_eq_border) 5 5 5 5 stretch stretch;border-width:5px;"
-        "color:#FFFFFF;font-size:14px;%1}"
-        "SubEQItem:hover,SubEQItem:pressed{"
-        "border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;}"
-        "SubEQItem:checked{border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;"
-        "color:#01FFFF;}"
-        "SubEQItem:disabled:checked{"
-        "border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
-        "SubEQItem:disabled:!checked{"
-        "border-image:url(:/ARVELOConnect/sub_eq_border) 5 5 5 5 stretch stretch;color:#FFFFFF;}")
-                      .arg(textPlacement));
+    setStyleSheet(
+        QStringLiteral(
+            "SubEQItem{border-image:url(:/ARVELOConnect/sub_eq_border) 5 5 5 5 stretch stretch;border-width:5px;"
+            "color:#FFFFFF;font-size:14px;%1}"
+            "SubEQItem:hover,SubEQItem:pressed{"
+            "border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;}"
+            "SubEQItem:checked{border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;"
+            "color:#01FFFF;}"
+            "SubEQItem:disabled:checked{"
+            "border-image:url(:/ARVELOConnect/sub_eq_border_hover) 5 5 5 5 stretch stretch;color:#FFFFFF;}"
+            "SubEQItem:disabled:!checked{"
+            "border-image:url(:/ARVELOConnect/sub_eq_border) 5 5 5 5 stretch stretch;color:#FFFFFF;}")
+            .arg(textPlacement));
 }
 
 void SubEQItem::SetText(const QString& text)

@@ -19,16 +19,18 @@ IconButton* NewDialogButton(QWidget* parent, const QString& icon, const QString&
     b->setText(text);
     b->setIconSize(QSize(18, 18));
     b->setFixedSize(250, 50);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/msg_btn) 7 7 7 7 stretch stretch;border-width:7px;"
-        "font-size:18px;color:#E5FFFF;}"
-        "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover) 7 7 7 7 stretch stretch;}"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/msg_btn) 7 7 7 7 stretch stretch;border-width:7px;"
+                       "font-size:18px;color:#E5FFFF;}"
+                       "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover) 7 7 7 "
+                       "7 stretch stretch;}"));
     return b;
 }
 } // namespace
 
 ColorSetQDialog::ColorSetQDialog(QWidget* parent, const QColor& color)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), initialColor(color)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , initialColor(color)
 {
     emit DeviceMgr::Instance()->ShowMask(true);
     maskShown = true;

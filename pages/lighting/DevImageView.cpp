@@ -23,7 +23,9 @@ namespace {
 } // namespace
 
 DevLedView::DevLedView(QWidget* parent, QPixmap* image, const QRectF& cover)
-    : QWidget(parent), pixmap(image), coverRect(cover)
+    : QWidget(parent)
+    , pixmap(image)
+    , coverRect(cover)
 {
 }
 
@@ -38,8 +40,8 @@ void DevLedView::paintEvent(QPaintEvent* event)
     paintedKey = pixmap ? pixmap->cacheKey() : -1;
     if (pixmap && !pixmap->isNull() && width() > 0 && height() > 0) {
         QPainter painter(this);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                               QPainter::LosslessImageRendering);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                               | QPainter::LosslessImageRendering);
         // The image changes on every animation tick. One larger than twice our size is first
         // drawn down into a kept picture of twice our size (QPixmap::scaled would allocate and
         // hand the work to the thread pool on every tick), then drawn like a smaller one.
@@ -66,7 +68,8 @@ void DevLedView::paintEvent(QPaintEvent* event)
 
 DevImageView::DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                            const QList<QRectF>& rects, int deviceIndex)
-    : ImageView(parent, imagePath), m_deviceIndex(deviceIndex)
+    : ImageView(parent, imagePath)
+    , m_deviceIndex(deviceIndex)
 {
     // A descriptor with fewer rectangles than covers gets one LED view per pair that exists.
     const qsizetype n = std::min(pixmaps.size(), rects.size());
@@ -116,8 +119,8 @@ void DevImageView::DetachLeds()
 QRect DevImageView::PlaceCover(const QRect& fit, const QRectF& c)
 {
     const double left = fit.left(), top = fit.top(), w = fit.width(), h = fit.height();
-    return QRect(static_cast<int>(left + w * c.x()), static_cast<int>(top + h * c.y()),
-                 static_cast<int>(w * c.width()), static_cast<int>(h * c.height()));
+    return QRect(static_cast<int>(left + w * c.x()), static_cast<int>(top + h * c.y()), static_cast<int>(w * c.width()),
+                 static_cast<int>(h * c.height()));
 }
 
 void DevImageView::resizeEvent(QResizeEvent* event)

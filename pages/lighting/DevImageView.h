@@ -33,8 +33,8 @@ private:
 class DevImageView : public ImageView, public LedPreview {
     Q_OBJECT
 public:
-    DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
-                 const QList<QRectF>& rects, int deviceIndex);
+    DevImageView(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps, const QList<QRectF>& rects,
+                 int deviceIndex);
 
     DevImageView* View() override { return this; }
     QObject* Object() override { return this; }

@@ -4,30 +4,30 @@
 #include "app/DiagnosisDlg.h"
 #include "common/Log.h"
 #include "device/DeviceMgr.h"
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/LightControls.h"
-#include "widgets/ACMessageBox.h"
 #include "pages/audio/PageSpacer.h"
+#include "pages/lighting/DevImageView.h"
+#include "pages/lighting/LightControls.h"
+#include "pages/lighting/SelectedDevView.h"
+#include "widgets/ACMessageBox.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/DirectionSelectView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
-#include "pages/lighting/SelectedDevView.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyledItemDelegate>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -61,7 +61,9 @@ int LedPageBase::PauseMs() { return g_pauseMs; }
 void LedPageBase::SetPauseMs(int ms) { g_pauseMs = ms; }
 
 LedPageBase::LedPageBase(QObject* parent, int deviceIndex, bool dock)
-    : Property(parent, nullptr), deviceIndex(deviceIndex), dock(dock)
+    : Property(parent, nullptr)
+    , deviceIndex(deviceIndex)
+    , dock(dock)
 {
     pageKind = 9;
     endpoint = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex);
@@ -83,7 +85,10 @@ QString LedPageBase::ModeName(int mode) const
 }
 
 // The texts belong to the page class's own translation context.
-QString LedPageBase::Tr(const char* source) const { return QCoreApplication::translate(metaObject()->className(), source); }
+QString LedPageBase::Tr(const char* source) const
+{
+    return QCoreApplication::translate(metaObject()->className(), source);
+}
 
 QWidget* LedPageBase::InitUI()
 {
@@ -139,9 +144,9 @@ QWidget* LedPageBase::InitUI()
     colorPicker = new ColorPicker(content);
     colorPicker->setFixedHeight(262);
 
-    const std::pair<QWidget*, int> rows[] = {{lightRow, 60},     {micRow, 60},      {effectsTitle, 15},
-                                             {effectBox, 40},    {brightnessRow, 40}, {speedRow, 40},
-                                             {directionPicker, 40}, {colorTitle, 20}, {quickColors, 15},
+    const std::pair<QWidget*, int> rows[] = {{lightRow, 60},        {micRow, 60},        {effectsTitle, 15},
+                                             {effectBox, 40},       {brightnessRow, 40}, {speedRow, 40},
+                                             {directionPicker, 40}, {colorTitle, 20},    {quickColors, 15},
                                              {colorPicker, 0}};
     for (const auto& [w, gap] : rows) {
         v->addWidget(w);
@@ -162,7 +167,8 @@ QWidget* LedPageBase::InitUI()
         if (syncOverlay)
             syncOverlay->setFixedSize(area->size());
     });
-    connect(lightRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this](int state) { OnLightSwitchChanged(state); });
+    connect(lightRow->GetCheckBox(), &QCheckBox::stateChanged, this,
+            [this](int state) { OnLightSwitchChanged(state); });
     connect(micRow->GetCheckBox(), &QCheckBox::stateChanged, this, [this] { CommitConfig(); });
     connect(effectBox, &QComboBox::currentIndexChanged, this, &LedPageBase::OnEffectChanged);
     for (const auto& rowAndLast : {std::pair{brightnessRow, &lastBright}, std::pair{speedRow, &lastSpeed}}) {
@@ -192,15 +198,16 @@ QWidget* LedPageBase::InitUI()
         syncOverlay->setWordWrap(true);
         syncOverlay->move(0, 0);
         syncOverlay->setAlignment(Qt::AlignVCenter);
-        syncOverlay->setStyleSheet(QStringLiteral("QLabel{padding-left:20px;padding-right:20px;background-color:rgba(0,0,0,0.9);"
-                                                  "font-size:18px;color:white;}"));
+        syncOverlay->setStyleSheet(
+            QStringLiteral("QLabel{padding-left:20px;padding-right:20px;background-color:rgba(0,0,0,0.9);"
+                           "font-size:18px;color:white;}"));
         syncOverlay->setTextFormat(Qt::RichText);
         // Only the activation counts: the link target is never opened.
-        syncOverlay->setText(Tr("Already") + QStringLiteral(" <a href=\"#sync\" style=\"color:#00FFFF;\">") +
-                             Tr("Synchronized").toHtmlEscaped() + QStringLiteral("</a>, ") +
-                             Tr("If you need to modify the lighting effects of this device, please first cancel the "
-                                "device synchronization status.")
-                                 .toHtmlEscaped());
+        syncOverlay->setText(Tr("Already") + QStringLiteral(" <a href=\"#sync\" style=\"color:#00FFFF;\">")
+                             + Tr("Synchronized").toHtmlEscaped() + QStringLiteral("</a>, ")
+                             + Tr("If you need to modify the lighting effects of this device, please first cancel the "
+                                  "device synchronization status.")
+                                   .toHtmlEscaped());
         syncOverlay->setFixedSize(area->size());
         connect(syncOverlay, &QLabel::linkActivated, this, [this] { emit jumpToLedSynView(); });
         syncOverlay->raise();
@@ -218,8 +225,8 @@ QWidget* LedPageBase::InitExtraUI()
     extraWidget = new QWidget;
     auto* grid = new QGridLayout(extraWidget);
     if (endpoint) {
-        DevImageView* picture =
-            dock ? endpoint->CreatePageImageView(nullptr) : endpoint->CreateLightPageImageView(nullptr);
+        DevImageView* picture = dock ? endpoint->CreatePageImageView(nullptr)
+                                     : endpoint->CreateLightPageImageView(nullptr);
         picture->setFixedSize(400, 400);
         grid->addWidget(picture, 1, 1);
     }
@@ -302,8 +309,8 @@ void LedPageBase::UpdateControlStates()
         return;
     lightRow->setEnabled(RuleEnabled(lightRow));
     const bool on = RuleEnabled(effectBox);
-    for (QWidget* w : std::initializer_list<QWidget*>{effectBox, brightnessRow, speedRow, directionPicker, quickColors,
-                                                     colorPicker})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{effectBox, brightnessRow, speedRow, directionPicker, quickColors, colorPicker})
         w->setEnabled(on);
     const LightModeInfo info = GetModeInfo(Light(), effectBox->currentData().toInt());
     brightnessRow->setVisible(info.brightness);
@@ -378,7 +385,8 @@ bool LedPageBase::BatteryRefuses() const
 
 void LedPageBase::ShowBatteryMessage()
 {
-    ACMessageBox::ShowModal(Tr("Hint"), Tr("The headphone battery is below 10%, lighting function is temporarily unavailable."),
+    ACMessageBox::ShowModal(Tr("Hint"),
+                            Tr("The headphone battery is below 10%, lighting function is temporarily unavailable."),
                             Tr("OK"), QString(), 0, 1);
 }
 

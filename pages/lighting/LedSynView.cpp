@@ -7,23 +7,23 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LightControls.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/LabeledSlider.h"
-#include "pages/lighting/SelectedDevView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QStyledItemDelegate>
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -32,8 +32,8 @@
 namespace {
 int g_pickerPauseMs = 1000;
 
-const char* const kSeparatorStyle =
-    ".QWidget{background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);}";
+const char* const kSeparatorStyle
+    = ".QWidget{background-color:qlineargradient(x1:0,y1:0,x2:1,y2:0,stop:0 #444444,stop:1 #666666);}";
 
 // Empties a layout in place (its widgets stay); replacing the layout object while the page is
 // being resized leaves Qt holding the old one.
@@ -58,12 +58,21 @@ struct HeightLayout {
 };
 
 const HeightLayout kHeightLayouts[] = {
-    {{270, 350}, 20, "color:#ffffff;font:36px;font-weight:bold;margin-left:30px;",
-     "color:#ffffff;font:24px;font-weight:medium;margin-left:90px;", {50, 70, 80}},
-    {{216, 280}, 16, "color:#ffffff;font:32px;font-weight:bold;margin-left:30px;",
-     "color:#ffffff;font:24px;font-weight:medium;margin-left:30px;", {30, 20, 50}},
-    {{170, 220}, 14, "color:#ffffff;font:28px;font-weight:bold;margin-left:30px;",
-     "color:#ffffff;font:18px;font-weight:medium;margin-left:30px;", {30, 20, 50}},
+    {{270, 350},
+     20,
+     "color:#ffffff;font:36px;font-weight:bold;margin-left:30px;",
+     "color:#ffffff;font:24px;font-weight:medium;margin-left:90px;",
+     {50, 70, 80}},
+    {{216, 280},
+     16,
+     "color:#ffffff;font:32px;font-weight:bold;margin-left:30px;",
+     "color:#ffffff;font:24px;font-weight:medium;margin-left:30px;",
+     {30, 20, 50}},
+    {{170, 220},
+     14,
+     "color:#ffffff;font:28px;font-weight:bold;margin-left:30px;",
+     "color:#ffffff;font:18px;font-weight:medium;margin-left:30px;",
+     {30, 20, 50}},
 };
 } // namespace
 
@@ -83,7 +92,8 @@ LedSynView::LedSynView(QWidget* parent) : QWidget(parent)
     subtitle->setStyleSheet(QLatin1String(kHeightLayouts[0].subtitleStyle));
     tileRow = new ItemContainerView(this, true);
     sectionLabel = new QLabel(this);
-    sectionLabel->setStyleSheet(QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:white;margin-left:90px;}"));
+    sectionLabel->setStyleSheet(
+        QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:white;margin-left:90px;}"));
 
     controlsArea = new QScrollArea(this);
     controlsArea->setWidgetResizable(true);
@@ -141,7 +151,8 @@ LedSynView::LedSynView(QWidget* parent) : QWidget(parent)
     });
     CommonSlider* bright = brightnessRow->GetSlider();
     connect(bright, &QAbstractSlider::valueChanged, this, [this](int v) { OnSliderValue(v, lastBright); });
-    connect(bright, &QAbstractSlider::sliderReleased, this, [this, bright] { OnSliderValue(bright->value(), lastBright); });
+    connect(bright, &QAbstractSlider::sliderReleased, this,
+            [this, bright] { OnSliderValue(bright->value(), lastBright); });
     CommonSlider* speed = speedRow->GetSlider();
     connect(speed, &QAbstractSlider::valueChanged, this, [this](int v) { OnSliderValue(v, lastSpeed); });
     connect(speed, &QAbstractSlider::sliderReleased, this, [this, speed] { OnSliderValue(speed->value(), lastSpeed); });
@@ -165,8 +176,8 @@ void LedSynView::OnSliderValue(int value, int& last)
 bool LedSynView::IsMember(int deviceIndex) const
 {
     const DeviceMgr* mgr = DeviceMgr::Instance();
-    return mgr->IsDeviceConnected(deviceIndex) && mgr->IsLightSupported(deviceIndex) &&
-           LedSynMgr::Instance()->IsSynDevice(deviceIndex);
+    return mgr->IsDeviceConnected(deviceIndex) && mgr->IsLightSupported(deviceIndex)
+           && LedSynMgr::Instance()->IsSynDevice(deviceIndex);
 }
 
 bool LedSynView::GroupExists() const
@@ -249,9 +260,9 @@ void LedSynView::RefreshSynControls()
                 effect.any_color = effect.any_color && it->any_color;
             }
             for (QString& name : groupLight.default_color_names) {
-                if (!name.isEmpty() &&
-                    std::find(light.default_color_names.begin(), light.default_color_names.end(), name) ==
-                        light.default_color_names.end())
+                if (!name.isEmpty()
+                    && std::find(light.default_color_names.begin(), light.default_color_names.end(), name)
+                           == light.default_color_names.end())
                     name.clear();
             }
         }
@@ -340,8 +351,8 @@ bool LedSynView::IsCompatible(int deviceIndex) const
         if ((c & 0xFFFFFF) == (groupConfig.Color & 0xFFFFFF))
             return true;
     }
-    return std::find(light.default_color_names.begin(), light.default_color_names.end(), groupConfig.ColorName) !=
-           light.default_color_names.end();
+    return std::find(light.default_color_names.begin(), light.default_color_names.end(), groupConfig.ColorName)
+           != light.default_color_names.end();
 }
 
 void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
@@ -568,8 +579,13 @@ void LedSynView::LayOutControls()
         break;
     default:
         columns = {{true,
-                    {{effectList, 30}, {brightnessRow, 30}, {speedRow, 30}, {colorLabel, 20}, {colorPicker, 30},
-                     {quickColors, 30}, {customRow, 0}},
+                    {{effectList, 30},
+                     {brightnessRow, 30},
+                     {speedRow, 30},
+                     {colorLabel, 20},
+                     {colorPicker, 30},
+                     {quickColors, 30},
+                     {customRow, 0}},
                     0}};
         break;
     }

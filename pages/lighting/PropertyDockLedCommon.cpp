@@ -10,7 +10,7 @@ namespace {
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Already"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Synchronized"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "If you need to modify the lighting effects of "
-                      "this device, please first cancel the device synchronization status."),
+                                               "this device, please first cancel the device synchronization status."),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Open Light"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Open Microphone Light"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Lighting effects"),
@@ -21,7 +21,7 @@ namespace {
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Custom colors"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "Hint"),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "The headphone battery is below "
-                      "10%, lighting function is temporarily unavailable."),
+                                               "10%, lighting function is temporarily unavailable."),
     QT_TRANSLATE_NOOP("PropertyDockLedCommon", "OK"),
 };
 } // namespace

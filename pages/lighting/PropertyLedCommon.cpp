@@ -12,7 +12,7 @@ namespace {
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Already"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Synchronized"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "If you need to modify the lighting effects of "
-                      "this device, please first cancel the device synchronization status."),
+                                           "this device, please first cancel the device synchronization status."),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Open Light"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Open Microphone Light"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Lighting effects"),
@@ -23,7 +23,7 @@ namespace {
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Custom colors"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "Hint"),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "The headphone battery is below "
-                      "10%, lighting function is temporarily unavailable."),
+                                           "10%, lighting function is temporarily unavailable."),
     QT_TRANSLATE_NOOP("PropertyLedCommon", "OK"),
 };
 } // namespace

@@ -28,9 +28,13 @@ QString NameStyle(int pixelSize)
 
 SelectedDevView::SelectedDevView(QWidget* parent, int deviceIndex, bool selected, const QString& hintText,
                                  bool checkBattery)
-    : QWidget(parent), deviceIndex(deviceIndex), selected(selected), checkBattery(checkBattery),
-      background(new ImageView(this, BackgroundImage(selected))), hint(new QLabel(hintText, this)),
-      nameLabel(new QLabel)
+    : QWidget(parent)
+    , deviceIndex(deviceIndex)
+    , selected(selected)
+    , checkBattery(checkBattery)
+    , background(new ImageView(this, BackgroundImage(selected)))
+    , hint(new QLabel(hintText, this))
+    , nameLabel(new QLabel)
 {
     background->move(0, 0);
     hint->setAlignment(Qt::AlignCenter);

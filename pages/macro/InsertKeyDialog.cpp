@@ -56,8 +56,9 @@ InsertKeyDialog::InsertKeyDialog(QWidget* parent) : QDialog(parent), hook(new Ke
     keyField = new ReQLineEdit(panel);
     keyField->setFixedSize(310, 40);
     keyField->setAlignment(Qt::AlignCenter);
-    keyField->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:1px solid #01FFFF;border-radius:4px;"
-                                           "color:#FFFFFF;font:18px;}"));
+    keyField->setStyleSheet(
+        QStringLiteral("QLineEdit{background:transparent;border:1px solid #01FFFF;border-radius:4px;"
+                       "color:#FFFFFF;font:18px;}"));
     fieldRow->addStretch();
     fieldRow->addWidget(keyField);
     fieldRow->addStretch();

@@ -19,10 +19,7 @@ namespace {
 const QString kSuffix = QStringLiteral(".mac");
 
 // A JSON count as an integer, 0 when it is no integral number, clamped to 0..max.
-int Count(const QJsonValue& v, int max)
-{
-    return static_cast<int>(std::clamp<qint64>(v.toInteger(0), 0, max));
-}
+int Count(const QJsonValue& v, int max) { return static_cast<int>(std::clamp<qint64>(v.toInteger(0), 0, max)); }
 
 uint8_t Byte(const QJsonValue& v) { return static_cast<uint8_t>(v.toInteger(0) & 0xFF); }
 
@@ -109,8 +106,11 @@ QByteArray MacroFile::Serialize(const MacroKey& key, int playType)
                                    {"value_0", a.value_0},
                                    {"value_1", a.value_1}});
     }
-    const QJsonObject o{{"PlayType", playType}, {"context", actions}, {"contextCount", c},
-                        {"name", nameBytes}, {"nameLenth", n}};
+    const QJsonObject o{{"PlayType", playType},
+                        {"context", actions},
+                        {"contextCount", c},
+                        {"name", nameBytes},
+                        {"nameLenth", n}};
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 

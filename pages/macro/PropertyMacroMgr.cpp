@@ -124,8 +124,8 @@ PropertyMacroMgr::PropertyMacroMgr(JMMousePropertiesVies* parent, int index)
     connect(hub, &JMHidMessage::KEYUP, this, &PropertyMacroMgr::OnKeyUp, Qt::QueuedConnection);
     connect(hub, &JMHidMessage::KEYDOW, this, &PropertyMacroMgr::OnKeyDown, Qt::QueuedConnection);
     EnsureDirExists(g_appDataDir + QStringLiteral("/Configurations/"));
-    macroFile.SetFolder(g_appDataDir + QStringLiteral("/Configurations/") + DeviceMgr::Instance()->GetDeviceId(deviceIndex)
-                        + QStringLiteral("/"));
+    macroFile.SetFolder(g_appDataDir + QStringLiteral("/Configurations/")
+                        + DeviceMgr::Instance()->GetDeviceId(deviceIndex) + QStringLiteral("/"));
     buttonNames = {tr("Left Key"), tr("Right Key"), tr("Wheel Key"), tr("Back Key"), tr("Forward Key")};
     connect(actionModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (item->column() == 2)
@@ -201,7 +201,8 @@ QWidget* PropertyMacroMgr::InitUI()
     delayField = new UnitQLineEdit(pageWidget);
     delayField->setFixedWidth(100);
     delayField->setText(QStringLiteral("50"));
-    delayField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:14px;background-color:#181818;border:1px solid #3A3F48;"));
+    delayField->setStyleSheet(
+        QStringLiteral("color:#FFFFFF;font:14px;background-color:#181818;border:1px solid #3A3F48;"));
     delayField->SetUnitText(QStringLiteral("ms"));
     delayRow->addWidget(fixedDelay);
     delayRow->addStretch();
@@ -229,7 +230,8 @@ QWidget* PropertyMacroMgr::InitUI()
     countField = new UnitQLineEdit(pageWidget);
     countField->setFixedWidth(100);
     countField->setText(QStringLiteral("1"));
-    countField->setStyleSheet(QStringLiteral("color:#FFFFFF;font:16px;background-color:#181818;border:1px solid #3A3F48;"));
+    countField->setStyleSheet(
+        QStringLiteral("color:#FFFFFF;font:16px;background-color:#181818;border:1px solid #3A3F48;"));
     countField->SetUnitText(tr("count"));
     countRow->addWidget(countButton);
     countRow->addStretch();
@@ -291,8 +293,9 @@ QWidget* PropertyMacroMgr::InitExtraUI()
     auto* listColumn = new QWidget(inner);
     auto* listColumnLayout = new QGridLayout(listColumn);
     auto* frame = new QLabel(listColumn);
-    frame->setStyleSheet(QStringLiteral("QLabel{border-image: url(:/ARVELOConnect/resource/macro/macro_bk.png) 50 50 50 50 "
-                                        "stretch stretch;border-width: 50px;}"));
+    frame->setStyleSheet(
+        QStringLiteral("QLabel{border-image: url(:/ARVELOConnect/resource/macro/macro_bk.png) 50 50 50 50 "
+                       "stretch stretch;border-width: 50px;}"));
     listColumnLayout->addWidget(frame, 0, 0);
     auto* listHolder = new QHBoxLayout;
     listHolder->setContentsMargins(30, 10, 0, 10);
@@ -393,8 +396,8 @@ void PropertyMacroMgr::BuildActionColumn(QHBoxLayout* columns)
     actionTable->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     actionTable->setItemDelegateForColumn(0, new KeyDelegate(actionTable));
     actionTable->setItemDelegateForColumn(1, new ImageDelegate(actionTable));
-    actionTable->setItemDelegateForColumn(
-        2, new ColumnEditDelegate(2, QStringLiteral(":/ARVELOConnect/right"), actionTable));
+    actionTable->setItemDelegateForColumn(2, new ColumnEditDelegate(2, QStringLiteral(":/ARVELOConnect/right"),
+                                                                    actionTable));
     holder->addWidget(actionTable);
     holder->addSpacing(30);
     actionTable->raise();
@@ -537,9 +540,10 @@ bool PropertyMacroMgr::CheckPlainName(const QString& name)
 {
     if (MacroFile::IsPlainName(name))
         return true;
-    ShowMessage(tr("Hint"), tr("Input contains special characters!\nOnly the following characters are allowed: letters, "
-                               "numbers, Chinese characters, spaces, hyphens (-), and underscores (_). Thank you for "
-                               "your understanding!"));
+    ShowMessage(tr("Hint"),
+                tr("Input contains special characters!\nOnly the following characters are allowed: letters, "
+                   "numbers, Chinese characters, spaces, hyphens (-), and underscores (_). Thank you for "
+                   "your understanding!"));
     return false;
 }
 
@@ -629,8 +633,8 @@ void PropertyMacroMgr::ImportMacro()
 {
     if (!macroListWidget)
         return;
-    const QString path =
-        GetOpenFileNameHooked(nullptr, QStringLiteral("Open File"), QString(), QStringLiteral("Text Files(*.mac)"));
+    const QString path = GetOpenFileNameHooked(nullptr, QStringLiteral("Open File"), QString(),
+                                               QStringLiteral("Text Files(*.mac)"));
     if (path.isEmpty())
         return;
     MacroKey key;
@@ -667,7 +671,8 @@ void PropertyMacroMgr::ExportMacro()
     // The file name in the chosen folder must not lead anywhere else.
     if (!CheckPlainName(fileNames[i]))
         return;
-    macroFile.WriteTo(&macroList[i], playTypes[i], folder + QStringLiteral("/") + fileNames[i] + QStringLiteral(".mac"));
+    macroFile.WriteTo(&macroList[i], playTypes[i],
+                      folder + QStringLiteral("/") + fileNames[i] + QStringLiteral(".mac"));
 }
 
 void PropertyMacroMgr::StartRename()

@@ -9,14 +9,28 @@
 namespace buttonfn {
 
 const std::array<MediaKey, 18> kMediaKeys = {{
-    {"Player", 0x0183},        {"Play/Pause", 0x00CD},   {"Next Song", 0x00B5},     {"Previous Song", 0x00B6},
-    {"Stop Playing", 0x00B7},  {"Mute", 0x00E2},         {"Volume Up", 0x00E9},     {"Volume Down", 0x00EA},
-    {"Mail", 0x018A},          {"Calculator", 0x0192},   {"My Computer", 0x0194},   {"Home", 0x0223},
-    {"Search", 0x0221},        {"Forward Webpage", 0x0225}, {"Back Webpage", 0x0224}, {"Stop Webpage", 0x0226},
-    {"Refresh", 0x0227},       {"Favorites", 0x022A},
+    {"Player", 0x0183},
+    {"Play/Pause", 0x00CD},
+    {"Next Song", 0x00B5},
+    {"Previous Song", 0x00B6},
+    {"Stop Playing", 0x00B7},
+    {"Mute", 0x00E2},
+    {"Volume Up", 0x00E9},
+    {"Volume Down", 0x00EA},
+    {"Mail", 0x018A},
+    {"Calculator", 0x0192},
+    {"My Computer", 0x0194},
+    {"Home", 0x0223},
+    {"Search", 0x0221},
+    {"Forward Webpage", 0x0225},
+    {"Back Webpage", 0x0224},
+    {"Stop Webpage", 0x0226},
+    {"Refresh", 0x0227},
+    {"Favorites", 0x022A},
 }};
 
-const std::array<ModifierChoice, 4> kModifierChoices = {{{"Shift", 0x02}, {"Ctrl", 0x01}, {"Alt", 0x04}, {"Super", 0x08}}};
+const std::array<ModifierChoice, 4> kModifierChoices = {
+    {{"Shift", 0x02}, {"Ctrl", 0x01}, {"Alt", 0x04}, {"Super", 0x08}}};
 
 namespace {
 constexpr uint8_t kPress = 0;
@@ -49,10 +63,7 @@ std::optional<QString> Numbered(const QStringList& names, int number)
 }
 } // namespace
 
-ButtonFunction NaturalFunction(int button)
-{
-    return Record(kMouseKey, InShown(button) ? kClickMasks[button] : 0, 0);
-}
+ButtonFunction NaturalFunction(int button) { return Record(kMouseKey, InShown(button) ? kClickMasks[button] : 0, 0); }
 
 bool SameRecord(const ButtonFunction& a, const ButtonFunction& b)
 {
@@ -68,16 +79,14 @@ bool CanEditButton(const MouseFlashDataMap& block, int button)
     return !isLeftClick(block.Keys[button]) || leftClicks >= 2;
 }
 
-ButtonFunction MouseKeyRecord(int choice)
-{
-    return Record(kMouseKey, InShown(choice) ? kClickMasks[choice] : 0);
-}
+ButtonFunction MouseKeyRecord(int choice) { return Record(kMouseKey, InShown(choice) ? kClickMasks[choice] : 0); }
 ButtonFunction DpiRecord(int choice) { return Record(kDpiKey, static_cast<uint8_t>(choice + 1)); }
 ButtonFunction ScrollLeftRightRecord(int choice) { return Record(kScrollLeftRight, static_cast<uint8_t>(choice + 1)); }
 ButtonFunction ScrollUpDownRecord(int choice) { return Record(kScrollUpDown, static_cast<uint8_t>(choice + 1)); }
 ButtonFunction FireKeyRecord(int interval, int presses)
 {
-    return Record(kFireKey, static_cast<uint8_t>(std::clamp(interval, 10, 255)), static_cast<uint8_t>(std::clamp(presses, 0, 3)));
+    return Record(kFireKey, static_cast<uint8_t>(std::clamp(interval, 10, 255)),
+                  static_cast<uint8_t>(std::clamp(presses, 0, 3)));
 }
 
 KeyAction Action(uint8_t keyState, uint8_t kind, uint16_t code)
@@ -164,24 +173,18 @@ std::optional<QString> ButtonLabel(const MouseFlashDataMap& block, int button, c
         return std::nullopt;
     const ButtonFunction& f = block.Keys[button];
     switch (f.type) {
-    case kClose:
-        return texts.close;
-    case kFireKey:
-        return texts.fireKey;
-    case kReportKey:
-        return texts.reportKey;
+    case kClose: return texts.close;
+    case kFireKey: return texts.fireKey;
+    case kReportKey: return texts.reportKey;
     case kMouseKey: {
         const auto it = std::find(kClickMasks.begin(), kClickMasks.end(), f.param1);
         if (it == kClickMasks.end() || texts.buttonNames.size() < kShownButtons)
             return std::nullopt;
         return texts.buttonNames[static_cast<int>(it - kClickMasks.begin())];
     }
-    case kDpiKey:
-        return Numbered(texts.dpiNames, f.param1);
-    case kScrollLeftRight:
-        return Numbered(texts.scrollLeftRightNames, f.param1);
-    case kScrollUpDown:
-        return Numbered(texts.scrollUpDownNames, f.param1);
+    case kDpiKey: return Numbered(texts.dpiNames, f.param1);
+    case kScrollLeftRight: return Numbered(texts.scrollLeftRightNames, f.param1);
+    case kScrollUpDown: return Numbered(texts.scrollUpDownNames, f.param1);
     case kShortcut: {
         const ShortCutKey& seq = block.ShortCutKeys[button];
         if (IsMediaKey(seq)) {
@@ -204,8 +207,7 @@ std::optional<QString> ButtonLabel(const MouseFlashDataMap& block, int button, c
         if (f.param1 >= kButtonRecords)
             return std::nullopt;
         return SlotName(block.MacroKeys[f.param1]);
-    default:
-        return std::nullopt;
+    default: return std::nullopt;
     }
 }
 

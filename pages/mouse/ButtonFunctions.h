@@ -15,9 +15,9 @@
 
 namespace buttonfn {
 
-constexpr int kShownButtons = 5;  // left, right, wheel, back, forward
+constexpr int kShownButtons = 5; // left, right, wheel, back, forward
 constexpr int kButtonRecords = 16;
-constexpr int kMaxSequence = 6;   // actions of a ShortCutKey
+constexpr int kMaxSequence = 6; // actions of a ShortCutKey
 
 enum FunctionType : uint8_t {
     kClose = 0,
@@ -52,11 +52,11 @@ extern const std::array<ModifierChoice, 4> kModifierChoices;
 // The translated texts a label is made of.
 struct LabelTexts {
     QString close, fireKey, reportKey;
-    QStringList buttonNames;      // 5, by click mask order
-    QStringList dpiNames;         // 3: loop, +, -
+    QStringList buttonNames;          // 5, by click mask order
+    QStringList dpiNames;             // 3: loop, +, -
     QStringList scrollUpDownNames;    // 2
     QStringList scrollLeftRightNames; // 2
-    QStringList mediaNames;       // 18, in kMediaKeys order
+    QStringList mediaNames;           // 18, in kMediaKeys order
 };
 
 inline ButtonFunction Record(uint8_t type, uint8_t p1 = 0, uint8_t p2 = 0) { return ButtonFunction{type, p1, p2}; }
@@ -92,7 +92,7 @@ PendingKeys PendingKeysFrom(const ShortCutKey& record);
 bool WriteCombination(MouseFlashDataMap& block, int button, uint8_t modifierBit, const PendingKeys& pending);
 
 bool IsMediaKey(const ShortCutKey& record);
-int MediaIndexOf(uint16_t usage); // -1 when none
+int MediaIndexOf(uint16_t usage);  // -1 when none
 int ModifierChoiceOf(uint8_t bit); // choice id 1..4, -1 when none
 
 // The label of a stored function; nothing when the record has no label (the old one stays).

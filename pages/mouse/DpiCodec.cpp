@@ -55,68 +55,48 @@ int Position24000(int dpi, int code)
 }
 
 // Position of a 50-step code below the families' coarse ranges.
-int FineCodePosition(int c, int fineEnd, int fineBase)
-{
-    return c <= fineEnd ? 2 * c : (c - fineEnd) / 2 + fineBase;
-}
+int FineCodePosition(int c, int fineEnd, int fineBase) { return c <= fineEnd ? 2 * c : (c - fineEnd) / 2 + fineBase; }
 
 } // namespace
 
 DpiFamily DpiFamilyOf(int maxDpi, int sensor)
 {
     switch (maxDpi) {
-    case 42000:
-        return DpiFamily::Dpi42000;
-    case 32000:
-        return sensor == 3950 ? DpiFamily::Dpi32000Sensor3950 : DpiFamily::Dpi32000;
-    case 26000:
-        return DpiFamily::Dpi26000;
-    case 24000:
-        return DpiFamily::Dpi24000;
-    default:
-        return DpiFamily::Unlisted;
+    case 42000: return DpiFamily::Dpi42000;
+    case 32000: return sensor == 3950 ? DpiFamily::Dpi32000Sensor3950 : DpiFamily::Dpi32000;
+    case 26000: return DpiFamily::Dpi26000;
+    case 24000: return DpiFamily::Dpi24000;
+    default: return DpiFamily::Unlisted;
     }
 }
 
 int DpiLastPosition(DpiFamily family)
 {
     switch (family) {
-    case DpiFamily::Dpi42000:
-        return 519;
-    case DpiFamily::Dpi32000Sensor3950:
-        return 469;
-    case DpiFamily::Dpi24000:
-        return 479;
-    default:
-        return 499;
+    case DpiFamily::Dpi42000: return 519;
+    case DpiFamily::Dpi32000Sensor3950: return 469;
+    case DpiFamily::Dpi24000: return 479;
+    default: return 499;
     }
 }
 
 QString DpiSliderLabel(DpiFamily family)
 {
     switch (family) {
-    case DpiFamily::Dpi42000:
-        return QStringLiteral("42000");
-    case DpiFamily::Dpi26000:
-        return QStringLiteral("26000");
-    case DpiFamily::Dpi24000:
-        return QStringLiteral("24000");
-    default:
-        return QStringLiteral("32000");
+    case DpiFamily::Dpi42000: return QStringLiteral("42000");
+    case DpiFamily::Dpi26000: return QStringLiteral("26000");
+    case DpiFamily::Dpi24000: return QStringLiteral("24000");
+    default: return QStringLiteral("32000");
     }
 }
 
 int DpiMaximum(DpiFamily family)
 {
     switch (family) {
-    case DpiFamily::Dpi42000:
-        return 42000;
-    case DpiFamily::Dpi26000:
-        return 26000;
-    case DpiFamily::Dpi24000:
-        return 24000;
-    default:
-        return 32000;
+    case DpiFamily::Dpi42000: return 42000;
+    case DpiFamily::Dpi26000: return 26000;
+    case DpiFamily::Dpi24000: return 24000;
+    default: return 32000;
     }
 }
 
@@ -145,9 +125,7 @@ bool EncodeDpiPosition(DpiFamily family, int p, DPIConfigEntry& entry)
         else
             Store(entry, p - 179, 0x22);
         return true;
-    case DpiFamily::Dpi26000:
-        Store(entry, p <= 319 ? p / 2 : 2 * p - 479, 0);
-        return true;
+    case DpiFamily::Dpi26000: Store(entry, p <= 319 ? p / 2 : 2 * p - 479, 0); return true;
     case DpiFamily::Dpi24000: {
         const int g = p <= 319 ? p / 2 : p - 160;
         const int row = g >= 220 ? g - 100 : g;
@@ -155,8 +133,7 @@ bool EncodeDpiPosition(DpiFamily family, int p, DPIConfigEntry& entry)
         Store(entry, Table24000()[static_cast<size_t>(row)].code, flags);
         return true;
     }
-    case DpiFamily::Unlisted:
-        break;
+    case DpiFamily::Unlisted: break;
     }
     return false;
 }
@@ -229,10 +206,8 @@ int TypedDpiPosition(DpiFamily family, int t)
         const int d = (t - 50) / 50;
         return d < 160 ? 2 * d : (d - 159) / 2 + 319;
     }
-    case DpiFamily::Dpi24000:
-        return Position24000(t, 0);
-    case DpiFamily::Unlisted:
-        break;
+    case DpiFamily::Dpi24000: return Position24000(t, 0);
+    case DpiFamily::Unlisted: break;
     }
     return 0;
 }
@@ -243,8 +218,8 @@ int ParseTypedDpi(DpiFamily family, const QString& text)
     bool ok = false;
     const qlonglong value = digits.toLongLong(&ok);
     // Too many digits for a number still means "as high as it goes".
-    const bool tooLong = !ok && !digits.isEmpty() &&
-                         std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); });
+    const bool tooLong = !ok && !digits.isEmpty()
+                         && std::all_of(digits.begin(), digits.end(), [](QChar ch) { return ch.isDigit(); });
     const qlonglong t = ok ? value : tooLong ? DpiMaximum(family) : 0;
     return static_cast<int>(std::clamp<qlonglong>(t, kMinDpi, DpiMaximum(family)));
 }

@@ -5,16 +5,16 @@
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
 #include "app/ARVELOConnect.h"
-#include "common/Log.h"
 #include "app/ManualView.h"
-#include "common/ProcessPaths.h"
 #include "app/TabBarDev.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
-#include "pages/profiles/ConfigView.h"
-#include "pages/mouse/PropertyKeySet.h"
 #include "pages/macro/PropertyMacroMgr.h"
+#include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
+#include "pages/profiles/ConfigView.h"
 #include "widgets/ImageView.h"
 #include "widgets/SelfScrollTabWidget.h"
 
@@ -35,9 +35,7 @@ Connecter_Nebrill_Upgrades* MouseConnecter(int deviceIndex)
 }
 } // namespace
 
-JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index)
-    : QWidget(parent)
-    , deviceIndex(index)
+JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index) : QWidget(parent), deviceIndex(index)
 {
     setStyleSheet(QStringLiteral(".QWidget{background-color:transparent}"));
     logo = new ImageView(this, QStringLiteral(":/ARVELOConnect/logo2"));
@@ -95,7 +93,8 @@ JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index)
     connect(hub, &JMHidMessage::UpdateBatteryStatue, this, &JMMousePropertiesVies::ShowBatteryStatus);
     connect(hub, &JMHidMessage::DeviceOnline, this, &QObject::deleteLater);
     connect(hub, &JMHidMessage::deviceUpeateUIStatue, this, &JMMousePropertiesVies::OnMouseDataLoaded);
-    connect(DeviceMgr::Instance(), &DeviceMgr::deviceConnectedChanged, this, &JMMousePropertiesVies::OnConnectionChanged);
+    connect(DeviceMgr::Instance(), &DeviceMgr::deviceConnectedChanged, this,
+            &JMMousePropertiesVies::OnConnectionChanged);
 
     JMMouseDeviceMessage* mouse = connecter ? connecter->GetCurrentMouse() : nullptr;
     if (!mouse) {
@@ -305,7 +304,11 @@ void JMMousePropertiesVies::ShowBatteryStatus(BatteryStatus status)
         batteryText->hide();
     } else {
         batteryText->show();
-        const char* picture = level >= 100 ? "100" : level >= 80 ? "80" : level >= 60 ? "60" : level >= 20 ? "40" : "20";
+        const char* picture = level >= 100  ? "100"
+                              : level >= 80 ? "80"
+                              : level >= 60 ? "60"
+                              : level >= 20 ? "40"
+                                            : "20";
         batteryPicture = QStringLiteral(":/ARVELOConnect/resource/power/%1%.png").arg(QLatin1String(picture));
     }
     batteryIcon->setPixmap(QPixmap(batteryPicture).scaled(27, 27));

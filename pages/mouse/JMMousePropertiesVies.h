@@ -3,8 +3,8 @@
 // sections in the device tab bar, each section's second panel beside them, and the loading
 // overlay until the mouse's block has arrived. It binds the mouse hub to its mouse, applies the
 // current profile once per run, saves it when it closes, and closes when the mouse goes away.
-#include "device/DeviceTypes.h"
 #include "JMSDK/MouseFlashData.h"
+#include "device/DeviceTypes.h"
 
 #include <QHash>
 #include <QJsonObject>

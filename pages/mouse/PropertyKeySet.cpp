@@ -137,8 +137,9 @@ QWidget* PropertyKeySet::InitUI()
     typeCombo->setObjectName(QStringLiteral("cb_common"));
     typeCombo->setFixedHeight(48);
     mousepages::SetupComboBox(typeCombo, this);
-    typeCombo->addItems({tr("Mousekey"), tr("Report Key"), tr("Fire Key"), tr("Combination Key"), tr("Scroll UP Or Down"),
-                         tr("Scroll Left Or Right"), tr("DPI Key"), tr("Multimedia Function"), tr("Macro")});
+    typeCombo->addItems({tr("Mousekey"), tr("Report Key"), tr("Fire Key"), tr("Combination Key"),
+                         tr("Scroll UP Or Down"), tr("Scroll Left Or Right"), tr("DPI Key"), tr("Multimedia Function"),
+                         tr("Macro")});
     editorLayout->addWidget(typeCombo);
     typePages = new QStackedWidget(editor);
     typePages->setMinimumWidth(1);
@@ -197,7 +198,8 @@ QWidget* PropertyKeySet::FireKeyPage()
     pressCountSlider->SetDescription(tr("When the count is set to 0, pressing the button will continuously send "
                                         "messages, and releasing the button will end the process."));
     pressCountSlider->GetSlider()->setRange(0, 3);
-    pressCountSlider->SetTickLabels({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    pressCountSlider->SetTickLabels(
+        {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     intervalSlider = new LabeledSlider(page, 2, false, 10, QColor(0x2F2F2F), false);
     intervalSlider->SetTitle(tr("Interval time"));
     intervalSlider->GetSlider()->setRange(10, 255);
@@ -237,11 +239,11 @@ QWidget* PropertyKeySet::CombinationPage()
     saveButton->setText(tr("save"));
     saveButton->setIconSize(QSize(18, 18));
     saveButton->setFixedHeight(40);
-    saveButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/save_btn_bg);font-size:14px;color:#FFFFFF;}"
-        "QPushButton:hover{border-image:url(:/ARVELOConnect/save_btn_bg_hover);}"
-        "QPushButton:pressed{border-image:url(:/ARVELOConnect/save_btn_bg);}"
-        "QPushButton:disabled{border-image:url(:/ARVELOConnect/save_btn_bg_disable);}"));
+    saveButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/save_btn_bg);font-size:14px;color:#FFFFFF;}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/save_btn_bg_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/save_btn_bg);}"
+                       "QPushButton:disabled{border-image:url(:/ARVELOConnect/save_btn_bg_disable);}"));
     layout->addWidget(saveButton);
     layout->addStretch();
     connect(saveButton, &QPushButton::clicked, this, &PropertyKeySet::OnSaveCombination);
@@ -302,7 +304,8 @@ QWidget* PropertyKeySet::InitExtraUI()
         column->addLayout(row);
         auto* line = new QLabel(rowColumn);
         line->setFixedHeight(3);
-        line->setStyleSheet(QStringLiteral("QLabel{border-image:url(%1);}").arg(QStringLiteral(":/ARVELOConnect/key_line")));
+        line->setStyleSheet(
+            QStringLiteral("QLabel{border-image:url(%1);}").arg(QStringLiteral(":/ARVELOConnect/key_line")));
         column->addWidget(line);
         nameLabels.append(name);
         functionLabels.append(function);
@@ -317,11 +320,13 @@ QWidget* PropertyKeySet::InitExtraUI()
 
 QWidget* PropertyKeySet::CreateMouseImage()
 {
-    const QString folder = QStringLiteral(":/ARVELOConnect/resource/") + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    const QString folder = QStringLiteral(":/ARVELOConnect/resource/")
+                           + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     mousePicture = new QWidget;
     mousePicture->setFixedSize(223, 388);
     mousePicture->setObjectName(QStringLiteral("mousePicture"));
-    mousePicture->setStyleSheet(QStringLiteral("QWidget#mousePicture{border-image:url(%1);}").arg(folder + "/bkground.png"));
+    mousePicture->setStyleSheet(
+        QStringLiteral("QWidget#mousePicture{border-image:url(%1);}").arg(folder + "/bkground.png"));
     imageButtonGroup = new QButtonGroup(this);
     const char* const images[kShownButtons][3] = {
         {"/left_normal.png", "/left_hover.png", "/left_down.png"},
@@ -469,7 +474,8 @@ void PropertyKeySet::ShowButtonEditor()
             check(multimediaGroup, MediaIndexOf(ActionCode(seq.context[0])));
         } else {
             check(modifierGroup, ModifierChoiceOf(seq.context[0].value_0));
-            const QString label = functionLabels.size() == kShownButtons ? functionLabels[selectedButton]->FullText() : QString();
+            const QString label = functionLabels.size() == kShownButtons ? functionLabels[selectedButton]->FullText()
+                                                                         : QString();
             const int plus = label.indexOf(QLatin1Char('+'));
             keyEdit->setText(plus < 0 ? QString() : label.mid(plus + 1));
             pendingKeys = PendingKeysFrom(seq);
@@ -485,11 +491,8 @@ void PropertyKeySet::ShowButtonEditor()
                 b->setChecked(true);
         }
         break;
-    case kReportKey:
-        typeCombo->setCurrentIndex(kTypeReportKey);
-        break;
-    default:
-        break;
+    case kReportKey: typeCombo->setCurrentIndex(kTypeReportKey); break;
+    default: break;
     }
     SyncHook();
 }
@@ -515,10 +518,7 @@ void PropertyKeySet::OnTypeActivated(int entry)
         SetButtonFunction(0, kFireKey);
 }
 
-void PropertyKeySet::OnFireSliderChanged()
-{
-    SetButtonFunction(0, kFireKey);
-}
+void PropertyKeySet::OnFireSliderChanged() { SetButtonFunction(0, kFireKey); }
 
 void PropertyKeySet::SetButtonFunction(int value, int type)
 {
@@ -557,13 +557,16 @@ void PropertyKeySet::WriteChoice(int choice, const QStringList& names, ButtonFun
 
 void PropertyKeySet::WriteMouseKey(int choice) { WriteChoice(choice, buttonNames, &MouseKeyRecord); }
 void PropertyKeySet::WriteDpiKey(int choice) { WriteChoice(choice, dpiNames, &DpiRecord); }
-void PropertyKeySet::WriteScrollLeftRight(int choice) { WriteChoice(choice, scrollLeftRightNames, &ScrollLeftRightRecord); }
+void PropertyKeySet::WriteScrollLeftRight(int choice)
+{
+    WriteChoice(choice, scrollLeftRightNames, &ScrollLeftRightRecord);
+}
 void PropertyKeySet::WriteScrollUpDown(int choice) { WriteChoice(choice, scrollUpDownNames, &ScrollUpDownRecord); }
 
 void PropertyKeySet::WriteFireKey()
 {
-    Block()->Keys[selectedButton] =
-        FireKeyRecord(intervalSlider->GetSlider()->value(), pressCountSlider->GetSlider()->value());
+    Block()->Keys[selectedButton] = FireKeyRecord(intervalSlider->GetSlider()->value(),
+                                                  pressCountSlider->GetSlider()->value());
     SetFunctionLabel(selectedButton, tr("Fire Key"));
 }
 
@@ -634,8 +637,9 @@ void PropertyKeySet::OnSetComboKeyLineditText(quintptr, HookEventRecord lParam)
 
 void PropertyKeySet::ClearOtherSelections(int type)
 {
-    const QList<QButtonGroup*> groups{mouseKeyGroup, dpiGroup, scrollLeftRightGroup, scrollUpDownGroup,
-                                      modifierGroup, multimediaGroup, macroGroup};
+    const QList<QButtonGroup*> groups{mouseKeyGroup,     dpiGroup,      scrollLeftRightGroup,
+                                      scrollUpDownGroup, modifierGroup, multimediaGroup,
+                                      macroGroup};
     QButtonGroup* kept = nullptr;
     bool keepKeys = false;
     const MouseFlashDataMap* block = Block();

@@ -27,8 +27,17 @@ class PropertyKeySet : public Property {
     Q_OBJECT
 public:
     // The entries of the type list, in order.
-    enum TypeEntry { kTypeMouseKey, kTypeReportKey, kTypeFireKey, kTypeCombination, kTypeScrollUpDown,
-                     kTypeScrollLeftRight, kTypeDpi, kTypeMultimedia, kTypeMacro };
+    enum TypeEntry {
+        kTypeMouseKey,
+        kTypeReportKey,
+        kTypeFireKey,
+        kTypeCombination,
+        kTypeScrollUpDown,
+        kTypeScrollLeftRight,
+        kTypeDpi,
+        kTypeMultimedia,
+        kTypeMacro
+    };
 
     PropertyKeySet(JMMousePropertiesVies* parent, int deviceIndex);
     ~PropertyKeySet() override;

@@ -1,7 +1,7 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 
-#include "JMSDK/JMHidMessage.h"
 #include "DeviceConnecter/HeadsetModels.h"
+#include "JMSDK/JMHidMessage.h"
 #include "device/DeviceMgr.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
@@ -59,7 +59,8 @@ PropertyMouseDPISet::PropertyMouseDPISet(JMMousePropertiesVies* parent, int inde
     SetTitleSource(QT_TR_NOOP("Performance Settings"));
     const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     family = DpiFamilyOf(rec->dpi, rec->sensor);
-    connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this, &PropertyMouseDPISet::OnUpdateUIStatue);
+    connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this,
+            &PropertyMouseDPISet::OnUpdateUIStatue);
 }
 
 MouseFlashDataMap* PropertyMouseDPISet::Block() { return JMHidMessage::Instance()->currentFlashData; }
@@ -151,7 +152,8 @@ QWidget* PropertyMouseDPISet::InitUI()
         layout->addWidget(optionRows[i]);
         if (i < 3)
             layout->addSpacing(10);
-        connect(optionRows[i]->GetCheckBox(), &QCheckBox::stateChanged, this, [this, i](int state) { SetOption(i, state); });
+        connect(optionRows[i]->GetCheckBox(), &QCheckBox::stateChanged, this,
+                [this, i](int state) { SetOption(i, state); });
     }
 
     peakTimeBox = new QComboBox(page);
@@ -160,7 +162,8 @@ QWidget* PropertyMouseDPISet::InitUI()
     {
         const QSignalBlocker block(peakTimeBox);
         for (int seconds : kPeakSeconds)
-            peakTimeBox->addItem(seconds >= 60 ? QString::number(seconds / 60) + tr("Min") : QString::number(seconds) + tr("s"));
+            peakTimeBox->addItem(seconds >= 60 ? QString::number(seconds / 60) + tr("Min")
+                                               : QString::number(seconds) + tr("s"));
     }
     mousepages::SetupComboBox(peakTimeBox, this);
     layout->addWidget(peakTimeBox);
@@ -172,9 +175,10 @@ QWidget* PropertyMouseDPISet::InitUI()
 
     if (DeviceMgr::Instance()->GetDevice(deviceIndex)->support_20kFPS) {
         furyModeRow = new TipCheckLabel(page, true, true, false);
-        furyModeRow->SetText(tr("Fury Mode"),
-                             tr("The sensor's scanning frame rate is 20,000 frames per second. The high frame rate enables more "
-                                "precise mouse positioning, but it also results in higher power consumption."));
+        furyModeRow->SetText(
+            tr("Fury Mode"),
+            tr("The sensor's scanning frame rate is 20,000 frames per second. The high frame rate enables more "
+               "precise mouse positioning, but it also results in higher power consumption."));
         layout->addWidget(furyModeRow);
         connect(furyModeRow->GetCheckBox(), &QCheckBox::stateChanged, this,
                 [this](int state) { onSupport20KFPSChange(static_cast<Qt::CheckState>(state)); });
@@ -262,9 +266,10 @@ QWidget* PropertyMouseDPISet::InitExtraUI()
     layout->addSpacing(50);
     layout->addStretch(2);
     layout->addStretch();
-    auto* hint = new QLabel(tr("The DPI sensitivity of the mouse can be adjusted in the driver settings. When using the mouse, "
-                               "you can quickly switch the sensitivity by pressing the DPI key."),
-                            panel);
+    auto* hint = new QLabel(
+        tr("The DPI sensitivity of the mouse can be adjusted in the driver settings. When using the mouse, "
+           "you can quickly switch the sensitivity by pressing the DPI key."),
+        panel);
     hint->setStyleSheet(QStringLiteral("color:#CCCCCC;font:14px;"));
     hint->setAlignment(Qt::AlignCenter);
     hint->setWordWrap(true);

@@ -53,14 +53,15 @@ PropertyMouseOtherSet::PropertyMouseOtherSet(JMMousePropertiesVies* parent, int 
     , deviceIndex(index)
 {
     SetTitleSource(QT_TR_NOOP("Built-in Settings"));
-    connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this, &PropertyMouseOtherSet::OnUpdateUIStatue);
+    connect(JMHidMessage::Instance(), &JMHidMessage::deviceUpeateUIStatue, this,
+            &PropertyMouseOtherSet::OnUpdateUIStatue);
 }
 
 QString PropertyMouseOtherSet::VersionText(int v)
 {
     const int minor = v & 0xFF;
-    return QStringLiteral("v") + QString::number((v >> 8) & 0xFF, 16) + QLatin1Char('.') +
-           (minor <= 15 ? QStringLiteral("0") : QString()) + QString::number(minor, 16);
+    return QStringLiteral("v") + QString::number((v >> 8) & 0xFF, 16) + QLatin1Char('.')
+           + (minor <= 15 ? QStringLiteral("0") : QString()) + QString::number(minor, 16);
 }
 
 QWidget* PropertyMouseOtherSet::InitUI()
@@ -110,9 +111,10 @@ QWidget* PropertyMouseOtherSet::InitUI()
 
     layout->addWidget(Label(tr("Advanced Setup"), kSectionStyle, page));
     longDistanceRow = new TipCheckLabel(page, true, true, false);
-    longDistanceRow->SetText(tr("Long-distance mode"),
-                             tr("In the long-distance mode,<br> the distance is farther and the anti-interference ability is "
-                                "stronger. However, the corresponding working current will increase and the usage time will be shortened."));
+    longDistanceRow->SetText(
+        tr("Long-distance mode"),
+        tr("In the long-distance mode,<br> the distance is farther and the anti-interference ability is "
+           "stronger. However, the corresponding working current will increase and the usage time will be shortened."));
     longDistanceRow->GetTextLabel()->setStyleSheet(QString::fromLatin1(kRowStyle));
     layout->addWidget(longDistanceRow);
     connect(longDistanceRow->GetCheckBox(), &QCheckBox::stateChanged, this, [](int state) {
@@ -155,8 +157,9 @@ QWidget* PropertyMouseOtherSet::InitExtraUI()
     picture = new ToolTipLabel(QString(), panel);
     picture->setFixedSize(223, 388);
     picture->setStyleSheet(QStringLiteral("QWidget{border-image:url(%1);}")
-                               .arg(QStringLiteral(":/ARVELOConnect/resource/") + DeviceMgr::Instance()->GetDeviceId(deviceIndex) +
-                                    QStringLiteral("/bkground.png")));
+                               .arg(QStringLiteral(":/ARVELOConnect/resource/")
+                                    + DeviceMgr::Instance()->GetDeviceId(deviceIndex)
+                                    + QStringLiteral("/bkground.png")));
     row->addWidget(picture);
     row->addStretch();
     layout->addLayout(row);

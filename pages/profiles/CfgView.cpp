@@ -23,11 +23,11 @@ IconButton* CardButton(QWidget* parent, const QString& iconBase)
     auto* b = new IconButton(parent, iconBase);
     b->setIconSize(QSize(25, 25));
     b->setFixedSize(126, 50);
-    b->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/btn_border);border-width:7px;font-size:16px;"
-        "font-weight:medium;color:white;}"
-        "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover);}"
-        "QPushButton:disabled{border-image:url(:/ARVELOConnect/btn_border_disable);color:#737373;}"));
+    b->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/btn_border);border-width:7px;font-size:16px;"
+                       "font-weight:medium;color:white;}"
+                       "QPushButton:hover,QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_border_hover);}"
+                       "QPushButton:disabled{border-image:url(:/ARVELOConnect/btn_border_disable);color:#737373;}"));
     return b;
 }
 } // namespace
@@ -142,7 +142,8 @@ CfgView::CfgView(QWidget* parent, GlobalCfgInfo* record) : QWidget(parent), m_re
 void CfgView::UpdateView()
 {
     m_name->setText(m_record->name);
-    const int activeId = g_settings ? g_settings->value(ComboBoxConfig::CurrentKey(m_record->deviceIndex), 0).toInt() : 0;
+    const int activeId = g_settings ? g_settings->value(ComboBoxConfig::CurrentKey(m_record->deviceIndex), 0).toInt()
+                                    : 0;
     m_active = activeId == m_record->id;
     m_background->SetImage(m_active ? QStringLiteral(":/ARVELOConnect/gb_cfg_bg_activate")
                                     : QStringLiteral(":/ARVELOConnect/gb_cfg_bg"));
@@ -155,8 +156,9 @@ void CfgView::UpdateView()
         if (pair.first < 0 || pair.first >= devices->GetDeviceCount())
             continue;
         auto* tile = new QWidget;
-        tile->setStyleSheet(QStringLiteral("QWidget{border-width: 10px 10px 10px 10px;"
-                                           "border-image:url(:/ARVELOConnect/dev_border) 10 10 10 10 stretch stretch}"));
+        tile->setStyleSheet(
+            QStringLiteral("QWidget{border-width: 10px 10px 10px 10px;"
+                           "border-image:url(:/ARVELOConnect/dev_border) 10 10 10 10 stretch stretch}"));
         tile->setFixedSize(96, 132);
         auto* picture = new ImageView(tile, devices->GetThumbnailPath(pair.first));
         picture->setFixedSize(96, 132);

@@ -1,8 +1,8 @@
 #include "pages/profiles/ComboBoxConfig.h"
 
 #include "common/ProcessPaths.h"
-#include "pages/profiles/ProfileNameRule.h"
 #include "device/DeviceMgr.h"
+#include "pages/profiles/ProfileNameRule.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"
@@ -36,8 +36,8 @@ QPixmap DeleteIcon()
 
 QString ComboBoxConfig::AskNewName()
 {
-    return ACInputBox::GetText(tr("New Configuration"), tr("Please enter the name of the configuration file"), QStringList(),
-                               QString(), kMaxNameLength);
+    return ACInputBox::GetText(tr("New Configuration"), tr("Please enter the name of the configuration file"),
+                               QStringList(), QString(), kMaxNameLength);
 }
 
 // ---- popup list ----
@@ -106,7 +106,11 @@ void ComboConfigListView::hideEvent(QHideEvent* event)
 
 // ---- delete icon ----
 
-ComboConfigDelegate::ComboConfigDelegate(QObject* parent, QComboBox* combo) : QStyledItemDelegate(parent), m_combo(combo) {}
+ComboConfigDelegate::ComboConfigDelegate(QObject* parent, QComboBox* combo)
+    : QStyledItemDelegate(parent)
+    , m_combo(combo)
+{
+}
 
 QRect ComboConfigDelegate::IconRect(const QRect& rowRect) const
 {
@@ -143,8 +147,11 @@ bool ComboConfigDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, 
 
 ComboBoxConfig::ComboBoxConfig(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply,
                                ConfigRemoveFunc remove)
-    : QComboBox(parent), m_deviceIndex(deviceIndex), m_save(std::move(save)), m_apply(std::move(apply)),
-      m_remove(std::move(remove))
+    : QComboBox(parent)
+    , m_deviceIndex(deviceIndex)
+    , m_save(std::move(save))
+    , m_apply(std::move(apply))
+    , m_remove(std::move(remove))
 {
     m_listView = new ComboConfigListView(nullptr);
     connect(m_listView, &ComboConfigListView::addNew, this, &ComboBoxConfig::AddConfig);
@@ -310,8 +317,8 @@ void ComboBoxConfig::DeleteConfig(int row)
     if (row < 0 || row >= count())
         return;
     if (row == 0) {
-        ACMessageBox::ShowModal(tr("Delete Configuration"), tr("The default configuration file cannot be deleted!"), tr("OK"),
-                                QString(), 0, 1);
+        ACMessageBox::ShowModal(tr("Delete Configuration"), tr("The default configuration file cannot be deleted!"),
+                                tr("OK"), QString(), 0, 1);
         return;
     }
     if (ACMessageBox::ShowModal(tr("Delete Configuration"), tr("Are you sure you want to delete this configuration?"),
@@ -348,7 +355,8 @@ bool ComboBoxConfig::BeginRename()
 {
     const int row = currentIndex();
     if (row == 0) {
-        ACMessageBox::ShowModal(tr("Hint"), tr("The default configuration file cannot be renamed!"), tr("OK"), QString(), 0, 1);
+        ACMessageBox::ShowModal(tr("Hint"), tr("The default configuration file cannot be renamed!"), tr("OK"),
+                                QString(), 0, 1);
         return false;
     }
     if (row < 1 || row >= m_configs.size())

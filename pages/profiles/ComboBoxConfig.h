@@ -18,7 +18,8 @@ class QPushButton;
 // save: fill the profile with the current settings; true asks for it to be stored.
 using ConfigSaveFunc = std::function<bool(QJsonObject& profile, QString fileName)>;
 // apply: push the profile to the device and its pages.
-using ConfigApplyFunc = std::function<void(const QJsonObject& profile, QString fileName, bool isDefault, bool afterCopy)>;
+using ConfigApplyFunc
+    = std::function<void(const QJsonObject& profile, QString fileName, bool isDefault, bool afterCopy)>;
 // remove: let the pages remove their own files of a profile about to be deleted.
 using ConfigRemoveFunc = std::function<bool(QString fileName)>;
 
@@ -75,7 +76,8 @@ private:
 class ComboBoxConfig : public QComboBox {
     Q_OBJECT
 public:
-    ComboBoxConfig(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply, ConfigRemoveFunc remove);
+    ComboBoxConfig(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply,
+                   ConfigRemoveFunc remove);
 
     void SaveCurrentConfig();
     void ApplyCurrentConfig(bool afterCopy);

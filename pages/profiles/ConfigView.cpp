@@ -10,25 +10,31 @@
 #include <QPushButton>
 #include <utility>
 
-ConfigView::ConfigView(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply, ConfigRemoveFunc remove)
-    : QWidget(parent), m_deviceIndex(deviceIndex), m_save(std::move(save)), m_apply(std::move(apply)), m_remove(std::move(remove))
+ConfigView::ConfigView(QWidget* parent, int deviceIndex, ConfigSaveFunc save, ConfigApplyFunc apply,
+                       ConfigRemoveFunc remove)
+    : QWidget(parent)
+    , m_deviceIndex(deviceIndex)
+    , m_save(std::move(save))
+    , m_apply(std::move(apply))
+    , m_remove(std::move(remove))
 {
     m_selector = new ComboBoxConfig(this, m_deviceIndex, m_save, m_apply, m_remove);
     m_selector->setFixedSize(350, 55);
 
     m_restoreButton = new QPushButton(this);
     m_restoreButton->setFixedSize(55, 55);
-    m_restoreButton->setStyleSheet(QStringLiteral(
-        "QPushButton{border-image:url(:/ARVELOConnect/btn_restore_config);}"
-        "QPushButton:hover{border-image:url(:/ARVELOConnect/btn_restore_config_hover);}"
-        "QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_restore_config_hover);}"));
+    m_restoreButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/btn_restore_config);}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/btn_restore_config_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/btn_restore_config_hover);}"));
     connect(m_restoreButton, &QPushButton::clicked, this, &ConfigView::RestoreDefault);
 
     m_moreButton = new QPushButton(this);
     m_moreButton->setFixedSize(27, 27);
-    m_moreButton->setStyleSheet(QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/cfg_more);}"
-                                               "QPushButton:hover{border-image:url(:/ARVELOConnect/cfg_more_hover);}"
-                                               "QPushButton:pressed{border-image:url(:/ARVELOConnect/cfg_more_hover);}"));
+    m_moreButton->setStyleSheet(
+        QStringLiteral("QPushButton{border-image:url(:/ARVELOConnect/cfg_more);}"
+                       "QPushButton:hover{border-image:url(:/ARVELOConnect/cfg_more_hover);}"
+                       "QPushButton:pressed{border-image:url(:/ARVELOConnect/cfg_more_hover);}"));
     connect(m_moreButton, &QPushButton::clicked, this, &ConfigView::OnMoreClicked);
 
     auto* layout = new QHBoxLayout(this);
@@ -79,8 +85,9 @@ QMenu* ConfigView::BuildMenu()
     if (m_selector->count() > 0 && m_selector->currentIndex() >= 0) {
         menu->addAction(tr("Rename"), this, [this] { m_selector->BeginRename(); });
         menu->addAction(tr("Delete"), this, [this] { m_selector->DeleteConfig(-1); });
-        menu->addAction(tr("Duplicate"), this,
-                        [this] { m_selector->DuplicateConfig(m_selector->currentText() + QStringLiteral("-") + tr("Copy")); });
+        menu->addAction(tr("Duplicate"), this, [this] {
+            m_selector->DuplicateConfig(m_selector->currentText() + QStringLiteral("-") + tr("Copy"));
+        });
     }
     return menu;
 }

@@ -21,8 +21,7 @@ DeviceProfileApplier::DeviceProfileApplier(QObject* parent) : QObject(parent)
 {
     DeviceMgr* devices = DeviceMgr::Instance();
     connect(devices, &DeviceMgr::deviceConnectedChanged, this, &DeviceProfileApplier::OnDeviceConnectedChanged);
-    connect(devices, &DeviceMgr::deviceResourceStateChanged, this,
-            &DeviceProfileApplier::OnDeviceResourceStateChanged);
+    connect(devices, &DeviceMgr::deviceResourceStateChanged, this, &DeviceProfileApplier::OnDeviceResourceStateChanged);
     connect(devices, &DeviceMgr::driverInstallThreadFinished, this,
             &DeviceProfileApplier::OnDeviceResourceStateChanged);
 }

@@ -3,11 +3,11 @@
 #include "app/DiagnosisDlg.h"
 #include "common/Log.h"
 #include "device/DeviceMgr.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
-#include "pages/lighting/SelectedDevView.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -43,7 +43,8 @@ IconButton* EditorButton(QWidget* parent, const QString& iconBase, const QString
 } // namespace
 
 DevSelectView::DevSelectView(QWidget* parent, int deviceIndex, bool selected, int configId)
-    : QWidget(parent), m_deviceIndex(deviceIndex)
+    : QWidget(parent)
+    , m_deviceIndex(deviceIndex)
 {
     setFixedSize(340, 515);
     auto* layout = new QVBoxLayout(this);
@@ -102,8 +103,8 @@ EditCfgView::EditCfgView(QWidget* parent, GlobalCfgInfo* record) : QWidget(paren
     ApplyProfileNameRule(m_nameEntry);
     m_nameEntry->setPlaceholderText(tr("Configuration name"));
     m_nameEntry->setFixedSize(360, 60);
-    m_nameEntry->setStyleSheet(QStringLiteral(
-        "QLineEdit{background-color:#111111;border:none;padding-left:0px;font-size:32px;color:white;}"));
+    m_nameEntry->setStyleSheet(
+        QStringLiteral("QLineEdit{background-color:#111111;border:none;padding-left:0px;font-size:32px;color:white;}"));
     layout->addStretch(2);
     layout->addWidget(m_nameEntry, 0, Qt::AlignHCenter);
 
@@ -180,8 +181,8 @@ void EditCfgView::OnSave()
         if (s.configId <= 0) {
             m_nameEntry->setFocus();
             QComboBox* combo = chooser->Chooser();
-            ACToolTip::ShowText(combo->mapToGlobal(QPoint(5, combo->height() - 5)),
-                                tr("Please select a configuration"), kTipMs, -1, false);
+            ACToolTip::ShowText(combo->mapToGlobal(QPoint(5, combo->height() - 5)), tr("Please select a configuration"),
+                                kTipMs, -1, false);
             return;
         }
         m_record->devices.append({s.deviceIndex, s.configId});

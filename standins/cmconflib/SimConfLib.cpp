@@ -86,7 +86,10 @@ Kind ValueKind(const std::u16string& name)
     return Kind::Int32;
 }
 
-std::string Block(const void* data, int len) { return data && len > 0 ? std::string(static_cast<const char*>(data), len) : std::string(); }
+std::string Block(const void* data, int len)
+{
+    return data && len > 0 ? std::string(static_cast<const char*>(data), len) : std::string();
+}
 
 // Under the lock.
 std::int32_t Forced(const std::u16string& entry, const std::u16string& property)
@@ -126,8 +129,7 @@ std::u16string TextOf(Kind kind, const unsigned char* raw)
         std::memcpy(&v, raw, 2);
         return Num(v);
     }
-    case Kind::Int32:
-        break;
+    case Kind::Int32: break;
     }
     std::int32_t v;
     std::memcpy(&v, raw, 4);
@@ -232,8 +234,8 @@ CONFLIB_EXPORT std::int32_t CONFLIB_CALL ConfLibInitWithGUID(ConfLibGuid guid)
 {
     char text[40];
     std::snprintf(text, sizeof text, "%08x-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", guid.data1, guid.data2,
-                  guid.data3, guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4],
-                  guid.data4[5], guid.data4[6], guid.data4[7]);
+                  guid.data3, guid.data4[0], guid.data4[1], guid.data4[2], guid.data4[3], guid.data4[4], guid.data4[5],
+                  guid.data4[6], guid.data4[7]);
     return Entry(u"ConfLibInitWithGUID", u"ConfLibInitWithGUID " + U16(text));
 }
 

@@ -399,11 +399,11 @@ void HIDUsbSim_AddMouse(const char* path, unsigned vid, unsigned pid)
     S().order.push_back(path);
 }
 
-#define WITH_MOUSE(path)                                                                                     \
-    std::lock_guard<std::mutex> l(S().lock);                                                                 \
-    SimMouse* m = Find(path);                                                                                \
-    if (!m)                                                                                                  \
-        return
+#define WITH_MOUSE(path)                                                                                               \
+    std::lock_guard<std::mutex> l(S().lock);                                                                           \
+    SimMouse* m = Find(path);                                                                                          \
+    if (!m)                                                                                                            \
+    return
 
 void HIDUsbSim_SetOnline(const char* path, int online)
 {
@@ -525,7 +525,7 @@ int HIDUsbSim_Count(const char* path, const char* what)
         return m->active;
     if (key == "listeners")
         return static_cast<int>(std::count_if(S().listeners.begin(), S().listeners.end(),
-                                               [&](const UsbListener* x) { return x->path == path; }));
+                                              [&](const UsbListener* x) { return x->path == path; }));
     auto it = m->counters.find(key);
     return it == m->counters.end() ? 0 : it->second;
 }

@@ -4,14 +4,15 @@
 
 // Control interface of the stand-in (tests only). Drives exist only inside the stand-in: no
 // real drive is ever looked at or written.
-using JlSimReset = void (*)();                                                     // jlsim_reset
-using JlSimAddDrive = void (*)(char letter, const char* description, const char* pid, const char* vid); // jlsim_add_drive
-using JlSimSetChipName = void (*)(const char* name);                              // jlsim_set_chip_name
+using JlSimReset = void (*)(); // jlsim_reset
+using JlSimAddDrive = void (*)(char letter, const char* description, const char* pid,
+                               const char* vid);     // jlsim_add_drive
+using JlSimSetChipName = void (*)(const char* name); // jlsim_set_chip_name
 // Results of JL_upgradeDevice, one per call in order; after the list, 0.
-using JlSimSetResults = void (*)(const int* codes, int count);                   // jlsim_set_results
+using JlSimSetResults = void (*)(const int* codes, int count); // jlsim_set_results
 // Where a successful write puts the image's bytes.
-using JlSimSetFlashFile = void (*)(const char* path);                             // jlsim_set_flash_file
-using JlSimSetProgressDelayMs = void (*)(int milliseconds);                       // jlsim_set_progress_delay_ms
+using JlSimSetFlashFile = void (*)(const char* path);       // jlsim_set_flash_file
+using JlSimSetProgressDelayMs = void (*)(int milliseconds); // jlsim_set_progress_delay_ms
 // How often JL_queryDeviceDesc was asked about the letter; how often JL_upgradeDevice ran.
-using JlSimQueryCount = int (*)(char letter);                                     // jlsim_query_count
-using JlSimUpgradeCount = int (*)();                                              // jlsim_upgrade_count
+using JlSimQueryCount = int (*)(char letter); // jlsim_query_count
+using JlSimUpgradeCount = int (*)();          // jlsim_upgrade_count

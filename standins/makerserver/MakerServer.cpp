@@ -305,10 +305,7 @@ private:
 
 class Engine : public QAbstractHttpServer {
 public:
-    explicit Engine(MakerServer* owner)
-        : m_owner(owner)
-    {
-    }
+    explicit Engine(MakerServer* owner) : m_owner(owner) {}
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override

@@ -36,8 +36,8 @@ namespace makerserver {
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 struct Request {
-    QByteArray method;  // "GET", "HEAD", "POST"
-    QString path;       // without the leading "/", e.g. "device_resource"
+    QByteArray method; // "GET", "HEAD", "POST"
+    QString path;      // without the leading "/", e.g. "device_resource"
     QUrlQuery query;
     HeaderList headers; // names in lower case
     qint64 bodySize = 0;

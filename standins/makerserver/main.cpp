@@ -12,7 +12,8 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Maker-server stand-in"));
     parser.addHelpOption();
-    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Folder tree to serve."), QStringLiteral("dir"));
+    const QCommandLineOption root(QStringLiteral("root"), QStringLiteral("Folder tree to serve."),
+                                  QStringLiteral("dir"));
     const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port (0: a free one)."), QStringLiteral("n"),
                                   QStringLiteral("0"));
     const QCommandLineOption tls(QStringLiteral("tls"), QStringLiteral("Speak HTTPS with the test certificate."));

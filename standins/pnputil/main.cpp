@@ -175,7 +175,8 @@ int DeleteDriver(const QString& name, bool act, QString& out)
     const QRegularExpression re(QStringLiteral("^oem(\\d+)\\.inf$"), QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(name);
     const QDir dir(StoreDir());
-    const QString meta = m.hasMatch() ? dir.filePath(QStringLiteral("oem%1.json").arg(m.captured(1).toInt())) : QString();
+    const QString meta = m.hasMatch() ? dir.filePath(QStringLiteral("oem%1.json").arg(m.captured(1).toInt()))
+                                      : QString();
     if (meta.isEmpty() || !QFileInfo::exists(meta)) {
         out += QStringLiteral("Failed to delete driver package: The parameter is incorrect.") + kCrlf;
         return kErrorInvalidParameter;

@@ -13,7 +13,10 @@ constexpr uchar kWired = 0xE0;
 uchar Hi(int v) { return static_cast<uchar>((v >> 8) & 0xFF); }
 uchar Lo(int v) { return static_cast<uchar>(v & 0xFF); }
 
-bool VendorMatches(const std::vector<uchar>& r) { return r.size() >= 3 && r[1] == Hi(VendorId()) && r[2] == Lo(VendorId()); }
+bool VendorMatches(const std::vector<uchar>& r)
+{
+    return r.size() >= 3 && r[1] == Hi(VendorId()) && r[2] == Lo(VendorId());
+}
 
 EqBandBytes BandAt(const std::vector<uchar>& r, size_t at)
 {
@@ -31,9 +34,7 @@ EqBandBytes BandAt(const std::vector<uchar>& r, size_t at)
 
 int VendorId() { return SIMHEADSET_VENDOR_ID; }
 
-SimHeadset::SimHeadset(const SimHeadsetOptions& options)
-    : SimHidDevice(options.vid, options.pid)
-    , m_options(options)
+SimHeadset::SimHeadset(const SimHeadsetOptions& options) : SimHidDevice(options.vid, options.pid), m_options(options)
 {
     AddInterface(options.deviceMi, options.deviceCol, options.product);
     if (options.ledInterface)
@@ -156,8 +157,7 @@ void SimHeadset::SetBluetoothName(const QString& name)
     m_name = name;
 }
 
-void SimHeadset::SetEarbuds(bool right, int rightLevel, bool rightCharging, bool left, int leftLevel,
-                            bool leftCharging)
+void SimHeadset::SetEarbuds(bool right, int rightLevel, bool rightCharging, bool left, int leftLevel, bool leftCharging)
 {
     std::lock_guard<std::mutex> g(m_state);
     m_right = right;
@@ -330,8 +330,7 @@ std::vector<uchar> SimHeadset::Reply(uchar command, std::vector<uchar> payload) 
     std::vector<uchar> r{ReplyId(), Hi(VendorId()), Lo(VendorId()), static_cast<uchar>(1 + payload.size()), command};
     r.insert(r.end(), payload.begin(), payload.end());
     switch (m_fault) {
-    case AnswerFault::None:
-        break;
+    case AnswerFault::None: break;
     case AnswerFault::Short:
         r.pop_back(); // and no padding: the report really ends there
         return r;
@@ -339,9 +338,7 @@ std::vector<uchar> SimHeadset::Reply(uchar command, std::vector<uchar> payload) 
         r[1] = 0x12;
         r[2] = 0x34;
         break;
-    case AnswerFault::WrongReportId:
-        r[0] = r[0] == kWireless ? kWired : kWireless;
-        break;
+    case AnswerFault::WrongReportId: r[0] = r[0] == kWireless ? kWired : kWireless; break;
     }
     r.resize(kReportLength, 0);
     return r;
@@ -377,8 +374,8 @@ void SimHeadset::SendStatus(bool pushed)
         p.insert(p.end(), {Lo(m_fw[0]), Lo(m_fw[1] * 10 + m_fw[2]), Lo(m_dongleFw[0]),
                            Lo(m_dongleFw[1] * 10 + m_dongleFw[2]), 0, 0});
     } else {
-        p.insert(p.end(), {Lo(m_fw[0]), Lo(m_fw[1]), Lo(m_fw[2]), Lo(m_dongleFw[0]), Lo(m_dongleFw[1]),
-                           Lo(m_dongleFw[2])});
+        p.insert(p.end(),
+                 {Lo(m_fw[0]), Lo(m_fw[1]), Lo(m_fw[2]), Lo(m_dongleFw[0]), Lo(m_dongleFw[1]), Lo(m_dongleFw[2])});
     }
     Send(Reply(0x00, p), pushed);
 }
@@ -437,9 +434,7 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
         if (m_statusAnswer != StatusAnswer::Silent)
             SendStatus(false);
         break;
-    case 0x01:
-        SendBattery(false);
-        break;
+    case 0x01: SendBattery(false); break;
     case 0x02: {
         std::vector<uchar> mac;
         for (int shift = 40; shift >= 0; shift -= 8)
@@ -467,9 +462,7 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
         m_notice = b5;
         Send(Reply(0x07, {0}));
         break;
-    case 0x08:
-        Send(Reply(0x08, {static_cast<uchar>(m_resetAnswer >= 0 ? m_resetAnswer : (b5 != 0 ? 1 : 0))}));
-        break;
+    case 0x08: Send(Reply(0x08, {static_cast<uchar>(m_resetAnswer >= 0 ? m_resetAnswer : (b5 != 0 ? 1 : 0))})); break;
     case 0x09:
         m_keys[b5] = b6;
         Send(Reply(0x09, {b5, b6}));
@@ -485,9 +478,7 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
         m_connectType = b5;
         Send(Reply(0x0B, {b5}));
         break;
-    case 0x0C:
-        m_muted = b5;
-        break;
+    case 0x0C: m_muted = b5; break;
     case 0x0E:
         m_callNoise = b5;
         Send(Reply(0x0E, {0}));
@@ -515,24 +506,18 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
                 m_eq[first + k] = BandAt(r, 6 + 5 * k);
         }
         break;
-    case 0x21:
-        m_globalGain = {b5, b6};
-        break;
+    case 0x21: m_globalGain = {b5, b6}; break;
     case 0xEF:
         switch (m_options.extended) {
         case ExtendedStyle::SceneAndNotice:
             Send(Reply(0xEF, {0x06, Lo(m_scene)}));
             Send(Reply(0xEF, {0x07, Lo(m_notice)}));
             break;
-        case ExtendedStyle::DockValues:
-            Send(Reply(0xEF, {0x00, Lo(m_callNoise), Lo(m_notice)}));
-            break;
-        case ExtendedStyle::None:
-            break;
+        case ExtendedStyle::DockValues: Send(Reply(0xEF, {0x00, Lo(m_callNoise), Lo(m_notice)})); break;
+        case ExtendedStyle::None: break;
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -597,17 +582,16 @@ int SimSurroundHeadset::OnOutputReport(int, const std::vector<uchar>& r)
         return padded;
     ++m_queries;
     const uchar state = m_fault == SurroundFault::BadValue ? 0x05 : static_cast<uchar>(m_on ? 1 : 0);
-    std::vector<uchar> answer{kWired, Hi(VendorId()), Lo(VendorId()), 0x02,
-                              static_cast<uchar>(m_fault == SurroundFault::BadHeader ? 0x0E : 0x0D), state};
+    std::vector<uchar> answer{kWired,
+                              Hi(VendorId()),
+                              Lo(VendorId()),
+                              0x02,
+                              static_cast<uchar>(m_fault == SurroundFault::BadHeader ? 0x0E : 0x0D),
+                              state};
     switch (m_fault) {
-    case SurroundFault::NoAnswer:
-        return padded;
-    case SurroundFault::Short:
-        answer.pop_back();
-        break;
-    default:
-        answer.resize(kReportLength, 0);
-        break;
+    case SurroundFault::NoAnswer: return padded;
+    case SurroundFault::Short: answer.pop_back(); break;
+    default: answer.resize(kReportLength, 0); break;
     }
     QueueInputReport(0, std::move(answer));
     return padded;
@@ -621,17 +605,10 @@ bool SimSurroundHeadset::OnGetFeatureReport(int, uchar reportId, std::vector<uch
     ++m_featureReads;
     const uchar state = m_fault == SurroundFault::BadValue ? 0x05 : static_cast<uchar>(m_on ? 1 : 0);
     switch (m_fault) {
-    case SurroundFault::NoAnswer:
-        return false;
-    case SurroundFault::Short:
-        answer = {0xED, 0x02, 0x02};
-        return true;
-    case SurroundFault::BadHeader:
-        answer = {0xED, 0x02, 0x03, state};
-        return true;
-    default:
-        answer = {0xED, 0x02, 0x02, state};
-        return true;
+    case SurroundFault::NoAnswer: return false;
+    case SurroundFault::Short: answer = {0xED, 0x02, 0x02}; return true;
+    case SurroundFault::BadHeader: answer = {0xED, 0x02, 0x03, state}; return true;
+    default: answer = {0xED, 0x02, 0x02, state}; return true;
     }
 }
 

@@ -27,8 +27,8 @@ namespace simheadset {
 int VendorId();
 
 enum class Link {
-    Receiver, // wireless connect info: report id D0
-    Cable,    // wired connect info: report id E0
+    Receiver,    // wireless connect info: report id D0
+    Cable,       // wired connect info: report id E0
     TwsReceiver, // true-wireless earbuds through their receiver: takes D0 or E0, answers D0 (earbud layout)
 };
 
@@ -135,22 +135,22 @@ public:
     void PushRaw(std::vector<uchar> report, bool exact = false);
 
     // What the device saw and holds.
-    std::vector<uchar> Commands() const;   // command bytes of the parameter reports, in order
+    std::vector<uchar> Commands() const; // command bytes of the parameter reports, in order
     int CommandCount(uchar command) const;
-    int SecondUpgradeReports() const;      // the AA 55 follow-up
-    int LedGreetings() const;              // {ED, 01} on the LED interface
+    int SecondUpgradeReports() const; // the AA 55 follow-up
+    int LedGreetings() const;         // {ED, 01} on the LED interface
     int SceneMode() const;
     int NoticeVolume() const;
     int ShutdownTime() const;
     int ConnectType() const;
     int CallNoiseReduction() const;
-    int Muted() const;                     // -1 never set
-    int NoiseReductionLevel() const;       // -1 never set
-    int WearingDetection() const;          // -1 never set
+    int Muted() const;               // -1 never set
+    int NoiseReductionLevel() const; // -1 never set
+    int WearingDetection() const;    // -1 never set
     bool InUpgradeMode() const;
     std::map<int, int> KeyFunctions() const;
-    std::vector<EqBandBytes> EqBands() const;      // ten bands as last written
-    std::vector<uchar> EqGlobalGain() const;       // two bytes, empty before a write
+    std::vector<EqBandBytes> EqBands() const;         // ten bands as last written
+    std::vector<uchar> EqGlobalGain() const;          // two bytes, empty before a write
     std::vector<EqBandBytes> TuningModeBands() const; // bands saved with 0x13, empty before
     int ReportedTuningSaves() const;
     void ClearCommands();
@@ -159,13 +159,13 @@ protected:
     int OnOutputReport(int iface, const std::vector<uchar>& report) override;
 
 private:
-    uchar ReplyId() const; // under m_state
+    uchar ReplyId() const;                                                     // under m_state
     std::vector<uchar> Reply(uchar command, std::vector<uchar> payload) const; // under m_state
     // An answer (subject to the answering and hold switches) or a push; under m_state.
     void Send(std::vector<uchar> report, bool pushed = false);
-    void SendStatus(bool pushed);                                             // under m_state
-    void SendBattery(bool pushed);                                            // under m_state
-    void HandleCommand(uchar command, const std::vector<uchar>& r);           // under m_state
+    void SendStatus(bool pushed);                                   // under m_state
+    void SendBattery(bool pushed);                                  // under m_state
+    void HandleCommand(uchar command, const std::vector<uchar>& r); // under m_state
 
     const SimHeadsetOptions m_options;
     int m_dockLedInterface = -1;
@@ -220,10 +220,10 @@ enum class SurroundDialect {
 
 enum class SurroundFault {
     None,
-    BadValue,   // the state byte is 05
-    Short,      // the answer is one byte short (feature: 3 bytes; input report: 5 bytes)
-    BadHeader,  // feature: ED 02 03 s; input: command byte 0E
-    NoAnswer,   // feature report fails; no input report
+    BadValue,  // the state byte is 05
+    Short,     // the answer is one byte short (feature: 3 bytes; input report: 5 bytes)
+    BadHeader, // feature: ED 02 03 s; input: command byte 0E
+    NoAnswer,  // feature report fails; no input report
 };
 
 class SimSurroundHeadset : public simhid::SimHidDevice {
@@ -237,8 +237,8 @@ public:
     // Any input report, exactly as given.
     void PushRawNotice(std::vector<uchar> report);
 
-    int Queries() const;        // surround queries received
-    int FeatureReads() const;   // feature-report reads of report ED
+    int Queries() const;      // surround queries received
+    int FeatureReads() const; // feature-report reads of report ED
 
 protected:
     int OnOutputReport(int iface, const std::vector<uchar>& report) override;

@@ -24,8 +24,10 @@ class SimHidHandle : public HidDeviceHandle {
 public:
     // Under the device's mutex.
     SimHidHandle(std::shared_ptr<SimHidDevice> device, int iface, unsigned generation)
-        : m_device(std::move(device)), m_iface(iface), m_generation(generation),
-          m_waitFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+        : m_device(std::move(device))
+        , m_iface(iface)
+        , m_generation(generation)
+        , m_waitFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
     {
         SimHidDevice::InterfaceState& st = m_device->m_interfaces[static_cast<size_t>(m_iface)];
         st.handles.push_back(this);
@@ -50,10 +52,14 @@ public:
             return;
         m_ready = ready;
         uint64_t value = 1;
-        [[maybe_unused]] const ssize_t n = ready ? ::write(m_waitFd, &value, sizeof value) : ::read(m_waitFd, &value, sizeof value);
+        [[maybe_unused]] const ssize_t n = ready ? ::write(m_waitFd, &value, sizeof value)
+                                                 : ::read(m_waitFd, &value, sizeof value);
     }
     unsigned Generation() const { return m_generation; }
-    int Write(const uchar* data, size_t length) override { return Result(m_device->DoWrite(m_iface, m_generation, data, length), "write failed"); }
+    int Write(const uchar* data, size_t length) override
+    {
+        return Result(m_device->DoWrite(m_iface, m_generation, data, length), "write failed");
+    }
     int ReadTimeout(uchar* data, size_t length, int timeoutMs) override
     {
         return Result(m_device->DoRead(m_iface, m_generation, data, length, timeoutMs), "read failed");

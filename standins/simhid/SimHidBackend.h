@@ -39,11 +39,11 @@
 namespace simhid {
 
 struct SimInterface {
-    QString path;               // Windows-style device path
-    QString product;            // product string ("arvelo" in it lets HIDMgr open the interface)
+    QString path;    // Windows-style device path
+    QString product; // product string ("arvelo" in it lets HIDMgr open the interface)
     int interfaceNumber = -1;
-    int reportLength = 64;      // output report length; shorter writes are padded to it
-    bool openFails = false;     // Open returns null
+    int reportLength = 64;  // output report length; shorter writes are padded to it
+    bool openFails = false; // Open returns null
 };
 
 class SimHidBackend;
@@ -128,7 +128,7 @@ private:
 
     const int m_vid;
     const int m_pid;
-    mutable std::mutex m_mutex;       // state below
+    mutable std::mutex m_mutex; // state below
     std::condition_variable m_inputCv;
     std::recursive_mutex m_hookMutex; // one hook at a time
     std::vector<InterfaceState> m_interfaces;

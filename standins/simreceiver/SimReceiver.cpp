@@ -48,7 +48,8 @@ SimReceiver::SimReceiver(const radiolink::AuthConfig& auth) : m_auth(auth), m_st
         const auto r = ConnectionOf(c)->Read(buffer, static_cast<size_t>(std::max(capacity, 0)), got, timeoutMs);
         *received = static_cast<int>(got);
         return r == TransportRead::Report ? int(RadiolinkReadReport)
-                                          : r == TransportRead::Gone ? int(RadiolinkReadGone) : int(RadiolinkReadIdle);
+               : r == TransportRead::Gone ? int(RadiolinkReadGone)
+                                          : int(RadiolinkReadIdle);
     };
     m_hooks.write = [](void* c, const uint8_t* report, int length, int timeoutMs) {
         switch (ConnectionOf(c)->Write(report, static_cast<size_t>(std::max(length, 0)), timeoutMs)) {
@@ -197,8 +198,13 @@ bool SimReceiver::LibraryAuthenticated(int channel) const
 Bytes SimReceiver::BuildFrame(int channel, int kind, const Bytes& payload)
 {
     const size_t length = payload.size() + 1;
-    Bytes f = {0x4A, 0x4C, static_cast<uint8_t>(channel << 4), 0x00, static_cast<uint8_t>(length >> 8),
-               static_cast<uint8_t>(length & 0xFF), static_cast<uint8_t>(kind)};
+    Bytes f = {0x4A,
+               0x4C,
+               static_cast<uint8_t>(channel << 4),
+               0x00,
+               static_cast<uint8_t>(length >> 8),
+               static_cast<uint8_t>(length & 0xFF),
+               static_cast<uint8_t>(kind)};
     f.insert(f.end(), payload.begin(), payload.end());
     f.push_back(0xED);
     return f;
@@ -303,7 +309,8 @@ void SimReceiver::HandleFrame(const Frame& frame)
 {
     m_received.push_back(frame);
     if (frame.channel == 0) {
-        if (std::find(m_faults.silentKinds.begin(), m_faults.silentKinds.end(), frame.kind) != m_faults.silentKinds.end())
+        if (std::find(m_faults.silentKinds.begin(), m_faults.silentKinds.end(), frame.kind)
+            != m_faults.silentKinds.end())
             return;
         std::optional<Bytes> answer;
         auto handler = m_requests.find(frame.kind);
@@ -329,7 +336,8 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
         if ((p[3] & 0x80) == 0) {
             auto handler = m_replies.find(frame.channel);
             if (l >= 2 && handler != m_replies.end() && handler->second)
-                Queue(handler->second(p[4], p[8], Bytes(p.begin() + 9, p.begin() + static_cast<std::ptrdiff_t>(7 + l))));
+                Queue(
+                    handler->second(p[4], p[8], Bytes(p.begin() + 9, p.begin() + static_cast<std::ptrdiff_t>(7 + l))));
             return;
         }
         if (l < 1)
@@ -345,8 +353,14 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
             return;
         const uint8_t status = m_faults.replyStatus >= 0 ? static_cast<uint8_t>(m_faults.replyStatus) : reply->status;
         const size_t rl = reply->payload.size() + 2;
-        Bytes r = {0xFE, 0xDC, 0xBA, 0x00, static_cast<uint8_t>(opcode + m_faults.opcodeOffset),
-                   static_cast<uint8_t>(rl >> 8), static_cast<uint8_t>(rl & 0xFF), status,
+        Bytes r = {0xFE,
+                   0xDC,
+                   0xBA,
+                   0x00,
+                   static_cast<uint8_t>(opcode + m_faults.opcodeOffset),
+                   static_cast<uint8_t>(rl >> 8),
+                   static_cast<uint8_t>(rl & 0xFF),
+                   status,
                    static_cast<uint8_t>(sequence + m_faults.sequenceOffset)};
         r.insert(r.end(), reply->payload.begin(), reply->payload.end());
         r.push_back(0xEF);
@@ -390,8 +404,7 @@ void SimReceiver::HandleDeviceMessage(const Frame& frame)
         message.insert(message.end(), m_auth.confirmation.begin(), m_auth.confirmation.end());
         break;
     }
-    default:
-        return;
+    default: return;
     }
     Queue({Frame{frame.channel, 0, message}});
 }
@@ -400,8 +413,14 @@ Bytes SimReceiver::FaultyFrame(const Frame& frame) const
 {
     Bytes f = BuildFrame(frame.channel, frame.kind, frame.payload);
     switch (m_faults.length) {
-    case Faults::Length::Zero: f[4] = 0; f[5] = 0; break;
-    case Faults::Length::Huge: f[4] = 0xFF; f[5] = 0xFF; break;
+    case Faults::Length::Zero:
+        f[4] = 0;
+        f[5] = 0;
+        break;
+    case Faults::Length::Huge:
+        f[4] = 0xFF;
+        f[5] = 0xFF;
+        break;
     case Faults::Length::WrongEnd: f.back() = 0x00; break;
     case Faults::Length::Good: break;
     }

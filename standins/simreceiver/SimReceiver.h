@@ -45,27 +45,28 @@ struct RcspReply {
 };
 
 struct Faults {
-    bool silent = false;               // answers nothing at all
-    std::vector<int> silentKinds;      // receiver requests of these kinds go unanswered
-    int sequenceOffset = 0;            // added to the sequence number of RCSP replies
-    int opcodeOffset = 0;              // added to the opcode of RCSP replies
-    bool badAuthAnswer = false;        // the answer to the library's challenge is wrong
-    size_t challengeLength = 17;       // length of the receiver's own challenge message
-    int replyStatus = -1;              // status byte of RCSP replies (-1: the handler's)
-    size_t reportData = 64;            // under 64: short input reports of this many bytes split frames
-    bool mergeFrames = false;          // the frames of one answer share input reports
-    Bytes garbage;                     // sent in front of every frame
+    bool silent = false;          // answers nothing at all
+    std::vector<int> silentKinds; // receiver requests of these kinds go unanswered
+    int sequenceOffset = 0;       // added to the sequence number of RCSP replies
+    int opcodeOffset = 0;         // added to the opcode of RCSP replies
+    bool badAuthAnswer = false;   // the answer to the library's challenge is wrong
+    size_t challengeLength = 17;  // length of the receiver's own challenge message
+    int replyStatus = -1;         // status byte of RCSP replies (-1: the handler's)
+    size_t reportData = 64;       // under 64: short input reports of this many bytes split frames
+    bool mergeFrames = false;     // the frames of one answer share input reports
+    Bytes garbage;                // sent in front of every frame
     enum class Length { Good, Zero, Huge, WrongEnd } length = Length::Good;
-    int answerDelayMs = 0;             // answers become readable this long after the request
-    int writeDelayMs = 0;              // every output report is taken only after this long
-    bool failWrites = false;           // output reports are refused
-    bool pacing = false;               // at most one report per millisecond each way
+    int answerDelayMs = 0;   // answers become readable this long after the request
+    int writeDelayMs = 0;    // every output report is taken only after this long
+    bool failWrites = false; // output reports are refused
+    bool pacing = false;     // at most one report per millisecond each way
 };
 
 class SimReceiver {
 public:
     // The path the receiver answers to when it is put behind radiolink's transport opener.
-    static constexpr const char* kPath = "\\\\?\\hid#vid_35de&pid_5a01&mi_02#sim0#{4d1e55b2-f16f-11cf-88cb-001111000030}";
+    static constexpr const char* kPath
+        = "\\\\?\\hid#vid_35de&pid_5a01&mi_02#sim0#{4d1e55b2-f16f-11cf-88cb-001111000030}";
 
     explicit SimReceiver(const radiolink::AuthConfig& auth);
     ~SimReceiver();
@@ -132,11 +133,11 @@ private:
     void Wake();
     void Abort();
 
-    void TakeReport(const Bytes& report);          // under m_mutex
-    void HandleFrame(const Frame& frame);          // under m_mutex
-    void HandleDeviceMessage(const Frame& frame);  // under m_mutex
-    void Queue(std::vector<Frame> frames);         // under m_mutex
-    Bytes FaultyFrame(const Frame& frame) const;   // under m_mutex
+    void TakeReport(const Bytes& report);         // under m_mutex
+    void HandleFrame(const Frame& frame);         // under m_mutex
+    void HandleDeviceMessage(const Frame& frame); // under m_mutex
+    void Queue(std::vector<Frame> frames);        // under m_mutex
+    Bytes FaultyFrame(const Frame& frame) const;  // under m_mutex
 
     radiolink::AuthConfig m_auth;
     std::string m_hardwareId = "HID\\VID_35DE&PID_5A01&MI_02";

@@ -27,13 +27,16 @@ SimUpdateModel::SimUpdateModel(SimReceiver& sim) : m_sim(sim)
         c.awaitingConnect = false;
         return Bytes{0x00};
     });
-    m_sim.SetRequestHandler(5, [](const Bytes& p) -> std::optional<Bytes> { return Bytes{p.size() == 1 ? uint8_t(0) : uint8_t(1)}; });
+    m_sim.SetRequestHandler(5, [](const Bytes& p) -> std::optional<Bytes> {
+        return Bytes{p.size() == 1 ? uint8_t(0) : uint8_t(1)};
+    });
     m_sim.SetRequestHandler(6, [](const Bytes&) -> std::optional<Bytes> { return Bytes{0x00}; });
     m_sim.SetRequestHandler(9, [this](const Bytes& p) -> std::optional<Bytes> {
         std::lock_guard lock(m_mutex);
         Bytes answer;
         for (size_t i = 3; i < p.size(); ++i) {
-            auto d = std::find_if(m_devices.begin(), m_devices.end(), [&](const SimDevice& s) { return s.selector == p[i]; });
+            auto d = std::find_if(m_devices.begin(), m_devices.end(),
+                                  [&](const SimDevice& s) { return s.selector == p[i]; });
             answer.push_back(static_cast<uint8_t>(i - 3));
             if (d != m_devices.end())
                 answer.insert(answer.end(), d->check.begin(), d->check.end());
@@ -139,7 +142,8 @@ void SimUpdateModel::GoAway(Channel& c, bool untilConnected)
 Frame SimUpdateModel::DeviceCommand(int channel, Channel& c, uint8_t opcode, const Bytes& args)
 {
     const size_t l = args.size() + 1;
-    Bytes f = {0xFE, 0xDC, 0xBA, 0xC0, opcode, static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l & 0xFF), c.deviceSeq++};
+    Bytes f = {0xFE,         0xDC, 0xBA, 0xC0, opcode, static_cast<uint8_t>(l >> 8), static_cast<uint8_t>(l & 0xFF),
+               c.deviceSeq++};
     f.insert(f.end(), args.begin(), args.end());
     f.push_back(0xEF);
     return Frame{channel, 0, std::move(f)};
@@ -195,8 +199,7 @@ std::optional<RcspReply> SimUpdateModel::Command(int channel, uint8_t opcode, co
         reply.followUps.push_back(startTransfer(Channel::Phase::Main));
         return reply;
     }
-    case 0xE6:
-        return Ok({c.phase == Channel::Phase::LoaderDone ? t.loaderResult : t.finalResult});
+    case 0xE6: return Ok({c.phase == Channel::Phase::LoaderDone ? t.loaderResult : t.finalResult});
     case 0x0B:
         c.switched = true;
         GoAway(c, channel != 2);
@@ -209,8 +212,7 @@ std::optional<RcspReply> SimUpdateModel::Command(int channel, uint8_t opcode, co
         if (m_restartObserver)
             m_restartObserver(channel);
         return std::nullopt;
-    default:
-        return Ok();
+    default: return Ok();
     }
 }
 

@@ -29,7 +29,7 @@ struct SimDevice {
 };
 
 struct SimUpdateTarget {
-    size_t imageLength = 0;       // what the device pulls (announced in its 0xE8 notice)
+    size_t imageLength = 0; // what the device pulls (announced in its 0xE8 notice)
     bool directUpdate = true;
     bool needsLoader = false;
     uint8_t method = 2;
@@ -72,11 +72,11 @@ private:
         SimUpdateTarget target;
         enum class Phase { Idle, Loader, LoaderDone, Main, MainDone } phase = Phase::Idle;
         Bytes received;
-        uint32_t next = 0;       // offset of the next request
+        uint32_t next = 0; // offset of the next request
         uint8_t deviceSeq = 0x40;
         bool switched = false;
         bool awaitingConnect = false;
-        int absentLeft = 0;      // list queries it still stays away; -1 for good
+        int absentLeft = 0; // list queries it still stays away; -1 for good
         int restarts = 0;
     };
 

@@ -8,10 +8,10 @@
 namespace simresources {
 
 enum class PresetEqForm {
-    None,      // no equaliser page
-    Graphic,   // chip-driver headsets: band gains on a 0.5 dB scale with the package's own labels
-    Obelyx,    // parametric page on the device's own band layout
-    Thx,       // parametric page on octave centres
+    None,    // no equaliser page
+    Graphic, // chip-driver headsets: band gains on a 0.5 dB scale with the package's own labels
+    Obelyx,  // parametric page on the device's own band layout
+    Thx,     // parametric page on octave centres
 };
 
 // Which page the descriptor's provider and capabilities give its equaliser.

@@ -6,15 +6,15 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPageSize>
 #include <QPainter>
-#include <QFont>
 #include <QPainterPath>
 #include <QPair>
-#include <QPageSize>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -53,7 +53,10 @@ QByteArray Png(const QImage& image)
     return bytes;
 }
 
-QString Md5(const QByteArray& data) { return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex()); }
+QString Md5(const QByteArray& data)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
+}
 
 QImage Canvas(const QSize& size)
 {
@@ -177,40 +180,62 @@ struct PackageFile {
 // from 400 to 6400 with 800 in force, 1 mm lift-off, the five buttons at their own clicks.
 QJsonObject MouseDefaults()
 {
-    const QJsonObject config{{"reportRate", 1}, {"maxDPI", 5}, {"currentDPI", 1}, {"xSpindown", 0},
-                             {"ySpindown", 0}, {"silenceHeight", 1}, {"keyDebounceTime", 0},
-                             {"motionSyncEnable", 0}, {"allLedOffTime", 30}, {"linearCorrectionEnable", 0},
-                             {"rippleControlEnable", 0}, {"moveOffLedEnable", 0},
-                             {"sensorCustomSleepTimeEnable", 0}, {"sensorSleepTime", 3},
-                             {"sensorPowerSavingModeEnable", 1}, {"sensorAngleTune", 0},
-                             {"enableSensorAngleTune", 0}, {"enableWheelToChangeDPI", 0},
-                             {"sensitivityPositiveX", 1.0}, {"sensitivityNegativeX", 1.0},
-                             {"sensitivityPositiveY", 1.0}, {"sensitivityNegativeY", 1.0},
+    const QJsonObject config{{"reportRate", 1},
+                             {"maxDPI", 5},
+                             {"currentDPI", 1},
+                             {"xSpindown", 0},
+                             {"ySpindown", 0},
+                             {"silenceHeight", 1},
+                             {"keyDebounceTime", 0},
+                             {"motionSyncEnable", 0},
+                             {"allLedOffTime", 30},
+                             {"linearCorrectionEnable", 0},
+                             {"rippleControlEnable", 0},
+                             {"moveOffLedEnable", 0},
+                             {"sensorCustomSleepTimeEnable", 0},
+                             {"sensorSleepTime", 3},
+                             {"sensorPowerSavingModeEnable", 1},
+                             {"sensorAngleTune", 0},
+                             {"enableSensorAngleTune", 0},
+                             {"enableWheelToChangeDPI", 0},
+                             {"sensitivityPositiveX", 1.0},
+                             {"sensitivityNegativeX", 1.0},
+                             {"sensitivityPositiveY", 1.0},
+                             {"sensitivityNegativeY", 1.0},
                              {"sensor_fps20KEnable", 0}};
     struct Level {
         int dpi, red, green, blue;
     };
-    static const Level kLevels[8] = {{400, 255, 0, 0},    {800, 0, 255, 0},   {1600, 0, 0, 255},
-                                     {3200, 255, 255, 0}, {6400, 255, 0, 255}, {0, 0, 0, 0},
-                                     {0, 0, 0, 0},        {0, 0, 0, 0}};
+    static const Level kLevels[8] = {{400, 255, 0, 0},    {800, 0, 255, 0}, {1600, 0, 0, 255}, {3200, 255, 255, 0},
+                                     {6400, 255, 0, 255}, {0, 0, 0, 0},     {0, 0, 0, 0},      {0, 0, 0, 0}};
     QJsonArray levels;
     for (const Level& l : kLevels) {
         const int code = l.dpi ? l.dpi / 50 - 1 : 0; // 50-DPI steps of the model's sensor
-        levels.append(QJsonObject{{"xDPI", code}, {"yDPI", code}, {"DPIex", 0},
-                                  {"Red", l.red}, {"Green", l.green}, {"Blue", l.blue}});
+        levels.append(QJsonObject{{"xDPI", code},
+                                  {"yDPI", code},
+                                  {"DPIex", 0},
+                                  {"Red", l.red},
+                                  {"Green", l.green},
+                                  {"Blue", l.blue}});
     }
     QJsonArray keys, shortcuts, macros;
     for (int b = 0; b < 16; ++b) {
         const bool own = b < 5; // left, right, wheel, back, forward: their own clicks
         keys.append(QJsonObject{{"type", own ? 1 : 0}, {"param1", own ? 1 << b : 0}, {"param2", 0}});
         shortcuts.append(QJsonObject{{"contextCount", 0}, {"context", QJsonArray{}}});
-        macros.append(QJsonObject{{"nameLength", 0}, {"contextCount", 0}, {"name", QJsonArray{}}, {"context", QJsonArray{}}});
+        macros.append(
+            QJsonObject{{"nameLength", 0}, {"contextCount", 0}, {"name", QJsonArray{}}, {"context", QJsonArray{}}});
     }
     return {{"MouseConfig", config},
             {"DPIConfig", levels},
             {"DPILed", QJsonObject{{"mode", 0}, {"breathSpeed", 0}, {"brightness", 0}, {"enable", 0}}},
-            {"LedBar", QJsonObject{{"mode", 0}, {"speed", 0}, {"brightness", 0}, {"enable", 0},
-                                   {"Red", 0}, {"Green", 0}, {"Blue", 0}}},
+            {"LedBar", QJsonObject{{"mode", 0},
+                                   {"speed", 0},
+                                   {"brightness", 0},
+                                   {"enable", 0},
+                                   {"Red", 0},
+                                   {"Green", 0},
+                                   {"Blue", 0}}},
             {"Keys", keys},
             {"ShortCutKey", shortcuts},
             {"MacroKey", macros}};
@@ -247,14 +272,17 @@ QByteArray DefaultConfiguration(const QJsonObject& d)
                 config.insert(QStringLiteral("EQ%1").arg(n), 0.0);
         }
         // Effect switches under the keys of the device's driver.
-        static const char* const kChipEffects[][2] = {
-            {"smart_volume", "Smart_volume_open"},       {"dynamic_bass", "Dynamic_bass_open"},
-            {"voice_clarity", "Voice_clarity_open"},     {"surround_7_1", "Surround_open"},
-            {"environment_sound_effects", "Environment_open"}, {"audio_brilliant", "Audio_brilliant_open"},
-            {"magic_voice", "Magic_voice_open"}};
-        static const char* const kThxEffects[][2] = {
-            {"thx_upmix", "Thx_upmix_open"},           {"thx_volume_leveling", "Thx_volume_leveling_open"},
-            {"thx_bass_boost", "Thx_bass_boost_open"}, {"thx_vocal_clarity", "Thx_vocal_clarity_open"}};
+        static const char* const kChipEffects[][2] = {{"smart_volume", "Smart_volume_open"},
+                                                      {"dynamic_bass", "Dynamic_bass_open"},
+                                                      {"voice_clarity", "Voice_clarity_open"},
+                                                      {"surround_7_1", "Surround_open"},
+                                                      {"environment_sound_effects", "Environment_open"},
+                                                      {"audio_brilliant", "Audio_brilliant_open"},
+                                                      {"magic_voice", "Magic_voice_open"}};
+        static const char* const kThxEffects[][2] = {{"thx_upmix", "Thx_upmix_open"},
+                                                     {"thx_volume_leveling", "Thx_volume_leveling_open"},
+                                                     {"thx_bass_boost", "Thx_bass_boost_open"},
+                                                     {"thx_vocal_clarity", "Thx_vocal_clarity_open"}};
         if (provider == QLatin1String("thx")) {
             if (has("eq"))
                 config.insert("Multi_eq_enabled", false);
@@ -281,9 +309,13 @@ bool Pack(const QString& staging, const QString& zip, const QString& sevenZip, c
     QFile::remove(zip);
     QProcess pack;
     pack.setWorkingDirectory(staging);
-    pack.start(QFileInfo(sevenZip).absoluteFilePath(), {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral(".")});
+    pack.start(QFileInfo(sevenZip).absoluteFilePath(),
+               {QStringLiteral("a"), QStringLiteral("-tzip"), QStringLiteral("-bd"), zip, QStringLiteral(".")});
     if (!pack.waitForFinished(60000) || pack.exitStatus() != QProcess::NormalExit || pack.exitCode() != 0)
-        return Fail(error, QStringLiteral("%1 could not pack %2: %3").arg(sevenZip, id, pack.errorString() + QLatin1Char(' ') + QString::fromLocal8Bit(pack.readAllStandardError())));
+        return Fail(error, QStringLiteral("%1 could not pack %2: %3")
+                               .arg(sevenZip, id,
+                                    pack.errorString() + QLatin1Char(' ')
+                                        + QString::fromLocal8Bit(pack.readAllStandardError())));
     return true;
 }
 
@@ -303,8 +335,8 @@ quint32 Crc32(const QByteArray& data)
 // The image form the disk-mode library takes: a header naming the product, then the payload.
 QByteArray DiskImage(const QByteArray& payload, const QString& vid, const QString& pid)
 {
-    QByteArray image = "UFW1" + pid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4) +
-                       vid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4);
+    QByteArray image = "UFW1" + pid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4)
+                       + vid.rightJustified(4, QLatin1Char('0')).toUpper().toLatin1().left(4);
     const quint32 crc = Crc32(payload);
     for (int i = 0; i < 4; ++i)
         image += static_cast<char>((crc >> (8 * i)) & 0xFF);
@@ -330,7 +362,8 @@ bool PublishFirmware(const QJsonObject& d, const QString& root, const QString& s
     const bool deviceDisk = flag("support_device_firmware_upgrade_by_jl_disk");
     const bool dongleDisk = flag("support_dongle_firmware_upgrade_by_jl_disk");
     const bool together = flag("support_double_firmware_upgrade_by_jl_backup");
-    const bool backup = flag("support_device_firmware_upgrade_by_jl_backup") || flag("support_dongle_firmware_upgrade_by_jl_backup");
+    const bool backup = flag("support_device_firmware_upgrade_by_jl_backup")
+                        || flag("support_dongle_firmware_upgrade_by_jl_backup");
     QStringList parts;
     if (deviceDisk || (backup && !together && !dongleDisk))
         parts << QStringLiteral("device");
@@ -354,7 +387,8 @@ bool PublishFirmware(const QJsonObject& d, const QString& root, const QString& s
         const QString name = id + QLatin1Char('_') + part + QStringLiteral(".ufw");
         if (!WriteFile(staging + QLatin1Char('/') + name, image))
             return Fail(error, QStringLiteral("cannot write %1/%2").arg(staging, name));
-        entry.insert(part, QJsonObject{{QStringLiteral("version"), VersionText(dongle ? kOfferedDongleVersion : kOfferedDeviceVersion)},
+        entry.insert(part, QJsonObject{{QStringLiteral("version"),
+                                        VersionText(dongle ? kOfferedDongleVersion : kOfferedDeviceVersion)},
                                        {QStringLiteral("md5"), Md5(image)},
                                        {QStringLiteral("filename"), name}});
     }
@@ -377,8 +411,8 @@ QString ProgramVersion(const QString& descriptorDir)
 {
     QFile f(QDir(descriptorDir).absoluteFilePath(QStringLiteral("../../ver.xml")));
     if (f.open(QIODevice::ReadOnly)) {
-        const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("MainVer=\"([0-9]+\\.[0-9]+\\.[0-9]+)\"")).match(QString::fromUtf8(f.readAll()));
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("MainVer=\"([0-9]+\\.[0-9]+\\.[0-9]+)\""))
+                                              .match(QString::fromUtf8(f.readAll()));
         if (m.hasMatch())
             return m.captured(1);
     }
@@ -433,8 +467,8 @@ bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QStri
     for (const PackageFile& f : files) {
         if (!WriteFile(staging + QLatin1Char('/') + f.name, f.data))
             return Fail(error, QStringLiteral("cannot write %1/%2").arg(staging, f.name));
-        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size()) +
-                "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
+        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size())
+                + "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
     }
     list += "</filelist>\n";
     if (!WriteFile(staging + QStringLiteral("/filelist.xml"), list))
@@ -449,7 +483,8 @@ bool PublishDevice(const QJsonObject& d, const QJsonObject& presets, const QStri
     const QJsonObject answer{{QStringLiteral("Version"), version},
                              {QStringLiteral("PkgMd5"), Md5(packed.readAll())},
                              {QStringLiteral("PkgUrl"), QStringLiteral("${BASE}files/") + id + QStringLiteral(".zip")}};
-    if (!WriteFile(root + QStringLiteral("/device_resource/") + id + QStringLiteral(".json"), QJsonDocument(answer).toJson()))
+    if (!WriteFile(root + QStringLiteral("/device_resource/") + id + QStringLiteral(".json"),
+                   QJsonDocument(answer).toJson()))
         return Fail(error, QStringLiteral("cannot write the answer of %1").arg(id));
     const QString name = d.value(QStringLiteral("displayName")).toString(id);
     if (!WriteFile(root + QStringLiteral("/manual/") + id + QStringLiteral(".pdf"), ManualPdf(name)))
@@ -506,14 +541,15 @@ QByteArray ManualPdf(const QString& displayName)
         font.setBold(true);
         p.setFont(font);
         p.setPen(Qt::black);
-        const QRect inner = page.adjusted(page.width() / 12, page.height() / 6, -page.width() / 12, -page.height() / 12);
+        const QRect inner = page.adjusted(page.width() / 12, page.height() / 6, -page.width() / 12,
+                                          -page.height() / 12);
         p.drawText(inner.adjusted(0, 0, 0, -inner.height() * 4 / 5), Qt::AlignLeft | Qt::AlignVCenter,
                    i == 0 ? displayName : QString::fromLatin1(pages[i].heading));
         font.setPointSize(11);
         font.setBold(false);
         p.setFont(font);
-        const QString text = (i == 0 ? QString::fromLatin1(pages[i].heading) + QStringLiteral("\n\n") : QString()) +
-                             QString::fromLatin1(pages[i].body);
+        const QString text = (i == 0 ? QString::fromLatin1(pages[i].heading) + QStringLiteral("\n\n") : QString())
+                             + QString::fromLatin1(pages[i].body);
         p.drawText(inner.adjusted(0, inner.height() / 5, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
         p.drawText(page.adjusted(0, 0, -page.width() / 12, -page.height() / 30), Qt::AlignRight | Qt::AlignBottom,
                    QString::number(i + 1));
@@ -551,9 +587,11 @@ bool Publish(const QString& descriptorDir, const QString& root, const QString& s
     const QString installerName = QStringLiteral("installer/ARVELO_") + version + QStringLiteral(".exe");
     if (!WriteFile(root + QLatin1Char('/') + installerName, installer))
         return Fail(error, QStringLiteral("cannot write the installer"));
-    const QByteArray answer = "<?xml version=\"1.0\"?>\n<Version MainVer=\"" + version.toUtf8() + "\" InstallerExeMd5=\"" +
-                              Md5(installer).toLatin1() + "\" InstallerExeUrl=\"${BASE}" + installerName.toUtf8() + "\"/>\n";
-    return WriteFile(root + QStringLiteral("/version.xml"), answer) || Fail(error, QStringLiteral("cannot write the version answer"));
+    const QByteArray answer = "<?xml version=\"1.0\"?>\n<Version MainVer=\"" + version.toUtf8()
+                              + "\" InstallerExeMd5=\"" + Md5(installer).toLatin1() + "\" InstallerExeUrl=\"${BASE}"
+                              + installerName.toUtf8() + "\"/>\n";
+    return WriteFile(root + QStringLiteral("/version.xml"), answer)
+           || Fail(error, QStringLiteral("cannot write the version answer"));
 }
 
 } // namespace simresources

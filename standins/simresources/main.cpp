@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption descriptors(QStringLiteral("descriptors"), QStringLiteral("Descriptor folder."), QStringLiteral("dir"));
+    const QCommandLineOption descriptors(QStringLiteral("descriptors"), QStringLiteral("Descriptor folder."),
+                                         QStringLiteral("dir"));
     const QCommandLineOption out(QStringLiteral("out"), QStringLiteral("Folder tree to write."), QStringLiteral("dir"));
     const QCommandLineOption sevenZip(QStringLiteral("7z"), QStringLiteral("7-Zip program."), QStringLiteral("program"),
                                       QStandardPaths::findExecutable(QStringLiteral("7z")));

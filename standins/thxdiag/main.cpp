@@ -23,8 +23,9 @@ int main(int argc, char** argv)
     if (rule.act) {
         const QString folder = args.at(at + 1);
         QDir().mkpath(folder);
-        QFile out(folder + QStringLiteral("/THXDiagnostics_%1.txt")
-                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"))));
+        QFile out(folder
+                  + QStringLiteral("/THXDiagnostics_%1.txt")
+                        .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz"))));
         if (!out.open(QIODevice::WriteOnly)) {
             standin::WriteErr(QStringLiteral("cannot write ") + out.fileName() + QLatin1Char('\n'));
             return 3;

@@ -92,8 +92,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     int signal = 0;
-    while (sigwait(&ending, &signal) != 0) {
-    }
+    while (sigwait(&ending, &signal) != 0) {}
     service.Stop();
     return 0;
 }

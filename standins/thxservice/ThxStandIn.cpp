@@ -24,7 +24,7 @@ constexpr std::chrono::milliseconds kPoll{20};
 // An idle stream wakes for a push, an end or Stop at once; a caller that went away can only be
 // seen by asking, and a slow look suffices for that (a quick one kept the program awake).
 constexpr std::chrono::milliseconds kCancelCheck{500};
-}
+} // namespace
 
 struct ThxStandIn::Stream {
     std::string endpointId;

@@ -29,7 +29,7 @@ class ThxStandIn : public QObject {
     Q_OBJECT
 public:
     struct LastRequest {
-        std::string id;            // the property id (Get) or the property's id (Set)
+        std::string id; // the property id (Get) or the property's id (Set)
         bool hasEndpointId = false;
         std::string endpointId;
         thx::proto::Property property; // Set only
@@ -44,7 +44,11 @@ public:
     bool Start(const QString& socketPath);
     // Ends every open stream and call, then stops listening; the store is kept.
     void Stop();
-    bool Restart() { Stop(); return Start(m_socketPath); }
+    bool Restart()
+    {
+        Stop();
+        return Start(m_socketPath);
+    }
     bool IsRunning() const;
 
     // The store.

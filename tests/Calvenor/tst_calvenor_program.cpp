@@ -1,8 +1,8 @@
 // The real Calvenor program, copied into a private program folder with the stand-in tools and
 // run against a private data root, driver store and per-user data folder.
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
-#include <QCryptographicHash>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
@@ -41,8 +41,10 @@ bool PlaceProgram(const QString& from, const QString& to)
 
 QByteArray Inf(const QString& provider, const QString& driverVer)
 {
-    return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
-                   "Provider=%Vendor%\r\nDriverVer=" + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+    return QString("[Version]\r\nSignature=\"$Windows "
+                   "NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
+                   "Provider=%Vendor%\r\nDriverVer="
+                   + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
         .toUtf8();
 }
 
@@ -91,8 +93,11 @@ public:
         QString sub = path;
         sub.replace('\\', '/');
         WriteFile(DriverFolder(id) + sub + "/" + file, Inf("Vendor Inc", "05/20/2021,1.2.3.4"));
-        return QJsonObject{{"finename", file}, {"path", path}, {"provider", "vendor inc"},
-                           {"version", "05/20/2021,1.2.3.4"}, {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
+        return QJsonObject{{"finename", file},
+                           {"path", path},
+                           {"provider", "vendor inc"},
+                           {"version", "05/20/2021,1.2.3.4"},
+                           {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
     }
     bool Installer(const QString& path)
     {
@@ -216,7 +221,7 @@ class TestCalvenorProgram : public QObject {
         rig.Descriptor("002_beta.json", "devB");
         rig.Descriptor("003_vendor.json", "devV");
         rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf"),
-                                                                rig.Driver("devA", "x64\\mic", "arv_mic.inf")}}});
+                                                               rig.Driver("devA", "x64\\mic", "arv_mic.inf")}}});
         rig.Package("devV", QJsonObject{{"driver_installer", "setup.bin"},
                                         {"drivers", QJsonArray{rig.Driver("devV", "", "never.inf")}}});
         QVERIFY(rig.Installer(rig.DriverFolder("devV") + "setup.bin"));
@@ -283,8 +288,9 @@ private slots:
         QVERIFY(listing.contains("Driver Version:     05/20/2021 1.2.3.4\r\n"));
 
         const QString log = rig.LogText();
-        const QRegularExpression line(R"(^\[\d{2}:\d{2}:\d{2},\d{3} I\] \[DriverInstaller\.cpp \d+\] Start install device id: devA$)",
-                                      QRegularExpression::MultilineOption);
+        const QRegularExpression line(
+            R"(^\[\d{2}:\d{2}:\d{2},\d{3} I\] \[DriverInstaller\.cpp \d+\] Start install device id: devA$)",
+            QRegularExpression::MultilineOption);
         QVERIFY2(line.match(log).hasMatch(), qPrintable(log));
         QCOMPARE(log.count("PnPUtil install strErr: \n"), 2);
         QVERIFY(log.contains("PnPUtil install strOut: "));
@@ -373,7 +379,8 @@ private slots:
         QFile::remove(rig.DriverFolder("devV") + "setup.bin");
         QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 255);
         const QString log = rig.LogText();
-        QVERIFY2(QRegularExpression("File not exist: \\S+/devV/driver/setup\\.bin\n").match(log).hasMatch(), qPrintable(log));
+        QVERIFY2(QRegularExpression("File not exist: \\S+/devV/driver/setup\\.bin\n").match(log).hasMatch(),
+                 qPrintable(log));
         QCOMPARE(log.count("CreateProcessW failed: 2\n"), 2);
         QVERIFY(rig.Calls().isEmpty());
     }
@@ -383,11 +390,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("placed"); // where a runnable program waits, relative to the driver folder
-        QTest::newRow("parent folder") << "../setup.bin" << "../setup.bin";
-        QTest::newRow("parent folder, backslash") << "..\\setup.bin" << "../setup.bin";
-        QTest::newRow("sub-folder") << "sub/setup.bin" << "sub/setup.bin";
-        QTest::newRow("absolute") << "@abs" << "../elsewhere.bin";
-        QTest::newRow("dot dot") << ".." << "";
+        QTest::newRow("parent folder") << "../setup.bin"
+                                       << "../setup.bin";
+        QTest::newRow("parent folder, backslash") << "..\\setup.bin"
+                                                  << "../setup.bin";
+        QTest::newRow("sub-folder") << "sub/setup.bin"
+                                    << "sub/setup.bin";
+        QTest::newRow("absolute") << "@abs"
+                                  << "../elsewhere.bin";
+        QTest::newRow("dot dot") << ".."
+                                 << "";
     }
     void refusedInstallerNames()
     {
@@ -416,9 +428,11 @@ private slots:
         QVERIFY(rig.Setup());
         rig.Descriptor("001_alpha.json", "devA");
         WriteFile(rig.root + "/deviceresource/outside.inf", Inf("Vendor Inc", "05/20/2021,1.2.3.4"));
-        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{QJsonObject{{"finename", "outside.inf"}, {"path", "..\\.."}},
-                                                               QJsonObject{{"finename", "outside.inf"}, {"path", rig.root + "/deviceresource"}},
-                                                               rig.Driver("devA", "", "inside.inf")}}});
+        rig.Package("devA",
+                    QJsonObject{{"drivers", QJsonArray{QJsonObject{{"finename", "outside.inf"}, {"path", "..\\.."}},
+                                                       QJsonObject{{"finename", "outside.inf"},
+                                                                   {"path", rig.root + "/deviceresource"}},
+                                                       rig.Driver("devA", "", "inside.inf")}}});
         QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
         const QList<QJsonObject> calls = rig.Calls();
         QCOMPARE(calls.size(), 1);
@@ -431,8 +445,8 @@ private slots:
         QTest::addColumn<QString>("id");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("line");
-        QTest::newRow("empty id") << "" << 251 << "Install param error: \n";             // -5
-        QTest::newRow("unknown id") << "devX" << 250 << "Install param error: -1\n";      // -6
+        QTest::newRow("empty id") << "" << 251 << "Install param error: \n";         // -5
+        QTest::newRow("unknown id") << "devX" << 250 << "Install param error: -1\n"; // -6
         QTest::newRow("no resource package") << "devB" << 250 << "Install param error: -1\n";
         QTest::newRow("other letter case") << "deva" << 250 << "Install param error: -1\n";
     }
@@ -500,7 +514,8 @@ private slots:
         Rig rig;
         QVERIFY(rig.Setup());
         StandardDevices(rig);
-        rig.Script(QJsonObject{{"pnputil", QJsonArray{QJsonObject{{"stderr", "Access is denied."}, {"exit", 5}, {"act", false}}}}});
+        rig.Script(QJsonObject{
+            {"pnputil", QJsonArray{QJsonObject{{"stderr", "Access is denied."}, {"exit", 5}, {"act", false}}}}});
         const RunResult r = rig.Run({"-install", "devA"});
         QCOMPARE(r.exitCode, 255);
         QCOMPARE(rig.Calls().size(), 2); // the next driver is still tried
@@ -556,9 +571,10 @@ private slots:
         QVERIFY(QFileInfo::exists(rig.home + "/.local/share")); // only the program's own folder goes
 
         // The log folder went with the data folder; the console keeps every line.
-        for (const char* text : {"sc stop Audiosrv\n", "FindDriverPublishedName: oem1.inf", "FindDriverPublishedName: oem2.inf",
-                                 "Connot FindDriverPublishedName : absent.inf", "delete all drivers finished!\n",
-                                 "sc start Audiosrv\n", "Start clean app data", "Finish clean app data"})
+        for (const char* text :
+             {"sc stop Audiosrv\n", "FindDriverPublishedName: oem1.inf", "FindDriverPublishedName: oem2.inf",
+              "Connot FindDriverPublishedName : absent.inf", "delete all drivers finished!\n", "sc start Audiosrv\n",
+              "Start clean app data", "Finish clean app data"})
             QVERIFY2(r.out.contains(text), text);
         QVERIFY(r.out.indexOf("Start clean app data") < r.out.indexOf("Finish clean app data"));
     }

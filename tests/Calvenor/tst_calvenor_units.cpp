@@ -6,10 +6,10 @@
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
-#include "platform/ResourcePackage.h"
-#include "tests/support/SecondUser.h"
 #include "platform/ProcessRunner.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
+#include "tests/support/SecondUser.h"
 
 #include <QDate>
 #include <QDir>
@@ -60,8 +60,10 @@ const QString kHeader = QStringLiteral("PnP Utility\r\n\r\n");
 
 QByteArray Inf(const QString& provider, const QString& driverVer)
 {
-    return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
-                   "Provider=%Vendor%\r\nDriverVer=" + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+    return QString("[Version]\r\nSignature=\"$Windows "
+                   "NT$\"\r\nClass=MEDIA\r\nClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\n"
+                   "Provider=%Vendor%\r\nDriverVer="
+                   + driverVer + "\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
         .toUtf8();
 }
 
@@ -74,7 +76,8 @@ QString MakeUnreadable(const QString& path)
         return path;
     }
     // Write-only attributes of the kernel's sysfs refuse every reader.
-    for (const char* target : {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove", "/sys/power/wakeup_count"}) {
+    for (const char* target :
+         {"/sys/bus/pci/rescan", "/sys/class/zram-control/hot_remove", "/sys/power/wakeup_count"}) {
         QFile probe(QString::fromLatin1(target));
         if (QFileInfo(probe).isFile() && !probe.open(QIODevice::ReadOnly) && QFile::link(target, path))
             return path;
@@ -165,14 +168,17 @@ private slots:
             << kHeader + Block("oem3.inf", "arv_audio.inf", "Other Ltd", "05/20/2021 1.2.3.4")
                    + Block("oem4.inf", "x.inf", "Vendor Inc", "01/01/2000 1.0")
             << entryA << "";
-        QTest::newRow("other version") << kHeader + Block("oem3.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.5")
+        QTest::newRow("other version") << kHeader
+                                              + Block("oem3.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.5")
                                        << entryA << "";
         QTest::newRow("first complete block wins")
-            << kHeader + a + Block("oem9.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4") << entryA << "oem3.inf";
+            << kHeader + a + Block("oem9.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4") << entryA
+            << "oem3.inf";
         QTest::newRow("block without published name")
             << kHeader + "Original Name: arv_audio.inf\r\nProvider Name: Vendor Inc\r\nDriver Version: 05/20/2021 1.2.3.4\r\n\r\n"
             << entryA << "";
-        QTest::newRow("empty needles take the first named block") << kHeader + b + a << QStringList{"", "", ""} << "oem5.inf";
+        QTest::newRow("empty needles take the first named block")
+            << kHeader + b + a << QStringList{"", "", ""} << "oem5.inf";
         // The candidate is the last match seen up to the line that completed the marks.
         QTest::newRow("last match before completion")
             << kHeader + Block("oem4.inf", "oem12.inf", "Vendor Inc", "05/20/2021 1.2.3.4")
@@ -195,22 +201,54 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("expected"); // empty: refused
-        QTest::newRow("sub-folder") << "drv" << "a.inf" << "drv/a.inf";
-        QTest::newRow("backslashes") << "x64\\win10\\" << "a.inf" << "x64/win10/a.inf";
-        QTest::newRow("mixed and dot steps") << "./x64//win10\\." << "a.inf" << "x64/win10/a.inf";
-        QTest::newRow("empty path: the driver folder itself") << "" << "a.inf" << "a.inf";
-        QTest::newRow("name with dots") << "d" << "..a.inf" << "d/..a.inf";
-        QTest::newRow("absolute") << "/etc" << "a.inf" << "";
-        QTest::newRow("absolute, backslash") << "\\Windows\\inf" << "a.inf" << "";
-        QTest::newRow("drive letter") << "C:\\drivers" << "a.inf" << "";
-        QTest::newRow("drive relative") << "C:drivers" << "a.inf" << "";
-        QTest::newRow("parent step") << ".." << "a.inf" << "";
-        QTest::newRow("parent step inside") << "x/../../y" << "a.inf" << "";
-        QTest::newRow("parent step, backslash") << "x\\..\\.." << "a.inf" << "";
-        QTest::newRow("name with a folder") << "x" << "../a.inf" << "";
-        QTest::newRow("name with a backslash") << "x" << "y\\a.inf" << "";
-        QTest::newRow("empty name") << "x" << "" << "";
-        QTest::newRow("name ..") << "x" << ".." << "";
+        QTest::newRow("sub-folder") << "drv"
+                                    << "a.inf"
+                                    << "drv/a.inf";
+        QTest::newRow("backslashes") << "x64\\win10\\"
+                                     << "a.inf"
+                                     << "x64/win10/a.inf";
+        QTest::newRow("mixed and dot steps") << "./x64//win10\\."
+                                             << "a.inf"
+                                             << "x64/win10/a.inf";
+        QTest::newRow("empty path: the driver folder itself") << ""
+                                                              << "a.inf"
+                                                              << "a.inf";
+        QTest::newRow("name with dots") << "d"
+                                        << "..a.inf"
+                                        << "d/..a.inf";
+        QTest::newRow("absolute") << "/etc"
+                                  << "a.inf"
+                                  << "";
+        QTest::newRow("absolute, backslash") << "\\Windows\\inf"
+                                             << "a.inf"
+                                             << "";
+        QTest::newRow("drive letter") << "C:\\drivers"
+                                      << "a.inf"
+                                      << "";
+        QTest::newRow("drive relative") << "C:drivers"
+                                        << "a.inf"
+                                        << "";
+        QTest::newRow("parent step") << ".."
+                                     << "a.inf"
+                                     << "";
+        QTest::newRow("parent step inside") << "x/../../y"
+                                            << "a.inf"
+                                            << "";
+        QTest::newRow("parent step, backslash") << "x\\..\\.."
+                                                << "a.inf"
+                                                << "";
+        QTest::newRow("name with a folder") << "x"
+                                            << "../a.inf"
+                                            << "";
+        QTest::newRow("name with a backslash") << "x"
+                                               << "y\\a.inf"
+                                               << "";
+        QTest::newRow("empty name") << "x"
+                                    << ""
+                                    << "";
+        QTest::newRow("name ..") << "x"
+                                 << ".."
+                                 << "";
     }
     void infPath()
     {
@@ -282,7 +320,8 @@ private slots:
             "text", 5, null,
             {"finename":"b.inf","version":7}]})");
         WriteFile(g_deviceResourceDir + "devC/extrainfo.json", "{broken");
-        WriteFile(g_deviceResourceDir + "devF/extrainfo.json", R"({"driver_installer":"setup.exe","drivers":[{"finename":"f.inf"}]})");
+        WriteFile(g_deviceResourceDir + "devF/extrainfo.json",
+                  R"({"driver_installer":"setup.exe","drivers":[{"finename":"f.inf"}]})");
         for (const char* id : {"devX", "devY", "devZ"})
             WriteFile(g_deviceResourceDir + id + "/extrainfo.json", R"({"drivers":[]})");
 
@@ -322,7 +361,8 @@ private slots:
         DeviceDriverList list;
         ConsoleCapture console;
         QVERIFY(!LoadAllDevicesDrivers(list));
-        QCOMPARE(console.Text(), QString("Error loading device file: 002_b.json, Failed to open device file: 002_b.json"));
+        QCOMPARE(console.Text(),
+                 QString("Error loading device file: 002_b.json, Failed to open device file: 002_b.json"));
         QCOMPARE(list.size(), 1);
     }
 
@@ -350,8 +390,10 @@ private slots:
 
         const QList<QJsonObject> calls = Calls();
         QCOMPARE(calls.size(), 4);
-        QCOMPARE(calls.at(0).value("args").toArray().toVariantList(), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
-        QCOMPARE(QDir(calls.at(0).value("cwd").toString()).canonicalPath(), QDir(DeviceDriverFolder("devA")).canonicalPath());
+        QCOMPARE(calls.at(0).value("args").toArray().toVariantList(),
+                 QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
+        QCOMPARE(QDir(calls.at(0).value("cwd").toString()).canonicalPath(),
+                 QDir(DeviceDriverFolder("devA")).canonicalPath());
         QCOMPARE(calls.at(1).value("args").toArray().toVariantList(), QVariantList({"/enum-drivers"}));
         QCOMPARE(calls.at(2).value("args").toArray().toVariantList(),
                  QVariantList({"/delete-driver", "oem1.inf", "/uninstall", "/force"}));
@@ -466,7 +508,8 @@ private slots:
     {
         WriteFile(g_deviceResourceDir + "devA/evil.inf", Inf("Vendor Inc", "1/1/2000,1.0"));
         QVERIFY(!InstallDriver("devA", DriverInfo{"evil.inf", "..", "vendor inc", "1/1/2000,1.0"}));
-        QVERIFY(!InstallDriver("devA", DriverInfo{"evil.inf", g_deviceResourceDir + "devA", "vendor inc", "1/1/2000,1.0"}));
+        QVERIFY(
+            !InstallDriver("devA", DriverInfo{"evil.inf", g_deviceResourceDir + "devA", "vendor inc", "1/1/2000,1.0"}));
         QVERIFY(Calls().isEmpty());
         QVERIFY(LogText().contains("Driver file outside the driver folder refused: .. evil.inf"));
     }
@@ -507,13 +550,20 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("error"); // empty: the copy holds
-        QTest::newRow("intact") << "" << "";
-        QTest::newRow("no digest") << "no digest" << "no recorded file list digest";
-        QTest::newRow("re-listed with another driver") << "relisted" << "the file list differs from the downloaded one";
-        QTest::newRow("listed file changed") << "changed" << "File modified: driver/x64/a.inf";
-        QTest::newRow("listed file gone") << "gone" << "File miss: driver/x64/a.inf";
-        QTest::newRow("listed file is a link") << "link" << "File miss: driver/x64/a.inf";
-        QTest::newRow("listed name outside, digest agrees") << "outside" << "File miss: ../outside.inf";
+        QTest::newRow("intact") << ""
+                                << "";
+        QTest::newRow("no digest") << "no digest"
+                                   << "no recorded file list digest";
+        QTest::newRow("re-listed with another driver") << "relisted"
+                                                       << "the file list differs from the downloaded one";
+        QTest::newRow("listed file changed") << "changed"
+                                             << "File modified: driver/x64/a.inf";
+        QTest::newRow("listed file gone") << "gone"
+                                          << "File miss: driver/x64/a.inf";
+        QTest::newRow("listed file is a link") << "link"
+                                               << "File miss: driver/x64/a.inf";
+        QTest::newRow("listed name outside, digest agrees") << "outside"
+                                                            << "File miss: ../outside.inf";
     }
     void stagedCopy()
     {
@@ -600,11 +650,14 @@ private slots:
         const QString folder = sharedResources + "devW/";
         const QByteArray inf = Inf("Vendor Inc", "05/20/2021,1.2.3.4");
         WriteFile(folder + "driver/x64/a.inf", inf);
-        WriteFile(folder + "extrainfo.json", R"({"drivers":[{"finename":"a.inf","path":"x64","provider":"vendor inc"}]})");
+        WriteFile(folder + "extrainfo.json",
+                  R"({"drivers":[{"finename":"a.inf","path":"x64","provider":"vendor inc"}]})");
         QString entries;
         for (const QString& n : {QString("driver/x64/a.inf"), QString("extrainfo.json")})
-            entries += QString("<file><name>%1</name><size>0</size><md5>%2</md5></file>").arg(n, platform::FileMd5(folder + n));
-        WriteFile(folder + "filelist.xml", ("<filelist Device=\"devW\" Version=\"1\">" + entries + "</filelist>").toUtf8());
+            entries += QString("<file><name>%1</name><size>0</size><md5>%2</md5></file>")
+                           .arg(n, platform::FileMd5(folder + n));
+        WriteFile(folder + "filelist.xml",
+                  ("<filelist Device=\"devW\" Version=\"1\">" + entries + "</filelist>").toUtf8());
         const QString digest = platform::FileMd5(folder + "filelist.xml");
         QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0);
         for (const QString& d : {sharedResources, folder, folder + "driver", folder + "driver/x64"})
@@ -646,7 +699,8 @@ private slots:
 
         QCOMPARE(first, int(kExitNormal));
         QVERIFY2(attack.ran, qPrintable(attack.output));
-        QVERIFY2(attack.output.contains("shared-changed"), qPrintable(attack.output)); // it could write the shared folder
+        QVERIFY2(attack.output.contains("shared-changed"),
+                 qPrintable(attack.output)); // it could write the shared folder
         QVERIFY2(!attack.output.contains("copy-changed"), qPrintable(attack.output));
         QVERIFY2(!attack.output.contains("copy-removed"), qPrintable(attack.output));
         QVERIFY2(!attack.output.contains("planted"), qPrintable(attack.output));

@@ -64,7 +64,8 @@ private slots:
         QTest::addColumn<QByteArray>("out");
         QTest::addColumn<QByteArray>("err");
         QTest::newRow("silent success") << "exit 0" << 0 << QByteArray() << QByteArray();
-        QTest::newRow("both streams") << "printf 'o\\r\\n'; printf e >&2; exit 7" << 7 << QByteArray("o\r\n") << QByteArray("e");
+        QTest::newRow("both streams") << "printf 'o\\r\\n'; printf e >&2; exit 7" << 7 << QByteArray("o\r\n")
+                                      << QByteArray("e");
         QTest::newRow("code 255") << "exit 255" << 255 << QByteArray() << QByteArray();
         // The program's input is closed at once, so a reader of it ends.
         QTest::newRow("reads its input") << "cat; echo done" << 0 << QByteArray("done\n") << QByteArray();
@@ -98,7 +99,8 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject call = QJsonDocument::fromJson(f.readLine()).object();
         QCOMPARE(call.value("args").toArray().toVariantList(), QVariantList({"a b", "", "$HOME", "*", "x\"y"}));
-        QCOMPARE(QFileInfo(call.value("cwd").toString()).canonicalFilePath(), QFileInfo(m_dir.path()).canonicalFilePath());
+        QCOMPARE(QFileInfo(call.value("cwd").toString()).canonicalFilePath(),
+                 QFileInfo(m_dir.path()).canonicalFilePath());
     }
 
     void startFailures_data()
@@ -150,7 +152,8 @@ private slots:
         std::atomic<bool> cancel{false};
         const QString pidFile = m_dir.filePath("child.pid");
         QFile::remove(pidFile);
-        ProcessRequest request = Shell("sleep 120 & echo $! > " + pidFile + ".tmp; mv " + pidFile + ".tmp " + pidFile + "; wait",
+        ProcessRequest request = Shell("sleep 120 & echo $! > " + pidFile + ".tmp; mv " + pidFile + ".tmp " + pidFile
+                                           + "; wait",
                                        platform::kNoTimeLimit);
         request.cancel = &cancel;
         ProcessResult r;
@@ -203,7 +206,8 @@ private slots:
         const QString abs = QDir::current().absoluteFilePath("bin/Calvenor");
         QTest::newRow("plain") << false << false << "bin/Calvenor" << QStringList{"-install", "dev"};
         QTest::newRow("plain while elevated") << false << true << "bin/Calvenor" << QStringList{"-install", "dev"};
-        QTest::newRow("elevated by a full-rights caller") << true << true << "bin/Calvenor" << QStringList{"-install", "dev"};
+        QTest::newRow("elevated by a full-rights caller")
+            << true << true << "bin/Calvenor" << QStringList{"-install", "dev"};
         QTest::newRow("elevated through pkexec") << true << false << "pkexec" << QStringList{abs, "-install", "dev"};
     }
     void launchCommand()

@@ -56,10 +56,10 @@ QJsonObject Info(int pid, bool wireless = false, bool confirm = false)
         {"pid", QString::number(pid, 16)},
         {"wireless", wireless},
         {"need_check_connected", confirm},
-        {"hid_infos", QJsonArray{QJsonObject{{"hid_name", "hid_for_device"}, {"need_hid_service", true},
-                                             {"hid_path_feature", "MI_03"}},
-                                 QJsonObject{{"hid_name", "hid_for_led"}, {"need_hid_service", true},
-                                             {"hid_path_feature", "mi_04"}}}},
+        {"hid_infos",
+         QJsonArray{
+             QJsonObject{{"hid_name", "hid_for_device"}, {"need_hid_service", true}, {"hid_path_feature", "MI_03"}},
+             QJsonObject{{"hid_name", "hid_for_led"}, {"need_hid_service", true}, {"hid_path_feature", "mi_04"}}}},
     };
 }
 
@@ -116,13 +116,11 @@ private slots:
         testenv::InitPathsInSandbox();
         QVERIFY(HIDMgr::SetBackendForTesting(m_backend));
         DeviceConnecter::SetConnectTiming(50, kTimeoutMs);
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<ProbeConnecter>(owner, index, descriptor);
-        });
+        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&,
+                                       int) { return std::make_shared<ProbeConnecter>(owner, index, descriptor); });
         QVERIFY(m_folder.Add("001_wired.json", Descriptor("wired", {Info(kPidWired)})));
         QVERIFY(m_folder.Add("002_confirm.json", Descriptor("confirm", {Info(kPidConfirm, true, true)})));
-        QVERIFY(m_folder.Add("003_dual.json",
-                             Descriptor("dual", {Info(kPidDualWired), Info(kPidDualWireless, true)})));
+        QVERIFY(m_folder.Add("003_dual.json", Descriptor("dual", {Info(kPidDualWired), Info(kPidDualWireless, true)})));
         QVERIFY(m_folder.Add("004_other.json", Descriptor("other", {Info(kPidOther)})));
         m_mgr = std::make_unique<DeviceMgr>(m_folder.Path());
         m_mgr->WaitForVerifications(); // packages are verified on a worker
@@ -294,8 +292,8 @@ private slots:
         QCOMPARE(probe.GetFailReason(), failReason);
         QCOMPARE(probe.CurrentInfo(), current);
         QCOMPARE(probe.IsConnected(), aggregate == 2);
-        const QStringList expected =
-            aggregate == 0 ? QStringList() : QStringList{QString("connected 42 %1").arg(aggregate)};
+        const QStringList expected = aggregate == 0 ? QStringList()
+                                                    : QStringList{QString("connected 42 %1").arg(aggregate)};
         QCOMPARE(EventsOf(42), expected);
 
         // Nothing changed, nothing emitted.

@@ -4,12 +4,12 @@
 // versions, connections and pairing answers a test sets.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
-#include "support/NoDevicesBackend.h"
 #include "support/ModelFolder.h"
+#include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -101,21 +101,32 @@ inline QByteArray Descriptor(int index)
         QStringList flags;
     };
     const Model models[kCount] = {
-        {"combo", "HeadSet", "Combo Headset",
+        {"combo",
+         "HeadSet",
+         "Combo Headset",
          {"support_device_firmware_upgrade_by_jl_disk", "support_dongle_firmware_upgrade_by_jl_disk",
           "support_double_firmware_upgrade_by_jl_backup", "support_repair_dongle"}},
         {"backuponly", "HeadSet", "Backup Headset", {"support_device_firmware_upgrade_by_jl_backup"}},
         {"dongledisk", "HeadSet", "Dongle Headset", {"support_dongle_firmware_upgrade_by_jl_disk"}},
-        {"double", "HeadSet", "Double Headset", {"support_double_firmware_upgrade_by_jl_backup", "support_repair_dongle"}},
+        {"double",
+         "HeadSet",
+         "Double Headset",
+         {"support_double_firmware_upgrade_by_jl_backup", "support_repair_dongle"}},
         {"mouse", "Mouse", "Receiver Mouse", {"support_repair_dongle"}},
         {"plain", "HeadSet", "Plain Headset", {}},
     };
     const Model& m = models[index];
     const int vid = ARVELO_VENDOR_ID;
-    const QJsonArray infos{
-        QJsonObject{{"vid", QString::number(vid, 16)}, {"pid", QString::number(0x0F00 + 2 * index, 16)}, {"wireless", false}},
-        QJsonObject{{"vid", QString::number(vid, 16)}, {"pid", QString::number(0x0F01 + 2 * index, 16)}, {"wireless", true}}};
-    QJsonObject o{{"id", m.id}, {"category", m.category}, {"displayName", m.name}, {"resource_version", 1},
+    const QJsonArray infos{QJsonObject{{"vid", QString::number(vid, 16)},
+                                       {"pid", QString::number(0x0F00 + 2 * index, 16)},
+                                       {"wireless", false}},
+                           QJsonObject{{"vid", QString::number(vid, 16)},
+                                       {"pid", QString::number(0x0F01 + 2 * index, 16)},
+                                       {"wireless", true}}};
+    QJsonObject o{{"id", m.id},
+                  {"category", m.category},
+                  {"displayName", m.name},
+                  {"resource_version", 1},
                   {"connect_infos", infos}};
     for (const QString& flag : m.flags)
         o.insert(flag, true);
@@ -159,7 +170,10 @@ public:
     void RemoveProgramFile(const QString& name) { QFile::remove(programDir.path() + "/" + name); }
 
     static DeviceMgr* Mgr() { return DeviceMgr::Instance(); }
-    static FirmwareConnecter* Connecter(int i) { return static_cast<FirmwareConnecter*>(Mgr()->GetDevice(i)->connecter.get()); }
+    static FirmwareConnecter* Connecter(int i)
+    {
+        return static_cast<FirmwareConnecter*>(Mgr()->GetDevice(i)->connecter.get());
+    }
 
     // Every connecter back offline without versions, every failure marker gone.
     static void ResetAll()

@@ -80,8 +80,8 @@ class TestDiskUpgrade : public QObject {
     Registry m_registry;
     JlSim m_jl;
     std::unique_ptr<ScriptedModalAnswers> m_unexpectedBoxes;
-    const QByteArray m_deviceImage = Ufw("0F00", "35DE", QByteArray(5000, 'd'));  // combo's cable ids
-    const QByteArray m_dongleImage = Ufw("0F05", "35DE", QByteArray(3000, 'r'));  // dongledisk's receiver ids
+    const QByteArray m_deviceImage = Ufw("0F00", "35DE", QByteArray(5000, 'd')); // combo's cable ids
+    const QByteArray m_dongleImage = Ufw("0F05", "35DE", QByteArray(3000, 'r')); // dongledisk's receiver ids
     QString m_flash;
 
     QString Folder(const char* id) const { return g_dataRootDir + "/firmwareupgrade/" + id; }
@@ -258,8 +258,9 @@ private slots:
     // Without a chip name no drive is chosen, whatever the skip list says.
     void noChipName()
     {
-        QVERIFY(m_registry.WriteProgramFile("skip_verify_upgrade_items.json",
-                                            R"({"skip_verify_items":[{"device_id":"combo","module":"device","version":"9.9.9"}]})"));
+        QVERIFY(m_registry.WriteProgramFile(
+            "skip_verify_upgrade_items.json",
+            R"({"skip_verify_items":[{"device_id":"combo","module":"device","version":"9.9.9"}]})"));
         m_jl.setChipName("");
         UpgradeCenter centre(nullptr);
         UpgradeItem_JL_disk* row = DeviceRow(centre);
@@ -278,8 +279,8 @@ private slots:
         QTest::addColumn<int>("upgrades");
         QTest::addColumn<QString>("box"); // empty: success
         QTest::newRow("-21 then 0") << QList<int>{-21, 0} << 2 << QString();
-        QTest::newRow("three failures") << QList<int>{-21, -5, -27} << 3
-                                        << "Upgrade failed[-27]: The ufw firmware and the prototype firmware are incompatible.";
+        QTest::newRow("three failures") << QList<int>{
+            -21, -5, -27} << 3 << "Upgrade failed[-27]: The ufw firmware and the prototype firmware are incompatible.";
         QTest::newRow("unknown code") << QList<int>{-7, -7, -7} << 3 << "Upgrade failed[-7]: ERROR";
     }
     void attempts()
@@ -317,7 +318,8 @@ private slots:
         QTest::addColumn<QString>("log");
         const QByteArray other = Ufw("0F01", "35DE", QByteArray(100, 'x'));
         const QByteArray badCrc = Ufw("0F00", "35DE", QByteArray(100, 'x'), false);
-        QTest::newRow("changed since the check") << QByteArray("UFW1tampered") << m_deviceImage << "changed since it was verified";
+        QTest::newRow("changed since the check")
+            << QByteArray("UFW1tampered") << m_deviceImage << "changed since it was verified";
         QTest::newRow("not an image") << QByteArray("plain text file") << QByteArray("plain text file")
                                       << "m_jlSdkFunc.loadUfwData invalid file: ";
         QTest::newRow("bad checksum") << badCrc << badCrc << "m_jlSdkFunc.getUfwOrigCrc invalid file: ";
@@ -367,8 +369,9 @@ private slots:
         QTest::addColumn<bool>("wired");
         QTest::addColumn<bool>("wireless");
         QTest::addColumn<QString>("text");
-        QTest::newRow("receiver row, cable in") << int(kDongleDisk) << 0 << true << true
-                                                << "Please disconnect the device's USB connection when upgrading the dongle.";
+        QTest::newRow("receiver row, cable in")
+            << int(kDongleDisk) << 0 << true << true
+            << "Please disconnect the device's USB connection when upgrading the dongle.";
         QTest::newRow("device row, receiver in")
             << int(kCombo) << 1 << true << true
             << "The current receiver is detected to be online. Please disconnect the receiver from the computer's USB, "

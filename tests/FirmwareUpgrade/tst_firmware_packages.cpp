@@ -23,8 +23,8 @@ using makerserver::MakerServer;
 using namespace upgradetest;
 
 using testenv::Md5;
-using testenv::WriteFile;
 using testenv::ReadFile;
+using testenv::WriteFile;
 
 namespace {
 
@@ -119,29 +119,29 @@ private slots:
         QTest::newRow("two-part version")
             << QByteArray(R"("dongle":{"version":"1.0","md5":"0123456789abcdef0123456789abcdef","filename":"a.bin"})")
             << false;
-        QTest::newRow("short md5")
-            << QByteArray(R"("device":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcde","filename":"a.bin"})")
-            << false;
-        QTest::newRow("parent path")
-            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"../a.bin"})")
-            << false;
-        QTest::newRow("sub folder")
-            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"x/a.bin"})")
-            << false;
-        QTest::newRow("absolute path")
-            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"/etc/a"})")
-            << false;
-        QTest::newRow("empty name")
-            << QByteArray(R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":""})")
-            << false;
+        QTest::newRow("short md5") << QByteArray(
+            R"("device":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcde","filename":"a.bin"})")
+                                   << false;
+        QTest::newRow("parent path") << QByteArray(
+            R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"../a.bin"})")
+                                     << false;
+        QTest::newRow("sub folder") << QByteArray(
+            R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"x/a.bin"})")
+                                    << false;
+        QTest::newRow("absolute path") << QByteArray(
+            R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"/etc/a"})")
+                                       << false;
+        QTest::newRow("empty name") << QByteArray(
+            R"("dongle":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":""})")
+                                    << false;
     }
     void replyValidation()
     {
         QFETCH(QByteArray, entry);
         QFETCH(bool, accepted);
         QVERIFY(WriteFile(Folder(kBackupOnly) + "/files.json", "old"));
-        PublishAnswer(kBackupOnly, "{\"backuponly\":{\"md5\":\"" + Md5("x").toUpper().toLatin1() +
-                                       "\",\"url\":\"${BASE}files/backuponly.zip\"," + entry + "}}");
+        PublishAnswer(kBackupOnly, "{\"backuponly\":{\"md5\":\"" + Md5("x").toUpper().toLatin1()
+                                       + "\",\"url\":\"${BASE}files/backuponly.zip\"," + entry + "}}");
         UpgradeCenter centre(nullptr);
         ScriptedModalAnswers answers;
         answers.Answer(2);
@@ -167,9 +167,9 @@ private slots:
         QTest::newRow("not json") << QByteArray("<html>busy</html>");
         QTest::newRow("no entry") << QByteArray(R"({"other":{}})");
         QTest::newRow("empty entry") << QByteArray(R"({"backuponly":{}})");
-        QTest::newRow("file url")
-            << QByteArray(R"({"backuponly":{"md5":"0123456789abcdef0123456789abcdef","url":"file:///etc/passwd",)"
-                          R"("device_db":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"a"}}})");
+        QTest::newRow("file url") << QByteArray(
+            R"({"backuponly":{"md5":"0123456789abcdef0123456789abcdef","url":"file:///etc/passwd",)"
+            R"("device_db":{"version":"1.0.0","md5":"0123456789abcdef0123456789abcdef","filename":"a"}}})");
     }
     void unusableAnswers()
     {
@@ -272,7 +272,8 @@ private slots:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("server error") << 500 << "The update server cannot answer at the moment. Please try again later.";
+        QTest::newRow("server error") << 500
+                                      << "The update server cannot answer at the moment. Please try again later.";
         QTest::newRow("unavailable") << 503 << "The update server cannot answer at the moment. Please try again later.";
         QTest::newRow("nothing for the device") << 404 << "No firmware information is available for this device.";
         QTest::newRow("refused") << 403 << "The update server refused the request.";
@@ -305,7 +306,8 @@ private slots:
         QTest::newRow("tls") << int(QNetworkReply::SslHandshakeFailedError)
                              << "The identity of the update server could not be verified.";
         QTest::newRow("cancelled") << int(QNetworkReply::OperationCanceledError) << "The check was interrupted.";
-        QTest::newRow("gone") << int(QNetworkReply::ContentGoneError) << "No firmware information is available for this device.";
+        QTest::newRow("gone") << int(QNetworkReply::ContentGoneError)
+                              << "No firmware information is available for this device.";
         QTest::newRow("protocol") << int(QNetworkReply::ProtocolFailure) << "The update server refused the request.";
     }
     void checkFailureReasonOfNetworkErrors()
@@ -318,17 +320,19 @@ private slots:
     {
         QTest::addColumn<bool>("serverError");
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("server error") << true
-                                      << QStringList{"An error occurred while downloading firmware for device Dongle Headset: "
-                                                     "Network Error: ",
-                                                     "Firmware file broken for device Dongle Headset"};
+        QTest::newRow("server error")
+            << true
+            << QStringList{"An error occurred while downloading firmware for device Dongle Headset: "
+                           "Network Error: ",
+                           "Firmware file broken for device Dongle Headset"};
         QTest::newRow("md5 differs") << false << QStringList{"Firmware file broken for device Dongle Headset"};
     }
     void downloadFails()
     {
         QFETCH(bool, serverError);
         QFETCH(QStringList, boxes);
-        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}}, {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
+                {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
         if (serverError) {
             Behaviour b;
             b.status = 500;
@@ -400,7 +404,8 @@ private slots:
     {
         const QString folder = Folder(kCombo);
         QVERIFY(WriteFile(folder + "/dongle.bin", kDongleImage));
-        const QJsonObject entry{{"md5", Md5("zip")}, {"url", "https://localhost/p.zip"},
+        const QJsonObject entry{{"md5", Md5("zip")},
+                                {"url", "https://localhost/p.zip"},
                                 {"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}};
         QVERIFY(WriteFile(folder + "/files.json", QJsonDocument(QJsonObject{{"combo", entry}}).toJson()));
         UpgradeCenter centre(nullptr);
@@ -428,18 +433,25 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("package");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("https") << "https://server.example/" << "https://cdn.example/p.zip" << true;
-        QTest::newRow("plain http") << "https://server.example/" << "http://cdn.example/p.zip" << false;
-        QTest::newRow("ftp") << "https://server.example/" << "ftp://cdn.example/p.zip" << false;
-        QTest::newRow("local development server") << "http://127.0.0.1:8000/" << "http://127.0.0.1:8000/p.zip" << true;
-        QTest::newRow("relative") << "https://server.example/" << "p.zip" << false;
+        QTest::newRow("https") << "https://server.example/"
+                               << "https://cdn.example/p.zip" << true;
+        QTest::newRow("plain http") << "https://server.example/"
+                                    << "http://cdn.example/p.zip" << false;
+        QTest::newRow("ftp") << "https://server.example/"
+                             << "ftp://cdn.example/p.zip" << false;
+        QTest::newRow("local development server") << "http://127.0.0.1:8000/"
+                                                  << "http://127.0.0.1:8000/p.zip" << true;
+        QTest::newRow("relative") << "https://server.example/"
+                                  << "p.zip" << false;
     }
     void packageAddress()
     {
         QFETCH(QString, server);
         QFETCH(QString, package);
         QFETCH(bool, accepted);
-        const QJsonObject entry{{"md5", Md5("zip")}, {"url", package}, {"device_db", FileEntry("1.0.0", "db", "db.bin")}};
+        const QJsonObject entry{{"md5", Md5("zip")},
+                                {"url", package},
+                                {"device_db", FileEntry("1.0.0", "db", "db.bin")}};
         const QByteArray body = QJsonDocument(QJsonObject{{"combo", entry}}).toJson();
         QCOMPARE(FirmwareReplyRejection(body, "combo", server).isEmpty(), accepted);
     }

@@ -40,12 +40,16 @@ QByteArray Image(int size, int seed)
     return image;
 }
 
-QByteArray Bytes(const simreceiver::Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())); }
+QByteArray Bytes(const simreceiver::Bytes& b)
+{
+    return QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size()));
+}
 
 // A receiver with its earbuds behind it, on the simulated transport.
 struct Receiver {
     explicit Receiver(const QByteArray& deviceImage, const QByteArray& receiverImage, bool withDevice = true)
-        : sim(radiolink::CurrentAuthConfig()), model(sim)
+        : sim(radiolink::CurrentAuthConfig())
+        , model(sim)
     {
         simreceiver::SimDevice receiver;
         receiver.channel = 2;
@@ -328,10 +332,10 @@ private slots:
     // box, and never "Update complete".
     void oneFailureBoxPerFailedUpgrade_data()
     {
-        QTest::addColumn<int>("channel");        // the target that fails: 2 receiver, 3 earbuds
-        QTest::addColumn<int>("loaderResult");   // status at the end of its loader pass
-        QTest::addColumn<bool>("blocked");       // refuses the update once back from the loader
-        QTest::addColumn<QString>("failure");    // the text the one box ends with
+        QTest::addColumn<int>("channel");      // the target that fails: 2 receiver, 3 earbuds
+        QTest::addColumn<int>("loaderResult"); // status at the end of its loader pass
+        QTest::addColumn<bool>("blocked");     // refuses the update once back from the loader
+        QTest::addColumn<QString>("failure");  // the text the one box ends with
         QTest::newRow("receiver loader status 0") << 2 << 0 << false << QString("未检测到客户端设备");
         QTest::newRow("receiver loader status 9") << 2 << 9 << false << QString("未检测到客户端设备");
         QTest::newRow("earbuds loader status 9") << 3 << 9 << false << QString("未检测到客户端设备");
@@ -446,15 +450,17 @@ private slots:
         QTest::addColumn<int>("earbud2");
         QTest::addColumn<bool>("cable");
         QTest::addColumn<QString>("refusal"); // empty: the checks pass
-        const QString low = "Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.";
+        const QString low
+            = "Battery level is below 20%, upgrade cannot be performed. Please charge the device and try again.";
         QTest::newRow("battery 19") << false << 19 << 80 << 80 << false << low;
         QTest::newRow("battery 20") << false << 20 << 80 << 80 << false << QString();
         QTest::newRow("battery unknown") << false << -1 << 80 << 80 << false << low;
         QTest::newRow("earbud 19") << true << 80 << 80 << 19 << false << low;
         QTest::newRow("earbuds 20") << true << 5 << 20 << 20 << false << QString();
         QTest::newRow("earbud unknown") << true << 80 << -1 << 80 << false << low;
-        QTest::newRow("cable too") << false << 80 << 80 << 80 << true
-                                   << "Synchronous upgrade verification failed. Please connect your earbuds and try again.";
+        QTest::newRow("cable too")
+            << false << 80 << 80 << 80 << true
+            << "Synchronous upgrade verification failed. Please connect your earbuds and try again.";
     }
     void preChecks()
     {

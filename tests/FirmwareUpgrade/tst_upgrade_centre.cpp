@@ -132,7 +132,7 @@ private slots:
         UpgradeCenter centre(nullptr);
         // Device row, receiver row, combined row; one receiver row; one combined row.
         QCOMPARE(Modules(centre), (QList<int>{kCombo * 10 + 1, kCombo * 10 + 0, kCombo * 10 + 2, kDongleDisk * 10 + 0,
-                                             kDouble * 10 + 2}));
+                                              kDouble * 10 + 2}));
         QVERIFY(centre.GetFirmwareInfo(kBackupOnly)); // a record, but no row
         QVERIFY(!centre.GetFirmwareInfo(kMouse));
         QList<int> pairs;
@@ -201,9 +201,11 @@ private slots:
                                     << "Invalid or missing expected firmware version for device: combo";
         QTest::newRow("neither") << QByteArray(R"({"required":true})")
                                  << "Invalid or missing expected firmware version for device: combo";
-        QTest::newRow("required text") << QByteArray(R"({"required":"true","device":"1.2.3"})")
-                                       << "Missing or invalid required flag for expected firmware versions of device: combo";
-        QTest::newRow("not an object") << QByteArray(R"("1.2.3")") << "Invalid expected firmware versions entry for device: combo";
+        QTest::newRow("required text")
+            << QByteArray(R"({"required":"true","device":"1.2.3"})")
+            << "Missing or invalid required flag for expected firmware versions of device: combo";
+        QTest::newRow("not an object") << QByteArray(R"("1.2.3")")
+                                       << "Invalid expected firmware versions entry for device: combo";
     }
     void expectedVersions()
     {
@@ -211,7 +213,8 @@ private slots:
         QFETCH(QString, error);
         // The other entry always loads.
         QVERIFY(m_registry.WriteProgramFile("firmwareversions_expected.json",
-                                            "{\"combo\":" + entry + ",\"double\":{\"required\":false,\"dongle\":\"2.0.0\"}}"));
+                                            "{\"combo\":" + entry
+                                                + ",\"double\":{\"required\":false,\"dongle\":\"2.0.0\"}}"));
         UpgradeCenter centre(nullptr);
         QCOMPARE(g_expectedFirmwareVersions.contains("combo"), error.isEmpty());
         QVERIFY(g_expectedFirmwareVersions.contains("double"));
@@ -239,9 +242,10 @@ private slots:
         QFETCH(int, device);
         QFETCH(int, dongle);
         QFETCH(bool, outdated);
-        UpgradeCenter::ReadExpectedVersions(
-            QString(R"({"combo":{"required":%1,"device":"1.2.3","dongle":"1.0.0"}})").arg(required ? "true" : "false").toUtf8(),
-            "fixture");
+        UpgradeCenter::ReadExpectedVersions(QString(R"({"combo":{"required":%1,"device":"1.2.3","dongle":"1.0.0"}})")
+                                                .arg(required ? "true" : "false")
+                                                .toUtf8(),
+                                            "fixture");
         Registry::Connecter(kCombo)->SetVersions(dongle, device);
         QCOMPARE(UpgradeCenter::IsFirmwareOutdated(kCombo), outdated);
         QCOMPARE(UpgradeCenter::IsUpgradeRequired(kCombo), outdated && required);
@@ -252,11 +256,15 @@ private slots:
 
     void expectedFileMissingOrBroken()
     {
-        { UpgradeCenter centre(nullptr); }
+        {
+            UpgradeCenter centre(nullptr);
+        }
         QVERIFY(LogCapture::Contains("Failed to open expected firmware versions file: "));
         QVERIFY(g_expectedFirmwareVersions.isEmpty());
         QVERIFY(m_registry.WriteProgramFile("firmwareversions_expected.json", "[1,2"));
-        { UpgradeCenter centre(nullptr); }
+        {
+            UpgradeCenter centre(nullptr);
+        }
         QVERIFY(LogCapture::Contains("Failed to parse expected firmware versions file: "));
     }
 
@@ -280,9 +288,8 @@ private slots:
         QFETCH(bool, deviceRow);
         QFETCH(bool, combinedRow);
         QFETCH(bool, receiverRow);
-        QVERIFY(m_registry.WriteProgramFile(
-            "skip_verify_upgrade_items.json",
-            R"({"skip_verify_items":[7,{"device_id":"combo","module":"dongle"},
+        QVERIFY(m_registry.WriteProgramFile("skip_verify_upgrade_items.json",
+                                            R"({"skip_verify_items":[7,{"device_id":"combo","module":"dongle"},
                 {"device_id":"other","module":"device","version":"9.9.9"},
                 {"device_id":"combo","module":"device","version":"1.0.5"}]})"));
         UpgradeCenter centre(nullptr);
@@ -318,8 +325,8 @@ private slots:
         // The scroll bars count while not hidden (an always-off bar is only kept out of view).
         const int bar = centre.UpgradeTable()->horizontalScrollBar()->height();
         const int upgradeContent = header + 2 * 60 + bar;
-        const int pairContent = centre.PairTable()->horizontalHeader()->height() + 60 +
-                                centre.PairTable()->horizontalScrollBar()->height();
+        const int pairContent = centre.PairTable()->horizontalHeader()->height() + 60
+                                + centre.PairTable()->horizontalScrollBar()->height();
         QCOMPARE(centre.UpgradeTable()->maximumHeight(), upgradeContent);
         QCOMPARE(centre.PairTable()->maximumHeight(), pairContent);
         // Short: shared by content.
@@ -499,8 +506,8 @@ private slots:
         Registry::Connecter(kCombo)->SetOnline(wired, wireless);
         Registry::Connecter(kDongleDisk)->SetOnline(wired, wireless);
         QList<bool> got;
-        for (UpgradeItem* row : {Row(centre, kCombo, 1), Row(centre, kCombo, 0), Row(centre, kCombo, 2),
-                                 Row(centre, kDongleDisk, 0)})
+        for (UpgradeItem* row :
+             {Row(centre, kCombo, 1), Row(centre, kCombo, 0), Row(centre, kCombo, 2), Row(centre, kDongleDisk, 0)})
             got << !centre.UpgradeTable()->isRowHidden(RowIndex(centre, row));
         QCOMPARE(got, shown);
     }
@@ -589,7 +596,8 @@ private slots:
         UpgradeCenter centre(nullptr);
         Registry::Connecter(device)->repairAnswer = started;
         const int row = device == kMouse ? 2 : 0;
-        auto* button = centre.PairTable()->indexWidget(centre.PairModel()->index(row, 3))->findChild<TipButton*>("pairButton");
+        auto* button
+            = centre.PairTable()->indexWidget(centre.PairModel()->index(row, 3))->findChild<TipButton*>("pairButton");
         QCOMPARE(button->FullText(), QString("Start Pairing"));
         ScriptedModalAnswers answers;
         answers.Answer(0).Answer(2).Answer(2);
@@ -597,7 +605,8 @@ private slots:
         QCOMPARE(Registry::Connecter(device)->repairs, 1);
         QVERIFY(answers.Asked()[0].text.startsWith(instructions));
         QCOMPARE(answers.Asked()[0].okText, QString("Got it"));
-        const QString failure = "Pairing failed, please make sure both the device and the dongle are properly connected.";
+        const QString failure
+            = "Pairing failed, please make sure both the device and the dongle are properly connected.";
         if (!started) {
             QCOMPARE(answers.Asked().size(), 2);
             QCOMPARE(answers.Asked()[1].text, failure);
@@ -624,7 +633,8 @@ private slots:
         PairItem::SetBusyTickMs(10);
         UpgradeCenter centre(nullptr);
         Registry::Connecter(kCombo)->repairAnswer = true;
-        auto* button = centre.PairTable()->indexWidget(centre.PairModel()->index(0, 3))->findChild<TipButton*>("pairButton");
+        auto* button
+            = centre.PairTable()->indexWidget(centre.PairModel()->index(0, 3))->findChild<TipButton*>("pairButton");
         ScriptedModalAnswers answers;
         answers.Answer(0).Answer(2);
         button->click();

@@ -3,9 +3,9 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"
 #include "support/ScreenSetup.h"
@@ -74,10 +74,12 @@ int main(int argc, char** argv)
         const QString folder = g_dataRootDir + "/firmwareupgrade/" + id;
         QDir().mkpath(folder);
         QFile files(folder + "/files.json");
-        const QString answer = QString(R"({"%1":{"md5":"0123456789abcdef0123456789abcdef","url":"https://localhost/%1.zip",
+        const QString answer = QString(
+                                   R"({"%1":{"md5":"0123456789abcdef0123456789abcdef","url":"https://localhost/%1.zip",
             "device":{"version":"1.3.0","md5":"0123456789abcdef0123456789abcdef","filename":"device.ufw"},
             "device_delta":{"version":"1.3.0","md5":"0123456789abcdef0123456789abcdef","filename":"delta.ufw"},
-            "dongle":{"version":"1.3.1","md5":"0123456789abcdef0123456789abcdef","filename":"dongle.ufw"}}})").arg(id);
+            "dongle":{"version":"1.3.1","md5":"0123456789abcdef0123456789abcdef","filename":"dongle.ufw"}}})")
+                                   .arg(id);
         if (!files.open(QIODevice::WriteOnly | QIODevice::Truncate) || files.write(answer.toUtf8()) <= 0)
             return 1;
     }

@@ -7,8 +7,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace thxtest;
@@ -56,11 +56,31 @@ private slots:
         QTest::addColumn<QString>("programData");
         QTest::addColumn<QString>("allUsers");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("known folder first") << "D:\\Data" << "E:/x" << "F:/y" << "G:/z" << "D:/Data";
-        QTest::newRow("shell folder next") << "" << "E:\\Shell\\Data" << "F:/y" << "G:/z" << "E:/Shell/Data";
-        QTest::newRow("PROGRAMDATA") << "" << "" << "F:\\PD" << "G:/z" << "F:/PD";
-        QTest::newRow("ALLUSERSPROFILE when PROGRAMDATA is empty") << "" << "" << "" << "G:\\All" << "G:/All";
-        QTest::newRow("literal default") << "" << "" << "" << "" << "C:/ProgramData";
+        QTest::newRow("known folder first") << "D:\\Data"
+                                            << "E:/x"
+                                            << "F:/y"
+                                            << "G:/z"
+                                            << "D:/Data";
+        QTest::newRow("shell folder next") << ""
+                                           << "E:\\Shell\\Data"
+                                           << "F:/y"
+                                           << "G:/z"
+                                           << "E:/Shell/Data";
+        QTest::newRow("PROGRAMDATA") << ""
+                                     << ""
+                                     << "F:\\PD"
+                                     << "G:/z"
+                                     << "F:/PD";
+        QTest::newRow("ALLUSERSPROFILE when PROGRAMDATA is empty") << ""
+                                                                   << ""
+                                                                   << ""
+                                                                   << "G:\\All"
+                                                                   << "G:/All";
+        QTest::newRow("literal default") << ""
+                                         << ""
+                                         << ""
+                                         << ""
+                                         << "C:/ProgramData";
     }
 
     void programDataFolder()
@@ -82,8 +102,10 @@ private slots:
     {
         QTest::addColumn<QString>("product");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("product") << "ARVELO_SORVIKTHX" << "unix:C:/ProgramData/thx/ARVELO_SORVIKTHX/thx_properties.ipc";
-        QTest::newRow("empty product keeps both slashes") << "" << "unix:C:/ProgramData/thx//thx_properties.ipc";
+        QTest::newRow("product") << "ARVELO_SORVIKTHX"
+                                 << "unix:C:/ProgramData/thx/ARVELO_SORVIKTHX/thx_properties.ipc";
+        QTest::newRow("empty product keeps both slashes") << ""
+                                                          << "unix:C:/ProgramData/thx//thx_properties.ipc";
     }
 
     void channelTarget()

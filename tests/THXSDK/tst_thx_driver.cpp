@@ -2,9 +2,9 @@
 // THX descriptors and in-memory system audio endpoints: caching, writes, change streams and
 // their restart after a service restart, connect and disconnect, profile application and the
 // exit reset.
-#include "ThxFixture.h"
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
+#include "ThxFixture.h"
 #include "audio/AudioDriver_Thx.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "audio/AudioDriver_ThxMgr.h"
@@ -28,8 +28,8 @@ const std::string kCapture = "vid_35de&pid_4072&capture";
 const std::string kProductTwo = "THX_THREE";
 const std::string kRenderTwo = "three-render";
 
-QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::string& product,
-                          const std::string& render, const std::string& capture, bool syncScene)
+QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::string& product, const std::string& render,
+                          const std::string& capture, bool syncScene)
 {
     const QJsonObject api{{"provider", "thx"},
                           {"product_id_thx", QString::fromStdString(product)},
@@ -72,12 +72,12 @@ private slots:
     {
         LogCapture::Install();
         ThxPropertiesClient::SetReadyWait(300ms);
-        m_audio.backend->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, "one-out", 0.4f, "Headset",
-                                                   "Speakers (ARVELO Thx One)"));
-        m_audio.backend->AddEndpoint(audiotest::Ep(platform::AudioFlow::Capture, "one-mic", 0.6f, "Headset",
-                                                   "Microphone (ARVELO Thx One)"));
-        m_audio.backend->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, "three-out", 0.5f, "Headset",
-                                                   "Speakers (ARVELO Thx Three)"));
+        m_audio.backend->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Render, "one-out", 0.4f, "Headset", "Speakers (ARVELO Thx One)"));
+        m_audio.backend->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Capture, "one-mic", 0.6f, "Headset", "Microphone (ARVELO Thx One)"));
+        m_audio.backend->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Render, "three-out", 0.5f, "Headset", "Speakers (ARVELO Thx Three)"));
         m_hid = std::make_shared<simhid::SimHidBackend>();
         QVERIFY(hsfix::StartRegistry(
             m_hid, {ThxDescriptor("thxone", "ARVELO Thx One", kProduct, kRender, kCapture, true),

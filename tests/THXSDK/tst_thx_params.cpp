@@ -1,9 +1,9 @@
 // The THX session's parameter map against the stand-in service and in-memory system audio
 // endpoints: the registration table, volume and level conversions with their clamping, write
 // gates, type checks, profile loading, the equaliser switches and the surround switch.
-#include "ThxFixture.h"
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
+#include "ThxFixture.h"
 #include "audio/AudioDriver_Thx.h"
 #include "audio/AudioDriver_ThxMgr.h"
 #include "support/HubNumbering.h"
@@ -32,8 +32,8 @@ const QString kMainOut = "map-out";
 const QString kChatOut = "map-chat";
 const QString kMic = "map-mic";
 
-QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::string& product,
-                          const std::string& render, const std::string& capture, const QJsonObject& capabilities)
+QJsonObject ThxDescriptor(const QString& id, const QString& name, const std::string& product, const std::string& render,
+                          const std::string& capture, const QJsonObject& capabilities)
 {
     const QJsonObject api{{"provider", "thx"},
                           {"product_id_thx", QString::fromStdString(product)},
@@ -154,18 +154,18 @@ private slots:
         LogCapture::Install();
         // A stopped service takes its socket along, so the wait only matters on a loaded machine.
         ThxPropertiesClient::SetReadyWait(5000ms);
-        m_audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, kMainOut, 0.4f, "Headset",
-                                           "Speakers (ARVELO Thx Map)"));
-        m_audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Render, kChatOut, 0.2f, "Headset",
-                                           "Chat (ARVELO Thx Map chat)"));
-        m_audio->AddEndpoint(audiotest::Ep(platform::AudioFlow::Capture, kMic, 0.6f, "Headset",
-                                           "Microphone (ARVELO Thx Map)"));
+        m_audio->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Render, kMainOut, 0.4f, "Headset", "Speakers (ARVELO Thx Map)"));
+        m_audio->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Render, kChatOut, 0.2f, "Headset", "Chat (ARVELO Thx Map chat)"));
+        m_audio->AddEndpoint(
+            audiotest::Ep(platform::AudioFlow::Capture, kMic, 0.6f, "Headset", "Microphone (ARVELO Thx Map)"));
         m_hid = std::make_shared<simhid::SimHidBackend>();
-        QVERIFY(hsfix::StartRegistry(
-            m_hid, {ThxDescriptor("thxmap", "ARVELO Thx Map", kProduct, kRender, kCapture,
-                                  {{"thx_spatial_audio", true}, {"eq", true}, {"left_volume", true}}),
-                    ThxDescriptor("thxlocal", "ARVELO Thx Local", kLocalProduct, kLocalRender, "local-capture",
-                                  {{"Local_eq", true}})}));
+        QVERIFY(hsfix::StartRegistry(m_hid,
+                                     {ThxDescriptor("thxmap", "ARVELO Thx Map", kProduct, kRender, kCapture,
+                                                    {{"thx_spatial_audio", true}, {"eq", true}, {"left_volume", true}}),
+                                      ThxDescriptor("thxlocal", "ARVELO Thx Local", kLocalProduct, kLocalRender,
+                                                    "local-capture", {{"Local_eq", true}})}));
     }
 
     void cleanupTestCase()
@@ -536,8 +536,8 @@ private slots:
         QTest::newRow("multi differs") << false << true << true << false
                                        << Ids({"eq_enabled", "multi_eq_enabled", "eq_enabled"}) << false;
         QTest::newRow("multi equal") << false << true << true << true << Ids({"eq_enabled"}) << true;
-        QTest::newRow("both differ, same value") << false << false << true << true
-                                                 << Ids({"eq_enabled", "multi_eq_enabled", "eq_enabled"}) << true;
+        QTest::newRow("both differ, same value")
+            << false << false << true << true << Ids({"eq_enabled", "multi_eq_enabled", "eq_enabled"}) << true;
     }
 
     void equaliserSwitchOrderInAProfile()

@@ -14,10 +14,7 @@
 class TestLogging : public QObject {
     Q_OBJECT
 
-    QString TodayLogFile() const
-    {
-        return g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
-    }
+    QString TodayLogFile() const { return g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"; }
     QString ReadLog() const
     {
         QFile f(TodayLogFile());
@@ -46,9 +43,9 @@ private slots:
         LOG(WARNING) << "format probe " << QString("with text");
         const int line = __LINE__ - 1;
         QVERIFY2(QFile::exists(TodayLogFile()), qPrintable(TodayLogFile()));
-        const QRegularExpression re(QString("^\\[\\d{2}:\\d{2}:\\d{2},\\d{3} W\\] \\[tst_logging\\.cpp %1\\] format probe with text$")
-                                        .arg(line),
-                                    QRegularExpression::MultilineOption);
+        const QRegularExpression re(
+            QString("^\\[\\d{2}:\\d{2}:\\d{2},\\d{3} W\\] \\[tst_logging\\.cpp %1\\] format probe with text$").arg(line),
+            QRegularExpression::MultilineOption);
         QVERIFY2(re.match(ReadLog()).hasMatch(), qPrintable(ReadLog()));
     }
 

@@ -150,7 +150,7 @@ private slots:
         platform::SetSharedGroupForTests(QString());
 
         const auto modeOf = [](const QString& path) {
-            struct stat st{};
+            struct stat st {};
             return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
         };
         for (const QString& d : {root, root + "/deviceresource", package, package + "/driver"})
@@ -167,7 +167,8 @@ private slots:
         QVERIFY(other != 0);
         const seconduser::Result outsider = seconduser::Run(other, script, {inf, package + "/driver"});
         QVERIFY2(outsider.ran, qPrintable(outsider.output));
-        QVERIFY2(!outsider.output.contains("changed") && !outsider.output.contains("planted"), qPrintable(outsider.output));
+        QVERIFY2(!outsider.output.contains("changed") && !outsider.output.contains("planted"),
+                 qPrintable(outsider.output));
         if (withGroup) {
             // A member of the group shares the root; what it adds keeps the group.
             const seconduser::Result member = seconduser::Run(other, script, {inf, package + "/driver"}, {groupId});

@@ -3,11 +3,11 @@
 // shows, and the feedback button while the diagnostics dialog is open.
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/DiagnosisDlg.h"
-#include "common/Log.h"
-#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/Updater.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "platform/AutoStart.h"
 #include "support/NoDevicesBackend.h"
@@ -37,8 +37,8 @@ const QString kEntryName = "ARVELOConnect";
 
 bool InfoEnabled()
 {
-    const el::Configuration* c = el::Loggers::getLogger("default")->configurations()->get(
-        el::Level::Info, el::ConfigurationType::Enabled);
+    const el::Configuration* c
+        = el::Loggers::getLogger("default")->configurations()->get(el::Level::Info, el::ConfigurationType::Enabled);
     return c && c->value() == "true";
 }
 

@@ -54,10 +54,7 @@ private slots:
         QCOMPARE(out, QString("owner"));
     }
 
-    void nobodyListening()
-    {
-        QVERIFY(!platform::SingleInstance::SendActivation("NoSuchArveloInstance", 1025, 500));
-    }
+    void nobodyListening() { QVERIFY(!platform::SingleInstance::SendActivation("NoSuchArveloInstance", 1025, 500)); }
 };
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

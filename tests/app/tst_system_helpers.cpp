@@ -71,12 +71,18 @@ private slots:
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("second");
         QTest::addColumn<int>("result");
-        QTest::newRow("newer by numbers, not text") << "1.2.10" << "1.2.9" << 2;
-        QTest::newRow("older") << "1.2.9" << "1.2.10" << 3;
-        QTest::newRow("equal") << "V1.0.0" << "1.0.0" << 1;
-        QTest::newRow("empty part counts as 0") << "1..3" << "1.0.3" << 1;
-        QTest::newRow("two parts") << "1.2" << "1.2.0" << 0;
-        QTest::newRow("second unusable") << "1.2.3" << "x" << 0;
+        QTest::newRow("newer by numbers, not text") << "1.2.10"
+                                                    << "1.2.9" << 2;
+        QTest::newRow("older") << "1.2.9"
+                               << "1.2.10" << 3;
+        QTest::newRow("equal") << "V1.0.0"
+                               << "1.0.0" << 1;
+        QTest::newRow("empty part counts as 0") << "1..3"
+                                                << "1.0.3" << 1;
+        QTest::newRow("two parts") << "1.2"
+                                   << "1.2.0" << 0;
+        QTest::newRow("second unusable") << "1.2.3"
+                                         << "x" << 0;
     }
     void compareVersion()
     {

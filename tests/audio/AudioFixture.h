@@ -33,17 +33,23 @@ inline Backend::Endpoint Ep(AudioFlow flow, const QString& id, float volume, con
     e.properties.append({platform::audiokey::kFormFactor, AudioPropValue::FromUInt(formFactor)});
     int n = 0;
     for (const QString& t : texts)
-        e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},%1").arg(++n),
-                             AudioPropValue::FromText(t)});
+        e.properties.append(
+            {QStringLiteral("{00000000-0000-0000-0000-000000000001},%1").arg(++n), AudioPropValue::FromText(t)});
     return e;
 }
 
-inline QString UsbPath(const QString& key) { return QStringLiteral("USB\\%1&MI_00\\7&1B2C3D&0&0000").arg(key.toUpper()); }
+inline QString UsbPath(const QString& key)
+{
+    return QStringLiteral("USB\\%1&MI_00\\7&1B2C3D&0&0000").arg(key.toUpper());
+}
 
 // The backend a suite puts in place of the system's; restores the system's when it goes.
 class BackendScope {
 public:
-    BackendScope() : backend(std::make_unique<Backend>()) { platform::AudioEndpointBackend::SetInstanceForTests(backend.get()); }
+    BackendScope() : backend(std::make_unique<Backend>())
+    {
+        platform::AudioEndpointBackend::SetInstanceForTests(backend.get());
+    }
     ~BackendScope() { platform::AudioEndpointBackend::SetInstanceForTests(nullptr); }
     Backend* operator->() const { return backend.get(); }
     Backend& operator*() const { return *backend; }

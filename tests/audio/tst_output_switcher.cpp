@@ -118,7 +118,8 @@ private slots:
         QTest::addColumn<QList<int>>("list");
         QTest::newRow("whole") << QByteArray::fromHex("0200000007000000ffffffff") << QList<int>{7, -1};
         QTest::newRow("empty list") << QByteArray::fromHex("00000000") << QList<int>{};
-        QTest::newRow("truncated: count 3, two entries") << QByteArray::fromHex("030000000100000002000000") << QList<int>{};
+        QTest::newRow("truncated: count 3, two entries")
+            << QByteArray::fromHex("030000000100000002000000") << QList<int>{};
         QTest::newRow("count far beyond the file") << QByteArray::fromHex("ffffffff01000000") << QList<int>{};
         QTest::newRow("half a count") << QByteArray::fromHex("0100") << QList<int>{};
         QTest::newRow("empty file") << QByteArray() << QList<int>{};

@@ -114,8 +114,8 @@ private slots:
         m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         // As root too: it only warns without --system. No default script, no pid file, no idle exit.
         m_daemon.start(pulseaudio, {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
-                                    "--disable-shm=yes", "--realtime=no", "--high-priority=no",
-                                    "--log-target=stderr", "--log-level=warning", "-F", m_dir + "/test.pa"});
+                                    "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+                                    "--log-level=warning", "-F", m_dir + "/test.pa"});
         QVERIFY2(m_daemon.waitForStarted(10000), qPrintable(m_daemon.errorString()));
 
         qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
@@ -177,7 +177,8 @@ private slots:
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
         std::atomic<QThread*> receivedOn{nullptr};
-        connect(&helper, &SysAudioHelper::volumeChanged, this, [&](int, bool, float) { receivedOn = QThread::currentThread(); });
+        connect(&helper, &SysAudioHelper::volumeChanged, this,
+                [&](int, bool, float) { receivedOn = QThread::currentThread(); });
         QSignalSpy spy(&helper, &SysAudioHelper::volumeChanged);
         QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 10000);
@@ -226,7 +227,8 @@ private slots:
         std::unique_ptr<platform::AudioPolicyConfig> policy;
         QCOMPARE(m_backend->CreatePolicyConfig(policy), platform::kAudioOk);
         const QString mic = platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Capture, "mic");
-        QCOMPARE(policy->SetPropertyValue(mic, true, platform::audiokey::kDisableSysFx, platform::AudioPropValue::FromUInt(1)),
+        QCOMPARE(policy->SetPropertyValue(mic, true, platform::audiokey::kDisableSysFx,
+                                          platform::AudioPropValue::FromUInt(1)),
                  platform::kAudioOk);
         QVERIFY(helper.IsAudioEnhancementsDisabled());
         QVERIFY(helper.SetAudioEnhancementsEnabled());

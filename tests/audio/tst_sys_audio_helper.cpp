@@ -37,7 +37,8 @@ void Fill(Backend& b, Set set)
 {
     const QStringList keyed{UsbPath(kKey)};
     // Laptop speakers and microphone that belong to no device of ours.
-    b.AddEndpoint(Ep(AudioFlow::Render, "laptop-out", 0.9f, "Speakers", "Speakers (Realtek Audio)", {"HDAUDIO\\FUNC_01"}));
+    b.AddEndpoint(
+        Ep(AudioFlow::Render, "laptop-out", 0.9f, "Speakers", "Speakers (Realtek Audio)", {"HDAUDIO\\FUNC_01"}));
     switch (set) {
     case GameChatMic:
         b.AddEndpoint(Ep(AudioFlow::Render, "game", 0.1f, "ARVELO Ravosk", "Speakers (ARVELO Ravosk)", keyed));
@@ -48,9 +49,7 @@ void Fill(Backend& b, Set set)
         b.AddEndpoint(Ep(AudioFlow::Render, "first", 0.1f, "ARVELO Ravosk", "Speakers (ARVELO Ravosk)", keyed));
         b.AddEndpoint(Ep(AudioFlow::Render, "second", 0.4f, "ARVELO Ravosk", "Line (ARVELO Ravosk)", keyed));
         break;
-    case ChatOnly:
-        b.AddEndpoint(Ep(AudioFlow::Render, "chat", 0.2f, "Ravosk chat", "Chat (Ravosk)", keyed));
-        break;
+    case ChatOnly: b.AddEndpoint(Ep(AudioFlow::Render, "chat", 0.2f, "Ravosk chat", "Chat (Ravosk)", keyed)); break;
     case MicOnly:
         b.AddEndpoint(Ep(AudioFlow::Capture, "mic", 0.3f, "ARVELO Ravosk", "Microphone (ARVELO Ravosk)", keyed));
         break;
@@ -98,10 +97,11 @@ private slots:
     void fallbackWithoutServer()
     {
         static std::atomic<int> said{0};
-        const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
-            if (m.startsWith("No PulseAudio server answers"))
-                ++said;
-        });
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& m) {
+                if (m.startsWith("No PulseAudio server answers"))
+                    ++said;
+            });
         platform::AudioEndpointBackend& first = platform::AudioEndpointBackend::Instance();
         platform::AudioEndpointBackend& second = platform::AudioEndpointBackend::Instance();
         qInstallMessageHandler(previous);
@@ -148,17 +148,20 @@ private slots:
         QTest::newRow("two mains: the later wins") << int(TwoMains) << dev << true << 0.4f << -1.0f << -1.0f << "";
         QTest::newRow("chat only fails") << int(ChatOnly) << "Nothing" << false << -1.0f << -1.0f << -1.0f
                                          << "SysAudioHelper::Initialize Failed";
-        QTest::newRow("mic only binds") << int(MicOnly) << dev << true << -1.0f << -1.0f << 0.3f << "m_pDevice empty: 0";
-        QTest::newRow("by name in another case") << int(NameOnly) << "arvelo ravosk" << true << 0.5f << -1.0f << -1.0f << "";
-        QTest::newRow("empty name binds nothing") << int(EmptyName) << "" << false << -1.0f << -1.0f << -1.0f
-                                                  << "SysAudioHelper::Initialize Failed";
+        QTest::newRow("mic only binds") << int(MicOnly) << dev << true << -1.0f << -1.0f << 0.3f
+                                        << "m_pDevice empty: 0";
+        QTest::newRow("by name in another case")
+            << int(NameOnly) << "arvelo ravosk" << true << 0.5f << -1.0f << -1.0f << "";
+        QTest::newRow("empty name binds nothing")
+            << int(EmptyName) << "" << false << -1.0f << -1.0f << -1.0f << "SysAudioHelper::Initialize Failed";
         QTest::newRow("store fails, registry path has the key")
-            << int(StoreFailsRegistryHasKey) << "" << true << 0.7f << -1.0f << -1.0f << "pDevice->OpenPropertyStore Failed: -2147467259";
+            << int(StoreFailsRegistryHasKey) << "" << true << 0.7f << -1.0f << -1.0f
+            << "pDevice->OpenPropertyStore Failed: -2147467259";
         QTest::newRow("store fails, registry path without the key")
             << int(StoreFailsRegistryWithoutKey) << "" << false << -1.0f << -1.0f << -1.0f
             << "path does not contain vid_pid: usb\\vid_1111&pid_2222";
-        QTest::newRow("store fails, no registry record") << int(StoreFailsNoRegistryRecord) << "" << false << -1.0f
-                                                         << -1.0f << -1.0f << "deviceGuid is empty";
+        QTest::newRow("store fails, no registry record")
+            << int(StoreFailsNoRegistryRecord) << "" << false << -1.0f << -1.0f << -1.0f << "deviceGuid is empty";
     }
     void discovery()
     {
@@ -232,7 +235,8 @@ private slots:
     {
         SysAudioHelper::SetEndpointDumpStateForTests(0);
         BackendScope backend;
-        backend->AddEndpoint(Ep(AudioFlow::Render, "other", 0.9f, "Speakers", "Speakers (Realtek)", {"HDAUDIO\\FUNC_01"}));
+        backend->AddEndpoint(
+            Ep(AudioFlow::Render, "other", 0.9f, "Speakers", "Speakers (Realtek)", {"HDAUDIO\\FUNC_01"}));
         SysAudioHelper first;
         SysAudioHelper second;
         QVERIFY(!first.Initialize(kVid, kPid, "ravosk"));
@@ -293,7 +297,8 @@ private slots:
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, "ARVELO Ravosk"));
         std::atomic<QThread*> receivedOn{nullptr};
-        connect(&helper, &SysAudioHelper::volumeChanged, this, [&](int, bool, float) { receivedOn = QThread::currentThread(); });
+        connect(&helper, &SysAudioHelper::volumeChanged, this,
+                [&](int, bool, float) { receivedOn = QThread::currentThread(); });
         QSignalSpy spy(&helper, &SysAudioHelper::volumeChanged);
 
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
@@ -362,9 +367,11 @@ private slots:
                               : helper.SetVolume(SysAudioHelper::MainRender, 0.6f);
         QVERIFY(!set);
         QCOMPARE(backend->CallCount(Step::CreateEnumerator), before + 1);
-        QVERIFY(LogCapture::Contains(mute ? "SetMute Failed: -2147467259" : "SetMasterVolumeLevelScalar Failed: -2147467259"));
+        QVERIFY(LogCapture::Contains(mute ? "SetMute Failed: -2147467259"
+                                          : "SetMasterVolumeLevelScalar Failed: -2147467259"));
         QVERIFY(helper.HasEndpoint(SysAudioHelper::MainRender));
-        QVERIFY(mute ? helper.SetMute(SysAudioHelper::MainRender, true) : helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QVERIFY(mute ? helper.SetMute(SysAudioHelper::MainRender, true)
+                     : helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
         QCOMPARE(backend->CallCount(Step::CreateEnumerator), before + 1);
         QCOMPARE(backend->LiveObjects(), 1 + 2 * 3);
     }
@@ -451,7 +458,7 @@ private slots:
         SysAudioHelper helper;
         QSignalSpy spy(&helper, &SysAudioHelper::volumeChanged);
         helper.InitializeAndNotify(kVid, kPid, "x"); // fails: no endpoints at all
-        QCOMPARE(spy.count(), 3); // directly, before it returns
+        QCOMPARE(spy.count(), 3);                    // directly, before it returns
         for (int t = 0; t < 3; ++t)
             QCOMPARE(spy[t], QVariantList({t, false, 0.0f}));
     }
@@ -494,18 +501,26 @@ private slots:
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("render");
         QTest::addColumn<QString>("capture");
-        QTest::newRow("dock: playback and mic") << 0 << true << true << "dock-out" << "dock-mic";
-        QTest::newRow("dock: only the mic carries the key") << 1 << true << true << "before" << "dock-mic";
-        QTest::newRow("dock: nothing carries the key") << 2 << true << false << "before" << "before-mic";
-        QTest::newRow("undock: maker speakers first") << 3 << false << true << "maker-spk" << "other-mic";
-        QTest::newRow("undock: the headset's own mic") << 4 << false << true << "headset" << "headset-mic";
-        QTest::newRow("undock: only the target plays") << 5 << false << false << "dock-out" << "other-mic";
+        QTest::newRow("dock: playback and mic") << 0 << true << true << "dock-out"
+                                                << "dock-mic";
+        QTest::newRow("dock: only the mic carries the key") << 1 << true << true << "before"
+                                                            << "dock-mic";
+        QTest::newRow("dock: nothing carries the key") << 2 << true << false << "before"
+                                                       << "before-mic";
+        QTest::newRow("undock: maker speakers first") << 3 << false << true << "maker-spk"
+                                                      << "other-mic";
+        QTest::newRow("undock: the headset's own mic") << 4 << false << true << "headset"
+                                                       << "headset-mic";
+        QTest::newRow("undock: only the target plays") << 5 << false << false << "dock-out"
+                                                       << "other-mic";
         QTest::newRow("undock: capitals in a friendly name are no maker's") << 6 << false << true << "plain-spk"
                                                                             << "before-mic";
         QTest::newRow("undock: capitals in a registry description are") << 7 << false << true << "reg-spk"
-                                                                         << "before-mic";
-        QTest::newRow("dock: the system refuses the default") << 8 << true << false << "before" << "before-mic";
-        QTest::newRow("dock: no policy object") << 9 << true << false << "before" << "before-mic";
+                                                                        << "before-mic";
+        QTest::newRow("dock: the system refuses the default") << 8 << true << false << "before"
+                                                              << "before-mic";
+        QTest::newRow("dock: no policy object") << 9 << true << false << "before"
+                                                << "before-mic";
     }
     void switchDefaults()
     {
@@ -534,11 +549,13 @@ private slots:
                 b.Fail(Step::CreatePolicyConfig);
             break;
         case 1:
-            b.AddEndpoint(Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Speakers (Dock)", {"USB\\VID_35DE&PID_9999"}));
+            b.AddEndpoint(
+                Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Speakers (Dock)", {"USB\\VID_35DE&PID_9999"}));
             b.AddEndpoint(Ep(AudioFlow::Capture, "dock-mic", 0.2f, "Dock", "Mic (Dock)", keyed));
             break;
         case 2:
-            b.AddEndpoint(Ep(AudioFlow::Render, "unrelated", 0.2f, "Dock", "Speakers (Dock)", {"USB\\VID_1111&PID_2222"}));
+            b.AddEndpoint(
+                Ep(AudioFlow::Render, "unrelated", 0.2f, "Dock", "Speakers (Dock)", {"USB\\VID_1111&PID_2222"}));
             break;
         case 3:
             b.AddEndpoint(Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Speakers (ARVELO Dock)", keyed, spk));
@@ -551,9 +568,11 @@ private slots:
             b.RemoveEndpoint("before");
             b.RemoveEndpoint("before-mic");
             b.AddEndpoint(Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Speakers (Dock)", keyed));
-            b.AddEndpoint(Ep(AudioFlow::Render, "headset", 0.3f, "Headset", "Headset (USB)", {"USB\\VID_1234&PID_0001&MI_00"}));
+            b.AddEndpoint(
+                Ep(AudioFlow::Render, "headset", 0.3f, "Headset", "Headset (USB)", {"USB\\VID_1234&PID_0001&MI_00"}));
             b.AddEndpoint(Ep(AudioFlow::Capture, "first-mic", 0.4f, "Mic", "Mic (Webcam)", {"USB\\VID_5555&PID_0002"}));
-            b.AddEndpoint(Ep(AudioFlow::Capture, "headset-mic", 0.5f, "Mic", "Mic (USB)", {"USB\\VID_1234&PID_0001&MI_00"}));
+            b.AddEndpoint(
+                Ep(AudioFlow::Capture, "headset-mic", 0.5f, "Mic", "Mic (USB)", {"USB\\VID_1234&PID_0001&MI_00"}));
             break;
         case 5:
             b.RemoveEndpoint("before");
@@ -616,7 +635,7 @@ private slots:
         QVERIFY(!helper.SetAudioEnhancementsEnabled());
         QVERIFY(LogCapture::Contains("SetAudioEnhancementsEnabled Failed to set property value hr=80004005"));
         backend->Fail(Step::GetPolicyProperty, platform::kAudioFail, {}, 4); // both endpoints, twice
-        QVERIFY(!helper.IsAudioEnhancementsDisabled()); // a failure counts as effects on
+        QVERIFY(!helper.IsAudioEnhancementsDisabled());                      // a failure counts as effects on
         QVERIFY(helper.SetAudioEnhancementsEnabled());
         QVERIFY(LogCapture::Contains("SetAudioEnhancementsEnabled Failed to get property value hr=80004005"));
         QCOMPARE(backend->SysFxDisabled("mic"), 1u);

@@ -47,26 +47,20 @@ inline QByteArray Descriptor(int index)
     QString provider;
     bool battery = false, tws = false, dock = false, light = false, wireless = false;
     switch (index) {
-    case kCmPlain:
-        provider = "c_media";
-        break;
+    case kCmPlain: provider = "c_media"; break;
     case kCmFull:
         provider = "c_media";
         battery = true;
         caps = Caps({"main_volume", "chat_volume", "microphone_volume", "rate_render", "surround_7_1",
                      "environment_sound_effects"});
         break;
-    case kObelyx:
-        caps = Caps({"microphone_volume", "ac_device_info"});
-        break;
+    case kObelyx: caps = Caps({"microphone_volume", "ac_device_info"}); break;
     case kRavosk:
         battery = true;
         light = true;
         caps = Caps({"ac_device_info"});
         break;
-    case kDockLit:
-        light = dock = wireless = true;
-        break;
+    case kDockLit: light = dock = wireless = true; break;
     case kBuds:
         battery = tws = true;
         caps = Caps({"ac_device_info"});
@@ -90,8 +84,9 @@ inline QByteArray Descriptor(int index)
     QJsonObject o{{"id", ids[index]},
                   {"category", "HeadSet"},
                   {"displayName", QString("ARVELO %1").arg(ids[index])},
-                  {"api", QJsonObject{{"provider", provider},
-                                      {"guid_c_media", QString("{a1b2c3d4-0000-4000-8000-0000000000%1}").arg(index + 10)}}},
+                  {"api",
+                   QJsonObject{{"provider", provider},
+                               {"guid_c_media", QString("{a1b2c3d4-0000-4000-8000-0000000000%1}").arg(index + 10)}}},
                   {"support_battery", battery},
                   {"hid_tws", tws},
                   {"dock_led", dock},
@@ -110,10 +105,13 @@ inline platform::InMemoryAudioBackend::Endpoint SystemEndpoint(platform::AudioFl
     e.volume = 0.5f;
     const QString name = QString("ARVELO device %1").arg(index);
     e.properties.append({platform::audiokey::kDeviceDesc, platform::AudioPropValue::FromText(name)});
-    e.properties.append({platform::audiokey::kFriendlyName, platform::AudioPropValue::FromText("Speakers (" + name + ")")});
-    e.properties.append({platform::audiokey::kFormFactor, platform::AudioPropValue::FromUInt(platform::kFormFactorUnknown)});
-    e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
-                         platform::AudioPropValue::FromText("USB\\" + KeyOf(index).toUpper() + "&MI_00\\7&1B2C&0&0000")});
+    e.properties.append(
+        {platform::audiokey::kFriendlyName, platform::AudioPropValue::FromText("Speakers (" + name + ")")});
+    e.properties.append(
+        {platform::audiokey::kFormFactor, platform::AudioPropValue::FromUInt(platform::kFormFactorUnknown)});
+    e.properties.append(
+        {QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
+         platform::AudioPropValue::FromText("USB\\" + KeyOf(index).toUpper() + "&MI_00\\7&1B2C&0&0000")});
     return e;
 }
 

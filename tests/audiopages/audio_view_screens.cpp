@@ -5,8 +5,8 @@
 #include "app/TabBarDev.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
-#include "widgets/ModalAnswerHook.h"
 #include "support/ScreenSetup.h"
+#include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,10 +36,22 @@ int main(int argc, char** argv)
     World::Rec(kCmFull)->thumbnail = QStringLiteral(AUDIO_VIEW_SCREENS_PICTURES) + "/headset.svg";
     World::Connecter(kCmFull)->battery = 80;
     // Every feature of the chip on, so the page shows all its rows.
-    const QStringList caps{"chat_volume", "left_volume", "right_volume", "noise_reduce_main_render",
-                           "noise_reduce_chat_render", "smart_volume", "audio_brilliant", "dynamic_bass", "voice_clarity",
-                           "microphone_gain", "microphone_echo", "monitor_volume", "monitor_volume_left",
-                           "monitor_volume_right", "noise_reduce_capture_interface1", "magic_voice"};
+    const QStringList caps{"chat_volume",
+                           "left_volume",
+                           "right_volume",
+                           "noise_reduce_main_render",
+                           "noise_reduce_chat_render",
+                           "smart_volume",
+                           "audio_brilliant",
+                           "dynamic_bass",
+                           "voice_clarity",
+                           "microphone_gain",
+                           "microphone_echo",
+                           "monitor_volume",
+                           "monitor_volume_left",
+                           "monitor_volume_right",
+                           "noise_reduce_capture_interface1",
+                           "magic_voice"};
     for (const QString& c : caps)
         World::Rec(kCmFull)->capabilities.insert(c, true);
     if (!world.ConnectChip(kCmFull))

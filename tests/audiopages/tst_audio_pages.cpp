@@ -6,18 +6,18 @@
 #include "pages/audio/PropertyMicVolume.h"
 #include "pages/audio/PropertyVolume.h"
 #include "pages/audio/PropertyVolumeObelyx.h"
+#include "support/BuiltPage.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageTextButton.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
-#include "support/BuiltPage.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/VolumeSlider.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -354,7 +354,8 @@ private slots:
         SysAudioHelper* sys = AudioDriver_CMedia::Instance()->GetSysAudioHelper(kCmFull);
         QVERIFY(sys->HasEndpoint(SysAudioHelper::MainRender));
         const QString render = "render-" + QString::number(kCmFull);
-        World::Backend().ChangeDefault(platform::AudioFlow::Render, platform::AudioRole::Console, "render-" + QString::number(kObelyx));
+        World::Backend().ChangeDefault(platform::AudioFlow::Render, platform::AudioRole::Console,
+                                       "render-" + QString::number(kObelyx));
         World::Backend().WaitIdle();
         QCoreApplication::processEvents();
         Built<PropertyVolume> built(AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull), sys, int(kCmFull));

@@ -6,13 +6,13 @@
 #include "app/ManualView.h"
 #include "app/TabBarDev.h"
 #include "audio/SysAudioHelper.h"
+#include "common/ProcessPaths.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
-#include "pages/lighting/PropertyLedCommon.h"
 #include "pages/audio/PropertyMicVolume.h"
-#include "profiles/ConfigMgr.h"
+#include "pages/lighting/PropertyLedCommon.h"
 #include "pages/profiles/ComboBoxConfig.h"
-#include "common/ProcessPaths.h"
+#include "profiles/ConfigMgr.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"
@@ -106,8 +106,8 @@ private slots:
         QTest::addColumn<bool>("queryFailed");
         QTest::addColumn<QStringList>("layout");
         const QString obelyxAudio = "tab_audio_eq:PropertyVolumeObelyx,PropertyEQVolumeObelyx";
-        QTest::newRow("c-media without capabilities") << int(kCmPlain) << false << false
-                                                      << QStringList{"tab_audio_eq:PropertyVolume,PropertyEQ"};
+        QTest::newRow("c-media without capabilities")
+            << int(kCmPlain) << false << false << QStringList{"tab_audio_eq:PropertyVolume,PropertyEQ"};
         QTest::newRow("c-media with surround and microphone")
             << int(kCmFull) << false << false
             << QStringList{"tab_audio_eq:PropertyVolume,PropertyEQ,PropertySample",
@@ -115,14 +115,18 @@ private slots:
         QTest::newRow("obelyx: no microphone group")
             << int(kObelyx) << false << false << QStringList{obelyxAudio, "tab_other:PropertyDeviceInfo"};
         QTest::newRow("ravosk queried") << int(kRavosk) << false << false
-                                        << QStringList{obelyxAudio, "tab_led:PropertyLedCommon", "tab_other:PropertyDeviceInfo"};
-        QTest::newRow("ravosk query failed: no light, no other") << int(kRavosk) << false << true << QStringList{obelyxAudio};
-        QTest::newRow("dock light by cable") << int(kDockLit) << false << false
-                                             << QStringList{obelyxAudio, "tab_led:PropertyLedCommon"};
+                                        << QStringList{obelyxAudio, "tab_led:PropertyLedCommon",
+                                                       "tab_other:PropertyDeviceInfo"};
+        QTest::newRow("ravosk query failed: no light, no other")
+            << int(kRavosk) << false << true << QStringList{obelyxAudio};
+        QTest::newRow("dock light by cable")
+            << int(kDockLit) << false << false << QStringList{obelyxAudio, "tab_led:PropertyLedCommon"};
         QTest::newRow("dock light through the receiver")
-            << int(kDockLit) << true << false << QStringList{obelyxAudio, "tab_led:PropertyLedCommon,PropertyDockLedCommon"};
+            << int(kDockLit) << true << false
+            << QStringList{obelyxAudio, "tab_led:PropertyLedCommon,PropertyDockLedCommon"};
         QTest::newRow("true wireless") << int(kBuds) << false << false
-                                       << QStringList{obelyxAudio, "tab_other:PropertyDeviceInfo,PropertySoundEffectControl"};
+                                       << QStringList{obelyxAudio,
+                                                      "tab_other:PropertyDeviceInfo,PropertySoundEffectControl"};
     }
 
     void groupsAndPages()
@@ -254,7 +258,8 @@ private slots:
         QTest::newRow("no level") << -1 << 0 << "5%" << kPower.arg(20);
         QTest::newRow("zero") << 0 << 0 << "5%" << kPower.arg(20);
         QTest::newRow("above full") << 150 << 0 << "100%" << kPower.arg(100);
-        QTest::newRow("charging") << 85 << 1 << "85%" << ":/ARVELOConnect/charging";
+        QTest::newRow("charging") << 85 << 1 << "85%"
+                                  << ":/ARVELOConnect/charging";
         QTest::newRow("85") << 85 << 0 << "85%" << kPower.arg(80);
         QTest::newRow("60") << 60 << 0 << "60%" << kPower.arg(60);
         QTest::newRow("19") << 19 << 0 << "19%" << kPower.arg(20);

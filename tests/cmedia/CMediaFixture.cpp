@@ -34,12 +34,32 @@ void Bind(QLibrary& lib, const char* name, Fn& fn)
 
 QJsonObject Capabilities(bool mainVolume)
 {
-    static const char* const keys[] = {
-        "chat_volume", "left_volume", "right_volume", "microphone_volume", "monitor_volume", "monitor_volume_left",
-        "monitor_volume_right", "eq", "rate_render", "rate_capture", "bit_render", "bit_capture",
-        "noise_reduce_main_render", "noise_reduce_chat_render", "smart_volume", "audio_brilliant", "dynamic_bass",
-        "voice_clarity", "surround_7_1", "surround_7_1_max", "environment_sound_effects", "microphone_gain",
-        "microphone_echo", "noise_reduce_capture_interface1", "noise_reduce_capture_interface2", "magic_voice"};
+    static const char* const keys[] = {"chat_volume",
+                                       "left_volume",
+                                       "right_volume",
+                                       "microphone_volume",
+                                       "monitor_volume",
+                                       "monitor_volume_left",
+                                       "monitor_volume_right",
+                                       "eq",
+                                       "rate_render",
+                                       "rate_capture",
+                                       "bit_render",
+                                       "bit_capture",
+                                       "noise_reduce_main_render",
+                                       "noise_reduce_chat_render",
+                                       "smart_volume",
+                                       "audio_brilliant",
+                                       "dynamic_bass",
+                                       "voice_clarity",
+                                       "surround_7_1",
+                                       "surround_7_1_max",
+                                       "environment_sound_effects",
+                                       "microphone_gain",
+                                       "microphone_echo",
+                                       "noise_reduce_capture_interface1",
+                                       "noise_reduce_capture_interface2",
+                                       "magic_voice"};
     QJsonObject caps;
     for (const char* k : keys)
         caps.insert(k, true);
@@ -72,16 +92,22 @@ platform::InMemoryAudioBackend::Endpoint SystemEndpoint(platform::AudioFlow flow
     e.volume = 0.5f;
     const QString name = QString("ARVELO %1").arg(kIds[device]);
     e.properties.append({platform::audiokey::kDeviceDesc, platform::AudioPropValue::FromText(name)});
-    e.properties.append({platform::audiokey::kFriendlyName, platform::AudioPropValue::FromText("Speakers (" + name + ")")});
-    e.properties.append({platform::audiokey::kFormFactor, platform::AudioPropValue::FromUInt(platform::kFormFactorUnknown)});
-    e.properties.append({QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
-                         platform::AudioPropValue::FromText("USB\\" + Key(device).toUpper() + "&MI_00\\7&1B2C&0&0000")});
+    e.properties.append(
+        {platform::audiokey::kFriendlyName, platform::AudioPropValue::FromText("Speakers (" + name + ")")});
+    e.properties.append(
+        {platform::audiokey::kFormFactor, platform::AudioPropValue::FromUInt(platform::kFormFactorUnknown)});
+    e.properties.append(
+        {QStringLiteral("{00000000-0000-0000-0000-000000000001},1"),
+         platform::AudioPropValue::FromText("USB\\" + Key(device).toUpper() + "&MI_00\\7&1B2C&0&0000")});
     return e;
 }
 
 } // namespace
 
-QString Key(int device) { return QString("vid_%1&pid_%2").arg(ARVELO_VENDOR_ID, 4, 16, QChar('0')).arg(kPids[device], 4, 16, QChar('0')); }
+QString Key(int device)
+{
+    return QString("vid_%1&pid_%2").arg(ARVELO_VENDOR_ID, 4, 16, QChar('0')).arg(kPids[device], 4, 16, QChar('0'));
+}
 
 QString GuidText(int device) { return QString("a1b2c3d4-0000-4000-8000-00000000000%1").arg(device); }
 
@@ -144,7 +170,10 @@ QByteArray StandIn::LastWrite(unsigned number, const QString& name, const QByteA
     return n < 0 ? QByteArray() : QByteArray(out, n);
 }
 
-void StandIn::Force(const QString& entry, const QString& property, int status) { m_force(U(entry), U(property), status); }
+void StandIn::Force(const QString& entry, const QString& property, int status)
+{
+    m_force(U(entry), U(property), status);
+}
 
 void StandIn::Fire(int type, int id, int componentType, int eventId) { m_fire(type, id, componentType, eventId); }
 
@@ -209,7 +238,8 @@ bool StartWorld(const QString& libraryFolder)
     if (!QDir(program.path()).mkpath("data/devices"))
         return Fail(__LINE__);
     for (int device = kAlpha; device <= kUpper; ++device) {
-        QFile f(QString("%1/data/devices/%2_%3.json").arg(program.path()).arg(device, 3, 10, QChar('0')).arg(kIds[device]));
+        QFile f(
+            QString("%1/data/devices/%2_%3.json").arg(program.path()).arg(device, 3, 10, QChar('0')).arg(kIds[device]));
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(Descriptor(device)).toJson()) <= 0)
             return Fail(__LINE__);
     }

@@ -26,8 +26,8 @@ enum Device {
     kNoAudio = 2, // vid_35de&pid_4023, no system endpoints
     kUpper = 3,   // provider "C_Media": no driver
 };
-QString Key(int device);       // "vid_35de&pid_40xx"
-QString GuidText(int device);  // the descriptor's guid_c_media, as the stand-in logs it
+QString Key(int device);      // "vid_35de&pid_40xx"
+QString GuidText(int device); // the descriptor's guid_c_media, as the stand-in logs it
 
 // The stand-in library's control interface, resolved from the library the driver loads.
 class StandIn {

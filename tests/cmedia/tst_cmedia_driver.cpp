@@ -74,15 +74,16 @@ private slots:
         const int render = kConfLibFlowRender;
         const int cap = kConfLibFlowCapture;
         QTest::newRow("types 4 and 7") << QList<Chip>{{render, 10, 4, 1, {}}, {render, 11, 7, 1, {}}} << 11 << 10 << -1;
-        QTest::newRow("type 1 before 7") << QList<Chip>{{render, 10, 7, 1, {}}, {render, 11, 1, 1, {}}} << 11 << 10 << -1;
-        QTest::newRow("capture only")
-            << QList<Chip>{{render, 10, 2, 1, {}}, {cap, 20, 10, 1, {}}} << -1 << -1 << 20;
-        QTest::newRow("upper-case ids")
-            << QList<Chip>{{render, 10, 1, 1, "USB\\" + Key(kAlpha).toUpper()}, {cap, 20, 2, 1, "USB\\" + Key(kAlpha).toUpper()}}
-            << -1 << -1 << -1;
+        QTest::newRow("type 1 before 7") << QList<Chip>{{render, 10, 7, 1, {}}, {render, 11, 1, 1, {}}} << 11 << 10
+                                         << -1;
+        QTest::newRow("capture only") << QList<Chip>{{render, 10, 2, 1, {}}, {cap, 20, 10, 1, {}}} << -1 << -1 << 20;
+        QTest::newRow("upper-case ids") << QList<Chip>{{render, 10, 1, 1, "USB\\" + Key(kAlpha).toUpper()},
+                                                       {cap, 20, 2, 1, "USB\\" + Key(kAlpha).toUpper()}}
+                                        << -1 << -1 << -1;
         QTest::newRow("inactive and foreign skipped")
-            << QList<Chip>{{render, 10, 1, 0, {}}, {render, 11, 1, 1, "usb\\" + Key(kBeta)}, {render, 12, 1, 1, {}},
-                           {cap, 20, 2, 0, {}}, {cap, 21, 3, 1, {}}, {cap, 22, 15, 1, {}}}
+            << QList<Chip>{{render, 10, 1, 0, {}}, {render, 11, 1, 1, "usb\\" + Key(kBeta)},
+                           {render, 12, 1, 1, {}}, {cap, 20, 2, 0, {}},
+                           {cap, 21, 3, 1, {}},    {cap, 22, 15, 1, {}}}
             << 12 << -1 << 22;
         QTest::newRow("chat of any type, inactive not")
             << QList<Chip>{{render, 10, 1, 1, {}}, {render, 11, 9, 0, {}}, {render, 12, 9, 1, {}}} << 10 << 12 << -1;
@@ -137,10 +138,18 @@ private slots:
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("line");
         QTest::addColumn<bool>("uninitOwed");
-        QTest::newRow("init") << "ConfLibInitWithGUID" << "" << "CMI_InitWithGUID failed!" << false;
-        QTest::newRow("list") << "CreateDeviceList" << "" << "CMI_CreateDeviceList failed!" << true;
-        QTest::newRow("render count") << "GetDeviceCount" << "0" << "CMI_GetDeviceCount failed!" << true;
-        QTest::newRow("capture count") << "GetDeviceCount" << "1" << "CMI_GetDeviceCount failed!" << true;
+        QTest::newRow("init") << "ConfLibInitWithGUID"
+                              << ""
+                              << "CMI_InitWithGUID failed!" << false;
+        QTest::newRow("list") << "CreateDeviceList"
+                              << ""
+                              << "CMI_CreateDeviceList failed!" << true;
+        QTest::newRow("render count") << "GetDeviceCount"
+                                      << "0"
+                                      << "CMI_GetDeviceCount failed!" << true;
+        QTest::newRow("capture count") << "GetDeviceCount"
+                                       << "1"
+                                       << "CMI_GetDeviceCount failed!" << true;
     }
 
     void libraryStepFailures()
@@ -225,10 +234,11 @@ private slots:
         QTest::addColumn<int>("componentType");
         QTest::addColumn<int>("eventId");
         QTest::addColumn<QStringList>("reads");
-        const QStringList volumes{"PropertyControl 10 read MuteControl",         "PropertyControl 10 read VolumeScalarControl",
-                                  "PropertyControl 11 read MuteControl",         "PropertyControl 11 read VolumeScalarControl",
-                                  "PropertyControl 10 read VolumeScalarControl", "PropertyControl 10 read VolumeScalarControl",
-                                  "PropertyControl 20 read VolumeScalarControl", "PropertyControl 20 read MuteControl"};
+        const QStringList volumes{
+            "PropertyControl 10 read MuteControl",         "PropertyControl 10 read VolumeScalarControl",
+            "PropertyControl 11 read MuteControl",         "PropertyControl 11 read VolumeScalarControl",
+            "PropertyControl 10 read VolumeScalarControl", "PropertyControl 10 read VolumeScalarControl",
+            "PropertyControl 20 read VolumeScalarControl", "PropertyControl 20 read MuteControl"};
         QTest::newRow("volumes, event 0") << 0 << 0 << volumes;
         QTest::newRow("volumes, event 0x81") << 0 << 0x81 << volumes;
         QTest::newRow("event 0x01 filtered") << 0 << 0x01 << QStringList{};
@@ -305,10 +315,10 @@ private slots:
         QVERIFY(Driver()->ApplyParams(profile, kBeta));
         const QStringList calls = lib->Calls();
         QString missing;
-        QVERIFY2(InOrder(calls, {"ConfLibUnInit", "ConfLibInitWithGUID " + GuidText(kBeta), "CreateDeviceList",
-                                 "GetDeviceCount 0", "GetDeviceCount 1",
-                                 "PropertyControl 40 write Enable_CONLAB_HPSPK_LFX", "ConfLibUnInit",
-                                 "ConfLibInitWithGUID " + GuidText(kAlpha)},
+        QVERIFY2(InOrder(calls,
+                         {"ConfLibUnInit", "ConfLibInitWithGUID " + GuidText(kBeta), "CreateDeviceList",
+                          "GetDeviceCount 0", "GetDeviceCount 1", "PropertyControl 40 write Enable_CONLAB_HPSPK_LFX",
+                          "ConfLibUnInit", "ConfLibInitWithGUID " + GuidText(kAlpha)},
                          &missing),
                  qPrintable(missing + " missing from:\n" + calls.join('\n')));
         QCOMPARE(lib->Get(40, "Enable_CONLAB_HPSPK_LFX"), QString("1"));
@@ -347,7 +357,8 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("string");
         QTest::addColumn<int>("integer");
-        QTest::newRow("number") << " -42abc" << " -42abc" << -42;
+        QTest::newRow("number") << " -42abc"
+                                << " -42abc" << -42;
         QTest::newRow("511 units") << QString(511, '7') << QString(511, '7') << 2147483647;
         QTest::newRow("unterminated") << QString(512, '7') << QString() << 0;
         QTest::newRow("longer than the buffer") << QString(700, 'x') << QString() << 0;
@@ -382,7 +393,8 @@ private slots:
         BindAlpha();
         lib->ClearCalls();
         QVERIFY(Driver()->PlayTestSound("/x/CMSDK/sound/FL.wav", 3));
-        QCOMPARE(lib->Calls(), (QStringList{"StopTestSound", "CloseTestSound", "PlayTestSound 10 3 /x/CMSDK/sound/FL.wav"}));
+        QCOMPARE(lib->Calls(),
+                 (QStringList{"StopTestSound", "CloseTestSound", "PlayTestSound 10 3 /x/CMSDK/sound/FL.wav"}));
         lib->Force("PlayTestSound", "", 2);
         QVERIFY(!Driver()->PlayTestSound("/x/CMSDK/sound/FL.wav", 3));
     }

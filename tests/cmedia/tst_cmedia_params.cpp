@@ -137,12 +137,9 @@ const Expected kTable[] = {
 QVariant OfType(int type)
 {
     switch (type) {
-    case QMetaType::Bool:
-        return true;
-    case QMetaType::Int:
-        return 7;
-    default:
-        return 1.0f;
+    case QMetaType::Bool: return true;
+    case QMetaType::Int: return 7;
+    default: return 1.0f;
     }
 }
 
@@ -407,8 +404,12 @@ private slots:
     void profileLoad()
     {
         Bind(kAlpha);
-        const QJsonObject profile{{"Volume_main_render", 10}, {"Volume_main_capture", 10}, {"Volume_chat_render", 30},
-                                  {"EQ_enable", false},       {"EQ2", 3.0},             {"Surround_open", true}};
+        const QJsonObject profile{{"Volume_main_render", 10},
+                                  {"Volume_main_capture", 10},
+                                  {"Volume_chat_render", 30},
+                                  {"EQ_enable", false},
+                                  {"EQ2", 3.0},
+                                  {"Surround_open", true}};
         QVERIFY(Driver()->ApplyParams(profile, kAlpha));
         QVERIFY(lib->LastWrite(10, "VolumeScalarControl", Channel(-1)).isNull());
         QVERIFY(lib->LastWrite(20, "VolumeScalarControl", Channel(-1)).isNull());

@@ -107,9 +107,8 @@ public:
         Updater::SetProgramFolder(folder);
         if (!HIDMgr::SetBackendForTesting(m_backend))
             return false;
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<FirmwareConnecter>(owner, index, descriptor);
-        });
+        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&,
+                                       int) { return std::make_shared<FirmwareConnecter>(owner, index, descriptor); });
         for (int i = 0; i < devices.size(); ++i) {
             const QJsonObject info{{"vid", QString::number(ARVELO_VENDOR_ID, 16)},
                                    {"pid", QString::number(PidOf(i), 16)},
@@ -119,7 +118,8 @@ public:
                                 {"category", "HeadSet"},
                                 {"api", QJsonObject{{"provider", devices[i].provider}}},
                                 {"connect_infos", QJsonArray{info}}};
-            if (!WriteFile(folder + QString("/data/devices/%1_%2.json").arg(i + 1, 3, 10, QChar('0')).arg(devices[i].id),
+            if (!WriteFile(folder
+                               + QString("/data/devices/%1_%2.json").arg(i + 1, 3, 10, QChar('0')).arg(devices[i].id),
                            QJsonDocument(d).toJson()))
                 return false;
         }

@@ -1,7 +1,7 @@
 // Renders the diagnostics dialog (plain and with the THX collector), the feedback form and the
 // manual viewer as PNG files, to look at. Usage: diagnostics_screens <output folder>
-#include "tests/support/ScreenSetup.h"
 #include "DiagnosticsFixture.h"
+#include "tests/support/ScreenSetup.h"
 
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
@@ -104,7 +104,8 @@ int main(int argc, char** argv)
         delete dlg;
     }
     {
-        diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf", diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));
+        diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf",
+                            diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));
         g_manualBaseUrl = env.Server().BaseUrl() + "manual/";
         auto* window = ARVELOConnect::CreateShell();
         window->setGeometry(40, 40, 1100, 680);

@@ -45,8 +45,7 @@ struct Form {
     QLabel* note = nullptr;
     QProgressBar* progress = nullptr;
 
-    explicit Form(DiagnosisDlg* d)
-        : dlg(d)
+    explicit Form(DiagnosisDlg* d) : dlg(d)
     {
         const auto boxes = d->findChildren<QComboBox*>("cb_common");
         device = boxes.value(0);
@@ -152,7 +151,7 @@ private slots:
 
     void viewByDeviceAndCheckState_data()
     {
-        QTest::addColumn<int>("device");      // -2: none selected
+        QTest::addColumn<int>("device"); // -2: none selected
         QTest::addColumn<bool>("check");
         QTest::addColumn<int>("height");
         QTest::addColumn<QString>("button");
@@ -355,7 +354,8 @@ private slots:
         const qint64 big = DiagnosisDlg::kMaxCollectorBytes;
         QTest::newRow("30 minutes, 70 MiB") << age << big << "THX Log Included\n" << true;
         QTest::newRow("one ms older")
-            << age + 1 << qint64(10) << "THX Log Error: Can not generate any diagnostic log, because log file is too old\n"
+            << age + 1 << qint64(10)
+            << "THX Log Error: Can not generate any diagnostic log, because log file is too old\n"
             << false;
         QTest::newRow("one byte larger") << qint64(0) << big + 1 << "THX Log Error: Log file is larger than 70MB\n"
                                          << false;
@@ -392,7 +392,8 @@ private slots:
         const QDateTime base = QDateTime::currentDateTime().addDays(-1);
         // Names in another order than their times.
         for (int i = 0; i < files; ++i)
-            QVERIFY(MakeSparseFile(folder + QString("/f%1").arg(i), 10, base.addSecs(60 * ((i * 3) % 5 + (i == files - 1) * 10))));
+            QVERIFY(MakeSparseFile(folder + QString("/f%1").arg(i), 10,
+                                   base.addSecs(60 * ((i * 3) % 5 + (i == files - 1) * 10))));
         QVERIFY(QDir().mkpath(folder + "/sub"));
         DiagnosisDlg::PruneFolder(folder);
         QStringList left = QDir(folder).entryList(QDir::Files);
@@ -467,15 +468,16 @@ private slots:
         const QString zip = testenv::SandboxDir() + "/received.zip";
         QVERIFY(WriteFile(zip, up.parts[0].body));
         const QString logDirName = QFileInfo(g_logDir).fileName();
-        QCOMPARE(ArchiveListing(zip), (QStringList{logDirName, logDirName + "/log_20260101.log", "shot one.png",
-                                                   "state_log.txt"}));
+        QCOMPARE(ArchiveListing(zip),
+                 (QStringList{logDirName, logDirName + "/log_20260101.log", "shot one.png", "state_log.txt"}));
 
         QFile report(pkg + "state_log.txt");
         QVERIFY(report.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(report.readAll());
         const QString head = text.section('\n', 0, 0);
-        QVERIFY2(QRegularExpression("^Report time: \\w{3} \\w{3} +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4}$").match(head).hasMatch(),
-                 qPrintable(head));
+        QVERIFY2(
+            QRegularExpression("^Report time: \\w{3} \\w{3} +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4}$").match(head).hasMatch(),
+            qPrintable(head));
         const QString expected = "ARVELO version: 1.2.3\n"
                                  "Computer uuid: fixture-machine\n"
                                  "Problem category: Firmware update failed\n"
@@ -717,7 +719,8 @@ private slots:
         QCOMPARE(up.Part("device")->body, QByteArray("Others"));
         QFile report(f.dlg->PackageFolder() + "state_log.txt");
         QVERIFY(report.open(QIODevice::ReadOnly));
-        QVERIFY(report.readAll().contains("\nUser-selected device information\nOthers\nOther device\n\nAll device list"));
+        QVERIFY(
+            report.readAll().contains("\nUser-selected device information\nOthers\nOther device\n\nAll device list"));
         platform::SetMachineIdSourceForTests([](int, int& elapsed) {
             elapsed = 1;
             return QString("fixture-machine");

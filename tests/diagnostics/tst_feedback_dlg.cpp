@@ -26,8 +26,7 @@ struct Form {
     QPushButton* screenshot = nullptr;
     QPushButton* ok = nullptr;
 
-    Form()
-        : dlg(new FeedBackDlg(nullptr))
+    Form() : dlg(new FeedBackDlg(nullptr))
     {
         text = dlg->findChild<QPlainTextEdit*>("feedbackText");
         contact = dlg->findChild<QLineEdit*>("contact");
@@ -164,9 +163,10 @@ private slots:
         // A suffix may hold what would end or split the header.
         QTest::newRow("quote") << "b.p\"ng" << QByteArray("form-data; name=\"screenshot\";filename=\"screenshot.png\"")
                                << QByteArray("application/octet-stream");
-        QTest::newRow("line break")
-            << "c.png\r\nX-Injected: 1" << QByteArray("form-data; name=\"screenshot\";filename=\"screenshot.pngX-Injected: 1\"")
-            << QByteArray("application/octet-stream");
+        QTest::newRow("line break") << "c.png\r\nX-Injected: 1"
+                                    << QByteArray(
+                                           "form-data; name=\"screenshot\";filename=\"screenshot.pngX-Injected: 1\"")
+                                    << QByteArray("application/octet-stream");
     }
     void screenshotPart()
     {

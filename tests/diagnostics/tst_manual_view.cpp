@@ -28,7 +28,10 @@ QByteArray MakePdf(int pages, const QString& label)
     return diagtest::MakePdf(titles);
 }
 
-QByteArray Tag(const QByteArray& body) { return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex() + '"'; }
+QByteArray Tag(const QByteArray& body)
+{
+    return '"' + QCryptographicHash::hash(body, QCryptographicHash::Md5).toHex() + '"';
+}
 
 int DarkPixels(const QImage& image)
 {
@@ -92,34 +95,36 @@ private slots:
 
     void headThenGetByTag_data()
     {
-        QTest::addColumn<QByteArray>("cachedPdf");   // empty: no cached copy
-        QTest::addColumn<QByteArray>("cachedTag");   // "server": the tag the server sends
+        QTest::addColumn<QByteArray>("cachedPdf"); // empty: no cached copy
+        QTest::addColumn<QByteArray>("cachedTag"); // "server": the tag the server sends
         QTest::addColumn<QByteArray>("serverPdf");
-        QTest::addColumn<QByteArray>("serverTag");   // "" computed, "-" none
-        QTest::addColumn<int>("status");             // 0 normal
+        QTest::addColumn<QByteArray>("serverTag"); // "" computed, "-" none
+        QTest::addColumn<int>("status");           // 0 normal
         QTest::addColumn<int>("gets");
-        QTest::addColumn<QByteArray>("storedPdf");   // "<missing>" when none
+        QTest::addColumn<QByteArray>("storedPdf"); // "<missing>" when none
         QTest::addColumn<QByteArray>("storedTag");
-        QTest::addColumn<int>("pages");              // shown
-        QTest::addColumn<bool>("lineShown");         // the "could not be loaded" line over the pane
+        QTest::addColumn<int>("pages");      // shown
+        QTest::addColumn<bool>("lineShown"); // the "could not be loaded" line over the pane
         const QByteArray oldPdf = MakePdf(1, "old");
         const QByteArray newPdf = MakePdf(2, "new");
         QTest::newRow("equal tag: HEAD only") << oldPdf << QByteArray("server") << newPdf << QByteArray() << 0 << 0
                                               << oldPdf << Tag(newPdf) << 1 << false;
         QTest::newRow("no tag from the server: no GET") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray("-")
                                                         << 0 << 0 << oldPdf << QByteArray("\"old\"") << 1 << false;
-        QTest::newRow("no cache, failed HEAD: GET") << QByteArray() << QByteArray() << newPdf << QByteArray() << 500
-                                                    << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0 << true;
+        QTest::newRow("no cache, failed HEAD: GET")
+            << QByteArray() << QByteArray() << newPdf << QByteArray() << 500 << 1 << QByteArray("<missing>")
+            << QByteArray("<missing>") << 0 << true;
         QTest::newRow("cache, failed HEAD: no GET") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray() << 500
                                                     << 0 << oldPdf << QByteArray("\"old\"") << 1 << false;
-        QTest::newRow("no cache: GET and store") << QByteArray() << QByteArray() << newPdf << QByteArray() << 0 << 1
-                                                 << newPdf << Tag(newPdf) << 2 << false;
+        QTest::newRow("no cache: GET and store")
+            << QByteArray() << QByteArray() << newPdf << QByteArray() << 0 << 1 << newPdf << Tag(newPdf) << 2 << false;
         QTest::newRow("new tag: replaced whole") << oldPdf << QByteArray("\"old\"") << newPdf << QByteArray() << 0 << 1
                                                  << newPdf << Tag(newPdf) << 2 << false;
-        QTest::newRow("weak prefix differs") << oldPdf << QByteArray("W/\"abc\"") << newPdf << QByteArray("\"abc\"") << 0
-                                             << 1 << newPdf << QByteArray("\"abc\"") << 2 << false;
-        QTest::newRow("empty body stores nothing") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0
-                                                   << 1 << QByteArray("<missing>") << QByteArray("<missing>") << 0 << true;
+        QTest::newRow("weak prefix differs") << oldPdf << QByteArray("W/\"abc\"") << newPdf << QByteArray("\"abc\"")
+                                             << 0 << 1 << newPdf << QByteArray("\"abc\"") << 2 << false;
+        QTest::newRow("empty body stores nothing")
+            << QByteArray() << QByteArray() << QByteArray() << QByteArray() << 0 << 1 << QByteArray("<missing>")
+            << QByteArray("<missing>") << 0 << true;
         QTest::newRow("empty body keeps the cache") << oldPdf << QByteArray("\"old\"") << QByteArray() << QByteArray()
                                                     << 0 << 1 << oldPdf << QByteArray("\"old\"") << 1 << false;
     }
@@ -216,7 +221,8 @@ private slots:
         for (const QSize& size : expected) {
             QTest::mouseClick(maxButton, Qt::LeftButton, {}, QPoint(1, 1));
             QCOMPARE(view->size(), size);
-            QPoint pos = main.mapToGlobal(QPoint((main.width() - size.width()) / 2, (main.height() - size.height()) / 2));
+            QPoint pos = main.mapToGlobal(
+                QPoint((main.width() - size.width()) / 2, (main.height() - size.height()) / 2));
             const QRect screen = view->screen()->geometry();
             if (!screen.contains(QRect(pos, size)))
                 pos = QPoint(screen.width() / 2 - size.width() / 2, screen.height() / 2 - size.height() / 2);

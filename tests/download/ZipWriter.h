@@ -56,7 +56,7 @@ inline QByteArray Zip(const QList<Entry>& entries)
         put16(out, 0x0800); // names in UTF-8
         put16(out, 0);      // stored
         put16(out, 0);
-        put16(out, 0x21);   // 1980-01-01
+        put16(out, 0x21); // 1980-01-01
         put32(out, crc);
         put32(out, static_cast<quint32>(e.data.size()));
         put32(out, static_cast<quint32>(e.data.size()));

@@ -121,9 +121,10 @@ int main(int argc, char** argv)
         helper.DownloadFile(url, memory ? QString() : QString("helper.bin"), memory ? QString() : out);
         ended.wait(600000);
         const double secs = t.nsecsElapsed() / 1e9;
-        const bool right = helper.IsSucceeded() &&
-                           (memory ? QCryptographicHash::hash(helper.GetData(), QCryptographicHash::Md5).toHex()
-                                   : Md5Of(out + "/helper.bin")) == sourceMd5;
+        const bool right = helper.IsSucceeded()
+                           && (memory ? QCryptographicHash::hash(helper.GetData(), QCryptographicHash::Md5).toHex()
+                                      : Md5Of(out + "/helper.bin"))
+                                  == sourceMd5;
         ok = ok && right;
         helperSecs << secs;
 
@@ -132,8 +133,8 @@ int main(int argc, char** argv)
         c.start(curl, {"-s", "-f", "-o", memory ? QString("/dev/null") : out + "/curl.bin", url});
         c.waitForFinished(600000);
         const double curlSec = t.nsecsElapsed() / 1e9;
-        ok = ok && c.exitStatus() == QProcess::NormalExit && c.exitCode() == 0 &&
-             (memory || Md5Of(out + "/curl.bin") == sourceMd5);
+        ok = ok && c.exitStatus() == QProcess::NormalExit && c.exitCode() == 0
+             && (memory || Md5Of(out + "/curl.bin") == sourceMd5);
         curlSecs << curlSec;
         Out() << QString("round %1: DownloadHelper %2 s (%3 MB/s), curl %4 s (%5 MB/s)")
                      .arg(round + 1)

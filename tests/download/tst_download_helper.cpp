@@ -65,13 +65,20 @@ private slots:
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("server");
         QTest::addColumn<bool>("accepted");
-        QTest::newRow("https") << "https://cdn.example.com/p.zip" << "https://api.example.com/" << true;
-        QTest::newRow("http from a remote server") << "http://cdn.example.com/p.zip" << "https://api.example.com/" << false;
-        QTest::newRow("http from a server named like loopback") << "http://127.0.0.1/p.zip" << "http://127.0.0.1.example.com/" << false;
-        QTest::newRow("http from 127.0.0.1") << "http://127.0.0.1:8080/p.zip" << "http://127.0.0.1:8080/" << true;
-        QTest::newRow("http from ::1") << "http://[::1]:8080/p.zip" << "http://[::1]:8080/" << true;
-        QTest::newRow("http from localhost") << "http://localhost/p.zip" << "http://LOCALHOST:9/" << true;
-        QTest::newRow("file") << "file:///etc/passwd" << "http://127.0.0.1/" << false;
+        QTest::newRow("https") << "https://cdn.example.com/p.zip"
+                               << "https://api.example.com/" << true;
+        QTest::newRow("http from a remote server") << "http://cdn.example.com/p.zip"
+                                                   << "https://api.example.com/" << false;
+        QTest::newRow("http from a server named like loopback") << "http://127.0.0.1/p.zip"
+                                                                << "http://127.0.0.1.example.com/" << false;
+        QTest::newRow("http from 127.0.0.1") << "http://127.0.0.1:8080/p.zip"
+                                             << "http://127.0.0.1:8080/" << true;
+        QTest::newRow("http from ::1") << "http://[::1]:8080/p.zip"
+                                       << "http://[::1]:8080/" << true;
+        QTest::newRow("http from localhost") << "http://localhost/p.zip"
+                                             << "http://LOCALHOST:9/" << true;
+        QTest::newRow("file") << "file:///etc/passwd"
+                              << "http://127.0.0.1/" << false;
     }
     void packageAddresses()
     {
@@ -181,13 +188,27 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("folder"); // relative to the target folder; "" for memory mode
         QTest::addColumn<int>("error");
-        QTest::newRow("empty url") << "" << "" << "" << int(InvalidUrl);
-        QTest::newRow("file scheme") << "file:///etc/hostname" << "a" << "." << int(InvalidUrl);
-        QTest::newRow("local path") << "/etc/hostname" << "a" << "." << int(InvalidUrl);
-        QTest::newRow("data scheme") << "data:text/plain,hello" << "" << "" << int(InvalidUrl);
-        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x" << "" << "" << int(InvalidUrl);
-        QTest::newRow("folder is a file") << "SERVER/version" << "a" << "plainfile/sub" << int(InvalidDir);
-        QTest::newRow("target is a folder") << "SERVER/version" << "adir" << "." << int(FileOpenError);
+        QTest::newRow("empty url") << ""
+                                   << ""
+                                   << "" << int(InvalidUrl);
+        QTest::newRow("file scheme") << "file:///etc/hostname"
+                                     << "a"
+                                     << "." << int(InvalidUrl);
+        QTest::newRow("local path") << "/etc/hostname"
+                                    << "a"
+                                    << "." << int(InvalidUrl);
+        QTest::newRow("data scheme") << "data:text/plain,hello"
+                                     << ""
+                                     << "" << int(InvalidUrl);
+        QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x"
+                                    << ""
+                                    << "" << int(InvalidUrl);
+        QTest::newRow("folder is a file") << "SERVER/version"
+                                          << "a"
+                                          << "plainfile/sub" << int(InvalidDir);
+        QTest::newRow("target is a folder") << "SERVER/version"
+                                            << "adir"
+                                            << "." << int(FileOpenError);
     }
     void refusedStarts()
     {
@@ -226,9 +247,12 @@ private slots:
         QTest::addColumn<qint64>("dropAfter");
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("errorPart");
-        QTest::newRow("404") << 0 << qint64(-1) << "files/missing.bin" << "Not Found";
-        QTest::newRow("500") << 500 << qint64(-1) << "files/big.bin" << "Internal Server Error";
-        QTest::newRow("connection cut") << 0 << qint64(100000) << "files/big.bin" << "";
+        QTest::newRow("404") << 0 << qint64(-1) << "files/missing.bin"
+                             << "Not Found";
+        QTest::newRow("500") << 500 << qint64(-1) << "files/big.bin"
+                             << "Internal Server Error";
+        QTest::newRow("connection cut") << 0 << qint64(100000) << "files/big.bin"
+                                        << "";
     }
     void failedReplyLeavesNoFile()
     {
@@ -279,7 +303,8 @@ private slots:
         QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
         QVERIFY(dl.DownloadFile(Url("files/moved.bin"), "out.bin", m_target));
         QVERIFY(ended.wait(30000));
-        QVERIFY2(dl.IsSucceeded() == followed, qPrintable(errors.isEmpty() ? QString() : errors.first().at(1).toString()));
+        QVERIFY2(dl.IsSucceeded() == followed,
+                 qPrintable(errors.isEmpty() ? QString() : errors.first().at(1).toString()));
         QCOMPARE(QFile::exists(m_target + "/out.bin"), followed);
         if (followed)
             QCOMPARE(ReadFile(m_target + "/out.bin"), m_big);

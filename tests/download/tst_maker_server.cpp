@@ -56,16 +56,14 @@ class TestMakerServer : public QObject {
     QNetworkAccessManager m_nam;
 
     Answer Get(const QString& path) { return Fetch(m_nam.get(QNetworkRequest(QUrl(m_server->BaseUrl() + path)))); }
-    Answer Head(const QString& path)
-    {
-        return Fetch(m_nam.head(QNetworkRequest(QUrl(m_server->BaseUrl() + path))));
-    }
+    Answer Head(const QString& path) { return Fetch(m_nam.head(QNetworkRequest(QUrl(m_server->BaseUrl() + path)))); }
 
 private slots:
     void initTestCase()
     {
         m_root = testenv::SandboxDir() + "/tree";
-        QVERIFY(WriteFile(m_root + "/version.xml", "<Version MainVer=\"9.9.9\" InstallerExeUrl=\"${BASE}files/setup.exe\"/>"));
+        QVERIFY(WriteFile(m_root + "/version.xml",
+                          "<Version MainVer=\"9.9.9\" InstallerExeUrl=\"${BASE}files/setup.exe\"/>"));
         QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", "{\"PkgUrl\":\"${BASE}files/alpha.zip\"}"));
         QVERIFY(WriteFile(m_root + "/device_firmware/alpha.json", "{\"alpha\":{}}"));
         QVERIFY(WriteFile(m_root + "/files/setup.exe", "installer"));
@@ -83,14 +81,15 @@ private slots:
         QTest::newRow("version") << "version?current_version=1.0.0" << 200
                                  << QByteArray("<Version MainVer=\"9.9.9\" InstallerExeUrl=\"BASE/files/setup.exe\"/>");
         QTest::newRow("version_auto") << "version_auto?current_version=Unknown" << 200
-                                      << QByteArray("<Version MainVer=\"9.9.9\" InstallerExeUrl=\"BASE/files/setup.exe\"/>");
+                                      << QByteArray(
+                                             "<Version MainVer=\"9.9.9\" InstallerExeUrl=\"BASE/files/setup.exe\"/>");
         QTest::newRow("resource") << "device_resource?device_id=alpha&resource_version=2" << 200
                                   << QByteArray("{\"PkgUrl\":\"BASE/files/alpha.zip\"}");
         QTest::newRow("firmware") << "device_firmware?device_id=alpha" << 200 << QByteArray("{\"alpha\":{}}");
         QTest::newRow("static file") << "files/setup.exe" << 200 << QByteArray("installer");
         QTest::newRow("unknown device") << "device_resource?device_id=gamma" << 404 << QByteArray("not found\n");
-        QTest::newRow("device id with a path") << "device_resource?device_id=..%2Fsecret" << 404
-                                               << QByteArray("not found\n");
+        QTest::newRow("device id with a path")
+            << "device_resource?device_id=..%2Fsecret" << 404 << QByteArray("not found\n");
         QTest::newRow("folder") << "files" << 404 << QByteArray("not found\n");
     }
     void endpointMap()
@@ -152,7 +151,8 @@ private slots:
         content.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"content\"");
         content.setBody(QString("Kopfhörer rauscht").toUtf8());
         QHttpPart log;
-        log.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"logfile\";filename=\"logfile.log\"");
+        log.setHeader(QNetworkRequest::ContentDispositionHeader,
+                      "form-data; name=\"logfile\";filename=\"logfile.log\"");
         log.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
         log.setBody(logBytes);
         multi->append(content);

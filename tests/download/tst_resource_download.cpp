@@ -1,16 +1,16 @@
 // The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
 #include "DeviceConnecter/HIDMgr.h"
+#include "app/BoxNotifier.h"
+#include "app/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "app/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
-#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "MakerServer.h"
@@ -32,8 +32,8 @@ using makerserver::Behaviour;
 using makerserver::MakerServer;
 
 using testenv::Md5;
-using testenv::WriteFile;
 using testenv::ReadFile;
+using testenv::WriteFile;
 
 namespace {
 
@@ -56,8 +56,8 @@ QList<ziptest::Entry> PackageEntries(const QString& id, int version)
     };
     QByteArray list = "<filelist Device=\"" + id.toUtf8() + "\" Version=\"" + QByteArray::number(version) + "\">\n";
     for (const ziptest::Entry& f : files)
-        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size()) +
-                "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
+        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size())
+                + "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
     list += "</filelist>\n";
     QList<ziptest::Entry> all = files;
     all.prepend({"filelist.xml", list});
@@ -79,7 +79,7 @@ class TestResourceDownload : public QObject {
     std::unique_ptr<MakerServer> m_server;
     std::unique_ptr<DeviceMgr> m_registry;
     ResourceDownloadMgr* m_mgr = nullptr;
-    QList<QPair<int, int>> m_steps; // (device, state) at every emission
+    QList<QPair<int, int>> m_steps;                          // (device, state) at every emission
     std::unique_ptr<ScriptedModalAnswers> m_unexpectedBoxes; // no box may block a headless run
 
     void StartRun()
@@ -152,7 +152,8 @@ private slots:
         const QString program = sandbox + "/program";
         QVERIFY(WriteFile(program + "/server.dat", m_server->BaseUrl().toUtf8()));
         Updater::SetProgramFolder(program);
-        DeviceMgr::SetProgramFolder(testenv::ProgramDir());    }
+        DeviceMgr::SetProgramFolder(testenv::ProgramDir());
+    }
 
     void init()
     {
@@ -234,8 +235,10 @@ private slots:
         QTest::newRow("no md5") << QString("{\"Version\":2,%1}").arg(url).toUtf8();
         QTest::newRow("no url") << QByteArray("{\"Version\":2,\"PkgMd5\":\"x\"}");
         QTest::newRow("not json") << QByteArray("<html>busy</html>");
-        QTest::newRow("file address") << QByteArray("{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"file:///etc/hostname\"}");
-        QTest::newRow("ftp address") << QByteArray("{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"ftp://127.0.0.1/a.zip\"}");
+        QTest::newRow("file address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"file:///etc/hostname\"}");
+        QTest::newRow("ftp address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"ftp://127.0.0.1/a.zip\"}");
     }
     void unusableAnswer()
     {
@@ -296,7 +299,8 @@ private slots:
     void wrongPackageMd5Fails()
     {
         ScriptedModalAnswers answers;
-        const QJsonObject answer{{"Version", 2}, {"PkgMd5", "00000000000000000000000000000000"},
+        const QJsonObject answer{{"Version", 2},
+                                 {"PkgMd5", "00000000000000000000000000000000"},
                                  {"PkgUrl", "${BASE}files/alpha.zip"}};
         QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson()));
         m_mgr->Enqueue(kAlpha);
@@ -538,8 +542,10 @@ private slots:
         // The entry under test sits between two plain files: only it is named.
         const QString listing = "Path = pkg\nType = tar\nMode = lrwxrwxrwx\n\n----------\n"
                                 "Path = a.txt\nMode = -rw-r--r--\n\n"
-                                "Path = entry\n" + entry + "\n\n"
-                                "Path = b.txt\nAttributes = A -rw-r--r--\n";
+                                "Path = entry\n"
+                                + entry
+                                + "\n\n"
+                                  "Path = b.txt\nAttributes = A -rw-r--r--\n";
         QCOMPARE(ResourceDownloadMgr::UnsafeEntries(listing), unsafe ? QStringList{"entry"} : QStringList());
     }
 
@@ -580,7 +586,8 @@ private slots:
 
     void sevenZipLookup()
     {
-        QCOMPARE(QDir::cleanPath(ResourceDownloadMgr::SevenZipProgram()), QDir::cleanPath(testenv::ProgramDir() + "/7z"));
+        QCOMPARE(QDir::cleanPath(ResourceDownloadMgr::SevenZipProgram()),
+                 QDir::cleanPath(testenv::ProgramDir() + "/7z"));
         const QString empty = testenv::SandboxDir() + "/empty-program";
         QVERIFY(QDir().mkpath(empty));
         DeviceMgr::SetProgramFolder(empty);

@@ -1,7 +1,7 @@
 // The updater's server address, running version and shared manager; the endpoint addresses.
+#include "app/Updater.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
-#include "app/Updater.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -109,7 +109,8 @@ private slots:
         const QString base = "http://127.0.0.1:8000/";
         QCOMPARE(VersionCheckUrl(base, true, "1.2.3"), base + "version?current_version=1.2.3");
         QCOMPARE(VersionCheckUrl(base, false, "Unknown"), base + "version_auto?current_version=Unknown");
-        QCOMPARE(DeviceResourceQueryUrl(base, "ravosk", 12), base + "device_resource?device_id=ravosk&resource_version=12");
+        QCOMPARE(DeviceResourceQueryUrl(base, "ravosk", 12),
+                 base + "device_resource?device_id=ravosk&resource_version=12");
         QCOMPARE(ManualUrl("http://h/manual/", "ravosk"), QString("http://h/manual/ravosk.pdf"));
         QVERIFY(IsFollowableServerUrl(QUrl("HTTPS://h/x.zip")));
         QVERIFY(IsFollowableServerUrl(QUrl("http://h/x.zip")));

@@ -3,9 +3,9 @@
 // lines, resource packages written into the sandbox's resource folder.
 #include "DeviceConnecter/HidBackend.h"
 #include "common/Log.h"
+#include "common/ProcessPaths.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
-#include "common/ProcessPaths.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

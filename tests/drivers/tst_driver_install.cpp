@@ -1,14 +1,14 @@
 // The driver-install thread against the driver-store stand-in and the real Calvenor, run from a
 // private program folder against the sandbox's data root and a private driver store.
 #include "DeviceConnecter/HIDMgr.h"
+#include "app/BoxNotifier.h"
 #include "app/Updater.h"
-#include "device/PackageDigests.h"
 #include "device/DeviceMgr.h"
+#include "device/PackageDigests.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
 #include "support/TestEnv.h"
-#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "../download/ZipWriter.h"
@@ -21,11 +21,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -48,7 +48,8 @@ QByteArray Inf(const QString& provider)
 {
     return QString("[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\n"
                    "ClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\nProvider=%Vendor%\r\n"
-                   "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nVendor=\"" + provider + "\"\r\n")
+                   "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nVendor=\""
+                   + provider + "\"\r\n")
         .toUtf8();
 }
 
@@ -202,10 +203,13 @@ class TestDriverInstall : public QObject {
         const QString folder = PackageFolder(id);
         QDir(folder).removeRecursively();
         QVERIFY(WriteFile(folder + "driver/inf_" + id + "/" + id + ".inf", Inf("Vendor Inc")));
-        const QJsonObject driver{{"finename", id + ".inf"}, {"path", "inf_" + id}, {"provider", "vendor inc"},
-                                 {"version", "05/20/2021,1.2.3.4"}, {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
-        QVERIFY(WriteFile(folder + "extrainfo.json",
-                          QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()));
+        const QJsonObject driver{{"finename", id + ".inf"},
+                                 {"path", "inf_" + id},
+                                 {"provider", "vendor inc"},
+                                 {"version", "05/20/2021,1.2.3.4"},
+                                 {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
+        QVERIFY(
+            WriteFile(folder + "extrainfo.json", QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()));
         const QByteArray list = FileList(id, "1", EntriesOfFolder(id)).toUtf8();
         QVERIFY(WriteFile(folder + "filelist.xml", list));
         RecordListMd5(id, Md5(list)); // as the download of the package recorded it
@@ -234,8 +238,10 @@ class TestDriverInstall : public QObject {
     // The driver of a device already in the store.
     void Preinstalled(int index, int number)
     {
-        const QJsonObject meta{{"originalName", kIds[index] + ".inf"}, {"provider", "Vendor Inc"},
-                               {"className", "MEDIA"}, {"classGuid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"},
+        const QJsonObject meta{{"originalName", kIds[index] + ".inf"},
+                               {"provider", "Vendor Inc"},
+                               {"className", "MEDIA"},
+                               {"classGuid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"},
                                {"version", "05/20/2021 1.2.3.4"}};
         QVERIFY(WriteFile(m_store + QString("/oem%1.json").arg(number), QJsonDocument(meta).toJson()));
         QVERIFY(WriteFile(m_store + QString("/oem%1.inf").arg(number), Inf("Vendor Inc")));
@@ -368,7 +374,9 @@ private slots:
             m_mgr.get(), &DeviceMgr::driverInstallThreadFinished, this,
             [this](int i) {
                 m_offUiThread = m_offUiThread || QThread::currentThread() != qApp->thread();
-                m_events << QString("finished %1, %2").arg(i).arg(m_mgr->GetDevice(i)->driverThread.joinable() ? "held" : "joined");
+                m_events << QString("finished %1, %2")
+                                .arg(i)
+                                .arg(m_mgr->GetDevice(i)->driverThread.joinable() ? "held" : "joined");
             },
             Qt::QueuedConnection);
         m_events.clear();
@@ -639,7 +647,7 @@ private slots:
         const auto runs = m_runner.Runs();
         QCOMPARE(runs.size(), change == "installer" ? 2 : 1);
         if (change == "installer")
-            QCOMPARE(runs.first().exitCode, 256 - 7); // the installer's own check refused it
+            QCOMPARE(runs.first().exitCode, 256 - 7);       // the installer's own check refused it
         CheckInstallerRequest(runs.last().request, "drva"); // with the digest of the fresh list
         QCOMPARE(StoreOriginalNames(), QStringList{"drva.inf"});
         QTRY_COMPARE_WITH_TIMEOUT(Boxes(), QStringList{"Notice"}, kWaitMs); // told from the event loop
@@ -648,7 +656,8 @@ private slots:
         if (change != "installer") {
             bool logged = false;
             for (const QString& w : warnings)
-                logged = logged || w.startsWith("Resource package of drva failed verification, installer not started: ");
+                logged = logged
+                         || w.startsWith("Resource package of drva failed verification, installer not started: ");
             QVERIFY(logged);
         }
 
@@ -696,8 +705,7 @@ private slots:
         QTest::newRow("no driver entries: no installer")
             << int(kNoDrivers) << QStringList{"state 2", "state 2", "state 2", "finished 2, joined"};
         QTest::newRow("installed by Calvenor")
-            << int(kDevA)
-            << QStringList{"state 0", "state 0", "state 0", "finished 0, joined"};
+            << int(kDevA) << QStringList{"state 0", "state 0", "state 0", "finished 0, joined"};
     }
 
     void signalsInOrderOnUiThread()

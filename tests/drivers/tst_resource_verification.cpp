@@ -4,8 +4,8 @@
 #include "device/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
-#include "support/TestEnv.h"
 #include "support/ScriptedNotifier.h"
+#include "support/TestEnv.h"
 
 #include "DriverTestSupport.h"
 
@@ -41,7 +41,10 @@ QByteArray Descriptor(const QString& id, const QString& name, int resourceVersio
 QByteArray ExtraInfo()
 {
     const QJsonArray drivers{
-        QJsonObject{{"finename", "x.inf"}, {"path", "x"}, {"provider", "Vendor"}, {"version", "1,2"},
+        QJsonObject{{"finename", "x.inf"},
+                    {"path", "x"},
+                    {"provider", "Vendor"},
+                    {"version", "1,2"},
                     {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}},
         "not an object",
         QJsonObject{{"finename", "y.inf"}, {"guid", "no uuid"}, {"version", 7}},
@@ -89,9 +92,9 @@ private slots:
 
     void verification_data()
     {
-        QTest::addColumn<QStringList>("files");   // "name=content", "name->target" for a link, "name/" a folder
-        QTest::addColumn<QString>("filelist");    // "{md5:a.bin}" stands for the MD5 of that file; empty: no list
-        QTest::addColumn<QString>("box");         // expected box text, empty: no box
+        QTest::addColumn<QStringList>("files"); // "name=content", "name->target" for a link, "name/" a folder
+        QTest::addColumn<QString>("filelist");  // "{md5:a.bin}" stands for the MD5 of that file; empty: no list
+        QTest::addColumn<QString>("box");       // expected box text, empty: no box
         QTest::addColumn<int>("installed");
         QTest::addColumn<bool>("complete");
         QTest::addColumn<QStringList>("drivers"); // "previous.inf" is the list from before
@@ -106,19 +109,20 @@ private slots:
         QTest::newRow("good, entries nested below the root")
             << files << FileList(kId, "2", a + "<group>" + b + "</group>" + info) << "" << 2 << true << loaded;
         QTest::newRow("device in another letter case")
-            << files << FileList("PkgDev", "2", a + b) << Incomplete("Filelist device error: PkgDev not match with pkgdev")
-            << 0 << false << previous;
-        QTest::newRow("version 0") << files << FileList(kId, "0", a) << Incomplete("Filelist version error") << 0 << false
-                                   << previous;
-        QTest::newRow("version x") << files << FileList(kId, "x", a) << Incomplete("Filelist version error") << 0 << false
-                                   << previous;
+            << files << FileList("PkgDev", "2", a + b)
+            << Incomplete("Filelist device error: PkgDev not match with pkgdev") << 0 << false << previous;
+        QTest::newRow("version 0") << files << FileList(kId, "0", a) << Incomplete("Filelist version error") << 0
+                                   << false << previous;
+        QTest::newRow("version x") << files << FileList(kId, "x", a) << Incomplete("Filelist version error") << 0
+                                   << false << previous;
         QTest::newRow("two files missing: the first is named")
             << files << FileList(kId, "2", a + FileEntry("gone1.bin", "0") + b + FileEntry("gone2.bin", "0"))
             << Incomplete("File miss: gone1.bin") << 0 << false << previous;
         QTest::newRow("upper-case md5: modified, still complete")
-            << files << FileList(kId, "2", FileEntry("a.bin", "{MD5:a.bin}") + b + info) << kModified << 2 << true << loaded;
-        QTest::newRow("newer version than expected") << files << FileList(kId, "3", a + b + info) << "" << 3 << false
-                                                     << loaded;
+            << files << FileList(kId, "2", FileEntry("a.bin", "{MD5:a.bin}") + b + info) << kModified << 2 << true
+            << loaded;
+        QTest::newRow("newer version than expected")
+            << files << FileList(kId, "3", a + b + info) << "" << 3 << false << loaded;
         QTest::newRow("malformed extrainfo.json: empty driver list")
             << QStringList{"a.bin=" + kFileA, "extrainfo.json={\"drivers\": [ {"} << FileList(kId, "2", a) << "" << 2
             << true << QStringList();
@@ -127,22 +131,23 @@ private slots:
                                        << true << previous;
         // A listed entry that cannot be read hashes to nothing: an empty listed digest must not match it.
         QTest::newRow("unreadable entry with an empty digest: modified")
-            << QStringList{"a.bin/", "sub/b.bin=" + kFileB} << FileList(kId, "2", FileEntry("a.bin", "") + b) << kModified
-            << 2 << true << previous;
-        QTest::newRow("no file list") << files << "" << "" << 0 << false << previous;
+            << QStringList{"a.bin/", "sub/b.bin=" + kFileB} << FileList(kId, "2", FileEntry("a.bin", "") + b)
+            << kModified << 2 << true << previous;
+        QTest::newRow("no file list") << files << ""
+                                      << "" << 0 << false << previous;
         QTest::newRow("not well-formed") << files << "<filelist Device=\"pkgdev\" Version=\"2\"><file>"
                                          << Incomplete("Filelist parse failed. #1") << 0 << false << previous;
         QTest::newRow("foreign root") << files << "<files Device=\"pkgdev\" Version=\"2\"/>"
                                       << Incomplete("Filelist parse failed. #2") << 0 << false << previous;
         QTest::newRow("no Device") << files << "<filelist Version=\"2\"/>" << Incomplete("Filelist device unknown") << 0
                                    << false << previous;
-        QTest::newRow("no Version") << files << "<filelist Device=\"pkgdev\"/>" << Incomplete("Filelist version unknown")
-                                    << 0 << false << previous;
+        QTest::newRow("no Version") << files << "<filelist Device=\"pkgdev\"/>"
+                                    << Incomplete("Filelist version unknown") << 0 << false << previous;
         QTest::newRow("entry without md5 is skipped")
             << files << FileList(kId, "2", a + "<file><name>gone.bin</name><size>1</size></file>") << "" << 2 << true
             << loaded;
-        QTest::newRow("no extrainfo.json keeps the list") << QStringList{"a.bin=" + kFileA} << FileList(kId, "2", a)
-                                                          << "" << 2 << true << previous;
+        QTest::newRow("no extrainfo.json keeps the list")
+            << QStringList{"a.bin=" + kFileA} << FileList(kId, "2", a) << "" << 2 << true << previous;
         QTest::newRow("extrainfo.json unreadable keeps the list")
             << QStringList{"a.bin=" + kFileA, "extrainfo.json/"} << FileList(kId, "2", a) << "" << 0 << false
             << previous;
@@ -163,9 +168,9 @@ private slots:
                                            << Incomplete("File miss: \\a.bin") << 0 << false << previous;
         QTest::newRow("absolute path") << files << FileList(kId, "2", FileEntry("{outside}", outsideMd5))
                                        << Incomplete("File miss: {outside}") << 0 << false << previous;
-        QTest::newRow("link to a file outside")
-            << QStringList{"a.bin=" + kFileA, "link.bin->{outside}"} << FileList(kId, "2", a + FileEntry("link.bin", outsideMd5))
-            << Incomplete("File miss: link.bin") << 0 << false << previous;
+        QTest::newRow("link to a file outside") << QStringList{"a.bin=" + kFileA, "link.bin->{outside}"}
+                                                << FileList(kId, "2", a + FileEntry("link.bin", outsideMd5))
+                                                << Incomplete("File miss: link.bin") << 0 << false << previous;
     }
 
     void verification()
@@ -272,26 +277,29 @@ private slots:
         QCOMPARE(Rec()->drivers[0]->state.load(), 0);
     }
 
-    // The registry verifies every package while it is built, in index order, and tells of each damaged one from the event loop.
+    // The registry verifies every package while it is built, in index order, and tells of each damaged one from the
+    // event loop.
     void constructionVerifiesEveryDevice()
     {
         QTemporaryDir descriptors;
         QVERIFY(WriteFile(descriptors.filePath("001_first.json"), Descriptor("first", "First", 1)));
         QVERIFY(WriteFile(descriptors.filePath("002_second.json"), Descriptor("second", "Second", 1)));
         QVERIFY(WriteFile(descriptors.filePath("003_third.json"), Descriptor("third", "Third", 1)));
-        QVERIFY(WriteFile(PackageFolder("first") + "filelist.xml", FileList("first", "1", FileEntry("gone", "0")).toUtf8()));
+        QVERIFY(WriteFile(PackageFolder("first") + "filelist.xml",
+                          FileList("first", "1", FileEntry("gone", "0")).toUtf8()));
         QVERIFY(WriteFile(PackageFolder("third") + "a.bin", kFileA));
         QVERIFY(WriteFile(PackageFolder("third") + "filelist.xml",
                           FileList("third", "1", FileEntry("a.bin", Md5("other"))).toUtf8()));
 
         ScriptedNotifier answers;
         DeviceMgr mgr(descriptors.path() + "/");
-        QCOMPARE(answers.Delivered().size(), 0); // nothing shown inside the construction
+        QCOMPARE(answers.Delivered().size(), 0);             // nothing shown inside the construction
         QCOMPARE(mgr.GetDevice(2)->resourceComplete, false); // hashed on a worker, applied afterwards
         QTRY_COMPARE_WITH_TIMEOUT(answers.Told().size(), 2, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(mgr.GetDevice(2)->resourceComplete, 10000);
         QCOMPARE(answers.Told()[0].text,
-                 QString("The resource files are incomplete, please redownload the resource for First.\nFile miss: gone"));
+                 QString(
+                     "The resource files are incomplete, please redownload the resource for First.\nFile miss: gone"));
         QCOMPARE(answers.Told()[1].text,
                  QString("The resource files are modified, please redownload the resource for Third.\n"));
         QCOMPARE(mgr.GetDevice(0)->resourceComplete, false);
@@ -349,14 +357,16 @@ private slots:
                                "Provider Name:      Somebody\r\nDriver Version:     01/01/2020 9.9.9.9\r\n";
         const QStringList driver{"HeadSet.INF", "vendor inc", "05/20/2021,1.2.3.4"};
 
-        QTest::newRow("marks from three lines of one block") << header + blockB + "\r\n" + blockA << "" << driver << true;
+        QTest::newRow("marks from three lines of one block")
+            << header + blockB + "\r\n" + blockA << "" << driver << true;
         QTest::newRow("other version does not count")
             << header + QString(blockA).replace("1.2.3.4", "1.2.3.5") << "" << driver << false;
         QTest::newRow("marks spread over two blocks")
             << header + "Original Name: headset.inf\r\nProvider Name: Vendor Inc\r\n\r\nDriver Version: 05/20/2021 1.2.3.4\r\n"
             << "" << driver << false;
         QTest::newRow("upper-case listing") << header + blockA.toUpper() << "" << driver << true;
-        QTest::newRow("empty provider matches any line") << header + blockA << "" << QStringList{"headset.inf", "", "05/20/2021,1.2.3.4"} << true;
+        QTest::newRow("empty provider matches any line")
+            << header + blockA << "" << QStringList{"headset.inf", "", "05/20/2021,1.2.3.4"} << true;
         QTest::newRow("empty listing") << QString() << "" << driver << false;
         QTest::newRow("error text, output still read") << header + blockA << "Access is denied." << driver << true;
     }

@@ -182,7 +182,7 @@ private slots:
     void captureSideUsesTheCaptureIds()
     {
         FakeHub h;
-        FillSampleHub(h);       // render ids, which the capture page must leave alone
+        FillSampleHub(h); // render ids, which the capture page must leave alone
         FillSampleHub(h, 124 - 67);
         h.device[74] = 48000;
         h.device[131] = 96000;
@@ -308,11 +308,16 @@ private slots:
         QTest::addColumn<int>("value");
         QTest::addColumn<QString>("checked");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("small") << 0 << "small" << "Small";
-        QTest::newRow("medium") << 1 << "medium" << "Medium";
-        QTest::newRow("large") << 2 << "large" << "Large";
-        QTest::newRow("clamped high") << 5 << "large" << "Large";
-        QTest::newRow("clamped low") << -1 << "small" << "Small";
+        QTest::newRow("small") << 0 << "small"
+                               << "Small";
+        QTest::newRow("medium") << 1 << "medium"
+                                << "Medium";
+        QTest::newRow("large") << 2 << "large"
+                               << "Large";
+        QTest::newRow("clamped high") << 5 << "large"
+                                      << "Large";
+        QTest::newRow("clamped low") << -1 << "small"
+                                     << "Small";
     }
     void roomSize()
     {
@@ -502,8 +507,8 @@ private slots:
         for (const QRectF& rect : r)
             QVERIFY(QRectF(view.rect()).contains(rect));
         const QPixmap icon(":/ARVELOConnect/surround_test1");
-        QCOMPARE(r[0].size(), QSizeF(icon.size()));               // doubled, drawn at half
-        QCOMPARE(r[4].size(), QSizeF(icon.size()) * 0.75);        // 1.5 times, drawn at half
+        QCOMPARE(r[0].size(), QSizeF(icon.size()));        // doubled, drawn at half
+        QCOMPARE(r[4].size(), QSizeF(icon.size()) * 0.75); // 1.5 times, drawn at half
     }
 
     void lowerIndexWinsWhereRectanglesOverlap()
@@ -600,8 +605,9 @@ private slots:
         World::Rec(kCmFull)->provider = "c_media";
         QVERIFY(connected);
         const QString g = xearfix::GuidText(main);
-        QCOMPARE(calls, (QStringList{"CmStopAudio " + g, "CmPlayAudio " + g + " 512 " +
-                                         QCoreApplication::applicationDirPath() + "/CMSDK/sound/L-Surround.wav"}));
+        QCOMPARE(calls,
+                 (QStringList{"CmStopAudio " + g, "CmPlayAudio " + g + " 512 " + QCoreApplication::applicationDirPath()
+                                                      + "/CMSDK/sound/L-Surround.wav"}));
         QVERIFY(world.lib->Calls().filter("PlayTestSound").isEmpty());
     }
 

@@ -111,7 +111,8 @@ private slots:
         DeviceConnecter::SetConnectTiming(100, 5000);
         const QJsonObject info{{"capabilities", QJsonObject{{"ac_device_info", true}, {"Mic_ANC", true}}},
                                {"support_tuningMode", true}};
-        const QJsonObject brenlow{{"capabilities", QJsonObject{{"ac_device_info", true}}}, {"sync_notice_volume", true}};
+        const QJsonObject brenlow{{"capabilities", QJsonObject{{"ac_device_info", true}}},
+                                  {"sync_notice_volume", true}};
         const QList<QJsonObject> descriptors{
             Descriptor("ravosk", {ConnectInfo(kPidRavosk, true, true, false)}, info),
             Descriptor("brenlowthx", {ConnectInfo(kPidBrenlow, false, true, false)}, brenlow),
@@ -482,8 +483,8 @@ private slots:
         QCOMPARE(m_ravosk->CommandCount(0x07), 0); // the notice reset sent nothing
         // The answer says what the headset did, whichever request it answers: non-zero, the
         // factory settings restored as well; 0, only the pairing records cleared.
-        const QString restored =
-            "The Bluetooth pairing records have been cleared and the factory settings have been restored";
+        const QString restored
+            = "The Bluetooth pairing records have been cleared and the factory settings have been restored";
         m_ravosk->PushRaw(Answer(0xD0, 0x08, 1));
         QTRY_COMPARE_WITH_TIMEOUT(TipText(), restored, kWait);
         m_ravosk->SetAnswering(true);

@@ -1,11 +1,11 @@
 // Renders the equaliser plot and the preset buttons and saves them as PNG files, to look at.
 // Usage: eq_screens <output folder>
-#include "tests/support/ScreenSetup.h"
 #include "pages/eq/BandItem.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/SubEQItem.h"
+#include "tests/support/ScreenSetup.h"
 
 #include <QApplication>
 #include <QDir>

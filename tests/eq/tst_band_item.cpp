@@ -41,8 +41,7 @@ private slots:
         item->setPos(60, 45);
         item->SetSilentMove(silent);
         QList<QPointF> seen; // what a receiver reads when it is told
-        connect(item->proxy, &GraphicsItemProxy::positionChanged, this,
-                [&](BandItem* moved) { seen << moved->pos(); });
+        connect(item->proxy, &GraphicsItemProxy::positionChanged, this, [&](BandItem* moved) { seen << moved->pos(); });
         item->setPos(proposed);
         QCOMPARE(item->pos(), taken);
         QCOMPARE(seen, announced ? QList<QPointF>{taken} : QList<QPointF>{});

@@ -1,11 +1,11 @@
 // Maker preset file: its choice, sections, categories, names by language and the band-set rules
 // of the three page kinds; the entries' band set in use; the record's JSON form.
+#include "SimPresetEq.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "pages/eq/EqPresetFile.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
-#include "SimPresetEq.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,8 +84,8 @@ private slots:
         QCOMPARE(set.bandCount, 10);
         QCOMPARE(set.precision, 10);
         QCOMPARE(set.maxDb, 20);
-        QCOMPARE(set.bandLabels, QStringList({"30Hz", "60Hz", "120Hz", "250Hz", "500Hz", "1KHz", "2KHz", "4KHz",
-                                              "8KHz", "16KHz"}));
+        QCOMPARE(set.bandLabels,
+                 QStringList({"30Hz", "60Hz", "120Hz", "250Hz", "500Hz", "1KHz", "2KHz", "4KHz", "8KHz", "16KHz"}));
         for (const auto& list : set.entries)
             QVERIFY(list.isEmpty());
         QVERIFY(LogCapture::Lines().isEmpty());
@@ -94,8 +94,7 @@ private slots:
         WriteFile("program/data/preseteq/default.json", OnePreset({{"name_en", "Default"}}));
         QVERIFY(LoadEqPresetFile(EqPresetFilePath("ravosk"), EqPageKind::Graphic, "render", 1, set));
         QCOMPARE(set.entries[0].first().name, QString("Default"));
-        const QString packaged =
-            WriteFile("deviceresource/ravosk/preseteq.json", OnePreset({{"name_en", "Packaged"}}));
+        const QString packaged = WriteFile("deviceresource/ravosk/preseteq.json", OnePreset({{"name_en", "Packaged"}}));
         QCOMPARE(EqPresetFilePath("ravosk"), packaged);
         QVERIFY(LoadEqPresetFile(EqPresetFilePath("ravosk"), EqPageKind::Graphic, "render", 1, set));
         QCOMPARE(set.entries[0].first().name, QString("Packaged"));
@@ -170,8 +169,8 @@ private slots:
         QFETCH(QJsonObject, section);
         QFETCH(bool, fallsBack);
         const QJsonArray twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        const EqPresetSet set =
-            Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray{twelve}}}, section), EqPageKind::Graphic);
+        const EqPresetSet set = Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray{twelve}}}, section),
+                                      EqPageKind::Graphic);
         QCOMPARE(set.bandCount, 10);
         QCOMPARE(set.precision, fallsBack ? 10 : 1);
         QCOMPARE(set.maxDb, fallsBack ? 20 : 12);
@@ -209,9 +208,9 @@ private slots:
 
     void graphicMissingLabelsReadError()
     {
-        const EqPresetSet set = Parse(
-            OnePreset({}, {{"band_count", 10}, {"precision", 10}, {"band_value", QJsonArray{"A", "B", "C"}}}),
-            EqPageKind::Graphic);
+        const EqPresetSet set
+            = Parse(OnePreset({}, {{"band_count", 10}, {"precision", 10}, {"band_value", QJsonArray{"A", "B", "C"}}}),
+                    EqPageKind::Graphic);
         QCOMPARE(set.bandLabels,
                  QStringList({"A", "B", "C", "Error", "Error", "Error", "Error", "Error", "Error", "Error"}));
     }
@@ -236,8 +235,7 @@ private slots:
         QCOMPARE(graphic.entries[0][0].gainSets[0], QList<float>({1, 2, 3, 4, 5, 0, 0, 0, 0, 0}));
 
         // Obelyx: "qsvalue" for the bands a row sets; the rest keep the constructed Q.
-        const EqPresetSet obelyx = Parse(
-            OnePreset(preset, {{"band_count", 10}, {"qsvalue", 1.0}}), EqPageKind::Obelyx);
+        const EqPresetSet obelyx = Parse(OnePreset(preset, {{"band_count", 10}, {"qsvalue", 1.0}}), EqPageKind::Obelyx);
         const EqConfig& o = obelyx.entries[0][0].configs.at(0);
         const EqConfig alternative(false);
         for (int band = 0; band < 10; ++band) {
@@ -309,11 +307,10 @@ private slots:
         QFETCH(double, q);
         QFETCH(int, storedFrequency);
         QFETCH(float, storedQ);
-        const QJsonObject preset{
-            {"eqs", QJsonArray{QJsonArray{1, 1}}},
-            {"frequency", QJsonArray{QJsonArray{frequency}, QJsonArray{500}, QJsonArray{600}}},
-            {"q", QJsonArray{QJsonArray{q}, QJsonArray{3}}},
-            {"globalGain", QJsonArray{2, 4, 6}}};
+        const QJsonObject preset{{"eqs", QJsonArray{QJsonArray{1, 1}}},
+                                 {"frequency", QJsonArray{QJsonArray{frequency}, QJsonArray{500}, QJsonArray{600}}},
+                                 {"q", QJsonArray{QJsonArray{q}, QJsonArray{3}}},
+                                 {"globalGain", QJsonArray{2, 4, 6}}};
         const EqPresetSet set = Parse(OnePreset(preset), EqPageKind(kind));
         const QList<EqConfig>& configs = set.entries[0][0].configs;
         QCOMPARE(configs.size(), 1);
@@ -326,8 +323,8 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("name");
-        const QStringList names{"射击",   "FPS",      "Tir",    "Disparos", "Tiro",   "Σκοποβολή", "Шутер",
-                                "Strzelanka", "슈팅", "Bắn súng", "ยิงปืน", "Tembak", "シューター"};
+        const QStringList names{"射击",       "FPS",  "Tir",      "Disparos", "Tiro",   "Σκοποβολή", "Шутер",
+                                "Strzelanka", "슈팅", "Bắn súng", "ยิงปืน",     "Tembak", "シューター"};
         for (int i = 0; i < names.size(); ++i)
             QTest::addRow("language %d", i) << i << names[i];
         QTest::newRow("beyond the table") << 13 << "FPS";
@@ -347,8 +344,8 @@ private slots:
 
     void thxEmptyLanguageNameFallsBackToEnglish()
     {
-        for (const QJsonObject& preset : {QJsonObject{{"name_en", "Racing"}, {"name_el", ""}},
-                                          QJsonObject{{"name_en", "Racing"}}}) {
+        for (const QJsonObject& preset :
+             {QJsonObject{{"name_en", "Racing"}, {"name_el", ""}}, QJsonObject{{"name_en", "Racing"}}}) {
             const EqPresetSet set = Parse(OnePreset(preset), EqPageKind::Thx, 5);
             QCOMPARE(set.entries[0][0].name, QString("Racing"));
         }

@@ -27,7 +27,7 @@ double ReferenceDb(int type, double gainDb, double f0, double fs, double width, 
     const double r = 2.0 * std::sqrt(A) * alpha;
     // Types 0 to 4 share their feedback coefficients.
     double b[3], a[3] = {1 + alpha, -2 * c, 1 - alpha};
-    const auto set = [](double (&x)[3], double x0, double x1, double x2) { x[0] = x0, x[1] = x1, x[2] = x2; };
+    const auto set = [](double(&x)[3], double x0, double x1, double x2) { x[0] = x0, x[1] = x1, x[2] = x2; };
     switch (type) {
     case 0: set(b, (1 - c) / 2, 1 - c, (1 - c) / 2); break;
     case 1: set(b, (1 + c) / 2, -(1 + c), (1 + c) / 2); break;

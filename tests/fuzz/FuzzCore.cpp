@@ -43,12 +43,13 @@ QString NewFolder(const QString& name)
 DeviceMgr* StartHeadsetRegistry(const QString& id)
 {
     const QString folder = NewFolder(id + "-descriptors");
-    const QByteArray descriptor = QStringLiteral(R"({"id":"%1","category":"HeadSet","displayName":"Fuzz %1","resource_version":1,)"
-                          R"("connect_infos":[{"vid":"35DE","pid":"4002","wireless":true,)"
-                          R"("need_check_connected":true,"hid_infos":[{"hid_name":"hid_for_device",)"
-                          R"("need_hid_service":true,"hid_path_feature":"mi_03"}]}]})")
-        .arg(id)
-        .toUtf8();
+    const QByteArray descriptor = QStringLiteral(
+                                      R"({"id":"%1","category":"HeadSet","displayName":"Fuzz %1","resource_version":1,)"
+                                      R"("connect_infos":[{"vid":"35DE","pid":"4002","wireless":true,)"
+                                      R"("need_check_connected":true,"hid_infos":[{"hid_name":"hid_for_device",)"
+                                      R"("need_hid_service":true,"hid_path_feature":"mi_03"}]}]})")
+                                      .arg(id)
+                                      .toUtf8();
     fuzzsupport::WriteFile(folder + "001_" + id + ".json", descriptor);
     return new DeviceMgr(folder);
 }

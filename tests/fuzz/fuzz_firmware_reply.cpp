@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         return 0;
     }
-    const QString server = (data[0] & 2) ? QStringLiteral("http://127.0.0.1:8000/") : QStringLiteral("https://server.invalid/");
+    const QString server = (data[0] & 2) ? QStringLiteral("http://127.0.0.1:8000/")
+                                         : QStringLiteral("https://server.invalid/");
     if (!FirmwareReplyRejection(text, QStringLiteral("combo"), server).isEmpty())
         return 0;
     // An accepted answer names a followable package address and plain file names only.

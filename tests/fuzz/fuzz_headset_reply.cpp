@@ -10,8 +10,8 @@
 
 namespace {
 // Models some rule of the parsers names, and one that none does.
-const char* const kModels[] = {"ravosk", "ravoskdock", "nolvari", "nolvaridock", "pelvanedock", "drumvekdock",
-                               "ravoskv2", "other"};
+const char* const kModels[] = {"ravosk",      "ravoskdock",  "nolvari",  "nolvaridock",
+                               "pelvanedock", "drumvekdock", "ravoskv2", "other"};
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

@@ -18,8 +18,8 @@ void Check(bool ok)
 
 bool SameStored(const LedConfig& a, const LedConfig& b)
 {
-    return a.LedOn == b.LedOn && a.MicLedOn == b.MicLedOn && a.Mode == b.Mode && a.Color == b.Color &&
-           a.Speed == b.Speed && a.Bright == b.Bright && a.Direction == b.Direction;
+    return a.LedOn == b.LedOn && a.MicLedOn == b.MicLedOn && a.Mode == b.Mode && a.Color == b.Color
+           && a.Speed == b.Speed && a.Bright == b.Bright && a.Direction == b.Direction;
 }
 
 bool SameList(const std::vector<LedConfig>& a, const std::vector<LedConfig>& b)

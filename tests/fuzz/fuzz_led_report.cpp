@@ -31,9 +31,9 @@ void Check(const LedConfig& cfg)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     fuzzcore::Init();
-    g_endpoints = {new LedEndpoint_Kadrine(nullptr, 0), new LedEndpoint_Ravosk(nullptr, 0),
+    g_endpoints = {new LedEndpoint_Kadrine(nullptr, 0),    new LedEndpoint_Ravosk(nullptr, 0),
                    new LedEndpoint_RavoskDock(nullptr, 0), new LedEndpoint_Zentho(nullptr, 0),
-                   new LedEndpoint_Wexmor(nullptr, 0), new LedEndpoint_Vintrel(nullptr, 0)};
+                   new LedEndpoint_Wexmor(nullptr, 0),     new LedEndpoint_Vintrel(nullptr, 0)};
     for (LedEndpoint* e : g_endpoints) {
         QObject::connect(e, &LedEndpoint::UpdateConfig_Thread, e, &Check, Qt::DirectConnection);
         QObject::connect(e, &LedEndpoint::UpdateConfigDock_Thread, e, &Check, Qt::DirectConnection);

@@ -30,7 +30,8 @@ MouseFlashDataMap Pattern()
 
 bool SameRange(const MouseFlashDataMap& a, const MouseFlashDataMap& b, size_t offset, size_t size)
 {
-    return std::memcmp(reinterpret_cast<const char*>(&a) + offset, reinterpret_cast<const char*>(&b) + offset, size) == 0;
+    return std::memcmp(reinterpret_cast<const char*>(&a) + offset, reinterpret_cast<const char*>(&b) + offset, size)
+           == 0;
 }
 
 void Check(const QJsonObject& profile, MouseProfileReader reader)

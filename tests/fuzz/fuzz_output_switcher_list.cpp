@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     QList<int> list;
-    if (AudioOutputSwitcher::ReadList(bytes, list) && AudioOutputSwitcher::WriteList(list) != bytes.left(4 + 4 * list.size()))
+    if (AudioOutputSwitcher::ReadList(bytes, list)
+        && AudioOutputSwitcher::WriteList(list) != bytes.left(4 + 4 * list.size()))
         __builtin_trap(); // a list read whole writes back as the same bytes
     return 0;
 }

@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case kProfileOk: {
         QJsonObject again;
         QString againError;
-        if (ParseProfileJson(QJsonDocument(out).toJson(QJsonDocument::Indented), again, againError) != kProfileOk || again != out)
+        if (ParseProfileJson(QJsonDocument(out).toJson(QJsonDocument::Indented), again, againError) != kProfileOk
+            || again != out)
             std::abort();
         break;
     }
@@ -34,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (out != marker || !bytes.trimmed().isEmpty())
             std::abort();
         break;
-    default:
-        std::abort();
+    default: std::abort();
     }
     return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray answer(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
     QString url, md5;
     const QString server = (data[0] & 0x80) ? QStringLiteral("http://127.0.0.1:8000/")
-                                             : QStringLiteral("https://server.invalid/");
+                                            : QStringLiteral("https://server.invalid/");
     const QString rejection = ResourceDownloadMgr::ReadResourceAnswer(answer, data[0] & 0x7F, server, &url, &md5);
     // An accepted answer always names an address the downloader may follow.
     if (rejection.isEmpty() && !IsFollowableServerUrl(QUrl(url)))

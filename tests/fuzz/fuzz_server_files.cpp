@@ -3,8 +3,8 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "common/ServerEndpoints.h"
 #include "app/Updater.h"
+#include "common/ServerEndpoints.h"
 
 #include <QUrl>
 

@@ -23,8 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t payloadLen = size - 5;
 
     // The text's own storage, as long as any size the reader may accept.
-    const std::size_t textBytes =
-        std::max<std::size_t>(payloadLen, static_cast<std::size_t>(std::clamp(blockSize, 0, xeardata::kMaxTextBytes)));
+    const std::size_t textBytes = std::max<std::size_t>(payloadLen,
+                                                        static_cast<std::size_t>(
+                                                            std::clamp(blockSize, 0, xeardata::kMaxTextBytes)));
     std::vector<std::uint8_t> text(textBytes + 2, 0);
     std::memcpy(text.data(), payload, payloadLen);
     std::vector<std::uint8_t> block(std::max<std::size_t>(payloadLen, 8), 0);

@@ -54,8 +54,10 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
     if (!QDir(root).mkpath("data/devices"))
         return false;
     for (int i = 0; i < descriptors.size(); ++i) {
-        QFile f(QString("%1/data/devices/%2_%3.json").arg(root).arg(i, 3, 10, QChar('0')).arg(
-            descriptors[i].value("id").toString()));
+        QFile f(QString("%1/data/devices/%2_%3.json")
+                    .arg(root)
+                    .arg(i, 3, 10, QChar('0'))
+                    .arg(descriptors[i].value("id").toString()));
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(descriptors[i]).toJson()) <= 0)
             return false;
     }
@@ -64,8 +66,8 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
     mgr->WaitForVerifications();
     // Connected after the connecters: a report's count comes after the connecters handled it.
     static QObject counter;
-    QObject::connect(&HIDMgr::Instance(), &HIDMgr::dataReceived, &counter, [] { ++g_handledReports; },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &HIDMgr::Instance(), &HIDMgr::dataReceived, &counter, [] { ++g_handledReports; }, Qt::QueuedConnection);
     // The headsets' resource packages count as installed: these suites talk to devices, not to the server.
     for (int i = 0; i < mgr->GetDeviceCount(); ++i)
         mgr->GetDevice(i)->resourceComplete = true;
@@ -80,7 +82,8 @@ bool WaitReportsHandled()
     // a queued signal): let two rounds of posted events run after it.
     for (int round = 0; round < 2; ++round) {
         auto reached = std::make_shared<bool>(false);
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
         if (!QTest::qWaitFor([reached] { return *reached; }, 10000))
             return false;
     }

@@ -1,14 +1,14 @@
 #pragma once
 // The process-wide registry over fixture descriptors, on the simulated HID backend with the
 // simulated headsets; a recording audio driver and user-interface endpoints for the hub.
-#include "support/LogCapture.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioDriver.h"
+#include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
-#include "common/Log.h"
 #include "simheadset/SimHeadset.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -78,9 +78,9 @@ public:
 class UiProbe : public QObject {
 public:
     UiProbe(ParamSynCenter* hub, int id);
-    QVariantList values;  // in order
-    QList<int> sources;   // the side each value came from
-    QVariant held;        // what the control shows (returned by its getter)
+    QVariantList values; // in order
+    QList<int> sources;  // the side each value came from
+    QVariant held;       // what the control shows (returned by its getter)
 };
 
 using LogLines = ::LogCapture;

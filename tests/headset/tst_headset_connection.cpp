@@ -15,8 +15,7 @@ using simheadset::SimHeadsetOptions;
 using simheadset::StatusAnswer;
 
 namespace {
-constexpr int kPidReceiver = 0x0101, kPidCable = 0x0102, kPidTws = 0x0201, kPidTwoByte = 0x0301,
-              kPidPlain = 0x0401;
+constexpr int kPidReceiver = 0x0101, kPidCable = 0x0102, kPidTws = 0x0201, kPidTwoByte = 0x0301, kPidPlain = 0x0401;
 constexpr int kConfirmMs = 5000;
 constexpr int kShortConfirmMs = 800;
 constexpr int kWait = 10000;

@@ -25,8 +25,8 @@ using simheadset::SurroundFault;
 namespace {
 constexpr int kWait = 10000;
 constexpr int kRepairMs = 600;
-constexpr int kPidReceiver = 0x1101, kPidCable = 0x1102, kPidObelyx = 0x1201, kPidKestrane = 0x1301,
-              kPidTws = 0x1401, kPidZentho = 0x1501, kPidWired = 0x1601, kPidAbsent = 0x1701;
+constexpr int kPidReceiver = 0x1101, kPidCable = 0x1102, kPidObelyx = 0x1201, kPidKestrane = 0x1301, kPidTws = 0x1401,
+              kPidZentho = 0x1501, kPidWired = 0x1601, kPidAbsent = 0x1701;
 
 const short kFreqs[10] = {32, 87, 158, 301, 541, 1001, 1851, 3431, 6351, 11761};
 const float kGains[10] = {-3.5f, 0, 12.5f, 6, -1, 1, 2, 3, 4, 5};
@@ -35,14 +35,18 @@ const float kQs[10] = {0.7f, 1.4f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 0.7f, 2.0
 // The same bands as they must arrive on the wire.
 std::vector<EqBandBytes> ExpectedBands()
 {
-    return {{32, 0x83, 0x05, 7},   {87, 0x80, 0x00, 14},  {158, 0x0C, 0x05, 7},  {301, 0x06, 0x00, 7},
-            {541, 0x81, 0x00, 7},  {1001, 0x01, 0x00, 7}, {1851, 0x02, 0x00, 7}, {3431, 0x03, 0x00, 7},
+    return {{32, 0x83, 0x05, 7},   {87, 0x80, 0x00, 14},   {158, 0x0C, 0x05, 7},  {301, 0x06, 0x00, 7},
+            {541, 0x81, 0x00, 7},  {1001, 0x01, 0x00, 7},  {1851, 0x02, 0x00, 7}, {3431, 0x03, 0x00, 7},
             {6351, 0x04, 0x00, 7}, {11761, 0x05, 0x00, 20}};
 }
 
 QString BandText(const EqBandBytes& b)
 {
-    return QString("%1 %2 %3 %4").arg(b.frequency).arg(b.gainA, 2, 16, QChar('0')).arg(b.gainB, 2, 16, QChar('0')).arg(b.q);
+    return QString("%1 %2 %3 %4")
+        .arg(b.frequency)
+        .arg(b.gainA, 2, 16, QChar('0'))
+        .arg(b.gainB, 2, 16, QChar('0'))
+        .arg(b.q);
 }
 
 QString CommandText(const std::vector<uchar>& commands)
@@ -102,7 +106,8 @@ private slots:
         zenthoInfo.insert("pid", QString::number(kPidZentho, 16));
         wiredInfo.insert("pid", QString::number(kPidWired, 16));
         const QList<QJsonObject> descriptors{
-            Descriptor("ravosk", {ConnectInfo(kPidReceiver, true, true, false), ConnectInfo(kPidCable, false, true, false)}),
+            Descriptor("ravosk",
+                       {ConnectInfo(kPidReceiver, true, true, false), ConnectInfo(kPidCable, false, true, false)}),
             Descriptor("obelyx", {ConnectInfo(kPidObelyx, true, true, false)}, thx),
             Descriptor("kestrane", {ConnectInfo(kPidKestrane, true, true, false)}, thxLocal),
             Descriptor("vintrel", {ConnectInfo(kPidTws, true, true, false)}, {{"hid_tws", true}}),
@@ -173,7 +178,8 @@ private slots:
         QTest::newRow("mode 1 over a preset, no scene sync") << "ravosk" << 3 << 1 << false << false << true << true;
         QTest::newRow("write fails") << "ravosk" << 0 << 2 << false << true << true << false;
         QTest::newRow("scene sync: mode 1 over preset 3") << "obelyx" << 3 << 1 << false << false << false << true;
-        QTest::newRow("scene sync: forced mode 1 over preset 3") << "obelyx" << 3 << 1 << true << false << false << true;
+        QTest::newRow("scene sync: forced mode 1 over preset 3")
+            << "obelyx" << 3 << 1 << true << false << false << true;
         QTest::newRow("scene sync: mode 1 over 0") << "obelyx" << 0 << 1 << false << false << true << true;
         QTest::newRow("scene sync: mode 1 over none") << "obelyx" << -1 << 1 << false << false << true << true;
         QTest::newRow("scene sync: mode 2 over preset 3") << "obelyx" << 3 << 2 << false << false << true << true;
@@ -233,28 +239,45 @@ private slots:
         const QString full = R"({"EQ_open":true,"eq_gain":-3.5,"current_eq":{
             "gain":[-3.5,0,12.5,6,-1,1,2,3,4,5],"q":[0.7,1.4,0.7,0.7,0.7,0.7,0.7,0.7,0.7,2.0],
             "frequency":[32,87,158,301,541,1001,1851,3431,6351,11761]}})";
-        QTest::newRow("local equaliser on, whole curve")
-            << "ravosk" << 1 << full << "06 20 20 21" << 0 << "32 83 05 7" << "11761 05 00 20" << "83 05";
-        QTest::newRow("local equaliser on, no curve: the defaults")
-            << "ravosk" << 1 << R"({"EQ_open":true})" << "06 20 20 21" << 0 << "32 80 00 7" << "11761 80 00 7"
-            << "80 00";
+        QTest::newRow("local equaliser on, whole curve") << "ravosk" << 1 << full << "06 20 20 21" << 0 << "32 83 05 7"
+                                                         << "11761 05 00 20"
+                                                         << "83 05";
+        QTest::newRow("local equaliser on, no curve: the defaults") << "ravosk" << 1 << R"({"EQ_open":true})"
+                                                                    << "06 20 20 21" << 0 << "32 80 00 7"
+                                                                    << "11761 80 00 7"
+                                                                    << "80 00";
         QTest::newRow("nine gains keep the defaults, ten Q values are taken")
             << "ravosk" << 0 << R"({"EQ_open":true,"eq_gain":6,"current_eq":{"gain":[5,5,5,5,5,5,5,5,5],
                 "q":[2,2,2,2,2,2,2,2,2,2.5],"frequency":"no"}})"
-            << "20 20 21" << 0 << "32 80 00 20" << "11761 80 00 25" << "06 00";
-        QTest::newRow("local equaliser off: scene 1 only") << "ravosk" << 0 << R"({"EQ_open":false})" << "06" << 1
-                                                            << "" << "" << "";
-        QTest::newRow("local equaliser off, scene already 1") << "ravosk" << 1 << R"({})" << "" << -1 << "" << ""
-                                                               << "";
+            << "20 20 21" << 0 << "32 80 00 20"
+            << "11761 80 00 25"
+            << "06 00";
+        QTest::newRow("local equaliser off: scene 1 only") << "ravosk" << 0 << R"({"EQ_open":false})"
+                                                           << "06" << 1 << ""
+                                                           << ""
+                                                           << "";
+        QTest::newRow("local equaliser off, scene already 1") << "ravosk" << 1 << R"({})"
+                                                              << "" << -1 << ""
+                                                              << ""
+                                                              << "";
         QTest::newRow("THX equaliser on: scene 0 forced")
-            << "obelyx" << 0 << R"({"Multi_eq_enabled":true,"EQ_open":false})" << "06" << 0 << "" << "" << "";
-        QTest::newRow("THX equaliser off: nothing")
-            << "obelyx" << 3 << R"({"Multi_eq_enabled":false,"EQ_open":true})" << "" << -1 << "" << "" << "";
+            << "obelyx" << 0 << R"({"Multi_eq_enabled":true,"EQ_open":false})"
+            << "06" << 0 << ""
+            << ""
+            << "";
+        QTest::newRow("THX equaliser off: nothing") << "obelyx" << 3 << R"({"Multi_eq_enabled":false,"EQ_open":true})"
+                                                    << "" << -1 << ""
+                                                    << ""
+                                                    << "";
         QTest::newRow("THX device with its own equaliser")
-            << "kestrane" << 3 << R"({"EQ_open":true,"Multi_eq_enabled":false})" << "06 20 20 21" << 0
-            << "32 80 00 7" << "11761 80 00 7" << "80 00";
-        QTest::newRow("true-wireless forces the scene")
-            << "vintrel" << 1 << R"({"EQ_open":false})" << "06" << 1 << "" << "" << "";
+            << "kestrane" << 3 << R"({"EQ_open":true,"Multi_eq_enabled":false})"
+            << "06 20 20 21" << 0 << "32 80 00 7"
+            << "11761 80 00 7"
+            << "80 00";
+        QTest::newRow("true-wireless forces the scene") << "vintrel" << 1 << R"({"EQ_open":false})"
+                                                        << "06" << 1 << ""
+                                                        << ""
+                                                        << "";
     }
     void applyConfig()
     {
@@ -558,8 +581,8 @@ private slots:
         QCOMPARE(m_cmedia.surround[0], qMakePair(index, true));
 
         int reads = 1;
-        for (SurroundFault fault : {SurroundFault::BadValue, SurroundFault::Short, SurroundFault::BadHeader,
-                                    SurroundFault::NoAnswer}) {
+        for (SurroundFault fault :
+             {SurroundFault::BadValue, SurroundFault::Short, SurroundFault::BadHeader, SurroundFault::NoAnswer}) {
             m_zentho->SetFault(fault);
             m_zentho->ToggleSurround(false);
             ++reads;

@@ -204,7 +204,8 @@ private slots:
                  commands.toLatin1());
         // Every request is the bare command: five bytes written.
         for (uchar c : got)
-            QCOMPARE(Hex(BuildReport(ParamReportId(false), c)), Norm(QString("E0 VV 01 %1").arg(int(c), 2, 16, QChar('0'))));
+            QCOMPARE(Hex(BuildReport(ParamReportId(false), c)),
+                     Norm(QString("E0 VV 01 %1").arg(int(c), 2, 16, QChar('0'))));
     }
 
     void writes_data()
@@ -215,12 +216,10 @@ private slots:
         QTest::addColumn<QString>("deviceId");
         QTest::addColumn<bool>("sends");
         QTest::addColumn<QStringList>("reports");
-        QTest::newRow("upgrade ravosk, two reports")
-            << int(UpgradeMode) << true << QVariant(7) << "ravosk" << true
-            << QStringList{"D0 VV 01 03", "D0 AA 55 01 03"};
-        QTest::newRow("upgrade ravoskv2 wired")
-            << int(UpgradeMode) << false << QVariant() << "ravoskv2" << true
-            << QStringList{"E0 VV 01 03", "E0 AA 55 01 03"};
+        QTest::newRow("upgrade ravosk, two reports") << int(UpgradeMode) << true << QVariant(7) << "ravosk" << true
+                                                     << QStringList{"D0 VV 01 03", "D0 AA 55 01 03"};
+        QTest::newRow("upgrade ravoskv2 wired") << int(UpgradeMode) << false << QVariant() << "ravoskv2" << true
+                                                << QStringList{"E0 VV 01 03", "E0 AA 55 01 03"};
         QTest::newRow("upgrade obelyx, one report")
             << int(UpgradeMode) << true << QVariant(1) << "obelyx" << true << QStringList{"D0 VV 01 03"};
         QTest::newRow("reset") << int(ResetDevice) << true << QVariant(1) << "obelyx" << true
@@ -230,8 +229,7 @@ private slots:
         QTest::newRow("scene") << int(SceneMode) << true << QVariant(2) << "x" << true << QStringList{"D0 VV 02 06 02"};
         QTest::newRow("notice") << int(NoticeVolume) << true << QVariant(9) << "x" << true
                                 << QStringList{"D0 VV 02 07 09"};
-        QTest::newRow("repair") << int(DongleRepair) << true << QVariant() << "x" << true
-                                << QStringList{"D0 VV 01 0A"};
+        QTest::newRow("repair") << int(DongleRepair) << true << QVariant() << "x" << true << QStringList{"D0 VV 01 0A"};
         QTest::newRow("connect type") << int(ConnectType) << true << QVariant(1) << "x" << true
                                       << QStringList{"D0 VV 02 0B 01"};
         QTest::newRow("call noise") << int(CallNoiseReduction) << false << QVariant(1) << "x" << true
@@ -277,132 +275,323 @@ private slots:
 
         // Ordinary status report.
         QTest::newRow("status len 2 connected keeps battery and versions")
-            << "" << "D0 VV 02 00 01"
-            << "state=2 reason=0 limit=0 battery=77 devVer=90909 dongleVer=80808" << "param q=0 driverState";
-        QTest::newRow("status wireless not connected")
-            << "" << "D0 VV 02 00 00" << "state=3 reason=6 limit=1" << "param q=0 driverState";
-        QTest::newRow("status wired counts as connected whatever b5")
-            << "wired" << "E0 VV 02 00 00" << "state=2 reason=0 limit=0" << "param q=0 driverState";
-        QTest::newRow("status battery above 100 and charging 4")
-            << "" << "D0 VV 04 00 01 96 04" << "battery=49 charging=1" << "param q=0,1,2 driverState";
-        QTest::newRow("status three-byte versions")
-            << "" << "D0 VV 0A 00 01 50 00 01 02 03 04 05 06"
-            << "battery=80 charging=0 devVer=10203 dongleVer=40506" << "param q=0,1,2,3,4 driverState";
-        QTest::newRow("status two-byte versions")
-            << "two id=pelvanedock" << "D0 VV 0A 00 01 50 00 01 17 02 2D"
-            << "devVer=10203 dongleVer=20405" << "param q=0,1,2,3,4 driverState";
-        QTest::newRow("status len 7 device version only")
-            << "" << "D0 VV 07 00 01 10 01 01 02 03" << "devVer=10203 dongleVer=80808" << "param q=0,1,2,3 driverState";
-        QTest::newRow("status settles a pending pairing")
-            << "repairing" << "D0 VV 02 00 01" << "repair=2 state=2" << "param q=12,0 driverState";
-        QTest::newRow("status not connected leaves pairing pending")
-            << "repairing" << "D0 VV 02 00 00" << "repair=0 state=3" << "param q=0 driverState";
-        QTest::newRow("bare status notice asks again") << "" << "D0 VV 01 00" << "state=1" << "param askStatus";
-        QTest::newRow("status too short for its length is ignored")
-            << "" << "D0 VV 0A 00 01 50 00 01 02 03 04" << "state=1 battery=77 devVer=90909" << "short";
-        QTest::newRow("wrong report id for a wireless link")
-            << "" << "E0 VV 02 00 01" << "state=1" << "ignored";
-        QTest::newRow("wrong vendor id") << "" << "D0 12 34 02 00 01" << "state=1" << "ignored";
-        QTest::newRow("four bytes ignored") << "" << "D0 VV 02" << "state=1" << "ignored";
-        QTest::newRow("led report") << "" << "ED VV 05 01 02" << "state=1" << "led";
-        QTest::newRow("dock led report") << "" << "EE VV 05 01 02" << "state=1" << "dockled";
+            << ""
+            << "D0 VV 02 00 01"
+            << "state=2 reason=0 limit=0 battery=77 devVer=90909 dongleVer=80808"
+            << "param q=0 driverState";
+        QTest::newRow("status wireless not connected") << ""
+                                                       << "D0 VV 02 00 00"
+                                                       << "state=3 reason=6 limit=1"
+                                                       << "param q=0 driverState";
+        QTest::newRow("status wired counts as connected whatever b5") << "wired"
+                                                                      << "E0 VV 02 00 00"
+                                                                      << "state=2 reason=0 limit=0"
+                                                                      << "param q=0 driverState";
+        QTest::newRow("status battery above 100 and charging 4") << ""
+                                                                 << "D0 VV 04 00 01 96 04"
+                                                                 << "battery=49 charging=1"
+                                                                 << "param q=0,1,2 driverState";
+        QTest::newRow("status three-byte versions") << ""
+                                                    << "D0 VV 0A 00 01 50 00 01 02 03 04 05 06"
+                                                    << "battery=80 charging=0 devVer=10203 dongleVer=40506"
+                                                    << "param q=0,1,2,3,4 driverState";
+        QTest::newRow("status two-byte versions") << "two id=pelvanedock"
+                                                  << "D0 VV 0A 00 01 50 00 01 17 02 2D"
+                                                  << "devVer=10203 dongleVer=20405"
+                                                  << "param q=0,1,2,3,4 driverState";
+        QTest::newRow("status len 7 device version only") << ""
+                                                          << "D0 VV 07 00 01 10 01 01 02 03"
+                                                          << "devVer=10203 dongleVer=80808"
+                                                          << "param q=0,1,2,3 driverState";
+        QTest::newRow("status settles a pending pairing") << "repairing"
+                                                          << "D0 VV 02 00 01"
+                                                          << "repair=2 state=2"
+                                                          << "param q=12,0 driverState";
+        QTest::newRow("status not connected leaves pairing pending") << "repairing"
+                                                                     << "D0 VV 02 00 00"
+                                                                     << "repair=0 state=3"
+                                                                     << "param q=0 driverState";
+        QTest::newRow("bare status notice asks again") << ""
+                                                       << "D0 VV 01 00"
+                                                       << "state=1"
+                                                       << "param askStatus";
+        QTest::newRow("status too short for its length is ignored") << ""
+                                                                    << "D0 VV 0A 00 01 50 00 01 02 03 04"
+                                                                    << "state=1 battery=77 devVer=90909"
+                                                                    << "short";
+        QTest::newRow("wrong report id for a wireless link") << ""
+                                                             << "E0 VV 02 00 01"
+                                                             << "state=1"
+                                                             << "ignored";
+        QTest::newRow("wrong vendor id") << ""
+                                         << "D0 12 34 02 00 01"
+                                         << "state=1"
+                                         << "ignored";
+        QTest::newRow("four bytes ignored") << ""
+                                            << "D0 VV 02"
+                                            << "state=1"
+                                            << "ignored";
+        QTest::newRow("led report") << ""
+                                    << "ED VV 05 01 02"
+                                    << "state=1"
+                                    << "led";
+        QTest::newRow("dock led report") << ""
+                                         << "EE VV 05 01 02"
+                                         << "state=1"
+                                         << "dockled";
 
         // Ordinary single-value replies.
-        QTest::newRow("battery 150 mod 101, charging 4 mod 3")
-            << "" << "D0 VV 03 01 96 04" << "battery=49 charging=1" << "param q=1,2";
-        QTest::newRow("battery with wrong length") << "" << "D0 VV 02 01 10" << "battery=77" << "param";
-        QTest::newRow("battery short report") << "" << "D0 VV 03 01 10" << "battery=77" << "short";
-        QTest::newRow("mac address")
-            << "" << "D0 VV 07 02 A1 B2 C3 D4 E5 F6" << "mac=a1b2c3d4e5f6" << "param q=5";
-        QTest::newRow("upgrade accepted") << "" << "D0 VV 02 03 00" << "upgrade=2" << "param q=6";
-        QTest::newRow("upgrade rejected") << "" << "D0 VV 02 03 05" << "upgrade=1" << "param q=6";
-        QTest::newRow("shutdown accepted keeps") << "" << "D0 VV 02 04 00" << "shutdown=30" << "param q=8";
-        QTest::newRow("shutdown rejected") << "" << "D0 VV 02 04 01" << "shutdown=-1" << "param q=8";
-        QTest::newRow("name ends at zero") << "" << "D0 VV 06 05 41 42 43 00 44" << "name=ABC" << "param q=9";
-        QTest::newRow("name len 70 bounded by bytes present")
-            << "" << "D0 VV 46 05 41 42 43" << "name=ABC" << "param q=9";
-        QTest::newRow("name len 1 ignored") << "" << "D0 VV 01 05 41" << "name=" << "param";
-        QTest::newRow("scene accepted signals kept value")
-            << "" << "D0 VV 02 06 00" << "scene=3" << "param q=10 sceneSig=3";
-        QTest::newRow("scene rejected") << "" << "D0 VV 02 06 01" << "scene=-1" << "param q=10 sceneSig=-1";
-        QTest::newRow("notice result accepted") << "" << "D0 VV 02 07 00" << "noticeResult=2" << "param q=11";
-        QTest::newRow("notice result rejected") << "" << "D0 VV 02 07 03" << "noticeResult=1" << "param q=11";
-        QTest::newRow("notice synced takes ui value")
-            << "sync" << "D0 VV 02 07 00" << "noticeLevel=42 noticeResult=0" << "param q=11";
-        QTest::newRow("notice synced rejected keeps")
-            << "sync" << "D0 VV 02 07 01" << "noticeLevel=0 noticeResult=0" << "param q=11";
-        QTest::newRow("reset result") << "" << "D0 VV 02 08 05" << "reset=5" << "param q=7";
-        QTest::newRow("key function replaces pair") << "" << "D0 VV 03 09 01 07" << "keys=0107" << "param q=16";
-        QTest::newRow("key function appends pair") << "" << "D0 VV 03 09 03 04" << "keys=01020304" << "param q=16";
-        QTest::newRow("pairing reply ignored") << "" << "D0 VV 02 0A 00" << "repair=0" << "param";
-        QTest::newRow("connect type") << "" << "D0 VV 02 0B 02" << "connectType=2" << "param q=13";
-        QTest::newRow("save tuning accepted") << "" << "D0 VV 02 13 00" << "" << "param save=1";
-        QTest::newRow("save tuning rejected") << "" << "D0 VV 02 13 01" << "" << "param save=0";
-        QTest::newRow("call noise accepted takes ui value")
-            << "" << "D0 VV 02 0E 00" << "callNr=1" << "param q=14 callNrSig=1";
-        QTest::newRow("call noise rejected keeps") << "" << "D0 VV 02 0E 01" << "callNr=0" << "param q=14 callNrSig=0";
-        QTest::newRow("unknown command") << "" << "D0 VV 02 55 00" << "" << "param";
-        QTest::newRow("wearing not parsed in the ordinary dialect") << "" << "D0 VV 02 11 01" << "wearing=0" << "param";
+        QTest::newRow("battery 150 mod 101, charging 4 mod 3") << ""
+                                                               << "D0 VV 03 01 96 04"
+                                                               << "battery=49 charging=1"
+                                                               << "param q=1,2";
+        QTest::newRow("battery with wrong length") << ""
+                                                   << "D0 VV 02 01 10"
+                                                   << "battery=77"
+                                                   << "param";
+        QTest::newRow("battery short report") << ""
+                                              << "D0 VV 03 01 10"
+                                              << "battery=77"
+                                              << "short";
+        QTest::newRow("mac address") << ""
+                                     << "D0 VV 07 02 A1 B2 C3 D4 E5 F6"
+                                     << "mac=a1b2c3d4e5f6"
+                                     << "param q=5";
+        QTest::newRow("upgrade accepted") << ""
+                                          << "D0 VV 02 03 00"
+                                          << "upgrade=2"
+                                          << "param q=6";
+        QTest::newRow("upgrade rejected") << ""
+                                          << "D0 VV 02 03 05"
+                                          << "upgrade=1"
+                                          << "param q=6";
+        QTest::newRow("shutdown accepted keeps") << ""
+                                                 << "D0 VV 02 04 00"
+                                                 << "shutdown=30"
+                                                 << "param q=8";
+        QTest::newRow("shutdown rejected") << ""
+                                           << "D0 VV 02 04 01"
+                                           << "shutdown=-1"
+                                           << "param q=8";
+        QTest::newRow("name ends at zero") << ""
+                                           << "D0 VV 06 05 41 42 43 00 44"
+                                           << "name=ABC"
+                                           << "param q=9";
+        QTest::newRow("name len 70 bounded by bytes present") << ""
+                                                              << "D0 VV 46 05 41 42 43"
+                                                              << "name=ABC"
+                                                              << "param q=9";
+        QTest::newRow("name len 1 ignored") << ""
+                                            << "D0 VV 01 05 41"
+                                            << "name="
+                                            << "param";
+        QTest::newRow("scene accepted signals kept value") << ""
+                                                           << "D0 VV 02 06 00"
+                                                           << "scene=3"
+                                                           << "param q=10 sceneSig=3";
+        QTest::newRow("scene rejected") << ""
+                                        << "D0 VV 02 06 01"
+                                        << "scene=-1"
+                                        << "param q=10 sceneSig=-1";
+        QTest::newRow("notice result accepted") << ""
+                                                << "D0 VV 02 07 00"
+                                                << "noticeResult=2"
+                                                << "param q=11";
+        QTest::newRow("notice result rejected") << ""
+                                                << "D0 VV 02 07 03"
+                                                << "noticeResult=1"
+                                                << "param q=11";
+        QTest::newRow("notice synced takes ui value") << "sync"
+                                                      << "D0 VV 02 07 00"
+                                                      << "noticeLevel=42 noticeResult=0"
+                                                      << "param q=11";
+        QTest::newRow("notice synced rejected keeps") << "sync"
+                                                      << "D0 VV 02 07 01"
+                                                      << "noticeLevel=0 noticeResult=0"
+                                                      << "param q=11";
+        QTest::newRow("reset result") << ""
+                                      << "D0 VV 02 08 05"
+                                      << "reset=5"
+                                      << "param q=7";
+        QTest::newRow("key function replaces pair") << ""
+                                                    << "D0 VV 03 09 01 07"
+                                                    << "keys=0107"
+                                                    << "param q=16";
+        QTest::newRow("key function appends pair") << ""
+                                                   << "D0 VV 03 09 03 04"
+                                                   << "keys=01020304"
+                                                   << "param q=16";
+        QTest::newRow("pairing reply ignored") << ""
+                                               << "D0 VV 02 0A 00"
+                                               << "repair=0"
+                                               << "param";
+        QTest::newRow("connect type") << ""
+                                      << "D0 VV 02 0B 02"
+                                      << "connectType=2"
+                                      << "param q=13";
+        QTest::newRow("save tuning accepted") << ""
+                                              << "D0 VV 02 13 00"
+                                              << ""
+                                              << "param save=1";
+        QTest::newRow("save tuning rejected") << ""
+                                              << "D0 VV 02 13 01"
+                                              << ""
+                                              << "param save=0";
+        QTest::newRow("call noise accepted takes ui value") << ""
+                                                            << "D0 VV 02 0E 00"
+                                                            << "callNr=1"
+                                                            << "param q=14 callNrSig=1";
+        QTest::newRow("call noise rejected keeps") << ""
+                                                   << "D0 VV 02 0E 01"
+                                                   << "callNr=0"
+                                                   << "param q=14 callNrSig=0";
+        QTest::newRow("unknown command") << ""
+                                         << "D0 VV 02 55 00"
+                                         << ""
+                                         << "param";
+        QTest::newRow("wearing not parsed in the ordinary dialect") << ""
+                                                                    << "D0 VV 02 11 01"
+                                                                    << "wearing=0"
+                                                                    << "param";
 
         // Parameter report 0xEF.
-        QTest::newRow("ef several values nolvaridock")
-            << "id=nolvaridock" << "D0 VV 04 EF 00 01 0C" << "callNr=1 noticeLevel=12" << "param q=14,11";
-        QTest::newRow("ef several values ravoskdock ignores b7")
-            << "id=ravoskdock" << "D0 VV 04 EF 00 01 0C" << "callNr=1 noticeLevel=0" << "param q=14";
-        QTest::newRow("ef several values out of range")
-            << "id=nolvaridock" << "D0 VV 04 EF 00 FF 10" << "callNr=0 noticeLevel=0" << "param";
-        QTest::newRow("ef several values other model") << "" << "D0 VV 04 EF 00 01 0C" << "callNr=0" << "param";
-        QTest::newRow("ef several values nolvaridock short")
-            << "id=nolvaridock" << "D0 VV 04 EF 00 01" << "callNr=0" << "short";
-        QTest::newRow("ef call noise") << "" << "D0 VV 03 EF 0E 01" << "callNr=1" << "param q=14";
-        QTest::newRow("ef call noise out of range") << "" << "D0 VV 03 EF 0E 02" << "callNr=0" << "param";
-        QTest::newRow("ef scene") << "" << "D0 VV 03 EF 06 04" << "scene=4" << "param q=10 sceneSig=4";
-        QTest::newRow("ef notice") << "" << "D0 VV 03 EF 07 05" << "noticeLevel=5" << "param q=11";
-        QTest::newRow("ef scene wrong length") << "" << "D0 VV 04 EF 06 04 00" << "scene=3" << "param";
+        QTest::newRow("ef several values nolvaridock") << "id=nolvaridock"
+                                                       << "D0 VV 04 EF 00 01 0C"
+                                                       << "callNr=1 noticeLevel=12"
+                                                       << "param q=14,11";
+        QTest::newRow("ef several values ravoskdock ignores b7") << "id=ravoskdock"
+                                                                 << "D0 VV 04 EF 00 01 0C"
+                                                                 << "callNr=1 noticeLevel=0"
+                                                                 << "param q=14";
+        QTest::newRow("ef several values out of range") << "id=nolvaridock"
+                                                        << "D0 VV 04 EF 00 FF 10"
+                                                        << "callNr=0 noticeLevel=0"
+                                                        << "param";
+        QTest::newRow("ef several values other model") << ""
+                                                       << "D0 VV 04 EF 00 01 0C"
+                                                       << "callNr=0"
+                                                       << "param";
+        QTest::newRow("ef several values nolvaridock short") << "id=nolvaridock"
+                                                             << "D0 VV 04 EF 00 01"
+                                                             << "callNr=0"
+                                                             << "short";
+        QTest::newRow("ef call noise") << ""
+                                       << "D0 VV 03 EF 0E 01"
+                                       << "callNr=1"
+                                       << "param q=14";
+        QTest::newRow("ef call noise out of range") << ""
+                                                    << "D0 VV 03 EF 0E 02"
+                                                    << "callNr=0"
+                                                    << "param";
+        QTest::newRow("ef scene") << ""
+                                  << "D0 VV 03 EF 06 04"
+                                  << "scene=4"
+                                  << "param q=10 sceneSig=4";
+        QTest::newRow("ef notice") << ""
+                                   << "D0 VV 03 EF 07 05"
+                                   << "noticeLevel=5"
+                                   << "param q=11";
+        QTest::newRow("ef scene wrong length") << ""
+                                               << "D0 VV 04 EF 06 04 00"
+                                               << "scene=3"
+                                               << "param";
 
         // True-wireless dialect.
         QTest::newRow("tws status left only")
-            << "tws" << "D0 VV 0A 00 02 55 A3 D2 01 17 02 2D"
+            << "tws"
+            << "D0 VV 0A 00 02 55 A3 D2 01 17 02 2D"
             << "state=2 reason=0 limit=0 bud2=-1 bud1=35 budCharging1=1 budCharging2=0 charging=1 battery=82 "
                "devVer=10203 dongleVer=20405 case=0 wireless=1"
             << "param q=0,32,33 driverState";
         QTest::newRow("tws status both, major mod 100")
-            << "tws" << "D0 VV 0A 00 03 D5 23 50 65 0C 00 00"
+            << "tws"
+            << "D0 VV 0A 00 03 D5 23 50 65 0C 00 00"
             << "state=2 bud2=85 bud1=35 budCharging2=1 budCharging1=0 charging=0 battery=80 devVer=10102 dongleVer=0"
             << "param q=0,32,33 driverState";
-        QTest::newRow("tws status case only")
-            << "tws" << "D0 VV 0A 00 04 00 00 00 00 00 00 00" << "state=3 reason=6 limit=1 case=1"
-            << "param q=0,32,33 driverState";
-        QTest::newRow("tws status never clears the case flag")
-            << "tws case" << "D0 VV 0A 00 01 10 00 00 00 00 00 00" << "case=1 state=2" << "param q=0,32,33 driverState";
-        QTest::newRow("tws status on wired link makes it wireless")
-            << "tws wired" << "D0 VV 0A 00 01 10 00 00 00 00 00 00" << "wireless=1 state=2 bud2=16 bud1=-1"
-            << "param q=0,32,33 driverState";
-        QTest::newRow("tws report id E0 ignored on wired link")
-            << "tws wired" << "E0 VV 0A 00 01 10 00 00 00 00 00 00" << "wireless=0 state=1" << "ignored";
-        QTest::newRow("tws status settles pairing")
-            << "tws repairing" << "D0 VV 0A 00 01 10 00 00 00 00 00 00" << "repair=2" << "param q=12,0,32,33 driverState";
-        QTest::newRow("tws status short") << "tws" << "D0 VV 02 00 01 10 00" << "state=1 wireless=1" << "short";
-        QTest::newRow("tws bare status asks") << "tws" << "D0 VV 01 00" << "" << "param askStatus";
-        QTest::newRow("tws battery clears case flag")
-            << "tws case" << "D0 VV 04 01 03 0A 14 1E" << "case=0 bud2=10 bud1=20 battery=30" << "param q=32,33";
-        QTest::newRow("tws battery sets case flag")
-            << "tws" << "D0 VV 04 01 08 0A 14 1E" << "case=1 bud2=-1 bud1=-1 battery=30" << "param q=32,33";
-        QTest::newRow("tws battery short length asks") << "tws" << "D0 VV 02 01 00" << "" << "param askBattery";
-        QTest::newRow("tws mac any length")
-            << "tws" << "D0 VV 01 02 01 02 03 04 05 06" << "mac=10203040506" << "param q=5";
-        QTest::newRow("tws upgrade ignored") << "tws" << "D0 VV 02 03 00" << "upgrade=0" << "param";
-        QTest::newRow("tws scene rejected") << "tws" << "D0 VV 02 06 01" << "scene=-1" << "param q=10 sceneSig=-1";
-        QTest::newRow("tws notice result ignores sync flag")
-            << "tws sync" << "D0 VV 02 07 00" << "noticeResult=2 noticeLevel=0" << "param q=11";
-        QTest::newRow("tws wearing mode 1") << "tws" << "D0 VV 02 11 01" << "wearing=2" << "param q=34";
-        QTest::newRow("tws wearing other") << "tws" << "D0 VV 02 11 00" << "wearing=1" << "param q=34";
-        QTest::newRow("tws noise reduction accepted any length")
-            << "tws" << "D0 VV 05 0F 00" << "nr=2" << "param q=35";
-        QTest::newRow("tws noise reduction rejected") << "tws" << "D0 VV 02 0F 03" << "nr=1" << "param q=35";
-        QTest::newRow("tws save tuning") << "tws" << "D0 VV 02 13 00" << "" << "param save=1";
-        QTest::newRow("tws led report not forwarded") << "tws" << "ED VV 05 01 02" << "" << "ignored";
-        QTest::newRow("tws call noise ignored") << "tws" << "D0 VV 02 0E 00" << "callNr=0" << "param";
+        QTest::newRow("tws status case only") << "tws"
+                                              << "D0 VV 0A 00 04 00 00 00 00 00 00 00"
+                                              << "state=3 reason=6 limit=1 case=1"
+                                              << "param q=0,32,33 driverState";
+        QTest::newRow("tws status never clears the case flag") << "tws case"
+                                                               << "D0 VV 0A 00 01 10 00 00 00 00 00 00"
+                                                               << "case=1 state=2"
+                                                               << "param q=0,32,33 driverState";
+        QTest::newRow("tws status on wired link makes it wireless") << "tws wired"
+                                                                    << "D0 VV 0A 00 01 10 00 00 00 00 00 00"
+                                                                    << "wireless=1 state=2 bud2=16 bud1=-1"
+                                                                    << "param q=0,32,33 driverState";
+        QTest::newRow("tws report id E0 ignored on wired link") << "tws wired"
+                                                                << "E0 VV 0A 00 01 10 00 00 00 00 00 00"
+                                                                << "wireless=0 state=1"
+                                                                << "ignored";
+        QTest::newRow("tws status settles pairing") << "tws repairing"
+                                                    << "D0 VV 0A 00 01 10 00 00 00 00 00 00"
+                                                    << "repair=2"
+                                                    << "param q=12,0,32,33 driverState";
+        QTest::newRow("tws status short") << "tws"
+                                          << "D0 VV 02 00 01 10 00"
+                                          << "state=1 wireless=1"
+                                          << "short";
+        QTest::newRow("tws bare status asks") << "tws"
+                                              << "D0 VV 01 00"
+                                              << ""
+                                              << "param askStatus";
+        QTest::newRow("tws battery clears case flag") << "tws case"
+                                                      << "D0 VV 04 01 03 0A 14 1E"
+                                                      << "case=0 bud2=10 bud1=20 battery=30"
+                                                      << "param q=32,33";
+        QTest::newRow("tws battery sets case flag") << "tws"
+                                                    << "D0 VV 04 01 08 0A 14 1E"
+                                                    << "case=1 bud2=-1 bud1=-1 battery=30"
+                                                    << "param q=32,33";
+        QTest::newRow("tws battery short length asks") << "tws"
+                                                       << "D0 VV 02 01 00"
+                                                       << ""
+                                                       << "param askBattery";
+        QTest::newRow("tws mac any length") << "tws"
+                                            << "D0 VV 01 02 01 02 03 04 05 06"
+                                            << "mac=10203040506"
+                                            << "param q=5";
+        QTest::newRow("tws upgrade ignored") << "tws"
+                                             << "D0 VV 02 03 00"
+                                             << "upgrade=0"
+                                             << "param";
+        QTest::newRow("tws scene rejected") << "tws"
+                                            << "D0 VV 02 06 01"
+                                            << "scene=-1"
+                                            << "param q=10 sceneSig=-1";
+        QTest::newRow("tws notice result ignores sync flag") << "tws sync"
+                                                             << "D0 VV 02 07 00"
+                                                             << "noticeResult=2 noticeLevel=0"
+                                                             << "param q=11";
+        QTest::newRow("tws wearing mode 1") << "tws"
+                                            << "D0 VV 02 11 01"
+                                            << "wearing=2"
+                                            << "param q=34";
+        QTest::newRow("tws wearing other") << "tws"
+                                           << "D0 VV 02 11 00"
+                                           << "wearing=1"
+                                           << "param q=34";
+        QTest::newRow("tws noise reduction accepted any length") << "tws"
+                                                                 << "D0 VV 05 0F 00"
+                                                                 << "nr=2"
+                                                                 << "param q=35";
+        QTest::newRow("tws noise reduction rejected") << "tws"
+                                                      << "D0 VV 02 0F 03"
+                                                      << "nr=1"
+                                                      << "param q=35";
+        QTest::newRow("tws save tuning") << "tws"
+                                         << "D0 VV 02 13 00"
+                                         << ""
+                                         << "param save=1";
+        QTest::newRow("tws led report not forwarded") << "tws"
+                                                      << "ED VV 05 01 02"
+                                                      << ""
+                                                      << "ignored";
+        QTest::newRow("tws call noise ignored") << "tws"
+                                                << "D0 VV 02 0E 00"
+                                                << "callNr=0"
+                                                << "param";
     }
     void replies()
     {

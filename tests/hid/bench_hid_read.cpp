@@ -43,7 +43,8 @@ void IdleCpu(int seconds)
 {
     auto mgr = HIDMgr::CreateForTesting(std::make_shared<HidBackendHidapi>());
     for (int i = 0; i < 8; ++i)
-        mgr->RegisterHidInterface(0x35DE, 0x7F00 + i, true, QString("mi_%1").arg(i, 2, 10, QLatin1Char('0')), "hid_for_device");
+        mgr->RegisterHidInterface(0x35DE, 0x7F00 + i, true, QString("mi_%1").arg(i, 2, 10, QLatin1Char('0')),
+                                  "hid_for_device");
     mgr->CheckDeviceChanges();
     RunEventLoopFor(200);
     const double cpu0 = ProcessCpuMs();
@@ -51,8 +52,8 @@ void IdleCpu(int seconds)
     wall.start();
     RunEventLoopFor(seconds * 1000);
     const double cpu = ProcessCpuMs() - cpu0;
-    std::printf("idle, 8 absent interfaces: %.1f ms CPU in %.1f s (%.3f %% of one core)\n", cpu, wall.elapsed() / 1000.0,
-                100.0 * cpu / static_cast<double>(wall.elapsed()));
+    std::printf("idle, 8 absent interfaces: %.1f ms CPU in %.1f s (%.3f %% of one core)\n", cpu,
+                wall.elapsed() / 1000.0, 100.0 * cpu / static_cast<double>(wall.elapsed()));
     mgr->Shutdown();
 }
 
@@ -70,15 +71,16 @@ void Latency(int seconds)
     std::vector<Clock::time_point> sent(static_cast<size_t>(count));
     std::vector<double> delays;
     QObject receiver;
-    QObject::connect(mgr.get(), &HIDMgr::dataReceived, &receiver,
-                     [&](HidDevID, std::vector<uchar> data) {
-                         if (data.size() < 3)
-                             return;
-                         const size_t i = static_cast<size_t>(data[1]) << 8 | data[2];
-                         if (i < sent.size())
-                             delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent[i]).count());
-                     },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        mgr.get(), &HIDMgr::dataReceived, &receiver,
+        [&](HidDevID, std::vector<uchar> data) {
+            if (data.size() < 3)
+                return;
+            const size_t i = static_cast<size_t>(data[1]) << 8 | data[2];
+            if (i < sent.size())
+                delays.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent[i]).count());
+        },
+        Qt::QueuedConnection);
 
     std::atomic<bool> done{false};
     std::thread feeder([&] {

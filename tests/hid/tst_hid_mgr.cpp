@@ -1,9 +1,9 @@
 #include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "support/LogCapture.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "simhid/SimHidBackend.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -43,7 +43,10 @@ public:
     QStringList online; // "vid:pid:on"
 
 private:
-    void OnData(HidDevID id, std::vector<uchar> data) { reports.push_back({id, std::move(data), QThread::currentThread()}); }
+    void OnData(HidDevID id, std::vector<uchar> data)
+    {
+        reports.push_back({id, std::move(data), QThread::currentThread()});
+    }
     void OnOnline(int vid, int pid, bool on) { online << QString("%1:%2:%3").arg(vid, 0, 16).arg(pid, 0, 16).arg(on); }
 };
 
@@ -51,7 +54,10 @@ struct Rig {
     std::shared_ptr<SimHidBackend> backend;
     std::unique_ptr<HIDMgr> mgr;
     explicit Rig(std::shared_ptr<SimHidBackend> b = std::make_shared<SimHidBackend>())
-        : backend(std::move(b)), mgr(HIDMgr::CreateForTesting(backend)) {}
+        : backend(std::move(b))
+        , mgr(HIDMgr::CreateForTesting(backend))
+    {
+    }
 };
 
 std::shared_ptr<SimHidDevice> Device(int pid, std::initializer_list<int> interfaces)
@@ -446,11 +452,14 @@ private slots:
         rig.mgr->RegisterHidInterface(kVid, 0x0202, true, "", "b");
         int next = 0x0600;
         int calls = 0;
-        connect(rig.mgr.get(), &HIDMgr::deviceOnlineChanged, this, [&](int, int, bool) {
-            ++calls;
-            for (int i = 0; i < 16; ++i)
-                rig.mgr->RegisterHidInterface(kVid, next++, true, "", "late");
-        }, Qt::DirectConnection);
+        connect(
+            rig.mgr.get(), &HIDMgr::deviceOnlineChanged, this,
+            [&](int, int, bool) {
+                ++calls;
+                for (int i = 0; i < 16; ++i)
+                    rig.mgr->RegisterHidInterface(kVid, next++, true, "", "late");
+            },
+            Qt::DirectConnection);
         rig.backend->Plug(a);
         rig.backend->Plug(b);
         QVERIFY(rig.mgr->CheckDeviceChanges());

@@ -57,7 +57,12 @@ public:
     QList<int> sceneSets;
     void RefreshParams() override { ++refreshes; }
     int GetSceneMode() override { return sceneMode; }
-    bool SetSceneMode(int mode, bool) override { sceneSets << mode; sceneMode = mode; return true; }
+    bool SetSceneMode(int mode, bool) override
+    {
+        sceneSets << mode;
+        sceneMode = mode;
+        return true;
+    }
 
     // Puts the connecter into a state of the test's choice and tells the registry, as a real
     // connecter does; HID events leave a forced state alone until Release.

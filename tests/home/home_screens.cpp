@@ -4,8 +4,8 @@
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
 #include "app/DeviceItemView.h"
-#include "common/ProcessPaths.h"
 #include "app/TabBarMain.h"
+#include "common/ProcessPaths.h"
 
 #include "HomeFixture.h"
 #include "support/ScreenSetup.h"

@@ -11,10 +11,10 @@
 
 #include "HomeFixture.h"
 
-#include <QLabel>
-#include <QSignalSpy>
-#include <QRegularExpression>
 #include <QFontMetrics>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -25,12 +25,14 @@ using namespace hometest;
 namespace {
 const QString kPower = ":/ARVELOConnect/resource/power/";
 const QString kBoxA = "Please ensure that the device is powered on and correctly connected to the computer.";
-const QString kBoxB = "Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to "
-                      "the computer. You can also try updating the device's firmware for the best experience.";
+const QString kBoxB
+    = "Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to "
+      "the computer. You can also try updating the device's firmware for the best experience.";
 const QString kBoxC = "The application version may be too old to be compatible with the latest device firmware, please "
                       "try updating the application.";
-const QString kBoxD = "Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to "
-                      "the computer.";
+const QString kBoxD
+    = "Please make sure the device is powered on, switched to 2.4G or wired mode, and properly connected to "
+      "the computer.";
 
 void AddDriver(int device, int state) { Registry::AddDriver(device, state); }
 } // namespace
@@ -74,7 +76,8 @@ private slots:
     {
         m_boxes = std::make_unique<ScriptedModalAnswers>();
         QVERIFY(m_registry.Init());
-        QVERIFY(m_registry.Plug({kHeadset, kThx, kMouse, kKeyboard, kTws, kSpeaker, kTestDevice, kRavosk, kPlainHeadset}));
+        QVERIFY(
+            m_registry.Plug({kHeadset, kThx, kMouse, kKeyboard, kTws, kSpeaker, kTestDevice, kRavosk, kPlainHeadset}));
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
         for (const char* p : {"c_media", "thx", "cm_xear"})
             SetAudioDriverOverride(p, &m_driver);
@@ -115,17 +118,28 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("image");
 
-        QTest::newRow("no reading") << -1 << "5%" << "20%.png";
-        QTest::newRow("empty") << 0 << "5%" << "20%.png";
-        QTest::newRow("over 100") << 150 << "100%" << "100%.png";
-        QTest::newRow("100") << 100 << "100%" << "100%.png";
-        QTest::newRow("99") << 99 << "99%" << "80%.png";
-        QTest::newRow("80") << 80 << "80%" << "80%.png";
-        QTest::newRow("79") << 79 << "79%" << "60%.png";
-        QTest::newRow("60") << 60 << "60%" << "60%.png";
-        QTest::newRow("59") << 59 << "59%" << "40%.png";
-        QTest::newRow("20") << 20 << "20%" << "40%.png";
-        QTest::newRow("19") << 19 << "19%" << "20%.png";
+        QTest::newRow("no reading") << -1 << "5%"
+                                    << "20%.png";
+        QTest::newRow("empty") << 0 << "5%"
+                               << "20%.png";
+        QTest::newRow("over 100") << 150 << "100%"
+                                  << "100%.png";
+        QTest::newRow("100") << 100 << "100%"
+                             << "100%.png";
+        QTest::newRow("99") << 99 << "99%"
+                            << "80%.png";
+        QTest::newRow("80") << 80 << "80%"
+                            << "80%.png";
+        QTest::newRow("79") << 79 << "79%"
+                            << "60%.png";
+        QTest::newRow("60") << 60 << "60%"
+                            << "60%.png";
+        QTest::newRow("59") << 59 << "59%"
+                            << "40%.png";
+        QTest::newRow("20") << 20 << "20%"
+                            << "40%.png";
+        QTest::newRow("19") << 19 << "19%"
+                            << "20%.png";
     }
 
     void batteryLevels()
@@ -239,38 +253,44 @@ private slots:
         QTest::addColumn<int>("reason");
         QTest::addColumn<int>("driverState"); // -1: no driver
         QTest::addColumn<bool>("upgrade");
-        QTest::addColumn<QString>("text");    // empty: status line hidden
+        QTest::addColumn<QString>("text"); // empty: status line hidden
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("warning");
 
         QTest::newRow("connected, no driver") << int(kHeadset) << 2 << 0 << -1 << false << "" << false << false;
         QTest::newRow("driver installed") << int(kHeadset) << 2 << 0 << 3 << false << "" << false << false;
-        QTest::newRow("driver failed") << int(kHeadset) << 2 << 0 << 4 << false << "Authorize to install the driver" << true << true;
-        QTest::newRow("driver installing") << int(kHeadset) << 2 << 0 << 2 << false << "Driver Installing" << false << false;
-        QTest::newRow("driver unverified") << int(kHeadset) << 2 << 0 << 0 << false << "Device Connecting" << false << false;
-        QTest::newRow("upgrade beats installing") << int(kHeadset) << 2 << 0 << 2 << true
-                                                  << "Click to upgrade the Strelvo firmware" << true << true;
-        QTest::newRow("upgrade beats installed") << int(kHeadset) << 2 << 0 << -1 << true
-                                                 << "Click to upgrade the Strelvo firmware" << true << true;
-        QTest::newRow("failed driver beats upgrade") << int(kHeadset) << 2 << 0 << 4 << true
-                                                     << "Authorize to install the driver" << true << true;
+        QTest::newRow("driver failed") << int(kHeadset) << 2 << 0 << 4 << false << "Authorize to install the driver"
+                                       << true << true;
+        QTest::newRow("driver installing")
+            << int(kHeadset) << 2 << 0 << 2 << false << "Driver Installing" << false << false;
+        QTest::newRow("driver unverified")
+            << int(kHeadset) << 2 << 0 << 0 << false << "Device Connecting" << false << false;
+        QTest::newRow("upgrade beats installing")
+            << int(kHeadset) << 2 << 0 << 2 << true << "Click to upgrade the Strelvo firmware" << true << true;
+        QTest::newRow("upgrade beats installed")
+            << int(kHeadset) << 2 << 0 << -1 << true << "Click to upgrade the Strelvo firmware" << true << true;
+        QTest::newRow("failed driver beats upgrade")
+            << int(kHeadset) << 2 << 0 << 4 << true << "Authorize to install the driver" << true << true;
         QTest::newRow("connecting") << int(kHeadset) << 1 << 0 << -1 << false << "Device Connecting" << false << false;
-        QTest::newRow("not connected") << int(kHeadset) << 0 << 0 << -1 << false << "Device not connected" << false << false;
+        QTest::newRow("not connected") << int(kHeadset) << 0 << 0 << -1 << false << "Device not connected" << false
+                                       << false;
         QTest::newRow("timed out") << int(kHeadset) << 3 << 1 << -1 << false << "Connection timed out" << true << true;
-        QTest::newRow("device firmware old") << int(kHeadset) << 3 << 2 << -1 << false
-                                             << "The device firmware version is too old" << true << true;
-        QTest::newRow("device firmware new") << int(kHeadset) << 3 << 3 << -1 << false
-                                             << "The application version is too old" << true << true;
-        QTest::newRow("dongle firmware old") << int(kHeadset) << 3 << 4 << -1 << false
-                                             << "The dongle firmware version is too old" << true << true;
-        QTest::newRow("dongle firmware new") << int(kHeadset) << 3 << 5 << -1 << false
-                                             << "The application version is too old" << true << true;
-        QTest::newRow("behind dongle, mouse") << int(kMouse) << 3 << 6 << -1 << false << "Dongle not connect to mouse" << true << true;
-        QTest::newRow("behind dongle, headset") << int(kHeadset) << 3 << 6 << -1 << false
-                                                << "Dongle not connect to headSet" << true << true;
-        QTest::newRow("behind dongle, speaker") << int(kSpeaker) << 3 << 6 << -1 << false
-                                                << "Dongle not connect to speaker" << true << true;
-        QTest::newRow("behind dongle, keyboard") << int(kKeyboard) << 3 << 6 << -1 << false << "Dongle not connect" << true << true;
+        QTest::newRow("device firmware old")
+            << int(kHeadset) << 3 << 2 << -1 << false << "The device firmware version is too old" << true << true;
+        QTest::newRow("device firmware new")
+            << int(kHeadset) << 3 << 3 << -1 << false << "The application version is too old" << true << true;
+        QTest::newRow("dongle firmware old")
+            << int(kHeadset) << 3 << 4 << -1 << false << "The dongle firmware version is too old" << true << true;
+        QTest::newRow("dongle firmware new")
+            << int(kHeadset) << 3 << 5 << -1 << false << "The application version is too old" << true << true;
+        QTest::newRow("behind dongle, mouse")
+            << int(kMouse) << 3 << 6 << -1 << false << "Dongle not connect to mouse" << true << true;
+        QTest::newRow("behind dongle, headset")
+            << int(kHeadset) << 3 << 6 << -1 << false << "Dongle not connect to headSet" << true << true;
+        QTest::newRow("behind dongle, speaker")
+            << int(kSpeaker) << 3 << 6 << -1 << false << "Dongle not connect to speaker" << true << true;
+        QTest::newRow("behind dongle, keyboard")
+            << int(kKeyboard) << 3 << 6 << -1 << false << "Dongle not connect" << true << true;
         QTest::newRow("asleep") << int(kHeadset) << 3 << 7 << -1 << false << "Device sleep" << true << true;
         QTest::newRow("reason 0") << int(kHeadset) << 3 << 0 << -1 << false << "Unknown error" << true << true;
         QTest::newRow("reason 8") << int(kHeadset) << 3 << 8 << -1 << false << "Unknown error" << true << true;
@@ -381,15 +401,17 @@ private slots:
         QTest::addColumn<int>("device");
         QTest::addColumn<int>("reason");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("box");     // empty: no box
+        QTest::addColumn<QString>("box"); // empty: no box
         QTest::addColumn<QString>("okText");
         QTest::addColumn<int>("upgrades");
 
         QTest::newRow("timeout, headset, update") << int(kHeadset) << 1 << 2 << kBoxB << "Update firmware" << 1;
         QTest::newRow("timeout, headset, got it") << int(kHeadset) << 1 << 1 << kBoxB << "Update firmware" << 0;
         QTest::newRow("timeout, mouse") << int(kMouse) << 1 << 2 << kBoxA << "OK" << 0;
-        QTest::newRow("device firmware old") << int(kHeadset) << 2 << 0 << "" << "" << 1;
-        QTest::newRow("dongle firmware old") << int(kHeadset) << 4 << 0 << "" << "" << 1;
+        QTest::newRow("device firmware old") << int(kHeadset) << 2 << 0 << ""
+                                             << "" << 1;
+        QTest::newRow("dongle firmware old") << int(kHeadset) << 4 << 0 << ""
+                                             << "" << 1;
         QTest::newRow("app too old, closed") << int(kHeadset) << 3 << 0 << kBoxC << "Check for updates" << 0;
         QTest::newRow("app too old, dongle") << int(kHeadset) << 5 << 1 << kBoxC << "Check for updates" << 0;
         QTest::newRow("asleep") << int(kHeadset) << 7 << 2 << kBoxA << "OK" << 0;
@@ -543,8 +565,8 @@ private slots:
         rec->displayName = name;
         auto card = MakeCard(kHeadset, 0);
         rec->displayName = saved;
-        const QRegularExpressionMatch m =
-            QRegularExpression("font-size:(\\d+)px").match(card->NameLabel()->styleSheet());
+        const QRegularExpressionMatch m
+            = QRegularExpression("font-size:(\\d+)px").match(card->NameLabel()->styleSheet());
         QVERIFY(m.hasMatch());
         const int pixels = m.captured(1).toInt();
         QFETCH(bool, smaller);

@@ -2,13 +2,13 @@
 // they came, the two arrangements and their widths, the stored arrangement and the update highlight.
 #include "app/DevListView.h"
 #include "app/DeviceItemView.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/ModalAnswerHook.h"
-#include "widgets/ToolTipLabel.h"
 #include "widgets/TipButton.h"
+#include "widgets/ToolTipLabel.h"
 
 #include "HomeFixture.h"
 
@@ -128,12 +128,13 @@ private slots:
         QSignalSpy upgrade(view.get(), &DevListView::showUpgrade);
         int asked = 0;
         // The device goes while its box is open; the box's own loop releases the card.
-        const ModalAnswerHook previous = SetModalAnswerHook([&asked](const ModalQuestion&) -> std::optional<ModalAnswer> {
-            ++asked;
-            Registry::Connecter(kHeadset)->Force(kDeviceNotConnected);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return ModalAnswer{2, {}};
-        });
+        const ModalAnswerHook previous = SetModalAnswerHook(
+            [&asked](const ModalQuestion&) -> std::optional<ModalAnswer> {
+                ++asked;
+                Registry::Connecter(kHeadset)->Force(kDeviceNotConnected);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return ModalAnswer{2, {}};
+            });
         QPointer<DeviceItemView> card = view->Cards().value(0);
         QVERIFY(card);
         emit card->StatusLine()->linkActivated(QString());
@@ -233,10 +234,12 @@ private slots:
         QTest::addColumn<QList<bool>>("highlighted");
 
         QTest::newRow("positive check") << QStringList{"check+"} << QList<bool>{true};
-        QTest::newRow("tips switched off") << QStringList{"tips:off", "check+", "refresh:open"} << QList<bool>{false, false, true};
-        QTest::newRow("negative after positive") << QStringList{"check+", "check-", "refresh:open"}
-                                                 << QList<bool>{true, true, false};
-        QTest::newRow("refresh with tips closed") << QStringList{"check+", "refresh:closed"} << QList<bool>{true, false};
+        QTest::newRow("tips switched off")
+            << QStringList{"tips:off", "check+", "refresh:open"} << QList<bool>{false, false, true};
+        QTest::newRow("negative after positive")
+            << QStringList{"check+", "check-", "refresh:open"} << QList<bool>{true, true, false};
+        QTest::newRow("refresh with tips closed")
+            << QStringList{"check+", "refresh:closed"} << QList<bool>{true, false};
         QTest::newRow("manual check counts too") << QStringList{"manual+"} << QList<bool>{true};
         QTest::newRow("negative only") << QStringList{"check-", "refresh:open"} << QList<bool>{false, false};
     }

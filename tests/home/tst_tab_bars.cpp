@@ -101,12 +101,16 @@ private slots:
         QTest::addColumn<QString>("arrow");
 
         const QString a = ":/ARVELOConnect/tab_btn_icon";
-        QTest::newRow("disabled beats selected and hover")
-            << false << true << true << false << "#555555" << "_disable" << a + "_disable";
-        QTest::newRow("selected, collapsed") << true << true << true << true << "#00ffff" << "_selected" << a + "_selected";
-        QTest::newRow("selected, expanded") << true << true << false << false << "#00ffff" << "_selected2" << a + "_selected";
-        QTest::newRow("hovered") << true << false << true << false << "#00ffff" << "_hover" << a + "_hover";
-        QTest::newRow("plain") << true << false << false << false << "white" << "" << a;
+        QTest::newRow("disabled beats selected and hover") << false << true << true << false << "#555555"
+                                                           << "_disable" << a + "_disable";
+        QTest::newRow("selected, collapsed") << true << true << true << true << "#00ffff"
+                                             << "_selected" << a + "_selected";
+        QTest::newRow("selected, expanded") << true << true << false << false << "#00ffff"
+                                            << "_selected2" << a + "_selected";
+        QTest::newRow("hovered") << true << false << true << false << "#00ffff"
+                                 << "_hover" << a + "_hover";
+        QTest::newRow("plain") << true << false << false << false << "white"
+                               << "" << a;
     }
 
     void buttonLook()
@@ -229,7 +233,8 @@ private slots:
         QCOMPARE(bar.GetBarWidth(), bar.ExpandedWidth());
         QVERIFY(bar.Logo()->isVisible());
         QVERIFY(!bar.Separator()->isVisible());
-        QCOMPARE(bar.Overlay()->geometry(), QRect(bar.ExpandedWidth(), 0, bar.width() - bar.ExpandedWidth(), bar.height()));
+        QCOMPARE(bar.Overlay()->geometry(),
+                 QRect(bar.ExpandedWidth(), 0, bar.width() - bar.ExpandedWidth(), bar.height()));
         QCOMPARE(bar.Overlay()->palette().color(QPalette::Window).alpha(),
                  255 - bar.ExpandedWidth() * 44 / bar.ExpandedWidth());
 

@@ -1,10 +1,10 @@
-#include "support/LogCapture.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "support/LogCapture.h"
 
 #include <QJsonArray>
-#include <QJsonValue>
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QPointer>
 #include <QTest>
 
@@ -79,7 +79,9 @@ private slots:
         QTest::addColumn<QString>("uiCalls");
 
         auto row = [](const char* name, int src, FlagSet f, Answer a, const char* writes, const char* reads, int cache,
-                      const char* ui) { QTest::newRow(name) << src << f << a << QString(writes) << QString(reads) << cache << QString(ui); };
+                      const char* ui) {
+            QTest::newRow(name) << src << f << a << QString(writes) << QString(reads) << cache << QString(ui);
+        };
         // device side changed: read with -1, pushed to the page whatever the flags
         row("device/plain", 0, kPlain, kHolds, "", "-1", 7, "0:7");
         row("device/relay", 0, kRelay, kHolds, "", "-1", 7, "0:7");
@@ -362,12 +364,15 @@ private slots:
         QTest::newRow("bool") << int(QMetaType::Bool) << QVariant(true) << QJsonValue(true);
         QTest::newRow("int") << int(QMetaType::Int) << QVariant(-3) << QJsonValue(-3);
         QTest::newRow("uint") << int(QMetaType::UInt) << QVariant(7u) << QJsonValue(7.0);
-        QTest::newRow("uint above int range") << int(QMetaType::UInt) << QVariant(4294967295u) << QJsonValue(4294967295.0);
-        QTest::newRow("float widened") << int(QMetaType::Float) << QVariant(0.1f) << QJsonValue(static_cast<double>(0.1f));
+        QTest::newRow("uint above int range")
+            << int(QMetaType::UInt) << QVariant(4294967295u) << QJsonValue(4294967295.0);
+        QTest::newRow("float widened") << int(QMetaType::Float) << QVariant(0.1f)
+                                       << QJsonValue(static_cast<double>(0.1f));
         QTest::newRow("string") << int(QMetaType::QString) << QVariant(QString("x y")) << QJsonValue("x y");
-        QTest::newRow("u64 never written") << int(QMetaType::ULongLong) << QVariant(5ull) << QJsonValue(QJsonValue::Undefined);
-        QTest::newRow("bytes never written") << int(QMetaType::QByteArray) << QVariant(QByteArray("\x01\x02", 2))
-                                             << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("u64 never written")
+            << int(QMetaType::ULongLong) << QVariant(5ull) << QJsonValue(QJsonValue::Undefined);
+        QTest::newRow("bytes never written")
+            << int(QMetaType::QByteArray) << QVariant(QByteArray("\x01\x02", 2)) << QJsonValue(QJsonValue::Undefined);
     }
     void saveConfig()
     {
@@ -504,7 +509,8 @@ private slots:
         for (const auto& op : ops) {
             LogCapture::Clear();
             op.run();
-            QVERIFY2(LogCapture::Contains(QString("ParamSynCenter::%1: parameter id %2 outside 0..1, ignored").arg(op.op).arg(id)),
+            QVERIFY2(LogCapture::Contains(
+                         QString("ParamSynCenter::%1: parameter id %2 outside 0..1, ignored").arg(op.op).arg(id)),
                      qPrintable(LogCapture::Lines().join('\n')));
         }
         QCOMPARE(orphan->parent(), &owner);

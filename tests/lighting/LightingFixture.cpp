@@ -32,7 +32,8 @@ QJsonObject Light(const QStringList& colors)
     QJsonArray modes;
     for (const char* m : {"Constant", "Breathe", "Repeat Color"})
         modes.append(QJsonObject{{"mode", m}, {"speed", true}, {"brightness", true}, {"pick_color", true}});
-    return QJsonObject{{"default_colors", QJsonArray::fromStringList(colors)}, {"default_color_names", names},
+    return QJsonObject{{"default_colors", QJsonArray::fromStringList(colors)},
+                       {"default_color_names", names},
                        {"modes", modes}};
 }
 
@@ -76,11 +77,11 @@ QList<QJsonObject> Descriptors()
     d << Headset("ravosk", QJsonArray{hsfix::ConnectInfo(kRavoskPid, false, false)});
     QJsonObject dock = DockExtra(false);
     dock.insert("thumbnail", "dock.svg");
-    QJsonObject nolvari = Headset(
-        "nolvaridock",
-        QJsonArray{Info(kNolvariDockPid, true,
-                        {Hid("hid_for_device", "mi_03"), Hid("hid_for_led", "mi_04"), Hid("hid_for_dockled", "mi_05")})},
-        dock);
+    QJsonObject nolvari = Headset("nolvaridock",
+                                  QJsonArray{Info(kNolvariDockPid, true,
+                                                  {Hid("hid_for_device", "mi_03"), Hid("hid_for_led", "mi_04"),
+                                                   Hid("hid_for_dockled", "mi_05")})},
+                                  dock);
     nolvari.insert("thumbnail", "dock.svg");
     d << nolvari;
     QJsonObject corvith = Headset("corvithdock", QJsonArray{hsfix::ConnectInfo(0x4103, true, false)}, DockExtra(true));
@@ -91,7 +92,8 @@ QList<QJsonObject> Descriptors()
     d << Headset("wexmor", QJsonArray{Info(kWexmorPid, false, {Hid("hid_for_device", "mi_03")})},
                  QJsonObject{{"light", wexmorLight},
                              {"led_covers", QJsonArray{"ring_led.svg", "mic_led.svg"}},
-                             {"cover_rects", QJsonArray{Rect(0.1167, 0.5833, 0.2, 0.2), Rect(0.42, 0.9, 0.053, 0.053)}}});
+                             {"cover_rects",
+                              QJsonArray{Rect(0.1167, 0.5833, 0.2, 0.2), Rect(0.42, 0.9, 0.053, 0.053)}}});
     d << Headset("obelyx", QJsonArray{hsfix::ConnectInfo(0x4106, false, false)});
     d << Headset("Ravosk", QJsonArray{hsfix::ConnectInfo(0x4107, false, false)});
     d << Headset("test", QJsonArray{hsfix::ConnectInfo(kBatteryPid, false, false)},

@@ -2,9 +2,9 @@
 #include "LightingFixture.h"
 
 #include "../headset/HeadsetFixture.h"
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/DevImageView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     dock->SetState(true, {true, 0, 0xFFAA00, 5, 10});
     auto zentho = std::make_shared<simled::SimZentho>(ledfix::kZenthoPid);
     auto wexmor = std::make_shared<simled::SimWexmor>(ledfix::kWexmorPid);
-    for (const auto& d : std::initializer_list<std::shared_ptr<simhid::SimHidDevice>>{kadrine, ravosk, dock, zentho, wexmor})
+    for (const auto& d :
+         std::initializer_list<std::shared_ptr<simhid::SimHidDevice>>{kadrine, ravosk, dock, zentho, wexmor})
         hsfix::Plug(*backend, d);
     LedSynMgr* syn = LedSynMgr::Instance();
     QTest::qWait(300); // read-backs answered through the read thread
@@ -56,8 +57,8 @@ int main(int argc, char** argv)
     sheet->setStyleSheet("#sheet { background: #16171b; } QLabel { color: #d8d8d8; }");
     auto* grid = new QGridLayout(sheet);
     InstallDevImageViews();
-    const int devices[] = {ledfix::kKadrine, ledfix::kRavosk, ledfix::kNolvariDock, ledfix::kCorvithDock,
-                           ledfix::kZentho, ledfix::kWexmor};
+    const int devices[] = {ledfix::kKadrine,     ledfix::kRavosk, ledfix::kNolvariDock,
+                           ledfix::kCorvithDock, ledfix::kZentho, ledfix::kWexmor};
     int col = 0;
     for (int d : devices) {
         auto* cell = new QWidget;

@@ -7,12 +7,12 @@
 #include "../pages/lighting/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HeadsetModels.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
-#include "common/ProcessPaths.h"
+#include "pages/lighting/DevImageView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
@@ -41,10 +41,7 @@ LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(devic
 
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
 
-QJsonObject CacheObject(int device)
-{
-    return QJsonDocument::fromJson(ReadCacheText(device).toUtf8()).object();
-}
+QJsonObject CacheObject(int device) { return QJsonDocument::fromJson(ReadCacheText(device).toUtf8()).object(); }
 } // namespace
 
 class TestLedDevices : public QObject {
@@ -95,7 +92,8 @@ private slots:
         sim->ClearRecords();
         QVERIFY(ep->WriteLedCfgToDevice(Cfg(true, 4, 0x123456)));
         QCOMPARE(sim->SentFeatureReports(0).size(), size_t(1));
-        QCOMPARE(sim->SentFeatureReports(0)[0], (Bytes{0xED, 0x06, 0x10, 0x01, 0x03, 0x12, 0x34, 0x56, 0, 0, 0, 0, 0, 0, 0, 0}));
+        QCOMPARE(sim->SentFeatureReports(0)[0],
+                 (Bytes{0xED, 0x06, 0x10, 0x01, 0x03, 0x12, 0x34, 0x56, 0, 0, 0, 0, 0, 0, 0, 0}));
         QCOMPARE(sim->WrittenReports(0).size(), size_t(1));
         QCOMPARE(Head(sim->WrittenReports(0)[0], 2), (Bytes{0xED, 0x10}));
         LedConfig cached;
@@ -433,7 +431,8 @@ private slots:
         QCOMPARE(fit, QRect(0, 75, 300, 150));
         QCOMPARE(view->LedViews()[0]->geometry(), DevImageView::PlaceCover(fit, QRectF(0.025, 0.875, 0.95, 0.1)));
         view->setFixedSize(600, 150);
-        QTRY_COMPARE(view->LedViews()[0]->geometry(), DevImageView::PlaceCover(view->FitRect(), QRectF(0.025, 0.875, 0.95, 0.1)));
+        QTRY_COMPARE(view->LedViews()[0]->geometry(),
+                     DevImageView::PlaceCover(view->FitRect(), QRectF(0.025, 0.875, 0.95, 0.1)));
 
         // A deleted picture leaves the endpoint's list at once.
         QVERIFY(ep->Views().contains(view.get()));

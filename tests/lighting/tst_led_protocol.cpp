@@ -19,7 +19,10 @@ Bytes Hex(const char* text)
     }
     return b;
 }
-QByteArray Show(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex(' '); }
+QByteArray Show(const Bytes& b)
+{
+    return QByteArray(reinterpret_cast<const char*>(b.data()), int(b.size())).toHex(' ');
+}
 } // namespace
 
 class TestLedProtocol : public QObject {
@@ -66,11 +69,16 @@ private slots:
         QTest::addColumn<bool>("hasCache");
         QTest::addColumn<int>("cacheSize");
         QTest::addColumn<bool>("hasDockCache");
-        QTest::newRow("empty main list empties") << QByteArray(R"({"LedConfigCache": []})") << true << true << 0 << false;
-        QTest::newRow("empty dock list keeps") << QByteArray(R"({"DockLedConfigCache": []})") << true << false << 0 << false;
-        QTest::newRow("dock list") << QByteArray(R"({"DockLedConfigCache": [{"Mode": 7}]})") << true << false << 0 << true;
-        QTest::newRow("not an array") << QByteArray(R"({"LedConfigCache": {"Mode": 1}})") << true << false << 0 << false;
-        QTest::newRow("non-object entries") << QByteArray(R"({"LedConfigCache": [3, "x", {}]})") << true << true << 3 << false;
+        QTest::newRow("empty main list empties")
+            << QByteArray(R"({"LedConfigCache": []})") << true << true << 0 << false;
+        QTest::newRow("empty dock list keeps")
+            << QByteArray(R"({"DockLedConfigCache": []})") << true << false << 0 << false;
+        QTest::newRow("dock list") << QByteArray(R"({"DockLedConfigCache": [{"Mode": 7}]})") << true << false << 0
+                                   << true;
+        QTest::newRow("not an array") << QByteArray(R"({"LedConfigCache": {"Mode": 1}})") << true << false << 0
+                                      << false;
+        QTest::newRow("non-object entries")
+            << QByteArray(R"({"LedConfigCache": [3, "x", {}]})") << true << true << 3 << false;
         QTest::newRow("empty object") << QByteArray("{}") << false << false << 0 << false;
         QTest::newRow("array document") << QByteArray("[1]") << false << false << 0 << false;
         QTest::newRow("broken") << QByteArray(R"({"CurLedConfig": )") << false << false << 0 << false;
@@ -141,8 +149,8 @@ private slots:
         QTest::newRow("text mode") << QByteArray(R"([{"Mode": "x", "Color": 9}])") << untouched;
         QTest::newRow("mode not cached") << QByteArray(R"([{"Mode": 6, "Color": 9}])") << untouched;
         QTest::newRow("not an object") << QByteArray(R"([1, [2]])") << untouched;
-        QTest::newRow("only mode: defaults") << QByteArray(R"([{"Mode": 1}])")
-                                             << QList<int>{1, 1, 1, 0xFFFF, 5, 10, 3, 3, 3};
+        QTest::newRow("only mode: defaults")
+            << QByteArray(R"([{"Mode": 1}])") << QList<int>{1, 1, 1, 0xFFFF, 5, 10, 3, 3, 3};
         QTest::newRow("later wins") << QByteArray(R"([{"Mode": 2, "Color": 7}, {"Mode": 2, "Speed": 8}])")
                                     << QList<int>{1, 1, 1, 2, 2, 2, 0xFFFF, 8, 10};
         QTest::newRow("text value reads as default")
@@ -171,7 +179,8 @@ private slots:
     {
         QCOMPARE(Show(LedEndpoint_Kadrine::StateReport(true, LedEndpoint_Kadrine::ModeCode(4), 0x123456)),
                  Show(Hex("ED 06 10 01 03 12 34 56 00 00 00 00 00 00 00 00")));
-        QCOMPARE(Show(LedEndpoint_Kadrine::StateRequest()), Show(Hex("ED 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00")));
+        QCOMPARE(Show(LedEndpoint_Kadrine::StateRequest()),
+                 Show(Hex("ED 10 00 00 00 00 00 00 00 00 00 00 00 00 00 00")));
         for (int mode : {2, 6, 7, 25, -1})
             QCOMPARE(LedEndpoint_Kadrine::ModeCode(mode), -1);
         const QList<QPair<int, int>> codes{{0, 0}, {1, 1}, {2, 3}, {3, 4}, {4, 5}, {5, 5}, {255, 5}};
@@ -215,7 +224,8 @@ private slots:
         QTest::newRow("10: full") << QByteArray("ED 35 DE 0A 01 01 00 03 04 00 AA BB CC") << true << full;
         LedConfig unknownCode = full;
         unknownCode.Mode = 2;
-        QTest::newRow("code 3 keeps mode") << QByteArray("ED 35 DE 0A 01 01 03 03 04 00 AA BB CC") << true << unknownCode;
+        QTest::newRow("code 3 keeps mode")
+            << QByteArray("ED 35 DE 0A 01 01 03 03 04 00 AA BB CC") << true << unknownCode;
         QTest::newRow("7 bytes") << QByteArray("ED 35 DE 05 00 01 02") << false << base;
         QTest::newRow("byte 4 not 0/1") << QByteArray("ED 35 DE 05 02 01 02 03") << false << base;
         QTest::newRow("other id") << QByteArray("EE 35 DE 05 00 01 02 03") << false << base;
@@ -277,9 +287,9 @@ private slots:
     void colourCycle()
     {
         const auto& t = LedColorCycleTable();
-        const QList<QPair<int, int>> spots{{0, 0xC80A00},   {19, 0xC8C800}, {20, 0xC8C800}, {21, 0xBEC800},
-                                           {28, 0x78C800},  {29, 0x64C800}, {39, 0x00C800}, {40, 0x00C80A},
-                                           {60, 0x00C8C8},  {79, 0x0000C8}, {80, 0x0A00C8}, {100, 0xC800C8},
+        const QList<QPair<int, int>> spots{{0, 0xC80A00},   {19, 0xC8C800},  {20, 0xC8C800}, {21, 0xBEC800},
+                                           {28, 0x78C800},  {29, 0x64C800},  {39, 0x00C800}, {40, 0x00C80A},
+                                           {60, 0x00C8C8},  {79, 0x0000C8},  {80, 0x0A00C8}, {100, 0xC800C8},
                                            {101, 0xC800BE}, {119, 0xC80000}, {127, 0xC80000}};
         for (const auto& [i, rgb] : spots)
             QCOMPARE(QString::number(t[size_t(i)], 16), QString::number(rgb, 16));
@@ -296,12 +306,15 @@ private slots:
         QVERIFY(LedEndpoint_Wexmor::CommandCodes(LedConfig{true, true, 3, 0, QString(), 5, 10, 0}, 0).empty());
 
         const LedConfig base{false, true, 6, 0x123456, QString(), 5, 10, 0};
-        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x09, defaults), (LedConfig{true, true, 1, 0x00FF00, QString(), 5, 10, 0}));
-        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x13, defaults), (LedConfig{true, true, 6, 0x123456, QString(), 5, 10, 0}));
+        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x09, defaults),
+                 (LedConfig{true, true, 1, 0x00FF00, QString(), 5, 10, 0}));
+        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x13, defaults),
+                 (LedConfig{true, true, 6, 0x123456, QString(), 5, 10, 0}));
         QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x00, defaults).LedOn, false);
         QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x0F, defaults).Mode, 2);
         // Default colour 5 is past this device's three: the colour stays.
-        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x05, defaults), (LedConfig{true, true, 0, 0x123456, QString(), 5, 10, 0}));
+        QCOMPARE(LedEndpoint_Wexmor::FromCode(base, 0x05, defaults),
+                 (LedConfig{true, true, 0, 0x123456, QString(), 5, 10, 0}));
     }
 };
 

@@ -253,7 +253,8 @@ private slots:
             GlobalKeyRecord up;
             QVERIFY(x11keymap::TranslateKey(keycode, true, alt, 0, &m, &down));
             QVERIFY(x11keymap::TranslateKey(keycode, false, false, 0, &m, &up));
-            QVERIFY2(FindKey(int(down.vkCode), int(down.scanCode), int(down.flags)), qPrintable(QString::number(keycode)));
+            QVERIFY2(FindKey(int(down.vkCode), int(down.scanCode), int(down.flags)),
+                     qPrintable(QString::number(keycode)));
             QVERIFY2(FindKey(int(up.vkCode), int(up.scanCode), int(up.flags)), qPrintable(QString::number(keycode)));
         }
         QVERIFY(named > 100);

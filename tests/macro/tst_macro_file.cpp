@@ -117,9 +117,8 @@ private slots:
         QTest::addColumn<int>("contextCount");
         QTest::addColumn<qint64>("delay0");
         QTest::addColumn<int>("play");
-        QTest::newRow("short name padded")
-            << QByteArray("{\"nameLenth\":5,\"name\":[97,98,99],\"PlayType\":3}") << 5 << QByteArray("abc\0\0", 5) << 0
-            << qint64(-1) << 3;
+        QTest::newRow("short name padded") << QByteArray("{\"nameLenth\":5,\"name\":[97,98,99],\"PlayType\":3}") << 5
+                                           << QByteArray("abc\0\0", 5) << 0 << qint64(-1) << 3;
         QTest::newRow("byte 300 is 44") << QByteArray("{\"nameLenth\":1,\"name\":[300]}") << 1 << QByteArray(",") << 0
                                         << qint64(-1) << 0;
         QTest::newRow("negative count is 0") << QByteArray("{\"contextCount\":-4,\"context\":[{\"delay\":9}]}") << 0
@@ -129,10 +128,10 @@ private slots:
             << qint64(9) << 0;
         QTest::newRow("delay max kept") << QByteArray("{\"contextCount\":1,\"context\":[{\"delay\":4294967295}]}") << 0
                                         << QByteArray() << 1 << qint64(4294967295) << 0;
-        QTest::newRow("delay 2^32 is 0") << QByteArray("{\"contextCount\":1,\"context\":[{\"delay\":4294967296}]}")
-                                         << 0 << QByteArray() << 1 << qint64(0) << 0;
-        QTest::newRow("fraction count is 0") << QByteArray("{\"nameLenth\":2.5,\"name\":[1,2]}") << 0 << QByteArray()
-                                             << 0 << qint64(-1) << 0;
+        QTest::newRow("delay 2^32 is 0") << QByteArray("{\"contextCount\":1,\"context\":[{\"delay\":4294967296}]}") << 0
+                                         << QByteArray() << 1 << qint64(0) << 0;
+        QTest::newRow("fraction count is 0")
+            << QByteArray("{\"nameLenth\":2.5,\"name\":[1,2]}") << 0 << QByteArray() << 0 << qint64(-1) << 0;
     }
     void readRules()
     {
@@ -246,10 +245,10 @@ private slots:
         QTemporaryDir dir;
         const QString folder = dir.path() + "/";
         QVERIFY(Put(folder + "one.mac", MacroFile::Serialize(Abc(), 1)));
-        QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\""));   // cut off mid-write
+        QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\"")); // cut off mid-write
         QVERIFY(Put(folder + "two words.mac.xYz012", ""));
-        const QStringList others = {"notes.mac.txt", "one.mac.toolong", "one.mac.abc", "one.json.Ab3dEf",
-                                    "a.b.mac.Ab3dEf", "one.mac.bak"};
+        const QStringList others = {"notes.mac.txt",   "one.mac.toolong", "one.mac.abc",
+                                    "one.json.Ab3dEf", "a.b.mac.Ab3dEf",  "one.mac.bak"};
         for (const QString& name : others)
             QVERIFY(Put(folder + name, "keep"));
         const QStringList kept = QStringList{"one.mac"} + others;

@@ -55,10 +55,16 @@ QByteArray MacroJson(const QString& name, int play, const QList<KeyAction>& acti
         bytes.append(int(c));
     QJsonArray context;
     for (const KeyAction& a : actions)
-        context.append(QJsonObject{{"delay", qint64(a.delay)}, {"keyState", a.keyState}, {"type", a.type},
-                                   {"value_0", a.value_0}, {"value_1", a.value_1}});
-    return QJsonDocument(QJsonObject{{"PlayType", play}, {"name", bytes}, {"nameLenth", int(name.toUtf8().size())},
-                                     {"context", context}, {"contextCount", int(actions.size())}})
+        context.append(QJsonObject{{"delay", qint64(a.delay)},
+                                   {"keyState", a.keyState},
+                                   {"type", a.type},
+                                   {"value_0", a.value_0},
+                                   {"value_1", a.value_1}});
+    return QJsonDocument(QJsonObject{{"PlayType", play},
+                                     {"name", bytes},
+                                     {"nameLenth", int(name.toUtf8().size())},
+                                     {"context", context},
+                                     {"contextCount", int(actions.size())}})
         .toJson();
 }
 
@@ -303,15 +309,23 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("message");
-        QTest::newRow("plain") << "my macro" << "my macro" << false;
-        QTest::newRow("taken") << "other" << "other_1" << false;
+        QTest::newRow("plain") << "my macro"
+                               << "my macro" << false;
+        QTest::newRow("taken") << "other"
+                               << "other_1" << false;
         QTest::newRow("dash underscore cjk") << QString::fromUtf8("a-b_宏") << QString::fromUtf8("a-b_宏") << false;
-        QTest::newRow("hash") << "a#b" << "m" << true;
-        QTest::newRow("parent path") << "../escape" << "m" << true;
-        QTest::newRow("dot") << "x.y" << "m" << true;
-        QTest::newRow("slash") << "sub/dir" << "m" << true;
-        QTest::newRow("empty") << "" << "m" << true;
-        QTest::newRow("unchanged") << "m" << "m" << false;
+        QTest::newRow("hash") << "a#b"
+                              << "m" << true;
+        QTest::newRow("parent path") << "../escape"
+                                     << "m" << true;
+        QTest::newRow("dot") << "x.y"
+                             << "m" << true;
+        QTest::newRow("slash") << "sub/dir"
+                               << "m" << true;
+        QTest::newRow("empty") << ""
+                               << "m" << true;
+        QTest::newRow("unchanged") << "m"
+                                   << "m" << false;
     }
     void renameGuard()
     {
@@ -557,7 +571,12 @@ private slots:
         fake->InjectKey(kKeyDown, KeyRec(65, 30, kFlagAltDown, 5700));
         fake->InjectKey(kKeyDown, KeyRec(250, 99, 0, 5800));
         fake->InjectMouse(kMouseWheel, MouseRec(5900));
-        fake->InjectMouse(kXButtonDown, [] { GlobalMouseRecord r; r.mouseData = 1u << 16; r.time = 6000; return r; }());
+        fake->InjectMouse(kXButtonDown, [] {
+            GlobalMouseRecord r;
+            r.mouseData = 1u << 16;
+            r.time = 6000;
+            return r;
+        }());
         QTRY_COMPARE(Rows(), 4);
         CompareAction(Macro(0).context[3], 0, 4, 8, 0, 50);
         QCOMPARE(Cell(3, 0), QString("Back Key-mouse"));
@@ -768,7 +787,11 @@ private slots:
             for (int r = 0; r < Rows(); ++r) {
                 const QString cell = Cell(r, 0).left(1);
                 const int code = Macro(0).context[r].value_0;
-                const QString fromAction = QString(QChar(code == 4 ? 'A' : code == 5 ? 'B' : code == 6 ? 'C' : code == 7 ? 'D' : 'E'));
+                const QString fromAction = QString(QChar(code == 4   ? 'A'
+                                                         : code == 5 ? 'B'
+                                                         : code == 6 ? 'C'
+                                                         : code == 7 ? 'D'
+                                                                     : 'E'));
                 s += cell == fromAction ? cell : QStringLiteral("?");
             }
             return s;

@@ -1,35 +1,35 @@
 // Pictures of the main window against the simulated devices of ARVELO_SIMULATE: the home list in
 // both arrangements and the settings page, for a person to look at. The maker-server stand-in
 // serves the simulated devices' resource packages, so the cards show their pictures.
-#include "app/ARVELOConnect.h"
-#include "app/DevListView.h"
-#include "app/DeviceCardLinks.h"
-#include "app/ManualView.h"
-#include "app/DeviceItemView.h"
-#include "common/ProcessPaths.h"
-#include "app/ProgramLifecycle.h"
-#include "app/SettingView.h"
-#include "app/UpdateCheckSchedule.h"
-#include "app/TabBarDev.h"
-#include "app/Updater.h"
-#include "app/simulate/SimulatedDevices.h"
 #include "CMediaSDK/ConfLib.h"
 #include "CmXearSDK/XearSDK.h"
-#include "JMSDK/MouseLibrary.h"
-#include "device/DeviceMgr.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/PairItem.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
+#include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
-#include "pages/audio/AudioPropertiesView.h"
 #include "SimResources.h"
 #include "SimulatedSet.h"
+#include "app/ARVELOConnect.h"
+#include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
+#include "app/DeviceItemView.h"
+#include "app/ManualView.h"
+#include "app/ProgramLifecycle.h"
+#include "app/SettingView.h"
+#include "app/TabBarDev.h"
+#include "app/UpdateCheckSchedule.h"
+#include "app/Updater.h"
+#include "app/simulate/SimulatedDevices.h"
+#include "common/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "pages/audio/AudioPropertiesView.h"
 #include "support/TestEnv.h"
-#include "widgets/ModalAnswerHook.h"
 #include "widgets/IconTipButton.h"
+#include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 
 #include <QApplication>
@@ -42,11 +42,11 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QStackedLayout>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -135,12 +135,14 @@ bool ManualOpens(QWidget* view, const QString& id)
         return Fail("no User Manual button", id);
     button->click();
     ManualView* manual = nullptr;
-    const bool shown = QTest::qWaitFor([&] {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* m = qobject_cast<ManualView*>(w); m && m->isVisible())
-                manual = m;
-        return manual && manual->Document()->pageCount() > 0;
-    }, 15000);
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<ManualView*>(w); m && m->isVisible())
+                    manual = m;
+            return manual && manual->Document()->pageCount() > 0;
+        },
+        15000);
     if (!shown) {
         delete manual;
         return Fail("the User Manual button showed no manual", id);
@@ -272,7 +274,8 @@ bool UpgradeTheDock(ARVELOConnect* window)
     check->click();
     if (!QTest::qWaitFor([&] { return info->GetPackageState() == 2 && info->GetDownloadState() == 0; }, 30000))
         return Fail("check and download did not bring the package", id);
-    if (!AskedStartingWith(QStringLiteral("Check finished"), asked) || AskedStartingWith(QStringLiteral("Failed"), asked))
+    if (!AskedStartingWith(QStringLiteral("Check finished"), asked)
+        || AskedStartingWith(QStringLiteral("Failed"), asked))
         return Fail("the check did not finish with its box", id);
     Settle(300);
     Save(window, "main_upgrade_package");
@@ -284,7 +287,8 @@ bool UpgradeTheDock(ARVELOConnect* window)
         return Fail("the upgrade button is not offered", id);
     QList<int> progress;
     const QMetaObject::Connection watch = QObject::connect(item, &UpgradeItem::dataChanged, [&] {
-        if (item->GetState() == 2 && item->GetProgress() > 0 && (progress.isEmpty() || progress.last() != item->GetProgress()))
+        if (item->GetState() == 2 && item->GetProgress() > 0
+            && (progress.isEmpty() || progress.last() != item->GetProgress()))
             progress << item->GetProgress();
         if (progress.size() == 3)
             Save(window, "main_upgrade_progress");
@@ -295,7 +299,8 @@ bool UpgradeTheDock(ARVELOConnect* window)
     QObject::disconnect(watch);
     if (!ended || item->GetState() != 4)
         return Fail("the upgrade did not end in success", id);
-    if (!AskedStartingWith(QStringLiteral("Update complete,"), asked) || AskedStartingWith(QStringLiteral("Upgrade failed"), asked))
+    if (!AskedStartingWith(QStringLiteral("Update complete,"), asked)
+        || AskedStartingWith(QStringLiteral("Upgrade failed"), asked))
         return Fail("no \"Update complete\" box", id);
     if (progress.size() < 2)
         return Fail("no progress was shown", id);
@@ -307,10 +312,10 @@ bool UpgradeTheDock(ARVELOConnect* window)
     if (!QTest::qWaitFor(
             [&] {
                 const auto rec = mgr->GetDevice(index);
-                return mgr->IsDeviceConnected(index) && rec && rec->connecter &&
-                       rec->connecter->GetDongleFirmwareVersion() != dongleBefore &&
-                       rec->connecter->GetDeviceFirmwareVersion() != deviceBefore &&
-                       !DeviceCardLinks::Instance()->IsUpgradeRequired(index);
+                return mgr->IsDeviceConnected(index) && rec && rec->connecter
+                       && rec->connecter->GetDongleFirmwareVersion() != dongleBefore
+                       && rec->connecter->GetDeviceFirmwareVersion() != deviceBefore
+                       && !DeviceCardLinks::Instance()->IsUpgradeRequired(index);
             },
             20000))
         return Fail("the headset did not come back with the new versions", id);

@@ -1,41 +1,41 @@
 // The main window's rules (geometry, frame, tray, exit, platform hand-offs), the start options,
 // the shutdown order, the language loader and the catalogues.
+#include "DeviceConnecter/DeviceChangeMonitor.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "JMSDK/JMHidMessage.h"
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
-#include "common/ProcessPaths.h"
 #include "app/ProgramLifecycle.h"
-#include "audio/AudioDriver_ThxExit.h"
 #include "app/SettingView.h"
-#include "app/UpdateCheckSchedule.h"
-#include "common/SystemHelpers.h"
-#include "platform/SingleInstance.h"
 #include "app/TabBarMain.h"
-#include "DeviceConnecter/DeviceChangeMonitor.h"
-#include "JMSDK/JMHidMessage.h"
+#include "app/UpdateCheckSchedule.h"
+#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_ThxExit.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
+#include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
+#include "platform/SingleInstance.h"
 #include "widgets/ModalAnswerHook.h"
-#include "audio/AudioDriver.h"
-#include "device/ConstantTables.h"
 
 #include "home/HomeFixture.h"
 #include "support/MissingTextRecorder.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
-#include <QSystemTrayIcon>
-#include <QTimer>
 #include <QScreen>
 #include <QSettings>
-#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QStackedLayout>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
@@ -158,10 +158,10 @@ private slots:
         QTest::addColumn<QString>("order");
         QTest::newRow("nothing waiting") << false << false
                                          << "thx window devices audio crash flush pending ask updater";
-        QTest::newRow("accepted while running") << true << false
-                                                << "thx window devices audio crash flush pending run updater";
-        QTest::newRow("accepted at the end") << false << true
-                                             << "thx window devices audio crash flush pending ask run updater";
+        QTest::newRow("accepted while running")
+            << true << false << "thx window devices audio crash flush pending run updater";
+        QTest::newRow("accepted at the end")
+            << false << true << "thx window devices audio crash flush pending ask run updater";
     }
     void shutdownOrderAndInstallerRule()
     {
@@ -176,8 +176,14 @@ private slots:
         s.destroyAudioDriver = step("audio");
         s.uninstallCrashReporter = step("crash");
         s.flushSettings = step("flush");
-        s.isInstallPending = [&] { seen << "pending"; return pending; };
-        s.askDownloadedInstaller = [&] { seen << "ask"; return accepted; };
+        s.isInstallPending = [&] {
+            seen << "pending";
+            return pending;
+        };
+        s.askDownloadedInstaller = [&] {
+            seen << "ask";
+            return accepted;
+        };
         s.runInstaller = step("run");
         s.releaseUpdater = step("updater");
         RunShutdown(s);
@@ -194,31 +200,31 @@ private slots:
         QTest::addColumn<QSize>("minimum");
         QTest::newRow("first run 1920x1080") << QRect(0, 0, 1920, 1080) << false << QSize(0, 0) << false
                                              << QRect(144, 54, 1632, 972) << QSize(1280, 768);
-        QTest::newRow("first run 1280x1024") << QRect(0, 0, 1280, 1024) << false << QSize(0, 0) << true << QRect()
-                                             << QSize(1280, 768);
+        QTest::newRow("first run 1280x1024")
+            << QRect(0, 0, 1280, 1024) << false << QSize(0, 0) << true << QRect() << QSize(1280, 768);
         QTest::newRow("stored too large") << QRect(0, 0, 2560, 1400) << false << QSize(3000, 2000) << false
                                           << QRect(0, 0, 2560, 1400) << QSize(1280, 768);
         QTest::newRow("stored small area") << QRect(100, 20, 1200, 700) << false << QSize(1300, 800) << false
                                            << QRect(100, 20, 1200, 700) << QSize(1200, 700);
-        QTest::newRow("stored maximised") << QRect(0, 0, 2560, 1400) << true << QSize(1400, 900) << true << QRect()
-                                          << QSize(1280, 768);
+        QTest::newRow("stored maximised")
+            << QRect(0, 0, 2560, 1400) << true << QSize(1400, 900) << true << QRect() << QSize(1280, 768);
         QTest::newRow("offset area") << QRect(1920, 40, 2560, 1400) << false << QSize(0, 0) << false
                                      << QRect(1920 + 320, 40 + 160, 1920, 1080) << QSize(1280, 768);
         // A maximised window must fit its screen: the minimum follows a small area down to the
         // size the pages are laid out for.
-        QTest::newRow("first run 1024x640") << QRect(0, 0, 1024, 640) << false << QSize(0, 0) << true << QRect()
-                                            << QSize(1024, 640);
-        QTest::newRow("stored on 900x600") << QRect(0, 0, 900, 600) << false << QSize(1300, 800) << false
-                                           << QRect(0, 0, 900, 600) << QSize(900, 600);
-        QTest::newRow("area below the floor") << QRect(0, 0, 800, 500) << false << QSize(0, 0) << true << QRect()
-                                              << QSize(900, 600);
+        QTest::newRow("first run 1024x640")
+            << QRect(0, 0, 1024, 640) << false << QSize(0, 0) << true << QRect() << QSize(1024, 640);
+        QTest::newRow("stored on 900x600")
+            << QRect(0, 0, 900, 600) << false << QSize(1300, 800) << false << QRect(0, 0, 900, 600) << QSize(900, 600);
+        QTest::newRow("area below the floor")
+            << QRect(0, 0, 800, 500) << false << QSize(0, 0) << true << QRect() << QSize(900, 600);
     }
     void geometry()
     {
         QFETCH(QRect, avail);
         QFETCH(QSize, stored);
-        const MainWindowGeometry g =
-            ARVELOConnect::PlanGeometry(avail, F<bool>("storedMax"), stored.width(), stored.height());
+        const MainWindowGeometry g = ARVELOConnect::PlanGeometry(avail, F<bool>("storedMax"), stored.width(),
+                                                                 stored.height());
         QCOMPARE(g.maximized, F<bool>("maximized"));
         if (!g.maximized)
             QCOMPARE(g.rect, F<QRect>("rect"));
@@ -232,20 +238,19 @@ private slots:
         QTest::addColumn<bool>("maximized");
         QTest::addColumn<QRect>("rect");
         // Two screens side by side: 1920 x 1040 at the origin, 2560 x 1400 to its right.
-        QTest::newRow("kept on the first screen") << false << QRect(100, 50, 1400, 900) << false
-                                                  << QRect(100, 50, 1400, 900);
-        QTest::newRow("kept on the second screen") << false << QRect(2000, 100, 1500, 900) << false
-                                                   << QRect(2000, 100, 1500, 900);
-        QTest::newRow("moved inside its screen") << false << QRect(1500, 600, 1400, 900) << false
-                                                 << QRect(520, 140, 1400, 900);
-        QTest::newRow("screen gone: centred on the cursor's") << false << QRect(5000, 100, 1400, 900) << false
-                                                              << QRect(260, 70, 1400, 900);
-        QTest::newRow("above every screen") << false << QRect(300, -500, 1400, 900) << false
-                                            << QRect(260, 70, 1400, 900);
-        QTest::newRow("maximised on the second screen") << true << QRect(2500, 300, 1400, 900) << true
-                                                        << QRect(2500, 300, 1400, 900);
-        QTest::newRow("nothing stored") << false << QRect(QPoint(), QSize(0, 0)) << false
-                                        << QRect(144, 52, 1632, 936);
+        QTest::newRow("kept on the first screen")
+            << false << QRect(100, 50, 1400, 900) << false << QRect(100, 50, 1400, 900);
+        QTest::newRow("kept on the second screen")
+            << false << QRect(2000, 100, 1500, 900) << false << QRect(2000, 100, 1500, 900);
+        QTest::newRow("moved inside its screen")
+            << false << QRect(1500, 600, 1400, 900) << false << QRect(520, 140, 1400, 900);
+        QTest::newRow("screen gone: centred on the cursor's")
+            << false << QRect(5000, 100, 1400, 900) << false << QRect(260, 70, 1400, 900);
+        QTest::newRow("above every screen")
+            << false << QRect(300, -500, 1400, 900) << false << QRect(260, 70, 1400, 900);
+        QTest::newRow("maximised on the second screen")
+            << true << QRect(2500, 300, 1400, 900) << true << QRect(2500, 300, 1400, 900);
+        QTest::newRow("nothing stored") << false << QRect(QPoint(), QSize(0, 0)) << false << QRect(144, 52, 1632, 936);
     }
     void geometryOnScreens()
     {
@@ -283,10 +288,10 @@ private slots:
         // (A window as large as a small test screen is stored as maximised: set it normal.)
         g_settings->setValue("IsMainWindowMaximazed", false);
         std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
-        const MainWindowGeometry plan =
-            ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(), wanted.topLeft());
-        const MainWindowGeometry centred =
-            ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(), std::nullopt);
+        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(),
+                                                                    wanted.topLeft());
+        const MainWindowGeometry centred = ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(),
+                                                                       std::nullopt);
         QVERIFY(!plan.maximized);
         QCOMPARE(again->geometry(), plan.rect);
         QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
@@ -384,8 +389,7 @@ private slots:
     void hitTest()
     {
         QFETCH(QPoint, point);
-        QCOMPARE(ARVELOConnect::HitTest(QRect(100, 50, 1500, 900), point, 1.5, F<bool>("control")),
-                 F<int>("result"));
+        QCOMPARE(ARVELOConnect::HitTest(QRect(100, 50, 1500, 900), point, 1.5, F<bool>("control")), F<int>("result"));
     }
 
     void pagesTabsAndTitleButtons()
@@ -647,7 +651,8 @@ private slots:
         QTest::newRow("other system") << QVariant() << int(QLocale::German) << QVariant(1) << "Settings";
         QTest::newRow("stored 1 on chinese") << QVariant(1) << int(QLocale::Chinese) << QVariant(1) << "Settings";
         QTest::newRow("stored 0 elsewhere") << QVariant(0) << int(QLocale::English) << QVariant(0) << "设置";
-        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5) << "Settings"; // nothing loaded
+        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5)
+                                  << "Settings"; // nothing loaded
     }
     void loadLanguage()
     {
@@ -719,9 +724,8 @@ private slots:
         }
         QCoreApplication::removeTranslator(&recorder);
         // The display names of the fixture's models are not the program's texts.
-        const QStringList missing = recorder.ProgramTexts([](const QString& m) {
-            return m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill");
-        });
+        const QStringList missing = recorder.ProgramTexts(
+            [](const QString& m) { return m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill"); });
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 };

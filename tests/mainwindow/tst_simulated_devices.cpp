@@ -2,11 +2,12 @@
 // page their descriptors promise answers, the views open without an error box, the profile bar's
 // restore has a default configuration to apply, the mouse comes as out of its box, and the
 // headset behind its receiver reports its readings.
+#include "CMediaSDK/ConfLib.h"
+#include "CmXearSDK/XearSDK.h"
+#include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
-#include "CMediaSDK/ConfLib.h"
-#include "CmXearSDK/XearSDK.h"
 #include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
 #include "SimResources.h"
@@ -14,7 +15,6 @@
 #include "app/ARVELOConnect.h"
 #include "app/DevListView.h"
 #include "app/DeviceItemView.h"
-#include "common/ProcessPaths.h"
 #include "app/SettingView.h"
 #include "app/TabBarDev.h"
 #include "app/UpdateCheckSchedule.h"
@@ -22,9 +22,9 @@
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
-#include "DeviceConnecter/DeviceConnecter.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/Property.h"
 #include "pages/mouse/JMMousePropertiesVies.h"

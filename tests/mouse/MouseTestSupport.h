@@ -55,10 +55,7 @@ inline MouseFlashDataMap PatternBlock(int seed)
     return b;
 }
 
-inline QByteArray Bytes(const MouseFlashDataMap& b)
-{
-    return QByteArray(reinterpret_cast<const char*>(&b), sizeof b);
-}
+inline QByteArray Bytes(const MouseFlashDataMap& b) { return QByteArray(reinterpret_cast<const char*>(&b), sizeof b); }
 
 inline MouseFlashDataMap StoredBlock(const char* path)
 {

@@ -147,7 +147,8 @@ private slots:
         QTest::newRow("DPIConfig of 7") << QJsonObject{{"DPIConfig", Repeated(dpi, 7)}};
         QTest::newRow("Keys of 15") << QJsonObject{{"Keys", Repeated(key, 15)}};
         QTest::newRow("Keys of empty objects") << QJsonObject{{"Keys", Repeated(QJsonObject(), 16)}};
-        QTest::newRow("ShortCutKey of 15") << QJsonObject{{"ShortCutKey", Repeated(QJsonObject{{"contextCount", 1}}, 15)}};
+        QTest::newRow("ShortCutKey of 15")
+            << QJsonObject{{"ShortCutKey", Repeated(QJsonObject{{"contextCount", 1}}, 15)}};
         QTest::newRow("lights empty") << QJsonObject{{"DPILed", QJsonObject()}, {"LedBar", 5}};
         QTest::newRow("MacroKey empty") << QJsonObject{{"MacroKey", QJsonArray()}};
     }

@@ -29,9 +29,12 @@ const char* const kReceiver = "usb/receiver/1";
 QByteArray MouseDescriptor()
 {
     const auto info = [](unsigned pid, bool wireless) {
-        return QJsonObject{{"vid", QString::number(kVid, 16)}, {"pid", QString::number(pid, 16)},
-                           {"wireless", wireless}, {"need_check_connected", false},
-                           {"cid", kCid}, {"mid", kMid}};
+        return QJsonObject{{"vid", QString::number(kVid, 16)},
+                           {"pid", QString::number(pid, 16)},
+                           {"wireless", wireless},
+                           {"need_check_connected", false},
+                           {"cid", kCid},
+                           {"mid", kMid}};
     };
     return QJsonDocument(QJsonObject{{"id", "nebrill_upgrades"},
                                      {"category", "Mouse"},

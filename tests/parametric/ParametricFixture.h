@@ -8,11 +8,11 @@
 #include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
-#include "device/ParamSynCenter.h"
 #include "device/EqConfig.h"
-#include "support/NoDevicesBackend.h"
+#include "device/ParamSynCenter.h"
 #include "support/FakeHub.h"
 #include "support/ModelFolder.h"
+#include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

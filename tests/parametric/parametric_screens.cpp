@@ -2,10 +2,10 @@
 // the headset-side page on a Game preset with an unsaved edit, the THX page on a user equaliser.
 #include "ParametricFixture.h"
 
-#include "pages/eq/PropertyEQVolumeObelyx.h"
-#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "support/ScreenSetup.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/ModalAnswerHook.h"

@@ -130,14 +130,14 @@ private slots:
         QTest::newRow("no frequency") << Text(WithEq("frequency", "x")) << false << "Missing frequency data";
         QTest::newRow("frequency count") << Text(WithEq("frequency", Fill(3, 100))) << false
                                          << "Frequency array size mismatch (expected 10, got 3)";
-        QTest::newRow("frequency 1000.5 reads 0") << Text(WithEq("frequency", With(freqs, 4, 1000.5))) << false
-                                                  << "Frequency[4]=0 out of range [32, 16000]";
-        QTest::newRow("frequency 31 obelyx") << Text(WithEq("frequency", With(freqs, 0, 31))) << false
-                                             << "Frequency[0]=31 out of range [32, 16000]";
+        QTest::newRow("frequency 1000.5 reads 0")
+            << Text(WithEq("frequency", With(freqs, 4, 1000.5))) << false << "Frequency[4]=0 out of range [32, 16000]";
+        QTest::newRow("frequency 31 obelyx")
+            << Text(WithEq("frequency", With(freqs, 0, 31))) << false << "Frequency[0]=31 out of range [32, 16000]";
         QTest::newRow("frequency 20001 thx") << Text(WithEq("frequency", With(freqs, 9, 20001))) << true
                                              << "Frequency[9]=20001 out of range [20, 20000]";
-        QTest::newRow("frequency 19 thx") << Text(WithEq("frequency", With(freqs, 1, 19))) << true
-                                          << "Frequency[1]=19 out of range [20, 20000]";
+        QTest::newRow("frequency 19 thx")
+            << Text(WithEq("frequency", With(freqs, 1, 19))) << true << "Frequency[1]=19 out of range [20, 20000]";
         QTest::newRow("global gain") << Text(WithEq("globalGain", 12.5)) << false
                                      << "GlobalGain=12.5 out of range [-12.0, 12.0]";
     }
@@ -169,8 +169,8 @@ private slots:
         QTest::newRow("q 0.1 thx") << Text(WithEq("q", With(qs, 0, 0.1))) << true;
         QTest::newRow("q 0.2 thx") << Text(WithEq("q", With(qs, 0, 0.2))) << true;
         QTest::newRow("q 10") << Text(WithEq("q", With(qs, 0, 10))) << false;
-        QTest::newRow("frequencies 32 and 16000") << Text(WithEq("frequency", With(With(freqs, 0, 32), 9, 16000)))
-                                                  << false;
+        QTest::newRow("frequencies 32 and 16000")
+            << Text(WithEq("frequency", With(With(freqs, 0, 32), 9, 16000))) << false;
         QTest::newRow("frequencies 20 and 20000 thx")
             << Text(WithEq("frequency", With(With(freqs, 0, 20), 9, 20000))) << true;
         QTest::newRow("gain as string reads 0") << Text(WithEq("gain", With(gains, 2, "loud"))) << false;
@@ -202,11 +202,16 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("plain") << "Bass" << "Bass";
-        QTest::newRow("separators") << "a/b\\c" << "a_b_c";
-        QTest::newRow("parent") << "../../etc/x" << "._._etc_x";
-        QTest::newRow("only dots") << ".." << "eq";
-        QTest::newRow("empty") << "" << "eq";
+        QTest::newRow("plain") << "Bass"
+                               << "Bass";
+        QTest::newRow("separators") << "a/b\\c"
+                                    << "a_b_c";
+        QTest::newRow("parent") << "../../etc/x"
+                                << "._._etc_x";
+        QTest::newRow("only dots") << ".."
+                                   << "eq";
+        QTest::newRow("empty") << ""
+                               << "eq";
     }
     void exportProposalStaysInFolder()
     {
@@ -282,8 +287,9 @@ private slots:
     void currentEqTakesOnlyWholeArrays()
     {
         EqConfig c(false);
-        QJsonObject p{{"current_eq", QJsonObject{{"gain", Fill(9, 5)}, {"q", Fill(10, 2)},
-                                                  {"frequency", With(Fill(10, 500), 2, 70000)}}}};
+        QJsonObject p{
+            {"current_eq",
+             QJsonObject{{"gain", Fill(9, 5)}, {"q", Fill(10, 2)}, {"frequency", With(Fill(10, 500), 2, 70000)}}}};
         QVERIFY(eqprofile::ReadCurrentEq(p, c, 0.3f, 10.0f, 32, 16000));
         QCOMPARE(c.gains[0], 0.0f); // nine gains: kept
         QCOMPARE(c.qs[5], 2.0f);

@@ -3,10 +3,10 @@
 #include "../headset/HeadsetFixture.h"
 
 #include "common/ProcessPaths.h"
-#include "pages/eq/PropertyEQVolumeObelyx.h"
-#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/TipCheckLabel.h"
@@ -28,8 +28,8 @@ constexpr int kPid = 0x1801;
 
 class Page : public PropertyEQVolumeObelyx {
 public:
-    using PropertyEQVolumeObelyx::PropertyEQVolumeObelyx;
     using PropertyEQVolumeObelyx::eqSwitch;
+    using PropertyEQVolumeObelyx::PropertyEQVolumeObelyx;
     using PropertyEQVolumeObelyx::tuningModeButton;
 };
 

@@ -3,9 +3,6 @@
 // toolbar, the profile section, export and import.
 #include "ParametricFixture.h"
 
-#include "pages/eq/PropertyEQ.h"
-#include "pages/eq/PropertyEQVolumeObelyx.h"
-#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/BandItem.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
@@ -14,6 +11,9 @@
 #include "pages/eq/EqExportFile.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/EqUserFile.h"
+#include "pages/eq/PropertyEQ.h"
+#include "pages/eq/PropertyEQVolumeObelyx.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/SubEQItem.h"
 #include "support/LogCapture.h"
 #include "widgets/HorizontalParamControl.h"
@@ -45,7 +45,6 @@ namespace {
 template <class Page>
 class Probe : public Page {
 public:
-    using Page::Page;
     using Page::activeIndex;
     using Page::activeSubIndex;
     using Page::activeType;
@@ -61,6 +60,7 @@ public:
     using Page::listGroups;
     using Page::modeButtons;
     using Page::modeStack;
+    using Page::Page;
     using Page::pageStack;
     using Page::presetTab;
     using Page::qControl;
@@ -69,8 +69,8 @@ public:
     using Page::restoreButton;
     using Page::saveAsButton;
     using Page::selectIndex;
-    using Page::selectType;
     using Page::selectionPanel;
+    using Page::selectType;
     using Page::subButtons;
     using Page::tuningModeButton;
     using Page::undoButton;
@@ -394,9 +394,9 @@ private slots:
     void thxMissingValuesTakeLayoutDefaults()
     {
         ThxHub hub;
-        hub.device[43] = QVariant();   // no frequency for band 0
-        hub.device[54] = QVariant();   // no Q for band 1
-        hub.device[35] = 30.0f;        // out of range gain for band 2
+        hub.device[43] = QVariant(); // no frequency for band 0
+        hub.device[54] = QVariant(); // no Q for band 1
+        hub.device[35] = 30.0f;      // out of range gain for band 2
         auto t = Build<Thx>(&hub.hub, kThx);
         QCOMPARE((*t)->currentConfig.frequencies[0], quint16(32));
         QCOMPARE((*t)->currentConfig.qs[1], 1.4f);
@@ -638,7 +638,7 @@ private slots:
         auto p = Build<Obelyx>(nullptr, kObelyx);
         auto* control = p->main->findChild<MainSliderParamControl*>();
         QCOMPARE(control->HintLabel()->text(), QString("0.00+0.00=0.00(<=0)")); // flat
-        (*p)->eqSwitch->GetCheckBox()->setChecked(true); // picks FPS: a peak above 0 dB
+        (*p)->eqSwitch->GetCheckBox()->setChecked(true);                        // picks FPS: a peak above 0 dB
         QVERIFY(control->HintLabel()->text().endsWith("(>0)"));
         const QString peak = QString::number(double(p->page->PlotView()->PeakLevel()), 'f', 2);
         QCOMPARE(control->HintLabel()->text(), QString("0.00+%1=%1(>0)").arg(peak));
@@ -651,8 +651,8 @@ private slots:
         g_settings->setValue(Key("eq_open_", kObelyx), true);
         g_settings->setValue(Key("eq_index_", kObelyx, "_render"), 0);
         auto p = Build<Obelyx>(nullptr, kObelyx);
-        for (QWidget* w : std::initializer_list<QWidget*>{(*p)->exportButton, (*p)->undoButton, (*p)->redoButton,
-                                                          (*p)->resetButton})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{(*p)->exportButton, (*p)->undoButton, (*p)->redoButton, (*p)->resetButton})
             QVERIFY(w->isHidden());
         ScriptedModalAnswers answers;
         answers.AnswerText("Mine");
@@ -660,8 +660,8 @@ private slots:
         QCOMPARE((*p)->pageStack->currentIndex(), 1);
         QCOMPARE((*p)->entries[3].size(), 1);
         QCOMPARE((*p)->selectType, 3);
-        for (QWidget* w : std::initializer_list<QWidget*>{(*p)->exportButton, (*p)->undoButton, (*p)->redoButton,
-                                                          (*p)->resetButton})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{(*p)->exportButton, (*p)->undoButton, (*p)->redoButton, (*p)->resetButton})
             QVERIFY(!w->isHidden());
         QVERIFY(!(*p)->undoButton->isEnabled());
         emit p->page->PlotView()->PlotScene()->valueChangedend(32.0f, 6.0f, 0.7f);
@@ -796,7 +796,9 @@ private slots:
             QVERIFY(saved.contains("EQ_mic_open"));
             QVERIFY(!saved.contains("EQ_select_type") && !saved.contains("EQ_open"));
 
-            const QJsonObject chosen{{"EQ_mic_select_type", 3}, {"EQ_mic_select_index", 1}, {"EQ_mic_select_sub_index", 2}};
+            const QJsonObject chosen{{"EQ_mic_select_type", 3},
+                                     {"EQ_mic_select_index", 1},
+                                     {"EQ_mic_select_sub_index", 2}};
             // The file keeps one band set per entry: the list in memory (a duplicate) has three.
             mic.LoadProfile(chosen, "mic.json", false, true);
             QCOMPARE(mic.SelectType(), 3);
@@ -829,7 +831,7 @@ private slots:
             out.SaveProfile(saved, "a.json");
             QCOMPARE(saved.value("newProfile").toBool(), true);
             QCOMPARE(saved.value("EQ_select_type").toInt(), 1); // the add kept the preset tab
-            out.LoadProfile(saved, "b.json", false, true); // duplicated: the list moves over
+            out.LoadProfile(saved, "b.json", false, true);      // duplicated: the list moves over
             QCOMPARE(out.UserEntries().size(), 1);
             QJsonObject copy;
             out.SaveProfile(copy, "b.json");

@@ -1,15 +1,15 @@
 // The THX equaliser page bound to the THX driver's hub against the stand-in service: the switch
 // carried over from the service's graphic equaliser, the bands read from the service, and edits
 // written back to it.
+#include "../THXSDK/ThxFixture.h"
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../THXSDK/ThxFixture.h"
 
-#include "common/ProcessPaths.h"
 #include "audio/AudioDriver_ThxMgr.h"
-#include "pages/eq/PropertyThxEQ.h"
+#include "common/ProcessPaths.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
+#include "pages/eq/PropertyThxEQ.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QCheckBox>
@@ -26,9 +26,9 @@ const std::string kRender = "eqpage-render";
 
 class Page : public PropertyThxEQ {
 public:
-    using PropertyThxEQ::PropertyThxEQ;
     using PropertyThxEQ::currentConfig;
     using PropertyThxEQ::eqSwitch;
+    using PropertyThxEQ::PropertyThxEQ;
 };
 
 float ServiceFloat(thxstandin::ThxStandIn& s, const std::string& id)

@@ -29,7 +29,8 @@ int main(int argc, char** argv)
     QList<ConfigFileInfo> headset, thx;
     ConfigMgr::Instance()->GetConfigFiles(proffix::kHeadset, headset);
     ConfigMgr::Instance()->GetConfigFiles(proffix::kThx, thx);
-    const int desk = proffix::StoreGlobalProfile("Desk", {{proffix::kHeadset, headset.first().id}, {proffix::kThx, thx.first().id}});
+    const int desk = proffix::StoreGlobalProfile("Desk", {{proffix::kHeadset, headset.first().id},
+                                                          {proffix::kThx, thx.first().id}});
     proffix::StoreGlobalProfile("Travel", {{proffix::kThx, thx.first().id}});
     proffix::StoreGlobalProfile("Empty", {});
     g_settings->setValue(ComboBoxConfig::CurrentKey(-1), desk);
@@ -48,7 +49,8 @@ int main(int argc, char** argv)
     ok &= proffix::SaveShot(&page, out + "/global_profiles_two_columns.png");
 
     CfgView* card = page.Cards().at(1);
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(card->NameLabel(), &press);
     QApplication::processEvents();
     ok &= proffix::SaveShot(card, out + "/global_profile_card_rename.png");

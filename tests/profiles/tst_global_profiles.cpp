@@ -11,6 +11,7 @@
 #include "JMSDK/MouseProfile.h"
 #include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ComboBoxGBCfg.h"
@@ -23,7 +24,6 @@
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/ModalAnswerHook.h"
-#include "pages/lighting/SelectedDevView.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -211,9 +211,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("pairs");
-        QTest::newRow("mixed") << QByteArray(R"({"Devices":[{"device_type":1,"config_id":"2"},7,{"device_type":3,"config_id":4}]})")
+        QTest::newRow("mixed") << QByteArray(
+            R"({"Devices":[{"device_type":1,"config_id":"2"},7,{"device_type":3,"config_id":4}]})")
                                << "3:4";
-        QTest::newRow("order kept") << QByteArray(R"({"Devices":[{"device_type":2,"config_id":9},{"device_type":0,"config_id":5}]})")
+        QTest::newRow("order kept") << QByteArray(
+            R"({"Devices":[{"device_type":2,"config_id":9},{"device_type":0,"config_id":5}]})")
                                     << "2:9 0:5";
         QTest::newRow("no key") << QByteArray(R"({"Other":[]})") << "";
         QTest::newRow("not an array") << QByteArray(R"({"Devices":{"device_type":1,"config_id":2}})") << "";
@@ -469,7 +471,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("copyName");
-        QTest::newRow("suffix") << "Gaming" << "Gaming Copy";
+        QTest::newRow("suffix") << "Gaming"
+                                << "Gaming Copy";
         QTest::newRow("75 + 5 fits") << QString(75, 'n') << QString(75, 'n') + " Copy";
         QTest::newRow("76 + 5 does not") << QString(76, 'n') << QString(76, 'n');
     }
@@ -638,7 +641,8 @@ private slots:
     {
         const QJsonObject headsetProfile = QJsonDocument::fromJson(R"({"EQ_open":true,"eq_gain":-3.5,"current_eq":{
             "gain":[-3.5,0,12.5,6,-1,1,2,3,4,5],"q":[0.7,1.4,0.7,0.7,0.7,0.7,0.7,0.7,0.7,2.0],
-            "frequency":[32,87,158,301,541,1001,1851,3431,6351,11761]}})").object();
+            "frequency":[32,87,158,301,541,1001,1851,3431,6351,11761]}})")
+                                               .object();
         const int h = StoreDeviceProfile(kHeadset, "Music", headsetProfile);
         Connecter_Nebrill_Upgrades* mouse = hsfix::ConnecterOf<Connecter_Nebrill_Upgrades>(kMouse);
         QVERIFY(mouse && mouse->GetCurrentMouse());

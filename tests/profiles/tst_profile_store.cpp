@@ -12,8 +12,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -315,11 +315,14 @@ private slots:
             QVERIFY(Sql().exec("create table other (x INTEGER)"));
 
         const QString orphan = ConfigMgr::NewFileName();
-        const QStringList orphans = {orphan + ".json", orphan + ".json.bak", ConfigMgr::NewFileName() + ".json.bak",
+        const QStringList orphans = {orphan + ".json",
+                                     orphan + ".json.bak",
+                                     ConfigMgr::NewFileName() + ".json.bak",
                                      ConfigMgr::NewFileName().toUpper() + ".json",
-                                     kept.filename + ".json.Ab3dEf", ConfigMgr::NewFileName() + ".json.xY12z9"};
-        const QStringList others = {"notes.txt", "mine.json", "0123abcd.json", orphan + ".json.old",
-                                    orphan + ".txt", orphan};
+                                     kept.filename + ".json.Ab3dEf",
+                                     ConfigMgr::NewFileName() + ".json.xY12z9"};
+        const QStringList others = {"notes.txt",          "mine.json",     "0123abcd.json",
+                                    orphan + ".json.old", orphan + ".txt", orphan};
         for (const QString& name : orphans + others)
             QVERIFY(WriteBytes(Folder() + name, "{}"));
         QStringList before = QDir(Folder()).entryList(QDir::Files);
@@ -380,13 +383,20 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("table");
-        QTest::newRow("plain") << "ravosk_oversea" << "\"ravosk_oversea\"";
-        QTest::newRow("blanks") << "my device 2" << "\"my_device_2\"";
-        QTest::newRow("statement") << "x; drop table headset" << "";
-        QTest::newRow("quote") << "a\"b" << "";
-        QTest::newRow("hyphen") << "a-b" << "";
-        QTest::newRow("dot") << "a.b" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("plain") << "ravosk_oversea"
+                               << "\"ravosk_oversea\"";
+        QTest::newRow("blanks") << "my device 2"
+                                << "\"my_device_2\"";
+        QTest::newRow("statement") << "x; drop table headset"
+                                   << "";
+        QTest::newRow("quote") << "a\"b"
+                               << "";
+        QTest::newRow("hyphen") << "a-b"
+                                << "";
+        QTest::newRow("dot") << "a.b"
+                             << "";
+        QTest::newRow("empty") << ""
+                               << "";
         QTest::newRow("non-latin") << QString::fromUtf8("gerät") << "";
     }
     void tableNames()
@@ -506,10 +516,12 @@ private slots:
             const qint64 underWay = reported + 1;
             for (int p = 0; p < kProfiles; ++p) {
                 QJsonObject out;
-                QVERIFY2(m_store->LoadConfigFile(infos[p], out), qPrintable(QString("round %1 profile %2").arg(round).arg(p)));
+                QVERIFY2(m_store->LoadConfigFile(infos[p], out),
+                         qPrintable(QString("round %1 profile %2").arg(round).arg(p)));
                 const qint64 n = out.value("n").toInteger(-2);
                 const bool expected = n == last[p] || (underWay % kProfiles == p && n == underWay);
-                QVERIFY2(expected, qPrintable(QString("round %1 profile %2: %3, last %4").arg(round).arg(p).arg(n).arg(last[p])));
+                QVERIFY2(expected,
+                         qPrintable(QString("round %1 profile %2: %3, last %4").arg(round).arg(p).arg(n).arg(last[p])));
                 last[p] = n;
             }
             next = underWay + 1;

@@ -111,7 +111,8 @@ struct UpdateRun {
         std::vector<int> out;
         for (const auto& f : sim.ReceivedFrames()) {
             radiolink::RcspFrameInfo info;
-            if (f.channel == channel && f.kind == 0 && radiolink::ParseRcspFrame(f.payload.data(), f.payload.size(), info))
+            if (f.channel == channel && f.kind == 0
+                && radiolink::ParseRcspFrame(f.payload.data(), f.payload.size(), info))
                 out.push_back(info.opcode);
         }
         return out;
@@ -122,8 +123,9 @@ struct UpdateRun {
     {
         for (const auto& f : sim.ReceivedFrames()) {
             radiolink::RcspFrameInfo info;
-            if (f.channel == channel && f.kind == 0 && radiolink::ParseRcspFrame(f.payload.data(), f.payload.size(), info) &&
-                !info.isReply && info.opcode == opcode)
+            if (f.channel == channel && f.kind == 0
+                && radiolink::ParseRcspFrame(f.payload.data(), f.payload.size(), info) && !info.isReply
+                && info.opcode == opcode)
                 return Bytes(info.payload, info.payload + info.payloadLength);
         }
         return {};

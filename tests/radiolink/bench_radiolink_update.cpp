@@ -45,8 +45,8 @@ int main(int argc, char** argv)
         const size_t in = sim.InputReportCount();
         const double bound = double(out + in);
         const bool ok = complete && model.Received(2) == image;
-        std::printf("update %s: %.0f ms, %zu reports out + %zu in = bound %.0f ms, ratio %.3f\n", ok ? "complete" : "FAILED",
-                    ms, out, in, bound, ms / bound);
+        std::printf("update %s: %.0f ms, %zu reports out + %zu in = bound %.0f ms, ratio %.3f\n",
+                    ok ? "complete" : "FAILED", ms, out, in, bound, ms / bound);
         if (!ok)
             return 1;
         worst = std::max(worst, ms / bound);

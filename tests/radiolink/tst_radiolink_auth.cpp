@@ -42,12 +42,13 @@ Task Authenticate(Executor& ex, int channel, AuthConfig config, bool corruptAnsw
     if (co_await WriteAwaiter(ex, BuildTransportFrame(channel, 0, challenge, 17)) != WriteDone)
         co_return false;
     auto answer = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
-    if (!answer || answer->payload.size() != 17 || answer->payload[0] != 0x01 ||
-        std::memcmp(answer->payload.data() + 1, expected, 16) != 0)
+    if (!answer || answer->payload.size() != 17 || answer->payload[0] != 0x01
+        || std::memcmp(answer->payload.data() + 1, expected, 16) != 0)
         co_return false;
     Bytes confirmation = {0x02};
     confirmation.insert(confirmation.end(), config.confirmation.begin(), config.confirmation.end());
-    if (co_await WriteAwaiter(ex, BuildTransportFrame(channel, 0, confirmation.data(), confirmation.size())) != WriteDone)
+    if (co_await WriteAwaiter(ex, BuildTransportFrame(channel, 0, confirmation.data(), confirmation.size()))
+        != WriteDone)
         co_return false;
     auto theirs = co_await PackageAwaiter(ex, channel, ex.Timing().replyTimeoutMs);
     if (!theirs)

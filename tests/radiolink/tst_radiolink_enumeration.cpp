@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -41,12 +41,13 @@ public:
     {
         const QString parent = mi >= 0 ? QString("sys/devices/usb1/1-%1/1-%1:1.%2").arg(node).arg(mi)
                                        : QString("sys/devices/virtual/misc/uhid%1").arg(node);
-        const QString device = parent + QString("/%1:%2:%3.%4")
-                                            .arg(bus, 4, 16, QChar('0'))
-                                            .arg(vid, 4, 16, QChar('0'))
-                                            .arg(pid, 4, 16, QChar('0'))
-                                            .arg(node, 4, 16, QChar('0'))
-                                            .toUpper();
+        const QString device = parent
+                               + QString("/%1:%2:%3.%4")
+                                     .arg(bus, 4, 16, QChar('0'))
+                                     .arg(vid, 4, 16, QChar('0'))
+                                     .arg(pid, 4, 16, QChar('0'))
+                                     .arg(node, 4, 16, QChar('0'))
+                                     .toUpper();
         QDir(m_dir.path()).mkpath(device);
         if (mi >= 0)
             Write(parent + "/bInterfaceNumber", QByteArray::number(mi, 16).rightJustified(2, '0') + "\n");
@@ -69,7 +70,10 @@ public:
         QCOMPARE(::mkfifo(path.c_str(), 0600), 0);
     }
     std::string NodePath(int node) const { return Path(QString("dev/hidraw%1").arg(node)); }
-    void Remove(int node) { QDir(QString::fromStdString(Path(QString("sys/class/hidraw/hidraw%1").arg(node)))).removeRecursively(); }
+    void Remove(int node)
+    {
+        QDir(QString::fromStdString(Path(QString("sys/class/hidraw/hidraw%1").arg(node)))).removeRecursively();
+    }
 
 private:
     std::string Path(const QString& rel) const { return (m_dir.path() + "/" + rel).toStdString(); }
@@ -90,10 +94,10 @@ struct RootsGuard {
 
 void StandardTree(FakeSysfs& fs)
 {
-    fs.Add(10, 0x05, 0x046D, 0xB33A, -1, "");            // no name: the description
+    fs.Add(10, 0x05, 0x046D, 0xB33A, -1, ""); // no name: the description
     fs.Add(3, 0x03, 0x35DE, 0x5A01, 2, "ARVELO Receiver");
     fs.Add(1, 0x03, 0x35DE, 0x0101, 0, "Headset \xC3\xA4 \xFF"); // "ä" and one invalid byte
-    fs.Add(2, 0x03, 0x1234, 0x5678, 1, "no ids", false);  // skipped: no address to find it by
+    fs.Add(2, 0x03, 0x1234, 0x5678, 1, "no ids", false);         // skipped: no address to find it by
 }
 
 } // namespace
@@ -212,7 +216,8 @@ private slots:
 
         std::shared_ptr<ReadDataPackage> in, loop;
         int written = -1;
-        auto task = [](Executor& e, std::shared_ptr<ReadDataPackage>* a, std::shared_ptr<ReadDataPackage>* b, int* w) -> Task {
+        auto task = [](Executor& e, std::shared_ptr<ReadDataPackage>* a, std::shared_ptr<ReadDataPackage>* b,
+                       int* w) -> Task {
             *a = co_await PackageAwaiter(e, 1, 2000);
             const Bytes payload = {0x33};
             *w = co_await WriteAwaiter(e, BuildTransportFrame(2, 0, payload.data(), payload.size()));
@@ -239,7 +244,8 @@ private slots:
         QTest::newRow("no such node") << QString("\\\\?\\hid#vid_35de&pid_5a01&mi_02#hidraw7") + kSuffix;
         QTest::newRow("node now another device") << QString("\\\\?\\hid#vid_35de&pid_9999&mi_02#hidraw3") + kSuffix;
         QTest::newRow("device node itself") << QString("/dev/hidraw3");
-        QTest::newRow("other class") << QString("\\\\?\\hid#vid_35de&pid_5a01&mi_02#hidraw3#{00000000-0000-0000-0000-000000000000}");
+        QTest::newRow("other class") << QString(
+            "\\\\?\\hid#vid_35de&pid_5a01&mi_02#hidraw3#{00000000-0000-0000-0000-000000000000}");
         QTest::newRow("node without ids") << QString("\\\\?\\hid#vid_1234&pid_5678&mi_01#hidraw2") + kSuffix;
         QTest::newRow("empty") << QString();
     }
@@ -274,7 +280,8 @@ private slots:
         auto* ex = static_cast<Executor*>(handle);
         QCOMPARE(ex->Timing().replyTimeoutMs, DefaultTiming().replyTimeoutMs);
         DestroyExecutorHandle(handle);
-        QVERIFY(!CreateExecutorHandle("\\\\?\\hid#vid_35de&pid_5a01&mi_02#other#{4d1e55b2-f16f-11cf-88cb-001111000030}"));
+        QVERIFY(
+            !CreateExecutorHandle("\\\\?\\hid#vid_35de&pid_5a01&mi_02#other#{4d1e55b2-f16f-11cf-88cb-001111000030}"));
         QVERIFY(!CreateExecutorHandle(nullptr));
         simreceiver::SimReceiver::DetachOpener();
         runAllTask(nullptr);
@@ -288,7 +295,9 @@ private slots:
         QTest::newRow("ascii") << QByteArray("Receiver") << QString("Receiver");
         QTest::newRow("a umlaut") << QByteArray("\xC3\xA4") << QString(QChar(0x00E4));
         QTest::newRow("outside the BMP") << QByteArray("\xF0\x9F\x8E\xA7") << QString::fromUtf8("\xF0\x9F\x8E\xA7");
-        QTest::newRow("invalid byte") << QByteArray("a\xFF" "b") << QString("a") + QChar(0xFFFD) + "b";
+        QTest::newRow("invalid byte") << QByteArray("a\xFF"
+                                                    "b")
+                                      << QString("a") + QChar(0xFFFD) + "b";
         QTest::newRow("cut sequence") << QByteArray("\xE2\x82") << QString(QChar(0xFFFD)) + QChar(0xFFFD);
     }
     void utf16Strings()

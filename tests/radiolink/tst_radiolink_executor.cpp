@@ -213,7 +213,8 @@ private slots:
         rig.sim.ChangeFaults([&](simreceiver::Faults& f) { f.writeDelayMs = 300; });
         const Bytes payload(100, 0x11); // two reports
         int result = -1;
-        rig.ex->AddTask(Write(*rig.ex, BuildTransportFrame(2, 0, payload.data(), payload.size()), 2000, &result, nullptr));
+        rig.ex->AddTask(
+            Write(*rig.ex, BuildTransportFrame(2, 0, payload.data(), payload.size()), 2000, &result, nullptr));
         rig.ex->RunAllTasks();
         QCOMPARE(result, int(WriteFailed));
         QVERIFY(rig.sim.WrittenReports().empty());
@@ -224,7 +225,8 @@ private slots:
         Rig rig;
         const Bytes payload(192, 0x5A); // 200-byte frame
         int result = -1;
-        rig.ex->AddTask(Write(*rig.ex, BuildTransportFrame(2, 0, payload.data(), payload.size()), 2000, &result, nullptr));
+        rig.ex->AddTask(
+            Write(*rig.ex, BuildTransportFrame(2, 0, payload.data(), payload.size()), 2000, &result, nullptr));
         rig.ex->RunAllTasks();
         QCOMPARE(result, int(WriteDone));
         const auto reports = rig.sim.WrittenReports();

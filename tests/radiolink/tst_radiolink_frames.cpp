@@ -19,7 +19,10 @@ Q_DECLARE_METATYPE(Frames)
 
 namespace {
 
-Bytes Frame(int channel, int kind, const Bytes& payload) { return simreceiver::SimReceiver::BuildFrame(channel, kind, payload); }
+Bytes Frame(int channel, int kind, const Bytes& payload)
+{
+    return simreceiver::SimReceiver::BuildFrame(channel, kind, payload);
+}
 
 Bytes Cat(std::initializer_list<Bytes> parts)
 {
@@ -67,7 +70,8 @@ Task Exchange(Executor& ex, int channel, uint8_t* sequence, uint8_t opcode, size
               bool* ok)
 {
     Bytes args = {0x01, 0x02};
-    *ok = co_await SubTaskAwaiter(ex, CommandExchange(ex, channel, sequence, opcode, std::move(args), minPayload, reply));
+    *ok = co_await SubTaskAwaiter(ex,
+                                  CommandExchange(ex, channel, sequence, opcode, std::move(args), minPayload, reply));
     co_return *ok;
 }
 
@@ -181,15 +185,18 @@ private slots:
 
         const Bytes a = Frame(1, 1, {0x0A});
         const Bytes b = Frame(3, 0, {0x0B, 0x0C});
-        QTest::newRow("two frames in one report") << Reports{Cat({a, b})} << Frames{{1, 1, {0x0A}}, {3, 0, {0x0B, 0x0C}}} << 0;
+        QTest::newRow("two frames in one report")
+            << Reports{Cat({a, b})} << Frames{{1, 1, {0x0A}}, {3, 0, {0x0B, 0x0C}}} << 0;
         QTest::newRow("lone J carried into the next report")
             << Reports{{0x11, 0x22, 0x4A}, Bytes(b.begin() + 1, b.end())} << Frames{{3, 0, {0x0B, 0x0C}}} << 0;
         QTest::newRow("lone J is all that is kept") << Reports{{0x11, 0x22, 0x4A}} << Frames{} << 1;
-        QTest::newRow("garbage before the marker") << Reports{Cat({{0x00, 0x4C, 0x4A, 0x99}, a})} << Frames{{1, 1, {0x0A}}} << 0;
+        QTest::newRow("garbage before the marker")
+            << Reports{Cat({{0x00, 0x4C, 0x4A, 0x99}, a})} << Frames{{1, 1, {0x0A}}} << 0;
         QTest::newRow("zero padding only") << Reports{Bytes(64, 0)} << Frames{} << 0;
         QTest::newRow("padding behind a frame") << Reports{Cat({a, Bytes(40, 0)})} << Frames{{1, 1, {0x0A}}} << 0;
         QTest::newRow("frame split over reports")
-            << Reports{Bytes(b.begin(), b.begin() + 5), Bytes(b.begin() + 5, b.end())} << Frames{{3, 0, {0x0B, 0x0C}}} << 0;
+            << Reports{Bytes(b.begin(), b.begin() + 5), Bytes(b.begin() + 5, b.end())} << Frames{{3, 0, {0x0B, 0x0C}}}
+            << 0;
         QTest::newRow("no payload") << Reports{Frame(2, 6, {})} << Frames{{2, 6, {}}} << 0;
 
         Bytes zero = a;
@@ -200,7 +207,8 @@ private slots:
         QTest::newRow("unbounded length is skipped") << Reports{Cat({huge, b})} << Frames{{3, 0, {0x0B, 0x0C}}} << 0;
         Bytes wrongEnd = a;
         wrongEnd.back() = 0x00;
-        QTest::newRow("wrong end byte drops that frame only") << Reports{Cat({wrongEnd, b})} << Frames{{3, 0, {0x0B, 0x0C}}} << 0;
+        QTest::newRow("wrong end byte drops that frame only")
+            << Reports{Cat({wrongEnd, b})} << Frames{{3, 0, {0x0B, 0x0C}}} << 0;
         QTest::newRow("partial frame waits") << Reports{Bytes(b.begin(), b.end() - 1)} << Frames{} << int(b.size() - 1);
     }
     void reassembly()
@@ -258,7 +266,8 @@ private slots:
         const auto frames = rig.sim.ReceivedFrames();
         QCOMPARE(frames.size(), size_t(1));
         const Bytes report = rig.sim.WrittenReports().at(0);
-        QCOMPARE(Bytes(report.begin(), report.begin() + 9), (Bytes{0x00, 0x4A, 0x4C, 0x00, 0x00, 0x00, 0x01, 0x01, 0xED}));
+        QCOMPARE(Bytes(report.begin(), report.begin() + 9),
+                 (Bytes{0x00, 0x4A, 0x4C, 0x00, 0x00, 0x00, 0x01, 0x01, 0xED}));
     }
 
     // The answer survives the report-level faults; the frame-level ones make it a time-out.

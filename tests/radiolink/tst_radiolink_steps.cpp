@@ -33,7 +33,7 @@ bool RunStep(Executor& ex, Task step)
 
 Bytes ListEntry(int kind, uint8_t flags, const std::string& name, uint8_t selector)
 {
-    Bytes e = {static_cast<uint8_t>(kind), flags, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, static_cast<uint8_t>(kind),
+    Bytes e = {static_cast<uint8_t>(kind),       flags, 0xA0, 0xA1, 0xA2, 0xA3, 0xA4, static_cast<uint8_t>(kind),
                static_cast<uint8_t>(name.size())};
     e.insert(e.end(), name.begin(), name.end());
     e.push_back(selector);
@@ -65,8 +65,8 @@ Bytes DeviceCommand(uint8_t opcode, const Bytes& args, uint8_t* seq)
 
 Bytes Read(uint32_t offset, uint16_t length)
 {
-    return {uint8_t(offset >> 24), uint8_t(offset >> 16), uint8_t(offset >> 8), uint8_t(offset), uint8_t(length >> 8),
-            uint8_t(length)};
+    return {uint8_t(offset >> 24), uint8_t(offset >> 16), uint8_t(offset >> 8),
+            uint8_t(offset),       uint8_t(length >> 8),  uint8_t(length)};
 }
 
 struct ProgressLog {
@@ -170,16 +170,18 @@ private slots:
     {
         QTest::addColumn<Bytes>("payload");
         QTest::addColumn<Bytes>("expected"); // direct, loader, method, blocked, blocked
-        QTest::newRow("direct and blocked") << Bytes{0x04, 0x08, 0x01, 0x00, 0x02, 0x02, 0x09, 0x00}
-                                            << Bytes{1, 0, 2, 1, 1};
-        QTest::newRow("loader, allowed") << Bytes{0x04, 0x08, 0x00, 0x01, 0x05, 0x02, 0x09, 0x01} << Bytes{0, 1, 5, 0, 0};
+        QTest::newRow("direct and blocked")
+            << Bytes{0x04, 0x08, 0x01, 0x00, 0x02, 0x02, 0x09, 0x00} << Bytes{1, 0, 2, 1, 1};
+        QTest::newRow("loader, allowed") << Bytes{0x04, 0x08, 0x00, 0x01, 0x05, 0x02, 0x09, 0x01}
+                                         << Bytes{0, 1, 5, 0, 0};
         QTest::newRow("empty keeps the record") << Bytes{} << Bytes{1, 1, 9, 1, 1};
         QTest::newRow("two bytes keep the record") << Bytes{0x04, 0x08} << Bytes{1, 1, 9, 1, 1};
-        QTest::newRow("attribute past the end is not used") << Bytes{0x02, 0x09, 0x00, 0x09, 0x08, 0x00, 0x00}
-                                                            << Bytes{1, 1, 9, 1, 1};
-        QTest::newRow("unknown type skipped") << Bytes{0x03, 0x05, 0xAA, 0xBB, 0x02, 0x09, 0x07} << Bytes{1, 1, 9, 0, 0};
-        QTest::newRow("value outside its attribute not read") << Bytes{0x03, 0x08, 0x00, 0x00, 0x01, 0x09}
-                                                              << Bytes{1, 1, 9, 1, 1};
+        QTest::newRow("attribute past the end is not used")
+            << Bytes{0x02, 0x09, 0x00, 0x09, 0x08, 0x00, 0x00} << Bytes{1, 1, 9, 1, 1};
+        QTest::newRow("unknown type skipped")
+            << Bytes{0x03, 0x05, 0xAA, 0xBB, 0x02, 0x09, 0x07} << Bytes{1, 1, 9, 0, 0};
+        QTest::newRow("value outside its attribute not read")
+            << Bytes{0x03, 0x08, 0x00, 0x00, 0x01, 0x09} << Bytes{1, 1, 9, 1, 1};
     }
     void targetAttributes()
     {
@@ -232,7 +234,9 @@ private slots:
         QCOMPARE(commands[2].second, Bytes{0x02});
 
         // A reply shorter than the step needs fails it, and so does another sequence number.
-        rig.sim.SetCommandHandler(3, [](uint8_t, const Bytes&) { return std::optional<simreceiver::RcspReply>({0, {0x00}, {}}); });
+        rig.sim.SetCommandHandler(3, [](uint8_t, const Bytes&) {
+            return std::optional<simreceiver::RcspReply>({0, {0x00}, {}});
+        });
         QVERIFY(!RunStep(ex, ReadUpdateRegionTask(ex, 3, &seq, &offset, &length)));
         QCOMPARE(offset, 0x00010203u); // a failed step leaves its output alone
         rig.sim.ChangeFaults([](simreceiver::Faults& f) { f.sequenceOffset = 1; });
@@ -242,7 +246,9 @@ private slots:
     void targetInfoWithEmptyReply()
     {
         Rig rig;
-        rig.sim.SetCommandHandler(2, [](uint8_t, const Bytes&) { return std::optional<simreceiver::RcspReply>({0, {}, {}}); });
+        rig.sim.SetCommandHandler(2, [](uint8_t, const Bytes&) {
+            return std::optional<simreceiver::RcspReply>({0, {}, {}});
+        });
         uint8_t seq = 0;
         TargetInfo info;
         info.needsLoaderUpdate = true;
@@ -374,7 +380,8 @@ private slots:
         rig.sim.SendFrame(3, 0, DeviceCommand(0xE8, {0x00, 0x00, 0x03, 0xE8}, &deviceSeq));
         ProgressLog log;
         uint8_t seq = 0;
-        QVERIFY(RunStep(*rig.ex, ServeFileTask(*rig.ex, 3, image.data(), uint32_t(image.size()), &seq, log.Callbacks(), 4, 98)));
+        QVERIFY(RunStep(*rig.ex,
+                        ServeFileTask(*rig.ex, 3, image.data(), uint32_t(image.size()), &seq, log.Callbacks(), 4, 98)));
         QCOMPARE(log.values, (std::vector<int>{4, 51, 98, 98}));
         QCOMPARE(answers.size(), size_t(4));
         QVERIFY(answers[0].empty());
@@ -388,7 +395,8 @@ private slots:
         Rig rig;
         const Bytes image(64, 0x5A);
         uint8_t deviceSeq = 0;
-        rig.sim.SendFrames({{3, 0, DeviceCommand(0xE5, Read(0, 64), &deviceSeq)}, {3, 0, DeviceCommand(0xE5, Read(0, 0), &deviceSeq)}});
+        rig.sim.SendFrames({{3, 0, DeviceCommand(0xE5, Read(0, 64), &deviceSeq)},
+                            {3, 0, DeviceCommand(0xE5, Read(0, 0), &deviceSeq)}});
         ProgressLog log;
         uint8_t seq = 0;
         QVERIFY(RunStep(*rig.ex, ServeFileTask(*rig.ex, 3, image.data(), 64, &seq, log.Callbacks(), 4, 98)));
@@ -426,8 +434,8 @@ private slots:
         QTest::addColumn<Bytes>("list");
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("firstName");
-        QTest::newRow("one of two offline") << List({ListEntry(2, 0x00, "receiver", 1), ListEntry(3, 0x03, "mouse", 2)})
-                                            << 1 << "mouse";
+        QTest::newRow("one of two offline")
+            << List({ListEntry(2, 0x00, "receiver", 1), ListEntry(3, 0x03, "mouse", 2)}) << 1 << "mouse";
         QTest::newRow("none") << List({}) << 0 << "";
         const std::string longName(255, 'n');
         QTest::newRow("255-byte name") << List({ListEntry(3, 0x01, longName, 2)}) << 1 << QString(247, 'n');
@@ -475,7 +483,8 @@ private slots:
     {
         Rig rig;
         rig.sim.SetRequestHandler(2, [](const Bytes&) {
-            return List({ListEntry(2, 0x01, "receiver", 0x21), ListEntry(4, 0x00, "off", 0x99), ListEntry(3, 0x01, "mouse", 0x31)});
+            return List({ListEntry(2, 0x01, "receiver", 0x21), ListEntry(4, 0x00, "off", 0x99),
+                         ListEntry(3, 0x01, "mouse", 0x31)});
         });
         Bytes request;
         rig.sim.SetRequestHandler(9, [&](const Bytes& p) {

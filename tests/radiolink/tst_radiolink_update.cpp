@@ -109,7 +109,7 @@ private slots:
         QCOMPARE(run.rec.completes, 1);
         QVERIFY(run.sim.LibraryAuthenticated(3));
         QCOMPARE(run.model.Restarts(3), 1);
-        QCOMPARE(CountKind(run.sim, 5), 1); // disconnected after the restart
+        QCOMPARE(CountKind(run.sim, 5), 1);              // disconnected after the restart
         QCOMPARE(run.CommandArgs(3, 0xE2), Bytes{0x02}); // the device named an empty region
     }
 
@@ -191,11 +191,13 @@ private slots:
         QTest::newRow("loader status 9") << target([loader](SimUpdateTarget& t) {
             loader(t);
             t.loaderResult = 9;
-        }) << std::string("error 1 failed to update loader") << true << 0xE6;
+        }) << std::string("error 1 failed to update loader")
+                                         << true << 0xE6;
         QTest::newRow("loader status 3") << target([loader](SimUpdateTarget& t) {
             loader(t);
             t.loaderResult = 3;
-        }) << std::string("error 1 failed to update loader") << false << 0xE6;
+        }) << std::string("error 1 failed to update loader")
+                                         << false << 0xE6;
         QTest::newRow("blocked after the loader: no callback") << target([loader](SimUpdateTarget& t) {
             loader(t);
             t.blockedAfterLoader = true;
@@ -203,20 +205,23 @@ private slots:
         QTest::newRow("region outside the image") << target([](SimUpdateTarget& t) {
             t.regionOffset = 2990;
             t.regionLength = 11;
-        }) << std::string("error 3 client error") << false << 0xE1;
+        }) << std::string("error 3 client error") << false
+                                                  << 0xE1;
         QTest::newRow("update mode refused") << target([](SimUpdateTarget& t) { t.refuseUpdateMode = true; })
                                              << std::string("error 3 enter update") << false << 0xE3;
-        QTest::newRow("never back after the restart") << target([](SimUpdateTarget& t) { t.neverReturns = true; })
-                                                      << std::string("error 1 failed to reconnect client") << false << 0xE7;
+        QTest::newRow("never back after the restart")
+            << target([](SimUpdateTarget& t) { t.neverReturns = true; })
+            << std::string("error 1 failed to reconnect client") << false << 0xE7;
         QTest::newRow("no device on the channel") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
             r.sim.SetRequestHandler(2, [](const Bytes&) { return std::optional<Bytes>(Bytes{0x00}); });
-        }) << std::string("error 1 no client found") << false << -1;
-        QTest::newRow("no list answer") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.sim.ChangeFaults([](simreceiver::Faults& f) { f.silentKinds = {2}; });
-        }) << std::string("error 1 no_client_found") << false << -1;
-        QTest::newRow("authentication") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.sim.ChangeFaults([](simreceiver::Faults& f) { f.badAuthAnswer = true; });
-        }) << std::string("error 2 auth failed") << false << -1;
+        }) << std::string("error 1 no client found")
+                                                  << false << -1;
+        QTest::newRow("no list answer") << std::function<void(UpdateRun&)>(
+            [](UpdateRun& r) { r.sim.ChangeFaults([](simreceiver::Faults& f) { f.silentKinds = {2}; }); })
+                                        << std::string("error 1 no_client_found") << false << -1;
+        QTest::newRow("authentication") << std::function<void(UpdateRun&)>(
+            [](UpdateRun& r) { r.sim.ChangeFaults([](simreceiver::Faults& f) { f.badAuthAnswer = true; }); })
+                                        << std::string("error 2 auth failed") << false << -1;
     }
     void clientFailures()
     {
@@ -370,28 +375,30 @@ private slots:
         QTest::addColumn<std::function<void(UpdateRun&)>>("setUp");
         QTest::addColumn<std::string>("error");
         QTest::addColumn<int>("fallback");
-        QTest::newRow("final status 5") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.SetTarget(2, [](SimUpdateTarget& t) { t.finalResult = 5; });
-        }) << std::string("error 3 update failed: status 0x 5") << 0;
-        QTest::newRow("no status answer") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.sim.ChangeFaults([](simreceiver::Faults& f) { f.silentKinds = {1}; });
-        }) << std::string("error 3 command timeout") << 0xAA;
-        QTest::newRow("short status answer") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.sim.SetStatusPayload(Bytes(4, 0));
-        }) << std::string("error 3 invalid reply") << 0xAA;
-        QTest::newRow("inquiry refused") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
-            r.SetTarget(2, [](SimUpdateTarget& t) { t.inquiryStatus = 2; });
-        }) << std::string("error 4 not allow") << 0xAA;
+        QTest::newRow("final status 5") << std::function<void(UpdateRun&)>(
+            [](UpdateRun& r) { r.SetTarget(2, [](SimUpdateTarget& t) { t.finalResult = 5; }); })
+                                        << std::string("error 3 update failed: status 0x 5") << 0;
+        QTest::newRow("no status answer") << std::function<void(UpdateRun&)>(
+            [](UpdateRun& r) { r.sim.ChangeFaults([](simreceiver::Faults& f) { f.silentKinds = {1}; }); })
+                                          << std::string("error 3 command timeout") << 0xAA;
+        QTest::newRow("short status answer")
+            << std::function<void(UpdateRun&)>([](UpdateRun& r) { r.sim.SetStatusPayload(Bytes(4, 0)); })
+            << std::string("error 3 invalid reply") << 0xAA;
+        QTest::newRow("inquiry refused") << std::function<void(UpdateRun&)>(
+            [](UpdateRun& r) { r.SetTarget(2, [](SimUpdateTarget& t) { t.inquiryStatus = 2; }); })
+                                         << std::string("error 4 not allow") << 0xAA;
         QTest::newRow("loader status 0") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
             r.SetTarget(2, [](SimUpdateTarget& t) {
                 t.directUpdate = false;
                 t.needsLoader = true;
                 t.loaderResult = 0;
             });
-        }) << std::string("error 1 failed to update loader") << 0xAA;
+        }) << std::string("error 1 failed to update loader")
+                                         << 0xAA;
         QTest::newRow("transfer refused") << std::function<void(UpdateRun&)>([](UpdateRun& r) {
             r.SetTarget(2, [](SimUpdateTarget& t) { t.imageLength = 5000; }); // asks beyond the image
-        }) << std::string("error 3 dongle read file") << 0;
+        }) << std::string("error 3 dongle read file")
+                                          << 0;
     }
     void receiverFailures()
     {

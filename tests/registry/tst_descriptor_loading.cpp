@@ -36,7 +36,8 @@ QVariantList Rects(const QList<QRectF>& rects)
     return out;
 }
 
-template <typename T> QVariantList ToList(const std::vector<T>& v)
+template <typename T>
+QVariantList ToList(const std::vector<T>& v)
 {
     QVariantList out;
     for (const T& e : v)
@@ -88,7 +89,7 @@ private slots:
     void fileSelectionAndOrder()
     {
         regtest::DescriptorFolder folder;
-        const QStringList notMatching = {"0001_x.json", "1_x.json", "abc.json", "001-x.json",
+        const QStringList notMatching = {"0001_x.json", "1_x.json",       "abc.json",  "001-x.json",
                                          "01_x.json",   "001_x.json.bak", "001_x.jso", "x001_a.json"};
         for (const QString& name : notMatching)
             QVERIFY(folder.Add(name, Headset("never_" + QByteArray::number(notMatching.indexOf(name)))));
@@ -153,8 +154,9 @@ private slots:
             << QByteArray("\"dock_cover_rects\":[[0,1,2,3]]")
             << F([](const Record& r) { return QVariant(Rects(r.dock_cover_rects)); }) << QVariant(QVariantList());
         QTest::newRow("numbers of the wrong type read 0")
-            << QByteArray("\"dpi\":\"26000\",\"sensor\":3950")
-            << F([](const Record& r) { return QVariant(QVariantList{r.dpi, r.sensor}); })
+            << QByteArray("\"dpi\":\"26000\",\"sensor\":3950") << F([](const Record& r) {
+                   return QVariant(QVariantList{r.dpi, r.sensor});
+               })
             << QVariant(QVariantList{0, 3950});
         QTest::newRow("displayName") << QByteArray("\"displayName\":\"Model X\"")
                                      << F([](const Record& r) { return QVariant(r.displayName); })
@@ -164,14 +166,14 @@ private slots:
                           "\"support_repair_dongle\":true,\"support_double_firmware_upgrade_by_jl_backup\":true")
             << F([](const Record& r) {
                    return QVariant(QVariantList{r.support_battery, r.hid_tws, r.dock_led, r.sync_scene_mode,
-                                                r.support_repair_dongle,
-                                                r.support_double_firmware_upgrade_by_jl_backup,
+                                                r.support_repair_dongle, r.support_double_firmware_upgrade_by_jl_backup,
                                                 r.support_dongle_firmware_upgrade_by_jl_disk});
                })
             << QVariant(QVariantList{true, false, false, true, true, true, false});
         QTest::newRow("provider thx keeps the THX ids and no GUID")
-            << QByteArray("\"api\":{\"provider\":\"thx\",\"product_id_thx\":\"p1\",\"endpoint_id_render_thx\":\"r1\","
-                          "\"endpoint_id_capture_thx\":\"c1\",\"guid_c_media\":\"{12345678-1234-1234-1234-123456789abc}\"}")
+            << QByteArray(
+                   "\"api\":{\"provider\":\"thx\",\"product_id_thx\":\"p1\",\"endpoint_id_render_thx\":\"r1\","
+                   "\"endpoint_id_capture_thx\":\"c1\",\"guid_c_media\":\"{12345678-1234-1234-1234-123456789abc}\"}")
             << F([](const Record& r) {
                    return QVariant(QVariantList{r.provider, r.product_id_thx, r.endpoint_id_render_thx,
                                                 r.endpoint_id_capture_thx, r.guid_c_media.isNull()});
@@ -185,46 +187,45 @@ private slots:
                })
             << QVariant(QVariantList{"", "12345678-1234-1234-1234-123456789abc"});
         QTest::newRow("provider cm_xear reads a GUID without braces")
-            << QByteArray("\"api\":{\"provider\":\"cm_xear\",\"guid_c_media\":\"12345678-1234-1234-1234-123456789abc\"}")
+            << QByteArray(
+                   "\"api\":{\"provider\":\"cm_xear\",\"guid_c_media\":\"12345678-1234-1234-1234-123456789abc\"}")
             << F([](const Record& r) { return QVariant(r.guid_c_media.toString(QUuid::WithoutBraces)); })
             << QVariant("12345678-1234-1234-1234-123456789abc");
         QTest::newRow("a GUID that is no UUID reads null")
             << QByteArray("\"api\":{\"provider\":\"c_media\",\"guid_c_media\":\"not-a-guid\"}")
             << F([](const Record& r) { return QVariant(r.guid_c_media.isNull()); }) << QVariant(true);
-        QTest::newRow("another provider, even in other letter case, keeps neither")
-            << QByteArray("\"api\":{\"provider\":\"C_media\",\"product_id_thx\":\"p1\","
-                          "\"guid_c_media\":\"12345678-1234-1234-1234-123456789abc\"}")
-            << F([](const Record& r) {
-                   return QVariant(QVariantList{r.provider, r.product_id_thx, r.guid_c_media.isNull()});
-               })
-            << QVariant(QVariantList{"C_media", "", true});
+        QTest::newRow("another provider, even in other letter case, keeps neither") << QByteArray(
+            "\"api\":{\"provider\":\"C_media\",\"product_id_thx\":\"p1\","
+            "\"guid_c_media\":\"12345678-1234-1234-1234-123456789abc\"}") << F([](const Record& r) {
+            return QVariant(QVariantList{r.provider, r.product_id_thx, r.guid_c_media.isNull()});
+        }) << QVariant(QVariantList{"C_media", "", true});
         QTest::newRow("resource_version absent is 1")
             << QByteArray() << F([](const Record& r) { return QVariant(r.resource_version); }) << QVariant(1);
-        QTest::newRow("resource_version") << QByteArray("\"resource_version\":3")
-                                          << F([](const Record& r) { return QVariant(r.resource_version); })
-                                          << QVariant(3);
+        QTest::newRow("resource_version")
+            << QByteArray("\"resource_version\":3") << F([](const Record& r) { return QVariant(r.resource_version); })
+            << QVariant(3);
         QTest::newRow("resource_version of the wrong type is 0")
             << QByteArray("\"resource_version\":\"3\"")
             << F([](const Record& r) { return QVariant(r.resource_version); }) << QVariant(0);
-        QTest::newRow("default colours, a non-hex text is 0")
-            << QByteArray("\"light\":{\"default_colors\":[\"00FF00\",\"zz\",\"ff0000\"],"
-                          "\"default_color_names\":[\"green\",3]}")
-            << F([](const Record& r) {
-                   return QVariant(QVariantList{ToList(r.light.default_colors), ToList(r.light.default_color_names)});
-               })
-            << QVariant(QVariantList{QVariantList{0x00FF00, 0, 0xFF0000}, QVariantList{"green", ""}});
+        QTest::newRow("default colours, a non-hex text is 0") << QByteArray(
+            "\"light\":{\"default_colors\":[\"00FF00\",\"zz\",\"ff0000\"],"
+            "\"default_color_names\":[\"green\",3]}") << F([](const Record& r) {
+            return QVariant(QVariantList{ToList(r.light.default_colors), ToList(r.light.default_color_names)});
+        }) << QVariant(QVariantList{QVariantList{0x00FF00, 0, 0xFF0000}, QVariantList{"green", ""}});
         QTest::newRow("modes: non-objects skipped, flags read")
-            << QByteArray("\"light\":{\"modes\":[\"Neon\",{\"mode\":\"Racing horse\",\"speed\":true,\"any_color\":true},"
-                          "{\"mode\":\"Hacker\",\"brightness\":true,\"pick_color\":true}]}")
+            << QByteArray(
+                   "\"light\":{\"modes\":[\"Neon\",{\"mode\":\"Racing horse\",\"speed\":true,\"any_color\":true},"
+                   "{\"mode\":\"Hacker\",\"brightness\":true,\"pick_color\":true}]}")
             << F([](const Record& r) { return QVariant(Modes(r.light)); })
-            << QVariant(QVariantList{QVariantList{7, true, false, false, true}, QVariantList{25, false, true, true, false}});
+            << QVariant(
+                   QVariantList{QVariantList{7, true, false, false, true}, QVariantList{25, false, true, true, false}});
         QTest::newRow("dock modes use the same keys")
-            << QByteArray("\"dock_light\":{\"modes\":[{\"mode\":\"Heart Beat\"}]}")
-            << F([](const Record& r) { return QVariant(QVariantList{Modes(r.dock_light), Modes(r.light)}); })
+            << QByteArray("\"dock_light\":{\"modes\":[{\"mode\":\"Heart Beat\"}]}") << F([](const Record& r) {
+                   return QVariant(QVariantList{Modes(r.dock_light), Modes(r.light)});
+               })
             << QVariant(QVariantList{One(QVariantList{5, false, false, false, false}), QVariantList()});
         QTest::newRow("capabilities, a non-boolean reads false")
-            << QByteArray("\"capabilities\":{\"eq\":true,\"chat_volume\":false,\"odd\":1}")
-            << F([](const Record& r) {
+            << QByteArray("\"capabilities\":{\"eq\":true,\"chat_volume\":false,\"odd\":1}") << F([](const Record& r) {
                    QVariantMap m;
                    for (auto it = r.capabilities.begin(); it != r.capabilities.end(); ++it)
                        m.insert(it.key(), it.value());
@@ -257,24 +258,26 @@ private slots:
         QVERIFY(folder.Add("004_path.json", Headset("../../escape")));
         QVERIFY(folder.Add("005_empty_id.json", "{\"category\":\"Speaker\"}"));
         QVERIFY(folder.Add("006_blank.json", Headset("two words")));
-        QVERIFY(folder.Add("007_mode.json",
-                           Headset("badmode", "\"displayName\":\"Bad Mode\",\"light\":{\"modes\":["
-                                              "{\"mode\":\"Constant\"},{\"mode\":\"Racing Horse\"},{\"mode\":\"Halo\"}]},"
-                                              "\"capabilities\":{\"eq\":true}")));
+        QVERIFY(
+            folder.Add("007_mode.json",
+                       Headset("badmode", "\"displayName\":\"Bad Mode\",\"light\":{\"modes\":["
+                                          "{\"mode\":\"Constant\"},{\"mode\":\"Racing Horse\"},{\"mode\":\"Halo\"}]},"
+                                          "\"capabilities\":{\"eq\":true}")));
         QVERIFY(folder.Add("008_last.json", "{\"id\":\"Last-Model_2\",\"category\":\"Test\"}"));
 
         regtest::LogCapture::Clear();
         const auto mgr = Load(folder);
         QCOMPARE(mgr->GetDeviceCount(), 8);
-        QCOMPARE(regtest::LogCapture::Errors(),
-                 QStringList({
-                     "Error loading device file: 002_lowercase.json, Invalid device category in file: 002_lowercase.json",
-                     "Error loading device file: 003_malformed.json, Invalid device category in file: 003_malformed.json",
-                     "Error loading device file: 004_path.json, Invalid device id in file: 004_path.json",
-                     "Error loading device file: 005_empty_id.json, Invalid device id in file: 005_empty_id.json",
-                     "Error loading device file: 006_blank.json, Invalid device id in file: 006_blank.json",
-                     "Error loading device file: 007_mode.json, Invalid light mode in file: 007_mode.json",
-                 }));
+        QCOMPARE(
+            regtest::LogCapture::Errors(),
+            QStringList({
+                "Error loading device file: 002_lowercase.json, Invalid device category in file: 002_lowercase.json",
+                "Error loading device file: 003_malformed.json, Invalid device category in file: 003_malformed.json",
+                "Error loading device file: 004_path.json, Invalid device id in file: 004_path.json",
+                "Error loading device file: 005_empty_id.json, Invalid device id in file: 005_empty_id.json",
+                "Error loading device file: 006_blank.json, Invalid device id in file: 006_blank.json",
+                "Error loading device file: 007_mode.json, Invalid light mode in file: 007_mode.json",
+            }));
 
         QCOMPARE(mgr->GetDeviceId(0), QString("first"));
         QCOMPARE(mgr->GetDeviceId(7), QString("Last-Model_2"));
@@ -314,7 +317,8 @@ private slots:
         regtest::LogCapture::Clear();
         const auto mgr = Load(folder);
         QCOMPARE(regtest::LogCapture::Errors(),
-                 QStringList{"Error loading device file: 001_locked.json, Failed to open device file: 001_locked.json"});
+                 QStringList{
+                     "Error loading device file: 001_locked.json, Failed to open device file: 001_locked.json"});
         QCOMPARE(mgr->GetDeviceId(0), QString("device_unknown"));
         QCOMPARE(mgr->GetDeviceId(1), QString("next"));
     }
@@ -343,20 +347,24 @@ private slots:
     {
         QTest::addColumn<QByteArray>("extra");
         QTest::addColumn<QString>("reason"); // the rejection text
-        QTest::newRow("connect_infos a string") << QByteArray("\"connect_infos\":\"0x1234\"") << "Invalid connect_infos in file: 001_bad.json";
+        QTest::newRow("connect_infos a string")
+            << QByteArray("\"connect_infos\":\"0x1234\"") << "Invalid connect_infos in file: 001_bad.json";
         QTest::newRow("connect_infos element a number")
             << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\"},7]") << "Invalid connect_infos in file: 001_bad.json";
         QTest::newRow("hid_infos a number")
-            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"pid\":\"0x2\",\"hid_infos\":5}]") << "Invalid hid_infos in file: 001_bad.json";
+            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"pid\":\"0x2\",\"hid_infos\":5}]")
+            << "Invalid hid_infos in file: 001_bad.json";
         QTest::newRow("hid_infos element a string")
-            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[{},\"x\"]}]") << "Invalid hid_infos in file: 001_bad.json";
+            << QByteArray("\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[{},\"x\"]}]")
+            << "Invalid hid_infos in file: 001_bad.json";
         QTest::newRow("api an array") << QByteArray("\"api\":[\"thx\"]") << "Invalid api in file: 001_bad.json";
         QTest::newRow("api a string") << QByteArray("\"api\":\"thx\"") << "Invalid api in file: 001_bad.json";
-        QTest::newRow("displayName a number") << QByteArray("\"displayName\":3") << "Invalid displayName in file: 001_bad.json";
-        QTest::newRow("displayName of 257 characters")
-            << "\"displayName\":\"" + QByteArray(257, 'n') + "\"" << "Invalid displayName in file: 001_bad.json";
+        QTest::newRow("displayName a number")
+            << QByteArray("\"displayName\":3") << "Invalid displayName in file: 001_bad.json";
+        QTest::newRow("displayName of 257 characters") << "\"displayName\":\"" + QByteArray(257, 'n') + "\""
+                                                       << "Invalid displayName in file: 001_bad.json";
         QTest::newRow("displayName of 30 MB") << "\"displayName\":\"" + QByteArray(30 << 20, 'n') + "\""
-                                            << "Device file too large: 001_bad.json";
+                                              << "Device file too large: 001_bad.json";
     }
     void wrongTypesAreRefused()
     {
@@ -364,14 +372,15 @@ private slots:
         QFETCH(QString, reason);
         regtest::DescriptorFolder folder;
         QVERIFY(folder.Add("001_bad.json", Headset("bad", extra)));
-        QVERIFY(folder.Add("002_next.json", Headset("next", "\"displayName\":\"" + QByteArray(256, 'n') + "\","
-                                                          "\"api\":{\"provider\":\"thx\"},"
-                                                          "\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[]}]")));
+        QVERIFY(folder.Add("002_next.json",
+                           Headset("next", "\"displayName\":\"" + QByteArray(256, 'n')
+                                               + "\","
+                                                 "\"api\":{\"provider\":\"thx\"},"
+                                                 "\"connect_infos\":[{\"vid\":\"0x1\",\"hid_infos\":[]}]")));
         regtest::LogCapture::Clear();
         const auto mgr = Load(folder);
         QCOMPARE(mgr->GetDeviceCount(), 2);
-        QCOMPARE(regtest::LogCapture::Errors(),
-                 QStringList{"Error loading device file: 001_bad.json, " + reason});
+        QCOMPARE(regtest::LogCapture::Errors(), QStringList{"Error loading device file: 001_bad.json, " + reason});
         QCOMPARE(mgr->GetDeviceId(0), QString("device_unknown"));
         QVERIFY(mgr->GetDevice(0)->connecter);
         QCOMPARE(mgr->GetDeviceId(1), QString("next"));
@@ -381,10 +390,9 @@ private slots:
     void indexRules()
     {
         regtest::DescriptorFolder folder;
-        QVERIFY(folder.Add("001_a.json",
-                           Headset("alpha", "\"displayName\":\"Alpha\",\"thumbnail\":\"t.png\","
-                                            "\"capabilities\":{\"eq\":true,\"main_volume\":false},"
-                                            "\"dock_light\":{\"modes\":[{\"mode\":\"Constant\"}]}")));
+        QVERIFY(folder.Add("001_a.json", Headset("alpha", "\"displayName\":\"Alpha\",\"thumbnail\":\"t.png\","
+                                                          "\"capabilities\":{\"eq\":true,\"main_volume\":false},"
+                                                          "\"dock_light\":{\"modes\":[{\"mode\":\"Constant\"}]}")));
         QVERIFY(folder.Add("002_b.json", Headset("beta", "\"light\":{\"modes\":[{\"mode\":\"Breathe\"}]}")));
         const auto mgr = Load(folder);
         const int count = mgr->GetDeviceCount();
@@ -457,11 +465,12 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("dockName");
-        const char* const keys[] = {"Constant", "Breathe", "Repeat Color", "Blink Slow", "Blink Fast",
-                                    "Heart Beat", "Rainbow", "Racing horse", "Gradient", "Halo",
-                                    "Flowing Light", "Rolling Clouds", "Lava", "Starry Sky", "Radio Waves",
-                                    "Light Trails", "Star Ring", "Ocean Waves", "Rhythmic", "Illusion Halo",
-                                    "Sunset Glow", "Shooting Star", "Campfire", "Color Blocks", "Neon", "Hacker"};
+        const char* const keys[] = {"Constant",      "Breathe",        "Repeat Color", "Blink Slow",   "Blink Fast",
+                                    "Heart Beat",    "Rainbow",        "Racing horse", "Gradient",     "Halo",
+                                    "Flowing Light", "Rolling Clouds", "Lava",         "Starry Sky",   "Radio Waves",
+                                    "Light Trails",  "Star Ring",      "Ocean Waves",  "Rhythmic",     "Illusion Halo",
+                                    "Sunset Glow",   "Shooting Star",  "Campfire",     "Color Blocks", "Neon",
+                                    "Hacker"};
         const QList<int> dockModes = {0, 1, 2, 3, 5, 6, 7};
         for (int mode = 0; mode < 26; ++mode) {
             const QString key = keys[mode];

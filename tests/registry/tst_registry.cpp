@@ -128,7 +128,10 @@ class TestRegistry : public QObject {
     FakeDriver m_cmedia, m_thx, m_xear;
 
     DeviceMgr* Mgr() { return DeviceMgr::Instance(); }
-    RecordingConnecter* Connecter(int i) { return static_cast<RecordingConnecter*>(Mgr()->GetDevice(i)->connecter.get()); }
+    RecordingConnecter* Connecter(int i)
+    {
+        return static_cast<RecordingConnecter*>(Mgr()->GetDevice(i)->connecter.get());
+    }
 
     void ResetRecords()
     {
@@ -145,17 +148,16 @@ private slots:
     {
         testenv::InitPathsInSandbox();
         QVERIFY(HIDMgr::SetBackendForTesting(m_backend));
-        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&, int) {
-            return std::make_shared<RecordingConnecter>(owner, index, descriptor);
-        });
+        SetConnecterFactoryOverride([](DeviceMgr* owner, int index, const QJsonObject& descriptor, const QString&,
+                                       int) { return std::make_shared<RecordingConnecter>(owner, index, descriptor); });
 
         const QString folder = m_programDir.path() + "/data/devices";
         QVERIFY(QDir().mkpath(folder));
         const QList<QStringList> devices = {
-            {"cmedia_headset", "HeadSet", "c_media"}, {"thx_headset", "HeadSet", "thx"},
-            {"xear_speaker", "Speaker", "cm_xear"},   {"plain_headset", "HeadSet", ""},
+            {"cmedia_headset", "HeadSet", "c_media"},   {"thx_headset", "HeadSet", "thx"},
+            {"xear_speaker", "Speaker", "cm_xear"},     {"plain_headset", "HeadSet", ""},
             {"cmedia_keyboard", "Keyboard", "c_media"}, {"cmedia_mouse", "Mouse", "c_media"},
-            {"unplugged", "HeadSet", "c_media"},       {"wrong_case", "Speaker", "C_media"},
+            {"unplugged", "HeadSet", "c_media"},        {"wrong_case", "Speaker", "C_media"},
         };
         for (int i = 0; i < devices.size(); ++i) {
             QFile f(folder + QString("/%1_%2.json").arg(i + 1, 3, 10, QChar('0')).arg(devices[i][0]));
@@ -227,8 +229,8 @@ private slots:
     void applyConfig_data()
     {
         QTest::addColumn<int>("device");
-        QTest::addColumn<bool>("driverBusy");     // the device's chip driver serves some device
-        QTest::addColumn<int>("driverState");     // state of one driver entry, -1: no entry
+        QTest::addColumn<bool>("driverBusy"); // the device's chip driver serves some device
+        QTest::addColumn<int>("driverState"); // state of one driver entry, -1: no entry
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("driverApplied");
         QTest::addColumn<bool>("connecterApplied");

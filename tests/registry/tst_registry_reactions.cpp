@@ -3,8 +3,9 @@
 // stand-in on loopback, the real 7-Zip, and a recording process runner in place of the driver store.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "common/ProcessPaths.h"
+#include "app/BoxNotifier.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"
 #include "platform/ProcessRunner.h"
@@ -12,7 +13,6 @@
 #include "platform/SystemTools.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
-#include "app/BoxNotifier.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "../download/ZipWriter.h"
@@ -84,12 +84,14 @@ QList<ziptest::Entry> Package(const QString& id, bool withDriver)
     QList<ziptest::Entry> files{{"readme.txt", "resources of " + id.toUtf8()}};
     QByteArray list = "<filelist Device=\"" + id.toUtf8() + "\" Version=\"1\">";
     for (const ziptest::Entry& f : files)
-        list += "<file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size()) +
-                "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>";
+        list += "<file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size()) + "</size><md5>"
+                + Md5(f.data).toLatin1() + "</md5></file>";
     list += "</filelist>\n";
     files.append({"filelist.xml", list});
     if (withDriver) {
-        const QJsonObject driver{{"finename", id + ".inf"}, {"path", "inf_" + id}, {"provider", "vendor inc"},
+        const QJsonObject driver{{"finename", id + ".inf"},
+                                 {"path", "inf_" + id},
+                                 {"provider", "vendor inc"},
                                  {"version", "05/20/2021,1.2.3.4"}};
         files.append({"extrainfo.json", QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()});
     }

@@ -63,10 +63,11 @@ private slots:
 
     void everyNamedModelIsShipped()
     {
-        const QStringList expected = {"ravosk", "ravosk_oversea", "ravoskdock", "nolvari", "nolvaridock", "obelyx",
-                                      "brenlowthx", "sorvikthx", "strelvo", "kestrane", "moravin", "vintrel",
-                                      "zentho", "wexmor", "kadrine", "corvith", "corvithdock", "corvithwired",
-                                      "maruvel", "faxilo", "nebrill_upgrades"};
+        const QStringList expected = {"ravosk",          "ravosk_oversea", "ravoskdock",   "nolvari", "nolvaridock",
+                                      "obelyx",          "brenlowthx",     "sorvikthx",    "strelvo", "kestrane",
+                                      "moravin",         "vintrel",        "zentho",       "wexmor",  "kadrine",
+                                      "corvith",         "corvithdock",    "corvithwired", "maruvel", "faxilo",
+                                      "nebrill_upgrades"};
         QStringList ids;
         for (int i = 0; i < m_mgr->GetDeviceCount(); ++i)
             ids << m_mgr->GetDeviceId(i);
@@ -111,16 +112,46 @@ private slots:
 
     void providersAndCapabilities()
     {
-        const QSet<QString> known = {
-            "main_volume", "chat_volume", "left_volume", "right_volume", "monitor_volume", "monitor_volume_left",
-            "monitor_volume_right", "microphone_volume", "microphone_volume_mute_wire_control", "microphone_gain",
-            "microphone_echo", "microphone_led", "Mic_ANC", "eq", "eq_mic", "Local_eq", "surround_7_1",
-            "surround_7_1_max", "surround_7_1_wire_control", "rate_render", "rate_capture", "bit_render",
-            "bit_capture", "noise_reduce_main_render", "noise_reduce_chat_render",
-            "noise_reduce_capture_interface1", "noise_reduce_capture_interface2", "environment_sound_effects",
-            "magic_voice", "smart_volume", "voice_clarity", "dynamic_bass", "audio_brilliant", "strelvo",
-            "ac_device_info", "thx_spatial_audio", "thx_volume_leveling", "thx_vocal_clarity", "thx_upmix",
-            "thx_bass_boost"};
+        const QSet<QString> known = {"main_volume",
+                                     "chat_volume",
+                                     "left_volume",
+                                     "right_volume",
+                                     "monitor_volume",
+                                     "monitor_volume_left",
+                                     "monitor_volume_right",
+                                     "microphone_volume",
+                                     "microphone_volume_mute_wire_control",
+                                     "microphone_gain",
+                                     "microphone_echo",
+                                     "microphone_led",
+                                     "Mic_ANC",
+                                     "eq",
+                                     "eq_mic",
+                                     "Local_eq",
+                                     "surround_7_1",
+                                     "surround_7_1_max",
+                                     "surround_7_1_wire_control",
+                                     "rate_render",
+                                     "rate_capture",
+                                     "bit_render",
+                                     "bit_capture",
+                                     "noise_reduce_main_render",
+                                     "noise_reduce_chat_render",
+                                     "noise_reduce_capture_interface1",
+                                     "noise_reduce_capture_interface2",
+                                     "environment_sound_effects",
+                                     "magic_voice",
+                                     "smart_volume",
+                                     "voice_clarity",
+                                     "dynamic_bass",
+                                     "audio_brilliant",
+                                     "strelvo",
+                                     "ac_device_info",
+                                     "thx_spatial_audio",
+                                     "thx_volume_leveling",
+                                     "thx_vocal_clarity",
+                                     "thx_upmix",
+                                     "thx_bass_boost"};
         for (int i = 0; i < m_mgr->GetDeviceCount(); ++i) {
             const auto rec = m_mgr->GetDevice(i);
             for (auto it = rec->capabilities.begin(); it != rec->capabilities.end(); ++it)

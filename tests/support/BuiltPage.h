@@ -15,7 +15,9 @@ struct Made {
     std::unique_ptr<QWidget> widget;
     std::unique_ptr<QWidget> extra;
     template <class... Args>
-    explicit Made(Args... args) : page(new PageT(&owner, args...)), widget(page->InitUI()), extra(page->InitExtraUI())
+    explicit Made(Args... args) : page(new PageT(&owner, args...))
+                                , widget(page->InitUI())
+                                , extra(page->InitExtraUI())
     {
     }
 };

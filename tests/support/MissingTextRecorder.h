@@ -19,8 +19,8 @@ public:
     {
         const QString t = catalogue.translate(context, source, disambiguation, n);
         if (t.isEmpty() && source && *source)
-            const_cast<MissingTextRecorder*>(this)->missing.insert(QString::fromUtf8(context) + "|" +
-                                                                    QString::fromUtf8(source));
+            const_cast<MissingTextRecorder*>(this)->missing.insert(QString::fromUtf8(context) + "|"
+                                                                   + QString::fromUtf8(source));
         return t;
     }
     bool isEmpty() const override { return false; }

@@ -1,8 +1,8 @@
 #pragma once
 // The common start of the screenshot programs: the output folder from the one argument, the
 // program's shipped fonts and its style sheet, so the pictures look like the running program.
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
@@ -121,7 +121,9 @@ inline QString SavePopup(QWidget* sheet, QComboBox* combo, const QString& path)
         const QRect list(popup->mapToGlobal(QPoint(0, 0)), popup->size());
         const QImage listPicture = popup->grab().toImage();
         if (list.top() < field.bottom())
-            fault = QStringLiteral("the list opens at %1, over its field ending at %2").arg(list.top()).arg(field.bottom());
+            fault = QStringLiteral("the list opens at %1, over its field ending at %2")
+                        .arg(list.top())
+                        .arg(field.bottom());
         else if (list.left() < field.left() || list.right() > field.right() + 1)
             fault = QStringLiteral("the list is wider than its field");
         for (int y = 2; fault.isEmpty() && y < listPicture.height() - 2; y += 7)
@@ -129,8 +131,8 @@ inline QString SavePopup(QWidget* sheet, QComboBox* combo, const QString& path)
                 if (listPicture.pixelColor(x, y).alpha() < 255)
                     fault = QStringLiteral("the list is see-through at (%1, %2)").arg(x).arg(y);
         const QModelIndex current = combo->view()->currentIndex();
-        if (fault.isEmpty() && (current.row() != combo->currentIndex() ||
-                                !combo->view()->selectionModel()->isSelected(current)))
+        if (fault.isEmpty()
+            && (current.row() != combo->currentIndex() || !combo->view()->selectionModel()->isSelected(current)))
             fault = QStringLiteral("the current entry %1 is not marked").arg(combo->currentIndex());
         QImage picture = sheet->grab().toImage();
         QImage shown(picture.width(), std::max(picture.height(), sheet->mapFromGlobal(list.bottomLeft()).y() + 1),

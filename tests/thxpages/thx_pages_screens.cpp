@@ -1,8 +1,8 @@
 // Pictures of the THX volume, microphone and spatial sound pages on the THX hub of a simulated
 // headset and the stand-in service, for a person to look at.
+#include "../THXSDK/ThxFixture.h"
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../THXSDK/ThxFixture.h"
 
 #include "audio/AudioDriver_ThxMgr.h"
 #include "pages/audio/PropertySpatial.h"
@@ -59,11 +59,12 @@ int main(int argc, char** argv)
                           {"product_id_thx", "THX_SCREENS"},
                           {"endpoint_id_render_thx", "render"},
                           {"endpoint_id_capture_thx", "capture"}};
-    const QJsonObject caps{{"thx_volume_leveling", true}, {"thx_bass_boost", true},  {"thx_vocal_clarity", true},
-                           {"thx_spatial_audio", true},   {"thx_upmix", true},       {"eq_mic", true}};
+    const QJsonObject caps{{"thx_volume_leveling", true}, {"thx_bass_boost", true}, {"thx_vocal_clarity", true},
+                           {"thx_spatial_audio", true},   {"thx_upmix", true},      {"eq_mic", true}};
     auto hid = std::make_shared<simhid::SimHidBackend>();
-    if (!hsfix::StartRegistry(hid, {hsfix::Descriptor("brenlowthx", {hsfix::ConnectInfo(0x2201, true, true, false)},
-                                                       {{"displayName", "ARVELO Thx"}, {"api", api}, {"capabilities", caps}})})) {
+    if (!hsfix::StartRegistry(
+            hid, {hsfix::Descriptor("brenlowthx", {hsfix::ConnectInfo(0x2201, true, true, false)},
+                                    {{"displayName", "ARVELO Thx"}, {"api", api}, {"capabilities", caps}})})) {
         qWarning("registry fixture failed");
         return 1;
     }

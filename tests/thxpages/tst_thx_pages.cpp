@@ -1,8 +1,8 @@
 // The THX settings pages (volume, microphone, spatial sound) on the real THX hub, against the
 // stand-in service, in-memory system audio endpoints and simulated headsets.
+#include "../THXSDK/ThxFixture.h"
 #include "../audio/AudioFixture.h"
 #include "../headset/HeadsetFixture.h"
-#include "../THXSDK/ThxFixture.h"
 
 #include "audio/AudioDriver_ThxMgr.h"
 #include "audio/AudioOutputSwitcher.h"
@@ -87,14 +87,16 @@ private slots:
                                                                     {"need_hid_service", true},
                                                                     {"hid_path_feature", "mi_03"}}}}};
         QVERIFY(hsfix::StartRegistry(
-            m_hid, {hsfix::Descriptor(kDock.id, {hsfix::ConnectInfo(kPidDock, true, true, false)},
-                                      Extra(kDock, {{"thx_volume_leveling", true}, {"thx_bass_boost", true}})),
-                    hsfix::Descriptor(kBrenlow.id, {hsfix::ConnectInfo(kPidBrenlow, true, true, false)},
-                                      Extra(kBrenlow, {{"eq_mic", true}, {"thx_spatial_audio", true},
-                                                       {"thx_upmix", true}, {"thx_volume_leveling", true}})),
-                    hsfix::Descriptor(kZentho.id, {zenthoInfo},
-                                      Extra(kZentho, {{"thx_spatial_audio", true},
-                                                      {"surround_7_1_wire_control", true}}))}));
+            m_hid,
+            {hsfix::Descriptor(kDock.id, {hsfix::ConnectInfo(kPidDock, true, true, false)},
+                               Extra(kDock, {{"thx_volume_leveling", true}, {"thx_bass_boost", true}})),
+             hsfix::Descriptor(kBrenlow.id, {hsfix::ConnectInfo(kPidBrenlow, true, true, false)},
+                               Extra(kBrenlow, {{"eq_mic", true},
+                                                {"thx_spatial_audio", true},
+                                                {"thx_upmix", true},
+                                                {"thx_volume_leveling", true}})),
+             hsfix::Descriptor(kZentho.id, {zenthoInfo},
+                               Extra(kZentho, {{"thx_spatial_audio", true}, {"surround_7_1_wire_control", true}}))}));
         m_index = {hsfix::IndexOf(kDock.id), hsfix::IndexOf(kBrenlow.id), hsfix::IndexOf(kZentho.id)};
 
         for (int pid : {kPidDock, kPidBrenlow}) {
@@ -138,8 +140,11 @@ private slots:
             mgr->DisconnectDevice(index);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_audio->ClearFailures();
-        const std::pair<const char*, float> volumes[] = {{"dock-out", 0.4f}, {"dock-chat", 0.2f}, {"dock-mic", 0.6f},
-                                                         {"brenlow-out", 0.5f}, {"brenlow-mic", 0.3f}};
+        const std::pair<const char*, float> volumes[] = {{"dock-out", 0.4f},
+                                                         {"dock-chat", 0.2f},
+                                                         {"dock-mic", 0.6f},
+                                                         {"brenlow-out", 0.5f},
+                                                         {"brenlow-mic", 0.3f}};
         for (const auto& [id, volume] : volumes) {
             m_audio->ChangeVolume(id, volume);
             m_audio->ChangeMute(id, false);
@@ -220,7 +225,7 @@ private slots:
                     ends << l->text();
             QCOMPARE(ends, (QStringList{"10", "100"}));
         }
-        QVERIFY(b.page->clarityRow->isHidden());      // no "thx_vocal_clarity"
+        QVERIFY(b.page->clarityRow->isHidden()); // no "thx_vocal_clarity"
         QVERIFY(!b.page->bassRow->isHidden());
 
         Box(b.page->bassRow)->setChecked(true);
@@ -273,7 +278,7 @@ private slots:
         QVERIFY(b.page->micRow->isHidden());
         QVERIFY(b.page->micSlider->isHidden());
         QCOMPARE(b.page->micSlider->GetSlider()->value(), 0); // ids 110 to 112 not bound here
-        QVERIFY(b.page->chatRow->isHidden());                  // no chat endpoint
+        QVERIFY(b.page->chatRow->isHidden());                 // no chat endpoint
         QCOMPARE(b.page->mainRow->GetTextLabel()->text(), QString("Volume adjustment"));
     }
 
@@ -429,7 +434,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.page->spatialButton->isChecked(), kWait);
         QVERIFY(m_services[kZenthoAt]->Value(kZentho.render, "spatial_enabled")->bool_value());
         QVERIFY(b.page->upmixRow->isHidden() == false);
-        QVERIFY(!b.page->upmixRow->isEnabled()); // no "thx_upmix"
+        QVERIFY(!b.page->upmixRow->isEnabled());       // no "thx_upmix"
         QVERIFY(b.page->descriptionLabel->isHidden()); // not the described model
         m_zentho->ToggleSurround(false);
         QTRY_VERIFY_WITH_TIMEOUT(b.page->stereoButton->isChecked(), kWait);

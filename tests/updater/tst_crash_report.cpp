@@ -1,8 +1,8 @@
 // The crash-report set-up: the report address, the install record, and a real crash of a child
 // program leaving its report in the crash folder.
 #include "app/CrashReportSetup.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "platform/CrashReporter.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
@@ -41,17 +41,22 @@ private slots:
         QTest::addColumn<QString>("base");
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("downgraded");
-        QTest::newRow("https, no port") << "https://srv.example.com/api/" << "https://srv.example.com/api/crashrpt" << false;
-        QTest::newRow("https, no port, no slash") << "https://srv.example.com/api" << "https://srv.example.com/api/crashrpt"
-                                                  << false;
-        QTest::newRow("https on 443") << "https://srv.example.com:443/" << "https://srv.example.com:443/crashrpt" << false;
-        QTest::newRow("https on 8443") << "https://srv.example.com:8443/" << "http://srv.example.com:8444/crashrpt" << true;
-        QTest::newRow("http keeps its port") << "http://srv.example.com:8000/" << "http://srv.example.com:8000/crashrpt"
-                                             << false;
-        QTest::newRow("http on 443 stays") << "http://srv.example.com:443/" << "http://srv.example.com:443/crashrpt"
-                                           << false;
-        QTest::newRow("blanks") << "  https://srv.example.com:8443/  " << "http://srv.example.com:8444/crashrpt" << true;
-        QTest::newRow("line break") << "http://127.0.0.1:8000/\r\n" << "http://127.0.0.1:8000/crashrpt" << false;
+        QTest::newRow("https, no port") << "https://srv.example.com/api/"
+                                        << "https://srv.example.com/api/crashrpt" << false;
+        QTest::newRow("https, no port, no slash") << "https://srv.example.com/api"
+                                                  << "https://srv.example.com/api/crashrpt" << false;
+        QTest::newRow("https on 443") << "https://srv.example.com:443/"
+                                      << "https://srv.example.com:443/crashrpt" << false;
+        QTest::newRow("https on 8443") << "https://srv.example.com:8443/"
+                                       << "http://srv.example.com:8444/crashrpt" << true;
+        QTest::newRow("http keeps its port") << "http://srv.example.com:8000/"
+                                             << "http://srv.example.com:8000/crashrpt" << false;
+        QTest::newRow("http on 443 stays") << "http://srv.example.com:443/"
+                                           << "http://srv.example.com:443/crashrpt" << false;
+        QTest::newRow("blanks") << "  https://srv.example.com:8443/  "
+                                << "http://srv.example.com:8444/crashrpt" << true;
+        QTest::newRow("line break") << "http://127.0.0.1:8000/\r\n"
+                                    << "http://127.0.0.1:8000/crashrpt" << false;
     }
     void reportUrl()
     {
@@ -139,8 +144,10 @@ private slots:
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("segmentation fault") << "segv" << "Signal: 11 SIGSEGV";
-        QTest::newRow("abort") << "abort" << "Signal: 6 SIGABRT";
+        QTest::newRow("segmentation fault") << "segv"
+                                            << "Signal: 11 SIGSEGV";
+        QTest::newRow("abort") << "abort"
+                               << "Signal: 6 SIGABRT";
     }
     void childCrashLeavesReport()
     {

@@ -1,8 +1,8 @@
 // The update download dialog: layout facts, the speed text and its tick.
 #include "app/DownloadView.h"
-#include "widgets/ACProgressBar.h"
 #include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
+#include "widgets/ACProgressBar.h"
 
 #include <QDesktopServices>
 #include <QLabel>

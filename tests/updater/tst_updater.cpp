@@ -1,13 +1,13 @@
 // The self-updater against the maker-server stand-in: version checks, installer download and
 // verification, the installer record, the question and the start of the installer.
 #include "app/DownloadView.h"
-#include "widgets/ACProgressBar.h"
-#include "common/ProcessPaths.h"
 #include "app/Updater.h"
 #include "app/UpdaterSignature.h"
+#include "common/ProcessPaths.h"
 #include "platform/ProcessRunner.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
+#include "widgets/ACProgressBar.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "MakerServer.h"
@@ -50,8 +50,8 @@ QByteArray Answer(const QString& version, const QString& md5, const QString& url
 {
     return QStringLiteral("<Version MainVer=\"%1\" InstallerExeMd5=\"%2\" InstallerExeUrl=\"%3\">")
                .arg(version, md5, url)
-               .toUtf8() +
-           inner + "</Version>";
+               .toUtf8()
+           + inner + "</Version>";
 }
 
 } // namespace
@@ -107,10 +107,9 @@ class TestUpdater : public QObject {
         QVERIFY(WriteFile(path, m_installer));
         if (!signature.isEmpty())
             QVERIFY(WriteFile(path + ".sig", signature));
-        QVERIFY(WriteFile(u->GetInstallerDir() + "newversion.xml",
-                          QStringLiteral("<Version MainVer=\"%1\" InstallerExeMd5=\"%2\"/>")
-                              .arg(version, Md5(m_installer))
-                              .toUtf8()));
+        QVERIFY(WriteFile(
+            u->GetInstallerDir() + "newversion.xml",
+            QStringLiteral("<Version MainVer=\"%1\" InstallerExeMd5=\"%2\"/>").arg(version, Md5(m_installer)).toUtf8()));
     }
 
     QStringList InstallerFiles() const { return QDir(g_appDataDir + "/installer").entryList(QDir::Files); }
@@ -229,15 +228,22 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QString>("installer");
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("https anywhere") << "https://updates.example.com/" << "https://cdn.example.com/a.exe" << true;
-        QTest::newRow("http from a remote server") << "https://updates.example.com/" << "http://cdn.example.com/a.exe"
-                                                   << false;
-        QTest::newRow("http, loopback server") << "http://127.0.0.1:8000/" << "http://127.0.0.1:8000/a.exe" << true;
-        QTest::newRow("http, localhost server") << "http://localhost:8000/\r\n" << "http://localhost/a.exe" << true;
-        QTest::newRow("http, ipv6 loopback server") << "http://[::1]:8000/" << "http://[::1]/a.exe" << true;
-        QTest::newRow("http, private address") << "http://192.168.1.5/" << "http://192.168.1.5/a.exe" << false;
-        QTest::newRow("file, loopback server") << "http://127.0.0.1/" << "file:///tmp/a.exe" << false;
-        QTest::newRow("no address") << "http://127.0.0.1/" << "" << false;
+        QTest::newRow("https anywhere") << "https://updates.example.com/"
+                                        << "https://cdn.example.com/a.exe" << true;
+        QTest::newRow("http from a remote server") << "https://updates.example.com/"
+                                                   << "http://cdn.example.com/a.exe" << false;
+        QTest::newRow("http, loopback server") << "http://127.0.0.1:8000/"
+                                               << "http://127.0.0.1:8000/a.exe" << true;
+        QTest::newRow("http, localhost server") << "http://localhost:8000/\r\n"
+                                                << "http://localhost/a.exe" << true;
+        QTest::newRow("http, ipv6 loopback server") << "http://[::1]:8000/"
+                                                    << "http://[::1]/a.exe" << true;
+        QTest::newRow("http, private address") << "http://192.168.1.5/"
+                                               << "http://192.168.1.5/a.exe" << false;
+        QTest::newRow("file, loopback server") << "http://127.0.0.1/"
+                                               << "file:///tmp/a.exe" << false;
+        QTest::newRow("no address") << "http://127.0.0.1/"
+                                    << "" << false;
     }
     void installerAddressRule()
     {
@@ -257,7 +263,8 @@ private slots:
         QVERIFY(!installersig::Verify(key, data, m_installer.size(), flipped));
         QByteArray other = m_installer;
         other.append('\n');
-        QVERIFY(!installersig::Verify(key, reinterpret_cast<const uchar*>(other.constData()), other.size(), m_signature));
+        QVERIFY(
+            !installersig::Verify(key, reinterpret_cast<const uchar*>(other.constData()), other.size(), m_signature));
         QVERIFY(!installersig::Verify(key, data, m_installer.size(), m_signature.left(63)));
         QVERIFY(!installersig::Verify(key.left(31), data, m_installer.size(), m_signature));
         // The key is a setting: another key refuses the development signature.
@@ -400,7 +407,8 @@ private slots:
         QVERIFY(!u->IsInstallPending());
         QVERIFY(u->CheckDownloadedInstaller(Updater::Report));
         const QByteArray record = ReadFile(u->GetInstallerDir() + "newversion.xml");
-        QCOMPARE(record, QStringLiteral("<Version MainVer=\"2.0.0\" InstallerExeMd5=\"%1\"/>\n").arg(Md5(m_installer)).toUtf8());
+        QCOMPARE(record,
+                 QStringLiteral("<Version MainVer=\"2.0.0\" InstallerExeMd5=\"%1\"/>\n").arg(Md5(m_installer)).toUtf8());
     }
 
     void installerOnDiskNoDownload()
@@ -418,7 +426,7 @@ private slots:
     {
         QTest::addColumn<QString>("recorded"); // version in the record
         QTest::addColumn<bool>("isSigned");
-        QTest::addColumn<int>("answer");       // -1: no question expected
+        QTest::addColumn<int>("answer"); // -1: no question expected
         QTest::addColumn<bool>("result");
         QTest::addColumn<bool>("filesKept");
         QTest::newRow("newer, accepted") << "2.0.0" << true << 2 << true << true;

@@ -1,8 +1,8 @@
 // Pictures of the update download dialog for a person to look at.
 #include "app/DownloadView.h"
 #include "common/ProcessPaths.h"
-#include "support/TestEnv.h"
 #include "support/ScreenSetup.h"
+#include "support/TestEnv.h"
 
 #include <QApplication>
 #include <QDir>

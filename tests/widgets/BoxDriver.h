@@ -32,4 +32,4 @@ inline QPushButton* Button(QWidget* box, const char* name)
     return box->findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-}  // namespace boxdriver
+} // namespace boxdriver

@@ -19,10 +19,7 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons button
     QApplication::sendEvent(widget, &event);
 }
 
-QPoint ThumbCentre(const ButtonSlider& slider)
-{
-    return slider.Thumbs().first()->geometry().center();
-}
+QPoint ThumbCentre(const ButtonSlider& slider) { return slider.Thumbs().first()->geometry().center(); }
 } // namespace
 
 class TestButtonSlider : public QObject {

@@ -33,10 +33,7 @@ QPixmap HalfClear(QColor colour)
     return QPixmap::fromImage(image);
 }
 
-QColor IconColour(const QPushButton& button)
-{
-    return button.icon().pixmap(16, 16).toImage().pixelColor(8, 8);
-}
+QColor IconColour(const QPushButton& button) { return button.icon().pixmap(16, 16).toImage().pixelColor(8, 8); }
 
 QString WriteIcon(const QString& name, QColor colour)
 {
@@ -72,7 +69,7 @@ protected:
         event->accept();
     }
 };
-}  // namespace
+} // namespace
 
 class TestKitButtons : public QObject {
     Q_OBJECT

@@ -57,7 +57,7 @@ void CollectWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
     if (g_warnings && type >= QtWarningMsg && !message.startsWith("This plugin does not support"))
         g_warnings->append(message);
 }
-}  // namespace
+} // namespace
 
 class TestKitContainers : public QObject {
     Q_OBJECT
@@ -129,7 +129,7 @@ private slots:
         QCOMPARE(view.size(), QSize(50, 25));
         QCOMPARE(view.FitRect(), QRect(0, 0, 50, 25));
         view.setFixedSize(50, 50);
-        view.UpdateFitRect();  // a hidden widget gets its resize event only when shown
+        view.UpdateFitRect(); // a hidden widget gets its resize event only when shown
         QCOMPARE(view.FitRect(), QRect(0, 12, 50, 25));
         QCOMPARE(view.DisplayPixmap().size(), QSize(100, 50));
         view.setFixedSize(100, 25);
@@ -166,9 +166,9 @@ private slots:
         QTest::addColumn<QList<QPoint>>("positions");
         QTest::addColumn<QSize>("inner");
         QTest::addColumn<int>("contentWidth");
-        QTest::newRow("four in two rows") << false << QList<int>{150, 150, 150, 150}
-                                          << QList<QPoint>{{0, 0}, {180, 0}, {0, 130}, {180, 130}} << QSize(400, 230)
-                                          << 690;
+        QTest::newRow("four in two rows")
+            << false << QList<int>{150, 150, 150, 150} << QList<QPoint>{{0, 0}, {180, 0}, {0, 130}, {180, 130}}
+            << QSize(400, 230) << 690;
         QTest::newRow("three") << false << QList<int>{150, 150, 150} << QList<QPoint>{{0, 0}, {180, 0}, {0, 130}}
                                << QSize(400, 230) << 510;
         QTest::newRow("one") << false << QList<int>{150} << QList<QPoint>{{0, 0}} << QSize(400, 100) << 150;
@@ -226,7 +226,7 @@ private slots:
 
         view.ClearItems();
         QCOMPARE(view.ItemCount(), 0);
-        QVERIFY(!empty->isVisible());  // only after the next relayout
+        QVERIFY(!empty->isVisible()); // only after the next relayout
         view.Relayout();
         QVERIFY(empty->isVisible());
     }
@@ -379,10 +379,10 @@ private slots:
         const QList<BkLabel::Piece> pieces = BkLabel::NineSlice(QSize(1068, 486), QRect(0, 0, 534, 243),
                                                                 QMargins(50, 50, 50, 50));
         const QList<QPair<QRect, QRect>> expected{
-            {{0, 0, 50, 50}, {0, 0, 50, 50}},          {{1018, 0, 50, 50}, {484, 0, 50, 50}},
-            {{0, 436, 50, 50}, {0, 193, 50, 50}},      {{1018, 436, 50, 50}, {484, 193, 50, 50}},
-            {{50, 0, 968, 50}, {50, 0, 434, 50}},      {{50, 436, 968, 50}, {50, 193, 434, 50}},
-            {{0, 50, 50, 386}, {0, 50, 50, 143}},      {{1018, 50, 50, 386}, {484, 50, 50, 143}},
+            {{0, 0, 50, 50}, {0, 0, 50, 50}},         {{1018, 0, 50, 50}, {484, 0, 50, 50}},
+            {{0, 436, 50, 50}, {0, 193, 50, 50}},     {{1018, 436, 50, 50}, {484, 193, 50, 50}},
+            {{50, 0, 968, 50}, {50, 0, 434, 50}},     {{50, 436, 968, 50}, {50, 193, 434, 50}},
+            {{0, 50, 50, 386}, {0, 50, 50, 143}},     {{1018, 50, 50, 386}, {484, 50, 50, 143}},
             {{50, 50, 968, 386}, {50, 50, 434, 143}},
         };
         QCOMPARE(pieces.size(), 9);

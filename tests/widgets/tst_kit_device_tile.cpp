@@ -1,13 +1,13 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "device/DeviceMgr.h"
+#include "pages/lighting/SelectedDevView.h"
 #include "support/HoverEvents.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "widgets/DirectionSelectView.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
-#include "pages/lighting/SelectedDevView.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +35,9 @@ public:
 
 bool WriteDescriptor(const QString& folder, int index, const QString& id)
 {
-    const QJsonObject o{{"id", id}, {"category", "HeadSet"}, {"displayName", "Tile " + id},
+    const QJsonObject o{{"id", id},
+                        {"category", "HeadSet"},
+                        {"displayName", "Tile " + id},
                         {"connect_infos", QJsonArray()}};
     QFile f(QString("%1/%2_%3.json").arg(folder).arg(index, 3, 10, QChar('0')).arg(id));
     return f.open(QIODevice::WriteOnly) && f.write(QJsonDocument(o).toJson()) > 0;
@@ -220,8 +222,7 @@ private slots:
         QPointer<QWidget> placeholder = tile.Picture();
         QVERIFY(placeholder);
         QVERIFY(!tile.PictureFromResource());
-        QVERIFY(PictureView(tile)->SourcePixmap().toImage() ==
-                QPixmap(":/ARVELOConnect/device_unknown").toImage());
+        QVERIFY(PictureView(tile)->SourcePixmap().toImage() == QPixmap(":/ARVELOConnect/device_unknown").toImage());
 
         // Another device's report, and a report without a change: the same picture stays.
         Record(1)->resourceComplete = true;

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kIdeo = QString(QChar(0x4E2D)); // one ideograph, weight 2
+const QString kIdeo = QString(QChar(0x4E2D));           // one ideograph, weight 2
 const QString kPair = QString::fromUcs4(U"\U0001F600"); // outside the basic plane: two code units
 
 QString Times(const QString& part, int n) { return part.repeated(n); }
@@ -76,17 +76,22 @@ private slots:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("validated");
         QTest::addColumn<QString>("fixedUp");
-        QTest::newRow("fits") << 20 << "abc" << "abc" << "abc";
+        QTest::newRow("fits") << 20 << "abc"
+                              << "abc"
+                              << "abc";
         QTest::newRow("eleven ideographs") << 20 << Times(kIdeo, 11) << Times(kIdeo, 10) << Times(kIdeo, 10);
-        QTest::newRow("ab + ten ideographs") << 20 << "ab" + Times(kIdeo, 10) << "ab" + Times(kIdeo, 9)
-                                             << "ab" + Times(kIdeo, 9);
+        QTest::newRow("ab + ten ideographs")
+            << 20 << "ab" + Times(kIdeo, 10) << "ab" + Times(kIdeo, 9) << "ab" + Times(kIdeo, 9);
         QTest::newRow("19 letters + ideograph") << 20 << Times("x", 19) + kIdeo << Times("x", 19) << Times("x", 19);
-        QTest::newRow("narrower after") << 5 << "ab" + Times(kIdeo, 2) + "c" << "ab" + kIdeo << "ab" + kIdeo + "c";
+        QTest::newRow("narrower after") << 5 << "ab" + Times(kIdeo, 2) + "c"
+                                        << "ab" + kIdeo << "ab" + kIdeo + "c";
         // A surrogate pair at the cut goes whole: half of it would be an invalid name.
         QTest::newRow("pair at the cut") << 20 << Times("x", 19) + kPair << Times("x", 19) << Times("x", 19);
         QTest::newRow("pair just fits") << 20 << Times("x", 18) + kPair << Times("x", 18) + kPair
                                         << Times("x", 18) + kPair;
-        QTest::newRow("pair skipped by fixup") << 3 << "ab" + kPair + "c" << "ab" << "abc";
+        QTest::newRow("pair skipped by fixup") << 3 << "ab" + kPair + "c"
+                                               << "ab"
+                                               << "abc";
     }
     void validateCuts()
     {
@@ -166,9 +171,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("name");
-        QTest::newRow("keyboard") << "A-keyboard" << "A";
-        QTest::newRow("mouse") << "Left Key-mouse" << "Left Key";
-        QTest::newRow("minus key") << "--keyboard" << "-";
+        QTest::newRow("keyboard") << "A-keyboard"
+                                  << "A";
+        QTest::newRow("mouse") << "Left Key-mouse"
+                               << "Left Key";
+        QTest::newRow("minus key") << "--keyboard"
+                                   << "-";
     }
     void keyName()
     {

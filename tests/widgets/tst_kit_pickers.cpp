@@ -114,14 +114,13 @@ private slots:
         QTest::addColumn<bool>("singleRow");
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("width");
-        QTest::addColumn<QSize>("size");       // -1: not fixed by the set
+        QTest::addColumn<QSize>("size"); // -1: not fixed by the set
         QTest::addColumn<QPoint>("lastSwatch");
         QTest::addColumn<QPoint>("addButton"); // (-1, -1): none or hidden
         QTest::newRow("empty wrapping") << false << false << 0 << 200 << QSize(-1, 70) << QPoint() << QPoint(-1, -1);
         QTest::newRow("five in 200") << false << false << 5 << 200 << QSize(-1, 70) << QPoint(170, 40)
                                      << QPoint(-1, -1);
-        QTest::newRow("six in 200") << false << false << 6 << 200 << QSize(-1, 110) << QPoint(10, 80)
-                                    << QPoint(-1, -1);
+        QTest::newRow("six in 200") << false << false << 6 << 200 << QSize(-1, 110) << QPoint(10, 80) << QPoint(-1, -1);
         QTest::newRow("three in 400") << false << false << 3 << 400 << QSize(-1, 70) << QPoint(2 * (30 + 22) + 10, 40)
                                       << QPoint(-1, -1);
         QTest::newRow("single row six") << false << true << 6 << 200 << QSize(250, -1) << QPoint(210, 40)
@@ -244,8 +243,8 @@ private slots:
         QFETCH(bool, light);
         ColorBtn swatch(nullptr, false, colour & RGB_MASK);
         QCOMPARE(ColorBtn::IsLight(colour), light);
-        QVERIFY(SameImage(swatch.CheckMark(), light ? ":/ARVELOConnect/color_choosed_black"
-                                                    : ":/ARVELOConnect/color_choosed_white"));
+        QVERIFY(SameImage(swatch.CheckMark(),
+                          light ? ":/ARVELOConnect/color_choosed_black" : ":/ARVELOConnect/color_choosed_white"));
         QVERIFY(swatch.CheckMark()->isHidden());
         swatch.setChecked(true);
         QVERIFY(!swatch.CheckMark()->isHidden());

@@ -316,15 +316,24 @@ private slots:
         const QStringList three{"Low", "Mid", "High"};
         const QStringList two{"Low", "Mid"};
         // Range minimum .. minimum + 2 throughout; "old" stands for the text before the update.
-        QTest::newRow("plain") << 0 << QStringList() << 0 << 2 << false << "2" << "2";
-        QTest::newRow("percent") << 1 << QStringList() << 0 << 2 << false << "2%" << "2%";
-        QTest::newRow("ms") << 2 << QStringList() << 0 << 1 << false << "1ms" << "1ms";
-        QTest::newRow("tick") << 3 << three << 0 << 1 << false << "Mid" << "Mid";
-        QTest::newRow("tick from minimum 1") << 3 << three << 1 << 3 << false << "High" << "High";
-        QTest::newRow("short tick list keeps the text") << 3 << two << 0 << 1 << false << "old" << "old";
-        QTest::newRow("formatter") << 4 << three << 0 << 2 << true << "<2>" << "High";
-        QTest::newRow("no formatter") << 4 << three << 0 << 2 << false << "old" << "High";
-        QTest::newRow("unknown format") << 7 << three << 0 << 0 << false << "old" << "Low";
+        QTest::newRow("plain") << 0 << QStringList() << 0 << 2 << false << "2"
+                               << "2";
+        QTest::newRow("percent") << 1 << QStringList() << 0 << 2 << false << "2%"
+                                 << "2%";
+        QTest::newRow("ms") << 2 << QStringList() << 0 << 1 << false << "1ms"
+                            << "1ms";
+        QTest::newRow("tick") << 3 << three << 0 << 1 << false << "Mid"
+                              << "Mid";
+        QTest::newRow("tick from minimum 1") << 3 << three << 1 << 3 << false << "High"
+                                             << "High";
+        QTest::newRow("short tick list keeps the text") << 3 << two << 0 << 1 << false << "old"
+                                                        << "old";
+        QTest::newRow("formatter") << 4 << three << 0 << 2 << true << "<2>"
+                                   << "High";
+        QTest::newRow("no formatter") << 4 << three << 0 << 2 << false << "old"
+                                      << "High";
+        QTest::newRow("unknown format") << 7 << three << 0 << 0 << false << "old"
+                                        << "Low";
     }
     void labeledValueFormats()
     {

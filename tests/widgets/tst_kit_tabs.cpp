@@ -32,7 +32,11 @@ char* FadesText(const Fades& f)
 } // namespace
 
 namespace QTest {
-template <> char* toString(const Fades& f) { return FadesText(f); }
+template <>
+char* toString(const Fades& f)
+{
+    return FadesText(f);
+}
 } // namespace QTest
 
 class TestKitTabs : public QObject {

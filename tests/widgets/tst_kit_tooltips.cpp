@@ -43,10 +43,7 @@ void Leave(QWidget* widget)
     QApplication::sendEvent(widget, &leave);
 }
 
-void FlushDeletes()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void FlushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 QFont TipFont()
 {
@@ -135,8 +132,8 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("lines");
         const QFontMetrics metrics(TipFont());
-        QTest::newRow("natural, one word") << "Hi" << -1
-                                            << metrics.boundingRect(QRect(), Qt::TextSingleLine, "Hi").width() + 30 << 1;
+        QTest::newRow("natural, one word")
+            << "Hi" << -1 << metrics.boundingRect(QRect(), Qt::TextSingleLine, "Hi").width() + 30 << 1;
         QTest::newRow("natural, long text wraps at 200") << kLongText << -1 << 230 << 0;
         QTest::newRow("given width, one letter") << "x" << 300 << 300 << 1;
         QTest::newRow("given width under the padding") << "x" << 20 << 30 << 0;
@@ -292,8 +289,8 @@ private slots:
                           Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(&icon, &press);
         QVERIFY(!ACToolTip::Current());
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), icon.mapToGlobal(QPointF(5, 5)),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), icon.mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&icon, &release);
 
         icon.setText("Feedback");

@@ -1,14 +1,14 @@
 #include "BoxDriver.h"
 
 #include "app/ARVELOConnect.h"
-#include "common/ProcessPaths.h"
+#include "app/LatestVersionBox.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
-#include "app/LatestVersionBox.h"
 #include "widgets/MaskLabel.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -41,7 +41,7 @@ bool SamePicture(const QPixmap& shown, const QString& path)
 {
     return !shown.isNull() && shown.toImage() == QPixmap(path).toImage();
 }
-}  // namespace
+} // namespace
 
 class TestMessageBoxes : public QObject {
     Q_OBJECT
@@ -52,14 +52,8 @@ class TestMessageBoxes : public QObject {
     bool Dimmed() const { return !Mask()->isHidden(); }
 
 private slots:
-    void initTestCase()
-    {
-        Updater::SetProgramFolder(testenv::ProgramDir());
-    }
-    void cleanupTestCase()
-    {
-        Updater::Release();
-    }
+    void initTestCase() { Updater::SetProgramFolder(testenv::ProgramDir()); }
+    void cleanupTestCase() { Updater::Release(); }
     void init()
     {
         main = ARVELOConnect::CreateShell();
@@ -93,8 +87,7 @@ private slots:
         QTest::newRow("warning, focus Cancel") << 1 << 2 << "Cancel" << true << ok << kNormal << kFocus;
         QTest::newRow("warning, one button") << 1 << 5 << "" << true << ok << kFocus << kNormal;
         QTest::newRow("delete") << 2 << 2 << "Cancel" << true << ":/ARVELOConnect/msg_delete" << kWarn << kNormal;
-        QTest::newRow("diagnosis") << 3 << 1 << "Cancel" << true << ":/ARVELOConnect/msg_diagnosis" << kWarn
-                                   << kNormal;
+        QTest::newRow("diagnosis") << 3 << 1 << "Cancel" << true << ":/ARVELOConnect/msg_diagnosis" << kWarn << kNormal;
         QTest::newRow("help, one button") << 4 << 0 << "" << true << ":/ARVELOConnect/msg_help" << kWarn << kNormal;
         QTest::newRow("type 7 is a notice") << 7 << 2 << "Cancel" << false << ok << kNormal << kFocus;
         QTest::newRow("type -1 is a notice") << -1 << 1 << "Cancel" << false << ok << kFocus << kNormal;
@@ -117,8 +110,7 @@ private slots:
         auto* card = box.findChild<ImageView*>("card");
         QVERIFY(card);
         QCOMPARE(card->size(), QSize(534, 243));
-        QVERIFY(SamePicture(card->SourcePixmap(),
-                            warning ? ":/ARVELOConnect/msg_bg_warn" : ":/ARVELOConnect/msg_bg"));
+        QVERIFY(SamePicture(card->SourcePixmap(), warning ? ":/ARVELOConnect/msg_bg_warn" : ":/ARVELOConnect/msg_bg"));
         QCOMPARE(box.findChild<ImageView*>("warnIcon")->isHidden(), !warning);
         QCOMPARE(box.findChild<QLabel*>("headline")->styleSheet(),
                  QString("QLabel{font-size:18px;font-weight:medium;color:%1;}").arg(warning ? "#FF1E3F" : "#FFFFFF"));
@@ -184,7 +176,7 @@ private slots:
         auto* frame = box->findChild<QWidget*>("frame", Qt::FindDirectChildrenOnly);
         QVERIFY(frame);
         QCOMPARE(frame->geometry(), box->rect());
-        QCOMPARE(box->children().indexOf(frame), 0); // drawn first, below everything
+        QCOMPARE(box->children().indexOf(frame), 0);             // drawn first, below everything
         const QRect inside = box->rect().adjusted(1, 1, -1, -1); // within the frame's border
         auto* card = box->findChild<ImageView*>("card");
         QCOMPARE(card->geometry(), QRect(16, 16, 534, 243));
@@ -285,7 +277,8 @@ private slots:
             box->close();
         });
         ACMessageBox::ShowModal("Title", "Text", "OK", "", 0, 1);
-        QCOMPARE(pos, QPoint(screen.left() + screen.width() / 2 - 566 / 2, screen.top() + screen.height() / 2 - 345 / 2));
+        QCOMPARE(pos,
+                 QPoint(screen.left() + screen.width() / 2 - 566 / 2, screen.top() + screen.height() / 2 - 345 / 2));
     }
 
     void withoutMainWindow()
@@ -381,11 +374,16 @@ private slots:
     {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("empty") << "" << "Input can not be empty!";
-        QTest::newRow("taken") << "Alpha" << "The name already exists!";
-        QTest::newRow("other letter case") << "alpha" << "";
-        QTest::newRow("blanks only") << "   " << "";
-        QTest::newRow("new name") << "Gamma" << "";
+        QTest::newRow("empty") << ""
+                               << "Input can not be empty!";
+        QTest::newRow("taken") << "Alpha"
+                               << "The name already exists!";
+        QTest::newRow("other letter case") << "alpha"
+                                           << "";
+        QTest::newRow("blanks only") << "   "
+                                     << "";
+        QTest::newRow("new name") << "Gamma"
+                                  << "";
     }
     void inputNameChecks()
     {
@@ -514,11 +512,11 @@ private slots:
         QCOMPARE(ACMessageBox::ShowModal("Delete", "Sure?", "Delete", "Cancel", 2, 2), 2);
         QCOMPARE(ACMessageBox::ShowModal("Notice", "Text", "OK", "", 0, 1), 0);
         QCOMPARE(ACInputBox::GetText("Name", "p", {"Alpha"}, "", 16), QString("Gamma"));
-        QCOMPARE(ACInputBox::GetText("Name", "p", {"Alpha"}, "", 16), QString());  // refused as the box would
+        QCOMPARE(ACInputBox::GetText("Name", "p", {"Alpha"}, "", 16), QString()); // refused as the box would
         QCOMPARE(ACInputBox::GetText("Name", "p", {}, "", 16), QString("abcdefghijklmnop"));
         LatestVersionBox::ShowModal();
         QCOMPARE(answers.Pending(), 0);
-        QCOMPARE(answers.Unexpected(), 1);  // the latest-version box
+        QCOMPARE(answers.Unexpected(), 1); // the latest-version box
         QVERIFY(!Dimmed());
 
         const QList<ModalQuestion>& asked = answers.Asked();

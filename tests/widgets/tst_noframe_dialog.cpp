@@ -42,7 +42,7 @@ public:
     QLineEdit* edit;
     QComboBox* combo;
 };
-}  // namespace
+} // namespace
 
 class TestNoframeDialog : public QObject {
     Q_OBJECT

@@ -1,17 +1,19 @@
 // Renders the modal boxes over the dimmed main window, and a sheet of the painted controls, as PNG
 // files to look at.
 // Usage: widget_screens <output folder>
-#include "tests/support/ScreenSetup.h"
+#include "../support/NoDevicesBackend.h"
+#include "DeviceConnecter/HIDMgr.h"
 #include "app/ARVELOConnect.h"
-#include "common/ProcessPaths.h"
+#include "app/LatestVersionBox.h"
 #include "app/Updater.h"
+#include "common/ProcessPaths.h"
+#include "device/DeviceMgr.h"
+#include "pages/lighting/SelectedDevView.h"
+#include "tests/support/ScreenSetup.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ACToolTip.h"
-#include "DeviceConnecter/HIDMgr.h"
-#include "device/DeviceMgr.h"
-#include "../support/NoDevicesBackend.h"
 #include "widgets/ButtonSlider.h"
 #include "widgets/ColorBlockButton.h"
 #include "widgets/ColorBtn.h"
@@ -23,7 +25,6 @@
 #include "widgets/EQSlider.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/LabeledSlider.h"
-#include "app/LatestVersionBox.h"
 #include "widgets/LengthValidator.h"
 #include "widgets/MacroDelegates.h"
 #include "widgets/MainSliderParamControl.h"
@@ -31,11 +32,10 @@
 #include "widgets/MsgBoxFrame.h"
 #include "widgets/RadiusProgressBar.h"
 #include "widgets/ReQLineEdit.h"
-#include "pages/lighting/SelectedDevView.h"
 #include "widgets/SelfScrollTabWidget.h"
 #include "widgets/TipCheckLabel.h"
-#include "widgets/UnitQLineEdit.h"
 #include "widgets/ToolTipLabel.h"
+#include "widgets/UnitQLineEdit.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QApplication>
@@ -46,18 +46,18 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QStandardItemModel>
-#include <QTabBar>
-#include <QTableView>
-#include <QHeaderView>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
 #include <QSet>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -328,8 +328,8 @@ void PickerSheet()
     EditableButton* editing = nullptr;
     auto* dpiRow = new QHBoxLayout;
     dpiRow->setSpacing(12);
-    const QColor dpiColours[] = {QColor(0xff0000), QColor(0x00ff00), QColor(0x0050ff), QColor(0xffff00),
-                                 QColor(0xff00ff), QColor(0x00ffff)};
+    const QColor dpiColours[] = {QColor(0xff0000), QColor(0x00ff00), QColor(0x0050ff),
+                                 QColor(0xffff00), QColor(0xff00ff), QColor(0x00ffff)};
     const char* dpiValues[] = {"400", "800", "1600", "3200", "6400", "26000"};
     for (int i = 0; i < 6; ++i) {
         auto* tile = new DPIButton;
@@ -459,7 +459,7 @@ void CaptureWhenUp(const QString& name)
     });
     timer->start();
 }
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -490,8 +490,8 @@ int main(int argc, char** argv)
                             "please replug your device, or restart your computer.",
                             "Got it", "", 0, 1);
     CaptureWhenUp("warning");
-    ACMessageBox::ShowModal("Warning", "Are you sure you want to clear the Bluetooth pairing records?", "OK",
-                            "Cancel", 1, 2);
+    ACMessageBox::ShowModal("Warning", "Are you sure you want to clear the Bluetooth pairing records?", "OK", "Cancel",
+                            1, 2);
     CaptureWhenUp("delete");
     ACMessageBox::ShowModal("Delete profile", "The profile \"Game 1\" will be deleted.", "Delete", "Cancel", 2, 2);
     CaptureWhenUp("input");
@@ -499,7 +499,8 @@ int main(int argc, char** argv)
     // A new profile's box as the profile list opens it: empty, with its placeholder.
     CaptureWhenUp("input_placeholder");
     ACInputBox::GetText(QCoreApplication::translate("ComboBoxConfig", "New Configuration"),
-                        QCoreApplication::translate("ComboBoxConfig", "Please enter the name of the configuration file"),
+                        QCoreApplication::translate("ComboBoxConfig",
+                                                    "Please enter the name of the configuration file"),
                         {}, "", 16);
     CaptureWhenUp("latest_version");
     LatestVersionBox::ShowModal();
@@ -509,7 +510,8 @@ int main(int argc, char** argv)
         g_failures << "no Chinese catalogue";
     CaptureWhenUp("input_placeholder_zh");
     ACInputBox::GetText(QCoreApplication::translate("ComboBoxConfig", "New Configuration"),
-                        QCoreApplication::translate("ComboBoxConfig", "Please enter the name of the configuration file"),
+                        QCoreApplication::translate("ComboBoxConfig",
+                                                    "Please enter the name of the configuration file"),
                         {}, "", 16);
     CaptureWhenUp("latest_version_zh");
     LatestVersionBox::ShowModal();

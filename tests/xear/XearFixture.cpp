@@ -34,12 +34,30 @@ void Bind(QLibrary& lib, const char* name, Fn& fn)
 
 QJsonObject Capabilities(int device)
 {
-    static const char* const keys[] = {
-        "left_volume", "right_volume", "eq", "noise_reduce_main_render", "noise_reduce_chat_render", "rate_render",
-        "bit_render", "smart_volume", "audio_brilliant", "dynamic_bass", "voice_clarity", "surround_7_1",
-        "surround_7_1_max", "environment_sound_effects", "microphone_gain", "microphone_echo", "monitor_volume",
-        "monitor_volume_left", "monitor_volume_right", "noise_reduce_capture_interface1",
-        "noise_reduce_capture_interface2", "rate_capture", "bit_capture", "magic_voice"};
+    static const char* const keys[] = {"left_volume",
+                                       "right_volume",
+                                       "eq",
+                                       "noise_reduce_main_render",
+                                       "noise_reduce_chat_render",
+                                       "rate_render",
+                                       "bit_render",
+                                       "smart_volume",
+                                       "audio_brilliant",
+                                       "dynamic_bass",
+                                       "voice_clarity",
+                                       "surround_7_1",
+                                       "surround_7_1_max",
+                                       "environment_sound_effects",
+                                       "microphone_gain",
+                                       "microphone_echo",
+                                       "monitor_volume",
+                                       "monitor_volume_left",
+                                       "monitor_volume_right",
+                                       "noise_reduce_capture_interface1",
+                                       "noise_reduce_capture_interface2",
+                                       "rate_capture",
+                                       "bit_capture",
+                                       "magic_voice"};
     QJsonObject caps;
     for (const char* k : keys)
         caps.insert(k, true);
@@ -227,7 +245,8 @@ bool StartWorld(const QString& programFolder)
     if (!QDir(program.path()).mkpath("data/devices"))
         return Fail(__LINE__);
     for (int device = kZeta; device <= kNoAudio; ++device) {
-        QFile f(QString("%1/data/devices/%2_%3.json").arg(program.path()).arg(device, 3, 10, QChar('0')).arg(kIds[device]));
+        QFile f(
+            QString("%1/data/devices/%2_%3.json").arg(program.path()).arg(device, 3, 10, QChar('0')).arg(kIds[device]));
         if (!f.open(QIODevice::WriteOnly) || f.write(QJsonDocument(Descriptor(device)).toJson()) <= 0)
             return Fail(__LINE__);
     }

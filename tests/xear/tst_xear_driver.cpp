@@ -9,8 +9,8 @@
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
-#include <QJsonObject>
 #include <QFloat16>
+#include <QJsonObject>
 #include <QTest>
 
 using namespace xearfix;
@@ -119,7 +119,8 @@ private slots:
         QTest::addColumn<int>("main"); // endpoint number, 0: none
         QTest::addColumn<int>("chat");
         QTest::addColumn<int>("capture");
-        QTest::newRow("float vendor id skips") << QList<Ep>{{1, 1, 1, 0x4031, kXearTypeFloat}, {2, 1, 1}} << 2 << 0 << 0;
+        QTest::newRow("float vendor id skips")
+            << QList<Ep>{{1, 1, 1, 0x4031, kXearTypeFloat}, {2, 1, 1}} << 2 << 0 << 0;
         QTest::newRow("first jack 1 wins") << QList<Ep>{{1, 1, 1}, {2, 1, 1}, {3, 1, 20}, {4, 2, 15}} << 1 << 3 << 4;
         QTest::newRow("capture only, jack 2") << QList<Ep>{{1, 2, 2}} << 0 << 0 << 1;
         QTest::newRow("foreign product and other jacks")
@@ -127,7 +128,8 @@ private slots:
         QTest::newRow("byte data flow counts") << QList<Ep>{{1, 1, 1, 0x4031, kXearTypeByte}} << 1 << 0 << 0;
         QTest::newRow("text data flow skips") << QList<Ep>{{1, 1, 1, 0x4031, kXearTypeText}} << 0 << 0 << 0;
         QTest::newRow("missing jack type skips") << QList<Ep>{{1, 1, 1, 0x4031, 0}, {2, 2, 15}} << 0 << 0 << 2;
-        QTest::newRow("stops when all are set") << QList<Ep>{{1, 1, 1}, {2, 1, 20}, {3, 2, 2}, {4, 1, 1}} << 1 << 2 << 3;
+        QTest::newRow("stops when all are set")
+            << QList<Ep>{{1, 1, 1}, {2, 1, 20}, {3, 2, 2}, {4, 1, 1}} << 1 << 2 << 3;
         QTest::newRow("nothing of the device") << QList<Ep>{{1, 1, 1, 0x4032}} << 0 << 0 << 0;
         QTest::newRow("no endpoint at all") << QList<Ep>{} << 0 << 0 << 0;
     }
@@ -166,8 +168,9 @@ private slots:
         QTest::addColumn<QString>("entry");
         QTest::addColumn<int>("listType");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("endpoint list fails") << "CmGetAudioEndpoint" << 1
-                                             << QStringList{"XearSDK::CmGetAudioEndpoint failed! 1", "SDK_GetGUIDs failed!"};
+        QTest::newRow("endpoint list fails")
+            << "CmGetAudioEndpoint" << 1
+            << QStringList{"XearSDK::CmGetAudioEndpoint failed! 1", "SDK_GetGUIDs failed!"};
         QTest::newRow("endpoint list of another type")
             << "" << 3 << QStringList{"XearSDK::CmGetAudioEndpoint failed! 0", "SDK_GetGUIDs failed!"};
     }

@@ -120,24 +120,18 @@ int MetaTypeOf(const Expected& e)
 QVariant Unbound(const Expected& e)
 {
     switch (MetaTypeOf(e)) {
-    case QMetaType::Int:
-        return 0;
-    case QMetaType::Float:
-        return 0.0f;
-    default:
-        return false;
+    case QMetaType::Int: return 0;
+    case QMetaType::Float: return 0.0f;
+    default: return false;
     }
 }
 
 QVariant Sample(const Expected& e)
 {
     switch (MetaTypeOf(e)) {
-    case QMetaType::Int:
-        return 7;
-    case QMetaType::Float:
-        return 2.6f;
-    default:
-        return true;
+    case QMetaType::Int: return 7;
+    case QMetaType::Float: return 2.6f;
+    default: return true;
     }
 }
 
@@ -291,17 +285,15 @@ private slots:
             QCOMPARE(FloatOf(written), 0.07f);
             QCOMPARE(Read(e.id), QVariant(7));
             break;
-        default:
-            break;
+        default: break;
         }
         // Only that property of that endpoint was written.
         int sets = 0;
         for (const QString& call : lib->Calls())
             sets += call.startsWith("CmSetProperty ");
         QCOMPARE(sets, 1);
-        QVERIFY(lib->Calls().contains(QString("CmSetProperty %1 %2 %3 4")
-                                          .arg(GuidText(guid), e.property)
-                                          .arg(e.kind == Monitor ? 3 : 2)));
+        QVERIFY(lib->Calls().contains(
+            QString("CmSetProperty %1 %2 %3 4").arg(GuidText(guid), e.property).arg(e.kind == Monitor ? 3 : 2)));
     }
 
     void mainVolumeRoundTrip()
@@ -446,8 +438,9 @@ private slots:
         Bind(kZeta);
         const float main = AudioBackend().Volume(SystemId("render", kZeta));
         const float mic = AudioBackend().Volume(SystemId("capture", kZeta));
-        const QJsonObject profile{{"Volume_main_render", 10}, {"Volume_main_capture", 10}, {"Volume_chat_render", 30},
-                                  {"EQ2", 3.0},             {"Surround_open", true},   {"Surround_enable", false}};
+        const QJsonObject profile{{"Volume_main_render", 10}, {"Volume_main_capture", 10},
+                                  {"Volume_chat_render", 30}, {"EQ2", 3.0},
+                                  {"Surround_open", true},    {"Surround_enable", false}};
         QVERIFY(Driver()->ApplyParams(profile, kZeta));
         QCOMPARE(AudioBackend().Volume(SystemId("render", kZeta)), main);
         QCOMPARE(AudioBackend().Volume(SystemId("capture", kZeta)), mic);

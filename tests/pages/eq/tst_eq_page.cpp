@@ -6,8 +6,8 @@
 #include "../../audiopages/AudioPagesFixture.h"
 
 #include "pages/eq/CustomEQItem.h"
-#include "pages/eq/EqUserFile.h"
 #include "pages/eq/EqProfileSection.h"
+#include "pages/eq/EqUserFile.h"
 #include "pages/eq/SubEQItem.h"
 #include "support/LogCapture.h"
 #include "widgets/EQSlider.h"

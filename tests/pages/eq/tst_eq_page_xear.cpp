@@ -6,9 +6,9 @@
 #include "../../headset/HeadsetFixture.h"
 #include "../../xear/XearFixture.h"
 
-#include "audio/AudioDriver_CmXear.h"
 #include "CmXearSDK/XearSDK.h"
 #include "audio/AudioDriver.h"
+#include "audio/AudioDriver_CmXear.h"
 #include "support/TestEnv.h"
 #include "widgets/EQSlider.h"
 #include "widgets/TipCheckLabel.h"
@@ -71,8 +71,11 @@ private slots:
     {
         DeviceConnecter::SetConnectTiming(100, 5000);
         SetAudioDriverOverride("cm_xear", &connecterDriver);
-        const QJsonObject xear{{"api", QJsonObject{{"provider", "cm_xear"}}}, {"capabilities", QJsonObject{{"eq", true}}}};
-        QVERIFY(hsfix::StartRegistry(backend, {hsfix::Descriptor("ravosk", {hsfix::ConnectInfo(kPid, true, true, false)}, xear)}));
+        const QJsonObject xear{{"api", QJsonObject{{"provider", "cm_xear"}}},
+                               {"capabilities", QJsonObject{{"eq", true}}}};
+        QVERIFY(
+            hsfix::StartRegistry(backend,
+                                 {hsfix::Descriptor("ravosk", {hsfix::ConnectInfo(kPid, true, true, false)}, xear)}));
         index = hsfix::IndexOf("ravosk");
         SimHeadsetOptions o;
         o.pid = kPid;

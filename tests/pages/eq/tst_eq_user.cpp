@@ -148,9 +148,9 @@ private slots:
         const QString o1 = "SelfDefineEq/SelfDefineEq_dev_render.json";
         const QString o2 = "dev/SelfDefineEq.json";
         QTest::newRow("graphic render") << int(EqPageKind::Graphic) << false << false << false << QStringList{n, o2};
-        QTest::newRow("graphic capture")
-            << int(EqPageKind::Graphic) << true << false << false
-            << QStringList{"SelfDefineEq/SelfDefineEq_dev_k_capture.json", "dev/SelfDefineEq_mic.json"};
+        QTest::newRow("graphic capture") << int(EqPageKind::Graphic) << true << false << false
+                                         << QStringList{"SelfDefineEq/SelfDefineEq_dev_k_capture.json",
+                                                        "dev/SelfDefineEq_mic.json"};
         QTest::newRow("graphic new profile") << int(EqPageKind::Graphic) << false << true << false << QStringList{n};
         QTest::newRow("graphic new default profile")
             << int(EqPageKind::Graphic) << false << true << true << QStringList{n, o2};
@@ -227,8 +227,10 @@ private slots:
         QVERIFY(std::isfinite(content.entries[1].gainSets[0][0]));
         QCOMPARE(content.mismatched.size(), 1);
         // Written back after the shown entries, with its own count.
-        const QJsonArray eqs = QJsonDocument::fromJson(EqUserFileText(EqPageKind::Graphic, content.entries,
-                                                                      content.mismatched)).object()["eqs"].toArray();
+        const QJsonArray eqs = QJsonDocument::fromJson(
+                                   EqUserFileText(EqPageKind::Graphic, content.entries, content.mismatched))
+                                   .object()["eqs"]
+                                   .toArray();
         QCOMPARE(eqs.size(), 3);
         QCOMPARE(eqs[2].toObject()["name"].toString(), QString("Five"));
         QCOMPARE(eqs[2].toObject()["values"].toArray().size(), 5);
@@ -249,19 +251,22 @@ private slots:
         QCOMPARE(t.qs[0], 2.0f);
         QCOMPARE(t.frequencies[0], quint16(10));
         QCOMPARE(t.frequencies[9], quint16(0)); // not a whole number
-        QCOMPARE(t.globalGain, 12.0f);           // the THX page does not read it
+        QCOMPARE(t.globalGain, 12.0f);          // the THX page does not read it
         QCOMPARE(obelyx.entries[0].configs[0].globalGain, 3.0f);
         // Written as 32-bit values widened, integers for frequencies.
         const QJsonObject o = QJsonDocument::fromJson(EqUserFileText(EqPageKind::Thx, thx.entries))
-                                  .object()["preseteqs"].toArray()[0].toObject();
+                                  .object()["preseteqs"]
+                                  .toArray()[0]
+                                  .toObject();
         QCOMPARE(o.keys(), (QStringList{"frequency", "gain", "globalGain", "name", "q"}));
         QCOMPARE(o["globalGain"].toDouble(), 12.0);
     }
 
     void thxReadsOlderGraphicFile()
     {
-        QVERIFY(WriteText(g_appDataDir + "/dev/SelfDefineEq.json",
-                          R"({"eqs":[{"name":"Ten","values":[1,2,3,4,5,6,7,8,9,10]},{"name":"Nine","values":[1,2,3,4,5,6,7,8,9]}]})"));
+        QVERIFY(WriteText(
+            g_appDataDir + "/dev/SelfDefineEq.json",
+            R"({"eqs":[{"name":"Ten","values":[1,2,3,4,5,6,7,8,9,10]},{"name":"Nine","values":[1,2,3,4,5,6,7,8,9]}]})"));
         EqUserFileScope scope{EqPageKind::Thx, "dev", "k", false, false, false, 10};
         EqUserFileContent content;
         QVERIFY(ReadEqUserFile(scope, content));
@@ -307,12 +312,18 @@ private slots:
         QTest::addColumn<QStringList>("existing");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("copy");
-        QTest::newRow("free") << QStringList{"Rock"} << "Bass" << "Bass";
-        QTest::newRow("first") << QStringList{"Bass"} << "Bass" << "Bass(1)";
-        QTest::newRow("second") << QStringList{"Bass", "Bass(1)"} << "Bass" << "Bass(2)";
-        QTest::newRow("gap") << QStringList{"Bass", "Bass(2)"} << "Bass" << "Bass(1)";
-        QTest::newRow("of a copy") << QStringList{"Bass", "Bass(1)"} << "Bass(1)" << "Bass(1)(1)";
-        QTest::newRow("case") << QStringList{"bass"} << "Bass" << "Bass";
+        QTest::newRow("free") << QStringList{"Rock"} << "Bass"
+                              << "Bass";
+        QTest::newRow("first") << QStringList{"Bass"} << "Bass"
+                               << "Bass(1)";
+        QTest::newRow("second") << QStringList{"Bass", "Bass(1)"} << "Bass"
+                                << "Bass(2)";
+        QTest::newRow("gap") << QStringList{"Bass", "Bass(2)"} << "Bass"
+                             << "Bass(1)";
+        QTest::newRow("of a copy") << QStringList{"Bass", "Bass(1)"} << "Bass(1)"
+                                   << "Bass(1)(1)";
+        QTest::newRow("case") << QStringList{"bass"} << "Bass"
+                              << "Bass";
     }
     void copyNames()
     {

@@ -31,7 +31,11 @@ QJsonObject Info(int pid)
 
 QJsonObject Mode(const char* name, bool speed, bool bright, bool pick, bool any)
 {
-    return QJsonObject{{"mode", name}, {"speed", speed}, {"brightness", bright}, {"pick_color", pick}, {"any_color", any}};
+    return QJsonObject{{"mode", name},
+                       {"speed", speed},
+                       {"brightness", bright},
+                       {"pick_color", pick},
+                       {"any_color", any}};
 }
 
 QJsonObject Light(const QJsonArray& modes)
@@ -65,7 +69,8 @@ int Pid(int device) { return 0x4301 + device; }
 
 bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend)
 {
-    const QJsonObject dock = Light({Mode("Constant", true, true, true, false), Mode("Breathe", true, true, true, false)});
+    const QJsonObject dock = Light(
+        {Mode("Constant", true, true, true, false), Mode("Breathe", true, true, true, false)});
     QJsonObject bare{{"default_colors", QJsonArray{"123456"}}, {"modes", QJsonArray{}}};
     const QList<QJsonObject> descriptors{Headset("corvithdock", Pid(kDocked), dock, true),
                                          Headset("corvith", Pid(kBareDock), bare, false),

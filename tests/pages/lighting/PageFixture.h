@@ -2,8 +2,8 @@
 // Simulated headsets for the lighting pages: a wireless headset with its dock and a battery guard
 // ("corvithdock"), a wireless headset whose dock lists no effects ("corvith"), and a lit model
 // without an LED endpoint ("kestrane").
-#include "simhid/SimHidBackend.h"
 #include "simheadset/SimHeadset.h"
+#include "simhid/SimHidBackend.h"
 
 #include <memory>
 

@@ -16,19 +16,23 @@ namespace syncfix {
 namespace {
 QJsonObject Mode(const char* name, bool speed, bool bright, bool anyColor)
 {
-    return QJsonObject{{"mode", name}, {"speed", speed}, {"brightness", bright}, {"pick_color", true},
+    return QJsonObject{{"mode", name},
+                       {"speed", speed},
+                       {"brightness", bright},
+                       {"pick_color", true},
                        {"any_color", anyColor}};
 }
 
 QJsonObject Headset(const char* id, int pid, const QJsonArray& colors, const QJsonArray& names, const QJsonArray& modes)
 {
-    return hsfix::Descriptor(
-        id, QJsonArray{hsfix::ConnectInfo(pid, false, false)},
-        QJsonObject{{"thumbnail", "headset.svg"},
-                    {"real_picture", "headset.svg"},
-                    {"led_covers", QJsonArray{"ring_led.svg"}},
-                    {"cover_rects", QJsonArray{QJsonArray{0.1167, 0.5833, 0.2, 0.2}}},
-                    {"light", QJsonObject{{"default_colors", colors}, {"default_color_names", names}, {"modes", modes}}}});
+    return hsfix::Descriptor(id, QJsonArray{hsfix::ConnectInfo(pid, false, false)},
+                             QJsonObject{{"thumbnail", "headset.svg"},
+                                         {"real_picture", "headset.svg"},
+                                         {"led_covers", QJsonArray{"ring_led.svg"}},
+                                         {"cover_rects", QJsonArray{QJsonArray{0.1167, 0.5833, 0.2, 0.2}}},
+                                         {"light", QJsonObject{{"default_colors", colors},
+                                                               {"default_color_names", names},
+                                                               {"modes", modes}}}});
 }
 } // namespace
 

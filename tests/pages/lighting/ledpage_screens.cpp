@@ -67,10 +67,13 @@ int main(int argc, char** argv)
     headset->SetBattery(80, 0);
     hsfix::Plug(*backend, headset);
     // The battery guard would otherwise ask while the level is still unknown.
-    if (!QTest::qWaitFor([] {
-            const auto rec = DeviceMgr::Instance()->GetDevice(pagefix::kDocked);
-            return DeviceMgr::Instance()->IsDeviceConnected(pagefix::kDocked) && rec->connecter->GetBatteryLevel() == 80;
-        }, 5000)) {
+    if (!QTest::qWaitFor(
+            [] {
+                const auto rec = DeviceMgr::Instance()->GetDevice(pagefix::kDocked);
+                return DeviceMgr::Instance()->IsDeviceConnected(pagefix::kDocked)
+                       && rec->connecter->GetBatteryLevel() == 80;
+            },
+            5000)) {
         std::fprintf(stderr, "the simulated headset did not connect\n");
         return 1;
     }

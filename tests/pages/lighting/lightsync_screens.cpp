@@ -4,10 +4,10 @@
 #include "SyncFixture.h"
 
 #include "../../headset/HeadsetFixture.h"
-#include "pages/lighting/LedSynView.h"
 #include "pages/lighting/ColorSetQDialog.h"
-#include "widgets/ItemContainerView.h"
+#include "pages/lighting/LedSynView.h"
 #include "pages/lighting/SelectedDevView.h"
+#include "widgets/ItemContainerView.h"
 
 #include "support/ScreenSetup.h"
 
@@ -65,7 +65,8 @@ int main(int argc, char** argv)
             auto* effects = view.findChild<QComboBox*>(QStringLiteral("cb_common"));
             if (effects && effects->isVisible() && effects->count() > 0) {
                 effects->setCurrentIndex(effects->count() > 2 ? 2 : 0);
-                ok = screens::SavePopup(&view, effects, outDir + "/lighting_sync_effects" + suffix + ".png").isEmpty() && ok;
+                ok = screens::SavePopup(&view, effects, outDir + "/lighting_sync_effects" + suffix + ".png").isEmpty()
+                     && ok;
             } else {
                 std::fprintf(stderr, "lighting_sync%s: no effect list\n", qPrintable(suffix));
                 ok = false;

@@ -2,12 +2,12 @@
 #include "../../headset/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
+#include "pages/lighting/ColorSetQDialog.h"
 #include "platform/ScreenGrabber.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtn.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
-#include "pages/lighting/ColorSetQDialog.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -333,7 +333,7 @@ private slots:
         const QImage shown = view.grab().toImage();
         QCOMPARE(QColor(shown.pixel(100, 100)), QColor(0, 0, 0));
         QCOMPARE(QColor(shown.pixel(20, 20)), QColor(80, 80, 80)); // the desktop's grey, not black
-        view.Dropper()->grab(); // paints it: the window is not on screen
+        view.Dropper()->grab();                                    // paints it: the window is not on screen
         QCOMPARE(view.Dropper()->SampledColor(), QColor(255, 255, 255));
         QCOMPARE(screen.fake.grabs, grabs); // sampled from the picture, not the live screen
         // A grey sampled as it is on the screen: nothing lies over the picture to take back.

@@ -3,9 +3,9 @@
 
 #include "../../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/lighting/DevImageView.h"
 #include "pages/lighting/PropertyDockLedCommon.h"
 #include "pages/lighting/PropertyLedCommon.h"
 #include "widgets/ColorBtn.h"
@@ -32,7 +32,6 @@ using lighttest::Cfg;
 namespace {
 LedEndpoint* Ep(int d) { return LedSynMgr::Instance()->GetLedEndpoint(d); }
 
-
 template <class Page>
 std::unique_ptr<Page> Build(int device)
 {
@@ -47,7 +46,10 @@ std::unique_ptr<Page> Build(int device)
 // The page widget and the picture are the caller's, as the settings view's stack would hold them.
 struct Owned {
     template <class Page>
-    explicit Owned(Page& page) : widget(page.InitUI()), extra(page.InitExtraUI()) {}
+    explicit Owned(Page& page) : widget(page.InitUI())
+                               , extra(page.InitExtraUI())
+    {
+    }
     ~Owned()
     {
         delete widget;
@@ -279,7 +281,7 @@ private slots:
         QVERIFY(page->SyncOverlay());
         QVERIFY(page->SyncOverlay()->text().contains("Synchronized"));
         for (QWidget* w : std::initializer_list<QWidget*>{page->LightRow(), page->EffectBox(), page->BrightnessRow(),
-                                                         page->SpeedRow(), page->QuickColors(), page->Picker()})
+                                                          page->SpeedRow(), page->QuickColors(), page->Picker()})
             QVERIFY(!w->isEnabled());
         QVERIFY(page->MicRow()->isEnabled());
         QSignalSpy jump(page.get(), &LedPageBase::jumpToLedSynView);

@@ -3,10 +3,11 @@
 
 #include "../../headset/HeadsetFixture.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "simheadset/SimHeadset.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LedSynView.h"
+#include "pages/lighting/SelectedDevView.h"
+#include "simheadset/SimHeadset.h"
 #include "widgets/ColorBtn.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
@@ -14,7 +15,6 @@
 #include "widgets/ItemContainerView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
-#include "pages/lighting/SelectedDevView.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,10 +2,10 @@
 #include "../../headset/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "common/ProcessPaths.h"
-#include "pages/lighting/DevImageView.h"
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedSynMgr.h"
 #include "lighting/VintrelEffects.h"
+#include "pages/lighting/DevImageView.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -58,16 +58,18 @@ private slots:
                                {"pid", QString::number(kPid, 16)},
                                {"wireless", false},
                                {"need_check_connected", false},
-                               {"hid_infos", QJsonArray{Hid("hid_for_device", "mi_03&col01"), Hid("hid_for_led", "mi_03&col02")}}};
+                               {"hid_infos",
+                                QJsonArray{Hid("hid_for_device", "mi_03&col01"), Hid("hid_for_led", "mi_03&col02")}}};
         QJsonObject light{{"default_colors", QJsonArray{"FF0000"}},
                           {"default_color_names", QJsonArray{"Red"}},
                           {"modes", QJsonArray{QJsonObject{{"mode", "Constant"}}, QJsonObject{{"mode", "Halo"}},
                                                QJsonObject{{"mode", "Flowing Light"}, {"pick_color", true}}}}};
-        const QJsonObject d = hsfix::Descriptor("vintrel", QJsonArray{info},
-                                                QJsonObject{{"category", "Speaker"},
-                                                            {"light", light},
-                                                            {"led_covers", QJsonArray{"dock_strip.svg"}},
-                                                            {"cover_rects", QJsonArray{QJsonArray{0.1, 0.4, 0.8, 0.2}}}});
+        const QJsonObject d
+            = hsfix::Descriptor("vintrel", QJsonArray{info},
+                                QJsonObject{{"category", "Speaker"},
+                                            {"light", light},
+                                            {"led_covers", QJsonArray{"dock_strip.svg"}},
+                                            {"cover_rects", QJsonArray{QJsonArray{0.1, 0.4, 0.8, 0.2}}}});
         QVERIFY(hsfix::StartRegistry(m_backend, {d}));
         QVERIFY(lighttest::CopyArt("vintrel", {"dock_strip.svg"}));
         QVERIFY(Ep());
@@ -167,7 +169,8 @@ private slots:
 
         // From the device: a full configuration, a change notice, a switch.
         QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
-        m_sim->QueueInputReport(SimSpeaker::kLed, {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 0x0C, 0x04, 0x07, 0x00, 0xAA, 0xBB, 0xCC});
+        m_sim->QueueInputReport(SimSpeaker::kLed,
+                                {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 0x0C, 0x04, 0x07, 0x00, 0xAA, 0xBB, 0xCC});
         QTRY_COMPARE(ep->CurrentConfig().Mode, 17);
         QCOMPARE(ep->CurrentConfig(), Cfg(true, 17, 0xAABBCC, 4, 7));
         m_sim->ClearRecords();
@@ -269,7 +272,9 @@ private slots:
         ep->SetCurrentConfig(Cfg(true, 10, 0x00FF00, 5, 10));
         ep->UpdateVisibleViews();
         const QImage lit = ep->LedPixmaps().value(0)->toImage();
-        const QColor led = lit.pixelColor(ep->LedRects()[static_cast<size_t>(vintrel::kLedMap[vintrel::kOrderA[0]])].center().x(), 4);
+        const QColor led
+            = lit.pixelColor(ep->LedRects()[static_cast<size_t>(vintrel::kLedMap[vintrel::kOrderA[0]])].center().x(),
+                             4);
         QVERIFY2(led.green() > 100 && led.blue() < 30, qPrintable(led.name(QColor::HexArgb)));
         ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
     }
@@ -334,7 +339,7 @@ private slots:
             wave3Max = std::max(wave3Max, e.radioWaves[2].position);
             trail2Max = std::max(trail2Max, e.trailWaves[1].position);
         }
-        QCOMPARE(wave3Max, 38); // colour 6 at most
+        QCOMPARE(wave3Max, 38);  // colour 6 at most
         QCOMPARE(trail2Max, 26); // colours 0 to 10
         QVERIFY(!e.Next(0, 1.0, 0, 520, f));
         QVERIFY(!e.Next(8, 1.0, 0, 520, f));

@@ -29,13 +29,21 @@ inline const char* const kReceiver = "usb/receiver/1";
 inline QByteArray Descriptor(const QJsonObject& fields)
 {
     const auto info = [](unsigned pid, bool wireless) {
-        return QJsonObject{{"vid", QString::number(mousetest::kVid, 16)}, {"pid", QString::number(pid, 16)},
-                           {"wireless", wireless}, {"need_check_connected", false},
-                           {"cid", mousetest::kCid}, {"mid", mousetest::kMid}};
+        return QJsonObject{{"vid", QString::number(mousetest::kVid, 16)},
+                           {"pid", QString::number(pid, 16)},
+                           {"wireless", wireless},
+                           {"need_check_connected", false},
+                           {"cid", mousetest::kCid},
+                           {"mid", mousetest::kMid}};
     };
-    QJsonObject d{{"id", "test_mouse"}, {"displayName", "Test Mouse"}, {"category", "Mouse"}, {"dpi", 42000},
-                  {"sensor", 3950}, {"support_20kFPS", true},
-                  {"connect_infos", QJsonArray{info(mousetest::kWiredPid, false), info(mousetest::kReceiverPid, true)}}};
+    QJsonObject d{{"id", "test_mouse"},
+                  {"displayName", "Test Mouse"},
+                  {"category", "Mouse"},
+                  {"dpi", 42000},
+                  {"sensor", 3950},
+                  {"support_20kFPS", true},
+                  {"connect_infos",
+                   QJsonArray{info(mousetest::kWiredPid, false), info(mousetest::kReceiverPid, true)}}};
     for (auto it = fields.begin(); it != fields.end(); ++it)
         d.insert(it.key(), it.value());
     return QJsonDocument(d).toJson();
@@ -102,8 +110,8 @@ public:
         mousetest::StoreBlock(kReceiver, block);
         if (holdLoads) {
             HIDUsbSim_BlockLoads(kReceiver, 1);
-            return Plug(receiverUsb) &&
-                   QTest::qWaitFor([] { return Connecter()->GetConnectState() == 2 && Mouse(); }, 10000);
+            return Plug(receiverUsb)
+                   && QTest::qWaitFor([] { return Connecter()->GetConnectState() == 2 && Mouse(); }, 10000);
         }
         return Plug(receiverUsb) && WaitLoaded();
     }
@@ -135,7 +143,8 @@ public:
 
     bool WaitLoaded()
     {
-        return QTest::qWaitFor([this] { return Connecter()->GetConnectState() == 2 && Mouse() && Mouse()->loaded; }, 10000);
+        return QTest::qWaitFor([this] { return Connecter()->GetConnectState() == 2 && Mouse() && Mouse()->loaded; },
+                               10000);
     }
 
     static Connecter_Nebrill_Upgrades* Connecter()

@@ -27,8 +27,9 @@ int main(int argc, char** argv)
     block.maxDPI = 5;
     block.currentDPI = 2;
     HIDUsbSim_SetVersions(kReceiver, 0x0105, 0x0210);
-    if (!rig.Init({{"id", "nebrill_upgrades"}, {"displayName", "ARVELO Nebrill Upgrades"}, {"dpi", 26000}, {"sensor", 3395}},
-                  block)) {
+    if (!rig.Init(
+            {{"id", "nebrill_upgrades"}, {"displayName", "ARVELO Nebrill Upgrades"}, {"dpi", 26000}, {"sensor", 3395}},
+            block)) {
         qWarning("mouse fixture failed");
         return 1;
     }

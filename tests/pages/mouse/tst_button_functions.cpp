@@ -76,13 +76,16 @@ private slots:
 
     void combinationOrderAndLabel_data()
     {
-        QTest::addColumn<int>("modifier"); // choice id 1..4
+        QTest::addColumn<int>("modifier");    // choice id 1..4
         QTest::addColumn<QList<int>>("keys"); // HID usages of keyboard keys
         QTest::addColumn<QString>("order");
         QTest::addColumn<QString>("label");
-        QTest::newRow("Ctrl+A+B") << 2 << QList<int>{4, 5} << "0:1 1:4 1:5 1:5 1:4 0:1" << "LCtrl+A+B";
-        QTest::newRow("Shift+C") << 1 << QList<int>{6} << "0:2 1:6 1:6 0:2" << "LShift+C";
-        QTest::newRow("Win+Enter") << 4 << QList<int>{40} << "0:8 1:40 1:40 0:8" << "LWin+Enter";
+        QTest::newRow("Ctrl+A+B") << 2 << QList<int>{4, 5} << "0:1 1:4 1:5 1:5 1:4 0:1"
+                                  << "LCtrl+A+B";
+        QTest::newRow("Shift+C") << 1 << QList<int>{6} << "0:2 1:6 1:6 0:2"
+                                 << "LShift+C";
+        QTest::newRow("Win+Enter") << 4 << QList<int>{40} << "0:8 1:40 1:40 0:8"
+                                   << "LWin+Enter";
     }
     void combinationOrderAndLabel()
     {

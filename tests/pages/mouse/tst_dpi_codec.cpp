@@ -121,7 +121,8 @@ private slots:
             QVERIFY(EncodeDpiPosition(family, d.position, again));
             QCOMPARE(DpiCode(again), DpiCode(e));
             QCOMPARE(again.DPIex, e.DPIex);
-            QVERIFY2(d.dpi >= previous, qPrintable(QString("position %1: %2 after %3").arg(p).arg(d.dpi).arg(previous)));
+            QVERIFY2(d.dpi >= previous,
+                     qPrintable(QString("position %1: %2 after %3").arg(p).arg(d.dpi).arg(previous)));
             previous = d.dpi;
             // A typed value of what is shown lands on the same position.
             QCOMPARE(TypedDpiPosition(family, d.dpi), d.position);

@@ -116,7 +116,8 @@ private slots:
         answers.Answer(2);
         Select(0);
         QCOMPARE(answers.Asked().size(), 1);
-        QCOMPARE(answers.Asked().first().text, QString("Among all the buttons, at least one of them has the main function!"));
+        QCOMPARE(answers.Asked().first().text,
+                 QString("Among all the buttons, at least one of them has the main function!"));
         QCOMPARE(page->MainPages()->currentIndex(), 0);
         Select(1);
         QCOMPARE(page->MainPages()->currentIndex(), 1);

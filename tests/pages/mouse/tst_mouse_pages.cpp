@@ -1,8 +1,8 @@
 // The performance page and the built-in settings page on the hub's block of a simulated receiver
 // mouse: what showing a block sets (and never sends), what each control stores and sends, and
 // the direct calls of the built-in page.
-#include "JMSDK/HIDUsbApi.h"
 #include "DeviceConnecter/HeadsetModels.h"
+#include "JMSDK/HIDUsbApi.h"
 #include "MousePagesFixture.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/MouseSettingsLauncher.h"
@@ -241,9 +241,12 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<int>("code");
-        QTest::newRow("between steps") << "6050" << "6000" << 119;
-        QTest::newRow("too high") << "50000" << "42000" << 420;
-        QTest::newRow("no number") << "fast" << "50" << 0;
+        QTest::newRow("between steps") << "6050"
+                                       << "6000" << 119;
+        QTest::newRow("too high") << "50000"
+                                  << "42000" << 420;
+        QTest::newRow("no number") << "fast"
+                                   << "50" << 0;
     }
     void typedDpiIsCheckedBeforeItIsStored()
     {
@@ -430,8 +433,8 @@ private slots:
         HIDUsbSim_SetIdentity(kWired, mousetest::kCid, mousetest::kMid);
         HIDUsbSim_SetVersions(kWired, 0x0105, 0x0210);
         QVERIFY(rig.Plug(rig.wiredUsb));
-        QTRY_VERIFY(!rig.Connecter()->IsCurrentWireless() && rig.Mouse() && !rig.Mouse()->IsWireless() &&
-                    rig.Mouse()->IsListening());
+        QTRY_VERIFY(!rig.Connecter()->IsCurrentWireless() && rig.Mouse() && !rig.Mouse()->IsWireless()
+                    && rig.Mouse()->IsListening());
         JMHidMessage::Instance()->SetCurrentMouse(rig.Mouse());
         Show(SampleBlock());
         QCOMPARE(page->MouseVersionRow()->GetDetailLabel()->text(), QString("v1.05"));

@@ -3,12 +3,12 @@
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
 #include "app/TabBarDev.h"
-#include "pages/profiles/ConfigView.h"
+#include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
-#include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
+#include "pages/profiles/ConfigView.h"
 
 #include <QButtonGroup>
 #include <QFile>
@@ -296,9 +296,7 @@ private slots:
     void languageChangeKeepsTheTitles()
     {
         JMMousePropertiesVies view(nullptr, 0);
-        const auto tabText = [&view](int s) {
-            return qobject_cast<QTabWidget*>(view.TabBar()->Widget(s))->tabText(0);
-        };
+        const auto tabText = [&view](int s) { return qobject_cast<QTabWidget*>(view.TabBar()->Widget(s))->tabText(0); };
         const QStringList english{tabText(0), tabText(1), tabText(2), tabText(3)};
         QCOMPARE(english[0], QString("KeySet"));
         QCOMPARE(english[2], QString("Macro Management"));

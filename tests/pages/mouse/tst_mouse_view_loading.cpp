@@ -2,8 +2,8 @@
 // is shown as loaded, applied or saved; the block's arrival applies the profile once.
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
-#include "pages/profiles/ConfigView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "pages/profiles/ConfigView.h"
 
 #include <QFile>
 #include <QSaveFile>
