@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "device/DeviceMgr.h"

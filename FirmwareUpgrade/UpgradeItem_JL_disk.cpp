@@ -4,7 +4,7 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/JlSdkAbi.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "device/DeviceMgr.h"

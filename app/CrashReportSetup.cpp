@@ -1,6 +1,6 @@
 #include "app/CrashReportSetup.h"
 
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"

@@ -1,7 +1,7 @@
 #include "app/DevListView.h"
 
 #include "app/DeviceItemView.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"

@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ConnectDialog.h"
 #include "app/DeviceCardLinks.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "common/Log.h"
 #include "device/DeviceMgr.h"

@@ -2,8 +2,8 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/FeedbackForms.h"
-#include "app/Updater.h"
+#include "app/shell/FeedbackForms.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
@@ -12,13 +12,13 @@
 #include "platform/MachineId.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ImageView.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -62,15 +62,6 @@ struct DiagnosisDlg::CollectorRun {
     QString workingDirectory;
     QString outputFolder;
 };
-
-ComboBoxWheelEventFilter::ComboBoxWheelEventFilter(QObject* parent) : QObject(parent) {}
-
-bool ComboBoxWheelEventFilter::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Wheel)
-        return true;
-    return QObject::eventFilter(watched, event);
-}
 
 DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
 {

@@ -11,7 +11,6 @@
 
 class QCheckBox;
 class QComboBox;
-class QEvent;
 class QFileInfo;
 class QLabel;
 class QLineEdit;
@@ -22,14 +21,6 @@ class QProgressBar;
 class QPushButton;
 class QTimer;
 class ImageView;
-
-// Keeps the mouse wheel from changing a combo box it is installed on.
-class ComboBoxWheelEventFilter : public QObject {
-    Q_OBJECT
-public:
-    explicit ComboBoxWheelEventFilter(QObject* parent);
-    bool eventFilter(QObject* watched, QEvent* event) override;
-};
 
 // The feedback and diagnostics form: picks device and problem, may run THX's collector, packs a
 // state report with the logs into feedback.zip and uploads it.

@@ -1,7 +1,7 @@
 #include "app/FeedBackDlg.h"
 
-#include "app/FeedbackForms.h"
-#include "app/Updater.h"
+#include "app/shell/FeedbackForms.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/CrashReportSetup.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"

@@ -2,9 +2,9 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
-#include "app/FeedbackForms.h"
 #include "app/LatestVersionBox.h"
-#include "app/Updater.h"
+#include "app/shell/FeedbackForms.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
@@ -12,6 +12,7 @@
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/TipCheckLabel.h"
 

@@ -1,6 +1,6 @@
 #include "app/UpdateCheckSchedule.h"
 
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 
 #include <QTimer>
 

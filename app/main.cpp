@@ -3,7 +3,7 @@
 #include "app/CrashReportSetup.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"

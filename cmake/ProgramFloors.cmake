@@ -17,7 +17,7 @@ target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6
 
 # The user interface: the pages, the firmware upgrades and the program's shell.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto) # installer signatures
-arvelo_floor(arvelo_ui FOLDERS app pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade)
+arvelo_floor(arvelo_ui FOLDERS app app/shell pages pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade)
 target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                       Qt6::Xml Qt6::Svg OpenSSL::Crypto)
 # The receiver upgrade calls the receiver firmware-update library through its C interface.

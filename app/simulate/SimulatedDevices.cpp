@@ -9,7 +9,7 @@
 #include "SimResources.h"
 #include "SimUpdateModel.h"
 #include "THXSDK/ThxPropertiesClient.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"

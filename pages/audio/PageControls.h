@@ -3,7 +3,7 @@
 // control only when it differs, so a pushed value re-reports at most once.
 #include "audio/SysAudioHelper.h"
 #include "device/ParamIds.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/TipCheckLabel.h"

@@ -3,7 +3,7 @@
 // versions and address, and the settings the device keeps itself (shutdown plan, notice volume,
 // connection mode, scene and tuning modes, call noise reduction, clearing and factory reset).
 // Bound to the connecter's own hub, whose ids are the headset parameter types.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <QString>
 

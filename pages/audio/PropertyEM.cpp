@@ -1,8 +1,8 @@
 #include "pages/audio/PropertyEM.h"
 
-#include "app/DiagnosisDlg.h"
 #include "device/ParamIds.h"
 #include "pages/audio/RoomButton.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ImageTextButton.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/ValuedLabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The environment (reverb) effect page of the C-Media and Xear headsets: on/off, one of 28 presets
 // from a list or four quick buttons, and the room size, with a summary beside the tabs.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <QStringList>
 

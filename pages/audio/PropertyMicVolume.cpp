@@ -5,7 +5,7 @@
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "pages/audio/PageSpacer.h"
+#include "pages/PageSpacer.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageTextButton.h"
 #include "widgets/LabeledSlider.h"

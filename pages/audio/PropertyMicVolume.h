@@ -1,7 +1,7 @@
 #pragma once
 // The microphone page of the C-Media and Xear headsets: capture noise reduction, magic voice,
 // boost, volume and mute, monitoring and echo cancellation, each bound to the driver's hub.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <QList>
 

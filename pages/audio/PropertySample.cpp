@@ -1,6 +1,6 @@
 #include "pages/audio/PropertySample.h"
 
-#include "pages/audio/PageSpacer.h"
+#include "pages/PageSpacer.h"
 #include "pages/audio/UnitedButton.h"
 #include "widgets/ValuedLabel.h"
 

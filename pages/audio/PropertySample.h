@@ -2,7 +2,7 @@
 // The sample-rate page: six rate and three bit-depth buttons that show what the driver offers and
 // carry the user's choice to the device through the hub, with the current values beside the tabs.
 #include "device/ParamIds.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The in-ear detection and noise-reduction page of the true-wireless headsets: each button goes
 // straight to the device through its connecter; the device's answers come back as tips.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <array>
 

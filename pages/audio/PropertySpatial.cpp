@@ -3,8 +3,8 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
+#include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
-#include "pages/audio/PageSpacer.h"
 #include "widgets/ImageView.h"
 #include "widgets/TipButton.h"
 

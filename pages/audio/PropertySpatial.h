@@ -1,7 +1,7 @@
 #pragma once
 // The spatial sound page of the THX headsets: stereo or THX spatial sound by two exclusive
 // buttons, upmix while spatial sound is on, and a picture of the effect beside the tabs.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class ImageView;
 class QButtonGroup;

@@ -1,8 +1,8 @@
 #include "pages/audio/PropertyThxMic.h"
 
 #include "device/ParamIds.h"
+#include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
-#include "pages/audio/PageSpacer.h"
 #include "widgets/ResizeNotifyQScrollArea.h"
 
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 // The microphone volume page of the THX headsets with a microphone equaliser: the system volume
 // and mute of the microphone and two THX microphone effects with their levels.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class LabeledSlider;
 class ResizeNotifyQScrollArea;

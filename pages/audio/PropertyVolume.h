@@ -1,7 +1,7 @@
 #pragma once
 // The volume page of the C-Media and Xear headsets: volumes with their mutes, noise reduction and
 // four sound-effect switches; beside the tabs the effects panel with those effects' settings.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class LabeledSlider;
 class QButtonGroup;

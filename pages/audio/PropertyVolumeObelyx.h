@@ -2,7 +2,7 @@
 // The volume page of a headset without an audio chip driver: the system volume and mute of its
 // playback and microphone endpoints, through an endpoint object of the page's own; the playback
 // mute also goes to the headset.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class LabeledSlider;
 class SysAudioHelper;

@@ -6,8 +6,8 @@
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
-#include "pages/audio/PageSpacer.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QBoxLayout>

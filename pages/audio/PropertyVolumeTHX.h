@@ -2,7 +2,7 @@
 // The volume page of the THX headsets: the system volume and mute of the main and chat output and,
 // on models without their own microphone page, of the microphone, plus three THX sound effects of
 // the playback side with their levels.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class LabeledSlider;
 class SysAudioHelper;

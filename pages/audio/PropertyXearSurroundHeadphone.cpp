@@ -5,7 +5,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
-#include "pages/audio/PageSpacer.h"
+#include "pages/PageSpacer.h"
 #include "pages/audio/RoomButton.h"
 #include "pages/audio/SurroundTestView.h"
 #include "widgets/ImageTextButton.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The virtual 7.1 surround page of the C-Media and Xear headsets: on/off, game or movie mode, room
 // size and the channel expansion, with the speaker test beside the tabs.
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 // hub) and in a few rules, answered by the virtual operations below.
 #include "DeviceConnecter/HeadsetModels.h"
 #include "device/EqConfig.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"
 #include "pages/eq/EqUserFile.h"

@@ -4,7 +4,7 @@
 // equalisers. Output page of C-Media and Xear headsets, or the microphone page of THX headsets
 // (user equalisers only).
 #include "device/ParamIds.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqUserFile.h"
 #include "pages/eq/EqUserListHost.h"

@@ -3,7 +3,7 @@
 // commit rule and the pauses, on the endpoint's main or dock configuration.
 #include "device/DeviceTypes.h"
 #include "lighting/LedConfig.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include <QRgb>
 

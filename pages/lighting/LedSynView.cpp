@@ -1,7 +1,6 @@
 #include "pages/lighting/LedSynView.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "app/DiagnosisDlg.h"
 #include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
@@ -11,6 +10,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/LabeledSlider.h"

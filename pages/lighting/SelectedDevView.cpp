@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 

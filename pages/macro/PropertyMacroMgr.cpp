@@ -1,15 +1,13 @@
 #include "pages/macro/PropertyMacroMgr.h"
 
-#include "app/ARVELOConnect.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
+#include "pages/MousePageStyle.h"
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
-#include "pages/mouse/JMMousePropertiesVies.h"
-#include "pages/mouse/MousePageStyle.h"
 #include "platform/GlobalInput.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/DirectoryDialog.h"
@@ -110,7 +108,7 @@ void CustomPushButton::leaveEvent(QEvent* event)
     emit leave();
 }
 
-PropertyMacroMgr::PropertyMacroMgr(JMMousePropertiesVies* parent, int index)
+PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
     : Property(parent, nullptr)
     , actionModel(new QStandardItemModel)
     , hook(new KeyboardHook)

@@ -5,14 +5,13 @@
 // (MacroKeyChange), of the names (OnSetMacroName) and deletions (DeleteMacroKey).
 #include "JMSDK/JMHidMessage.h"
 #include "JMSDK/MouseFlashData.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "pages/macro/MacroFile.h"
 
 #include <QList>
 #include <QPushButton>
 #include <QString>
 
-class JMMousePropertiesVies;
 class KeyboardHook;
 class MacroActionTableView;
 class QAbstractItemView;
@@ -46,7 +45,8 @@ public:
     static constexpr int kMaxMacros = 50;
     static constexpr int kMaxActions = MacroFile::kMaxActions;
 
-    PropertyMacroMgr(JMMousePropertiesVies* parent, int deviceIndex);
+    // parent: the mouse view that shows the page; the page needs nothing else of it.
+    PropertyMacroMgr(QObject* parent, int deviceIndex);
     ~PropertyMacroMgr() override;
 
     QWidget* InitUI() override;

@@ -2,10 +2,10 @@
 
 #include "device/ConstantTables.h"
 #include "device/DeviceMgr.h"
+#include "pages/MousePageStyle.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
-#include "pages/mouse/MousePageStyle.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/IconButton.h"

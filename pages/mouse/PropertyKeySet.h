@@ -2,7 +2,7 @@
 // The button assignment section of the mouse view: the mouse picture with its five buttons, each
 // button's function, and the editor that writes a new function into the settings block.
 #include "JMSDK/JMHidMessage.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "pages/mouse/ButtonFunctions.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 // the 20,000 fps mode, and the DPI panel (levels, tiles, slider). It edits the hub's current
 // settings block; the block is the only copy of the settings.
 #include "JMSDK/MouseFlashData.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 #include "pages/mouse/DpiCodec.h"
 
 #include <QMap>

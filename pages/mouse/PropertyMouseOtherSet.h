@@ -2,7 +2,7 @@
 // The mouse's built-in settings page: sleep time, the system's mouse settings, long-distance
 // mode, factory reset and the firmware versions; its secondary widget is the model's picture.
 #include "JMSDK/MouseFlashData.h"
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 class DetailLabel;
 class JMMousePropertiesVies;

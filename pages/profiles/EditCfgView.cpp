@@ -1,11 +1,11 @@
 #include "pages/profiles/EditCfgView.h"
 
-#include "app/DiagnosisDlg.h"
 #include "common/Log.h"
 #include "device/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "widgets/ACToolTip.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
 

@@ -4,7 +4,7 @@
 // versions, connections and pairing answers a test sets.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"

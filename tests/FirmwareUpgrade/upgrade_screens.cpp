@@ -4,7 +4,7 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "app/SettingView.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"

@@ -5,7 +5,7 @@
 #include "app/DiagnosisDlg.h"
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"

@@ -3,7 +3,7 @@
 // devices, the maker-server stand-in behind the updater's server address, and small file helpers.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"
 #include "makerserver/MakerServer.h"

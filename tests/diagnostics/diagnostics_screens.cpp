@@ -6,7 +6,7 @@
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
 #include "app/FeedBackDlg.h"
-#include "app/ManualView.h"
+#include "app/shell/ManualView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "widgets/ModalAnswerHook.h"

@@ -3,10 +3,11 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/DiagnosisDlg.h"
-#include "app/FeedbackForms.h"
+#include "app/shell/FeedbackForms.h"
 #include "common/ProcessPaths.h"
 #include "platform/MachineId.h"
 #include "platform/ProcessRunner.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/ARVELOConnect.h"
-#include "app/ManualView.h"
+#include "app/shell/ManualView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 

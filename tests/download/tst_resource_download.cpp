@@ -1,7 +1,7 @@
 // The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/BoxNotifier.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"

@@ -1,5 +1,5 @@
 // The updater's server address, running version and shared manager; the endpoint addresses.
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "support/TestEnv.h"

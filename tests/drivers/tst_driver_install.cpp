@@ -2,7 +2,7 @@
 // private program folder against the sandbox's data root and a private driver store.
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/BoxNotifier.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "device/DeviceMgr.h"
 #include "device/PackageDigests.h"
 #include "platform/ProcessRunner.h"

@@ -3,7 +3,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ServerEndpoints.h"
 
 #include <QUrl>

@@ -1,6 +1,6 @@
 // libFuzzer target: the server's answer to a version request, and the installer-address rule
 // applied to what it names.
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,7 @@
 // failure states a test sets, and an audio driver that answers from a script.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "device/ConnecterFactory.h"
 #include "device/DeviceMgr.h"

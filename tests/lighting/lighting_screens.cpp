@@ -4,7 +4,7 @@
 #include "../headset/HeadsetFixture.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"

@@ -8,7 +8,7 @@
 #include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
 #include "SimResources.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "device/DeviceMgr.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/BoxNotifier.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "device/ResourceDownloadMgr.h"

@@ -1,5 +1,5 @@
 // The update download dialog: layout facts, the speed text and its tick.
-#include "app/DownloadView.h"
+#include "app/shell/DownloadView.h"
 #include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"

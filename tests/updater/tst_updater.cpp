@@ -1,8 +1,8 @@
 // The self-updater against the maker-server stand-in: version checks, installer download and
 // verification, the installer record, the question and the start of the installer.
-#include "app/DownloadView.h"
-#include "app/Updater.h"
-#include "app/UpdaterSignature.h"
+#include "app/shell/DownloadView.h"
+#include "app/shell/Updater.h"
+#include "app/shell/UpdaterSignature.h"
 #include "common/ProcessPaths.h"
 #include "platform/ProcessRunner.h"
 #include "support/LogCapture.h"

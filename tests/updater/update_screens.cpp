@@ -1,5 +1,5 @@
 // Pictures of the update download dialog for a person to look at.
-#include "app/DownloadView.h"
+#include "app/shell/DownloadView.h"
 #include "common/ProcessPaths.h"
 #include "support/ScreenSetup.h"
 #include "support/TestEnv.h"

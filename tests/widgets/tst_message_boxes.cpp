@@ -2,7 +2,7 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/LatestVersionBox.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"

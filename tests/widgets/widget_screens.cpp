@@ -5,7 +5,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/ARVELOConnect.h"
 #include "app/LatestVersionBox.h"
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"

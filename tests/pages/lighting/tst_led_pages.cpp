@@ -5,7 +5,7 @@
 #include "LightTestSupport.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 #include "pages/lighting/PropertyDockLedCommon.h"
 #include "pages/lighting/PropertyLedCommon.h"
 #include "widgets/ColorBtn.h"

@@ -5,7 +5,7 @@
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedSynMgr.h"
 #include "lighting/VintrelEffects.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

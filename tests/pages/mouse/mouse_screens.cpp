@@ -1,7 +1,7 @@
 // Pictures of the mouse view's performance and built-in pages for a simulated receiver mouse,
 // for a person to look at.
 #include "MousePagesFixture.h"
-#include "app/TabBarDev.h"
+#include "app/shell/TabBarDev.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "support/ScreenSetup.h"
 

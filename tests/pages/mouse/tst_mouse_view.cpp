@@ -2,7 +2,7 @@
 // applied once and saved on close, battery, the connection watcher and the recording lock.
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
-#include "app/TabBarDev.h"
+#include "app/shell/TabBarDev.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"

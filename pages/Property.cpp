@@ -1,8 +1,8 @@
-#include "pages/audio/Property.h"
+#include "pages/Property.h"
 
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 
 #include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"

@@ -1,6 +1,6 @@
-#include "pages/mouse/MousePageStyle.h"
+#include "pages/MousePageStyle.h"
 
-#include "app/DiagnosisDlg.h"
+#include "widgets/ComboBoxWheelEventFilter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

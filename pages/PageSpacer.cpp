@@ -1,4 +1,4 @@
-#include "pages/audio/PageSpacer.h"
+#include "pages/PageSpacer.h"
 
 #include <QBoxLayout>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "app/DownloadView.h"
+#include "app/shell/DownloadView.h"
 
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ImageView.h"
 

@@ -1,4 +1,4 @@
-#include "app/UpdaterSignature.h"
+#include "app/shell/UpdaterSignature.h"
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"

@@ -1,8 +1,7 @@
-#include "app/Updater.h"
+#include "app/shell/Updater.h"
 
-#include "app/ARVELOConnect.h"
-#include "app/DownloadView.h"
-#include "app/UpdaterSignature.h"
+#include "app/shell/DownloadView.h"
+#include "app/shell/UpdaterSignature.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"

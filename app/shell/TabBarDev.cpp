@@ -1,4 +1,4 @@
-#include "app/TabBarDev.h"
+#include "app/shell/TabBarDev.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,7 +1,6 @@
-#include "app/ManualView.h"
+#include "app/shell/ManualView.h"
 
-#include "app/ARVELOConnect.h"
-#include "app/FeedbackForms.h"
+#include "app/shell/FeedbackForms.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"

@@ -1,4 +1,4 @@
-#include "pages/lighting/DevImageView.h"
+#include "pages/DevImageView.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "app/FeedbackForms.h"
+#include "app/shell/FeedbackForms.h"
 
 #include "widgets/FileDialogs.h"
 
