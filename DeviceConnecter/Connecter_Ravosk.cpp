@@ -1,6 +1,6 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/HeadsetModels.h"
 
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"

@@ -5,8 +5,8 @@
 #include "DeviceConnecter/Connecter_RavoskWired.h"
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
 
 namespace {
 ConnecterFactoryFn& FactoryOverride()

@@ -1,6 +1,6 @@
 #pragma once
-#include "DeviceConnecter/HeadsetModels.h"
 #include "device/DeviceTypes.h"
+#include "device/HeadsetModels.h"
 #include "platform/ResourcePackage.h"
 
 #include <QJsonObject>

@@ -1,10 +1,10 @@
 #include "pages/eq/PropertyEQ.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "DeviceConnecter/HeadsetModels.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqPresetFile.h"
