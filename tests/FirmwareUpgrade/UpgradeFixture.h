@@ -76,8 +76,7 @@ public:
     {
         dongleVersion = dongle;
         deviceVersion = device;
-        if (m_owner)
-            emit m_owner->firmwareVersionUpdate(m_deviceIndex);
+        EmitFirmwareVersionUpdate();
     }
     void Reset()
     {
