@@ -1,10 +1,9 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 
-#include "device/HeadsetModels.h"
-
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
 #include "device/EqConfig.h"
+#include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
 
 #include <QJsonArray>

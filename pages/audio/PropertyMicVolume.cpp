@@ -2,9 +2,9 @@
 
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageTextButton.h"

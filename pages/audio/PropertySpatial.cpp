@@ -1,8 +1,8 @@
 #include "pages/audio/PropertySpatial.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/audio/PageControls.h"
 #include "pages/audio/PageSpacer.h"
 #include "widgets/ImageView.h"

@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/DiagnosisDlg.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LightControls.h"

@@ -9,7 +9,7 @@
 #include "app/TabBarDev.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"

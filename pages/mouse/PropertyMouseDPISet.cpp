@@ -1,8 +1,8 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 
 #include "JMSDK/JMHidMessage.h"
-#include "device/DeviceMgr.h"
 #include "device/HeadsetModels.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/MousePageStyle.h"

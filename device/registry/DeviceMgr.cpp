@@ -1,10 +1,10 @@
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/ConnecterFactory.h"
+#include "device/registry/ConnecterFactory.h"
 #include "platform/DataRoot.h"
 
 #include <QCoreApplication>
