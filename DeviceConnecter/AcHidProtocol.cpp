@@ -1,6 +1,6 @@
 #include "DeviceConnecter/AcHidProtocol.h"
 
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/HeadsetModels.h"
 
 #include "common/Log.h"
 

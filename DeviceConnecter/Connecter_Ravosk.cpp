@@ -1,10 +1,9 @@
 #include "DeviceConnecter/Connecter_Ravosk.h"
 
-#include "DeviceConnecter/HeadsetModels.h"
-
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
 #include "device/EqConfig.h"
+#include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
 
 #include <QJsonArray>
@@ -79,16 +78,21 @@ void Connecter_Ravosk::OnEqPause()
 
 Connecter_Ravosk::~Connecter_Ravosk() { hidInfos.clear(); }
 
-std::shared_ptr<DeviceMgr::DeviceIdInfo> Connecter_Ravosk::DeviceRecord() const
+std::shared_ptr<DeviceIdInfo> Connecter_Ravosk::DeviceRecord() const
 {
-    return m_owner ? m_owner->GetDevice(m_deviceIndex) : nullptr;
+    const DeviceRecords* records = Records();
+    return records ? records->GetDevice(m_deviceIndex) : nullptr;
 }
 
-QString Connecter_Ravosk::DeviceId() const { return m_owner ? m_owner->GetDeviceId(m_deviceIndex) : QString(); }
+QString Connecter_Ravosk::DeviceId() const
+{
+    const DeviceRecords* records = Records();
+    return records ? records->GetDeviceId(m_deviceIndex) : QString();
+}
 
 bool Connecter_Ravosk::IsTwoByteVersionModel()
 {
-    if (!m_owner)
+    if (!Records())
         return false;
     return headset::Has(DeviceId(), headset::kTwoByteVersion);
 }
@@ -293,10 +297,7 @@ void Connecter_Ravosk::OnParamUpdated(ACHidDevParamTypes type)
     case EarbudBatteryLevels:
     case EarbudChargingStates: emit batteryUpdate(); break;
     case DeviceFirmwareVersion:
-    case DongleFirmwareVersion:
-        if (m_owner)
-            emit m_owner->firmwareVersionUpdate(m_deviceIndex);
-        break;
+    case DongleFirmwareVersion: EmitFirmwareVersionUpdate(); break;
     case UpgradeMode:
         for (size_t i = 0; i < hidInfos.size(); ++i) {
             DeviceHidInfo& rec = *hidInfos[i];
@@ -416,8 +417,8 @@ int Connecter_Ravosk::FindDeviceConnectInfo(HidDevID id) const
 
 void Connecter_Ravosk::HandleParseResult(int n, const achid::ParseResult& r)
 {
-    if (r.statusReport && m_owner)
-        emit m_owner->driverStateChanged(m_deviceIndex);
+    if (r.statusReport)
+        EmitDriverStateChanged();
     if (r.sceneModeChanged)
         emit sceneModeChanged(*r.sceneModeChanged);
     if (r.saveTuningModeFinished)
@@ -811,8 +812,9 @@ bool Connecter_Ravosk::SaveEqToTuningMode(float globalGain, const float* gains, 
 void Connecter_Ravosk::ApplyConfig(const QJsonObject& profile)
 {
     const auto rec = DeviceRecord();
-    const bool thxEq = rec && rec->provider == QLatin1String("thx") && m_owner
-                       && !m_owner->GetCapability(m_deviceIndex, QStringLiteral("Local_eq"));
+    const DeviceRecords* records = Records();
+    const bool thxEq = rec && rec->provider == QLatin1String("thx") && records
+                       && !records->GetCapability(m_deviceIndex, QStringLiteral("Local_eq"));
     const bool enabled
         = profile.value(thxEq ? QStringLiteral("Multi_eq_enabled") : QStringLiteral("EQ_open")).toBool(false);
     if (thxEq) {

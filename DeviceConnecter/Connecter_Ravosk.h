@@ -1,7 +1,7 @@
 #pragma once
 #include "DeviceConnecter/AcHidProtocol.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/DeviceMgr.h"
+#include "device/DeviceRecord.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -89,7 +89,7 @@ private slots:
     void OnRepairTimeout();
 
 private:
-    std::shared_ptr<DeviceMgr::DeviceIdInfo> DeviceRecord() const;
+    std::shared_ptr<DeviceIdInfo> DeviceRecord() const;
     QString DeviceId() const;
     bool ValidIndex(int connectInfoIndex) const;
     // The connect info's interface of that name; its first interface when none has the name.

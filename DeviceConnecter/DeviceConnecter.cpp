@@ -1,7 +1,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/DeviceMgr.h"
+#include "device/DeviceRecord.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -39,8 +39,10 @@ DeviceConnecter::DeviceConnecter(QObject* owner, int deviceIndex, const QJsonObj
     : QObject(nullptr)
     , m_deviceIndex(deviceIndex)
     , m_category(descriptor.value(QStringLiteral("category")).toString())
-    , m_owner(qobject_cast<DeviceMgr*>(owner))
+    , m_records(dynamic_cast<const DeviceRecords*>(owner))
 {
+    if (m_records)
+        m_owner = owner;
     connect(this, &DeviceConnecter::Enable_7_1_Thread, this, &DeviceConnecter::Enable_7_1, Qt::QueuedConnection);
 
     const QJsonValue infos = descriptor.value(QStringLiteral("connect_infos"));
@@ -250,13 +252,25 @@ void DeviceConnecter::HandleConnectTimeout(int connectInfoIndex)
 void DeviceConnecter::EmitDeviceOnlineChanged()
 {
     if (m_owner)
-        emit m_owner->deviceOnlineChanged(m_deviceIndex);
+        emit deviceOnlineChanged(m_deviceIndex);
 }
 
 void DeviceConnecter::EmitDeviceConnectedChanged(DeviceConnectState state)
 {
     if (m_owner)
-        emit m_owner->deviceConnectedChanged(m_deviceIndex, state);
+        emit deviceConnectedChanged(m_deviceIndex, state);
+}
+
+void DeviceConnecter::EmitFirmwareVersionUpdate()
+{
+    if (m_owner)
+        emit firmwareVersionUpdate(m_deviceIndex);
+}
+
+void DeviceConnecter::EmitDriverStateChanged()
+{
+    if (m_owner)
+        emit driverStateChanged(m_deviceIndex);
 }
 
 // Neutral answers of a model without its own protocol.

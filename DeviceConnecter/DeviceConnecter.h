@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-class DeviceMgr;
+class DeviceRecords;
 class ParamSynCenter;
 class QTimer;
 
@@ -110,13 +110,23 @@ signals:
     // A report for the device's lighting (dock: the dock's LEDs), on the thread it arrived on;
     // connected directly: the lighting side sets *consumed when the report was its own.
     void ledReport(HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed);
+    // State changes for the registry that holds the record, which emits them as its own signals of
+    // the same names (connected directly, so they arrive on the thread they were emitted on).
+    void deviceOnlineChanged(int device_index);
+    void deviceConnectedChanged(int device_index, DeviceConnectState connectState);
+    void firmwareVersionUpdate(int device_index);
+    void driverStateChanged(int device_index);
 
 protected:
     // Hands the report to the lighting side; true when it was consumed there.
     bool EmitLedReport(HidDevID id, const std::vector<uchar>& data, bool dock = false);
-    // Emits the owner's deviceOnlineChanged / deviceConnectedChanged (no-op without a DeviceMgr owner).
+    // Emit the state-change signals above for the owner (no-op without a registry owner).
     void EmitDeviceOnlineChanged();
     void EmitDeviceConnectedChanged(DeviceConnectState state);
+    void EmitFirmwareVersionUpdate();
+    void EmitDriverStateChanged();
+    // The records of the registry that owns this connecter; null without one or once it is gone.
+    const DeviceRecords* Records() const { return m_owner ? m_records : nullptr; }
 
     int m_deviceIndex = -1;
     int m_currentConnectInfo = -1; // first connect info in state 2, -1 when none
@@ -124,7 +134,8 @@ protected:
     QString m_category;
     // The registry whose record holds this connecter; the record is the only owner, so the
     // registry may go first while someone still holds the record.
-    QPointer<DeviceMgr> m_owner;
+    QPointer<QObject> m_owner;
+    const DeviceRecords* m_records = nullptr; // m_owner's records
     bool m_connectTimeoutCheckEnabled = true;
     DeviceConnectState m_connectState = kDeviceNotConnected;
     QElapsedTimer m_connectStopwatch;

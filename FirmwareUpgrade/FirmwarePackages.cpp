@@ -7,9 +7,9 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "device/DeviceMgr.h"
-#include "device/PackageUnpacker.h"
-#include "device/ResourceDownloadMgr.h"
+#include "device/registry/DeviceMgr.h"
+#include "device/registry/PackageUnpacker.h"
+#include "device/registry/ResourceDownloadMgr.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QFile>

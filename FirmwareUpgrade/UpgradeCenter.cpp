@@ -10,8 +10,8 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/DeviceMgr.h"
-#include "device/PackageUnpacker.h"
+#include "device/registry/DeviceMgr.h"
+#include "device/registry/PackageUnpacker.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCryptographicHash>

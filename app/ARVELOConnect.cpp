@@ -17,7 +17,7 @@
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
 #include "pages/audio/AudioPropertiesView.h"

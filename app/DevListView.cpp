@@ -4,7 +4,7 @@
 #include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ImageView.h"
 #include "widgets/ItemContainerView.h"

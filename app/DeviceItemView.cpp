@@ -6,7 +6,7 @@
 #include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"

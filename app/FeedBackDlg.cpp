@@ -3,7 +3,7 @@
 #include "app/shell/FeedbackForms.h"
 #include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 

@@ -10,7 +10,7 @@
 #include "audio/AudioDriver_ThxMgr.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
 
 #include <QSettings>

@@ -2,8 +2,9 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioDriver.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -33,3 +34,21 @@ void LinkAudioDriver(DeviceMgr* owner, DeviceConnecter* connecter, int deviceInd
             driver->SetBoolParam(deviceIndex, QStringLiteral("Multi_eq_enabled"), sceneMode == 0);
     });
 }
+
+namespace {
+// The registry sits below the audio drivers: it reaches them through what is installed here, as
+// the device library loads and so before any registry exists.
+[[maybe_unused]] const bool g_installed = [] {
+    DeviceMgr::SetConnecterLink(&LinkAudioDriver);
+    DeviceMgr::SetProfileAudioStep([](const QJsonObject& profile, int deviceIndex, const DeviceMgr::DeviceIdInfo& rec) {
+        if (AudioDriver* driver = CreateAudioDriver(deviceIndex)) {
+            // The single-device chip drivers cannot take a profile while they serve a device.
+            if (rec.provider != QLatin1String("thx") && driver->IsDeviceConnected(deviceIndex))
+                return false;
+            driver->ApplyParams(profile, deviceIndex);
+        }
+        return true;
+    });
+    return true;
+}();
+} // namespace

@@ -3,8 +3,8 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QDebug>
 #include <QUuid>

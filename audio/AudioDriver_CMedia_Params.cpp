@@ -2,9 +2,9 @@
 // one reads and writes, its encoding, conversions, gates and the defaults while nothing answers.
 #include "audio/AudioDriver_CMedia.h"
 
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QMetaType>
 #include <QVariant>

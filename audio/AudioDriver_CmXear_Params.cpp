@@ -3,9 +3,9 @@
 #include "audio/AudioDriver_CmXear.h"
 
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -2,8 +2,8 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QJsonObject>
 #include <QString>

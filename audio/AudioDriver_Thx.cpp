@@ -3,10 +3,10 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "device/UserNotifier.h"
+#include "device/registry/DeviceMgr.h"
 
 AudioDriver_Thx::AudioDriver_Thx(int deviceIndex, QObject* parent) : QObject(parent), m_deviceIndex(deviceIndex)
 {

@@ -4,9 +4,9 @@
 #include "audio/AudioDriver_Thx.h"
 
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QMetaType>
 #include <QVariant>

@@ -6,7 +6,10 @@
 
 # The device layer: registry, connecters, audio drivers with their vendor bindings, lighting
 # and profiles. No Qt Widgets: it reaches the user through the notifier the program sets.
-arvelo_floor(arvelo_devices FOLDERS device DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles)
+# Inside it the base in device/ comes first, the connecters next, then the registry
+# (device/registry), then audio and lighting, which the registry calls only through the steps
+# they install in it (scripts/include-graph fails on a cycle between folders).
+arvelo_floor(arvelo_devices FOLDERS device device/registry DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles)
 target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Sql Qt6::Xml
                       PkgConfig::HIDAPI PkgConfig::UDEV)
 

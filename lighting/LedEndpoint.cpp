@@ -4,7 +4,7 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedCacheFile.h"
 
 #include <QEvent>

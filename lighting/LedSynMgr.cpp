@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedEndpoint_Ravosk.h"
@@ -26,6 +26,15 @@ LedEndpoint* MakeEndpoint(LedEndpointClass cls, QObject* parent, int index)
     }
     return nullptr;
 }
+
+// The registry sits below the lighting: applying a profile reaches it through this step,
+// installed as the device library loads and so before any registry exists.
+[[maybe_unused]] const bool g_profileStepInstalled = [] {
+    DeviceMgr::SetProfileLightingStep([](const QJsonObject& profile, int deviceIndex) {
+        LedSynMgr::Instance()->ReadLedCfgFromProfile(profile, deviceIndex);
+    });
+    return true;
+}();
 } // namespace
 
 LedSynMgr* LedSynMgr::Instance()

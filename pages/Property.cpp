@@ -4,8 +4,8 @@
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
 
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "widgets/ImageView.h"
 
 #include <QBoxLayout>

@@ -3,7 +3,7 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "profiles/ProfileJson.h"
 
 #include <QCoreApplication>

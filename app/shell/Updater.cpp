@@ -6,7 +6,7 @@
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "device/ResourceDownloadMgr.h"
+#include "device/registry/ResourceDownloadMgr.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
 

@@ -13,7 +13,7 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"

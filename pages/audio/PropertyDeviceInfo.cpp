@@ -3,10 +3,10 @@
 
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "DeviceConnecter/HeadsetModels.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ComboBoxWheelEventFilter.h"

@@ -2,7 +2,6 @@
 
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/PageSpacer.h"

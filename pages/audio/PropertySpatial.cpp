@@ -1,7 +1,6 @@
 #include "pages/audio/PropertySpatial.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"

@@ -3,7 +3,6 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "audio/SysAudioHelper.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "pages/PageSpacer.h"

@@ -3,7 +3,6 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamIds.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/RoomButton.h"

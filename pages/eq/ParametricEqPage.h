@@ -3,7 +3,6 @@
 // selection and editing handlers, the toolbar, export and import, and the profile section. The
 // pages differ in where a band set goes (the headset through the connecter, or the THX driver's
 // hub) and in a few rules, answered by the virtual operations below.
-#include "DeviceConnecter/HeadsetModels.h"
 #include "device/EqConfig.h"
 #include "pages/Property.h"
 #include "pages/eq/EqEntry.h"

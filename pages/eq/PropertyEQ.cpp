@@ -1,11 +1,11 @@
 #include "pages/eq/PropertyEQ.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "DeviceConnecter/HeadsetModels.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqPresetFile.h"
 #include "pages/eq/EqUnsavedHint.h"

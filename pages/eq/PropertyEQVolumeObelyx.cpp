@@ -4,7 +4,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqUserCommands.h"

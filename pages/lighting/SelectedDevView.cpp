@@ -1,7 +1,7 @@
 #include "pages/lighting/SelectedDevView.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
 #include "widgets/ACMessageBox.h"

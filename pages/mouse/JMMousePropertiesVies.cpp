@@ -8,7 +8,7 @@
 #include "app/shell/TabBarDev.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"

@@ -1,7 +1,7 @@
 #include "pages/mouse/PropertyKeySet.h"
 
 #include "device/ConstantTables.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"

@@ -1,8 +1,7 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 
-#include "DeviceConnecter/HeadsetModels.h"
 #include "JMSDK/JMHidMessage.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/JMMousePropertiesVies.h"

@@ -4,7 +4,7 @@
 #include "JMSDK/JMHidMessage.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/MouseSettingsLauncher.h"

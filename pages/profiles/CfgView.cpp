@@ -1,7 +1,7 @@
 #include "pages/profiles/CfgView.h"
 
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "widgets/AutoFinishLineEdit.h"

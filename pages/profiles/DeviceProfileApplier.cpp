@@ -1,7 +1,7 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "profiles/ConfigMgr.h"
 

@@ -1,7 +1,7 @@
 #include "pages/profiles/EditCfgView.h"
 
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "widgets/ACToolTip.h"

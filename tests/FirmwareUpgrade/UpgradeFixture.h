@@ -6,8 +6,8 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/ConnecterFactory.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/ConnecterFactory.h"
+#include "device/registry/DeviceMgr.h"
 #include "support/ModelFolder.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
@@ -76,8 +76,7 @@ public:
     {
         dongleVersion = dongle;
         deviceVersion = device;
-        if (m_owner)
-            emit m_owner->firmwareVersionUpdate(m_deviceIndex);
+        EmitFirmwareVersionUpdate();
     }
     void Reset()
     {

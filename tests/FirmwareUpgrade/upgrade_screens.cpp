@@ -6,7 +6,7 @@
 #include "app/SettingView.h"
 #include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"
 #include "support/ScreenSetup.h"
 #include "support/TestEnv.h"

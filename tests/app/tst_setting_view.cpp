@@ -8,7 +8,7 @@
 #include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "platform/AutoStart.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"

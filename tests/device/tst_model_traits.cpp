@@ -1,6 +1,6 @@
 // The model table against the key lists the code used to test before it asked the traits: each
 // list is written here once, and every model's traits must give exactly what its lists gave.
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/HeadsetModels.h"
 
 #include <QMap>
 #include <QSet>

@@ -1,7 +1,7 @@
 // Resource packages against their file lists and driver lists, the aggregate driver state and
 // the driver-store listing search.
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
 #include "support/ScriptedNotifier.h"

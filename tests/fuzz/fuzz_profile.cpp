@@ -3,8 +3,8 @@
 #include "FuzzSupport.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "FuzzSupport.h"
 
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "platform/ResourcePackage.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioDriver.h"
 #include "common/Log.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"
 #include "support/LogCapture.h"
 

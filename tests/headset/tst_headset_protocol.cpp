@@ -1,7 +1,7 @@
 // Byte tables of the headset parameter protocol: requests, writes, both reply dialects,
 // version packing and the equaliser encoding.
 #include "DeviceConnecter/AcHidProtocol.h"
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/HeadsetModels.h"
 
 #include <QMap>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // its files, recording from injected events, inserting, moving and editing actions, and the key
 // capture dialog.
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"

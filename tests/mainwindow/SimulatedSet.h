@@ -9,7 +9,7 @@
 #include "MakerServer.h"
 #include "SimResources.h"
 #include "app/shell/Updater.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 
 #include <QDir>
 #include <QFile>

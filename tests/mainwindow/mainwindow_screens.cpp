@@ -25,7 +25,7 @@
 #include "app/shell/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "support/TestEnv.h"
 #include "widgets/IconTipButton.h"

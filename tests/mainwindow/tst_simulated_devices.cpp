@@ -23,7 +23,6 @@
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
 #include "device/ParamSynCenter.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"

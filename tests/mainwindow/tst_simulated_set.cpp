@@ -16,7 +16,7 @@
 #include "app/shell/Updater.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/eq/ParametricEqPage.h"
 #include "pages/eq/PropertyEQ.h"
 #include "pages/eq/PropertyThxEQ.h"

@@ -6,7 +6,7 @@
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
 #include "MouseTestSupport.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
 #include "../registry/RegistryTestSupport.h"

@@ -4,8 +4,8 @@
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/ParametricEqPage.h"
 
-#include "DeviceConnecter/HeadsetModels.h"
 #include "common/ProcessPaths.h"
+#include "device/HeadsetModels.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"

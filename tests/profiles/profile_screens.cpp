@@ -2,7 +2,7 @@
 // Usage: profile_screens <output folder>
 #include "ProfileFixture.h"
 
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ConfigView.h"
 #include "support/TestEnv.h"
 #include "widgets/AutoFinishLineEdit.h"

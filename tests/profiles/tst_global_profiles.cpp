@@ -10,7 +10,7 @@
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
 #include "common/ProcessPaths.h"
-#include "device/ConnecterFactory.h"
+#include "device/registry/ConnecterFactory.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"

@@ -4,7 +4,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ConfigView.h"
 #include "profiles/ConfigMgr.h"
 #include "support/TestEnv.h"

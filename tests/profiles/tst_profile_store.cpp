@@ -4,7 +4,7 @@
 #include "ProfileFixture.h"
 
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"

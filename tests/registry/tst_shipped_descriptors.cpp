@@ -2,9 +2,9 @@
 // what the connecters and the lighting code expect of it.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "DeviceConnecter/HeadsetModels.h"
-#include "device/ConnecterFactory.h"
-#include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
+#include "device/registry/ConnecterFactory.h"
+#include "device/registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 
 #include "RegistryTestSupport.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "device/ConnecterFactory.h"
+#include "device/registry/ConnecterFactory.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "support/HoverEvents.h"
 #include "support/NoDevicesBackend.h"

@@ -7,7 +7,7 @@
 #include "app/LatestVersionBox.h"
 #include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "tests/support/ScreenSetup.h"
 #include "widgets/ACInputBox.h"

@@ -1,7 +1,7 @@
 // The colour picker, the colour dialog and the screen eyedropper.
 #include "../../headset/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/ColorSetQDialog.h"
 #include "platform/ScreenGrabber.h"
 #include "widgets/CaptureView.h"

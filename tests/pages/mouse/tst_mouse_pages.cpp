@@ -1,9 +1,9 @@
 // The performance page and the built-in settings page on the hub's block of a simulated receiver
 // mouse: what showing a block sets (and never sends), what each control stores and sends, and
 // the direct calls of the built-in page.
-#include "DeviceConnecter/HeadsetModels.h"
 #include "JMSDK/HIDUsbApi.h"
 #include "MousePagesFixture.h"
+#include "device/HeadsetModels.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/MouseSettingsLauncher.h"
 #include "pages/mouse/PropertyMouseDPISet.h"

@@ -1,4 +1,4 @@
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/HeadsetModels.h"
 
 namespace {
 

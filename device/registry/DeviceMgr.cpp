@@ -1,13 +1,10 @@
-#include "device/DeviceMgr.h"
+#include "device/registry/DeviceMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "audio/AudioDriver.h"
-#include "audio/AudioDriverLinks.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/ConnecterFactory.h"
-#include "lighting/LedSynMgr.h"
+#include "device/registry/ConnecterFactory.h"
 #include "platform/DataRoot.h"
 
 #include <QCoreApplication>
@@ -112,7 +109,26 @@ bool ReadLight(const QJsonObject& o, LightConfigInfo& light)
     return true;
 }
 
+struct Hooks {
+    DeviceMgr::ConnecterLink connecterLink;
+    DeviceMgr::ProfileAudioStep audioStep;
+    DeviceMgr::ProfileLightingStep lightingStep;
+};
+
+// Built on first use: the installers run while the library's statics are being initialised.
+Hooks& TheHooks()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
 } // namespace
+
+void DeviceMgr::SetConnecterLink(ConnecterLink link) { TheHooks().connecterLink = std::move(link); }
+
+void DeviceMgr::SetProfileAudioStep(ProfileAudioStep step) { TheHooks().audioStep = std::move(step); }
+
+void DeviceMgr::SetProfileLightingStep(ProfileLightingStep step) { TheHooks().lightingStep = std::move(step); }
 
 DeviceMgr* DeviceMgr::Instance()
 {
@@ -256,8 +272,11 @@ QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& con
         rec->real_picture = PicturePath(rec->id, o.value(QStringLiteral("real_picture")));
 
     rec->connecter = CreateDeviceConnecter(this, index, o, rec->id, rec->category);
-    if (rec->connecter)
-        LinkAudioDriver(this, rec->connecter.get(), index);
+    if (rec->connecter) {
+        ForwardConnecterSignals(*rec->connecter);
+        if (TheHooks().connecterLink)
+            TheHooks().connecterLink(this, rec->connecter.get(), index);
+    }
     // From here on the record keeps its place, even when a light mode rejects the file.
     m_devices[index] = rec;
 
@@ -366,7 +385,21 @@ std::shared_ptr<DeviceMgr::DeviceIdInfo> DeviceMgr::MakePlaceholderRecord(int in
     rec->displayName = QStringLiteral("Unknown Device");
     rec->category = kCategoryUnknown;
     rec->connecter = std::make_shared<DeviceConnecter>(this, index, QJsonObject());
+    ForwardConnecterSignals(*rec->connecter);
     return rec;
+}
+
+void DeviceMgr::ForwardConnecterSignals(DeviceConnecter& connecter)
+{
+    // Direct: observers see each emission where and when the connecter makes it.
+    connect(&connecter, &DeviceConnecter::deviceOnlineChanged, this, &DeviceMgr::deviceOnlineChanged,
+            Qt::DirectConnection);
+    connect(&connecter, &DeviceConnecter::deviceConnectedChanged, this, &DeviceMgr::deviceConnectedChanged,
+            Qt::DirectConnection);
+    connect(&connecter, &DeviceConnecter::firmwareVersionUpdate, this, &DeviceMgr::firmwareVersionUpdate,
+            Qt::DirectConnection);
+    connect(&connecter, &DeviceConnecter::driverStateChanged, this, &DeviceMgr::driverStateChanged,
+            Qt::DirectConnection);
 }
 
 bool DeviceMgr::IsValidIndex(int deviceIndex) const
@@ -517,16 +550,11 @@ bool DeviceMgr::ApplyConfig(const QJsonObject& profile, int deviceIndex, bool wi
     if (rec->connecter->GetConnectState() != kDeviceConnected || GetDriverState(deviceIndex) != 3)
         return true;
 
-    if (rec->category == kCategoryHeadSet || rec->category == kCategorySpeaker) {
-        if (AudioDriver* driver = CreateAudioDriver(deviceIndex)) {
-            // The single-device chip drivers cannot take a profile while they serve a device.
-            if (rec->provider != QLatin1String("thx") && driver->IsDeviceConnected(deviceIndex))
-                return false;
-            driver->ApplyParams(profile, deviceIndex);
-        }
-    }
-    if (withLighting && !rec->light.modes.empty())
-        LedSynMgr::Instance()->ReadLedCfgFromProfile(profile, deviceIndex);
+    if ((rec->category == kCategoryHeadSet || rec->category == kCategorySpeaker) && TheHooks().audioStep
+        && !TheHooks().audioStep(profile, deviceIndex, *rec))
+        return false;
+    if (withLighting && !rec->light.modes.empty() && TheHooks().lightingStep)
+        TheHooks().lightingStep(profile, deviceIndex);
     if (rec->category == kCategoryMouse)
         ApplyMouseConfig(profile, deviceIndex);
     rec->connecter->ApplyConfig(profile);

@@ -1,17 +1,13 @@
 #pragma once
-#include "DeviceConnecter/HeadsetModels.h"
+#include "device/DeviceRecord.h"
 #include "device/DeviceTypes.h"
-#include "platform/ResourcePackage.h"
 
 #include <QJsonObject>
-#include <QList>
 #include <QMap>
 #include <QObject>
-#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QThreadPool>
-#include <QUuid>
 
 #include <atomic>
 #include <condition_variable>
@@ -20,7 +16,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 class DeviceConnecter;
@@ -29,66 +24,12 @@ class ResourceDownloadMgr;
 using HidDevID = int;
 
 // The process-wide registry of described device models, one record per descriptor file.
-class DeviceMgr : public QObject {
+class DeviceMgr : public QObject, public DeviceRecords {
     Q_OBJECT
 public:
-    // One driver of a device's resource package.
-    struct DriverInfo : platform::PackageDriver {
-        std::atomic<int> state{0}; // DriverState; written by the install thread
-    };
-
-    // The shared record of one device model.
-    struct DeviceIdInfo {
-        bool resourceComplete = false;
-        int resource_version = 1;
-        int installedResourceVersion = 0;
-        QString resourcePkgUrl;
-        QString resourcePkgMd5;
-        QString checkedListMd5; // MD5 of the file list the last complete verification read
-        int resourceState = kResourceIdle;
-        float resourceProgress = 0.0f;
-        int dpi = 0;
-        int sensor = 0;
-        QString id;
-        ModelTraits traits; // what sets the model apart; code asks these, not the id
-        QString displayName;
-        int category = kCategoryHeadSet;
-        QString thumbnail;
-        QString real_picture;
-        QList<QString> led_covers;
-        QList<QRectF> cover_rects;
-        QList<QString> dock_led_covers;
-        QList<QRectF> dock_cover_rects;
-        bool support_dongle_firmware_upgrade_by_jl_disk = false;
-        bool support_device_firmware_upgrade_by_jl_disk = false;
-        bool support_dongle_firmware_upgrade_by_jl_backup = false;
-        bool support_device_firmware_upgrade_by_jl_backup = false;
-        bool support_double_firmware_upgrade_by_jl_backup = false;
-        bool support_repair_dongle = false;
-        QString provider;
-        QUuid guid_c_media;
-        QString product_id_thx;
-        QString endpoint_id_render_thx;
-        QString endpoint_id_capture_thx;
-        std::vector<std::shared_ptr<DriverInfo>> drivers;
-        QString driver_installer;
-        std::thread driverThread;                     // joinable while a thread is held
-        std::atomic<bool> driverThreadRunning{false}; // until the held thread's body has returned
-        bool support_battery = false;
-        bool support_20kFPS = false;
-        bool hid_tws = false;
-        bool dock_led = false;
-        bool support_box_battery = false;
-        bool support_tuningMode = false;
-        bool show_all_led_in_dockview = false;
-        bool led_check_battery = false;
-        bool sync_notice_volume = false;
-        bool sync_scene_mode = false;
-        LightConfigInfo light;
-        LightConfigInfo dock_light;
-        QMap<QString, bool> capabilities;
-        std::shared_ptr<DeviceConnecter> connecter;
-    };
+    // The record types, declared below the connecters.
+    using DriverInfo = DeviceDriverInfo;
+    using DeviceIdInfo = ::DeviceIdInfo;
 
     static DeviceMgr* Instance();
     // The registry's resource download manager (its child).
@@ -110,13 +51,13 @@ public:
     void Shutdown();
 
     // Records. An index outside the list gives a shared placeholder record that never connects.
-    std::shared_ptr<DeviceIdInfo> GetDevice(int deviceIndex) const;
+    std::shared_ptr<DeviceIdInfo> GetDevice(int deviceIndex) const override;
     int GetDeviceCount() const;
     QString GetDisplayName(int deviceIndex) const;
-    QString GetDeviceId(int deviceIndex) const;
+    QString GetDeviceId(int deviceIndex) const override;
     QString GetThumbnailPath(int deviceIndex) const;
     bool IsLightSupported(int deviceIndex) const;
-    bool GetCapability(int deviceIndex, const QString& key) const;
+    bool GetCapability(int deviceIndex, const QString& key) const override;
 
     static int GetCategoryFromName(const QString& text);
     static QString GetCategoryName(int category);
@@ -160,6 +101,18 @@ public:
     // withLighting false leaves the light as the LED cache and the device hold it.
     bool ApplyConfig(const QJsonObject& profile, int deviceIndex, bool withLighting = true);
 
+    // What the audio and lighting code adds to every registry; each installs its part as the
+    // device library loads, since the registry sits below them and calls neither.
+    // Runs once for each connecter made from a descriptor (placeholders excepted).
+    using ConnecterLink = std::function<void(DeviceMgr* owner, DeviceConnecter* connecter, int deviceIndex)>;
+    static void SetConnecterLink(ConnecterLink link);
+    // ApplyConfig's audio step for a headset or speaker; false: its driver cannot take the profile now.
+    using ProfileAudioStep = std::function<bool(const QJsonObject& profile, int deviceIndex, const DeviceIdInfo& rec)>;
+    static void SetProfileAudioStep(ProfileAudioStep step);
+    // ApplyConfig's lighting step for a device with light modes.
+    using ProfileLightingStep = std::function<void(const QJsonObject& profile, int deviceIndex)>;
+    static void SetProfileLightingStep(ProfileLightingStep step);
+
 signals:
     void deviceOnlineChanged(int device_index);
     void deviceConnectedChanged(int device_index, DeviceConnectState connectState);
@@ -183,6 +136,8 @@ private:
     static constexpr qint64 kMaxDescriptorFileSize = 1024 * 1024;
     static constexpr int kMaxDisplayNameLength = 256;
     std::shared_ptr<DeviceIdInfo> MakePlaceholderRecord(int index);
+    // The connecter's state-change signals become this registry's signals of the same names.
+    void ForwardConnecterSignals(DeviceConnecter& connecter);
     bool IsValidIndex(int deviceIndex) const;
 
     void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);

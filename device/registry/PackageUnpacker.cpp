@@ -1,7 +1,7 @@
-#include "device/PackageUnpacker.h"
+#include "device/registry/PackageUnpacker.h"
 
 #include "common/Log.h"
-#include "device/ResourceDownloadMgr.h"
+#include "device/registry/ResourceDownloadMgr.h"
 
 PackageUnpacker::PackageUnpacker(const char* kind, QObject* parent) : QObject(parent), kind(kind) {}
 

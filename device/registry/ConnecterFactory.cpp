@@ -1,12 +1,12 @@
-#include "device/ConnecterFactory.h"
+#include "device/registry/ConnecterFactory.h"
 
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
 #include "DeviceConnecter/Connecter_RavoskWired.h"
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "DeviceConnecter/HeadsetModels.h"
-#include "device/DeviceMgr.h"
+#include "device/HeadsetModels.h"
+#include "device/registry/DeviceMgr.h"
 
 namespace {
 ConnecterFactoryFn& FactoryOverride()

@@ -1,13 +1,13 @@
-#include "device/ResourceDownloadMgr.h"
+#include "device/registry/ResourceDownloadMgr.h"
 #include "device/PackageDigests.h"
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "device/DeviceMgr.h"
-#include "device/PackageUnpacker.h"
 #include "device/UserNotifier.h"
+#include "device/registry/DeviceMgr.h"
+#include "device/registry/PackageUnpacker.h"
 #include "platform/ResourcePackage.h"
 #include "platform/ThreadHandoff.h"
 
