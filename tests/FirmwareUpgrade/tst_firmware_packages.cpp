@@ -5,9 +5,9 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
+#include "support/ZipWriter.h"
 #include "widgets/ModalAnswerHook.h"
 
-#include "../download/ZipWriter.h"
 #include "MakerServer.h"
 #include "UpgradeFixture.h"
 

@@ -1,6 +1,6 @@
 #include "LightingFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../DeviceConnecter/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"

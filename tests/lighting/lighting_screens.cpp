@@ -1,7 +1,7 @@
 // The LED card pictures of the simulated lighting devices on one sheet (lighting_cards.png).
 #include "LightingFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../DeviceConnecter/HeadsetFixture.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"

@@ -3,7 +3,7 @@
 // and the preview pictures.
 #include "LightingFixture.h"
 
-#include "../headset/HeadsetFixture.h"
+#include "../DeviceConnecter/HeadsetFixture.h"
 #include "../pages/lighting/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"

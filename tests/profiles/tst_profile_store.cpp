@@ -1,7 +1,7 @@
 // The profile store over a temporary folder: listing and the default profile, the old table form,
 // reading back damaged files, the backup copy, failures of the database, refused keys and names, and
 // profiles that survive a writer killed at random points.
-#include "ProfileFixture.h"
+#include "../pages/profiles/ProfileFixture.h"
 
 #include "common/ProcessPaths.h"
 #include "device/registry/DeviceMgr.h"

@@ -3,7 +3,7 @@
 // headset's scene mode, the user list and its file.
 #include "EqPageFixture.h"
 
-#include "../../audiopages/AudioPagesFixture.h"
+#include "../audio/AudioPagesFixture.h"
 
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqProfileSection.h"

@@ -3,8 +3,8 @@
 // scene mode, and a scene reported by the headset turns the equaliser off.
 #include "EqPageFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
-#include "../../xear/XearFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
+#include "../../audio/XearFixture.h"
 
 #include "CmXearSDK/XearSDK.h"
 #include "audio/AudioDriver.h"

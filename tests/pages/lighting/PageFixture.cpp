@@ -1,6 +1,6 @@
 #include "PageFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "common/ProcessPaths.h"
 #include "lighting/LedSynMgr.h"

@@ -1,6 +1,6 @@
 #include "SyncFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "common/ProcessPaths.h"
 #include "lighting/LedSynMgr.h"

@@ -3,7 +3,7 @@
 // (light_page_effects.png, dock_light_page_effects.png); then all of them in Chinese (_zh).
 #include "PageFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/PropertyDockLedCommon.h"

@@ -3,7 +3,7 @@
 // open, lighting_sync_zh.png in Chinese, colour_dialog.png).
 #include "SyncFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "pages/lighting/ColorSetQDialog.h"
 #include "pages/lighting/LedSynView.h"
 #include "pages/lighting/SelectedDevView.h"

@@ -1,5 +1,5 @@
 // The colour picker, the colour dialog and the screen eyedropper.
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
 #include "device/registry/DeviceMgr.h"
 #include "pages/lighting/ColorSetQDialog.h"

@@ -1,7 +1,7 @@
 // The lighting page and the dock lighting page on a simulated wireless headset with its dock.
 #include "PageFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"

@@ -1,7 +1,7 @@
 // The lighting synchronisation view over three simulated headsets with different palettes.
 #include "SyncFixture.h"
 
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"

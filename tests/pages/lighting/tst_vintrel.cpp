@@ -1,5 +1,5 @@
 // The light bar's endpoint on a simulated speaker, its geometry and its effect previews.
-#include "../../headset/HeadsetFixture.h"
+#include "../../DeviceConnecter/HeadsetFixture.h"
 #include "LightTestSupport.h"
 #include "common/ProcessPaths.h"
 #include "lighting/LedEndpoint_Vintrel.h"

@@ -7,7 +7,7 @@
 #include "device/registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
-#include "../../mouse/MouseTestSupport.h"
+#include "../../JMSDK/MouseTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,0 +1,734 @@
+// The main window's rules (geometry, frame, tray, exit, platform hand-offs), the start options,
+// the shutdown order, the language loader and the catalogues.
+#include "DeviceConnecter/DeviceChangeMonitor.h"
+#include "FirmwareUpgrade/UpgradeCenter.h"
+#include "JMSDK/JMHidMessage.h"
+#include "app/ARVELOConnect.h"
+#include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
+#include "app/ProgramLifecycle.h"
+#include "app/SettingView.h"
+#include "app/TabBarMain.h"
+#include "app/UpdateCheckSchedule.h"
+#include "audio/AudioDriver.h"
+#include "audio/AudioDriver_ThxExit.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
+#include "device/ConstantTables.h"
+#include "platform/InMemoryAudioBackend.h"
+#include "platform/SessionEvents.h"
+#include "platform/SingleInstance.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include "HomeFixture.h"
+#include "support/MissingTextRecorder.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStackedLayout>
+#include <QSystemTrayIcon>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+using namespace hometest;
+using platform::AudioEndpointBackend;
+using platform::InMemoryAudioBackend;
+
+namespace {
+// A column of the current data row, inside an expression.
+template <class T>
+T F(const char* column)
+{
+    return *static_cast<T*>(QTest::qData(column, qMetaTypeId<T>()));
+}
+
+// Every (context, source) pair of a catalogue source with a non-empty translation.
+QSet<QString> CatalogueEntries(const QString& path)
+{
+    QSet<QString> entries;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return entries;
+    QXmlStreamReader xml(&f);
+    QString context, source;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name"))
+            context = xml.readElementText();
+        else if (xml.name() == QLatin1String("source"))
+            source = xml.readElementText();
+        else if (xml.name() == QLatin1String("translation") && !xml.readElementText().isEmpty())
+            entries.insert(context + QLatin1Char('|') + source);
+    }
+    return entries;
+}
+
+// Every label text under a widget, to see a view set its texts again.
+QString CardTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QLabel* l : root->findChildren<QLabel*>())
+        texts << l->text();
+    return texts.join('|');
+}
+} // namespace
+
+class TestMainWindow : public QObject {
+    Q_OBJECT
+    Registry registry;
+    InMemoryAudioBackend audio;
+
+    ARVELOConnect* MakeWindow(bool hidden = true)
+    {
+        auto* w = new ARVELOConnect(nullptr, hidden);
+        g_mainWindow = w;
+        return w;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        AudioEndpointBackend::SetInstanceForTests(&audio);
+        UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
+        // The tray rules below are those of a desktop with a tray; the tray-less ones set theirs.
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
+        QVERIFY(registry.Init());
+    }
+
+    void startOptions_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("none") << QStringList{} << false << false;
+        QTest::newRow("-debug") << QStringList{"-debug"} << true << false;
+        QTest::newRow("-startup") << QStringList{"-startup"} << false << true;
+        QTest::newRow("both") << QStringList{"-debug", "-startup"} << false << false;
+        QTest::newRow("-DEBUG") << QStringList{"-DEBUG"} << false << false;
+        QTest::newRow("/restart") << QStringList{"/restart"} << false << false;
+    }
+    void startOptions()
+    {
+        QFETCH(QStringList, args);
+        QList<QByteArray> bytes{"ARVELO"};
+        for (const QString& a : args)
+            bytes << a.toUtf8();
+        std::vector<const char*> argv;
+        for (const QByteArray& b : bytes)
+            argv.push_back(b.constData());
+        const StartOptions o = ParseStartOptions(static_cast<int>(argv.size()), argv.data());
+        QCOMPARE(o.debug, F<bool>("debug"));
+        QCOMPARE(o.startHidden, F<bool>("hidden"));
+    }
+
+    // The settings file names the manual and shop addresses; without them the built-in ones hold.
+    void programSettingsNameTheAddresses()
+    {
+        const QString manual = g_manualBaseUrl;
+        const QUrl shop = g_shopUrl;
+        g_settings->setValue("ManualBaseUrl", "http://127.0.0.1:9/manual/");
+        g_settings->setValue("ShopUrl", "http://127.0.0.1:9/shop");
+        LoadProgramSettings();
+        QCOMPARE(g_manualBaseUrl, QString("http://127.0.0.1:9/manual/"));
+        QCOMPARE(g_shopUrl, QUrl("http://127.0.0.1:9/shop"));
+        g_settings->remove("ManualBaseUrl");
+        g_settings->remove("ShopUrl");
+        LoadProgramSettings();
+        QVERIFY(g_manualBaseUrl.startsWith("https://") && g_manualBaseUrl.endsWith("/manual/"));
+        QVERIFY(g_shopUrl.scheme() == "https");
+        g_manualBaseUrl = manual;
+        g_shopUrl = shop;
+    }
+
+    void shutdownOrderAndInstallerRule_data()
+    {
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("nothing waiting") << false << false
+                                         << "thx window devices audio crash flush pending ask updater";
+        QTest::newRow("accepted while running")
+            << true << false << "thx window devices audio crash flush pending run updater";
+        QTest::newRow("accepted at the end")
+            << false << true << "thx window devices audio crash flush pending ask run updater";
+    }
+    void shutdownOrderAndInstallerRule()
+    {
+        QFETCH(bool, pending);
+        QFETCH(bool, accepted);
+        QStringList seen;
+        auto step = [&seen](const char* name) { return [&seen, name] { seen << name; }; };
+        ShutdownSteps s;
+        s.resetThxDevices = step("thx");
+        s.clearMainWindow = step("window");
+        s.shutdownDevices = step("devices");
+        s.destroyAudioDriver = step("audio");
+        s.uninstallCrashReporter = step("crash");
+        s.flushSettings = step("flush");
+        s.isInstallPending = [&] {
+            seen << "pending";
+            return pending;
+        };
+        s.askDownloadedInstaller = [&] {
+            seen << "ask";
+            return accepted;
+        };
+        s.runInstaller = step("run");
+        s.releaseUpdater = step("updater");
+        RunShutdown(s);
+        QCOMPARE(seen.join(' '), F<QString>("order"));
+    }
+
+    void geometry_data()
+    {
+        QTest::addColumn<QRect>("avail");
+        QTest::addColumn<bool>("storedMax");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<QRect>("rect");
+        QTest::addColumn<QSize>("minimum");
+        QTest::newRow("first run 1920x1080") << QRect(0, 0, 1920, 1080) << false << QSize(0, 0) << false
+                                             << QRect(144, 54, 1632, 972) << QSize(1280, 768);
+        QTest::newRow("first run 1280x1024")
+            << QRect(0, 0, 1280, 1024) << false << QSize(0, 0) << true << QRect() << QSize(1280, 768);
+        QTest::newRow("stored too large") << QRect(0, 0, 2560, 1400) << false << QSize(3000, 2000) << false
+                                          << QRect(0, 0, 2560, 1400) << QSize(1280, 768);
+        QTest::newRow("stored small area") << QRect(100, 20, 1200, 700) << false << QSize(1300, 800) << false
+                                           << QRect(100, 20, 1200, 700) << QSize(1200, 700);
+        QTest::newRow("stored maximised")
+            << QRect(0, 0, 2560, 1400) << true << QSize(1400, 900) << true << QRect() << QSize(1280, 768);
+        QTest::newRow("offset area") << QRect(1920, 40, 2560, 1400) << false << QSize(0, 0) << false
+                                     << QRect(1920 + 320, 40 + 160, 1920, 1080) << QSize(1280, 768);
+        // A maximised window must fit its screen: the minimum follows a small area down to the
+        // size the pages are laid out for.
+        QTest::newRow("first run 1024x640")
+            << QRect(0, 0, 1024, 640) << false << QSize(0, 0) << true << QRect() << QSize(1024, 640);
+        QTest::newRow("stored on 900x600")
+            << QRect(0, 0, 900, 600) << false << QSize(1300, 800) << false << QRect(0, 0, 900, 600) << QSize(900, 600);
+        QTest::newRow("area below the floor")
+            << QRect(0, 0, 800, 500) << false << QSize(0, 0) << true << QRect() << QSize(900, 600);
+    }
+    void geometry()
+    {
+        QFETCH(QRect, avail);
+        QFETCH(QSize, stored);
+        const MainWindowGeometry g = ARVELOConnect::PlanGeometry(avail, F<bool>("storedMax"), stored.width(),
+                                                                 stored.height());
+        QCOMPARE(g.maximized, F<bool>("maximized"));
+        if (!g.maximized)
+            QCOMPARE(g.rect, F<QRect>("rect"));
+        QCOMPARE(g.minimum, F<QSize>("minimum"));
+    }
+
+    void geometryOnScreens_data()
+    {
+        QTest::addColumn<bool>("storedMax");
+        QTest::addColumn<QRect>("stored"); // position and size; an invalid point means none stored
+        QTest::addColumn<bool>("maximized");
+        QTest::addColumn<QRect>("rect");
+        // Two screens side by side: 1920 x 1040 at the origin, 2560 x 1400 to its right.
+        QTest::newRow("kept on the first screen")
+            << false << QRect(100, 50, 1400, 900) << false << QRect(100, 50, 1400, 900);
+        QTest::newRow("kept on the second screen")
+            << false << QRect(2000, 100, 1500, 900) << false << QRect(2000, 100, 1500, 900);
+        QTest::newRow("moved inside its screen")
+            << false << QRect(1500, 600, 1400, 900) << false << QRect(520, 140, 1400, 900);
+        QTest::newRow("screen gone: centred on the cursor's")
+            << false << QRect(5000, 100, 1400, 900) << false << QRect(260, 70, 1400, 900);
+        QTest::newRow("above every screen")
+            << false << QRect(300, -500, 1400, 900) << false << QRect(260, 70, 1400, 900);
+        QTest::newRow("maximised on the second screen")
+            << true << QRect(2500, 300, 1400, 900) << true << QRect(2500, 300, 1400, 900);
+        QTest::newRow("nothing stored") << false << QRect(QPoint(), QSize(0, 0)) << false << QRect(144, 52, 1632, 936);
+    }
+    void geometryOnScreens()
+    {
+        QFETCH(QRect, stored);
+        const QList<QRect> areas{QRect(0, 0, 1920, 1040), QRect(1920, 0, 2560, 1400)};
+        std::optional<QPoint> pos;
+        if (!stored.isEmpty())
+            pos = stored.topLeft();
+        const MainWindowGeometry g = ARVELOConnect::PlanGeometry(areas, 0, F<bool>("storedMax"), stored.width(),
+                                                                 stored.height(), pos);
+        QCOMPARE(g.maximized, F<bool>("maximized"));
+        QCOMPARE(g.rect, F<QRect>("rect"));
+    }
+
+    // Hidden to the tray, or closed: the next start opens the window where it was.
+    void geometrySavedOnHideAndRestored()
+    {
+        QList<QRect> areas;
+        for (QScreen* s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+        QRect wanted;
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            // A little over the least the window takes here, off the area's corner.
+            wanted = QRect(areas[0].topLeft() + QPoint(7, 9), w->minimumSize() + QSize(20, 10));
+            w->showNormal();
+            w->setGeometry(wanted);
+            QCOMPARE(w->geometry(), wanted);
+            QVERIFY(!w->close()); // to the tray
+            QCOMPARE(g_settings->value("MainWindowX").toInt(), wanted.x());
+            QCOMPARE(g_settings->value("MainWindowY").toInt(), wanted.y());
+            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), wanted.width());
+            QCOMPARE(g_settings->value("MainWindowHeight").toInt(), wanted.height());
+        }
+        // (A window as large as a small test screen is stored as maximised: set it normal.)
+        g_settings->setValue("IsMainWindowMaximazed", false);
+        std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
+        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(),
+                                                                    wanted.topLeft());
+        const MainWindowGeometry centred = ARVELOConnect::PlanGeometry(areas, 0, false, wanted.width(), wanted.height(),
+                                                                       std::nullopt);
+        QVERIFY(!plan.maximized);
+        QCOMPARE(again->geometry(), plan.rect);
+        QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
+        if (wanted.width() < areas[0].width() && wanted.height() < areas[0].height())
+            QCOMPARE(plan.rect, wanted); // on the screen and smaller than it: kept as it was
+    }
+
+    // Without a tray a hidden window could not come back: closing ends the program, unless an
+    // upgrade refuses it.
+    void closingWithoutTray_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("tray: hidden") << true << false << false;
+        QTest::newRow("no tray: ends") << false << false << true;
+        QTest::newRow("no tray, upgrading: stays") << false << true << false;
+    }
+    void closingWithoutTray()
+    {
+        QFETCH(bool, tray);
+        QFETCH(bool, busy);
+        const bool ends = F<bool>("ends");
+        ARVELOConnect::TrayAvailableCheck() = [tray] { return tray; };
+        g_settings->remove("MainWindowWidth");
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        w->resize(1000, 700);
+        if (busy)
+            ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        const bool closed = w->close();
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
+        QCOMPARE(closed, ends);
+        QCOMPARE(answers.Asked().size(), busy ? 1 : 0);
+        if (!busy) // hidden or closed: saved either way
+            QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 1000);
+        if (ends) {
+            QTRY_VERIFY(guard.isNull()); // the accepted exit: the window goes, the loop is told to quit
+            return;
+        }
+        QCOMPARE(w->isHidden(), !busy);
+        QVERIFY(!w->IsExitRequested());
+        delete w;
+    }
+
+    // -startup: into the tray where there is one, else minimised and left so.
+    void startHiddenWithoutTray()
+    {
+        ARVELOConnect::SetStartHiddenDelayMs(10);
+        ARVELOConnect::TrayAvailableCheck() = [] { return false; };
+        std::unique_ptr<ARVELOConnect> bare(MakeWindow(true));
+        ARVELOConnect::TrayAvailableCheck() = [] { return true; };
+        std::unique_ptr<ARVELOConnect> withTray(MakeWindow(true));
+        ARVELOConnect::SetStartHiddenDelayMs(500);
+        QTRY_VERIFY(withTray->isHidden()); // the bare window's timer, had it one, came first
+        QVERIFY(bare->isMinimized());
+        QVERIFY(bare->isVisible());
+    }
+
+    void storedAsMaximized()
+    {
+        const QSize screen(1920, 1080);
+        QVERIFY(ARVELOConnect::StoresAsMaximized(true, QSize(1300, 800), screen));
+        QVERIFY(ARVELOConnect::StoresAsMaximized(false, QSize(1920, 800), screen));
+        QVERIFY(ARVELOConnect::StoresAsMaximized(false, QSize(1300, 1080), screen));
+        QVERIFY(!ARVELOConnect::StoresAsMaximized(false, QSize(1919, 1079), screen));
+    }
+
+    void hitTest_data()
+    {
+        QTest::addColumn<QPoint>("point");
+        QTest::addColumn<bool>("control");
+        QTest::addColumn<int>("result");
+        // A 1500 x 900 window at (100, 50) at ratio 1.5: band 10, caption 120.
+        QTest::newRow("top-left corner") << QPoint(100, 50) << false << 13;
+        QTest::newRow("top band") << QPoint(800, 59) << false << 12;
+        QTest::newRow("top-right") << QPoint(1599, 50) << false << 14;
+        QTest::newRow("left band") << QPoint(109, 500) << false << 10;
+        QTest::newRow("inside left") << QPoint(110, 500) << false << 0;
+        QTest::newRow("right band") << QPoint(1590, 500) << false << 11;
+        QTest::newRow("bottom band") << QPoint(800, 940) << false << 15;
+        QTest::newRow("bottom-left") << QPoint(100, 949) << false << 16;
+        QTest::newRow("bottom-right") << QPoint(1599, 949) << false << 17;
+        QTest::newRow("caption top") << QPoint(800, 61) << false << 2;
+        QTest::newRow("caption bottom") << QPoint(800, 170) << false << 2;
+        QTest::newRow("below caption") << QPoint(800, 171) << false << 0;
+        QTest::newRow("caption over button") << QPoint(800, 100) << true << 0;
+        QTest::newRow("caption left edge") << QPoint(110, 100) << false << 2;
+        QTest::newRow("frame beside caption") << QPoint(105, 100) << false << 10;
+    }
+    void hitTest()
+    {
+        QFETCH(QPoint, point);
+        QCOMPARE(ARVELOConnect::HitTest(QRect(100, 50, 1500, 900), point, 1.5, F<bool>("control")), F<int>("result"));
+    }
+
+    void pagesTabsAndTitleButtons()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QCOMPARE(w->PageStack()->count(), 1);
+        QCOMPARE(w->PageStack()->widget(0), w->TabBar());
+        QCOMPARE(w->TabBar()->Count(), 3);
+        // Every page but the home list is made when first shown; the automatic update checks
+        // run without the settings page.
+        QVERIFY(!w->Settings());
+        QVERIFY(!w->findChild<SettingView*>());
+        QVERIFY(w->UpdateChecks()->RepeatTimer()->isActive());
+        QVERIFY(!w->findChild<QWidget*>("GlobalCfgView"));
+        QVERIFY(!w->TabBar()->Page(1));
+        QVERIFY(!w->findChild<UpgradeCenter*>());
+        QVERIFY(!w->findChild<QWidget*>("LedSynView"));
+        QVERIFY(!w->TabBar()->Page(2));
+        w->SwitchToTab(1);
+        QWidget* profiles = w->TabBar()->Page(1);
+        QVERIFY(profiles);
+        QCOMPARE(profiles->objectName(), QString("GlobalCfgView"));
+        QCOMPARE(profiles->parentWidget(), static_cast<QWidget*>(w->TabBar()));
+        w->SwitchToTab(0);
+        w->SwitchToTab(2);
+        QWidget* lighting = w->TabBar()->Page(2);
+        QVERIFY(lighting);
+        QCOMPARE(lighting->objectName(), QString("LedSynView"));
+        QCOMPARE(lighting->parentWidget(), static_cast<QWidget*>(w->TabBar()));
+        QVERIFY(lighting->isVisibleTo(w->TabBar()));
+        QCOMPARE(w->TabBar()->CurrentIndex(), 2);
+        QCOMPARE(w->TabBar()->Count(), 3);
+        w->SwitchToTab(0);
+        QVERIFY(!lighting->isVisibleTo(w->TabBar()));
+        w->SwitchToTab(2);
+        QCOMPARE(w->TabBar()->Page(2), lighting); // made once
+        w->SwitchToTab(0);
+        emit w->DeviceList()->showUpgrade();
+        QVERIFY(w->findChild<UpgradeCenter*>());
+        QCOMPARE(w->PageStack()->currentWidget(), w->UpgradeCenterPage());
+        QCOMPARE(w->PageStack()->count(), 2);
+        emit qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage())->hideSelf();
+        QVERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
+        QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable());
+        QCOMPARE(w->LogTimer()->interval(), 43200000);
+        QVERIFY(w->LogTimer()->isActive());
+        QVERIFY(w->TrayIcon()->contextMenu());
+        QCOMPARE(w->TrayIcon()->contextMenu()->actions().size(), 1);
+
+        emit w->DeviceList()->showSettings();
+        QVERIFY(w->Settings());
+        QCOMPARE(w->PageStack()->currentWidget(), static_cast<QWidget*>(w->Settings()));
+        QCOMPARE(w->Settings()->parentWidget(), w->centralWidget());
+        QCOMPARE(w->PageStack()->count(), 3);
+        emit w->Settings()->hideSelf();
+        QCOMPARE(w->PageStack()->currentWidget(), w->TabBar());
+        emit w->DeviceList()->showSettings();
+        QCOMPARE(w->PageStack()->count(), 3); // made once
+        emit w->Settings()->hideSelf();
+
+        w->resize(1400, 800);
+        QCOMPARE(w->CloseButton()->geometry(), QRect(1365, 0, 35, 35));
+        QCOMPARE(w->MinimizeButton()->x(), 1295);
+    }
+
+    void tabsFollowConnections()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(registry.Plug({kMouse}));
+        QTRY_VERIFY(w->TabBar()->Buttons()[1]->IsEnable());
+        QVERIFY(!w->TabBar()->Buttons()[2]->IsEnable()); // no light modes
+        QVERIFY(registry.Unplug(kMouse));
+        QTRY_VERIFY(!w->TabBar()->Buttons()[1]->IsEnable());
+    }
+
+    void cardTellsTheMousePagesTheMouseIsWireless()
+    {
+        // The fixture's mouse connecter leaves the hub's flag alone: only the card can set it.
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        JMHidMessage::Instance()->mouseOnline = false;
+        QVERIFY(registry.Plug({kMouse}));
+        QVERIFY(Registry::Rec(kMouse)->connecter->IsWireless());
+        QTRY_VERIFY(JMHidMessage::Instance()->mouseOnline);
+        QVERIFY(registry.Unplug(kMouse));
+        w.reset();
+        QVERIFY(!DeviceCardLinks::Instance()->setMouseWireless);
+    }
+
+    void balloonAtMostThreeTimesAcrossRestarts()
+    {
+        g_settings->remove("MinimazeToTrayIconTipTimes");
+        int balloons = 0;
+        for (int run = 0; run < 2; ++run) {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            for (int i = 0; i < 2; ++i) {
+                w->show();
+                QVERIFY(!w->close());
+                QVERIFY(w->isHidden());
+            }
+            balloons += w->BalloonsShown();
+        }
+        QCOMPARE(balloons, 3);
+        QCOMPARE(g_settings->value("MinimazeToTrayIconTipTimes").toInt(), 3);
+    }
+
+    void upgradePageFromTheHomeList()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* centre = qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage());
+        QVERIFY(centre);
+        emit w->DeviceList()->showUpgrade();
+        QCOMPARE(w->PageStack()->currentWidget(), static_cast<QWidget*>(centre));
+        emit centre->hideSelf();
+        QCOMPARE(w->PageStack()->currentWidget(), w->TabBar());
+        // An upgrade under way refuses quitting.
+        QVERIFY(centre->SetBusyState(1));
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        w->RequestExit();
+        QCOMPARE(answers.Asked().size(), 1);
+        QVERIFY(!w->IsExitRequested());
+        QVERIFY(centre->SetBusyState(0));
+    }
+
+    void refusedExitClearsTheFlag()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        w->RequestExit();
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].title, QString("Upgrade"));
+        QCOMPARE(answers.Asked()[0].cancelText, QString());
+        QVERIFY(!w->IsExitRequested());
+        QVERIFY(w->isVisible());
+    }
+
+    void acceptedExitSavesGeometryAndQuits()
+    {
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        w->setGeometry(10, 10, 1300, 800);
+        w->RequestExit();
+        QCOMPARE(g_settings->value("MainWindowWidth").toInt(), 1300);
+        QCOMPARE(g_settings->value("MainWindowHeight").toInt(), 800);
+        QTRY_VERIFY(guard.isNull()); // deletes itself
+    }
+
+    void endSessionAnswersFirstAndShowsTheBoxAfterwards()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* session = new platform::FakeSessionEvents;
+        w->AttachPlatformSources(nullptr, session);
+        ARVELOConnect::UpgradeBusyCheck() = [](bool) { return 1; };
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        session->QueryEndSession();
+        QCOMPARE(session->Answers(), QList<bool>{false});
+        QCOMPARE(answers.Asked().size(), 0); // not inside the handler
+        QTRY_COMPARE(answers.Asked().size(), 1);
+        ARVELOConnect::UpgradeBusyCheck() = nullptr;
+        QVERIFY(w->isVisible());
+    }
+
+    void deviceChangeAndResumeReachTheDevices()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        auto* changes = new FakeDeviceChangeSource;
+        auto* session = new platform::FakeSessionEvents;
+        ARVELOConnect::SetPowerResumeDelayMs(10);
+        w->AttachPlatformSources(changes, session);
+        w->show();
+        QSignalSpy online(DeviceMgr::Instance(), &DeviceMgr::deviceOnlineChanged);
+        registry.backend->Plug(registry.devices[kKeyboard]);
+        changes->Notify(); // the presence check runs without a poll of the test's own
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceOnline(kKeyboard));
+        QVERIFY(registry.Unplug(kKeyboard));
+
+        for (int i = 0; i < kCount; ++i)
+            Registry::Connecter(i)->refreshes = 0;
+        session->Resume();
+        QCOMPARE(Registry::Connecter(kHeadset)->refreshes, 0); // later, from the event loop
+        QTRY_COMPARE(Registry::Connecter(kHeadset)->refreshes, 1);
+        for (int i = 0; i < kCount; ++i)
+            QCOMPARE(Registry::Connecter(i)->refreshes, 1);
+        ARVELOConnect::SetPowerResumeDelayMs(500);
+    }
+
+    void thxResetOnExit_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("sync");
+        QTest::addColumn<int>("scene");
+        QTest::addColumn<bool>("driverConnected");
+        QTest::addColumn<QList<int>>("sets");
+        QTest::addColumn<QStringList>("params");
+        const QStringList off{"1 Multi_eq_enabled 0"};
+        QTest::newRow("connected, scene 0") << true << true << 0 << true << QList<int>{1} << off;
+        QTest::newRow("connected, scene 2") << true << true << 2 << true << QList<int>{} << off;
+        QTest::newRow("not connected") << false << true << 0 << true << QList<int>{} << off;
+        QTest::newRow("driver without device") << true << true << 0 << false << QList<int>{1} << QStringList{};
+        QTest::newRow("no scene sync") << true << false << 0 << true << QList<int>{} << QStringList{};
+    }
+    void thxResetOnExit()
+    {
+        struct Driver : ScriptedDriver {
+            QStringList params;
+            bool SetBoolParam(int i, const QString& name, bool value) override
+            {
+                params << QString("%1 %2 %3").arg(i).arg(name).arg(value);
+                return true;
+            }
+            void SetServing(bool serving) { currentDeviceIndex = serving ? kThx : -1; }
+        } driver;
+        driver.SetServing(F<bool>("driverConnected"));
+        SetAudioDriverOverride("thx", &driver);
+        TestConnecter* c = Registry::Connecter(kThx);
+        Registry::Rec(kThx)->sync_scene_mode = F<bool>("sync");
+        c->sceneMode = F<int>("scene");
+        c->sceneSets.clear();
+        if (F<bool>("connected"))
+            c->Force(kDeviceConnected);
+        ResetThxDevicesOnExit();
+        SetAudioDriverOverride("thx", nullptr);
+        c->Release();
+        Registry::Rec(kThx)->sync_scene_mode = false;
+        QCOMPARE(c->sceneSets, F<QList<int>>("sets"));
+        QCOMPARE(driver.params, F<QStringList>("params"));
+    }
+
+    void secondStartBringsTheWindowBack()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+        QVERIFY(!IsAppAlreadyRunning()); // this process holds the instance lock now
+        auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard());
+        QVERIFY(guard);
+        connect(guard, &platform::SingleInstance::activationRequested, w.get(), &ARVELOConnect::OnActivationRequested);
+        QVERIFY(!w->close()); // to the tray
+        QVERIFY(w->isHidden());
+        QVERIFY(platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), 1025));
+        QTRY_VERIFY(w->isVisible());
+        w->showMinimized();
+        QVERIFY(platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), 1025));
+        QTRY_VERIFY(!w->isMinimized());
+        emit w->TrayIcon()->activated(QSystemTrayIcon::DoubleClick);
+        QVERIFY(w->isVisible());
+    }
+
+    void loadLanguage_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<int>("system");
+        QTest::addColumn<QVariant>("after");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("chinese system") << QVariant() << int(QLocale::Chinese) << QVariant(0) << "设置";
+        QTest::newRow("other system") << QVariant() << int(QLocale::German) << QVariant(1) << "Settings";
+        QTest::newRow("stored 1 on chinese") << QVariant(1) << int(QLocale::Chinese) << QVariant(1) << "Settings";
+        QTest::newRow("stored 0 elsewhere") << QVariant(0) << int(QLocale::English) << QVariant(0) << "设置";
+        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5)
+                                  << "Settings"; // nothing loaded
+    }
+    void loadLanguage()
+    {
+        QFETCH(QVariant, stored);
+        SettingView view(nullptr);
+        LoadLanguage(1, 1); // English in force before
+        g_settings->remove("language_index");
+        if (stored.isValid())
+            g_settings->setValue("language_index", stored);
+        SetSystemLanguageForTests(F<int>("system"));
+        LoadLanguage(-1, -1);
+        SetSystemLanguageForTests(QLocale::AnyLanguage);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_settings->value("language_index"), F<QVariant>("after"));
+        QCOMPARE(view.TitleLabel()->text(), F<QString>("title"));
+    }
+
+    void failedLoadKeepsTheStoredChoice()
+    {
+        LoadLanguage(1, 1);
+        Q_CLEANUP_RESOURCE(arvelo_translations);
+        LoadLanguage(0, 0);
+        Q_INIT_RESOURCE(arvelo_translations);
+        QCOMPARE(g_settings->value("language_index").toInt(), 1);
+        SettingView view(nullptr);
+        QCOMPARE(view.TitleLabel()->text(), QString("Settings")); // the catalogue in force stays
+    }
+
+    void switchingLanguageRetranslatesOpenViews()
+    {
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(w->SettingsPage()); // made before the switch, which it must follow
+        QVERIFY(registry.Plug({kHeadset}));
+        LoadLanguage(0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Settings()->TitleLabel()->text(), QString("设置"));
+        QCOMPARE(w->TabBar()->Buttons()[0]->TextLabel()->text(), QString("首页"));
+        QVERIFY(w->DeviceList()->findChild<QLabel*>() != nullptr);
+        const QString zhCard = CardTexts(w->DeviceList());
+        LoadLanguage(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(w->Settings()->TitleLabel()->text(), QString("Settings"));
+        QCOMPARE(w->TabBar()->Buttons()[1]->TextLabel()->text(), QString("Profiles"));
+        QVERIFY(CardTexts(w->DeviceList()) != zhCard);
+        QVERIFY(registry.Unplug(kHeadset));
+    }
+
+    void catalogueEntriesMatch()
+    {
+        const QSet<QString> en = CatalogueEntries(QString(ARVELO_TS_DIR) + "/en-US.ts");
+        const QSet<QString> zh = CatalogueEntries(QString(ARVELO_TS_DIR) + "/zh-CN.ts");
+        QVERIFY(!en.isEmpty());
+        QCOMPARE(QStringList((en - zh).values()), QStringList());
+        QCOMPARE(QStringList((zh - en).values()), QStringList());
+    }
+
+    void everyShownTextHasAnEnglishEntry()
+    {
+        MissingTextRecorder recorder;
+        QVERIFY(recorder.catalogue.load(":/Translation/en-US"));
+        QCoreApplication::installTranslator(&recorder);
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            QVERIFY(registry.Plug({kHeadset, kMouse, kTws}));
+            QCoreApplication::processEvents();
+            emit w->DeviceList()->showSettings();
+            QCoreApplication::processEvents();
+            QVERIFY(registry.Unplug(kHeadset));
+        }
+        QCoreApplication::removeTranslator(&recorder);
+        // The display names of the fixture's models are not the program's texts.
+        const QStringList missing = recorder.ProgramTexts(
+            [](const QString& m) { return m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill"); });
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,628 @@
+// The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
+#include "DeviceConnecter/HIDMgr.h"
+#include "app/BoxNotifier.h"
+#include "app/shell/Updater.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
+#include "device/registry/DeviceMgr.h"
+#include "device/registry/ResourceDownloadMgr.h"
+#include "support/LogCapture.h"
+#include "support/NoDevicesBackend.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+#include "support/ZipWriter.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include "MakerServer.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <memory>
+
+using makerserver::Behaviour;
+using makerserver::MakerServer;
+
+using testenv::Md5;
+using testenv::ReadFile;
+using testenv::WriteFile;
+
+namespace {
+
+// The boxes asked so far, after the queued messages to the user are delivered.
+const QList<ModalQuestion>& Told(const ScriptedModalAnswers& answers)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return answers.Asked();
+}
+
+constexpr int kAlpha = 0;
+constexpr int kBeta = 1;
+
+// A resource package that the registry's verification accepts for the model key and version.
+QList<ziptest::Entry> PackageEntries(const QString& id, int version)
+{
+    const QList<ziptest::Entry> files = {
+        {"readme.txt", "resources of " + id.toUtf8()},
+        {"thumbnail/picture.png", QByteArray(3000, 'p')},
+    };
+    QByteArray list = "<filelist Device=\"" + id.toUtf8() + "\" Version=\"" + QByteArray::number(version) + "\">\n";
+    for (const ziptest::Entry& f : files)
+        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size())
+                + "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
+    list += "</filelist>\n";
+    QList<ziptest::Entry> all = files;
+    all.prepend({"filelist.xml", list});
+    return all;
+}
+
+QString Descriptor(const QString& id, const QString& name)
+{
+    return QString(R"({"id":"%1","category":"HeadSet","displayName":"%2","resource_version":2})").arg(id, name);
+}
+
+} // namespace
+
+class TestResourceDownload : public QObject {
+    Q_OBJECT
+
+    QString m_root;        // the server's tree
+    QString m_descriptors; // descriptor folder
+    std::unique_ptr<MakerServer> m_server;
+    std::unique_ptr<DeviceMgr> m_registry;
+    ResourceDownloadMgr* m_mgr = nullptr;
+    QList<QPair<int, int>> m_steps;                          // (device, state) at every emission
+    std::unique_ptr<ScriptedModalAnswers> m_unexpectedBoxes; // no box may block a headless run
+
+    void StartRun()
+    {
+        m_steps.clear();
+        m_registry = std::make_unique<DeviceMgr>(m_descriptors);
+        m_registry->WaitForVerifications(); // packages are verified on a worker
+        m_mgr = m_registry->GetResourceDownloadMgr();
+        connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
+                [this](int i) { m_steps << qMakePair(i, m_registry->GetDevice(i)->resourceState); });
+    }
+    void EndRun()
+    {
+        m_mgr = nullptr;
+        m_registry.reset();
+    }
+
+    int State(int i) const { return m_registry->GetDevice(i)->resourceState; }
+    QString Id(int i) const { return m_registry->GetDeviceId(i); }
+    QString DeviceFolder(int i) const { return g_deviceResourceDir + Id(i); }
+
+    // The states a device went through, repeats (progress) folded.
+    QList<int> StatesOf(int device) const
+    {
+        QList<int> out;
+        for (const auto& [i, s] : m_steps) {
+            if (i == device && (out.isEmpty() || out.last() != s))
+                out << s;
+        }
+        return out;
+    }
+    int StepIndex(int device, int state) const { return m_steps.indexOf(qMakePair(device, state)); }
+
+    bool Settled(int i) const { return State(i) == kResourceDone || State(i) == kResourceFailed; }
+
+    // Puts a package zip and its query answer on the server.
+    QByteArray Publish(const QString& id, const QList<ziptest::Entry>& entries, int answerVersion = 2)
+    {
+        return PublishArchive(id, ziptest::Zip(entries), answerVersion);
+    }
+    // Puts any archive on the server under the package's zip name.
+    QByteArray PublishArchive(const QString& id, const QByteArray& zip, int answerVersion = 2)
+    {
+        WriteFile(m_root + "/files/" + id + ".zip", zip);
+        const QJsonObject answer{{"Version", answerVersion},
+                                 {"PkgMd5", Md5(zip)},
+                                 {"PkgUrl", "${BASE}files/" + id + ".zip"}};
+        WriteFile(m_root + "/device_resource/" + id + ".json", QJsonDocument(answer).toJson());
+        return zip;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
+        m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
+        QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
+        LogCapture::Install();
+
+        const QString sandbox = testenv::SandboxDir();
+        m_root = sandbox + "/server";
+        m_descriptors = sandbox + "/descriptors/";
+        QVERIFY(WriteFile(m_descriptors + "001_alpha.json", Descriptor("alpha", "Alpha Headset").toUtf8()));
+        QVERIFY(WriteFile(m_descriptors + "002_beta.json", Descriptor("beta", "Beta Headset").toUtf8()));
+        QVERIFY(QDir().mkpath(m_root));
+        m_server = std::make_unique<MakerServer>(m_root);
+        QVERIFY(m_server->Listen());
+
+        const QString program = sandbox + "/program";
+        QVERIFY(WriteFile(program + "/server.dat", m_server->BaseUrl().toUtf8()));
+        Updater::SetProgramFolder(program);
+        DeviceMgr::SetProgramFolder(testenv::ProgramDir());
+    }
+
+    void init()
+    {
+        m_server->ClearBehaviours();
+        m_server->ClearRecords();
+        QDir(m_root).removeRecursively();
+        QDir(g_deviceResourceDir).removeRecursively();
+        QDir().mkpath(g_deviceResourceDir);
+        QDir(g_dataRootDir + "/resources_download").removeRecursively();
+        QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+        Publish("alpha", PackageEntries("alpha", 2));
+        Publish("beta", PackageEntries("beta", 2));
+        LogCapture::Clear();
+        StartRun();
+    }
+
+    void cleanup()
+    {
+        EndRun();
+        DeviceMgr::SetProgramFolder(testenv::ProgramDir());
+    }
+
+    void cleanupTestCase()
+    {
+        QCOMPARE(Told(*m_unexpectedBoxes).size(), 0);
+        m_unexpectedBoxes.reset();
+        Updater::Release();
+    }
+
+    void packageEndToEnd()
+    {
+        ScriptedModalAnswers answers;
+        QCOMPARE(State(kAlpha), int(kResourceIdle));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(m_server->RequestCount("device_resource"), 1);
+        const makerserver::Request query = m_server->Requests().first();
+        QCOMPARE(query.query.queryItemValue("device_id"), QString("alpha"));
+        QCOMPARE(query.query.queryItemValue("resource_version"), QString("2"));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 1);
+        QVERIFY(m_registry->GetDevice(kAlpha)->resourceComplete);
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/readme.txt"), QByteArray("resources of alpha"));
+        QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/thumbnail/picture.png"));
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(m_registry->GetDevice(kAlpha)->resourceProgress, 100.0f);
+        QCOMPARE(m_registry->GetDevice(kAlpha)->resourcePkgUrl, m_server->BaseUrl() + "files/alpha.zip");
+        QCOMPARE(State(kBeta), int(kResourceIdle));
+        QCOMPARE(Told(answers).size(), 0);
+    }
+
+    void existingZip_data()
+    {
+        QTest::addColumn<bool>("matching");
+        QTest::newRow("matching MD5: reused") << true;
+        QTest::newRow("stale zip: downloaded again") << false;
+    }
+    void existingZip()
+    {
+        QFETCH(bool, matching);
+        const QByteArray zip = ReadFile(m_root + "/files/alpha.zip");
+        QVERIFY(WriteFile(ResourceDownloadMgr::PackageZipPath("alpha"), matching ? zip : zip.left(100)));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), matching ? QList<int>({1, 2, 4, 5}) : QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), matching ? 0 : 1);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QVERIFY(m_registry->GetDevice(kAlpha)->resourceComplete);
+    }
+
+    // Answers that end the device in 6 without any package request and without a box.
+    void unusableAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QString url = "\"PkgUrl\":\"${BASE}files/alpha.zip\"";
+        QTest::newRow("other version") << QString("{\"Version\":3,\"PkgMd5\":\"x\",%1}").arg(url).toUtf8();
+        QTest::newRow("version as text") << QString("{\"Version\":\"2\",\"PkgMd5\":\"x\",%1}").arg(url).toUtf8();
+        QTest::newRow("no md5") << QString("{\"Version\":2,%1}").arg(url).toUtf8();
+        QTest::newRow("no url") << QByteArray("{\"Version\":2,\"PkgMd5\":\"x\"}");
+        QTest::newRow("not json") << QByteArray("<html>busy</html>");
+        QTest::newRow("file address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"file:///etc/hostname\"}");
+        QTest::newRow("ftp address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"ftp://127.0.0.1/a.zip\"}");
+    }
+    void unusableAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        ScriptedModalAnswers answers;
+        QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", answer));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 6}));
+        QCOMPARE(m_server->Requests().size(), 1);
+        QCOMPARE(Told(answers).size(), 0);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    // A downloader error shows one warning box per device; the queue goes on to the next device.
+    void serverErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<int>("betaState");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("queries fail") << "device_resource" << 500 << QList<int>({1, 2, 6}) << int(kResourceFailed) << 2;
+        QTest::newRow("package missing") << "files/alpha.zip" << 404 << QList<int>({1, 2, 3, 6}) << int(kResourceDone)
+                                         << 1;
+    }
+    void serverErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QList<int>, states);
+        QFETCH(int, betaState);
+        QFETCH(int, boxes);
+        Behaviour b;
+        b.status = status;
+        m_server->SetBehaviour(path, b);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        m_mgr->Enqueue(kAlpha);
+        m_mgr->Enqueue(kBeta);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha) && Settled(kBeta), 30000);
+        QCOMPARE(StatesOf(kAlpha), states);
+        QCOMPARE(State(kBeta), betaState);
+        QCOMPARE(m_server->RequestCount("device_resource"), 2);
+        QCOMPARE(Told(answers).size(), boxes);
+        const ModalQuestion& box = Told(answers).first();
+        QCOMPARE(box.title, QString("Download Error"));
+        QVERIFY2(box.text.startsWith("An error occurred while downloading resource for device Alpha Headset: "
+                                     "Network Error: "),
+                 qPrintable(box.text));
+        QCOMPARE(box.okText, QString("OK"));
+        QVERIFY(box.cancelText.isEmpty());
+        QCOMPARE(box.type, 1);
+        QCOMPARE(box.focus, 1);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    void wrongPackageMd5Fails()
+    {
+        ScriptedModalAnswers answers;
+        const QJsonObject answer{{"Version", 2},
+                                 {"PkgMd5", "00000000000000000000000000000000"},
+                                 {"PkgUrl", "${BASE}files/alpha.zip"}};
+        QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson()));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 6}));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha)));
+        QCOMPARE(Told(answers).size(), 0);
+    }
+
+    void queueDedupAndCancel()
+    {
+        // Hold alpha's query answer so that alpha stays the current device.
+        Behaviour hold;
+        hold.pauseAfterBytes = 0;
+        m_server->SetBehaviour("device_resource", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        m_mgr->Enqueue(kAlpha);
+        QVERIFY(paused.wait(10000));
+        QCOMPARE(State(kAlpha), int(kResourceQuerying));
+
+        m_steps.clear();
+        m_mgr->Enqueue(kBeta);
+        m_mgr->Enqueue(kBeta);
+        QCOMPARE(m_steps, (QList<QPair<int, int>>{{kBeta, 1}}));
+        m_mgr->Cancel(kAlpha); // running: not withdrawn
+        QCOMPARE(State(kAlpha), int(kResourceQuerying));
+        m_mgr->Cancel(kBeta);
+        m_mgr->Cancel(kBeta);
+        QCOMPARE(m_steps, (QList<QPair<int, int>>{{kBeta, 1}, {kBeta, 0}}));
+        m_mgr->Enqueue(kBeta);
+        QCOMPARE(State(kBeta), int(kResourceQueued));
+
+        m_steps.clear();
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha) && Settled(kBeta), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(State(kBeta), int(kResourceDone));
+        QCOMPARE(m_server->RequestCount("device_resource"), 2);
+        // Beta's query starts once alpha's package is downloaded, while alpha is still unpacking.
+        QVERIFY(StepIndex(kAlpha, 4) < StepIndex(kBeta, 2));
+        QVERIFY(StepIndex(kBeta, 2) < StepIndex(kAlpha, 5));
+    }
+
+    void progressInPercent()
+    {
+        // 2048 bytes in four pieces, spaced beyond the reply's progress throttle.
+        const QByteArray zip = ziptest::Zip({{"pad.bin", QByteArray(2048 - 22 - 30 - 46 - 14, 'x')}});
+        QCOMPARE(zip.size(), 2048);
+        WriteFile(m_root + "/files/alpha.zip", zip);
+        const QJsonObject answer{{"Version", 2}, {"PkgMd5", Md5(zip)}, {"PkgUrl", "${BASE}files/alpha.zip"}};
+        WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson());
+        Behaviour slow;
+        slow.chunkBytes = 512;
+        slow.chunkIntervalMs = 150;
+        m_server->SetBehaviour("files/alpha.zip", slow);
+
+        QList<float> seen;
+        connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this, [&](int i) {
+            if (i == kAlpha && State(kAlpha) == kResourceDownloading)
+                seen << m_registry->GetDevice(kAlpha)->resourceProgress;
+        });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QVERIFY(seen.contains(25.0f));
+        QCOMPARE(seen.first(), 0.0f);
+        QCOMPARE(seen.last(), 100.0f);
+    }
+
+    void interruptedRunReadsBackFailed()
+    {
+        Behaviour hold;
+        hold.pauseAfterBytes = 100;
+        m_server->SetBehaviour("files/alpha.zip", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        ScriptedModalAnswers answers;
+        m_mgr->Enqueue(kAlpha);
+        m_mgr->Enqueue(kBeta);
+        QVERIFY(paused.wait(10000));
+        QCOMPARE(State(kAlpha), int(kResourceDownloading));
+        QCOMPARE(State(kBeta), int(kResourceQueued));
+
+        m_mgr->Stop();
+        QCOMPARE(State(kAlpha), int(kResourceFailed));
+        QCOMPARE(Told(answers).size(), 0);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(m_server->RequestCount("device_resource"), 1); // beta never started
+        const QJsonObject saved = QJsonDocument::fromJson(ReadFile(m_mgr->StateFilePath())).object();
+        QCOMPARE(saved, (QJsonObject{{"alpha", QJsonObject{{"download_state", 6}}},
+                                     {"beta", QJsonObject{{"download_state", 6}}}}));
+        EndRun();
+
+        StartRun();
+        QCOMPARE(State(kAlpha), int(kResourceFailed));
+        QCOMPARE(State(kBeta), int(kResourceFailed));
+        QVERIFY(m_steps.isEmpty());
+    }
+
+    void stateFileOnStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<int>("beta");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("not json") << QByteArray("{\"alpha\": {\"download_state\": 6") << 0 << 0 << 1;
+        QTest::newRow("any integer") << QByteArray(R"({"alpha":{"download_state":3},"beta":{}})") << 3 << 0 << 0;
+        QTest::newRow("unknown keys") << QByteArray(R"({"gamma":{"download_state":6}})") << 0 << 0 << 0;
+    }
+    void stateFileOnStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, alpha);
+        QFETCH(int, beta);
+        QFETCH(int, warnings);
+        EndRun();
+        QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json", content));
+        LogCapture::Clear();
+        StartRun();
+        QCOMPARE(State(kAlpha), alpha);
+        QCOMPARE(State(kBeta), beta);
+        const QStringList lines = LogCapture::Lines(el::Level::Warning).filter("lastresourcedownload.json");
+        QCOMPARE(lines.size(), warnings);
+        if (warnings)
+            QVERIFY(lines.first().startsWith("Parse file " + g_appDataDir + "/lastresourcedownload.json, error: "));
+    }
+
+    void completePackageShowsDone()
+    {
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        EndRun();
+        QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json",
+                          R"({"alpha":{"download_state":6},"beta":{"download_state":6}})"));
+        StartRun();
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(State(kBeta), int(kResourceFailed));
+        // Complete and idle devices are not written.
+        m_registry->GetDevice(kBeta)->resourceState = kResourceIdle;
+        m_mgr->SaveLastDownloadState();
+        QCOMPARE(QJsonDocument::fromJson(ReadFile(m_mgr->StateFilePath())).object(), QJsonObject());
+    }
+
+    // Entries that would land outside the device folder refuse the package before anything is removed.
+    void unsafeArchive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("mode");
+        QTest::newRow("parent path") << "../escaped.txt" << quint32(0100644);
+        QTest::newRow("nested parent path") << "thumbnail/../../escaped.txt" << quint32(0100644);
+        QTest::newRow("backslash parent path") << "thumbnail\\..\\..\\escaped.txt" << quint32(0100644);
+        QTest::newRow("absolute path") << "/tmp/escaped.txt" << quint32(0100644);
+        QTest::newRow("symbolic link") << "thumbnail/link" << quint32(0120777);
+    }
+    void unsafeArchive()
+    {
+        QFETCH(QString, name);
+        QFETCH(quint32, mode);
+        QList<ziptest::Entry> entries = PackageEntries("alpha", 2);
+        entries.append({name, mode == 0120777 ? QByteArray("/etc") : QByteArray("bad"), mode});
+        Publish("alpha", entries);
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/old.txt"), QByteArray("previous package"));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+        QVERIFY(!QFileInfo::exists(g_deviceResourceDir + "escaped.txt"));
+        QVERIFY(!QFileInfo::exists(g_dataRootDir + "/escaped.txt"));
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().endsWith(name));
+    }
+
+    // A tar package (7-Zip goes by the content, not the zip name) lists its links in fields of its
+    // own; each is refused before the device folder is touched. A tar without links installs.
+    void tarPackage_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no link") << '0' << QByteArray() << false;
+        QTest::newRow("symbolic link out") << '2' << QByteArray("/etc") << true;
+        QTest::newRow("symbolic link inside") << '2' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link") << '1' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link out") << '1' << QByteArray("../../escaped.txt") << true;
+    }
+    void tarPackage()
+    {
+        QFETCH(char, type);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, refused);
+        QList<ziptest::TarEntry> entries;
+        for (const ziptest::Entry& e : PackageEntries("alpha", 2))
+            entries.append({e.name, e.data, '0', {}});
+        if (type != '0')
+            entries.append({"thumbnail/link", {}, type, target});
+        PublishArchive("alpha", ziptest::Tar(entries));
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
+        if (!refused) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            QVERIFY(errors.isEmpty());
+            QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+            return;
+        }
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/old.txt"), QByteArray("previous package"));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/thumbnail/link"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().endsWith("thumbnail/link"));
+    }
+
+    // Link entries as the other formats list them, from 7-Zip's technical listing.
+    void linkEntriesInListings_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("zip file") << "Attributes =  -rw-r--r--\nHost OS = Unix" << false;
+        QTest::newRow("zip link") << "Attributes =  lrwxrwxrwx\nHost OS = Unix" << true;
+        QTest::newRow("7z link") << "Attributes = A lrwxrwxrwx" << true;
+        QTest::newRow("windows folder") << "Attributes = D" << false;
+        QTest::newRow("windows reparse point") << "Attributes = AL" << true;
+        QTest::newRow("tar file") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = " << false;
+        QTest::newRow("tar mode link") << "Mode = lrwxrwxrwx\nSymbolic Link = \nHard Link = " << true;
+        QTest::newRow("tar symbolic link") << "Mode = -rw-r--r--\nSymbolic Link = x\nHard Link = " << true;
+        QTest::newRow("tar hard link") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = x" << true;
+        QTest::newRow("wim file") << "Attributes = A\nLinks = 2\nLink = " << false;
+        QTest::newRow("wim link") << "Attributes = A\nLinks = 1\nLink = C:\\x" << true;
+    }
+    void linkEntriesInListings()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, unsafe);
+        // The entry under test sits between two plain files: only it is named.
+        const QString listing = "Path = pkg\nType = tar\nMode = lrwxrwxrwx\n\n----------\n"
+                                "Path = a.txt\nMode = -rw-r--r--\n\n"
+                                "Path = entry\n"
+                                + entry
+                                + "\n\n"
+                                  "Path = b.txt\nAttributes = A -rw-r--r--\n";
+        QCOMPARE(ResourceDownloadMgr::UnsafeEntries(listing), unsafe ? QStringList{"entry"} : QStringList());
+    }
+
+    void folderLinkIsNotFollowed()
+    {
+        const QString outside = testenv::SandboxDir() + "/outside";
+        QVERIFY(WriteFile(outside + "/precious.txt", "keep"));
+        QVERIFY(QFile::link(outside, DeviceFolder(kAlpha)));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(ReadFile(outside + "/precious.txt"), QByteArray("keep"));
+        QVERIFY(!QFileInfo::exists(outside + "/readme.txt"));
+        QVERIFY(!QFileInfo(DeviceFolder(kAlpha)).isSymLink());
+        QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+    }
+
+    void unsafeModelKeyRemovesNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("path") << "alpha/../beta";
+    }
+    void unsafeModelKeyRemovesNothing()
+    {
+        QFETCH(QString, id);
+        QVERIFY(WriteFile(g_deviceResourceDir + "beta/keep.txt", "keep"));
+        const QString zip = testenv::SandboxDir() + "/pkg.zip";
+        QVERIFY(WriteFile(zip, ReadFile(m_root + "/files/alpha.zip")));
+        m_registry->GetDevice(kAlpha)->id = id;
+        m_mgr->InstallResource(kAlpha, zip);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({4, 6}));
+        QCOMPARE(ReadFile(g_deviceResourceDir + "beta/keep.txt"), QByteArray("keep"));
+        QVERIFY(QFileInfo(g_deviceResourceDir).isDir());
+        QVERIFY(QFile::exists(zip));
+    }
+
+    void sevenZipLookup()
+    {
+        QCOMPARE(QDir::cleanPath(ResourceDownloadMgr::SevenZipProgram()),
+                 QDir::cleanPath(testenv::ProgramDir() + "/7z"));
+        const QString empty = testenv::SandboxDir() + "/empty-program";
+        QVERIFY(QDir().mkpath(empty));
+        DeviceMgr::SetProgramFolder(empty);
+        QCOMPARE(ResourceDownloadMgr::SevenZipProgram(), QStandardPaths::findExecutable("7z"));
+        QVERIFY(!ResourceDownloadMgr::SevenZipProgram().isEmpty());
+    }
+
+    void unpackerThatCannotStart()
+    {
+        // An executable whose interpreter is missing: the start fails, the device fails.
+        const QString folder = testenv::SandboxDir() + "/broken-program";
+        QVERIFY(WriteFile(folder + "/7z", "#!/nonexistent/interpreter\n"));
+        QFile(folder + "/7z").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DeviceMgr::SetProgramFolder(folder);
+        QVERIFY(WriteFile(ResourceDownloadMgr::PackageZipPath("alpha"), ReadFile(m_root + "/files/alpha.zip")));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 4, 6}));
+        QVERIFY(LogCapture::Errors().contains("Failed to start zip process to extract resource package."));
+        // The zip stays for the next attempt.
+        QVERIFY(QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    void corruptZipFails()
+    {
+        const QByteArray junk(4096, 'j');
+        WriteFile(m_root + "/files/alpha.zip", junk);
+        const QJsonObject answer{{"Version", 2}, {"PkgMd5", Md5(junk)}, {"PkgUrl", "${BASE}files/alpha.zip"}};
+        WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson());
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QVERIFY(QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+};
+
+QTEST_MAIN(TestResourceDownload)
+#include "tst_resource_download.moc"
