@@ -39,10 +39,12 @@ DeviceConnecter::DeviceConnecter(QObject* owner, int deviceIndex, const QJsonObj
     : QObject(nullptr)
     , m_deviceIndex(deviceIndex)
     , m_category(descriptor.value(QStringLiteral("category")).toString())
-    , m_records(dynamic_cast<const DeviceRecords*>(owner))
+    , m_records(dynamic_cast<DeviceRecords*>(owner))
 {
-    if (m_records)
+    if (m_records) {
         m_owner = owner;
+        m_records->AdoptConnecterSignals(*this);
+    }
     connect(this, &DeviceConnecter::Enable_7_1_Thread, this, &DeviceConnecter::Enable_7_1, Qt::QueuedConnection);
 
     const QJsonValue infos = descriptor.value(QStringLiteral("connect_infos"));

@@ -110,7 +110,7 @@ signals:
     // A report for the device's lighting (dock: the dock's LEDs), on the thread it arrived on;
     // connected directly: the lighting side sets *consumed when the report was its own.
     void ledReport(HidDevID id, const std::vector<uchar>& data, bool dock, bool* consumed);
-    // State changes for the registry that holds the record, which emits them as its own signals of
+    // State changes for the registry that owns the connecter, which emits them as its own signals of
     // the same names (connected directly, so they arrive on the thread they were emitted on).
     void deviceOnlineChanged(int device_index);
     void deviceConnectedChanged(int device_index, DeviceConnectState connectState);
@@ -135,7 +135,7 @@ protected:
     // The registry whose record holds this connecter; the record is the only owner, so the
     // registry may go first while someone still holds the record.
     QPointer<QObject> m_owner;
-    const DeviceRecords* m_records = nullptr; // m_owner's records
+    DeviceRecords* m_records = nullptr; // m_owner's records
     bool m_connectTimeoutCheckEnabled = true;
     DeviceConnectState m_connectState = kDeviceNotConnected;
     QElapsedTimer m_connectStopwatch;

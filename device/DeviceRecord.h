@@ -75,14 +75,17 @@ struct DeviceIdInfo {
     std::shared_ptr<DeviceConnecter> connecter;
 };
 
-// What a connecter asks of the registry that holds its record (DeviceMgr answers it), so that the
-// connecters need not know the registry.
+// What a connecter needs of the registry that owns it (DeviceMgr), so that the connecters need not
+// know the registry.
 class DeviceRecords {
 public:
     // An index outside the list gives a shared placeholder record that never connects.
     virtual std::shared_ptr<DeviceIdInfo> GetDevice(int deviceIndex) const = 0;
     virtual QString GetDeviceId(int deviceIndex) const = 0;
     virtual bool GetCapability(int deviceIndex, const QString& key) const = 0;
+    // Makes the connecter's state-change signals the registry's own; a connecter made with the
+    // registry as its owner calls it from its constructor.
+    virtual void AdoptConnecterSignals(DeviceConnecter& connecter) = 0;
 
 protected:
     ~DeviceRecords() = default;

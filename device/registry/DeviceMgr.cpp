@@ -272,11 +272,8 @@ QString DeviceMgr::ReadDescriptor(const QString& fileName, const QByteArray& con
         rec->real_picture = PicturePath(rec->id, o.value(QStringLiteral("real_picture")));
 
     rec->connecter = CreateDeviceConnecter(this, index, o, rec->id, rec->category);
-    if (rec->connecter) {
-        ForwardConnecterSignals(*rec->connecter);
-        if (TheHooks().connecterLink)
-            TheHooks().connecterLink(this, rec->connecter.get(), index);
-    }
+    if (rec->connecter && TheHooks().connecterLink)
+        TheHooks().connecterLink(this, rec->connecter.get(), index);
     // From here on the record keeps its place, even when a light mode rejects the file.
     m_devices[index] = rec;
 
@@ -385,11 +382,10 @@ std::shared_ptr<DeviceMgr::DeviceIdInfo> DeviceMgr::MakePlaceholderRecord(int in
     rec->displayName = QStringLiteral("Unknown Device");
     rec->category = kCategoryUnknown;
     rec->connecter = std::make_shared<DeviceConnecter>(this, index, QJsonObject());
-    ForwardConnecterSignals(*rec->connecter);
     return rec;
 }
 
-void DeviceMgr::ForwardConnecterSignals(DeviceConnecter& connecter)
+void DeviceMgr::AdoptConnecterSignals(DeviceConnecter& connecter)
 {
     // Direct: observers see each emission where and when the connecter makes it.
     connect(&connecter, &DeviceConnecter::deviceOnlineChanged, this, &DeviceMgr::deviceOnlineChanged,

@@ -58,6 +58,7 @@ public:
     QString GetThumbnailPath(int deviceIndex) const;
     bool IsLightSupported(int deviceIndex) const;
     bool GetCapability(int deviceIndex, const QString& key) const override;
+    void AdoptConnecterSignals(DeviceConnecter& connecter) override;
 
     static int GetCategoryFromName(const QString& text);
     static QString GetCategoryName(int category);
@@ -136,8 +137,6 @@ private:
     static constexpr qint64 kMaxDescriptorFileSize = 1024 * 1024;
     static constexpr int kMaxDisplayNameLength = 256;
     std::shared_ptr<DeviceIdInfo> MakePlaceholderRecord(int index);
-    // The connecter's state-change signals become this registry's signals of the same names.
-    void ForwardConnecterSignals(DeviceConnecter& connecter);
     bool IsValidIndex(int deviceIndex) const;
 
     void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
