@@ -4,6 +4,7 @@
 #include "audio/SysAudioHelper.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageTextButton.h"

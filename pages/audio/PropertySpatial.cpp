@@ -2,6 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/ParamIds.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
 #include "widgets/ImageView.h"

@@ -5,6 +5,7 @@
 #include "audio/SysAudioHelper.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
 #include "widgets/VolumeSlider.h"

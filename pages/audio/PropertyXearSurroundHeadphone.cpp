@@ -4,6 +4,7 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
 #include "device/ParamIds.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/RoomButton.h"
 #include "pages/audio/SurroundTestView.h"

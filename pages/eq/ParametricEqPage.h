@@ -4,6 +4,7 @@
 // pages differ in where a band set goes (the headset through the connecter, or the THX driver's
 // hub) and in a few rules, answered by the virtual operations below.
 #include "device/EqConfig.h"
+#include "device/HeadsetModels.h"
 #include "pages/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"

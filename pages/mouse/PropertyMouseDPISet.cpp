@@ -1,6 +1,7 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 
 #include "JMSDK/JMHidMessage.h"
+#include "device/HeadsetModels.h"
 #include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/mouse/DpiColorChoice.h"

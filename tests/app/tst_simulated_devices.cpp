@@ -24,6 +24,7 @@
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "device/ParamSynCenter.h"
+#include "device/registry/DeviceMgr.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
