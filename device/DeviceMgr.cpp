@@ -18,7 +18,6 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <utility>
 
 namespace {
 
@@ -467,9 +466,9 @@ int DeviceMgr::GetConnectFailReason(int deviceIndex) const
     return GetDevice(deviceIndex)->connecter->GetFailReason();
 }
 
-HidDevID DeviceMgr::GetHidDevID(int deviceIndex, QString hidName) const
+HidDevID DeviceMgr::GetHidDevID(int deviceIndex, const QString& hidName) const
 {
-    return GetDevice(deviceIndex)->connecter->GetHidDevID(std::move(hidName));
+    return GetDevice(deviceIndex)->connecter->GetHidDevID(hidName);
 }
 
 bool DeviceMgr::ScanDevices() { return HIDMgr::Instance().CheckDeviceChanges(); }
