@@ -140,7 +140,7 @@ bool DeviceConnecter::EmitLedReport(HidDevID id, const std::vector<uchar>& data,
     return consumed;
 }
 
-HidDevID DeviceConnecter::GetHidDevID(QString hidName)
+HidDevID DeviceConnecter::GetHidDevID(const QString& hidName)
 {
     if (m_currentConnectInfo < 0 || m_currentConnectInfo >= static_cast<int>(m_connectInfos.size()))
         return -1;

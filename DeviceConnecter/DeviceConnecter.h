@@ -51,7 +51,7 @@ public:
 
     virtual void OnDeviceOnlineChanged(int connectInfoIndex, bool online);
     virtual bool OnDataReceived(HidDevID id, const std::vector<uchar>& data);
-    virtual HidDevID GetHidDevID(QString hidName);
+    virtual HidDevID GetHidDevID(const QString& hidName);
     virtual void UpdateConnectState();
     virtual void RefreshParams();
     virtual int GetDeviceFirmwareVersion();

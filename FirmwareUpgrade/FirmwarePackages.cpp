@@ -306,9 +306,8 @@ void UpgradeCenter::UpzipFirmwareFile(int deviceIndex, const QString& zipPath)
     const QString dir = DeviceFolder(deviceIndex) + QStringLiteral("/");
     EnsureDirExists(dir);
     // The folder callback may be asked more than once: it hands out copies.
-    // NOLINTNEXTLINE(performance-no-automatic-move)
     unpacker->Unpack(
-        zipPath, [dir] { return dir; },
+        zipPath, [dir] { return QString(dir); },
         [this, deviceIndex](PackageUnpacker::Result result) {
             const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
             if (!info)

@@ -140,7 +140,7 @@ bool UpgradeItem_JL_backup::StartUpgrade()
     job.vid = connecter->GetCurrentVid();
     job.pid = connecter->GetCurrentPid();
     job.pauseMs = DevicePauseMs();
-    StartWorker([this, job](std::stop_token stop) { UpgradeThread(job, stop); });
+    StartWorker([this, job](const std::stop_token& stop) { UpgradeThread(job, stop); });
     SetFailureMarkers(true);
     SetState(2);
     g_upgradingItem = this;

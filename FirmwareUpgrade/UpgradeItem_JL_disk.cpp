@@ -233,7 +233,7 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     job.pauseMs = DriveSearchPauseMs();
     // Set first: the library's progress callback finds the row through it from the first report.
     g_upgradingItem = this;
-    StartWorker([this, job](std::stop_token stop) { UpgradeThread(job, stop); });
+    StartWorker([this, job](const std::stop_token& stop) { UpgradeThread(job, stop); });
     SetState(2);
     emit dataChanged();
     return true;

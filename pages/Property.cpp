@@ -23,9 +23,9 @@ Property::Property(QObject* parent, ParamSynCenter* paramCenter) : QObject(paren
     (void)kPropertyPtrType;
 }
 
-void Property::LoadProfile(const QJsonObject&, QString, bool, bool) {}
-void Property::SaveProfile(QJsonObject&, QString) {}
-void Property::DeleteProfile(QString) {}
+void Property::LoadProfile(const QJsonObject&, const QString&, bool, bool) {}
+void Property::SaveProfile(QJsonObject&, const QString&) {}
+void Property::DeleteProfile(const QString&) {}
 
 void Property::SetTitleSource(const char* source)
 {
@@ -54,10 +54,10 @@ bool Property::BindParam(int id, const std::function<void(const QVariant&)>& set
     return true;
 }
 
-bool Property::BindControl(int id, QWidget* control, std::function<void(const QVariant&)> setter,
-                           std::function<QVariant()> getter)
+bool Property::BindControl(int id, QWidget* control, const std::function<void(const QVariant&)>& setter,
+                           const std::function<QVariant()>& getter)
 {
-    if (BindParam(id, std::move(setter), std::move(getter)))
+    if (BindParam(id, setter, getter))
         return true;
     MarkUnbound(control);
     return false;

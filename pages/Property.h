@@ -26,9 +26,10 @@ public:
     virtual QWidget* InitExtraUI() = 0;
     virtual void BindUI2DataCenter() = 0;
     virtual void RetranslateUI() = 0;
-    virtual void LoadProfile(const QJsonObject& profile, QString profileFile, bool isDefaultProfile, bool duplicated);
-    virtual void SaveProfile(QJsonObject& profile, QString profileFile);
-    virtual void DeleteProfile(QString profileFile);
+    virtual void LoadProfile(const QJsonObject& profile, const QString& profileFile, bool isDefaultProfile,
+                             bool duplicated);
+    virtual void SaveProfile(QJsonObject& profile, const QString& profileFile);
+    virtual void DeleteProfile(const QString& profileFile);
 
     // The tab text, translated on every call so that tabs follow a language change.
     QString GetTitle() const;
@@ -44,8 +45,8 @@ public:
     bool HasParam(int id) const;
     // BindParam for a control the user changes: a control whose id the hub lacks would change
     // nothing, so it is disabled for good (Enable leaves it so).
-    bool BindControl(int id, QWidget* control, std::function<void(const QVariant&)> setter,
-                     std::function<QVariant()> getter);
+    bool BindControl(int id, QWidget* control, const std::function<void(const QVariant&)>& setter,
+                     const std::function<QVariant()>& getter);
     void Enable(QWidget* control, bool on);
     void MarkUnbound(QWidget* control);
     bool IsUnbound(QWidget* control) const { return unboundControls.contains(control); }

@@ -15,7 +15,6 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QRegularExpression>
-#include <utility>
 
 namespace {
 
@@ -496,9 +495,9 @@ int DeviceMgr::GetConnectFailReason(int deviceIndex) const
     return GetDevice(deviceIndex)->connecter->GetFailReason();
 }
 
-HidDevID DeviceMgr::GetHidDevID(int deviceIndex, QString hidName) const
+HidDevID DeviceMgr::GetHidDevID(int deviceIndex, const QString& hidName) const
 {
-    return GetDevice(deviceIndex)->connecter->GetHidDevID(std::move(hidName));
+    return GetDevice(deviceIndex)->connecter->GetHidDevID(hidName);
 }
 
 bool DeviceMgr::ScanDevices() { return HIDMgr::Instance().CheckDeviceChanges(); }

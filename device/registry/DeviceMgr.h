@@ -70,7 +70,7 @@ public:
     bool IsDeviceOnline(int deviceIndex) const;
     bool IsDeviceConnected(int deviceIndex) const;
     int GetConnectFailReason(int deviceIndex) const;
-    HidDevID GetHidDevID(int deviceIndex, QString hidName) const;
+    HidDevID GetHidDevID(int deviceIndex, const QString& hidName) const;
     bool ScanDevices();
 
     // Resources and drivers.

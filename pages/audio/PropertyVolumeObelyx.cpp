@@ -147,7 +147,7 @@ void PropertyVolumeObelyx::RetranslateUI()
     micSlider->SetTitle(QString());
 }
 
-void PropertyVolumeObelyx::SaveProfile(QJsonObject& profile, QString)
+void PropertyVolumeObelyx::SaveProfile(QJsonObject& profile, const QString&)
 {
     if (!pageWidget)
         return;

@@ -18,7 +18,7 @@ public:
     QWidget* InitExtraUI() override;
     void BindUI2DataCenter() override;
     void RetranslateUI() override;
-    void SaveProfile(QJsonObject& profile, QString profileFile) override;
+    void SaveProfile(QJsonObject& profile, const QString& profileFile) override;
 
     SysAudioHelper* sysAudio = nullptr;
     TipCheckLabel* playbackRow = nullptr;

@@ -1018,7 +1018,7 @@ void ParametricEqPage::ShowSwitchState(bool on)
         selectionPanel->setEnabled(on);
 }
 
-void ParametricEqPage::SaveProfile(QJsonObject& profile, QString)
+void ParametricEqPage::SaveProfile(QJsonObject& profile, const QString&)
 {
     const EqProfileSelection selection{activeType, activeIndex, selectSubIndex};
     if (!thxPage) {
@@ -1033,14 +1033,14 @@ void ParametricEqPage::SaveProfile(QJsonObject& profile, QString)
     SaveSelfDefineEQ();
 }
 
-void ParametricEqPage::DeleteProfile(QString key)
+void ParametricEqPage::DeleteProfile(const QString& key)
 {
     EqUserFileScope scope = UserFileScope();
     scope.profileKey = key;
     eqprofile::DeleteSelfDefineEqFile(scope, g_appDataDir);
 }
 
-void ParametricEqPage::LoadProfile(const QJsonObject& profile, QString key, bool isDefault, bool keepUserEqs)
+void ParametricEqPage::LoadProfile(const QJsonObject& profile, const QString& key, bool isDefault, bool keepUserEqs)
 {
     const EqProfileSelection selection = eqprofile::ReadSelection(profile, false);
     if (thxPage) {

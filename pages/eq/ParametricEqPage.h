@@ -53,9 +53,9 @@ public:
     QWidget* InitUI() override;
     QWidget* InitExtraUI() override;
     void RetranslateUI() override;
-    void LoadProfile(const QJsonObject& profile, QString profileKey, bool isDefault, bool keepUserEqs) override;
-    void SaveProfile(QJsonObject& profile, QString profileKey) override;
-    void DeleteProfile(QString profileKey) override;
+    void LoadProfile(const QJsonObject& profile, const QString& profileKey, bool isDefault, bool keepUserEqs) override;
+    void SaveProfile(QJsonObject& profile, const QString& profileKey) override;
+    void DeleteProfile(const QString& profileKey) override;
 
     // Steps 2 to 4 of restoring a selection: from selectType (clamped), selectIndex, selectSubIndex.
     void RestoreSelection();

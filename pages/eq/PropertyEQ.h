@@ -37,9 +37,10 @@ public:
     void BindUI2DataCenter() override;
     void RetranslateUI() override;
     // The profile section; defined in PropertyEQProfile.cpp.
-    void LoadProfile(const QJsonObject& profile, QString profileFile, bool isDefaultProfile, bool duplicated) override;
-    void SaveProfile(QJsonObject& profile, QString profileFile) override;
-    void DeleteProfile(QString profileFile) override;
+    void LoadProfile(const QJsonObject& profile, const QString& profileFile, bool isDefaultProfile,
+                     bool duplicated) override;
+    void SaveProfile(QJsonObject& profile, const QString& profileFile) override;
+    void DeleteProfile(const QString& profileFile) override;
 
     bool IsCapture() const { return capture; }
 

@@ -7,7 +7,8 @@
 
 #include <QCheckBox>
 
-void PropertyEQ::LoadProfile(const QJsonObject& profile, QString profileFile, bool isDefaultProfile, bool duplicated)
+void PropertyEQ::LoadProfile(const QJsonObject& profile, const QString& profileFile, bool isDefaultProfile,
+                             bool duplicated)
 {
     const EqProfileSelection selection = eqprofile::ReadSelection(profile, capture);
     SetUserFileProfile(profileFile, eqprofile::ReadNewProfile(profile), isDefaultProfile);
@@ -21,7 +22,7 @@ void PropertyEQ::LoadProfile(const QJsonObject& profile, QString profileFile, bo
     OnUISelectedChanged(true);
 }
 
-void PropertyEQ::SaveProfile(QJsonObject& profile, QString)
+void PropertyEQ::SaveProfile(QJsonObject& profile, const QString&)
 {
     eqprofile::WriteOpen(profile, eqSwitch && eqSwitch->GetCheckBox()->isChecked(), capture);
     eqprofile::WriteSelection(profile, {activeType, activeIndex, selectSubIndex}, capture);
@@ -29,7 +30,7 @@ void PropertyEQ::SaveProfile(QJsonObject& profile, QString)
     SaveSelfDefineEQ();
 }
 
-void PropertyEQ::DeleteProfile(QString profileFile)
+void PropertyEQ::DeleteProfile(const QString& profileFile)
 {
     EqUserFileScope scope = UserFileScope();
     scope.profileKey = profileFile;
