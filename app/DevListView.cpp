@@ -328,18 +328,13 @@ bool DevListView::eventFilter(QObject* watched, QEvent* event)
 
 void DevListView::paintEvent(QPaintEvent* event)
 {
-    if (backgroundPixmap.height() != height() || backgroundPixmap.width() < width()) {
-        // Drawn from its vectors at our size: a picture loaded from the file would stay in Qt's
-        // pixmap cache for good beside the scaled copy.
-        backgroundPixmap = QPixmap(size());
-        backgroundPixmap.fill(Qt::black);
-        QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
-        QPainter composer(&backgroundPixmap);
-        gradient.render(&composer, QRectF(backgroundPixmap.rect()));
-    }
+    // Drawn from its vectors over the exposed part only: a copy at our size would hold about
+    // 6 MB for as long as the program runs, most of it in the tray.
     QPainter painter(this);
-    for (const QRect& r : event->region())
-        painter.drawPixmap(r, backgroundPixmap, r);
+    painter.setClipRegion(event->region());
+    painter.fillRect(rect(), Qt::black);
+    QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
+    gradient.render(&painter, QRectF(rect()));
 }
 
 void DevListView::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,5 @@
 #pragma once
 #include <QList>
-#include <QPixmap>
 #include <QPushButton>
 #include <QWidget>
 
@@ -77,7 +76,6 @@ private:
     ItemContainerView* container = nullptr;
     QList<DeviceItemView*> cards; // in container order
     int arrangement = 1;
-    QPixmap backgroundPixmap;
     QWidget* emptyState = nullptr;
     QLabel* emptyTitle = nullptr;
     QLabel* emptyNote = nullptr;
