@@ -333,8 +333,9 @@ void DevListView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setClipRegion(event->region());
     painter.fillRect(rect(), Qt::black);
-    QSvgRenderer gradient(QStringLiteral(":/ARVELOConnect/gradient_bg"));
-    gradient.render(&painter, QRectF(rect()));
+    if (!background)
+        background = new QSvgRenderer(QStringLiteral(":/ARVELOConnect/gradient_bg"), this);
+    background->render(&painter, QRectF(rect()));
 }
 
 void DevListView::resizeEvent(QResizeEvent* event)

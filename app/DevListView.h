@@ -7,6 +7,7 @@ class DeviceItemView;
 class ItemContainerView;
 class QButtonGroup;
 class QLabel;
+class QSvgRenderer;
 class TipButton;
 class ToolTipLabel;
 
@@ -86,4 +87,5 @@ private:
     ShopButton* shopButton = nullptr;
     bool programUpdate = false;
     QButtonGroup* arrangementGroup = nullptr;
+    QSvgRenderer* background = nullptr; // the gradient's vectors, read once on the first paint
 };
