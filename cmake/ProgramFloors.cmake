@@ -19,10 +19,12 @@ target_sources(arvelo_widgets PRIVATE ${CMAKE_SOURCE_DIR}/platform/ScreenGrabber
 target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Widgets)
 
 # The user interface: the pages, the firmware upgrades and the program's shell.
-find_package(OpenSSL REQUIRED COMPONENTS Crypto) # installer signatures
+# Installer signatures: OpenSSL's headers only, its library is loaded on the first check.
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 arvelo_floor(arvelo_ui FOLDERS app app/shell pages pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade)
 target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
-                      Qt6::Xml Qt6::Svg OpenSSL::Crypto)
+                      Qt6::Xml Qt6::Svg)
+target_include_directories(arvelo_ui SYSTEM PRIVATE ${OPENSSL_INCLUDE_DIR})
 # The receiver upgrade calls the receiver firmware-update library through its C interface.
 target_link_libraries(arvelo_ui PUBLIC radiolink)
 # The user-manual viewer shows PDF files.

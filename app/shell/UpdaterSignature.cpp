@@ -4,9 +4,11 @@
 #include "common/ProcessPaths.h"
 
 #include <QFile>
+#include <QLibrary>
 #include <QSettings>
 
 #include <openssl/evp.h>
+#include <openssl/opensslv.h>
 
 #include <memory>
 
@@ -17,6 +19,43 @@ namespace {
 // carry the maker's own key instead.
 const char kDevelopmentKey[] = "JlAX+FwOFn2oCnesGTvGMza9pGKgfrHU1aVEnjtyrpU=";
 const char kSetting[] = "InstallerSigningKey";
+
+// The few OpenSSL calls a check makes, from the library loaded on the first check: an installer is
+// verified seldom, and mapping the library at start costs well over a megabyte for the whole run.
+struct Crypto {
+    decltype(&EVP_PKEY_new_raw_public_key) newRawPublicKey = nullptr;
+    decltype(&EVP_PKEY_free) freeKey = nullptr;
+    decltype(&EVP_MD_CTX_new) newContext = nullptr;
+    decltype(&EVP_MD_CTX_free) freeContext = nullptr;
+    decltype(&EVP_DigestVerifyInit) verifyInit = nullptr;
+    decltype(&EVP_DigestVerify) verify = nullptr;
+    bool loaded = false;
+};
+
+template <typename Fn> bool Resolve(QLibrary& library, const char* name, Fn& fn)
+{
+    fn = reinterpret_cast<Fn>(library.resolve(name));
+    return fn != nullptr;
+}
+
+const Crypto& LoadCrypto()
+{
+    static const Crypto crypto = [] {
+        Crypto c;
+        // Never unloaded: the library stays for the rest of the run once a check needed it.
+        QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
+        c.loaded = library.load() && Resolve(library, "EVP_PKEY_new_raw_public_key", c.newRawPublicKey)
+                   && Resolve(library, "EVP_PKEY_free", c.freeKey) && Resolve(library, "EVP_MD_CTX_new", c.newContext)
+                   && Resolve(library, "EVP_MD_CTX_free", c.freeContext)
+                   && Resolve(library, "EVP_DigestVerifyInit", c.verifyInit)
+                   && Resolve(library, "EVP_DigestVerify", c.verify);
+        if (!c.loaded)
+            LOG(WARNING) << "Cannot load the signature library (" << library.errorString()
+                         << "): no installer verifies";
+        return c;
+    }();
+    return crypto;
+}
 } // namespace
 
 QByteArray PublicKey()
@@ -33,17 +72,20 @@ bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, cons
 {
     if (publicKey.size() != kPublicKeyBytes || signature.size() != kSignatureBytes || (!data && size != 0))
         return false;
+    const Crypto& crypto = LoadCrypto();
+    if (!crypto.loaded)
+        return false;
     std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
-        EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const uchar*>(publicKey.constData()),
-                                    static_cast<size_t>(publicKey.size())),
-        &EVP_PKEY_free);
+        crypto.newRawPublicKey(EVP_PKEY_ED25519, nullptr, reinterpret_cast<const uchar*>(publicKey.constData()),
+                               static_cast<size_t>(publicKey.size())),
+        crypto.freeKey);
     if (!key)
         return false;
-    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), &EVP_MD_CTX_free);
-    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(crypto.newContext(), crypto.freeContext);
+    if (!ctx || crypto.verifyInit(ctx.get(), nullptr, nullptr, nullptr, key.get()) != 1)
         return false;
     static const uchar empty = 0;
-    return EVP_DigestVerify(ctx.get(), reinterpret_cast<const uchar*>(signature.constData()),
+    return crypto.verify(ctx.get(), reinterpret_cast<const uchar*>(signature.constData()),
                             static_cast<size_t>(signature.size()), data ? data : &empty, static_cast<size_t>(size))
            == 1;
 }
