@@ -103,7 +103,7 @@ public:
         request.set_endpoint_id(EndpointId(capture));
         grpc::ClientContext context;
         context.set_deadline(FromNow(CallDeadline()));
-        google::protobuf::Empty answer;
+        thx::proto::Empty answer;
         return m_stub->SetProperty(&context, request, &answer).ok();
     }
 

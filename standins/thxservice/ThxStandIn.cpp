@@ -58,7 +58,7 @@ public:
     }
 
     grpc::Status SetProperty(grpc::ServerContext* context, const thx::proto::SetPropertyRequest* request,
-                             google::protobuf::Empty*) override
+                             thx::proto::Empty*) override
     {
         std::unique_lock<std::mutex> lock(m_owner.m_mutex);
         ++m_owner.m_setCalls;
