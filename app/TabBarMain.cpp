@@ -5,6 +5,7 @@
 
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -24,12 +25,40 @@
 
 namespace {
 
-// Shared by every button for the rest of the process; never destroyed, so no pixmap outlives the
-// application object in static destruction.
-const QPixmap& TabButtonBackground()
+// `source` of a picture made at twice the display size, brought to the size shown as drawing it
+// straight onto the screen would (no smoothing), so a repaint from the copy puts the same pixels.
+QPixmap HalfSize(const QPixmap& picture, const QRect& source, qreal ratio)
 {
-    static const QPixmap* pixmap = new QPixmap(QStringLiteral(":/ARVELOConnect/tab_btn_bg"));
-    return *pixmap;
+    const QSize logical(source.width() / 2, source.height() / 2);
+    QPixmap shown(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
+    shown.setDevicePixelRatio(ratio);
+    shown.fill(Qt::transparent);
+    QPainter painter(&shown);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawPixmap(QRect(QPoint(0, 0), logical), picture, source);
+    return shown;
+}
+
+// The picture is drawn at twice its display size. What a button shows of it, the centred strip of
+// twice its width at half size, is kept at the shown size: one strip for all the buttons, as
+// they share their width, and never destroyed, so no pixmap outlives the application object in
+// static destruction. The full picture is read again only when the width changes.
+const QPixmap& TabButtonBackground(int width, qreal ratio)
+{
+    static QPixmap* strip = new QPixmap;
+    const QSize device(qRound(width * ratio), 0);
+    if (!strip->isNull() && strip->width() == device.width() && qFuzzyCompare(strip->devicePixelRatio(), ratio))
+        return *strip;
+    // Past Qt's pixmap cache, which would keep the full picture for the rest of the run.
+    QImageReader reader(QStringLiteral(":/ARVELOConnect/tab_btn_bg"));
+    const QPixmap full = QPixmap::fromImageReader(&reader);
+    if (full.isNull() || width <= 0) {
+        *strip = QPixmap();
+        return *strip;
+    }
+    const QRect source(full.width() / 2 - width, 0, 2 * width, full.height());
+    *strip = HalfSize(full, source, ratio);
+    return *strip;
 }
 
 const QString kLabelStyle = QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:%1;}");
@@ -53,7 +82,6 @@ TabButton::TabButton(QWidget* parent, const QString& base)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, Qt::transparent);
     setPalette(pal);
-    TabButtonBackground();
     setStyleSheet(
         QStringLiteral(".TabButton{border-width: 7px 7px 7px 7px;border-image:url(:/ARVELOConnect/tab_btn_border) "
                        "7 7 7 7 stretch stretch;}"));
@@ -192,12 +220,10 @@ void TabButton::paintEvent(QPaintEvent* event)
 {
     if (!selected || collapsed)
         return;
-    const QPixmap& pixmap = TabButtonBackground();
-    // The picture is drawn at twice the display size: take the centred strip twice our width.
-    const QRect source(pixmap.width() / 2 - width(), 0, 2 * width(), pixmap.height());
+    const QPixmap& strip = TabButtonBackground(width(), devicePixelRatioF());
     QPainter painter(this);
     for (const QRect& r : event->region())
-        painter.drawPixmap(r, pixmap, QRect(2 * r.topLeft() + source.topLeft(), 2 * r.size()));
+        painter.drawPixmap(r, strip, QRectF(r.topLeft() * strip.devicePixelRatio(), r.size() * strip.devicePixelRatio()));
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
@@ -240,11 +266,15 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
 
     const int copyWidth = 2 * expandedWidth;
     const int copyHeight = 2 * height();
+    const qreal ratio = devicePixelRatioF();
     if (copyWidth > 0 && copyHeight > 0
-        && (columnComposed.width() != copyWidth || columnComposed.height() != copyHeight)) {
-        columnComposed = QPixmap(copyWidth, copyHeight);
-        columnComposed.fill(Qt::transparent);
-        QPainter composer(&columnComposed);
+        && (columnComposed.width() != qRound(expandedWidth * ratio)
+            || columnComposed.height() != qRound(height() * ratio)
+            || !qFuzzyCompare(columnComposed.devicePixelRatio(), ratio))) {
+        // Composed at twice the display size, kept at the size shown.
+        QPixmap composed(copyWidth, copyHeight);
+        composed.fill(Qt::transparent);
+        QPainter composer(&composed);
         // Each piece of the column picture goes straight from its vectors to its place.
         QSvgRenderer column(QStringLiteral(":/ARVELOConnect/tab_bar_bg"));
         const QSize full = column.defaultSize();
@@ -261,9 +291,12 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
         if (copyHeight > 2 * kColumnBand && sh > 2 * kColumnBand)
             piece(QRect(0, kColumnBand, copyWidth, copyHeight - 2 * kColumnBand),
                   QRect(sx, kColumnBand, copyWidth, sh - 2 * kColumnBand));
+        composer.end();
+        columnComposed = HalfSize(composed, composed.rect(), ratio);
     }
     for (const QRect& r : event->region())
-        painter.drawPixmap(r, columnComposed, QRect(2 * r.topLeft(), 2 * r.size()));
+        painter.drawPixmap(r, columnComposed,
+                           QRectF(r.topLeft() * columnComposed.devicePixelRatio(), r.size() * columnComposed.devicePixelRatio()));
 
     painter.fillRect(QRect(0, 0, width(), 1), QColor(0x555555));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x147B7B));

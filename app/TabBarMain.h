@@ -89,7 +89,7 @@ private:
     int collapsedWidth = 10;
     int expandedWidth = 20;
     bool collapsed = true;
-    // Both drawn from their vector pictures at the size shown, when first painted at it.
+    // Both drawn from their vector pictures when first painted at the size shown, and kept at it.
     QPixmap gradientScaled;
     QPixmap columnComposed;
 };
