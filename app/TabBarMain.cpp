@@ -223,7 +223,8 @@ void TabButton::paintEvent(QPaintEvent* event)
     const QPixmap& strip = TabButtonBackground(width(), devicePixelRatioF());
     QPainter painter(this);
     for (const QRect& r : event->region())
-        painter.drawPixmap(r, strip, QRectF(r.topLeft() * strip.devicePixelRatio(), r.size() * strip.devicePixelRatio()));
+        painter.drawPixmap(r, strip,
+                           QRectF(r.topLeft() * strip.devicePixelRatio(), r.size() * strip.devicePixelRatio()));
     QStyleOption option;
     option.initFrom(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
@@ -296,7 +297,8 @@ void TabBarBackGround::paintEvent(QPaintEvent* event)
     }
     for (const QRect& r : event->region())
         painter.drawPixmap(r, columnComposed,
-                           QRectF(r.topLeft() * columnComposed.devicePixelRatio(), r.size() * columnComposed.devicePixelRatio()));
+                           QRectF(r.topLeft() * columnComposed.devicePixelRatio(),
+                                  r.size() * columnComposed.devicePixelRatio()));
 
     painter.fillRect(QRect(0, 0, width(), 1), QColor(0x555555));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x147B7B));

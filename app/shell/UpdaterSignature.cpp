@@ -32,7 +32,8 @@ struct Crypto {
     bool loaded = false;
 };
 
-template <typename Fn> bool Resolve(QLibrary& library, const char* name, Fn& fn)
+template <typename Fn>
+bool Resolve(QLibrary& library, const char* name, Fn& fn)
 {
     fn = reinterpret_cast<Fn>(library.resolve(name));
     return fn != nullptr;
@@ -86,7 +87,7 @@ bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, cons
         return false;
     static const uchar empty = 0;
     return crypto.verify(ctx.get(), reinterpret_cast<const uchar*>(signature.constData()),
-                            static_cast<size_t>(signature.size()), data ? data : &empty, static_cast<size_t>(size))
+                         static_cast<size_t>(signature.size()), data ? data : &empty, static_cast<size_t>(size))
            == 1;
 }
 
