@@ -54,6 +54,9 @@ class TestVintrel : public QObject {
 private slots:
     void initTestCase()
     {
+        // The page pictures come from the interface floor, which registers them as it loads; a
+        // linker that drops the floor as unneeded (release builds) would leave the suite without.
+        InstallDevImageViews();
         const QJsonObject info{{"vid", QString::number(simheadset::VendorId(), 16)},
                                {"pid", QString::number(kPid, 16)},
                                {"wireless", false},
