@@ -1,6 +1,7 @@
 #pragma once
 // Libraries of the program folder that only some devices or actions need (the THX client with its
-// RPC libraries, the manual's PDF viewer), loaded when first used instead of with the program.
+// RPC libraries, the manual's PDF viewer, the PulseAudio backend with libpulse and its codecs),
+// loaded when first used instead of with the program.
 // Each floor logs the failures its own way: common/ProgramModule.h for those with the program's log.
 #include <QString>
 
