@@ -1,8 +1,6 @@
 #pragma once
-// Libraries of the program folder that only some devices or actions need (the THX client with its
-// RPC libraries, the manual's PDF viewer), loaded when first used instead of with the program.
+// The loader of the program folder's optional modules (platform/ProgramModule.h) for the floors
+// that have the program's log.
 
-// The address of `symbol` in the module `fileName`: already in the process (a program that links
-// the module), else loaded once from the folder of this library, the program folder, and kept
-// to the end. Null, with a log line, when either cannot be found.
+// platform::ProgramModuleSymbol, its failures written to the log.
 void* ProgramModuleSymbol(const char* fileName, const char* symbol);

@@ -1,11 +1,14 @@
 #include "platform/AudioEndpointBackend.h"
 
 #include "platform/InMemoryAudioBackend.h"
-#include "platform/PulseAudioBackend.h"
+#include "platform/ProgramModule.h"
+#include "platform/PulseAudioModule.h"
 
 #include <QCoreApplication>
+#include <QString>
 
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -13,15 +16,38 @@ namespace {
 std::mutex g_backendLock;
 AudioEndpointBackend* g_testBackend = nullptr;
 AudioEndpointBackend* g_systemBackend = nullptr;
-PulseAudioBackend* g_pulseBackend = nullptr;
+std::string g_pulseModule = kPulseAudioModule;
+bool g_shutdownAdded = false;
 
 // libpulse's thread ends with the application, before static destruction. The object itself
 // stays: helpers still holding endpoints then get "no server" answers.
-void ShutdownPulse()
+void ShutdownSystemBackend()
 {
     std::lock_guard<std::mutex> g(g_backendLock);
-    if (g_pulseBackend)
-        g_pulseBackend->Shutdown();
+    if (g_systemBackend)
+        g_systemBackend->Shutdown();
+}
+
+// Under g_backendLock.
+AudioEndpointBackend* MakeSystemBackend()
+{
+    QString error;
+    const auto connect = reinterpret_cast<ConnectPulseAudioFn>(
+        ProgramModuleSymbol(g_pulseModule.c_str(), kConnectPulseAudioSymbol, &error));
+    if (!connect) {
+        qWarning("No PulseAudio backend (%s): no system audio endpoints this run", qUtf8Printable(error));
+        return new InMemoryAudioBackend;
+    }
+    AudioEndpointBackend* pulse = connect(3000, &error);
+    if (!pulse) {
+        qWarning("No PulseAudio server answers (%s): no system audio endpoints this run", qUtf8Printable(error));
+        return new InMemoryAudioBackend;
+    }
+    if (!g_shutdownAdded && QCoreApplication::instance()) {
+        qAddPostRoutine(&ShutdownSystemBackend);
+        g_shutdownAdded = true;
+    }
+    return pulse;
 }
 } // namespace
 
@@ -30,19 +56,9 @@ AudioEndpointBackend& AudioEndpointBackend::Instance()
     std::lock_guard<std::mutex> g(g_backendLock);
     if (g_testBackend)
         return *g_testBackend;
-    if (!g_systemBackend) {
-        // Never destroyed: objects handed out may outlive any owner of ours.
-        QString error;
-        if (std::unique_ptr<PulseAudioBackend> pulse = PulseAudioBackend::Connect(3000, &error)) {
-            g_pulseBackend = pulse.release();
-            g_systemBackend = g_pulseBackend;
-            if (QCoreApplication::instance())
-                qAddPostRoutine(&ShutdownPulse);
-        } else {
-            qWarning("No PulseAudio server answers (%s): no system audio endpoints this run", qUtf8Printable(error));
-            g_systemBackend = new InMemoryAudioBackend;
-        }
-    }
+    // Never destroyed: objects handed out may outlive any owner of ours.
+    if (!g_systemBackend)
+        g_systemBackend = MakeSystemBackend();
     return *g_systemBackend;
 }
 
@@ -50,6 +66,15 @@ void AudioEndpointBackend::SetInstanceForTests(AudioEndpointBackend* backend)
 {
     std::lock_guard<std::mutex> g(g_backendLock);
     g_testBackend = backend;
+}
+
+void AudioEndpointBackend::SetPulseAudioModuleForTests(const char* fileName)
+{
+    std::lock_guard<std::mutex> g(g_backendLock);
+    g_pulseModule = fileName ? fileName : kPulseAudioModule;
+    if (g_systemBackend)
+        g_systemBackend->Shutdown();
+    g_systemBackend = nullptr;
 }
 
 } // namespace platform

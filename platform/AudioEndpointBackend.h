@@ -155,11 +155,21 @@ public:
                                            std::uint32_t& number)
         = 0;
 
-    // The backend the program uses: a test's, else the PulseAudio one when a server answers,
-    // else an empty in-memory one (the fallback is logged once). Made on first use.
+    // Ends the backend's own threads while the application still runs: the program's backend
+    // is never destroyed, and a thread left to static destruction may call into what is gone.
+    // Every later call fails with kAudioNoServer. The default has nothing to end.
+    virtual void Shutdown() {}
+
+    // The backend the program uses: a test's, else the PulseAudio one when its module loads and
+    // a server answers, else an empty in-memory one (the fallback is logged once). Made on first
+    // use; shut down as the application ends.
     static AudioEndpointBackend& Instance();
     // Test seam: nullptr goes back to the program's own backend. The caller keeps ownership.
     static void SetInstanceForTests(AudioEndpointBackend* backend);
+    // Test seam: the module file of the program folder the PulseAudio backend is loaded from,
+    // nullptr for the program's own. The program's backend made so far is shut down and
+    // forgotten, never destroyed, so the next Instance() makes one again.
+    static void SetPulseAudioModuleForTests(const char* fileName);
 };
 
 } // namespace platform

@@ -2,7 +2,7 @@
 // runtime folder and configuration, null sinks and sources carrying USB vendor and product ids,
 // and pactl to see what the server really holds. Skipped only when pulseaudio is not installed.
 #include "audio/SysAudioHelper.h"
-#include "platform/PulseAudioBackend.h"
+#include "platform/pulse/PulseAudioBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -154,6 +154,19 @@ private slots:
 
         SysAudioHelper none;
         QVERIFY(!none.Initialize(0x35de, 0x9999, ""));
+    }
+
+    // The program's own backend, from the module of the program folder, reaches the daemon too.
+    void theProgramsBackendComesFromItsModule()
+    {
+        platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
+        QTest::failOnWarning(QRegularExpression("no system audio endpoints"));
+        SysAudioHelper helper;
+        const bool bound = helper.Initialize(kVid, kPid, "");
+        platform::AudioEndpointBackend::SetInstanceForTests(m_backend.get());
+        QVERIFY(bound);
+        QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
+        QVERIFY(helper.HasEndpoint(SysAudioHelper::Capture));
     }
 
     void setVolumeIsSeenByPactl()

@@ -17,8 +17,8 @@ public:
     static std::unique_ptr<PulseAudioBackend> Connect(int timeoutMs = 3000, QString* error = nullptr);
     ~PulseAudioBackend() override;
 
-    // Ends the connection and libpulse's thread; every later call fails with kAudioNoServer.
-    void Shutdown();
+    // Ends the connection and libpulse's thread.
+    void Shutdown() override;
 
     AudioResult InitializeThread() override;
     void UninitializeThread() override;

@@ -1,4 +1,4 @@
-#include "platform/PulseAudioBackend.h"
+#include "platform/pulse/PulseAudioBackend.h"
 
 #include "platform/AudioCallbackRegistry.h"
 
@@ -661,7 +661,7 @@ bool PulseAudioBackend::ParseEndpointId(const QString& id, AudioFlow& flow, QStr
 
 PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 
-PulseAudioBackend::~PulseAudioBackend() { Shutdown(); }
+PulseAudioBackend::~PulseAudioBackend() { m_shared->Close(); }
 
 std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QString* error)
 {

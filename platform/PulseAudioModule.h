@@ -1,0 +1,18 @@
+#pragma once
+// The PulseAudio backend (platform/pulse) lives in a module of the program folder with libpulse
+// and the codecs under it, loaded on the first AudioEndpointBackend::Instance(): a run that never
+// asks for the system's endpoints (simulated devices, a test's own backend) does not map them.
+#include "platform/AudioEndpointBackend.h"
+
+#include <QString>
+
+namespace platform {
+
+// The module's one entry point, found by this name: the backend of the server the environment
+// names (or the user's default one) when it answers within timeoutMs, else null with the reason
+// in *error.
+using ConnectPulseAudioFn = AudioEndpointBackend* (*)(int timeoutMs, QString* error);
+inline constexpr char kPulseAudioModule[] = "libarvelo_pulse.so";
+inline constexpr char kConnectPulseAudioSymbol[] = "arvelo_connect_pulse_audio";
+
+} // namespace platform
