@@ -27,5 +27,3 @@ target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Q
 target_include_directories(arvelo_ui SYSTEM PRIVATE ${OPENSSL_INCLUDE_DIR})
 # The receiver upgrade calls the receiver firmware-update library through its C interface.
 target_link_libraries(arvelo_ui PUBLIC radiolink)
-# The user-manual viewer shows PDF files.
-target_link_libraries(arvelo_ui PUBLIC Qt6::Pdf Qt6::PdfWidgets)

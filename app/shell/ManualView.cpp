@@ -1,12 +1,12 @@
 #include "app/shell/ManualView.h"
 
 #include "app/shell/FeedbackForms.h"
+#include "app/shell/ManualPane.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "device/registry/DeviceMgr.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFile>
@@ -17,13 +17,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QPdfDocument>
-#include <QPdfView>
 #include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWidget>
 
 TransparentClickableBtn::TransparentClickableBtn() : QPushButton(nullptr) {}
 
@@ -85,18 +84,11 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     titleRow->addWidget(closeButton);
     layout->addLayout(titleRow);
 
-    document = new QPdfDocument(this);
-    pdfView = new QPdfView(this);
-    pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    pdfView->setStyleSheet(QStringLiteral("QPdfView { border: none; }"));
-    // Fitted to the width, a bar that comes and goes changes the width, the zoom and so the need for
-    // the bar: at some heights the view relaid itself out for ever. A manual scrolls anyway.
-    pdfView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    pdfView->setDocument(document);
-    // The line lies over the pane in the same cell, shown only while the pane stays empty.
-    auto* pane = new QGridLayout;
-    pane->addWidget(pdfView, 0, 0);
+    pane = ManualPane::Create(this);
+    // The line lies over the pane in the same cell, shown only while the pane stays empty. Without
+    // its module there is no pane to fill: an empty widget keeps the cell and the line stays.
+    auto* paneCell = new QGridLayout;
+    paneCell->addWidget(pane ? pane->Widget() : new QWidget(this), 0, 0);
     unavailableLine = new QLabel(tr("The manual could not be loaded. Check the network connection and open it again."),
                                  this);
     unavailableLine->setObjectName(QStringLiteral("manualUnavailable"));
@@ -104,9 +96,9 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
         QStringLiteral("color:#FFFFFF;font:16px;background-color:rgba(0, 0, 0, 160);padding:12px;"));
     unavailableLine->setWordWrap(true);
     unavailableLine->setAlignment(Qt::AlignCenter);
-    unavailableLine->hide();
-    pane->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
-    layout->addLayout(pane);
+    unavailableLine->setVisible(!pane);
+    paneCell->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
+    layout->addLayout(paneCell);
 
     const QString folder = g_dataRootDir + QStringLiteral("/manual");
     EnsureDirExists(folder);
@@ -126,6 +118,10 @@ ManualView::~ManualView()
     feedbackforms::DropReply(reply, this);
     emit DeviceMgr::Instance()->ShowMask(false);
 }
+
+QWidget* ManualView::PdfPane() const { return pane ? pane->Widget() : nullptr; }
+
+int ManualView::PageCount() const { return pane ? pane->PageCount() : 0; }
 
 void ManualView::mousePressEvent(QMouseEvent* event) { event->ignore(); }
 
@@ -153,6 +149,8 @@ void ManualView::LoadLocalManual()
 
 void ManualView::LoadPdf(const QString& path)
 {
+    if (!pane)
+        return;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         qWarning() << "Failed to open manual:" << path << file.errorString();
@@ -164,14 +162,8 @@ void ManualView::LoadPdf(const QString& path)
         qWarning() << "文件内容为空";
         return;
     }
-    auto* buffer = new QBuffer(this);
-    buffer->setData(bytes);
-    if (!buffer->open(QIODevice::ReadOnly)) {
-        qWarning() << "QBuffer 打开失败";
-        return;
-    }
-    document->load(buffer);
-    if (document->pageCount() > 0)
+    pane->Load(bytes);
+    if (pane->PageCount() > 0)
         unavailableLine->hide();
 }
 
@@ -237,7 +229,7 @@ void ManualView::OnManualDownloaded()
     emit manualChecked();
 }
 
-void ManualView::ShowUnavailableIfEmpty() { unavailableLine->setVisible(document->pageCount() <= 0); }
+void ManualView::ShowUnavailableIfEmpty() { unavailableLine->setVisible(PageCount() <= 0); }
 
 void ManualView::CenterOverMainWindow()
 {

@@ -4,11 +4,12 @@
 #include <QSize>
 #include <QString>
 
+#include <memory>
+
+class ManualPane;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
-class QPdfDocument;
-class QPdfView;
 
 // A push button that takes clicks over its whole rectangle, whatever its style draws.
 class TransparentClickableBtn : public QPushButton {
@@ -30,8 +31,9 @@ public:
 
     QString PdfPath() const { return pdfPath; }
     QString EtagPath() const { return etagPath; }
-    QPdfDocument* Document() const { return document; }
-    QPdfView* PdfView() const { return pdfView; }
+    // The pane showing the pages; null when its module could not be loaded.
+    QWidget* PdfPane() const;
+    int PageCount() const;
     // The line shown over the empty pane when no manual could be fetched.
     QLabel* UnavailableLine() const { return unavailableLine; }
 
@@ -59,8 +61,7 @@ private:
     void ShowUnavailableIfEmpty();
 
     int deviceIndex = -1;
-    QPdfView* pdfView = nullptr;
-    QPdfDocument* document = nullptr;
+    std::unique_ptr<ManualPane> pane;
     QLabel* unavailableLine = nullptr;
     QNetworkAccessManager* manager = nullptr;
     QNetworkReply* reply = nullptr;

@@ -18,7 +18,6 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPdfDocument>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
@@ -114,7 +113,7 @@ int main(int argc, char** argv)
         view->resize(960, 476);
         QSignalSpy checked(view, &ManualView::manualChecked);
         checked.wait(20000);
-        if (view->Document()->pageCount() != 2)
+        if (view->PageCount() != 2)
             g_failures << "manual: PDF not loaded";
         view->show();
         QTest::qWait(600); // pages render off the user-interface thread

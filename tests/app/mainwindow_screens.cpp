@@ -37,7 +37,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -140,7 +139,7 @@ bool ManualOpens(QWidget* view, const QString& id)
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* m = qobject_cast<ManualView*>(w); m && m->isVisible())
                     manual = m;
-            return manual && manual->Document()->pageCount() > 0;
+            return manual && manual->PageCount() > 0;
         },
         15000);
     if (!shown) {

@@ -1,8 +1,11 @@
 // The user-manual viewer: the HEAD/GET rule against the stand-in server's entity tags, the cache
-// written through QSaveFile, a real two-page PDF on screen, the size toggle and the mask.
+// written through QSaveFile, a real two-page PDF on screen from the pane's module, the view
+// without that module, the size toggle and the mask.
 #include "DiagnosticsFixture.h"
+#include "support/LogCapture.h"
 
 #include "app/ARVELOConnect.h"
+#include "app/shell/ManualPane.h"
 #include "app/shell/ManualView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
@@ -81,6 +84,7 @@ class TestManualView : public QObject {
 private slots:
     void initTestCase()
     {
+        LogCapture::Install();
         QVERIFY(m_env.Init({{"zentho", "Zentho", "thx", false}}));
         g_manualBaseUrl = m_env.Server().BaseUrl() + "manual/";
         m_cacheDir = g_dataRootDir + "/manual";
@@ -90,6 +94,7 @@ private slots:
         m_env.Server().ClearRecords();
         m_env.Server().ClearBehaviours();
         QDir(m_cacheDir).removeRecursively();
+        LogCapture::Clear();
     }
     void cleanupTestCase() { m_env.Shutdown(); }
 
@@ -157,7 +162,7 @@ private slots:
         if (storedTag != "<missing>" && cachedTag.isEmpty() == false && storedTag == cachedTag)
             storedTag += "\n"; // an untouched tag file keeps what it held
         QCOMPARE(ReadAll(view->EtagPath()), storedTag);
-        QTEST(view->Document()->pageCount(), "pages");
+        QTEST(view->PageCount(), "pages");
         QTEST(!view->UnavailableLine()->isHidden(), "lineShown");
         if (!view->UnavailableLine()->isHidden())
             QVERIFY(view->UnavailableLine()->text().contains("could not be loaded"));
@@ -174,7 +179,7 @@ private slots:
         QVERIFY(view);
         QCOMPARE(Count("GET"), 1);
         QCOMPARE(ReadAll(view->EtagPath()), QByteArray("\"old\""));
-        QCOMPARE(view->Document()->pageCount(), 0);
+        QCOMPARE(view->PageCount(), 0);
         QVERIFY(!view->UnavailableLine()->isHidden());
     }
 
@@ -183,15 +188,18 @@ private slots:
         QVERIFY(WriteFile(m_env.ServerRoot() + "/" + m_remotePath, MakePdf(2, "new")));
         std::unique_ptr<ManualView> view(OpenChecked());
         QVERIFY(view);
-        QPdfDocument* doc = view->Document();
+        auto* pdfView = qobject_cast<QPdfView*>(view->PdfPane());
+        QVERIFY(pdfView);
+        QPdfDocument* doc = pdfView->document();
+        QVERIFY(doc);
         QTRY_COMPARE(doc->status(), QPdfDocument::Status::Ready);
         QCOMPARE(doc->pageCount(), 2);
+        QCOMPARE(view->PageCount(), 2);
         for (int page = 0; page < 2; ++page)
             QVERIFY2(DarkPixels(doc->render(page, QSize(210, 298))) > 500, qPrintable(QString::number(page)));
-        QPdfView* pdfView = view->PdfView();
-        QCOMPARE(pdfView->document(), doc);
         QCOMPARE(pdfView->pageMode(), QPdfView::PageMode::MultiPage);
         QCOMPARE(pdfView->zoomMode(), QPdfView::ZoomMode::FitToWidth);
+        QCOMPARE(pdfView->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         view->resize(500, 1400);
         view->show();
         QVERIFY(QTest::qWaitForWindowExposed(view.get()));
@@ -202,6 +210,44 @@ private slots:
             return DarkPixels(shot.copy(0, which * shot.height() / 2, shot.width(), shot.height() / 2));
         };
         QTRY_VERIFY_WITH_TIMEOUT(half(0) > 500 && half(1) > 500, 20000);
+    }
+
+    // A pane module that cannot be loaded, or lacks its entry point, leaves a view with no pane
+    // and its line up from the start: over a cached copy the server still vouches for, no
+    // download follows to put it up later. The check runs to its end as before.
+    void withoutThePaneModule_data()
+    {
+        QTest::addColumn<QString>("module");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("module missing") << "libno_such_module.so" << kCreateManualPaneSymbol
+                                        << "libno_such_module.so not loaded";
+        QTest::newRow("entry point missing") << kManualPaneModule << "no_such_entry_point"
+                                             << "has no entry point no_such_entry_point";
+    }
+    void withoutThePaneModule()
+    {
+        QFETCH(QString, module);
+        QFETCH(QString, symbol);
+        QFETCH(QString, logged);
+        const QByteArray pdf = MakePdf(1, "x");
+        QVERIFY(WriteFile(m_env.ServerRoot() + "/" + m_remotePath, pdf));
+        QVERIFY(WriteFile(m_cacheDir + "/zentho.pdf", pdf));
+        QVERIFY(WriteFile(m_cacheDir + "/zentho.etag", Tag(pdf)));
+        ManualPane::SetModule(module.toStdString(), symbol.toStdString());
+        std::unique_ptr<ManualView> view(OpenChecked());
+        ManualPane::SetModule(kManualPaneModule, kCreateManualPaneSymbol);
+        QVERIFY(view);
+        QCOMPARE(Count("GET"), 0);
+        QVERIFY(!view->PdfPane());
+        QCOMPARE(view->PageCount(), 0);
+        QVERIFY(!view->UnavailableLine()->isHidden());
+        QVERIFY(view->UnavailableLine()->text().contains("could not be loaded"));
+        QCOMPARE(LogCapture::Count(logged), 1);
+        view->resize(500, 400);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QVERIFY(view->UnavailableLine()->isVisible());
     }
 
     void sizeToggleAndCentring()
