@@ -1,6 +1,7 @@
 #include "CMediaSDK/ConfLib.h"
 
 #include "common/Log.h"
+#include "platform/ProgramModule.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -19,12 +20,6 @@ QString LibrarySubPath()
         return QStringLiteral("/CMSDK/x64/vista/osConfLib.dll");
     else
         return QStringLiteral("/CMSDK/x86/vista/osConfLib.dll");
-}
-
-template <class Fn>
-void Resolve(QLibrary& lib, const char* name, Fn& slot)
-{
-    slot = reinterpret_cast<Fn>(lib.resolve(name));
 }
 
 } // namespace
@@ -47,16 +42,16 @@ bool LoadConfLib()
         LOG(INFO) << "osConfLib not loaded: " << lib.errorString();
         return false;
     }
-    Resolve(lib, "ConfLibInitWithGUID", g_functions.ConfLibInitWithGUID);
-    Resolve(lib, "ConfLibUnInit", g_functions.ConfLibUnInit);
-    Resolve(lib, "CreateDeviceList", g_functions.CreateDeviceList);
-    Resolve(lib, "GetDeviceCount", g_functions.GetDeviceCount);
-    Resolve(lib, "GetDeviceById", g_functions.GetDeviceById);
-    Resolve(lib, "PropertyControl", g_functions.PropertyControl);
-    Resolve(lib, "RegisterCallbackFunction", g_functions.RegisterCallbackFunction);
-    Resolve(lib, "PlayTestSound", g_functions.PlayTestSound);
-    Resolve(lib, "StopTestSound", g_functions.StopTestSound);
-    Resolve(lib, "CloseTestSound", g_functions.CloseTestSound);
+    platform::ResolveInto(lib, "ConfLibInitWithGUID", g_functions.ConfLibInitWithGUID);
+    platform::ResolveInto(lib, "ConfLibUnInit", g_functions.ConfLibUnInit);
+    platform::ResolveInto(lib, "CreateDeviceList", g_functions.CreateDeviceList);
+    platform::ResolveInto(lib, "GetDeviceCount", g_functions.GetDeviceCount);
+    platform::ResolveInto(lib, "GetDeviceById", g_functions.GetDeviceById);
+    platform::ResolveInto(lib, "PropertyControl", g_functions.PropertyControl);
+    platform::ResolveInto(lib, "RegisterCallbackFunction", g_functions.RegisterCallbackFunction);
+    platform::ResolveInto(lib, "PlayTestSound", g_functions.PlayTestSound);
+    platform::ResolveInto(lib, "StopTestSound", g_functions.StopTestSound);
+    platform::ResolveInto(lib, "CloseTestSound", g_functions.CloseTestSound);
     g_bound = true;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "JMSDK/MouseLibrary.h"
 
 #include "common/Log.h"
+#include "platform/ProgramModule.h"
 
 #include <QCoreApplication>
 #include <QLibrary>
@@ -17,10 +18,10 @@ QString& PathOverride()
 template <typename Fn>
 bool Resolve(QLibrary& lib, const char* name, Fn& out)
 {
-    out = reinterpret_cast<Fn>(lib.resolve(name));
-    if (!out)
-        LOG(ERROR) << "Mouse library " << lib.fileName() << " lacks " << name;
-    return out != nullptr;
+    if (platform::ResolveInto(lib, name, out))
+        return true;
+    LOG(ERROR) << "Mouse library " << lib.fileName() << " lacks " << name;
+    return false;
 }
 
 void Load(MouseLibrary& m)

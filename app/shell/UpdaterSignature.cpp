@@ -2,6 +2,7 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "platform/ProgramModule.h"
 
 #include <QFile>
 #include <QLibrary>
@@ -45,11 +46,12 @@ const Crypto& LoadCrypto()
         Crypto c;
         // Never unloaded: the library stays for the rest of the run once a check needed it.
         QLibrary library(QStringLiteral("crypto"), OPENSSL_VERSION_MAJOR);
-        c.loaded = library.load() && Resolve(library, "EVP_PKEY_new_raw_public_key", c.newRawPublicKey)
-                   && Resolve(library, "EVP_PKEY_free", c.freeKey) && Resolve(library, "EVP_MD_CTX_new", c.newContext)
-                   && Resolve(library, "EVP_MD_CTX_free", c.freeContext)
-                   && Resolve(library, "EVP_DigestVerifyInit", c.verifyInit)
-                   && Resolve(library, "EVP_DigestVerify", c.verify);
+        c.loaded = library.load() && platform::ResolveInto(library, "EVP_PKEY_new_raw_public_key", c.newRawPublicKey)
+                   && platform::ResolveInto(library, "EVP_PKEY_free", c.freeKey)
+                   && platform::ResolveInto(library, "EVP_MD_CTX_new", c.newContext)
+                   && platform::ResolveInto(library, "EVP_MD_CTX_free", c.freeContext)
+                   && platform::ResolveInto(library, "EVP_DigestVerifyInit", c.verifyInit)
+                   && platform::ResolveInto(library, "EVP_DigestVerify", c.verify);
         if (!c.loaded)
             LOG(WARNING) << "Cannot load the signature library (" << library.errorString()
                          << "): no installer verifies";
