@@ -46,13 +46,16 @@ QPixmap HalfSize(const QPixmap& picture, const QRect& source, qreal ratio)
 const QPixmap& TabButtonBackground(int width, qreal ratio)
 {
     static QPixmap* strip = new QPixmap;
-    const QSize device(qRound(width * ratio), 0);
-    if (!strip->isNull() && strip->width() == device.width() && qFuzzyCompare(strip->devicePixelRatio(), ratio))
+    if (width <= 0) {
+        *strip = QPixmap();
+        return *strip;
+    }
+    if (!strip->isNull() && strip->width() == qRound(width * ratio) && qFuzzyCompare(strip->devicePixelRatio(), ratio))
         return *strip;
     // Past Qt's pixmap cache, which would keep the full picture for the rest of the run.
     QImageReader reader(QStringLiteral(":/ARVELOConnect/tab_btn_bg"));
     const QPixmap full = QPixmap::fromImageReader(&reader);
-    if (full.isNull() || width <= 0) {
+    if (full.isNull()) {
         *strip = QPixmap();
         return *strip;
     }

@@ -33,13 +33,6 @@ struct Crypto {
     bool loaded = false;
 };
 
-template <typename Fn>
-bool Resolve(QLibrary& library, const char* name, Fn& fn)
-{
-    fn = reinterpret_cast<Fn>(library.resolve(name));
-    return fn != nullptr;
-}
-
 const Crypto& LoadCrypto()
 {
     static const Crypto crypto = [] {
