@@ -10,7 +10,7 @@
 # (device/registry), then audio and lighting, which the registry calls only through the steps
 # they install in it (scripts/include-graph fails on a cycle between folders).
 arvelo_floor(arvelo_devices FOLDERS device device/registry DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles)
-target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Sql Qt6::Xml
+target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Sql
                       PkgConfig::HIDAPI PkgConfig::UDEV)
 
 # The widget kit: boxes, buttons and views without knowledge of devices or the program's shell.
@@ -23,7 +23,7 @@ target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 arvelo_floor(arvelo_ui FOLDERS app app/shell pages pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade)
 target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
-                      Qt6::Xml Qt6::Svg)
+                      Qt6::Svg)
 target_include_directories(arvelo_ui SYSTEM PRIVATE ${OPENSSL_INCLUDE_DIR})
 # The receiver upgrade calls the receiver firmware-update library through its C interface.
 target_link_libraries(arvelo_ui PUBLIC radiolink)

@@ -1,10 +1,9 @@
 #include "platform/ResourcePackage.h"
 
+#include "platform/XmlElements.h"
+
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -108,32 +107,31 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
     }
     const QByteArray listBytes = file.readAll();
     check.listMd5 = QString::fromLatin1(QCryptographicHash::hash(listBytes, QCryptographicHash::Md5).toHex());
-    QDomDocument doc;
-    if (!doc.setContent(QString::fromUtf8(listBytes))) {
+    const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(listBytes));
+    if (!root) {
         check.error = QStringLiteral("Filelist parse failed. #1");
         return check;
     }
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("filelist")) {
+    if (root->name != QLatin1String("filelist")) {
         check.error = QStringLiteral("Filelist parse failed. #2");
         return check;
     }
-    if (!root.hasAttribute(QStringLiteral("Device"))) {
+    if (!root->HasAttribute(QStringLiteral("Device"))) {
         check.error = QStringLiteral("Filelist device unknown");
         return check;
     }
-    const QString device = root.attribute(QStringLiteral("Device"));
+    const QString device = root->Attribute(QStringLiteral("Device"));
     if (device != modelKey) {
         check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ")
                       + modelKey;
         return check;
     }
-    if (!root.hasAttribute(QStringLiteral("Version"))) {
+    if (!root->HasAttribute(QStringLiteral("Version"))) {
         check.error = QStringLiteral("Filelist version unknown");
         return check;
     }
     bool numeric = false;
-    const int version = root.attribute(QStringLiteral("Version")).toInt(&numeric, 10);
+    const int version = root->Attribute(QStringLiteral("Version")).toInt(&numeric, 10);
     if (!numeric || version <= 0) {
         check.error = QStringLiteral("Filelist version error");
         return check;
@@ -141,25 +139,25 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
     check.version = version;
 
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
-    const QDomNodeList entries = root.elementsByTagName(QStringLiteral("file"));
-    for (int k = 0; k < entries.size(); ++k) {
-        const QDomElement entry = entries.at(k).toElement();
-        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
-        const QDomElement size = entry.firstChildElement(QStringLiteral("size"));
-        const QDomElement md5 = entry.firstChildElement(QStringLiteral("md5"));
-        if (name.isNull() || size.isNull() || md5.isNull())
+    for (const XmlElement* entry : root->Descendants(QStringLiteral("file"))) {
+        const XmlElement* name = entry->FirstChild(QStringLiteral("name"));
+        const XmlElement* size = entry->FirstChild(QStringLiteral("size"));
+        const XmlElement* md5 = entry->FirstChild(QStringLiteral("md5"));
+        if (!name || !size || !md5)
             continue;
-        const QString path = ListedFilePath(folder, canonicalFolder, name.text());
+        const QString listedName = name->Text();
+        const QString path = ListedFilePath(folder, canonicalFolder, listedName);
         if (path.isEmpty()) {
-            check.error = QStringLiteral("File miss: ") + name.text();
+            check.error = QStringLiteral("File miss: ") + listedName;
             break;
         }
         // An unreadable file hashes to nothing, which must never match an empty listed digest.
         const QString digest = FileMd5(path);
-        const bool intact = !digest.isEmpty() && !md5.text().isEmpty() && digest == md5.text();
+        const QString listedDigest = md5->Text();
+        const bool intact = !digest.isEmpty() && !listedDigest.isEmpty() && digest == listedDigest;
         if (!intact && !check.modified) {
             check.modified = true;
-            check.firstModified = name.text();
+            check.firstModified = listedName;
         }
     }
     return check;
@@ -168,17 +166,13 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
 QStringList ListedFileNames(const QByteArray& fileList)
 {
     QStringList names;
-    QDomDocument doc;
-    if (!doc.setContent(QString::fromUtf8(fileList)) || doc.documentElement().tagName() != QLatin1String("filelist"))
+    const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(fileList));
+    if (!root || root->name != QLatin1String("filelist"))
         return names;
-    const QDomNodeList entries = doc.documentElement().elementsByTagName(QStringLiteral("file"));
-    for (int k = 0; k < entries.size(); ++k) {
-        const QDomElement entry = entries.at(k).toElement();
-        const QDomElement name = entry.firstChildElement(QStringLiteral("name"));
-        if (name.isNull() || entry.firstChildElement(QStringLiteral("size")).isNull()
-            || entry.firstChildElement(QStringLiteral("md5")).isNull())
-            continue;
-        names << name.text();
+    for (const XmlElement* entry : root->Descendants(QStringLiteral("file"))) {
+        const XmlElement* name = entry->FirstChild(QStringLiteral("name"));
+        if (name && entry->FirstChild(QStringLiteral("size")) && entry->FirstChild(QStringLiteral("md5")))
+            names << name->Text();
     }
     return names;
 }

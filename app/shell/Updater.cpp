@@ -8,11 +8,11 @@
 #include "common/SystemHelpers.h"
 #include "device/registry/ResourceDownloadMgr.h"
 #include "platform/ProcessRunner.h"
+#include "platform/XmlElements.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -62,14 +62,11 @@ bool ReadInstallerRecord(const QString& path, InstallerRecord& record)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QDomDocument doc;
-    if (!doc.setContent(&file))
+    const std::optional<platform::XmlElement> root = platform::ReadXmlDocument(file.readAll());
+    if (!root || root->name != QLatin1String("Version") || !root->HasAttribute(QStringLiteral("InstallerExeMd5")))
         return false;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("Version") || !root.hasAttribute(QStringLiteral("InstallerExeMd5")))
-        return false;
-    record.version = root.attribute(QStringLiteral("MainVer"));
-    record.md5 = root.attribute(QStringLiteral("InstallerExeMd5"));
+    record.version = root->Attribute(QStringLiteral("MainVer"));
+    record.md5 = root->Attribute(QStringLiteral("InstallerExeMd5"));
     // The version becomes part of a file name.
     return IsPlainVersion(record.version);
 }
@@ -78,23 +75,19 @@ bool ReadInstallerRecord(const QString& path, InstallerRecord& record)
 VersionAnswer ParseVersionAnswer(const QByteArray& xml)
 {
     VersionAnswer answer;
-    QDomDocument doc;
-    if (!doc.setContent(xml))
+    const std::optional<platform::XmlElement> root = platform::ReadXmlDocument(xml);
+    if (!root || root->name != QLatin1String("Version"))
         return answer;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("Version"))
-        return answer;
-    answer.version = root.attribute(QStringLiteral("MainVer"));
-    answer.md5 = root.attribute(QStringLiteral("InstallerExeMd5"));
-    answer.url = root.attribute(QStringLiteral("InstallerExeUrl"));
-    answer.usable = IsPlainVersion(answer.version) && root.hasAttribute(QStringLiteral("InstallerExeMd5"))
-                    && root.hasAttribute(QStringLiteral("InstallerExeUrl"));
-    const QDomNodeList detailNodes = root.elementsByTagName(QStringLiteral("UpdateDetails"));
-    if (!detailNodes.isEmpty() && detailNodes.at(0).isElement()) {
+    answer.version = root->Attribute(QStringLiteral("MainVer"));
+    answer.md5 = root->Attribute(QStringLiteral("InstallerExeMd5"));
+    answer.url = root->Attribute(QStringLiteral("InstallerExeUrl"));
+    answer.usable = IsPlainVersion(answer.version) && root->HasAttribute(QStringLiteral("InstallerExeMd5"))
+                    && root->HasAttribute(QStringLiteral("InstallerExeUrl"));
+    const std::vector<const platform::XmlElement*> detailNodes = root->Descendants(QStringLiteral("UpdateDetails"));
+    if (!detailNodes.empty()) {
         answer.hasDetails = true;
-        const QDomNodeList items = detailNodes.at(0).toElement().elementsByTagName(QStringLiteral("item"));
-        for (int i = 0; i < items.size(); ++i)
-            answer.details.append(items.at(i).toElement().text());
+        for (const platform::XmlElement* item : detailNodes.front()->Descendants(QStringLiteral("item")))
+            answer.details.append(item->Text());
     }
     return answer;
 }
@@ -189,12 +182,9 @@ QString Updater::ReadCurrentVersion() const
     QFile file(ProgramFolder() + QStringLiteral("/ver.xml"));
     if (!file.open(QIODevice::ReadOnly))
         return version;
-    QDomDocument doc;
-    if (!doc.setContent(&file))
-        return version;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() == QLatin1String("Version"))
-        version = root.attribute(QStringLiteral("MainVer"));
+    const std::optional<platform::XmlElement> root = platform::ReadXmlDocument(file.readAll());
+    if (root && root->name == QLatin1String("Version"))
+        version = root->Attribute(QStringLiteral("MainVer"));
     return version;
 }
 

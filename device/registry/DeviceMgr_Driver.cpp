@@ -13,9 +13,6 @@
 #include "platform/ThreadHandoff.h"
 
 #include <QDir>
-#include <QDomDocument>
-#include <QDomElement>
-#include <QDomNodeList>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
