@@ -1,5 +1,7 @@
 #include "platform/ResourcePackage.h"
 
+#include "platform/AsciiText.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
@@ -11,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace platform {
@@ -40,11 +41,7 @@ QString ListedFilePath(const QString& folder, const QString& canonicalFolder, co
 
 } // namespace
 
-bool IsValidModelKey(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
-}
+bool IsValidModelKey(const QString& id) { return IsAsciiWord(id, QLatin1StringView("_-")); }
 
 bool IsNameInsideFolder(const QString& name)
 {
