@@ -1,12 +1,12 @@
 #include "Calvenor/PackageStaging.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ResourcePackage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -124,11 +124,7 @@ void SetStagingBaseForTests(const QString& base)
     g_baseOverride = base;
 }
 
-bool IsMd5Text(const QString& text)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-f]{32}$"));
-    return pattern.match(text).hasMatch();
-}
+bool IsMd5Text(const QString& text) { return platform::IsLowerHex(text, 32); }
 
 StagedPackage::~StagedPackage()
 {

@@ -1,11 +1,11 @@
 #include "DeviceConnecter/HidBackendHidapi.h"
 
 #include "common/Log.h"
+#include "platform/AsciiText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <hidapi.h>
@@ -51,20 +51,6 @@ int UsbInterfaceCount(const QString& devNode)
     bool ok = false;
     const int n = f.readAll().trimmed().toInt(&ok);
     return ok ? n : -1;
-}
-
-// Splits "<node>#<fragment>" into the node and the collection number of the fragment (-1 none).
-QString DeviceNode(const QString& path, int* collection)
-{
-    const qsizetype hash = path.indexOf('#');
-    *collection = -1;
-    if (hash < 0)
-        return path;
-    static const QRegularExpression colRe("&col(\\d+)");
-    const QRegularExpressionMatch m = colRe.match(path.mid(hash + 1));
-    if (m.hasMatch())
-        *collection = m.captured(1).toInt();
-    return path.left(hash);
 }
 
 // The hidraw node, opened and driven directly (hidapi gives no access to its descriptor), so the
@@ -164,6 +150,24 @@ QString HidBackendHidapi::PathFragment(int vid, int pid, int interfaceNumber, in
     if (collection >= 0)
         s += QString::asprintf("&col%02d", collection);
     return s;
+}
+
+QString HidBackendHidapi::DeviceNode(const QString& path, int* collection)
+{
+    const qsizetype hash = path.indexOf('#');
+    *collection = -1;
+    if (hash < 0)
+        return path;
+    // The first "&col" followed by ASCII digits; the number as toInt() reads it (0 past int).
+    const QStringView fragment = QStringView(path).sliced(hash + 1);
+    for (qsizetype at = fragment.indexOf(u"&col"); at >= 0; at = fragment.indexOf(u"&col", at + 1)) {
+        const qsizetype digits = platform::AsciiDigitRun(fragment, at + 4);
+        if (digits > 0) {
+            *collection = fragment.sliced(at + 4, digits).toInt();
+            break;
+        }
+    }
+    return path.left(hash);
 }
 
 namespace {

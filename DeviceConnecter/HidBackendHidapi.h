@@ -27,4 +27,6 @@ public:
     static std::vector<uchar> PadOutputReport(const uchar* data, size_t length, int reportLength);
     // The Windows-form fragment; collection < 0 leaves the "&col" part out.
     static QString PathFragment(int vid, int pid, int interfaceNumber, int collection);
+    // Splits "<node>#<fragment>" into the node and the collection number of the fragment (-1 none).
+    static QString DeviceNode(const QString& path, int* collection);
 };

@@ -1,8 +1,8 @@
 #include "audio/SysAudioHelper.h"
 
 #include "common/Log.h"
+#include "platform/AsciiText.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -128,9 +128,15 @@ bool ReadRegistryRecord(AudioEndpointBackend& backend, AudioDevice& device, Audi
 // The first USB key in a lower-cased text; empty when there is none.
 QString EndpointKeyIn(const QString& lowered)
 {
-    static const QRegularExpression re(QStringLiteral("(?i)vid_[0-9a-f]{4}&pid_[0-9a-f]{4}"));
-    const QRegularExpressionMatch m = re.match(lowered);
-    return m.hasMatch() ? m.captured(0) : QString();
+    // "vid_XXXX&pid_XXXX" with hex digits; the letters of either case, should the text not be lowered.
+    constexpr qsizetype kLength = 17;
+    const QStringView text(lowered);
+    for (qsizetype i = 0; i + kLength <= text.size(); ++i) {
+        if (HasAsciiNoCaseAt(text, i, QLatin1StringView("vid_")) && IsAsciiHex(text.sliced(i + 4, 4), 4)
+            && HasAsciiNoCaseAt(text, i + 8, QLatin1StringView("&pid_")) && IsAsciiHex(text.sliced(i + 13, 4), 4))
+            return lowered.mid(i, kLength);
+    }
+    return {};
 }
 
 // An ordered list of endpoint ids with their endpoint keys.

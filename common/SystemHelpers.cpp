@@ -1,5 +1,6 @@
 #include "common/SystemHelpers.h"
 
+#include "platform/AsciiText.h"
 #include "platform/AutoStart.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SingleInstance.h"
@@ -9,7 +10,6 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 const char* const kAppMutexName = "ArveloConnectAppMutex";
@@ -18,9 +18,9 @@ namespace {
 
 QStringList CleanAndSplit(const QString& version)
 {
-    static const QRegularExpression strip(QStringLiteral("[a-zA-Z() ]"));
+    // "V1.2.3", "1.2.3 (beta)": ASCII letters, brackets and blanks go, anything else stays.
     QString cleaned = version;
-    cleaned.remove(strip);
+    cleaned.removeIf([](QChar c) { return platform::IsAsciiLetter(c) || c == u'(' || c == u')' || c == u' '; });
     return cleaned.split('.', Qt::KeepEmptyParts);
 }
 

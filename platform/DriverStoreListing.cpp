@@ -1,15 +1,32 @@
 #include "platform/DriverStoreListing.h"
 
-#include <QRegularExpression>
+#include "platform/AsciiText.h"
+
 #include <QStringList>
 
 namespace platform {
 
+namespace {
+
+// The first "oem<digits>.inf" in a line, the letters of either case; empty when there is none.
+QString PublishedNameIn(const QString& line)
+{
+    const QStringView text(line);
+    for (qsizetype at = 0; at + 8 <= text.size(); ++at) {
+        if (!HasAsciiNoCaseAt(text, at, QLatin1StringView("oem")))
+            continue;
+        const qsizetype digits = AsciiDigitRun(text, at + 3);
+        if (digits > 0 && HasAsciiNoCaseAt(text, at + 3 + digits, QLatin1StringView(".inf")))
+            return line.mid(at, 3 + digits + 4);
+    }
+    return {};
+}
+
+} // namespace
+
 bool FindDriverInListing(const QString& listing, const QString& infName, const QString& provider,
                          const QString& version, QString* publishedName)
 {
-    static const QRegularExpression publishedPattern(QStringLiteral("oem\\d+\\.inf"),
-                                                     QRegularExpression::CaseInsensitiveOption);
     const QString fileNeedle = infName.toLower();
     const QString providerNeedle = provider.toLower();
     const QString versionNeedle = version.toLower().replace(QLatin1Char(','), QLatin1Char(' '));
@@ -22,9 +39,9 @@ bool FindDriverInListing(const QString& listing, const QString& infName, const Q
             prov = prov || line.contains(providerNeedle);
             ver = ver || line.contains(versionNeedle);
             if (publishedName) {
-                const QRegularExpressionMatch m = publishedPattern.match(line);
-                if (m.hasMatch()) {
-                    candidate = m.captured(0);
+                const QString published = PublishedNameIn(line);
+                if (!published.isEmpty()) {
+                    candidate = published;
                     named = true;
                 }
             }

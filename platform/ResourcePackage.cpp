@@ -1,5 +1,6 @@
 #include "platform/ResourcePackage.h"
 
+#include "platform/AsciiText.h"
 #include "platform/XmlElements.h"
 
 #include <QCryptographicHash>
@@ -10,7 +11,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace platform {
@@ -39,11 +39,7 @@ QString ListedFilePath(const QString& folder, const QString& canonicalFolder, co
 
 } // namespace
 
-bool IsValidModelKey(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
-}
+bool IsValidModelKey(const QString& id) { return IsAsciiWord(id, QLatin1StringView("_-")); }
 
 bool IsNameInsideFolder(const QString& name)
 {

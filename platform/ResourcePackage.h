@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// The model key names the device's resource folder and files: plain letters, digits, '_' and '-'.
+// The model key names the device's resource folder and files: ASCII letters, digits, '_' and '-',
+// at least one, and nothing else (no line end either).
 bool IsValidModelKey(const QString& id);
 
 // A relative name that stays inside its folder: no leading separator, no drive letter, no ".."

@@ -1,10 +1,10 @@
 #include "platform/SystemInfo.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ProcessRunner.h"
 
 #include <QCoreApplication>
 #include <QMutex>
-#include <QRegularExpression>
 #include <QSysInfo>
 #include <unistd.h>
 
@@ -21,16 +21,26 @@ PrivilegeOverrides Overrides()
 }
 } // namespace
 
+bool ReadVersionPrefix(QStringView text, quint32& major, quint32& minor, quint32& build)
+{
+    const auto digitsAt = [text](qsizetype at) { return text.sliced(at, AsciiDigitRun(text, at)); };
+    const QStringView first = digitsAt(0);
+    if (first.isEmpty() || first.size() == text.size() || text[first.size()] != u'.')
+        return false;
+    const QStringView second = digitsAt(first.size() + 1);
+    if (second.isEmpty())
+        return false;
+    const qsizetype dot = first.size() + 1 + second.size();
+    const QStringView third = dot < text.size() && text[dot] == u'.' ? digitsAt(dot + 1) : QStringView();
+    major = first.toUInt();
+    minor = second.toUInt();
+    build = third.toUInt(); // none: 0
+    return true;
+}
+
 bool QueryOsVersion(quint32& major, quint32& minor, quint32& build)
 {
-    const QRegularExpression re(QStringLiteral("^(\\d+)\\.(\\d+)(?:\\.(\\d+))?"));
-    const auto m = re.match(QSysInfo::kernelVersion());
-    if (!m.hasMatch())
-        return false;
-    major = m.captured(1).toUInt();
-    minor = m.captured(2).toUInt();
-    build = m.captured(3).toUInt();
-    return true;
+    return ReadVersionPrefix(QSysInfo::kernelVersion(), major, minor, build);
 }
 
 bool OsSupportsElevationPrompt()

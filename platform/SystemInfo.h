@@ -8,6 +8,10 @@ namespace platform {
 // Version numbers of the running system (the kernel's major, minor and patch).
 bool QueryOsVersion(quint32& major, quint32& minor, quint32& build);
 
+// The "major.minor[.build]" ASCII digits a version text starts with ("6.1.0-18-amd64"); a missing
+// build reads 0. False, with the numbers untouched, when the text does not start so.
+bool ReadVersionPrefix(QStringView text, quint32& major, quint32& minor, quint32& build);
+
 // True when the system is at least the release that introduced elevation prompts.
 bool OsSupportsElevationPrompt();
 

@@ -4,6 +4,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/registry/DeviceMgr.h"
+#include "platform/AsciiText.h"
 #include "profiles/ProfileJson.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
@@ -35,6 +35,32 @@ void DestroyInstance()
 
 // The statement as executed, for the log.
 QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
+
+constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
+
+// A name of the store's own: "<32 hex digits>.json", ".bak" after it for a backup, then "." and six
+// ASCII letters or digits for a save temporary. `key` is the hex part, `temporary` the last part
+// (empty for a profile file or its backup).
+bool IsStoreFileName(QStringView file, QStringView* key, QStringView* temporary)
+{
+    if (file.size() < kFileNameLength + 5 || !platform::IsAsciiHex(file.first(kFileNameLength), kFileNameLength)
+        || !file.sliced(kFileNameLength).startsWith(u".json"))
+        return false;
+    const auto isTemporary = [](QStringView s) {
+        return s.size() == 7 && s[0] == u'.' && platform::IsAsciiAlnumOfLength(s.sliced(1), 6);
+    };
+    const QStringView rest = file.sliced(kFileNameLength + 5);
+    if (rest.isEmpty() || rest == u".bak")
+        *temporary = {};
+    else if (isTemporary(rest)) // ".bakxyz" included: the temporary of a profile file
+        *temporary = rest;
+    else if (rest.startsWith(u".bak") && isTemporary(rest.sliced(4)))
+        *temporary = rest.sliced(4);
+    else
+        return false;
+    *key = file.first(kFileNameLength);
+    return true;
+}
 
 void LogDbError(const QSqlQuery& q)
 {
@@ -78,7 +104,6 @@ void ConfigMgr::RemoveOrphanFiles()
     // A profile's file is written before its row and its row deleted before its file, so a process
     // ended in between leaves files no row names; a killed QSaveFile leaves its temporary. Only
     // names of the store's own pattern are considered, and nothing goes unless every table read.
-    static const QRegularExpression ours(QStringLiteral("^([0-9A-Fa-f]{32})\\.json(\\.bak)?(\\.[A-Za-z0-9]{6})?$"));
     QSet<QString> named;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
@@ -101,9 +126,10 @@ void ConfigMgr::RemoveOrphanFiles()
     }
     const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& file : files) {
-        const QRegularExpressionMatch m = ours.match(file);
+        QStringView key, temporary;
         // A save temporary is stale whoever it was for: nothing writes while the store opens.
-        if (!m.hasMatch() || (m.captured(3).isEmpty() && named.contains(m.captured(1).toLower())))
+        if (!IsStoreFileName(file, &key, &temporary)
+            || (temporary.isEmpty() && named.contains(key.toString().toLower())))
             continue;
         if (QFile::remove(m_folder + file))
             LOG(WARNING) << "Profile store: removed " << file << ", which no profile names";
@@ -125,19 +151,14 @@ QString ConfigMgr::TableName(const QString& deviceKey)
     QString key = deviceKey;
     key.replace(QLatin1Char(' '), QLatin1Char('_'));
     // The key is put into every statement as the table name; binding cannot carry an identifier.
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
-    if (!plain.match(key).hasMatch()) {
+    if (!platform::IsAsciiWord(key, QLatin1StringView("_"))) {
         LOG(WARNING) << "Profile store: device key refused as table name: " << deviceKey;
         return QString();
     }
     return QLatin1Char('"') + key + QLatin1Char('"');
 }
 
-bool ConfigMgr::IsValidFileName(const QString& fileName)
-{
-    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{32}$"));
-    return hex.match(fileName).hasMatch();
-}
+bool ConfigMgr::IsValidFileName(const QString& fileName) { return platform::IsAsciiHex(fileName, kFileNameLength); }
 
 QString ConfigMgr::NewFileName() { return QUuid::createUuid().toString(QUuid::Id128); }
 

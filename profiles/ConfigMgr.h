@@ -52,7 +52,7 @@ public:
     static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error);
 
     // The quoted table name for a device key, empty when the key is refused: keys become SQL
-    // identifiers, so only letters, digits and "_" pass (blanks become "_" first).
+    // identifiers, so only ASCII letters, digits and "_" pass (blanks become "_" first), no line end.
     static QString TableName(const QString& deviceKey);
     // Profile file names become paths: only the 32 hexadecimal digits the store makes up pass.
     static bool IsValidFileName(const QString& fileName);

@@ -7,6 +7,7 @@
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
 #include "device/registry/ResourceDownloadMgr.h"
+#include "platform/AsciiText.h"
 #include "platform/ProcessRunner.h"
 #include "platform/XmlElements.h"
 #include "widgets/ACMessageBox.h"
@@ -16,12 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 #include <QVariant>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
 
 namespace {
 Updater* g_updater = nullptr;
@@ -94,8 +96,8 @@ VersionAnswer ParseVersionAnswer(const QByteArray& xml)
 
 bool IsPlainVersion(const QString& version)
 {
-    static const QRegularExpression plain(QStringLiteral("^[0-9]+\\.[0-9]+\\.[0-9]+$"));
-    return plain.match(version).hasMatch();
+    const QList<QStringView> parts = QStringView(version).split(u'.');
+    return parts.size() == 3 && std::all_of(parts.begin(), parts.end(), platform::IsAsciiNumber);
 }
 
 bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl)

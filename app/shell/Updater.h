@@ -20,7 +20,7 @@ struct VersionAnswer {
 };
 VersionAnswer ParseVersionAnswer(const QByteArray& xml);
 
-// A version that may go into a file name: digits.digits.digits and nothing else.
+// A version that may go into a file name: ASCII digits.digits.digits and nothing else (no line end).
 bool IsPlainVersion(const QString& version);
 // Installers run elevated, so their address must be https; plain http only when the server itself
 // is a loopback development address. Never any other scheme.

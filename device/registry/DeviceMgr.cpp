@@ -5,6 +5,7 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/registry/ConnecterFactory.h"
+#include "platform/AsciiText.h"
 #include "platform/DataRoot.h"
 
 #include <QCoreApplication>
@@ -14,7 +15,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
-#include <QRegularExpression>
 
 namespace {
 
@@ -168,13 +168,23 @@ DeviceMgr::~DeviceMgr()
     m_unknownDevice.reset();
 }
 
+namespace {
+
+// "NNN_<name>.json" on one line: the three ASCII digits set the load order.
+bool IsDescriptorFileName(QStringView name)
+{
+    return name.size() >= 9 && platform::IsAsciiNumber(name.first(3)) && name[3] == u'_' && name.endsWith(u".json")
+           && !name.contains(u'\n');
+}
+
+} // namespace
+
 void DeviceMgr::LoadDevicesFromFile()
 {
     const QDir dir(m_descriptorFolder);
     QStringList files;
-    static const QRegularExpression pattern(QStringLiteral("^[0-9][0-9][0-9]_.*\\.json$"));
     for (const QString& name : dir.entryList(QDir::Files, QDir::NoSort)) {
-        if (pattern.match(name).hasMatch())
+        if (IsDescriptorFileName(name))
             files.append(name);
     }
     std::sort(files.begin(), files.end()); // plain character order, case-sensitive

@@ -8,6 +8,7 @@
 #include "device/UserNotifier.h"
 #include "device/registry/DeviceMgr.h"
 #include "device/registry/PackageUnpacker.h"
+#include "platform/AsciiText.h"
 #include "platform/ResourcePackage.h"
 #include "platform/ThreadHandoff.h"
 
@@ -29,11 +30,7 @@ constexpr int kTypeQuery = 0;
 constexpr int kTypePackage = 1;
 
 // The model key names a folder and a file: plain letters, digits, '_' and '-' only.
-bool IsSafeModelKey(const QString& id)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9_-]+$"));
-    return pattern.match(id).hasMatch();
-}
+bool IsSafeModelKey(const QString& id) { return platform::IsValidModelKey(id); }
 
 QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_download/"); }
 
@@ -363,8 +360,6 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
     // "Symbolic Link", "Hard Link" or "Link" (tar, wim). Any of them refuses the entry.
     static const QRegularExpression linkMode(QStringLiteral("(^|\\s)l[rwxsStT-]{9}(\\s|$)"));
     static const QRegularExpression reparsePoint(QStringLiteral("^[RHS8DAdNTsCOIEV_]*L[RHS8DAdNTsLCOIEV_]*(\\s|$)"));
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
     static const QStringList targetKeys = {QStringLiteral("Symbolic Link = "), QStringLiteral("Hard Link = "),
                                            QStringLiteral("Link = ")};
     QStringList unsafe;
@@ -374,9 +369,10 @@ QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
     const auto check = [&]() {
         if (path.isNull())
             return;
-        const QStringList parts = path.split(separators);
-        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\')
-                             || drive.match(path).hasMatch() || parts.contains(QStringLiteral(".."));
+        const QStringList parts = QString(path).replace('\\', '/').split('/');
+        const bool drive = path.size() >= 2 && platform::IsAsciiLetter(path[0]) && path[1] == ':';
+        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\') || drive
+                             || parts.contains(QStringLiteral(".."));
         if (escapes || link)
             unsafe << path;
     };

@@ -1,5 +1,7 @@
 #include "pages/macro/MacroFile.h"
 
+#include "platform/AsciiText.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -8,7 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -74,11 +75,16 @@ void MacroFile::SetFolder(const QString& folderPath)
 int MacroFile::RemoveStaleTemporaries(const QString& folderPath)
 {
     // Writes finish within one call on this thread, so no temporary of ours is still in use here.
-    static const QRegularExpression temporary(QStringLiteral("^.+\\.mac\\.[A-Za-z0-9]{6}$"));
+    // A temporary is "<plain macro name>.mac." and the six ASCII letters or digits QSaveFile adds.
+    const auto isTemporary = [](const QString& file) {
+        const QStringView name(file);
+        return name.size() > 11 && name.sliced(name.size() - 11, 5) == u".mac."
+               && platform::IsAsciiAlnumOfLength(name.last(6), 6) && IsPlainName(file.left(file.size() - 11));
+    };
     int removed = 0;
     const QDir dir(folderPath);
     for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (!temporary.match(file).hasMatch() || !IsPlainName(file.left(file.size() - 11)))
+        if (!isTemporary(file))
             continue;
         if (QFile::remove(dir.filePath(file))) {
             ++removed;

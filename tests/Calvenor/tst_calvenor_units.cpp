@@ -184,6 +184,14 @@ private slots:
             << kHeader + Block("oem4.inf", "oem12.inf", "Vendor Inc", "05/20/2021 1.2.3.4")
             << QStringList{"oem12.inf", "Vendor Inc", "05/20/2021 1.2.3.4"} << "oem12.inf";
         QTest::newRow("empty listing") << QString() << entryA << "";
+        QTest::newRow("published name without digits")
+            << kHeader + Block("oem.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4") << entryA << "";
+        QTest::newRow("published name with arabic digits")
+            << kHeader + Block(QString::fromUtf8("oem٣.inf"), "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4")
+            << entryA << "";
+        QTest::newRow("first published name of a line")
+            << kHeader + Block("oemx OEM12.INF oem13.inf", "arv_audio.inf", "Vendor Inc", "05/20/2021 1.2.3.4")
+            << entryA << "oem12.inf";
     }
     void listingSearch()
     {
@@ -194,6 +202,25 @@ private slots:
         QString name = "untouched";
         QCOMPARE(FindPublishedNameInListing(listing, info, name), !expected.isEmpty());
         QCOMPARE(name, expected.isEmpty() ? QString("untouched") : expected);
+    }
+
+    void md5Text_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lower case") << "d41d8cd98f00b204e9800998ecf8427e" << true;
+        QTest::newRow("upper case") << "D41D8CD98F00B204E9800998ECF8427E" << false;
+        QTest::newRow("31 digits") << "d41d8cd98f00b204e9800998ecf8427" << false;
+        QTest::newRow("33 digits") << "d41d8cd98f00b204e9800998ecf8427e0" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing line end") << "d41d8cd98f00b204e9800998ecf8427e\n" << false;
+        QTest::newRow("arabic digit") << QString::fromUtf8("d41d8cd98f00b204e9800998ecf8427٣") << false;
+    }
+    void md5Text()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsMd5Text(text), valid);
     }
 
     void infPath_data()

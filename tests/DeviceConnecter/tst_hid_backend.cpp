@@ -140,6 +140,44 @@ private slots:
         QFETCH(int, col);
         QFETCH(QString, fragment);
         QCOMPARE(HidBackendHidapi::PathFragment(0x35DE, 0x0A01, mi, col), fragment);
+        int read = -2;
+        QCOMPARE(HidBackendHidapi::DeviceNode("/dev/hidraw3#" + fragment, &read), QString("/dev/hidraw3"));
+        QCOMPARE(read, col);
+    }
+
+    void deviceNode_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("node");
+        QTest::addColumn<int>("col");
+        QTest::newRow("no fragment") << "/dev/hidraw1"
+                                     << "/dev/hidraw1" << -1;
+        QTest::newRow("no collection") << "/dev/hidraw1#vid_35de&pid_0a01&mi_02"
+                                       << "/dev/hidraw1" << -1;
+        QTest::newRow("three digits") << "/dev/hidraw1#&col123"
+                                      << "/dev/hidraw1" << 123;
+        QTest::newRow("first with digits") << "/dev/hidraw1#&colx&col07&col09"
+                                           << "/dev/hidraw1" << 7;
+        QTest::newRow("digits end at a letter") << "/dev/hidraw1#&col4a"
+                                                << "/dev/hidraw1" << 4;
+        QTest::newRow("line end after it") << "/dev/hidraw1#&col05\n"
+                                           << "/dev/hidraw1" << 5;
+        QTest::newRow("no digits") << "/dev/hidraw1#&col"
+                                   << "/dev/hidraw1" << -1;
+        QTest::newRow("upper case") << "/dev/hidraw1#&COL02"
+                                    << "/dev/hidraw1" << -1;
+        QTest::newRow("arabic digits") << QString::fromUtf8("/dev/hidraw1#&col٣") << "/dev/hidraw1" << -1;
+        QTest::newRow("before the fragment") << "/dev/&col02#mi_00"
+                                             << "/dev/&col02" << -1;
+    }
+    void deviceNode()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, node);
+        QFETCH(int, col);
+        int read = -2;
+        QCOMPARE(HidBackendHidapi::DeviceNode(path, &read), node);
+        QCOMPARE(read, col);
     }
 
     void outputReportPadding()

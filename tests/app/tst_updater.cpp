@@ -436,6 +436,7 @@ private slots:
         QTest::newRow("older version") << "0.9.0" << true << -1 << false << false;
         QTest::newRow("no signature beside it") << "2.0.0" << false << -1 << false << false;
         QTest::newRow("version with a path") << "2.0.0/x" << true << -1 << false << false;
+        QTest::newRow("version with a line end") << "2.0.0\n" << true << -1 << false << false;
     }
     void question()
     {

@@ -94,6 +94,32 @@ private slots:
         QCOMPARE(Updater::Instance()->GetCurrentVersion(), version);
     }
 
+    // The version becomes part of the installer's file name.
+    void plainVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("three parts") << "2.10.0" << true;
+        QTest::newRow("long parts") << "10.200.3000" << true;
+        QTest::newRow("two parts") << "2.1" << false;
+        QTest::newRow("four parts") << "2.1.0.4" << false;
+        QTest::newRow("empty part") << "2..0" << false;
+        QTest::newRow("trailing dot") << "2.1.0." << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing line end") << "2.1.0\n" << false;
+        QTest::newRow("blank") << "2.1.0 " << false;
+        QTest::newRow("letter") << "v2.1.0" << false;
+        QTest::newRow("path") << "2.1.0/../x" << false;
+        QTest::newRow("arabic digit") << QString::fromUtf8("2.١.0") << false;
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("2.1.０") << false;
+    }
+    void plainVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, plain);
+        QCOMPARE(IsPlainVersion(version), plain);
+    }
+
     void oneUpdaterOneManager()
     {
         Reload();

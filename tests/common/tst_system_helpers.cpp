@@ -37,6 +37,8 @@ private slots:
         QTest::newRow("four parts") << "1.2.3.4" << 0;
         QTest::newRow("letters removed") << "V2.10.7" << ((2 << 16) | (10 << 8) | 7);
         QTest::newRow("beta suffix") << "V1.2.3 (beta)" << ((1 << 16) | (2 << 8) | 3);
+        // Only ASCII letters, brackets and blanks go: the part left is no number.
+        QTest::newRow("accented letter stays") << QString::fromUtf8("é1.2.3") << ((2 << 8) | 3);
         QTest::newRow("spill") << "1.2.300" << ((1 << 16) | (3 << 8) | 44);
         QTest::newRow("empty part") << "1..3" << ((1 << 16) | 3);
         QTest::newRow("empty") << "" << 0;

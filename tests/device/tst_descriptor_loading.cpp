@@ -89,8 +89,10 @@ private slots:
     void fileSelectionAndOrder()
     {
         regtest::DescriptorFolder folder;
-        const QStringList notMatching = {"0001_x.json", "1_x.json",       "abc.json",  "001-x.json",
-                                         "01_x.json",   "001_x.json.bak", "001_x.jso", "x001_a.json"};
+        const QStringList notMatching = {"0001_x.json",  "1_x.json",      "abc.json",
+                                         "001-x.json",   "01_x.json",     "001_x.json.bak",
+                                         "001_x.jso",    "x001_a.json",   "001_x.JSON",
+                                         "001_x.json\n", "001_x\ny.json", QString::fromUtf8("00١_x.json")};
         for (const QString& name : notMatching)
             QVERIFY(folder.Add(name, Headset("never_" + QByteArray::number(notMatching.indexOf(name)))));
         QVERIFY(folder.AddDir("003_directory.json"));
@@ -100,10 +102,12 @@ private slots:
         QVERIFY(folder.Add("001_.json", Headset("one_empty")));
         QVERIFY(folder.Add("004_a.json", Headset("four_lower")));
         QVERIFY(folder.Add("004_B.json", Headset("four_upper")));
+        QVERIFY(folder.Add(QString::fromUtf8("005_gerät (2).json"), Headset("five_any")));
 
         const auto mgr = Load(folder);
         // Plain character order: '.' before 'c', upper case before lower case.
-        QCOMPARE(Ids(*mgr), QStringList({"one_empty", "one_c", "two_b", "four_upper", "four_lower", "ten_a"}));
+        QCOMPARE(Ids(*mgr),
+                 QStringList({"one_empty", "one_c", "two_b", "four_upper", "four_lower", "five_any", "ten_a"}));
     }
 
     void emptyAndMissingFolder()

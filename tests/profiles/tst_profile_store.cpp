@@ -320,9 +320,22 @@ private slots:
                                      ConfigMgr::NewFileName() + ".json.bak",
                                      ConfigMgr::NewFileName().toUpper() + ".json",
                                      kept.filename + ".json.Ab3dEf",
-                                     ConfigMgr::NewFileName() + ".json.xY12z9"};
-        const QStringList others = {"notes.txt",          "mine.json",     "0123abcd.json",
-                                    orphan + ".json.old", orphan + ".txt", orphan};
+                                     ConfigMgr::NewFileName() + ".json.xY12z9",
+                                     kept.filename + ".json.bak.Q1w2E3",
+                                     kept.filename + ".json.bakxyz"}; // a temporary whose letters spell "bak"
+        const QStringList others = {"notes.txt",
+                                    "mine.json",
+                                    "0123abcd.json",
+                                    orphan + ".json.old",
+                                    orphan + ".txt",
+                                    orphan,
+                                    orphan + ".json\n",
+                                    orphan + ".json.bak\n",
+                                    orphan + ".json.abcde",
+                                    orphan + ".json.abcdefg",
+                                    orphan + ".json.bak.bak",
+                                    orphan + QString::fromUtf8(".json.abcd٣e"),
+                                    orphan.left(31) + QString::fromUtf8("٣.json")};
         for (const QString& name : orphans + others)
             QVERIFY(WriteBytes(Folder() + name, "{}"));
         QStringList before = QDir(Folder()).entryList(QDir::Files);
@@ -398,6 +411,11 @@ private slots:
         QTest::newRow("empty") << ""
                                << "";
         QTest::newRow("non-latin") << QString::fromUtf8("gerät") << "";
+        QTest::newRow("arabic digit") << QString::fromUtf8("key٣") << "";
+        QTest::newRow("trailing line end") << "headset\n"
+                                           << "";
+        QTest::newRow("line end inside") << "head\nset"
+                                         << "";
     }
     void tableNames()
     {
@@ -405,6 +423,25 @@ private slots:
         QFETCH(QString, table);
         QCOMPARE(ConfigMgr::TableName(key), table);
         QCOMPARE(LogCapture::Count("device key refused"), table.isEmpty() ? 1 : 0);
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("made up by the store") << ConfigMgr::NewFileName() << true;
+        QTest::newRow("upper case") << "0123456789ABCDEF0123456789ABCDEF" << true;
+        QTest::newRow("31 digits") << "0123456789abcdef0123456789abcde" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("trailing line end") << "0123456789abcdef0123456789abcdef\n" << false;
+        QTest::newRow("fullwidth digit") << QString::fromUtf8("0123456789abcdef0123456789abcde０") << false;
+        QTest::newRow("with its suffix") << "0123456789abcdef0123456789abcdef.json" << false;
+    }
+    void fileNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(ConfigMgr::IsValidFileName(name), valid);
     }
 
     void storedFileNamesMustBeOurOwn_data()
@@ -415,6 +452,8 @@ private slots:
         QTest::newRow("short") << "abc";
         QTest::newRow("33 digits") << "0123456789abcdef0123456789abcdef0";
         QTest::newRow("not hex") << "0123456789abcdef0123456789abcdeg";
+        QTest::newRow("trailing line end") << "0123456789abcdef0123456789abcdef\n";
+        QTest::newRow("arabic digit") << QString::fromUtf8("0123456789abcdef0123456789abcde٣");
     }
     void storedFileNamesMustBeOurOwn()
     {

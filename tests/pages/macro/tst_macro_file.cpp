@@ -247,15 +247,25 @@ private slots:
         QVERIFY(Put(folder + "one.mac", MacroFile::Serialize(Abc(), 1)));
         QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\"")); // cut off mid-write
         QVERIFY(Put(folder + "two words.mac.xYz012", ""));
-        const QStringList others = {"notes.mac.txt",   "one.mac.toolong", "one.mac.abc",
-                                    "one.json.Ab3dEf", "a.b.mac.Ab3dEf",  "one.mac.bak"};
+        QVERIFY(Put(folder + QString::fromUtf8("宏.mac.Q1w2E3"), ""));
+        const QStringList others = {"notes.mac.txt",
+                                    "one.mac.toolong",
+                                    "one.mac.abc",
+                                    "one.json.Ab3dEf",
+                                    "a.b.mac.Ab3dEf",
+                                    "one.mac.bak",
+                                    ".mac.Ab3dEf",
+                                    "one.MAC.Ab3dEf",
+                                    "one.mac.Ab3dEf\n",
+                                    "one.mac.Ab3dE\n",
+                                    QString::fromUtf8("one.mac.Ab3déf")};
         for (const QString& name : others)
             QVERIFY(Put(folder + name, "keep"));
         const QStringList kept = QStringList{"one.mac"} + others;
 
         MacroFile file;
         file.SetFolder(folder);
-        QStringList left = QDir(folder).entryList(QDir::Files);
+        QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
         QStringList expected = kept;
         left.sort();
         expected.sort();
