@@ -28,6 +28,7 @@
 #include "platform/SessionEvents.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/MaskLabel.h"
+#include "widgets/SvgIcon.h"
 #include "widgets/WindowHelpers.h"
 
 #include <QAction>
@@ -333,7 +334,7 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     connect(JMHidMessage::Instance(), &JMHidMessage::BatteryChange, links, &DeviceCardLinks::mouseBatteryChanged);
 
     trayIcon = new QSystemTrayIcon(this);
-    trayIcon->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/logo")));
+    trayIcon->setIcon(SvgIcon(QStringLiteral(":/ARVELOConnect/logo")));
     trayIcon->setToolTip(g_appName);
     trayIcon->show();
     connect(trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {

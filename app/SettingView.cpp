@@ -14,6 +14,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/IconTipButton.h"
+#include "widgets/SvgIcon.h"
 #include "widgets/TipCheckLabel.h"
 
 #include <QAbstractItemView>
@@ -403,7 +404,7 @@ void SettingView::OnVersionCheckFinished(bool hasNewVersion, bool manual)
 
 void SettingView::MarkNewVersion()
 {
-    checkUpdateButton->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/icon_update_new")));
+    checkUpdateButton->setIcon(SvgIcon(QStringLiteral(":/ARVELOConnect/icon_update_new")));
 }
 
 void SettingView::ShowDiagnosisDialog()

@@ -14,9 +14,10 @@ target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6
                       PkgConfig::HIDAPI PkgConfig::UDEV)
 
 # The widget kit: boxes, buttons and views without knowledge of devices or the program's shell.
+# Qt Svg draws the compiled-in pictures' icons (widgets/SvgIcon).
 arvelo_floor(arvelo_widgets FOLDERS widgets)
 target_sources(arvelo_widgets PRIVATE ${CMAKE_SOURCE_DIR}/platform/ScreenGrabber.cpp ${CMAKE_SOURCE_DIR}/platform/ScreenGrabber.h)
-target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Widgets)
+target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
 
 # The user interface: the pages, the firmware upgrades and the program's shell.
 # Installer signatures: OpenSSL's headers only, its library is loaded on the first check.

@@ -1,13 +1,21 @@
 #include "widgets/IconButton.h"
 
+#include "widgets/SvgIcon.h"
+
 #include <QEnterEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QImageReader>
 
+namespace {
+// The compiled-in pictures are all SVG: their icons skip the MIME database. A file on disk may be
+// any picture Qt reads.
+QIcon IconOf(const QString& path) { return path.startsWith(QLatin1String(":/")) ? SvgIcon(path) : QIcon(path); }
+} // namespace
+
 IconButton::IconButton(QWidget* parent, QString base) : QPushButton(parent), iconBase(std::move(base))
 {
-    setIcon(QIcon(iconBase));
+    setIcon(IconOf(iconBase));
     connect(this, &QPushButton::toggled, this, &IconButton::UpdateIcon);
 }
 
@@ -22,10 +30,10 @@ void IconButton::UpdateIcon()
         variant = iconBase + QStringLiteral("_hover");
     // A QIcon of a missing file is not null, so ask whether the picture can be read.
     if (!variant.isEmpty() && QImageReader(variant).canRead()) {
-        setIcon(QIcon(variant));
+        setIcon(IconOf(variant));
         return;
     }
-    setIcon(QIcon(iconBase));
+    setIcon(IconOf(iconBase));
 }
 
 void IconButton::enterEvent(QEnterEvent* event)

@@ -1,6 +1,7 @@
 #include "widgets/MacroDelegates.h"
 
 #include "widgets/LengthValidator.h"
+#include "widgets/SvgIcon.h"
 
 #include <QFontMetrics>
 #include <QIcon>
@@ -93,11 +94,12 @@ void KeyDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     const QString text = DisplayText(index);
     const QRect iconRect = IconRect(R);
     const bool mouse = text.contains(QLatin1String("mouse"), Qt::CaseSensitive);
-    const QString iconPath = selected ? (mouse ? QStringLiteral(":/ARVELOConnect/mouse_down")
-                                               : QStringLiteral(":/ARVELOConnect/keyboard_down"))
-                                      : (mouse ? QStringLiteral(":/ARVELOConnect/resource/macro/mouse.png")
-                                               : QStringLiteral(":/ARVELOConnect/resource/macro/keyboard.png"));
-    const QIcon icon(iconPath);
+    // The resting pictures are named .png: Qt picks their engine by that suffix, without the MIME
+    // look-up, and they stay drawn as they were.
+    const QIcon icon = selected ? SvgIcon(mouse ? QStringLiteral(":/ARVELOConnect/mouse_down")
+                                                : QStringLiteral(":/ARVELOConnect/keyboard_down"))
+                                : QIcon(mouse ? QStringLiteral(":/ARVELOConnect/resource/macro/mouse.png")
+                                              : QStringLiteral(":/ARVELOConnect/resource/macro/keyboard.png"));
     if (!icon.isNull())
         icon.paint(painter, iconRect, Qt::AlignCenter, QIcon::Normal, QIcon::Off);
     QRect textRect = R;

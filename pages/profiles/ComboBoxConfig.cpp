@@ -7,6 +7,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"
 #include "widgets/ImageView.h"
+#include "widgets/SvgIcon.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,7 +48,7 @@ ComboConfigListView::ComboConfigListView(QWidget* parent) : QListView(parent)
     m_separator = new QWidget(this);
     m_separator->setStyleSheet(QStringLiteral("background-color:#555555"));
     m_addButton = new QPushButton(this);
-    m_addButton->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/add_cfg")));
+    m_addButton->setIcon(SvgIcon(QStringLiteral(":/ARVELOConnect/add_cfg")));
     m_addButton->setIconSize(QSize(25, 25));
     m_addButton->setStyleSheet(QStringLiteral(
         "QPushButton{border:none;background-color:#2F2F2F;}QPushButton:hover{background-color:#222222;}"
@@ -170,7 +171,7 @@ ComboBoxConfig::ComboBoxConfig(QWidget* parent, int deviceIndex, ConfigSaveFunc 
     ConfigMgr::Instance()->GetConfigFiles(m_deviceIndex, m_configs);
     const int storedId = g_settings ? g_settings->value(CurrentKey(m_deviceIndex), 0).toInt() : 0;
     int startRow = -1;
-    const QIcon icon(QStringLiteral(":/ARVELOConnect/config_label"));
+    const QIcon icon = SvgIcon(QStringLiteral(":/ARVELOConnect/config_label"));
     for (int i = 0; i < m_configs.size(); ++i) {
         addItem(icon, m_configs[i].name, m_configs[i].id);
         if (startRow < 0 && m_configs[i].id == storedId)
@@ -273,7 +274,7 @@ void ComboBoxConfig::EnterNew(const ConfigFileInfo& info, bool afterCopy)
 {
     m_configs.append(info);
     UpdatePlaceholder();
-    addItem(QIcon(QStringLiteral(":/ARVELOConnect/config_label")), info.name, info.id);
+    addItem(SvgIcon(QStringLiteral(":/ARVELOConnect/config_label")), info.name, info.id);
     setCurrentIndex(count() - 1);
     m_currentId = info.id;
     StoreCurrentId();

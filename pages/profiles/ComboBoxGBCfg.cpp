@@ -1,5 +1,7 @@
 #include "pages/profiles/ComboBoxGBCfg.h"
 
+#include "widgets/SvgIcon.h"
+
 #include <QIcon>
 #include <QPushButton>
 
@@ -8,7 +10,7 @@ ComboGBCfgListView::ComboGBCfgListView(QWidget* parent) : QListView(parent)
     m_separator = new QWidget(this);
     m_separator->setStyleSheet(QStringLiteral("background-color:#555555"));
     m_button = new QPushButton(this);
-    m_button->setIcon(QIcon(QStringLiteral(":/ARVELOConnect/jump_to_config")));
+    m_button->setIcon(SvgIcon(QStringLiteral(":/ARVELOConnect/jump_to_config")));
     m_button->setIconSize(QSize(25, 25));
     m_button->setStyleSheet(QStringLiteral(
         "QPushButton{border:none;background-color:transparent;}QPushButton:hover{background-color:#222222;}"

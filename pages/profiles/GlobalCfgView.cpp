@@ -9,6 +9,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/SvgIcon.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -304,7 +305,7 @@ void GlobalCfgView::UpdateComboBox()
     if (!m_combo)
         return;
     m_combo->clear();
-    const QIcon icon(QStringLiteral(":/ARVELOConnect/config_label"));
+    const QIcon icon = SvgIcon(QStringLiteral(":/ARVELOConnect/config_label"));
     int row = 0;
     for (int i = 0; i < m_records.size(); ++i) {
         m_combo->addItem(icon, m_records[i]->name, m_records[i]->id);
