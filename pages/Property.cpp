@@ -102,9 +102,9 @@ QWidget* CreatePicturePanel(int deviceIndex)
     return panel;
 }
 
-QScrollArea* CreateScrollPage(QBoxLayout** layout, int left, int top, int right, int bottom)
+QScrollArea* CreateScrollPage(QBoxLayout** layout, int left, int top, int right, int bottom, QWidget* parent)
 {
-    auto* area = new QScrollArea;
+    auto* area = new QScrollArea(parent);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -21,6 +21,14 @@ class Property : public QObject {
 public:
     Property(QObject* parent, ParamSynCenter* paramCenter);
 
+    // Where the page widget and the secondary widget will live. A page that builds its widgets
+    // there from the start is styled once: a finished tree moved under the program's style sheet
+    // is unpolished and polished again, widget by widget.
+    void SetUiParents(QWidget* page, QWidget* extra)
+    {
+        pageParent = page;
+        extraParent = extra;
+    }
     // Build once, then hand back the same widget.
     virtual QWidget* InitUI() = 0;
     virtual QWidget* InitExtraUI() = 0;
@@ -59,6 +67,8 @@ protected:
     QString title = QStringLiteral("NoName");
     QWidget* pageWidget = nullptr;
     QWidget* extraWidget = nullptr;
+    QWidget* pageParent = nullptr; // null: the caller moves the widget into place
+    QWidget* extraParent = nullptr;
     ParamSynCenter* paramCenter = nullptr;
 
 private:
@@ -71,8 +81,9 @@ Q_DECLARE_METATYPE(Property*)
 namespace pageframe {
 // The device picture panel: the device's picture, 400 x 400, centred.
 QWidget* CreatePicturePanel(int deviceIndex);
-// A scrolling page: the area and its inner widget's vertical layout with the given margins.
-QScrollArea* CreateScrollPage(QBoxLayout** layout, int left, int top, int right, int bottom);
+// A scrolling page: the area (a child of parent) and its inner widget's vertical layout with the
+// given margins.
+QScrollArea* CreateScrollPage(QBoxLayout** layout, int left, int top, int right, int bottom, QWidget* parent = nullptr);
 // A volume from the hub shown on a 0..100 control: the remainder of 101, keeping the sign.
 inline int VolumeShown(int value) { return value % 101; }
 // The level of a playback mute icon for a slider value: 1, 2 or 3.

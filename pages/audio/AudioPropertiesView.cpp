@@ -240,7 +240,8 @@ void AudioPropertiesView::BuildFrame(bool trueWireless)
 
 SelfScrollTabWidget* AudioPropertiesView::AddGroup(const QString& iconBase)
 {
-    auto* tabs = new SelfScrollTabWidget(nullptr);
+    // Made in the bar that shows it, so that it and the pages added to it are styled once.
+    auto* tabs = new SelfScrollTabWidget(groupBar);
     tabs->setObjectName(QStringLiteral("tab_sub"));
     tabs->setTabPosition(QTabWidget::North);
     groupBar->AddTab(iconBase, tabs);
@@ -369,6 +370,7 @@ void AudioPropertiesView::BuildPage(Property* page)
     if (!page || builtPages.contains(page))
         return;
     builtPages.insert(page);
+    page->SetUiParents(pageHolders.value(page), extraStack);
     pageHolders.value(page)->layout()->addWidget(page->InitUI());
     extraStack->addWidget(page->InitExtraUI());
     page->BindUI2DataCenter();

@@ -101,7 +101,7 @@ QWidget* PropertyVolume::InitUI()
     if (pageWidget)
         return pageWidget;
     QBoxLayout* v = nullptr;
-    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 0);
+    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 0, pageParent);
 
     mainRow = new TipCheckLabel(nullptr, false, true, false);
     mainSlider = new VolumeSlider(nullptr, 0, kRowColour);
@@ -202,7 +202,7 @@ void PropertyVolume::BuildEffectGroups()
     musicSubtitle = StyledLabel("color:#888888;font:12px;");
     speechSubtitle = StyledLabel("color:#888888;font:12px;");
 
-    smartGroup = new QWidget;
+    smartGroup = new QWidget(effectsArea->widget()); // built in place: styled once
     QVBoxLayout* v = GroupLayout(smartGroup);
     v->addWidget(smartTitle);
     v->addSpacing(30);
@@ -221,7 +221,7 @@ void PropertyVolume::BuildEffectGroups()
     v->addSpacing(30);
     v->addWidget(Separator());
 
-    brilliantGroup = new QWidget;
+    brilliantGroup = new QWidget(effectsArea->widget());
     v = GroupLayout(brilliantGroup);
     v->addWidget(brilliantTitle);
     v->addSpacing(30);
@@ -231,7 +231,7 @@ void PropertyVolume::BuildEffectGroups()
     brilliantSeparator = Separator();
     v->addWidget(brilliantSeparator);
 
-    bassGroup = new QWidget;
+    bassGroup = new QWidget(effectsArea->widget());
     v = GroupLayout(bassGroup);
     v->addWidget(bassTitle);
     v->addSpacing(30);
@@ -242,7 +242,7 @@ void PropertyVolume::BuildEffectGroups()
     v->addSpacing(30);
     v->addWidget(Separator());
 
-    clarityGroup = new QWidget;
+    clarityGroup = new QWidget(effectsArea->widget());
     v = GroupLayout(clarityGroup);
     v->addWidget(clarityTitle);
     v->addSpacing(30);
@@ -277,7 +277,7 @@ QWidget* PropertyVolume::InitExtraUI()
 {
     if (extraWidget)
         return extraWidget;
-    effectsArea = new ResizeNotifyQScrollArea(nullptr);
+    effectsArea = new ResizeNotifyQScrollArea(extraParent);
     effectsArea->setWidgetResizable(true);
     effectsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     effectsArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

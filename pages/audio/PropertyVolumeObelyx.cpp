@@ -36,7 +36,7 @@ QWidget* PropertyVolumeObelyx::InitUI()
     if (pageWidget)
         return pageWidget;
     QBoxLayout* v = nullptr;
-    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 20);
+    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 20, pageParent);
 
     float playback = 0.3f;
     bool micMute = false;

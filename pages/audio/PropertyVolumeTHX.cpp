@@ -50,7 +50,7 @@ QWidget* PropertyVolumeTHX::InitUI()
     if (pageWidget)
         return pageWidget;
     QBoxLayout* v = nullptr;
-    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 0);
+    pageWidget = pageframe::CreateScrollPage(&v, 20, 40, 20, 0, pageParent);
 
     mainRow = new TipCheckLabel(nullptr, false, true, false);
     mainSlider = OutputSlider();
