@@ -198,14 +198,19 @@ private slots:
         c->GetHidInfo(0)->sceneMode = recorded;
         if (failWrite)
             dev->FailWrites(1);
+        QSignalSpy replies(c, &DeviceConnecter::sceneModeChanged);
         QCOMPARE(c->SetSceneMode(mode, force), result);
         dev->FailWrites(0);
         QCOMPARE(c->GetHidInfo(0)->sceneMode, writes ? mode : recorded);
         if (writes && !failWrite)
             QCOMPARE(dev->SceneMode(), mode);
         QCOMPARE(dev->CommandCount(0x06), writes && !failWrite ? 1 : 0);
-        if (writes && !failWrite)
+        if (writes && !failWrite) {
             QTRY_COMPARE_WITH_TIMEOUT(dev->PendingInputReports(SimHeadset::kDeviceInterface), size_t(0), kWait);
+            // A reply read is not yet a reply handled: on a loaded machine it would otherwise reach
+            // the next case's spy.
+            QTRY_COMPARE_WITH_TIMEOUT(replies.size(), 1, kWait);
+        }
     }
 
     // A scene the device refuses leaves no value; the record then reads -1.
