@@ -177,7 +177,8 @@ void JMMousePropertiesVies::BuildHeader(QWidget* name)
 
 void JMMousePropertiesVies::AddSection(const QString& iconBase, Property* page, bool later)
 {
-    auto* tabs = new SelfScrollTabWidget(nullptr);
+    // Made in the bar that shows it, so that it and its pages are styled once.
+    auto* tabs = new SelfScrollTabWidget(tabBar);
     tabs->setObjectName(QStringLiteral("tab_sub"));
     tabs->setTabPosition(QTabWidget::North);
     tabBar->AddTab(iconBase, tabs);
