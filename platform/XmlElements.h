@@ -41,9 +41,9 @@ private:
     void AppendText(QString& out) const;
 };
 
+inline constexpr int kXmlMaxDepth = 64;
 // The document's root element; nothing when the document is not well-formed XML or nests deeper
 // than kXmlMaxDepth (the reason in `error`, with its line).
-inline constexpr int kXmlMaxDepth = 64;
 std::optional<XmlElement> ReadXmlDocument(const QByteArray& document, QString* error = nullptr);
 // The same for text already decoded (the declaration's encoding is then not consulted).
 std::optional<XmlElement> ReadXmlDocument(const QString& document, QString* error = nullptr);

@@ -29,9 +29,6 @@ namespace {
 constexpr int kTypeQuery = 0;
 constexpr int kTypePackage = 1;
 
-// The model key names a folder and a file: plain letters, digits, '_' and '-' only.
-bool IsSafeModelKey(const QString& id) { return platform::IsValidModelKey(id); }
-
 QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_download/"); }
 
 } // namespace
@@ -204,7 +201,7 @@ void ResourceDownloadMgr::QueryResource(int deviceIndex)
 void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
 {
     const auto rec = owner->GetDevice(deviceIndex);
-    if (!IsSafeModelKey(rec->id)) {
+    if (!platform::IsValidModelKey(rec->id)) {
         LOG(ERROR) << "Resource package refused for device " << deviceIndex << ": unusable model key \"" << rec->id
                    << "\"";
         SetState(deviceIndex, kResourceFailed);
@@ -407,7 +404,7 @@ void ResourceDownloadMgr::InstallResource(int deviceIndex, const QString& zipPat
     SetState(deviceIndex, kResourceInstalling);
     const QString id = owner->GetDevice(deviceIndex)->id;
     // The folder removed below must be this device's own folder inside the resource folder.
-    if (!IsSafeModelKey(id) || g_deviceResourceDir.isEmpty() || !QDir::isAbsolutePath(g_deviceResourceDir)) {
+    if (!platform::IsValidModelKey(id) || g_deviceResourceDir.isEmpty() || !QDir::isAbsolutePath(g_deviceResourceDir)) {
         LOG(ERROR) << "Resource package not installed for device " << deviceIndex << ": unusable model key \"" << id
                    << "\" or resource folder \"" << g_deviceResourceDir << "\"";
         SetState(deviceIndex, kResourceFailed);
