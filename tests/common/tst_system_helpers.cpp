@@ -1,3 +1,4 @@
+#include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "platform/AutoStart.h"
 #include "platform/ProcessRunner.h"
@@ -6,6 +7,7 @@
 #include <QCoreApplication>
 #include <cerrno>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -112,6 +114,31 @@ private slots:
 
         QTest::ignoreMessage(QtWarningMsg, "Failed to open the file.");
         QCOMPARE(GetFileMd5(dir.filePath("missing.bin")), QString());
+    }
+
+    // A damaged stored file is renamed beside itself, never over an earlier kept copy.
+    void storedFileMovedAside()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(QStringLiteral("LedCache_X.json"));
+        QStringList kept;
+        for (const QByteArray content : {QByteArray("first"), QByteArray("second")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+            file.close();
+            const QString target = MoveStoredFileAside(path, QStringLiteral("LED cache"), QStringLiteral("garbage"));
+            QVERIFY(!target.isEmpty());
+            QVERIFY(target.startsWith(path + QLatin1String(kDamagedSuffix)));
+            QVERIFY(!QFile::exists(path));
+            QFile moved(target);
+            QVERIFY(moved.open(QIODevice::ReadOnly));
+            QCOMPARE(moved.readAll(), content);
+            kept << target;
+        }
+        QVERIFY(kept[0] != kept[1]);
+        QVERIFY(MoveStoredFileAside(path, QStringLiteral("LED cache"), QStringLiteral("gone")).isEmpty());
     }
 
     void ensureDirExists()

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+
+// One rule for every file the program stores for the user (profile store and its JSON files, LED
+// caches, equaliser and macro files, settings, package digests): a file that cannot be read, or
+// whose fields have the wrong type, is never deleted or written over. It is renamed beside itself
+// with a dated suffix ("<name>.damaged-20261217-114512", then "-2", "-3", … when that name is
+// taken), a Warning names both names and why, and the caller goes on with defaults.
+//
+// `what` names the file for the log line ("profile store", "LED cache", …). Returns the new path,
+// or an empty string when the file could not be moved: the caller must then leave it as it is and
+// not write over it.
+QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why);
+
+// The suffix MoveStoredFileAside gives, for tests and for messages that name the kept copy.
+inline constexpr const char* kDamagedSuffix = ".damaged-";
