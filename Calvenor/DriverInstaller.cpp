@@ -1,8 +1,10 @@
 #include "Calvenor/DriverInstaller.h"
 
+#include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
+#include "Calvenor/UserFolder.h"
 #include "common/Log.h"
 #include "platform/DataRoot.h"
 #include "platform/ProcessRunner.h"
@@ -28,31 +30,55 @@ int RunSystemCommand(const platform::ProcessRequest& request)
 QString InstallerPath(const DeviceDriverInfo& record)
 {
     if (!IsPlainFileName(record.driver_installer)) {
-        LOG(WARNING) << "Driver installer name refused: " << record.driver_installer;
+        LOG(WARNING) << "Driver installer name refused: " << OneLine(record.driver_installer);
         return {};
     }
     QString path = DeviceDriverFolder(record.id) + record.driver_installer;
     if (!QFileInfo::exists(path))
-        LOG(WARNING) << "File not exist: " << path;
+        LOG(WARNING) << "File not exist: " << OneLine(path);
     return path;
 }
+
+// The driver list entry of a device as its checked copy under g_deviceResourceDir gives it:
+// what the package folder under the data root says is never used.
+bool ReadVerifiedRecord(const QString& id, DeviceDriverInfo& record)
+{
+    record = DeviceDriverInfo{};
+    record.id = id;
+    platform::PackageExtraInfo info;
+    if (!platform::ReadExtraInfo(g_deviceResourceDir + record.id + "/extrainfo.json", info))
+        return false;
+    if (info.hasInstaller)
+        record.driver_installer = info.driverInstaller;
+    for (const DriverInfo& driver : info.drivers)
+        record.drivers.append(std::make_shared<DriverInfo>(driver));
+    return true;
+}
+
+// Points g_deviceResourceDir at a checked copy while it lives.
+class ResourceDirOfCopy {
+public:
+    explicit ResourceDirOfCopy(const StagedPackage& staged) : m_shared(g_deviceResourceDir)
+    {
+        g_deviceResourceDir = staged.ResourceDir();
+    }
+    ~ResourceDirOfCopy() { g_deviceResourceDir = m_shared; }
+    ResourceDirOfCopy(const ResourceDirOfCopy&) = delete;
+    ResourceDirOfCopy& operator=(const ResourceDirOfCopy&) = delete;
+
+private:
+    QString m_shared;
+};
 
 // Installs from the package under g_deviceResourceDir, whose driver list is read again from there.
 int InstallFromVerifiedCopy(const DeviceDriverInfo& shared)
 {
     DeviceDriverInfo record;
-    record.id = shared.id;
-    platform::PackageExtraInfo info;
-    if (!platform::ReadExtraInfo(g_deviceResourceDir + record.id + "/extrainfo.json", info)) {
+    if (!ReadVerifiedRecord(shared.id, record)) {
         LOG(WARNING) << "Resource package of " << record.id
                      << " failed verification, nothing installed: extrainfo.json is not listed";
         return kExitPackageDamaged;
     }
-    if (info.hasInstaller)
-        record.driver_installer = info.driverInstaller;
-    for (const DriverInfo& driver : info.drivers)
-        record.drivers.append(std::make_shared<DriverInfo>(driver));
-
     if (!record.driver_installer.isEmpty()) {
         const QString installer = InstallerPath(record);
         if (!installer.isEmpty()) {
@@ -66,21 +92,24 @@ int InstallFromVerifiedCopy(const DeviceDriverInfo& shared)
     return kExitNormal;
 }
 
-void RemoveUserDataFolder()
+// Removes one device's drivers as its checked copy lists them.
+void RemoveVerifiedDrivers(const DeviceDriverInfo& record)
 {
-    const QString folder = QDir::cleanPath(UserDataFolder());
-    if (!IsRemovableUserDataFolder(folder)) {
-        LOG(WARNING) << "App data folder not removed: " << folder;
+    if (!record.driver_installer.isEmpty()) {
+        const QString installer = InstallerPath(record);
+        if (!installer.isEmpty())
+            RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
         return;
     }
-    const QFileInfo fi(folder);
-    if (fi.isSymLink()) {
-        // Only the link goes; what it points at is not this program's folder.
-        QFile::remove(folder);
-        return;
+    for (const auto& driver : record.drivers) {
+        QString published;
+        if (FindDriverPublishedName(driver, published)) {
+            LOG(INFO) << "FindDriverPublishedName: " << OneLine(published);
+            UnInstallDriver(published);
+        } else {
+            LOG(INFO) << "Connot FindDriverPublishedName : " << OneLine(driver->finename);
+        }
     }
-    if (fi.isDir())
-        QDir(folder).removeRecursively();
 }
 } // namespace
 
@@ -95,7 +124,8 @@ bool IsRemovableUserDataFolder(const QString& folder)
 void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase)
 {
     const bool removal = phase == InstallerPhase::Removal;
-    LOG(INFO) << (removal ? "Uninstall CreateProcessW exe : " : "Install CreateProcessW exe : ") << installerPath;
+    LOG(INFO) << (removal ? "Uninstall CreateProcessW exe : " : "Install CreateProcessW exe : ")
+              << OneLine(installerPath);
     LOG(INFO) << (removal ? "Uninstall CreateProcessW param : " : "Install CreateProcessW param : ") << parameters;
 
     platform::ProcessRequest req;
@@ -112,8 +142,10 @@ void RunVendorInstaller(const QString& installerPath, const QString& parameters,
     LOG(INFO) << "Finished CreateProcessW exit code : " << code;
 }
 
-bool RemoveAllDrivers(const DeviceDriverList& list)
+bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused)
 {
+    if (refused)
+        *refused = false;
     const int stopped = RunSystemCommand(platform::AudioServiceStopRequest());
     if (stopped != 0) {
         LOG(WARNING) << "sc stop Audiosrv error: " << stopped;
@@ -121,21 +153,24 @@ bool RemoveAllDrivers(const DeviceDriverList& list)
     }
     LOG(INFO) << "sc stop Audiosrv\n";
 
-    for (const auto& record : list) {
-        if (!record->driver_installer.isEmpty()) {
-            const QString installer = InstallerPath(*record);
-            if (!installer.isEmpty())
-                RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
-            continue;
+    for (const auto& shared : list) {
+        // As for an installation: what runs with full rights comes from a checked copy of the
+        // package as the user's program downloaded it, never from the shared package folder.
+        StagedPackage staged;
+        DeviceDriverInfo record;
+        bool verified = staged.Stage(g_deviceResourceDir + shared->id + "/", shared->id, digests.value(shared->id));
+        if (verified) {
+            const ResourceDirOfCopy copy(staged);
+            verified = ReadVerifiedRecord(shared->id, record);
+            if (verified)
+                RemoveVerifiedDrivers(record);
         }
-        for (const auto& driver : record->drivers) {
-            QString published;
-            if (FindDriverPublishedName(driver, published)) {
-                LOG(INFO) << "FindDriverPublishedName: " << published;
-                UnInstallDriver(published);
-            } else {
-                LOG(INFO) << "Connot FindDriverPublishedName : " << driver->finename;
-            }
+        if (!verified) {
+            LOG(WARNING) << "Resource package of " << shared->id << " failed verification, nothing removed: "
+                         << OneLine(staged.Error().isEmpty() ? QStringLiteral("extrainfo.json is not listed")
+                                                             : staged.Error());
+            if (refused)
+                *refused = true;
         }
     }
     LOG(INFO) << "delete all drivers finished!\n";
@@ -146,7 +181,11 @@ bool RemoveAllDrivers(const DeviceDriverList& list)
     LOG(INFO) << "sc start Audiosrv\n";
 
     LOG(INFO) << "Start clean app data";
-    RemoveUserDataFolder();
+    const QString folder = QDir::cleanPath(UserDataFolder());
+    if (IsRemovableUserDataFolder(folder))
+        RemoveUserDataFolder();
+    else
+        LOG(WARNING) << "App data folder not removed: " << OneLine(folder);
     LOG(INFO) << "Finish clean app data";
     return true;
 }
@@ -154,7 +193,7 @@ bool RemoveAllDrivers(const DeviceDriverList& list)
 int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, const QString& listMd5)
 {
     if (deviceId.isEmpty()) {
-        LOG(WARNING) << "Install param error: " << deviceId;
+        LOG(WARNING) << "Install param error: " << OneLine(deviceId);
         return kExitEmptyDeviceId;
     }
     std::shared_ptr<DeviceDriverInfo> record;
@@ -175,14 +214,11 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
     StagedPackage staged;
     if (!staged.Stage(g_deviceResourceDir + record->id + "/", record->id, listMd5)) {
         LOG(WARNING) << "Resource package of " << deviceId
-                     << " failed verification, nothing installed: " << staged.Error();
+                     << " failed verification, nothing installed: " << OneLine(staged.Error());
         return kExitPackageDamaged;
     }
-    const QString sharedResourceDir = g_deviceResourceDir;
-    g_deviceResourceDir = staged.ResourceDir();
-    const int result = InstallFromVerifiedCopy(*record);
-    g_deviceResourceDir = sharedResourceDir;
-    return result;
+    const ResourceDirOfCopy copy(staged);
+    return InstallFromVerifiedCopy(*record);
 }
 
 int RunDriverInstaller(const QStringList& args)
@@ -202,8 +238,12 @@ int RunDriverInstaller(const QStringList& args)
         return kExitNoDevice;
     }
     if (args.size() == 1 && args.at(0) == QLatin1String("-uninstall")) {
-        if (!RemoveAllDrivers(list))
+        // The digests come from the invoking user's own data folder, read with that user's rights.
+        bool refused = false;
+        if (!RemoveAllDrivers(list, ReadRecordedDigests(), &refused))
             return kExitServiceStopFailed;
+        if (refused)
+            return kExitPackageDamaged;
     }
     // Without a recorded digest nothing shows that the package is the downloaded one: the
     // installation flow then refuses the package after its argument checks.

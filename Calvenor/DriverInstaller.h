@@ -1,6 +1,7 @@
 #pragma once
 #include "Calvenor/DriverList.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,7 @@ enum CalvenorExitCode {
     kExitServiceStopFailed = -4,
     kExitEmptyDeviceId = -5,
     kExitUnknownDeviceId = -6,
-    kExitPackageDamaged = -7, // the package does not match its file list or digest: nothing installed
+    kExitPackageDamaged = -7, // a package does not match its file list or digest: nothing of it installed or removed
 };
 
 // "-install <id> -md5 <digest>": the digest is the MD5 of the package's filelist.xml as the
@@ -28,8 +29,11 @@ int RunDriverInstaller(const QStringList& args);
 void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase);
 
 // Removes every device's drivers around an audio service restart, then the per-user data
-// folder. False when the audio service did not stop (nothing else is done then).
-bool RemoveAllDrivers(const DeviceDriverList& list);
+// folder. Each device's drivers are taken from a checked copy of its package whose file list
+// has the digest `digests` holds for its model key; a device without one, or whose copy does
+// not hold, is passed over (`refused` set). False when the audio service did not stop (nothing
+// else is done then).
+bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused = nullptr);
 
 // Installs the drivers of the device `deviceId` from a checked copy of its package whose file
 // list has the MD5 `listMd5`; returns the run's exit code.

@@ -2,6 +2,7 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "platform/SystemTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QJsonValue>
 
 namespace {
+constexpr qint64 kMaxExtraInfoSize = 1024 * 1024;
+
 // A missing key or a value that is not a string reads as empty.
 QString StringOf(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
 } // namespace
@@ -48,11 +51,14 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list)
     const QDir folder(DeviceDescriptorDir());
     const QStringList names = folder.entryList(QStringList{QStringLiteral("[0-9][0-9][0-9]_*.json")},
                                                QDir::Files | QDir::CaseSensitive, QDir::Name);
+    // Only which devices have a package is taken from here: what is installed or removed is read
+    // again from a checked copy. Read with the invoking user's rights.
     const auto readExtraInfo = [](const QString& id, QByteArray& content) {
+        platform::AsInvokingUser as;
         QFile file(g_deviceResourceDir + id + "/" + "extrainfo.json");
-        if (!file.open(QIODevice::ReadOnly))
+        if (!as.Ok() || !file.open(QIODevice::ReadOnly))
             return false;
-        content = file.readAll();
+        content = file.read(kMaxExtraInfoSize);
         return true;
     };
     list.clear();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QMutex>
 
+#include <algorithm>
+
 namespace {
 QMutex g_limitsLock;
 PnPUtilTimeLimits g_limits;
@@ -85,7 +87,8 @@ QString DeviceDriverFolder(const QString& deviceId) { return g_deviceResourceDir
 bool IsPlainFileName(const QString& name)
 {
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-           && name != QLatin1String(".") && name != QLatin1String("..");
+           && name != QLatin1String(".") && name != QLatin1String("..")
+           && std::none_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
 bool DriverInfPath(const DriverInfo& entry, QString& infPath)
@@ -115,7 +118,8 @@ bool InstallDriver(const QString& deviceId, const DriverInfo& entry)
     }
     QString infPath;
     if (!DriverInfPath(entry, infPath)) {
-        LOG(WARNING) << "Driver file outside the driver folder refused: " << entry.path << " " << entry.finename;
+        LOG(WARNING) << "Driver file outside the driver folder refused: " << OneLine(entry.path) << " "
+                     << OneLine(entry.finename);
         return false;
     }
     const ToolRun run = RunPnPUtil({QStringLiteral("/add-driver"), infPath, QStringLiteral("/install")},

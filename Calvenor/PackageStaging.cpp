@@ -2,6 +2,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/ResourcePackage.h"
+#include "platform/SystemTools.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,7 +58,14 @@ bool MakeFolders(const QString& root, const QString& relative)
 // owner may run it. The target must not exist yet.
 QString CopyRegularFile(const QString& from, const QString& to)
 {
-    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    int in = -1;
+    {
+        // Read with the invoking user's rights: the package is that user's, and a link in it
+        // leads nowhere the user could not read.
+        platform::AsInvokingUser as;
+        if (as.Ok())
+            in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    }
     if (in < 0)
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText();
     struct stat st {};

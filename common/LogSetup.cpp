@@ -6,14 +6,16 @@
 #include <QFile>
 #include <QStringList>
 
-void ConfigureDefaultLogger(const QString& logDir)
+void ConfigureDefaultLogger(const QString& logDir, bool toFile)
 {
     el::Configurations conf;
     conf.setGlobally(el::ConfigurationType::Enabled, "true");
-    conf.setGlobally(el::ConfigurationType::ToFile, "true");
+    conf.setGlobally(el::ConfigurationType::ToFile, toFile ? "true" : "false");
     conf.setGlobally(el::ConfigurationType::ToStandardOutput, "true");
     conf.setGlobally(el::ConfigurationType::Format, "[%datetime{%H:%m:%s,%g} %levshort] [%fbase %line] %msg");
-    conf.setGlobally(el::ConfigurationType::Filename, (logDir + "/log_%datetime{%Y%M%d}.log").toStdString());
+    // The logger opens (and creates the folders of) its file even when it writes none.
+    conf.setGlobally(el::ConfigurationType::Filename,
+                     toFile ? (logDir + "/log_%datetime{%Y%M%d}.log").toStdString() : std::string("/dev/null"));
     conf.setGlobally(el::ConfigurationType::SubsecondPrecision, "3");
     conf.setGlobally(el::ConfigurationType::PerformanceTracking, "true");
     conf.setGlobally(el::ConfigurationType::MaxLogFileSize, "10485760");

@@ -1,13 +1,16 @@
 #include "platform/DataRoot.h"
 
+#include "platform/SystemTools.h"
+
 #include <QCoreApplication>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QStandardPaths>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
@@ -18,29 +21,55 @@ namespace platform {
 
 namespace {
 const char kMachineRoot[] = "/var/lib/ARVELO";
+QString g_machineRootOverride;
 
+QString MachineRoot()
+{
+    return g_machineRootOverride.isEmpty() ? QString::fromLatin1(kMachineRoot) : g_machineRootOverride;
+}
+
+// Writable with this process's effective rights (those of the user it acts for).
 bool MakeWritable(const QString& dir)
 {
     if (!QDir().mkpath(dir))
         return false;
-    return QFileInfo(dir).isWritable();
+    return ::faccessat(AT_FDCWD, QFile::encodeName(dir).constData(), W_OK, AT_EACCESS) == 0;
 }
 } // namespace
+
+QString PerUserDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ARVELO");
+}
 
 QString DefaultDataRoot()
 {
     const QString env = qEnvironmentVariable("ARVELO_DATA_ROOT");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    QString machine = QString::fromLatin1(kMachineRoot);
-    // A machine root every user can change (an older version left it so) is used only by its
-    // owner, who takes that right away again.
-    if (MakeWritable(machine) && (!IsWritableByAnyUser(machine) || QFileInfo(machine).ownerId() == ::geteuid()))
+    const QString machine = MachineRoot();
+    bool usable = false;
+    {
+        // Decided with the rights of the user whose program keeps the data, so that a root
+        // process started for that user finds what the user's program uses (and creates no
+        // machine root the user could not use).
+        AsInvokingUser as;
+        if (as.Ok()) {
+            // A machine root every user can change (an older version left it so) is used only
+            // by its owner, who takes that right away again.
+            struct stat st {};
+            usable = MakeWritable(machine) && ::lstat(QFile::encodeName(machine).constData(), &st) == 0
+                     && S_ISDIR(st.st_mode) && (!IsWritableByAnyUser(machine) || st.st_uid == ::geteuid());
+        }
+    }
+    if (usable)
         return machine;
-    QString user = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    qWarning("Data root %s is not writable, using %s", kMachineRoot, qUtf8Printable(user));
+    const QString user = PerUserDataFolder();
+    qWarning("Data root %s is not writable, using %s", qUtf8Printable(machine), qUtf8Printable(user));
     return user;
 }
+
+void SetMachineDataRootForTests(const QString& path) { g_machineRootOverride = path; }
 
 QStringList AppConfigLocations() { return QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation); }
 
@@ -53,28 +82,71 @@ QString ProgramDataFolder()
 }
 
 namespace {
-// Sets one entry's mode (and group) through a descriptor opened without following a link, so a
-// link put in its place between the listing and the change is never followed.
-void ShareEntry(const QString& path, std::optional<gid_t> group)
+// Sets one entry's mode (and group) through its descriptor, which was opened without following
+// a link, so a link put in its place is never followed.
+void ShareEntry(int fd, const struct stat& st, std::optional<gid_t> group, const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return; // a link, or gone
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)) && st.st_uid == ::geteuid()) {
-        mode_t mode = 0;
-        if (S_ISDIR(st.st_mode)) {
-            mode = group ? (S_ISGID | 0775) : 0755;
-        } else {
-            const bool runnable = (st.st_mode & S_IXUSR) != 0;
-            mode = group ? (runnable ? 0775 : 0664) : (runnable ? 0755 : 0644);
-        }
-        if (group && st.st_gid != *group && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
-            mode &= ~static_cast<mode_t>(S_ISGID | S_IWGRP); // not ours to share: owner only
-        if ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
-            qWarning("Cannot set the permissions of %s", qUtf8Printable(path));
+    if (st.st_uid != ::geteuid() || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
+        return;
+    mode_t mode = 0;
+    if (S_ISDIR(st.st_mode)) {
+        // Sticky as well: a member cannot rename or remove what another member put there.
+        mode = group ? (S_ISVTX | S_ISGID | 0775) : 0755;
+    } else {
+        const bool runnable = (st.st_mode & S_IXUSR) != 0;
+        mode = group ? (runnable ? 0775 : 0664) : (runnable ? 0755 : 0644);
     }
-    ::close(fd);
+    if (group && st.st_gid != *group && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
+        mode &= ~static_cast<mode_t>(S_ISGID | S_ISVTX | S_IWGRP); // not ours to share: owner only
+    if ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
+        qWarning("Cannot set the permissions of %s", qUtf8Printable(path));
+}
+
+std::function<void(const QString&)> g_walkHook;
+
+constexpr int kMaxShareDepth = 64;
+
+// Shares what lies below the folder `dirFd` (on the device `device`): every entry is opened by
+// name from its folder's descriptor without following a link, so the walk never leaves the root.
+void ShareBelow(int dirFd, dev_t device, std::optional<gid_t> group, const QString& path, int depth)
+{
+    if (depth > kMaxShareDepth)
+        return;
+    const int listFd = ::dup(dirFd);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    QList<QByteArray> names;
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+    }
+    ::closedir(dir);
+    for (const QByteArray& name : names) {
+        const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
+        if (g_walkHook)
+            g_walkHook(entryPath);
+        // Only folders and files are opened (a device node is not), and only as themselves.
+        struct stat seen {};
+        if (::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0
+            || !(S_ISDIR(seen.st_mode) || S_ISREG(seen.st_mode)))
+            continue;
+        const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            continue; // a link by now, or gone
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == seen.st_ino) {
+            ShareEntry(fd, st, group, entryPath);
+            if (S_ISDIR(st.st_mode))
+                ShareBelow(fd, device, group, entryPath, depth + 1);
+        }
+        ::close(fd);
+    }
 }
 
 QString g_sharedGroupOverride;
@@ -104,15 +176,19 @@ void GrantUsersFullAccess(const QString& root)
     // that group's members (new entries inherit the group through the set-group-id folders);
     // never by every user.
     const std::optional<gid_t> group = SharedGroup();
-    ShareEntry(root, group);
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        if (!QFileInfo(p).isSymLink())
-            ShareEntry(p, group);
+    const QString path = QDir::cleanPath(rootInfo.absoluteFilePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        ShareEntry(fd, st, group, path);
+        ShareBelow(fd, st.st_dev, group, path, 0);
     }
+    ::close(fd);
 }
+
+void SetSharingWalkHookForTests(std::function<void(const QString&)> hook) { g_walkHook = std::move(hook); }
 
 void SetSharedGroupForTests(const QString& name) { g_sharedGroupOverride = name; }
 

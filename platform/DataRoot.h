@@ -2,12 +2,21 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace platform {
 
 // The machine-wide data root of the program (the Windows program's "C:/Program Files/ARVELO"):
 // $ARVELO_DATA_ROOT when set (tests), else /var/lib/ARVELO when it can be made writable,
-// else the per-user data folder, with a warning.
+// else the per-user data folder, with a warning. A root process started for a user
+// (CurrentInvokingUser) decides with that user's rights, so it names the folder that user's
+// program uses; it never creates /var/lib/ARVELO then.
 QString DefaultDataRoot();
+// Test seam: the machine root in place of /var/lib/ARVELO (empty restores it).
+void SetMachineDataRootForTests(const QString& path);
+
+// The program's per-user data folder (the generic data location joined with "/ARVELO").
+QString PerUserDataFolder();
 
 // The application-configuration locations as Qt lists them on this system.
 QStringList AppConfigLocations();
@@ -25,9 +34,13 @@ inline constexpr char kSharedGroupName[] = "arvelo";
 
 // Shares `root` and everything below it the way this system shares data: writable by its owner
 // and, when the group kSharedGroupName exists, by that group's members (folders set-group-id,
-// so new entries keep the group); readable by everyone, writable by every user never. Entries of
-// other owners and links are left alone. A root inside the user's home is not shared at all.
+// so new entries keep the group, and sticky, so a member cannot rename or remove another
+// member's entries); readable by everyone, writable by every user never. Entries of other
+// owners, links and other file systems are left alone, and nothing outside the root is reached.
+// A root inside the user's home is not shared at all.
 void GrantUsersFullAccess(const QString& root);
+// Test seam: called with each entry's path right before the walk opens it (empty to remove).
+void SetSharingWalkHookForTests(std::function<void(const QString&)> hook);
 
 // Test seam: the group to share through in place of kSharedGroupName (empty restores it).
 void SetSharedGroupForTests(const QString& name);

@@ -13,9 +13,13 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -60,7 +64,8 @@ struct RunResult {
 // One private installation: program folder, data root, store, per-user folder, scripts.
 class Rig {
 public:
-    QTemporaryDir dir{qEnvironmentVariable("ARVELO_TEST_SANDBOX") + "/rig-XXXXXX"};
+    explicit Rig(const QString& base = qEnvironmentVariable("ARVELO_TEST_SANDBOX")) : dir(base + "/rig-XXXXXX") {}
+    QTemporaryDir dir;
     QString prog = dir.filePath("prog");
     QString home = dir.filePath("home");
     QString root = dir.filePath("root");
@@ -135,9 +140,14 @@ public:
     }
 
     // The file list digests the main program recorded at download, by model key; a package
-    // without one is passed the digest of its list as it is at the run.
+    // without one is passed the digest of its list as it is at the run. "-uninstall" finds them
+    // in the user's resourcedigests.json.
     QMap<QString, QString> digests;
     bool passDigest = true;
+    // The data root the run is told of; empty: none, the program decides.
+    QString dataRootOverride = root;
+    // The user the run is started as (0: this test's own).
+    uid_t runAs = 0;
 
     QString ListDigest(const QString& id) const
     {
@@ -155,12 +165,21 @@ public:
             if (!digest.isEmpty())
                 args << "-md5" << digest;
         }
+        if (passDigest && args == QStringList{"-uninstall"} && !QFileInfo(UserData()).isSymLink()) {
+            QJsonObject recorded;
+            for (const QString& id : QDir(root + "/deviceresource").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                recorded.insert(id, digests.value(id, ListDigest(id)));
+            if (!QFileInfo::exists(UserData() + "/resourcedigests.json"))
+                WriteFile(UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
         env.insert("XDG_DATA_HOME", home + "/.local/share");
         env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("ARVELO_DATA_ROOT", root);
+        env.remove("ARVELO_DATA_ROOT");
+        if (!dataRootOverride.isEmpty())
+            env.insert("ARVELO_DATA_ROOT", dataRootOverride);
         env.insert("ARVELO_PNPUTIL_STORE", store);
         env.insert("ARVELO_STANDIN_CALLS", calls);
         env.insert("ARVELO_STANDIN_SCRIPT", script);
@@ -169,7 +188,14 @@ public:
         p.setProcessChannelMode(QProcess::MergedChannels);
         QElapsedTimer t;
         t.start();
-        p.start(prog + "/Calvenor", args);
+        if (runAs != 0) {
+            args = QStringList{QString("--reuid=%1").arg(runAs), QString("--regid=%1").arg(runAs), "--clear-groups",
+                               "--", prog + "/Calvenor"}
+                   + args;
+            p.start(QStandardPaths::findExecutable("setpriv"), args);
+        } else {
+            p.start(prog + "/Calvenor", args);
+        }
         RunResult r;
         if (!p.waitForFinished(limitMs)) {
             p.kill();
@@ -623,9 +649,169 @@ private slots:
         WriteFile(target + "/precious.txt", "keep");
         QDir().mkpath(rig.home + "/.local/share");
         QVERIFY(QFile::link(target, rig.UserData()));
-        QCOMPARE(rig.Run({"-uninstall"}).exitCode, 255);
+        // Without its own data folder the user has no recorded digests: nothing is removed.
+        QCOMPARE(rig.Run({"-uninstall"}).exitCode, 256 - 7);
         QVERIFY(!QFileInfo(rig.UserData()).isSymLink());
         QVERIFY(QFile::exists(target + "/precious.txt"));
+    }
+
+    // What "-uninstall" runs or removes comes from a checked copy of the package as the user's
+    // program downloaded it: a driver list planted in the shared package folder runs nothing.
+    void uninstallTrustsOnlyTheRecordedPackage_data()
+    {
+        QTest::addColumn<QString>("plant");
+        QTest::newRow("no recorded digest") << "no digest";
+        QTest::newRow("driver list changed after download") << "changed";
+        QTest::newRow("package listed again after download") << "relisted";
+    }
+    void uninstallTrustsOnlyTheRecordedPackage()
+    {
+        QFETCH(QString, plant);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        QVERIFY(rig.Listing().contains("arv_audio.inf"));
+        QFile::remove(rig.calls);
+        UserFiles(rig);
+
+        const QString folder = rig.root + "/deviceresource/devA/";
+        const QJsonObject planted{{"driver_installer", "evil.bin"}};
+        if (plant == "no digest") {
+            rig.passDigest = false;
+        } else {
+            rig.digests.insert("devA", rig.ListDigest("devA"));
+        }
+        QFile::remove(folder + "extrainfo.json");
+        rig.Package("devA", planted);
+        QVERIFY(rig.Installer(rig.DriverFolder("devA") + "evil.bin"));
+        if (plant == "relisted")
+            QVERIFY(QFile::remove(folder + "filelist.xml")); // listed again by the run, consistently
+
+        const RunResult r = rig.Run({"-uninstall"});
+        QCOMPARE(r.exitCode, 256 - 7);
+        QStringList tools;
+        for (const QJsonObject& c : rig.Calls())
+            tools << c.value("tool").toString() + " " + Args(c).value(0).toString();
+        QCOMPARE(tools, QStringList({"powershell -Command", "powershell -Command"}));
+        QVERIFY(rig.Listing().contains("arv_audio.inf")); // nothing taken out on the planted list's word
+        QVERIFY(r.out.contains("Resource package of devA failed verification, nothing removed: "));
+        QVERIFY(!QFileInfo::exists(rig.UserData())); // the flow itself still ends as it does
+    }
+
+    // The installer writes into the user's data folder, prunes its log folder and removes the
+    // data folder only where they are real folders: through a link nothing is written, pruned or
+    // removed.
+    void linkedUserFoldersAreNotFollowed_data()
+    {
+        QTest::addColumn<QString>("linked");
+        QTest::newRow("log file") << "log file";
+        QTest::newRow("log folder") << "log folder";
+        QTest::newRow("data folder") << "data folder";
+    }
+    void linkedUserFoldersAreNotFollowed()
+    {
+        QFETCH(QString, linked);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        const QString target = rig.dir.filePath("elsewhere");
+        QStringList names;
+        for (int day = 1; day <= 12; ++day)
+            names << QString("log_200001%1.log").arg(day, 2, 10, QChar('0'));
+        for (const QString& name : names)
+            WriteFile(target + "/" + name, "keep\n");
+        WriteFile(target + "/log/" + names.first(), "keep\n");
+        QDir().mkpath(rig.UserData() + "/log");
+        QString link;
+        if (linked == "log file") {
+            link = rig.LogFile();
+            QVERIFY(QFile::link(target + "/" + names.first(), link));
+        } else if (linked == "log folder") {
+            link = rig.UserData() + "/log";
+            QVERIFY(QDir(link).removeRecursively());
+            QVERIFY(QFile::link(target, link));
+        } else {
+            link = rig.UserData();
+            QVERIFY(QDir(link).removeRecursively());
+            QVERIFY(QFile::link(target, link));
+        }
+
+        QVERIFY(rig.Run({}).exitCode == 255);
+        rig.Run({"-uninstall"});
+
+        QDir seen(target);
+        QCOMPARE(seen.entryList(QDir::Files, QDir::Name), names);
+        for (const QString& name : names) {
+            QFile f(seen.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("keep\n"));
+        }
+        QVERIFY(QFile::exists(target + "/log/" + names.first()));
+        QCOMPARE(QDir(target + "/log").entryList(QDir::Files).size(), 1);
+    }
+
+    // A name from a package cannot start a line of its own in the log.
+    void packageNamesStayOnTheirLogLine()
+    {
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{QJsonObject{{"finename", "a.inf\n* * * * * root evil"},
+                                                                           {"path", "x64\r\nroot evil"}}}},
+                                        {"driver_installer", "setup.bin\nroot evil"}});
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{QJsonObject{{"finename", "a.inf\n* * * * * root evil"},
+                                                                           {"path", "x64\r\nroot evil"}}}}});
+        QFile::remove(rig.root + "/deviceresource/devA/filelist.xml");
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        const QString log = rig.LogText();
+        QVERIFY2(log.contains("Driver installer name refused: setup.bin\\x0aroot evil"), qPrintable(log));
+        QVERIFY2(log.contains("refused: x64\\x0d\\x0aroot evil a.inf\\x0a* * * * * root evil"), qPrintable(log));
+        for (const QString& line : log.split('\n'))
+            QVERIFY2(line.isEmpty() || line.startsWith('['), qPrintable(line));
+        QVERIFY(rig.Calls().isEmpty());
+    }
+
+    // A user whose program keeps its data in the per-user folder (no machine root it can
+    // write) gets the drivers installed from there.
+    void perUserDataRootWithoutMachineRoot()
+    {
+        if (geteuid() != 0)
+            QSKIP("running as another user who cannot write the machine root needs root (CI runs as root)");
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("setpriv is not installed");
+        uid_t other = 0;
+        for (uid_t id = 61234; id < 65000 && other == 0; ++id)
+            if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
+                other = id;
+        QVERIFY(other != 0);
+
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        rig.dataRootOverride.clear();
+        rig.runAs = other;
+        rig.root = rig.UserData(); // where the user's program keeps its packages then
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+        rig.SealPackages();
+        WriteFile(rig.store + "/.keep", "");
+        QDirIterator it(rig.dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        QVERIFY(::chown(QFile::encodeName(rig.dir.path()).constData(), other, other) == 0);
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        while (it.hasNext())
+            QVERIFY(::lchown(QFile::encodeName(it.next()).constData(), other, other) == 0);
+
+        const RunResult r = rig.Run({"-install", "devA"});
+        QCOMPARE(r.exitCode, 255);
+        const QList<QJsonObject> calls = rig.Calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(Args(calls.at(0)), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
+        QVERIFY(rig.Listing().contains("Original Name:      arv_audio.inf\r\n"));
+        QCOMPARE(QFileInfo(rig.LogFile()).ownerId(), other);
     }
 
     void logFileAndPruning()

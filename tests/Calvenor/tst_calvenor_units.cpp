@@ -6,6 +6,8 @@
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
+#include "Calvenor/UserFolder.h"
+#include "common/Log.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
@@ -19,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -737,6 +740,68 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(toolFolder + "/../.."))); // the copy is gone
         // The changed package is refused at the next run: nothing reaches the tool.
         QCOMPARE(second, int(kExitPackageDamaged));
+    }
+
+    // Started by pkexec for a user, the installer makes, writes, reads and removes in that
+    // user's data folder with the user's rights alone.
+    void userFolderWithTheInvokingUsersRights()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t other = seconduser::FreeId();
+        QVERIFY(other != 0);
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-home-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString home = base.path() + "/home";
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(::chown(QFile::encodeName(home).constData(), other, other) == 0);
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const QString savedLogDir = g_logDir;
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share"));
+        platform::SetInvokingUserForTests(platform::InvokingUser{other, other, {other}, home});
+        QString logDir;
+        const auto restoreState = [&] {
+            CloseUserLog();
+            platform::SetInvokingUserForTests(std::nullopt);
+            qputenv("XDG_DATA_HOME", savedData);
+            logDir = g_logDir;
+            g_logDir = savedLogDir;
+            ConfigureLogger();
+        };
+        auto restore = qScopeGuard(restoreState);
+
+        InitUserDataAndLog();
+        LOG(WARNING) << "a line for the user";
+        CloseUserLog();
+        const QString data = UserDataFolder();
+        WriteFile(data + "/resourcedigests.json", R"({"devA":"0123456789abcdef0123456789abcdef","devB":"x"})");
+        QVERIFY(::chown(QFile::encodeName(data + "/resourcedigests.json").constData(), other, other) == 0);
+        const QMap<QString, QString> digests = ReadRecordedDigests();
+        QVERIFY(::chmod(QFile::encodeName(data + "/resourcedigests.json").constData(), 0666) == 0);
+        const bool openToAll = ReadRecordedDigests().isEmpty();
+        QList<uint> owners;
+        for (const QString& made : {home + "/.local", home + "/.local/share", data, g_logDir,
+                                    g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"})
+            owners << QFileInfo(made).ownerId();
+        QFile log(g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log");
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        // A folder of root's in the user's folder is beyond the user's rights, so it stays.
+        WriteFile(data + "/rootsown/file", "x");
+        RemoveUserDataFolder();
+
+        restore.dismiss();
+        restoreState();
+        QCOMPARE(::geteuid(), uid_t(0));
+        QCOMPARE(owners, QList<uint>(5, other));
+        QCOMPARE(logDir, data + "/log");
+        QVERIFY(logged.contains("a line for the user\n"));
+        QCOMPARE(digests, (QMap<QString, QString>{{"devA", "0123456789abcdef0123456789abcdef"}}));
+        QVERIFY(openToAll);
+        QVERIFY(QFile::exists(data + "/rootsown/file"));
+        QVERIFY(!QFile::exists(data + "/resourcedigests.json"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "common/ProcessPaths.h"
 #include "platform/DataRoot.h"
+#include "platform/SystemTools.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
 
@@ -154,7 +155,7 @@ private slots:
             return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
         };
         for (const QString& d : {root, root + "/deviceresource", package, package + "/driver"})
-            QCOMPARE(modeOf(d), withGroup ? 02775 : 0755);
+            QCOMPARE(modeOf(d), withGroup ? 03775 : 0755);
         QCOMPARE(modeOf(inf), withGroup ? 0664 : 0644);
         QCOMPARE(modeOf(program), withGroup ? 0775 : 0755);
         if (withGroup)
@@ -170,11 +171,111 @@ private slots:
         QVERIFY2(!outsider.output.contains("changed") && !outsider.output.contains("planted"),
                  qPrintable(outsider.output));
         if (withGroup) {
-            // A member of the group shares the root; what it adds keeps the group.
-            const seconduser::Result member = seconduser::Run(other, script, {inf, package + "/driver"}, {groupId});
+            // A member of the group shares the root; what it adds keeps the group. It can neither
+            // rename nor remove what another member put there.
+            const seconduser::Result member
+                = seconduser::Run(other,
+                                  script
+                                      + ";mv \"$3\" \"$3.x\" 2>/dev/null && echo renamed;"
+                                        "rm -f \"$3\" 2>/dev/null; [ -e \"$3\" ] || echo removed; true",
+                                  {inf, package + "/driver", program}, {groupId});
             QVERIFY2(member.output.contains("changed") && member.output.contains("planted"), qPrintable(member.output));
+            QVERIFY2(!member.output.contains("renamed") && !member.output.contains("removed"),
+                     qPrintable(member.output));
             QCOMPARE(QFileInfo(package + "/driver/planted").groupId(), groupId);
         }
+    }
+
+    // A folder of the root swapped for a link while the sharing walk runs, and links placed at
+    // every level beforehand: what they point at keeps its owner's modes.
+    void sharingWalkNeverLeavesTheRoot()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        platform::SetSharedGroupForTests("arvelo-no-such-group");
+        const QString root = base.path() + "/ARVELO";
+        const QString victim = base.path() + "/home";
+        QVERIFY(QDir().mkpath(root + "/deviceresource/devA/driver"));
+        QVERIFY(QDir().mkpath(victim + "/.ssh"));
+        QFile key(victim + "/.ssh/id_ed25519");
+        QVERIFY(key.open(QIODevice::WriteOnly));
+        key.close();
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        for (const QString& d : {victim, victim + "/.ssh"})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0700) == 0);
+        QVERIFY(::chmod(QFile::encodeName(key.fileName()).constData(), 0600) == 0);
+        for (const QString& d : {root, root + "/deviceresource"})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0700) == 0);
+        for (const QString& level : {root, root + "/deviceresource", root + "/deviceresource/devA/driver"})
+            QVERIFY(QFile::link(victim, level + "/linked"));
+        QVERIFY(QFile::link(key.fileName(), root + "/deviceresource/key"));
+
+        const QString swapped = root + "/deviceresource/devA";
+        bool swappedNow = false;
+        platform::SetSharingWalkHookForTests([&](const QString& path) {
+            if (path != swapped)
+                return;
+            swappedNow = QFile::rename(swapped, root + "/moved") && QFile::link(victim, swapped);
+        });
+        platform::GrantUsersFullAccess(root);
+        platform::SetSharingWalkHookForTests({});
+        platform::SetSharedGroupForTests(QString());
+
+        QVERIFY(swappedNow);
+        QCOMPARE(modeOf(victim), 0700);
+        QCOMPARE(modeOf(victim + "/.ssh"), 0700);
+        QCOMPARE(modeOf(key.fileName()), 0600);
+        QCOMPARE(modeOf(root), 0755); // the root itself is still shared
+        QCOMPARE(modeOf(root + "/deviceresource"), 0755);
+    }
+
+    // A root process started for a user (pkexec) takes the data root that user's program takes:
+    // the machine root only when the user can write it, the user's own folder otherwise; it
+    // never makes a machine root for the user.
+    void dataRootOfTheInvokingUser_data()
+    {
+        QTest::addColumn<QString>("machine"); // "none", "group", "member", "everyone"
+        QTest::addColumn<bool>("usesMachine");
+        QTest::newRow("no machine root") << "none" << false;
+        QTest::newRow("shared with a group the user is not in") << "group" << false;
+        QTest::newRow("shared with the user's group") << "member" << true;
+        QTest::newRow("writable by every user, of another owner") << "everyone" << false;
+    }
+    void dataRootOfTheInvokingUser()
+    {
+        QFETCH(QString, machine);
+        QFETCH(bool, usesMachine);
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t other = seconduser::FreeId();
+        QVERIFY(other != 0);
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-machine-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString root = base.path() + "/ARVELO";
+        if (machine != "none") {
+            QVERIFY(QDir().mkpath(root));
+            const gid_t group = machine == "member" ? other : 0;
+            QVERIFY(::chown(QFile::encodeName(root).constData(), 0, group) == 0);
+            QVERIFY(::chmod(QFile::encodeName(root).constData(), machine == "everyone" ? 0777 : 02775) == 0);
+        }
+        platform::SetMachineDataRootForTests(root);
+        platform::SetInvokingUserForTests(platform::InvokingUser{other, other, {other}, base.path()});
+        const QByteArray saved = qgetenv("ARVELO_DATA_ROOT");
+        qunsetenv("ARVELO_DATA_ROOT");
+        const QString chosen = platform::DefaultDataRoot();
+        qputenv("ARVELO_DATA_ROOT", saved);
+        platform::SetInvokingUserForTests(std::nullopt);
+        platform::SetMachineDataRootForTests(QString());
+
+        QCOMPARE(chosen, usesMachine ? root : platform::PerUserDataFolder());
+        if (machine == "none")
+            QVERIFY(!QFileInfo::exists(root));
+        QCOMPARE(::geteuid(), uid_t(0)); // the rights are back
     }
 };
 
