@@ -299,6 +299,41 @@ private slots:
             QCOMPARE(plan.rect, wanted); // on the screen and smaller than it: kept as it was
     }
 
+    // Closed maximised: the size and place it had before are kept beside the maximised size, and
+    // the next start opens maximised with them as the place it is restored to.
+    void maximisedKeepsNormalGeometry()
+    {
+        QList<QRect> areas;
+        for (QScreen* s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+        QRect wanted;
+        g_settings->setValue("IsMainWindowMaximazed", false); // starts normal
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            // Smaller than the least the window takes on a desktop, so that it differs from the
+            // test screen when maximised.
+            w->setMinimumSize(areas[0].size() / 2);
+            wanted = QRect(areas[0].topLeft() + QPoint(30, 20), areas[0].size() / 2 + QSize(40, 30));
+            w->showNormal();
+            w->setGeometry(wanted);
+            QCOMPARE(w->geometry(), wanted);
+            w->showMaximized();
+            QTRY_VERIFY(w->isMaximized() && w->geometry().size() != wanted.size());
+            QVERIFY(!w->close()); // to the tray
+        }
+        QVERIFY(g_settings->value("IsMainWindowMaximazed").toBool());
+        QCOMPARE(g_settings->value("MainWindowX").toInt(), wanted.x());
+        QCOMPARE(g_settings->value("MainWindowY").toInt(), wanted.y());
+        QCOMPARE(g_settings->value("MainWindowNormalWidth").toInt(), wanted.width());
+        QCOMPARE(g_settings->value("MainWindowNormalHeight").toInt(), wanted.height());
+        std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
+        QTRY_VERIFY(again->isMaximized());
+        again->showNormal();
+        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, true, wanted.width(), wanted.height(),
+                                                                    wanted.topLeft());
+        QTRY_COMPARE(again->geometry(), plan.rect);
+    }
+
     // Without a tray a hidden window could not come back: closing ends the program, unless an
     // upgrade refuses it.
     void closingWithoutTray_data()
