@@ -302,6 +302,12 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     // Their duties that run without the pages shown: the automatic update checks and the
     // profile applied to a device once it is ready.
     updateChecks = new UpdateCheckSchedule(this);
+    // A check the user asked for on a device card is answered before the settings page is made
+    // too; once it exists, the page answers.
+    connect(Updater::Instance(), &Updater::newVersionCheckFinished, this, [this](bool hasNewVersion, bool manual) {
+        if (manual && !settingView)
+            SettingView::ShowVersionCheckResult(hasNewVersion);
+    });
     new DeviceProfileApplier(this);
 
     deviceListView = new DevListView(tabBar);

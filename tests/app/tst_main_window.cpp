@@ -10,6 +10,7 @@
 #include "app/SettingView.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "common/ProcessPaths.h"
@@ -297,6 +298,33 @@ private slots:
         QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
         if (wanted.width() < areas[0].width() && wanted.height() < areas[0].height())
             QCOMPARE(plan.rect, wanted); // on the screen and smaller than it: kept as it was
+    }
+
+    // A program check the user asked for on a device card is answered whichever page was opened,
+    // once: by the window before the settings page exists, by the page after.
+    void askedCheckAnsweredWithoutSettingsPage_data()
+    {
+        QTest::addColumn<bool>("newVersion");
+        QTest::addColumn<bool>("pageMade");
+        QTest::newRow("latest, no settings page") << false << false;
+        QTest::newRow("newer, no settings page") << true << false;
+        QTest::newRow("latest, settings page made") << false << true;
+    }
+    void askedCheckAnsweredWithoutSettingsPage()
+    {
+        QFETCH(bool, newVersion);
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(true));
+        QVERIFY(!w->Settings());
+        if (F<bool>("pageMade"))
+            QVERIFY(w->SettingsPage());
+        ScriptedModalAnswers answers;
+        answers.Answer(1); // "Later" to the update offer
+        emit Updater::Instance()->newVersionCheckFinished(newVersion, true);
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].box, newVersion ? ModalQuestion::Box::Message : ModalQuestion::Box::LatestVersion);
+        // An automatic check says nothing.
+        emit Updater::Instance()->newVersionCheckFinished(false, false);
+        QCOMPARE(answers.Asked().size(), 1);
     }
 
     // Closed maximised: the size and place it had before are kept beside the maximised size, and
