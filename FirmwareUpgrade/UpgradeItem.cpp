@@ -374,7 +374,18 @@ void UpgradeItem::RefreshWidget()
         newer = currentVersions.y() < newVersions.y();
     upgradeButton->setEnabled(newer);
 
+    ShowStatus();
+}
+
+void UpgradeItem::ShowStatus()
+{
     statusLabel->setText(state == 3 ? tr("Failed") : QString());
+    // Why a row still says so: its upgrade ended badly or was cut short, and the module has not
+    // reported the version it brings since.
+    statusLabel->setToolTip(state == 3 ? tr("The last upgrade was not confirmed: the module reports %1, the upgrade "
+                                            "brings %2. Start the upgrade again.")
+                                             .arg(GetCurrentVersionText(), GetNewVersionText())
+                                       : QString());
 }
 
 void UpgradeItem::RetranslateWidget()
@@ -384,5 +395,5 @@ void UpgradeItem::RetranslateWidget()
     checkButton->SetText(tr("Check Update"));
     downloadButton->SetText(tr("Download"));
     upgradeButton->SetText(tr("Start Upgrade"));
-    statusLabel->setText(state == 3 ? tr("Failed") : QString());
+    ShowStatus();
 }

@@ -86,6 +86,7 @@ protected:
 private:
     void RefreshWidget();
     void RetranslateWidget();
+    void ShowStatus();
     bool ReadMarker(bool dongle) const;
     bool ClearMarker(bool dongle);
 

@@ -331,10 +331,12 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
                 QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
     } else {
         SetState(4);
+        // The two sentences with the space the language puts between them (none in Chinese).
         ACMessageBox::ShowModal(tr("Upgrade"),
-                                tr("Update complete,")
-                                    + (rec->category != 0 ? tr("Manually restart speaker for optimal experience.")
-                                                          : tr("Manually restart earbuds for optimal experience.")),
+                                tr("%1 %2", "result, then the advice after it")
+                                    .arg(tr("Update complete,"),
+                                         rec->category != 0 ? tr("Manually restart speaker for optimal experience.")
+                                                            : tr("Manually restart earbuds for optimal experience.")),
                                 tr("OK"), QString(), 0, 1);
     }
     FinishResult();

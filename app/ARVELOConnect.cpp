@@ -70,6 +70,9 @@ const char* const kKeyWidth = "MainWindowWidth";
 const char* const kKeyHeight = "MainWindowHeight";
 const char* const kKeyX = "MainWindowX";
 const char* const kKeyY = "MainWindowY";
+// The size the window comes back to from maximised ("MainWindowWidth" holds the maximised one).
+const char* const kKeyNormalWidth = "MainWindowNormalWidth";
+const char* const kKeyNormalHeight = "MainWindowNormalHeight";
 const char* const kKeyBalloons = "MinimazeToTrayIconTipTimes";
 
 QString ImageButtonStyle(const char* normal, const char* active)
@@ -176,6 +179,12 @@ MainWindowGeometry ARVELOConnect::PlanGeometry(const QRect& avail, bool storedMa
     const QSize minimum = MinimumFor(avail);
     if (plan.maximized) {
         plan.minimum = minimum;
+        // A stored normal size is where the window goes back to when it is restored.
+        if (w > 0 && h > 0) {
+            w = std::min(std::max(w, minimum.width()), std::max(avail.width(), minimum.width()));
+            h = std::min(std::max(h, minimum.height()), std::max(avail.height(), minimum.height()));
+            plan.rect = QRect(avail.left() + (avail.width() - w) / 2, avail.top() + (avail.height() - h) / 2, w, h);
+        }
         return plan;
     }
     if (w == 0)
@@ -205,9 +214,9 @@ MainWindowGeometry ARVELOConnect::PlanGeometry(const QList<QRect>& areas, int fa
     MainWindowGeometry plan = PlanGeometry(avail, storedMaximized, w, h);
     if (onScreen < 0)
         return plan;
-    // Maximised too: the normal place decides which screen the window fills.
-    QRect rect = plan.maximized ? QRect(*storedPos, QSize(std::min(w, avail.width()), std::min(h, avail.height())))
-                                : QRect(*storedPos, plan.rect.size());
+    // Maximised too: the normal place decides which screen the window fills, and the normal size
+    // is where it is restored to.
+    QRect rect(*storedPos, plan.rect.size());
     rect.moveLeft(std::max(avail.left(), std::min(rect.left(), avail.right() + 1 - rect.width())));
     rect.moveTop(std::max(avail.top(), std::min(rect.top(), avail.bottom() + 1 - rect.height())));
     plan.rect = rect;
@@ -293,6 +302,12 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     // Their duties that run without the pages shown: the automatic update checks and the
     // profile applied to a device once it is ready.
     updateChecks = new UpdateCheckSchedule(this);
+    // A check the user asked for on a device card is answered before the settings page is made
+    // too; once it exists, the page answers.
+    connect(Updater::Instance(), &Updater::newVersionCheckFinished, this, [this](bool hasNewVersion, bool manual) {
+        if (manual && !settingView)
+            SettingView::ShowVersionCheckResult(hasNewVersion);
+    });
     new DeviceProfileApplier(this);
 
     deviceListView = new DevListView(tabBar);
@@ -461,9 +476,13 @@ void ARVELOConnect::ApplyGeometry(bool startHidden)
     std::optional<QPoint> storedPos;
     if (g_settings->contains(kKeyX) && g_settings->contains(kKeyY))
         storedPos = QPoint(g_settings->value(kKeyX).toInt(), g_settings->value(kKeyY).toInt());
-    const MainWindowGeometry plan = PlanGeometry(areas, fallback, g_settings->value(kKeyMaximized, false).toBool(),
-                                                 g_settings->value(kKeyWidth, 0).toInt(),
-                                                 g_settings->value(kKeyHeight, 0).toInt(), storedPos);
+    const bool maximized = g_settings->value(kKeyMaximized, false).toBool();
+    const bool normalStored = maximized && g_settings->contains(kKeyNormalWidth)
+                              && g_settings->contains(kKeyNormalHeight);
+    const MainWindowGeometry plan
+        = PlanGeometry(areas, fallback, maximized,
+                       g_settings->value(normalStored ? kKeyNormalWidth : kKeyWidth, 0).toInt(),
+                       g_settings->value(normalStored ? kKeyNormalHeight : kKeyHeight, 0).toInt(), storedPos);
     setMinimumSize(plan.minimum);
     if (plan.maximized) {
         if (plan.rect.isValid())
@@ -486,6 +505,8 @@ void ARVELOConnect::SaveGeometry()
     if (normal.isValid()) {
         g_settings->setValue(kKeyX, normal.x());
         g_settings->setValue(kKeyY, normal.y());
+        g_settings->setValue(kKeyNormalWidth, normal.width());
+        g_settings->setValue(kKeyNormalHeight, normal.height());
     }
     g_settings->setValue(kKeyWidth, width());
     g_settings->setValue(kKeyHeight, height());

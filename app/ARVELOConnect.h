@@ -27,7 +27,7 @@ class SessionEventSource;
 // How the window opens: the rules over the available area and the stored size.
 struct MainWindowGeometry {
     bool maximized = false;
-    QRect rect; // normal geometry (unused when maximised)
+    QRect rect; // normal geometry; when maximised the one it is restored to (empty: none known)
     QSize minimum;
 };
 

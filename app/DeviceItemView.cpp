@@ -20,6 +20,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QSpacerItem>
+
+#include <algorithm>
 
 namespace {
 
@@ -48,10 +52,10 @@ DeviceItemView::DeviceItemView(QWidget* parent, int index) : QWidget(parent), de
     name->setStyleSheet(QStringLiteral("QLabel{font-size:24px;font-weight:bold;color:white;}"));
     statusLine = new QLabel(this);
     statusLine->setTextFormat(Qt::RichText);
-    // One line, or two where a long hint meets the connection icon: it wraps rather than runs under it.
+    // One line, or more where a long hint meets the connection icon: it wraps rather than runs
+    // under it (FitStatusLine).
     statusLine->setWordWrap(true);
-    statusLine->setMinimumHeight(25);
-    statusLine->setMaximumHeight(50);
+    statusLine->setFixedHeight(25);
     statusLine->hide();
     warningIcon = new ImageView(this, QStringLiteral(":/ARVELOConnect/warning"));
     warningIcon->setFixedSize(25, 25);
@@ -257,6 +261,7 @@ void DeviceItemView::UpdateState()
                 : QStringLiteral("QLabel{font-size:14px;color:#AAAAAA;border-width: 4px 4px 4px 4px;border-image:url(:/"
                                  "ARVELOConnect/border_notify) 4 4 4 4 stretch stretch;}"));
     statusLine->setEnabled(true);
+    FitStatusLine();
 }
 
 void DeviceItemView::ShowConnectFailedBox()
@@ -600,7 +605,8 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
         row->addWidget(warningIcon);
         row->addSpacing(5);
         row->addWidget(statusLine);
-        row->addStretch();
+        statusRoom = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+        row->addSpacerItem(statusRoom);
         row->addWidget(connectionIcon);
         row->addSpacing(60);
         name->StartScroll(40);
@@ -630,10 +636,36 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
     row3->addWidget(warningIcon);
     row3->addSpacing(5);
     row3->addWidget(statusLine);
-    row3->addStretch();
+    statusRoom = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    row3->addSpacerItem(statusRoom);
     row3->addWidget(connectionIcon);
     box->addLayout(row3);
     FitName();
+    FitStatusLine();
+}
+
+void DeviceItemView::FitStatusLine()
+{
+    if (!statusRoom || !layout() || statusLine->isHidden())
+        return;
+    statusLine->setMinimumWidth(0);
+    statusLine->setMaximumWidth(QWIDGETSIZE_MAX);
+    layout()->activate();
+    const int room = statusLine->width() + statusRoom->geometry().width();
+    statusLine->ensurePolished();
+    // The width of the text on one line, with the line's border, as the label measures it.
+    statusLine->setWordWrap(false);
+    const int oneLine = statusLine->sizeHint().width();
+    statusLine->setWordWrap(true);
+    const int width = std::min(oneLine, room);
+    statusLine->setFixedWidth(width);
+    statusLine->setFixedHeight(std::max(25, statusLine->heightForWidth(width)));
+}
+
+void DeviceItemView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitStatusLine();
 }
 
 void DeviceItemView::FitName()

@@ -5,6 +5,7 @@
 class ImageView;
 class MarqueeLabel;
 class QLabel;
+class QSpacerItem;
 
 // The home page's card of one present device: picture, name, battery, connection type and one
 // status line, which is a link when there is something to do about the state.
@@ -57,6 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The card's own action (a click beside the status link, or Enter): opens the device's view
@@ -65,6 +67,9 @@ private:
     // A name too long for the tile steps its type down (24 to 16 px); one that still does not
     // fit scrolls, as it does in the list.
     void FitName();
+    // The status line is shown whole: on one line while it fits beside the icons, else wrapped
+    // over the room there is, as tall as its text.
+    void FitStatusLine();
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();
@@ -90,6 +95,7 @@ private:
     ImageView* background = nullptr;
     MarqueeLabel* name = nullptr;
     QLabel* statusLine = nullptr;
+    QSpacerItem* statusRoom = nullptr; // the stretch after the status line, in the current layout
     ImageView* warningIcon = nullptr;
     ImageView* connectionIcon = nullptr;
     ImageView* batteryIcon = nullptr;

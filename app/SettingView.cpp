@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -378,24 +379,32 @@ void SettingView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void SettingView::ShowVersionCheckResult(bool hasNewVersion)
+{
+    if (!hasNewVersion) {
+        LatestVersionBox::ShowModal();
+        return;
+    }
+    Updater* updater = Updater::Instance();
+    QString text = tr("A new version has been found, do you want to update now?");
+    const QStringList details = updater->GetUpdateDetails();
+    if (!details.isEmpty())
+        text += QLatin1Char('\n');
+    for (int i = 0; i < details.size(); ++i)
+        text += QStringLiteral("\n%1. %2").arg(i + 1).arg(details[i]);
+    const QString title = tr("New Version Found") + QStringLiteral(" [") + updater->GetNewVersion()
+                          + QStringLiteral("]");
+    if (ACMessageBox::ShowModal(title, text, tr("Update Now"), tr("Later"), 0, 1) == 2)
+        Updater::Instance()->DownloadNewVersion(true);
+}
+
 void SettingView::OnVersionCheckFinished(bool hasNewVersion, bool manual)
 {
     if (manual) {
-        Updater* updater = Updater::Instance();
-        if (hasNewVersion) {
-            QString text = tr("A new version has been found, do you want to update now?");
-            const QStringList details = updater->GetUpdateDetails();
-            if (!details.isEmpty())
-                text += QLatin1Char('\n');
-            for (int i = 0; i < details.size(); ++i)
-                text += QStringLiteral("\n%1. %2").arg(i + 1).arg(details[i]);
-            const QString title = tr("New Version Found") + QStringLiteral(" [") + updater->GetNewVersion()
-                                  + QStringLiteral("]");
-            if (ACMessageBox::ShowModal(title, text, tr("Update Now"), tr("Later"), 0, 1) == 2)
-                Updater::Instance()->DownloadNewVersion(true);
-        } else {
-            LatestVersionBox::ShowModal();
-        }
+        QPointer<SettingView> self(this);
+        ShowVersionCheckResult(hasNewVersion);
+        if (!self)
+            return;
         checkUpdateButton->setEnabled(true);
     }
     if (hasNewVersion)

@@ -28,6 +28,10 @@ public:
     // Shows on the update button that a newer version is out (found before the page was made).
     void MarkNewVersion();
 
+    // The answer to a check the user asked for: the new version with its update offer, or that
+    // the running one is the latest. Also for a check asked from elsewhere before this page exists.
+    static void ShowVersionCheckResult(bool hasNewVersion);
+
     // Inspection.
     QComboBox* LanguageCombo() const { return languageCombo; }
     TipCheckLabel* AutoRunSwitch() const { return autoRunSwitch; }

@@ -136,11 +136,15 @@ bool LedSynMgr::SyncLedConfig(const LedConfig& cfg)
             LOG(WARNING) << "Lighting group: " << rec->id << " refused mode " << copy.Mode;
             allWritten = false;
         }
-        if (rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless()
-            && !e->WriteLedDockCfgToDevice(copy)) {
+        const bool dock = rec->dock_led && rec->connecter && rec->connecter->IsCurrentWireless();
+        if (dock && !e->WriteLedDockCfgToDevice(copy)) {
             LOG(WARNING) << "Lighting group: the dock of " << rec->id << " refused mode " << copy.Mode;
             allWritten = false;
         }
+        // The member's own lighting pages show what it holds now, as its card does.
+        emit e->UpdateConfig(e->CurrentConfig());
+        if (dock)
+            emit e->UpdateDockConfig(e->CurrentDockConfig());
     }
     return allWritten;
 }

@@ -23,8 +23,10 @@
 #include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QMetaObject>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -35,7 +37,9 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -44,6 +48,47 @@
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
+// What the system and real devices keep between runs of the program, which the simulated ones
+// would forget: endpoint volumes and mutes, the mouse's long-distance mode, a headset's firmware
+// after an upgrade. An INI file beside the settings file; none without settings (tests).
+QSettings* Memory()
+{
+    static QPointer<QSettings> memory;
+    if (!memory && g_settings && QCoreApplication::instance()) {
+        const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
+        memory = new QSettings(folder + QStringLiteral("/simulated-devices.ini"), QSettings::IniFormat,
+                               QCoreApplication::instance());
+    }
+    return memory.data();
+}
+
+QVariant Remembered(const QString& key, const QVariant& fallback)
+{
+    QSettings* memory = Memory();
+    return memory ? memory->value(key, fallback) : fallback;
+}
+
+void Remember(const QString& key, const QVariant& value)
+{
+    if (QSettings* memory = Memory())
+        memory->setValue(key, value);
+}
+
+// A volume as a scalar from 0 to 1; anything else in the file is left for the fallback.
+float RememberedLevel(const QString& key, float fallback)
+{
+    bool ok = false;
+    const float level = Remembered(key, fallback).toFloat(&ok);
+    return ok && level >= 0.0f && level <= 1.0f ? level : fallback;
+}
+
+// Run when the program ends (and by tests): each part adds what it holds.
+std::vector<std::function<void()>>& Rememberers()
+{
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
 // A sanitizer build on a loaded machine takes seconds to bring the RPC libraries up.
 constexpr int kThxServiceStartWaitMs = 15000;
 
@@ -112,6 +157,19 @@ bool AddSimulatedMouse()
     battery(kMousePath, 64, 0);
     const std::vector<uint8_t> block = SimulatedMouseFactoryBlock();
     factory(kMousePath, block.data(), static_cast<int>(block.size()));
+    // The long-distance mode lives in the mouse, not in its settings block.
+    using SetLongRange = bool (*)(const char*, bool);
+    using GetLongRange = bool (*)(const char*, unsigned char*);
+    const auto setLongRange = reinterpret_cast<SetLongRange>(lib.resolve("UsbMouseC_SetLongRangeMode"));
+    const auto getLongRange = reinterpret_cast<GetLongRange>(lib.resolve("UsbMouseC_GetLongRangeMode"));
+    if (setLongRange && getLongRange) {
+        setLongRange(kMousePath, Remembered(QStringLiteral("mouse/long_distance"), false).toBool());
+        Rememberers().push_back([getLongRange] {
+            unsigned char mode = 0;
+            if (getLongRange(kMousePath, &mode))
+                Remember(QStringLiteral("mouse/long_distance"), mode != 0);
+        });
+    }
     return true;
 }
 
@@ -183,7 +241,10 @@ void AddSystemEndpoints()
                        .arg(kind == Main   ? "out"
                             : kind == Chat ? "chat"
                                            : "in");
-            e.volume = kind == Main ? 0.6f : kind == Chat ? 0.5f : 0.8f;
+            e.volume = RememberedLevel(QStringLiteral("system/%1/volume").arg(e.id), kind == Main   ? 0.6f
+                                                                                     : kind == Chat ? 0.5f
+                                                                                                    : 0.8f);
+            e.muted = Remembered(QStringLiteral("system/%1/muted").arg(e.id), false).toBool();
             // The system tells the chat endpoint apart by "Chat" in its description.
             const QString name = QString::fromLatin1(d.name) + (kind == Chat ? QStringLiteral(" Chat") : QString());
             e.properties.append({platform::audiokey::kDeviceDesc, AudioPropValue::FromText(name)});
@@ -197,6 +258,10 @@ void AddSystemEndpoints()
             e.properties.append(
                 {QStringLiteral("{00000000-0000-0000-0000-000000000001},1"), AudioPropValue::FromText(UsbPath(d.pid))});
             backend->AddEndpoint(e);
+            Rememberers().push_back([backend, id = e.id] {
+                Remember(QStringLiteral("system/%1/volume").arg(id), backend->Volume(id));
+                Remember(QStringLiteral("system/%1/muted").arg(id), backend->Muted(id));
+            });
         }
     }
     platform::AudioEndpointBackend::SetInstanceForTests(backend);
@@ -268,6 +333,33 @@ bool AddChipEndpoints()
         {u"DevBitDepthControl", u"16"},  {u"Enable_MAGICVOICE", u"0"},
         {u"MagicVoice_Selection", u"0"}, {u"MICECHO_Level", u"5"},
     };
+    const auto get = reinterpret_cast<SimConfLibGetPropertyFn>(lib.resolve("SimConfLib_GetProperty"));
+    // A level or switch the user changes comes back as the device kept it; all channels when
+    // `channel` is none.
+    const auto keep = [&](std::uint32_t endpoint, const QString& prefix, const char16_t* name,
+                          std::optional<std::int32_t> channel) {
+        const QString key = prefix + QString::fromUtf16(name)
+                            + (channel ? QStringLiteral("/%1").arg(*channel) : QString());
+        const std::int32_t selector = channel.value_or(0);
+        const void* param = channel ? &selector : nullptr;
+        const std::int32_t paramLen = channel ? static_cast<std::int32_t>(sizeof selector) : 0;
+        // Only a level from 0 to 1 or a switch of 0 or 1 goes to the library.
+        const QVariant stored = Remembered(key, QVariant());
+        bool ok = false;
+        const double value = stored.toString().toDouble(&ok);
+        const bool isSwitch = !channel;
+        if (ok && value >= 0 && value <= 1 && (!isSwitch || value == 0 || value == 1))
+            set(endpoint, name, param, paramLen, stored.toString().toStdU16String().c_str());
+        if (!get)
+            return;
+        Rememberers().push_back([get, endpoint, key, name, channel] {
+            char16_t text[64] = {};
+            const std::int32_t selector = channel.value_or(0);
+            if (get(endpoint, name, channel ? &selector : nullptr,
+                    channel ? static_cast<std::int32_t>(sizeof selector) : 0, text, 64))
+                Remember(key, QString::fromUtf16(text));
+        });
+    };
     // Kept loaded: the driver loads the same library and must find the endpoints there.
     std::uint32_t number = 10;
     for (const AudioDevice& d : kAudioDevices) {
@@ -289,6 +381,11 @@ bool AddChipEndpoints()
                     set(number, u"IsSupportFormat", &query, sizeof query, u"1");
                 }
             }
+            const QString prefix
+                = QStringLiteral("chip/%1-%2-%3/").arg(d.pid, 4, 16, QLatin1Char('0')).arg(flow).arg(type);
+            for (const std::int32_t channel : {-1, 0, 1})
+                keep(number, prefix, scalarName, channel);
+            keep(number, prefix, u"MuteControl", std::nullopt);
             ++number;
         };
         endpoint(kConfLibFlowRender, 1, u"VolumeScalarControl", u"0.6", kRender);
@@ -299,6 +396,11 @@ bool AddChipEndpoints()
             // The monitor volume of the same microphone endpoint.
             for (const std::int32_t channel : {-1, 0, 1})
                 set(number - 1, u"AAVolumeScalarControl", &channel, sizeof channel, u"0.3");
+            const QString prefix
+                = QStringLiteral("chip/%1-%2-2/").arg(d.pid, 4, 16, QLatin1Char('0')).arg(kConfLibFlowCapture);
+            for (const std::int32_t channel : {-1, 0, 1})
+                keep(number - 1, prefix, u"AAVolumeScalarControl", channel);
+            keep(number - 1, prefix, u"AAMuteControl", std::nullopt);
         }
     }
     return true;
@@ -410,7 +512,18 @@ public:
         , m_headset(std::move(headset))
         , m_sim(radiolink::CurrentAuthConfig())
         , m_model(m_sim)
+        , m_deviceId(deviceId)
     {
+        // A headset upgraded in an earlier run starts with the firmware it took then.
+        for (const bool dongle : {false, true}) {
+            const QStringList v = Remembered(FirmwareKey(dongle), QString()).toString().split(QLatin1Char('.'));
+            if (v.size() != 3)
+                continue;
+            if (dongle)
+                m_headset->SetDongleFirmware(v[0].toInt(), v[1].toInt(), v[2].toInt());
+            else
+                m_headset->SetFirmware(v[0].toInt(), v[1].toInt(), v[2].toInt());
+        }
         m_path = QStringLiteral("\\\\?\\hid#vid_%1&pid_%2&mi_03#8&2c3d&0&0000#{4d1e55b2-f16f-11cf-88cb-001111000030}")
                      .arg(simheadset::VendorId(), 4, 16, QLatin1Char('0'))
                      .arg(pid, 4, 16, QLatin1Char('0'))
@@ -458,6 +571,18 @@ public:
     }
 
 private:
+    QString FirmwareKey(bool dongle) const
+    {
+        return QStringLiteral("firmware/%1/%2")
+            .arg(m_deviceId, dongle ? QStringLiteral("dongle") : QStringLiteral("device"));
+    }
+    void RememberFirmware(bool dongle, const int (&v)[3])
+    {
+        Remember(FirmwareKey(dongle), QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]));
+        if (QSettings* memory = Memory())
+            memory->sync();
+    }
+
     void FollowRestarts()
     {
         bool restarted = false;
@@ -471,11 +596,13 @@ private:
         if (follow(3, m_deviceLength, m_deviceRestarts)) {
             const auto& v = simresources::kOfferedDeviceVersion;
             m_headset->SetFirmware(v[0], v[1], v[2]);
+            RememberFirmware(false, v);
             restarted = true;
         }
         if (follow(2, m_dongleLength, m_dongleRestarts)) {
             const auto& v = simresources::kOfferedDongleVersion;
             m_headset->SetDongleFirmware(v[0], v[1], v[2]);
+            RememberFirmware(true, v);
             restarted = true;
         }
         // No udev event comes for a simulated device: the registry looks again, as it does on one.
@@ -500,6 +627,7 @@ private:
     size_t m_deviceLength = 0;
     int m_deviceRestarts = 0;
     int m_dongleRestarts = 0;
+    QString m_deviceId;
 };
 
 // The manual server is the maker-server stand-in, unless the settings name another.
@@ -552,6 +680,14 @@ void QuitOnSignals()
     ::sigaction(SIGINT, &action, nullptr);
 }
 } // namespace
+
+void RememberSimulatedState()
+{
+    for (const auto& remember : Rememberers())
+        remember();
+    if (QSettings* memory = Memory())
+        memory->sync();
+}
 
 bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == QLatin1String("1"); }
 
@@ -619,6 +755,8 @@ bool InstallSimulatedDevices()
     AddSimulatedDrives();
     PointManualAtStandIn();
     QuitOnSignals();
+    if (QCoreApplication::instance())
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &RememberSimulatedState);
     // Waited for on the event loop's first turn, ahead of every device event posted after this:
     // the stand-in comes up while the window is built, and is listening before a device's
     // profile goes to it.

@@ -9,3 +9,7 @@ bool SimulationRequested();
 // the settings name one). Before the registry's first use and after the address settings are
 // loaded. False (with a log line) when the HID manager already exists.
 bool InstallSimulatedDevices();
+// Writes what the simulated devices and endpoints hold that real ones keep across runs (volumes,
+// mutes, the mouse's long-distance mode); done when the program ends. A headset's firmware from
+// an upgrade is written when it restarts with it.
+void RememberSimulatedState();

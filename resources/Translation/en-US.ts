@@ -2677,6 +2677,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>UpgradeItem</name>
     <message>
+      <source>The last upgrade was not confirmed: the module reports %1, the upgrade brings %2. Start the upgrade again.</source>
+      <translation>The last upgrade was not confirmed: the module reports %1, the upgrade brings %2. Start the upgrade again.</translation>
+    </message>
+    <message>
       <source>Upgrade</source>
       <translation>Upgrade</translation>
     </message>
@@ -2719,6 +2723,11 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   </context>
   <context>
     <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>%1 %2</source>
+      <comment>result, then the advice after it</comment>
+      <translation>%1 %2</translation>
+    </message>
     <message>
       <source>Upgrade</source>
       <translation>Upgrade</translation>

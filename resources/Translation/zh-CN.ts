@@ -2675,6 +2675,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>UpgradeItem</name>
     <message>
+      <source>The last upgrade was not confirmed: the module reports %1, the upgrade brings %2. Start the upgrade again.</source>
+      <translation>上次升级未得到确认：模块当前报告 %1，升级版本为 %2。请重新开始升级。</translation>
+    </message>
+    <message>
       <source>Upgrade</source>
       <translation>升级</translation>
     </message>
@@ -2717,6 +2721,11 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   </context>
   <context>
     <name>UpgradeItem_JL_backup</name>
+    <message>
+      <source>%1 %2</source>
+      <comment>result, then the advice after it</comment>
+      <translation>%1%2</translation>
+    </message>
     <message>
       <source>Upgrade</source>
       <translation>升级</translation>

@@ -243,7 +243,7 @@ QJsonObject MouseDefaults()
 
 // The settings a device's default profile starts from: the parameters its descriptor offers, at
 // the values of a device out of its box (volumes at 60 %, the equaliser off and flat, the effects
-// off); an empty object for a device without settings of its own.
+// off, the lights on); an empty object for a device without settings of its own.
 QByteArray DefaultConfiguration(const QJsonObject& d)
 {
     const QString category = d.value(QStringLiteral("category")).toString();
@@ -298,6 +298,29 @@ QByteArray DefaultConfiguration(const QJsonObject& d)
                     config.insert(QLatin1String(e[1]), false);
             }
         }
+    }
+    // The lights as they come out of the box: on, constant, in their first colour. A profile
+    // without these keys would switch them off.
+    const auto lights = [&](const char* object, const QString& prefix) {
+        const QJsonObject light = d.value(QLatin1String(object)).toObject();
+        const QJsonArray modes = light.value(QStringLiteral("modes")).toArray();
+        if (modes.isEmpty()
+            || modes.first().toObject().value(QStringLiteral("mode")).toString() != QLatin1String("Constant"))
+            return;
+        bool ok = false;
+        const int color = light.value(QStringLiteral("default_colors")).toArray().at(0).toString().toInt(&ok, 16);
+        config.insert(prefix + QLatin1String("LedOn"), true);
+        config.insert(prefix + QLatin1String("MicLedOn"), true);
+        config.insert(prefix + QLatin1String("Mode"), 0);
+        config.insert(prefix + QLatin1String("Color"), ok ? color : 0xFFFFFF);
+        config.insert(prefix + QLatin1String("Speed"), 5);
+        config.insert(prefix + QLatin1String("Bright"), 10);
+        config.insert(prefix + QLatin1String("Direction"), 0);
+    };
+    if (category != QLatin1String("Mouse")) {
+        lights("light", QString());
+        if (d.value(QStringLiteral("dock_led")).toBool())
+            lights("dock_light", QStringLiteral("dock_"));
     }
     return QJsonDocument(config).toJson();
 }

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(Bytes(receiver.model.Received(3)), m_deviceImage);
         QCOMPARE(Bytes(receiver.model.Received(2)), m_receiverImage);
         QCOMPARE(answers.Asked().size(), 2);
-        QCOMPARE(answers.Asked()[1].text, QString("Update complete,Manually restart earbuds for optimal experience."));
+        QCOMPARE(answers.Asked()[1].text, QString("Update complete, Manually restart earbuds for optimal experience."));
         QVERIFY(!Marker("dongle") && !Marker("device"));
         QCOMPARE(row->GetProgress(), 0);
         QVERIFY(progress.contains(100));

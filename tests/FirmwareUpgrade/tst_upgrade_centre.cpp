@@ -467,9 +467,20 @@ private slots:
         auto info = centre.GetFirmwareInfo(kDongleDisk);
         info->dongle.version = offered;
         info->SetProgress(1); // a record change makes the row read the offer again
+        QWidget* cell = Cell(centre, row);
+        QVERIFY(cell);
+        auto* status = cell->findChild<QLabel*>("statusLabel");
         Registry::Connecter(kDongleDisk)->SetVersions(reported, 0);
         QCOMPARE(row->GetState(), cleared ? 1 : 3);
         QCOMPARE(Marker("dongledisk", "dongle"), !cleared);
+        QCOMPARE(status->text(), cleared ? QString() : QString("Failed"));
+        // A row that still fails says why, with what the module reports and what the upgrade brings.
+        if (cleared)
+            QVERIFY(status->toolTip().isEmpty());
+        else
+            QVERIFY2(status->toolTip().contains(row->GetCurrentVersionText())
+                         && status->toolTip().contains(row->GetNewVersionText()),
+                     qPrintable(status->toolTip()));
     }
 
     void columnTexts()

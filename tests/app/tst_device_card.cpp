@@ -467,6 +467,31 @@ private slots:
         Registry::Rec(kHeadset)->drivers.clear();
     }
 
+    // The longest status, in either arrangement, is shown whole: the line is as tall as its
+    // wrapped text needs, and inside the card.
+    void longStatusShownWhole_data()
+    {
+        QTest::addColumn<int>("arrangement");
+        QTest::newRow("list") << 1;
+        QTest::newRow("tiles") << 2;
+    }
+    void longStatusShownWhole()
+    {
+        QFETCH(int, arrangement);
+        AddDriver(kHeadset, 2);
+        m_upgradeRequired << kHeadset;
+        auto card = MakeCard(kHeadset, arrangement);
+        QLabel* line = card->StatusLine();
+        QTRY_VERIFY(line->isVisible() && line->width() > 0);
+        QVERIFY2(line->height() >= line->heightForWidth(line->width()),
+                 qPrintable(QStringLiteral("%1 x %2, needs %3")
+                                .arg(line->width())
+                                .arg(line->height())
+                                .arg(line->heightForWidth(line->width()))));
+        QVERIFY(card->rect().contains(line->geometry()));
+        Registry::Rec(kHeadset)->drivers.clear();
+    }
+
     void driverRepairLink()
     {
         auto card = MakeCard(kHeadset);

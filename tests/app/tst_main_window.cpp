@@ -10,6 +10,7 @@
 #include "app/SettingView.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
+#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "common/ProcessPaths.h"
@@ -297,6 +298,68 @@ private slots:
         QVERIFY(plan.rect.topLeft() != centred.rect.topLeft()); // the stored place was used
         if (wanted.width() < areas[0].width() && wanted.height() < areas[0].height())
             QCOMPARE(plan.rect, wanted); // on the screen and smaller than it: kept as it was
+    }
+
+    // A program check the user asked for on a device card is answered whichever page was opened,
+    // once: by the window before the settings page exists, by the page after.
+    void askedCheckAnsweredWithoutSettingsPage_data()
+    {
+        QTest::addColumn<bool>("newVersion");
+        QTest::addColumn<bool>("pageMade");
+        QTest::newRow("latest, no settings page") << false << false;
+        QTest::newRow("newer, no settings page") << true << false;
+        QTest::newRow("latest, settings page made") << false << true;
+    }
+    void askedCheckAnsweredWithoutSettingsPage()
+    {
+        QFETCH(bool, newVersion);
+        std::unique_ptr<ARVELOConnect> w(MakeWindow(true));
+        QVERIFY(!w->Settings());
+        if (F<bool>("pageMade"))
+            QVERIFY(w->SettingsPage());
+        ScriptedModalAnswers answers;
+        answers.Answer(1); // "Later" to the update offer
+        emit Updater::Instance()->newVersionCheckFinished(newVersion, true);
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].box, newVersion ? ModalQuestion::Box::Message : ModalQuestion::Box::LatestVersion);
+        // An automatic check says nothing.
+        emit Updater::Instance()->newVersionCheckFinished(false, false);
+        QCOMPARE(answers.Asked().size(), 1);
+    }
+
+    // Closed maximised: the size and place it had before are kept beside the maximised size, and
+    // the next start opens maximised with them as the place it is restored to.
+    void maximisedKeepsNormalGeometry()
+    {
+        QList<QRect> areas;
+        for (QScreen* s : QGuiApplication::screens())
+            areas << s->availableGeometry();
+        QRect wanted;
+        g_settings->setValue("IsMainWindowMaximazed", false); // starts normal
+        {
+            std::unique_ptr<ARVELOConnect> w(MakeWindow(false));
+            // Smaller than the least the window takes on a desktop, so that it differs from the
+            // test screen when maximised.
+            w->setMinimumSize(areas[0].size() / 2);
+            wanted = QRect(areas[0].topLeft() + QPoint(30, 20), areas[0].size() / 2 + QSize(40, 30));
+            w->showNormal();
+            w->setGeometry(wanted);
+            QCOMPARE(w->geometry(), wanted);
+            w->showMaximized();
+            QTRY_VERIFY(w->isMaximized() && w->geometry().size() != wanted.size());
+            QVERIFY(!w->close()); // to the tray
+        }
+        QVERIFY(g_settings->value("IsMainWindowMaximazed").toBool());
+        QCOMPARE(g_settings->value("MainWindowX").toInt(), wanted.x());
+        QCOMPARE(g_settings->value("MainWindowY").toInt(), wanted.y());
+        QCOMPARE(g_settings->value("MainWindowNormalWidth").toInt(), wanted.width());
+        QCOMPARE(g_settings->value("MainWindowNormalHeight").toInt(), wanted.height());
+        std::unique_ptr<ARVELOConnect> again(MakeWindow(false));
+        QTRY_VERIFY(again->isMaximized());
+        again->showNormal();
+        const MainWindowGeometry plan = ARVELOConnect::PlanGeometry(areas, 0, true, wanted.width(), wanted.height(),
+                                                                    wanted.topLeft());
+        QTRY_COMPARE(again->geometry(), plan.rect);
     }
 
     // Without a tray a hidden window could not come back: closing ends the program, unless an

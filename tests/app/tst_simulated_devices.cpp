@@ -31,6 +31,8 @@
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/profiles/ConfigView.h"
+#include "platform/InMemoryAudioBackend.h"
+#include "standins/cmconflib/SimConfLibControl.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -39,9 +41,12 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLibrary>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
@@ -99,6 +104,30 @@ class TestSimulatedDevices : public QObject {
         return window->PageStack()->currentWidget();
     }
 
+    static QString MemoryPath()
+    {
+        return QFileInfo(g_settings->fileName()).absolutePath() + QStringLiteral("/simulated-devices.ini");
+    }
+
+    static QString ChipValue(std::uint32_t number, const char16_t* name, std::int32_t channel)
+    {
+        QLibrary lib(ConfLibPath());
+        const auto get = reinterpret_cast<SimConfLibGetPropertyFn>(lib.resolve("SimConfLib_GetProperty"));
+        char16_t text[64] = {};
+        if (!get || !get(number, name, &channel, sizeof channel, text, 64))
+            return QString();
+        return QString::fromUtf16(text);
+    }
+
+    static bool LongDistanceMode()
+    {
+        QLibrary lib(MouseLibrary::Path());
+        using Get = bool (*)(const char*, unsigned char*);
+        const auto get = reinterpret_cast<Get>(lib.resolve("UsbMouseC_GetLongRangeMode"));
+        unsigned char mode = 0;
+        return get && get("simulated/receiver/mouse", &mode) && mode != 0;
+    }
+
     static ParamSynCenter* HubOf(QWidget* view)
     {
         auto* audio = qobject_cast<AudioPropertiesView*>(view);
@@ -122,6 +151,15 @@ private slots:
         UpdateCheckSchedule::SetCheckIntervalsMs(3600000, 3600000);
         // The start-up checks may ask about resource packages: every box is answered.
         SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+        {
+            // What an earlier run left the devices holding.
+            QSettings memory(MemoryPath(), QSettings::IniFormat);
+            memory.setValue("system/simulated-4082-out/volume", 0.8);
+            memory.setValue("system/simulated-4082-in/volume", 0.7);
+            memory.setValue("system/simulated-4082-in/muted", true);
+            memory.setValue("chip/4082-1-2/VolumeScalarControl/-1", "0.7");
+            memory.setValue("mouse/long_distance", true);
+        }
         QVERIFY(InstallSimulatedDevices());
         LoadLanguage(1, 1);
 
@@ -277,6 +315,35 @@ private slots:
             });
         };
         QTRY_VERIFY2(known(), qPrintable(versions().join(", ")));
+    }
+
+    // The system keeps its endpoints' volumes and the mouse its long-distance mode across runs of
+    // the program: the simulated ones come back as the last run left them, and are written when
+    // the program ends.
+    void devicesKeepWhatTheyHeldAcrossRuns()
+    {
+        auto& backend = dynamic_cast<platform::InMemoryAudioBackend&>(platform::AudioEndpointBackend::Instance());
+        QCOMPARE(qRound(backend.Volume("simulated-4082-out") * 100), 80);
+        QCOMPARE(qRound(backend.Volume("simulated-4082-in") * 100), 70);
+        QVERIFY(backend.Muted("simulated-4082-in"));
+        QVERIFY(!backend.Muted("simulated-4082-out"));
+        // The Strelvo's microphone endpoint in the chip library (its third: after playback and chat).
+        QCOMPARE(ChipValue(12, u"VolumeScalarControl", -1), QString("0.7"));
+        QCOMPARE(ChipValue(12, u"VolumeScalarControl", 0), QString("0.8")); // nothing kept: as new
+        QVERIFY(LongDistanceMode());
+
+        QVERIFY(backend.ChangeVolume("simulated-4082-out", 0.35f));
+        QVERIFY(backend.ChangeMute("simulated-4082-in", false));
+        QLibrary lib(MouseLibrary::Path());
+        using Set = bool (*)(const char*, bool);
+        const auto set = reinterpret_cast<Set>(lib.resolve("UsbMouseC_SetLongRangeMode"));
+        QVERIFY(set && set("simulated/receiver/mouse", false));
+        RememberSimulatedState();
+        QSettings memory(MemoryPath(), QSettings::IniFormat);
+        QCOMPARE(qRound(memory.value("system/simulated-4082-out/volume").toFloat() * 100), 35);
+        QCOMPARE(memory.value("system/simulated-4082-in/muted").toBool(), false);
+        QCOMPARE(memory.value("chip/4082-1-2/VolumeScalarControl/-1").toString(), QString("0.7"));
+        QCOMPARE(memory.value("mouse/long_distance").toBool(), false);
     }
 };
 

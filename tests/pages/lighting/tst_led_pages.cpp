@@ -290,6 +290,25 @@ private slots:
         LedSynMgr::Instance()->SetSynDevice(kDocked, false);
     }
 
+    // The group's write reaches the member's open pages too: page, card and device show one state.
+    void pagesFollowTheGroup()
+    {
+        auto light = Build<PropertyLedCommon>(kDocked);
+        Owned ownLight(*light);
+        auto dock = Build<PropertyDockLedCommon>(kDocked);
+        Owned ownDock(*dock);
+        QCOMPARE(light->CurrentColor(), 0x0000FFu);
+        QCOMPARE(dock->CurrentColor(), 0x00FF00u);
+        LedSynMgr::Instance()->SetSynDevice(kDocked, true);
+        QVERIFY(LedSynMgr::Instance()->SyncLedConfig(Cfg(true, 0, 0xFF0000)));
+        QCOMPARE(Ep(kDocked)->CurrentDockConfig().Color, 0xFF0000);
+        QCOMPARE(light->CurrentColor(), 0xFF0000u);
+        QCOMPARE(dock->CurrentColor(), 0xFF0000u);
+        QVERIFY(dock->LightRow()->GetCheckBox()->isChecked());
+        QVERIFY(DockWrites(kDocked) > 0);
+        LedSynMgr::Instance()->SetSynDevice(kDocked, false);
+    }
+
     void withoutEndpoint()
     {
         auto page = Build<PropertyLedCommon>(kNoEndpoint);
