@@ -85,6 +85,7 @@ int main(int argc, char** argv)
     ShootPage(new PropertyXearSurroundHeadphone(&owner, &sur.hub, kCmFull), "effect_surround_off");
 
     ShootPage(new PropertySoundEffectControl(&owner, nullptr, kBuds), "effect_sound_control");
+    World::Connecter(kRavosk)->sceneMode = 3; // game mode: its button shows it
     ShootPage(new PropertyDeviceInfo(&owner, nullptr, kRavosk), "effect_device_info");
     return g_shots.failures ? 1 : 0;
 }
