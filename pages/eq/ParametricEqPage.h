@@ -104,6 +104,8 @@ protected:
     void UpdateUnsavedHint();
     void SetUserTabToolsVisible(bool visible);
     void UpdateParamControls(bool enabled);
+    // currentConfig on the plot, and the selected band's values in the band controls.
+    void ShowCurrentConfig();
     void UpdateOverallGainHint();
     void CopyToCheckedUserEntry();
     int CheckedUserIndex() const;

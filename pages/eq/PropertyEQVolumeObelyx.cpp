@@ -79,6 +79,9 @@ void ToShorts(const EqConfig& c, short* out)
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Exported to %1"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "%1 already exists. Do you want to replace it?"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Add Custom EQ"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Enter EQ name"),
@@ -170,8 +173,7 @@ void PropertyEQVolumeObelyx::BindUI2DataCenter()
     ShowSwitchState(eqEnabled);
     if (overallGainControl)
         overallGainControl->SetValue(currentConfig.globalGain);
-    if (plotView)
-        plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     OnPresetSelectedChanged(false);
     OnEqEnalbeStateChanged();
     history->SetEnabled(true);

@@ -74,6 +74,9 @@ float HubFloat(const QVariant& v, float fallback, float lo, float hi)
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Exported to %1"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "%1 already exists. Do you want to replace it?"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Add Custom EQ"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Enter EQ name"),
@@ -205,8 +208,7 @@ void PropertyThxEQ::ReadEqFromHub()
 
 void PropertyThxEQ::BandChangedFromHub()
 {
-    if (plotView)
-        plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     CopyToCheckedUserEntry();
 }
 
