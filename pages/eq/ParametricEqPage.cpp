@@ -164,7 +164,32 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
     if (record->connecter && (!thxPage || !record->sync_scene_mode))
         connect(
             record->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
-            [this](int mode) { OnSceneModeChanged(mode); }, Qt::QueuedConnection);
+            [this](int mode) {
+                // Before the widgets exist the mode waits for the end of the build (OnPageBuilt).
+                if (!eqSwitch)
+                    sceneModeBeforeBuild = mode;
+                else
+                    OnSceneModeChanged(mode);
+            },
+            Qt::QueuedConnection);
+}
+
+void ParametricEqPage::WriteSceneMode(int mode, bool force)
+{
+    // The headset left this equaliser's mode before the page was built: the build, and the
+    // profile it loads late, must not switch it back.
+    if (sceneModeBeforeBuild.value_or(0) != 0)
+        return;
+    if (DeviceConnecter* c = Connecter())
+        c->SetSceneMode(mode, force);
+}
+
+void ParametricEqPage::OnPageBuilt()
+{
+    const int mode = sceneModeBeforeBuild.value_or(0);
+    sceneModeBeforeBuild.reset();
+    if (mode != 0)
+        OnSceneModeChanged(mode);
 }
 
 QString ParametricEqPage::Tr(const char* source) const
@@ -1097,8 +1122,7 @@ void ParametricEqPage::LoadProfile(const QJsonObject& profile, const QString& ke
     eqprofile::ReadCurrentEq(profile, currentConfig, ranges.qMin, ranges.qMax, ranges.frequencyMin,
                              ranges.frequencyMax);
     RestoreSelection();
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
+    WriteSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
     WriteBands(-1);
     SelectionHandler(false);
     OnSwitchToggled();

@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CustomEQItem;
 class DeviceConnecter;
@@ -56,6 +57,7 @@ public:
     void LoadProfile(const QJsonObject& profile, const QString& profileKey, bool isDefault, bool keepUserEqs) override;
     void SaveProfile(QJsonObject& profile, const QString& profileKey) override;
     void DeleteProfile(const QString& profileKey) override;
+    void OnPageBuilt() override;
 
     // Steps 2 to 4 of restoring a selection: from selectType (clamped), selectIndex, selectSubIndex.
     void RestoreSelection();
@@ -110,6 +112,8 @@ protected:
     void CopyToCheckedUserEntry();
     int CheckedUserIndex() const;
     DeviceConnecter* Connecter() const;
+    // DeviceConnecter::SetSceneMode, held back while a mode the headset reported before the build waits.
+    void WriteSceneMode(int mode, bool force);
     bool RecordFlag(const char* which) const;
     void ShowTuningResult(bool ok);
 
@@ -178,6 +182,8 @@ protected:
     int activeIndex = -1;
     int activeSubIndex = 0;
     EqEditHistory* history = nullptr; // the undo and redo stacks; records once the page is bound
+    // The last scene mode the headset reported before the widgets existed.
+    std::optional<int> sceneModeBeforeBuild;
 
 private:
     void BuildPageWidget();

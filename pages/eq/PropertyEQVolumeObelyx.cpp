@@ -187,7 +187,7 @@ void PropertyEQVolumeObelyx::OnSliderUIChanged(int index)
     DeviceConnecter* c = Connecter();
     if (eqEnabled && c) {
         if (!RecordFlag("sync_scene_mode"))
-            c->SetSceneMode(0, true);
+            WriteSceneMode(0, true);
         if (index < 0 || index >= EqConfig::kBandCount) {
             short freqs[EqConfig::kBandCount];
             ToShorts(currentConfig, freqs);
@@ -208,8 +208,7 @@ void PropertyEQVolumeObelyx::OnEqEnalbeStateChanged()
     if (!eqSwitch)
         return;
     eqEnabled = eqSwitch->GetCheckBox()->isChecked();
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
+    WriteSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
     if (SwitchPauseMs() > 0)
         QThread::msleep(ulong(SwitchPauseMs()));
     for (QWidget* w : {static_cast<QWidget*>(overallGainControl), extraWidget, selectionPanel,

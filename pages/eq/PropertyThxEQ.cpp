@@ -240,8 +240,7 @@ void PropertyThxEQ::SyncEqToHub(int band)
 {
     CopyToCheckedUserEntry();
     if (!RecordFlag("sync_scene_mode"))
-        if (DeviceConnecter* c = Connecter())
-            c->SetSceneMode(0, true);
+        WriteSceneMode(0, true);
     if (paramCenter) {
         const int first = band < 0 ? 0 : band;
         const int last = band < 0 ? EqConfig::kBandCount - 1 : band;
@@ -276,8 +275,7 @@ void PropertyThxEQ::OnSwitchToggled()
     const bool on = box->isChecked();
     if (tuningModeButton)
         tuningModeButton->setEnabled(on);
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(on ? 0 : 1, false);
+    WriteSceneMode(on ? 0 : 1, false);
     if (on && selectType == 0 && listGroups[0] && IsHubEqFlat()) {
         const QList<QAbstractButton*> game = listGroups[0]->buttons();
         if (!listGroups[0]->checkedButton() && !game.isEmpty())
