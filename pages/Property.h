@@ -38,6 +38,9 @@ public:
                              bool duplicated);
     virtual void SaveProfile(QJsonObject& profile, const QString& profileFile);
     virtual void DeleteProfile(const QString& profileFile);
+    // The view has built, bound and retranslated the page and given it its share of the profile
+    // applied before: what the device reported while the page had no widgets is taken up now.
+    virtual void OnPageBuilt() {}
 
     // The tab text, translated on every call so that tabs follow a language change.
     QString GetTitle() const;

@@ -116,11 +116,13 @@ AudioPropertiesView::AudioPropertiesView(QWidget* parent, int deviceIndex) : QWi
     connect(DeviceMgr::Instance(), &DeviceMgr::deviceConnectedChanged, this,
             &AudioPropertiesView::OnDeviceConnectedChanged);
     configView->ApplyCurrentConfig();
+    opening = false;
     QTimer::singleShot(10, this, &AudioPropertiesView::CheckAudioSetup);
 }
 
 AudioPropertiesView::~AudioPropertiesView()
 {
+    closing = true;
     configView->SaveCurrentConfig();
     if (DeviceMgr::Instance()->GetDevice(deviceIndex)->provider == QLatin1String("thx"))
         return;
@@ -378,6 +380,7 @@ void AudioPropertiesView::BuildPage(Property* page)
     if (appliedProfile)
         page->LoadProfile(appliedProfile->profile, appliedProfile->file, appliedProfile->isDefault,
                           appliedProfile->duplicated);
+    page->OnPageBuilt();
 }
 
 void AudioPropertiesView::BuildAllPages()
@@ -518,6 +521,10 @@ void AudioPropertiesView::OnDeviceConnectedChanged(int index, int state)
 
 bool AudioPropertiesView::SaveProfile(QJsonObject& profile, const QString& profileFile)
 {
+    // A profile action meets every page as it would if all were built; only the closing save may
+    // skip the pages never built, whose share is still the stored one.
+    if (!closing)
+        BuildAllPages();
     if (AudioDriver* driver = CreateAudioDriver(deviceIndex)) {
         if (ParamSynCenter* hub = driver->GetParamSynCenter(deviceIndex))
             hub->SaveConfig(profile);
@@ -535,6 +542,9 @@ bool AudioPropertiesView::SaveProfile(QJsonObject& profile, const QString& profi
 void AudioPropertiesView::ApplyProfile(const QJsonObject& profile, const QString& profileFile, bool isDefaultProfile,
                                        bool duplicated)
 {
+    // The profile the view opens with reaches the pages not built yet when they are built.
+    if (!opening)
+        BuildAllPages();
     if (AudioDriver* driver = CreateAudioDriver(deviceIndex)) {
         if (ParamSynCenter* hub = driver->GetParamSynCenter(deviceIndex))
             hub->LoadConfig(profile);

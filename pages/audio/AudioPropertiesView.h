@@ -108,6 +108,8 @@ private:
     QHash<Property*, QWidget*> pageHolders;
     QSet<Property*> builtPages;
     bool backgroundBuildStarted = false;
+    bool opening = true; // until the current profile has been applied by the constructor
+    bool closing = false;
     // The last profile applied, for the pages built after it.
     struct AppliedProfile {
         QJsonObject profile;

@@ -64,6 +64,11 @@ const QString kButtonStyle = QStringLiteral(
     "stretch stretch;font-size:14px;color:#FFFFFF;}"
     "QPushButton:pressed{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/border_eq_btn_hover) 5 5 5 "
     "5 stretch stretch;font-size:14px;color:#FFFFFF;}");
+// A scene button shows the scene the device is in.
+const QString kSceneButtonStyle
+    = kButtonStyle
+      + QStringLiteral("QPushButton:checked{border-width: 5px 5px 5px 5px;border-image:url(:/ARVELOConnect/"
+                       "border_eq_btn_selected) 5 5 5 5 stretch stretch;font-size:14px;color:#01FFFF;}");
 
 void StyleCombo(QComboBox* box, QObject* filterParent)
 {
@@ -157,6 +162,21 @@ TipButton* PropertyDeviceInfo::MakeButton(QWidget* parent)
     return b;
 }
 
+TipButton* PropertyDeviceInfo::MakeSceneButton(QWidget* parent, int mode)
+{
+    auto* b = new TipButton(parent);
+    b->setStyleSheet(kSceneButtonStyle);
+    b->setCheckable(true);
+    sceneButtons.append({b, mode});
+    return b;
+}
+
+void PropertyDeviceInfo::ShowActiveScene(int mode)
+{
+    for (const auto& [button, buttonMode] : sceneButtons)
+        button->setChecked(buttonMode == mode);
+}
+
 QWidget* PropertyDeviceInfo::InitUI()
 {
     if (pageWidget)
@@ -206,8 +226,8 @@ QWidget* PropertyDeviceInfo::InitUI()
     connect(shutdownBox, &QComboBox::activated, this,
             [this](int index) { Send(ShutdownTime, ShutdownMinutes(index)); });
 
-    gameButton = MakeButton(inner);
-    musicButton = MakeButton(inner);
+    gameButton = MakeSceneButton(inner, 3);
+    musicButton = MakeSceneButton(inner, 2);
     gameButton->setFixedSize(145, 38);
     musicButton->setFixedSize(145, 38);
     connect(gameButton, &QPushButton::clicked, this, [this] { OnSceneClicked(3, kGameConfirm); });
@@ -215,7 +235,7 @@ QWidget* PropertyDeviceInfo::InitUI()
     auto optional = [&](bool when, TipButton*& button, int mode, const char* confirmation) {
         if (!when)
             return;
-        button = MakeButton(inner);
+        button = MakeSceneButton(inner, mode);
         button->setFixedSize(145, 38);
         connect(button, &QPushButton::clicked, this,
                 [this, mode, confirmation] { OnSceneClicked(mode, confirmation); });
@@ -225,6 +245,10 @@ QWidget* PropertyDeviceInfo::InitUI()
     optional(traits.gameTitleScenes, deltaForceButton, 5, kDeltaConfirm);
     optional(traits.gameTitleScenes, valorantButton, 6, kValorantConfirm);
     optional(traits.movieScene, movieButton, 7, kMovieConfirm);
+    if (connecter) {
+        connect(connecter, &DeviceConnecter::sceneModeChanged, this, &PropertyDeviceInfo::ShowActiveScene);
+        ShowActiveScene(connecter->GetSceneMode());
+    }
 
     noticeBox = new QComboBox(inner);
     StyleCombo(noticeBox, this);
@@ -365,6 +389,8 @@ void PropertyDeviceInfo::ShowTip(QWidget* at, const QString& text)
 void PropertyDeviceInfo::OnSceneClicked(int mode, const char* confirmation)
 {
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    // The click toggled the button: the look follows only the device's answer.
+    ShowActiveScene(record && record->connecter ? record->connecter->GetSceneMode() : -1);
     if (!record || !record->connecter)
         return;
     if (record->connecter->GetSceneMode() == 0) {

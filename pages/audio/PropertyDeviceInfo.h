@@ -5,6 +5,8 @@
 // Bound to the connecter's own hub, whose ids are the headset parameter types.
 #include "pages/Property.h"
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 class QComboBox;
@@ -65,6 +67,9 @@ private:
     QString DeviceId() const;
     bool SyncNotice() const;
     TipButton* MakeButton(QWidget* parent);
+    TipButton* MakeSceneButton(QWidget* parent, int mode);
+    // Checks the button of the device's scene mode; none for a mode without a button or -1.
+    void ShowActiveScene(int mode);
     void OnSceneClicked(int mode, const char* confirmation);
     void OnNoticeChanged(int index);
     void OnClearClicked();
@@ -85,4 +90,6 @@ private:
     // The last clear (0) or reset (1) sent and not answered yet, -1 for none: only an answer to
     // a request shows a tooltip.
     int pendingReset = -1;
+    // Each scene button with the scene mode it sends.
+    QList<QPair<TipButton*, int>> sceneButtons;
 };

@@ -141,3 +141,16 @@ QString SafeExportFileName(const QString& name)
         safe = QStringLiteral("eq");
     return safe;
 }
+
+QString WithExportSuffix(const QString& path)
+{
+    static const QLatin1String kSuffix(".eq.json");
+    if (path.isEmpty() || path.endsWith(kSuffix, Qt::CaseInsensitive))
+        return path;
+    QString base = path;
+    if (base.endsWith(QLatin1String(".json"), Qt::CaseInsensitive))
+        base.chop(5);
+    while (base.endsWith(QLatin1Char('.')))
+        base.chop(1);
+    return base + kSuffix;
+}

@@ -32,3 +32,7 @@ bool ParseEqImport(const QByteArray& text, const QString& deviceId, const EqImpo
 // A proposed export file name from a user's equaliser name: no folder separators, no "..", never
 // empty, so the proposal stays inside the folder it is joined to.
 QString SafeExportFileName(const QString& name);
+
+// The path an export is written to: the import lists only names ending in ".eq.json", so a name
+// chosen without it gets it ("MyAction" and "MyAction.json" become "MyAction.eq.json").
+QString WithExportSuffix(const QString& path);

@@ -164,7 +164,32 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
     if (record->connecter && (!thxPage || !record->sync_scene_mode))
         connect(
             record->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
-            [this](int mode) { OnSceneModeChanged(mode); }, Qt::QueuedConnection);
+            [this](int mode) {
+                // Before the widgets exist the mode waits for the end of the build (OnPageBuilt).
+                if (!eqSwitch)
+                    sceneModeBeforeBuild = mode;
+                else
+                    OnSceneModeChanged(mode);
+            },
+            Qt::QueuedConnection);
+}
+
+void ParametricEqPage::WriteSceneMode(int mode, bool force)
+{
+    // The headset left this equaliser's mode before the page was built: the build, and the
+    // profile it loads late, must not switch it back.
+    if (sceneModeBeforeBuild.value_or(0) != 0)
+        return;
+    if (DeviceConnecter* c = Connecter())
+        c->SetSceneMode(mode, force);
+}
+
+void ParametricEqPage::OnPageBuilt()
+{
+    const int mode = sceneModeBeforeBuild.value_or(0);
+    sceneModeBeforeBuild.reset();
+    if (mode != 0)
+        OnSceneModeChanged(mode);
 }
 
 QString ParametricEqPage::Tr(const char* source) const
@@ -464,7 +489,7 @@ QWidget* ParametricEqPage::InitExtraUI()
             [this](int band) { PlotSelectChanged(band); });
     connect(panel, &customWidget::resized, this, [this] { OnEditorResized(); });
 
-    plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     panel->setLayout(editorLayout);
     UpdateParamControls(false);
     panel->setEnabled(false);
@@ -651,8 +676,7 @@ void ParametricEqPage::SelectionHandlerImpl(bool bSetToDev)
             WriteBands(-1);
         }
     }
-    if (plotView)
-        plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     UpdateOverallGainHint();
     UpdateUnsavedHint();
     SetUserTabToolsVisible(selectType == 3);
@@ -792,6 +816,20 @@ void ParametricEqPage::PlotSelectChanged(int band)
     gainControl->SetValue(g);
     qControl->SetValue(q);
     UpdateParamControls(true);
+}
+
+void ParametricEqPage::ShowCurrentConfig()
+{
+    if (!plotView)
+        return;
+    plotView->SetConfig(currentConfig);
+    // The band controls edit the plot's selected band: they show its values, whatever set them.
+    const int b = plotView->SelectedBand();
+    if (b < 0 || b >= EqConfig::kBandCount || !centerFreqControl)
+        return;
+    centerFreqControl->SetValue(float(currentConfig.frequencies[size_t(b)]));
+    gainControl->SetValue(currentConfig.gains[size_t(b)]);
+    qControl->SetValue(currentConfig.qs[size_t(b)]);
 }
 
 void ParametricEqPage::BandControlChanged(int what, float value)
@@ -950,13 +988,24 @@ void ParametricEqPage::ExportCustomEq()
                                                Tr(PAGE_TEXT("EQ Config Files (*.eq.json)")));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
+    // The dialog asked about replacing the name as typed; a name that gained the suffix is asked here.
+    const QString target = WithExportSuffix(path);
+    if (target != path && QFileInfo::exists(target)
+        && ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export EQ Config")),
+                                   Tr(PAGE_TEXT("%1 already exists. Do you want to replace it?")).arg(target),
+                                   Tr(PAGE_TEXT("OK")), Tr(PAGE_TEXT("Cancel")), 1, 1)
+               != 2)
+        return;
+    QSaveFile file(target);
     const QByteArray text = EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config);
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        LOG(WARNING) << "Equaliser export: cannot write " << path << ": " << file.errorString();
-        ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("Unable to write file: %1")).arg(path),
+        LOG(WARNING) << "Equaliser export: cannot write " << target << ": " << file.errorString();
+        ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("Unable to write file: %1")).arg(target),
                                 Tr(PAGE_TEXT("OK")), QString(), 1, 1);
+        return;
     }
+    ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export EQ Config")), Tr(PAGE_TEXT("Exported to %1")).arg(target),
+                            Tr(PAGE_TEXT("OK")), QString(), 0, 1);
 }
 
 void ParametricEqPage::ImportCustomEq()
@@ -1073,8 +1122,7 @@ void ParametricEqPage::LoadProfile(const QJsonObject& profile, const QString& ke
     eqprofile::ReadCurrentEq(profile, currentConfig, ranges.qMin, ranges.qMax, ranges.frequencyMin,
                              ranges.frequencyMax);
     RestoreSelection();
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
+    WriteSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
     WriteBands(-1);
     SelectionHandler(false);
     OnSwitchToggled();

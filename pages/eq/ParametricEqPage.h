@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class CustomEQItem;
 class DeviceConnecter;
@@ -56,6 +57,7 @@ public:
     void LoadProfile(const QJsonObject& profile, const QString& profileKey, bool isDefault, bool keepUserEqs) override;
     void SaveProfile(QJsonObject& profile, const QString& profileKey) override;
     void DeleteProfile(const QString& profileKey) override;
+    void OnPageBuilt() override;
 
     // Steps 2 to 4 of restoring a selection: from selectType (clamped), selectIndex, selectSubIndex.
     void RestoreSelection();
@@ -104,10 +106,14 @@ protected:
     void UpdateUnsavedHint();
     void SetUserTabToolsVisible(bool visible);
     void UpdateParamControls(bool enabled);
+    // currentConfig on the plot, and the selected band's values in the band controls.
+    void ShowCurrentConfig();
     void UpdateOverallGainHint();
     void CopyToCheckedUserEntry();
     int CheckedUserIndex() const;
     DeviceConnecter* Connecter() const;
+    // DeviceConnecter::SetSceneMode, held back while a mode the headset reported before the build waits.
+    void WriteSceneMode(int mode, bool force);
     bool RecordFlag(const char* which) const;
     void ShowTuningResult(bool ok);
 
@@ -176,6 +182,8 @@ protected:
     int activeIndex = -1;
     int activeSubIndex = 0;
     EqEditHistory* history = nullptr; // the undo and redo stacks; records once the page is bound
+    // The last scene mode the headset reported before the widgets existed.
+    std::optional<int> sceneModeBeforeBuild;
 
 private:
     void BuildPageWidget();

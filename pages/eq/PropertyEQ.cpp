@@ -135,8 +135,16 @@ PropertyEQ::PropertyEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceI
     currentGains = QList<float>(bandCount, 0.0f);
     auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (rec && rec->connecter)
-        connect(rec->connecter.get(), &DeviceConnecter::sceneModeChanged, this, &PropertyEQ::OnSceneModeChanged,
-                Qt::QueuedConnection);
+        connect(
+            rec->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
+            [this](int mode) {
+                // Before the widgets exist the mode waits for the end of the build (OnPageBuilt).
+                if (!eqSwitch)
+                    sceneModeBeforeBuild = mode;
+                else
+                    OnSceneModeChanged(mode);
+            },
+            Qt::QueuedConnection);
 }
 
 PropertyEQ::~PropertyEQ()
@@ -562,6 +570,10 @@ bool PropertyEQ::IsHubEqFlat() const
 
 void PropertyEQ::SetSceneMode(int mode, bool force)
 {
+    // The headset left this equaliser's mode before the page was built: the build, and the
+    // profile it loads late, must not switch it back.
+    if (sceneModeBeforeBuild.value_or(0) != 0)
+        return;
     auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (rec && rec->connecter)
         rec->connecter->SetSceneMode(mode, force);
@@ -582,6 +594,14 @@ void PropertyEQ::OnSwitchChanged()
     if (on && selectType == 0 && IsHubEqFlat() && !listGroups[0]->buttons().isEmpty()
         && !listGroups[0]->checkedButton())
         listGroups[0]->buttons().first()->click();
+}
+
+void PropertyEQ::OnPageBuilt()
+{
+    const int mode = sceneModeBeforeBuild.value_or(0);
+    sceneModeBeforeBuild.reset();
+    if (mode != 0)
+        OnSceneModeChanged(mode);
 }
 
 void PropertyEQ::OnSceneModeChanged(int mode)

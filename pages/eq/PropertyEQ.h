@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <optional>
 
 class CustomEQItem;
 class EQSlider;
@@ -41,6 +42,7 @@ public:
                      bool duplicated) override;
     void SaveProfile(QJsonObject& profile, const QString& profileFile) override;
     void DeleteProfile(const QString& profileFile) override;
+    void OnPageBuilt() override;
 
     bool IsCapture() const { return capture; }
 
@@ -117,6 +119,8 @@ private:
     void SetSceneMode(int mode, bool force);
     void OnSwitchChanged();
     void OnSceneModeChanged(int mode);
+    // The last scene mode the headset reported before the widgets existed.
+    std::optional<int> sceneModeBeforeBuild;
     void OnChangeEQ(int idx, float eq);
     void OnChangeEQs(const QList<float>& eqs);
     void OnBandSliderChanged(int value);

@@ -79,6 +79,9 @@ void ToShorts(const EqConfig& c, short* out)
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Exported to %1"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "%1 already exists. Do you want to replace it?"),
+    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Add Custom EQ"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Enter EQ name"),
@@ -170,8 +173,7 @@ void PropertyEQVolumeObelyx::BindUI2DataCenter()
     ShowSwitchState(eqEnabled);
     if (overallGainControl)
         overallGainControl->SetValue(currentConfig.globalGain);
-    if (plotView)
-        plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     OnPresetSelectedChanged(false);
     OnEqEnalbeStateChanged();
     history->SetEnabled(true);
@@ -185,7 +187,7 @@ void PropertyEQVolumeObelyx::OnSliderUIChanged(int index)
     DeviceConnecter* c = Connecter();
     if (eqEnabled && c) {
         if (!RecordFlag("sync_scene_mode"))
-            c->SetSceneMode(0, true);
+            WriteSceneMode(0, true);
         if (index < 0 || index >= EqConfig::kBandCount) {
             short freqs[EqConfig::kBandCount];
             ToShorts(currentConfig, freqs);
@@ -206,8 +208,7 @@ void PropertyEQVolumeObelyx::OnEqEnalbeStateChanged()
     if (!eqSwitch)
         return;
     eqEnabled = eqSwitch->GetCheckBox()->isChecked();
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
+    WriteSceneMode(eqEnabled ? 0 : 1, RecordFlag("hid_tws"));
     if (SwitchPauseMs() > 0)
         QThread::msleep(ulong(SwitchPauseMs()));
     for (QWidget* w : {static_cast<QWidget*>(overallGainControl), extraWidget, selectionPanel,

@@ -74,6 +74,9 @@ float HubFloat(const QVariant& v, float fallback, float lo, float hi)
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Unable to write file: %1"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Exported to %1"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "%1 already exists. Do you want to replace it?"),
+    QT_TRANSLATE_NOOP("PropertyThxEQ", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Add Custom EQ"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Enter EQ name"),
@@ -205,8 +208,7 @@ void PropertyThxEQ::ReadEqFromHub()
 
 void PropertyThxEQ::BandChangedFromHub()
 {
-    if (plotView)
-        plotView->SetConfig(currentConfig);
+    ShowCurrentConfig();
     CopyToCheckedUserEntry();
 }
 
@@ -238,8 +240,7 @@ void PropertyThxEQ::SyncEqToHub(int band)
 {
     CopyToCheckedUserEntry();
     if (!RecordFlag("sync_scene_mode"))
-        if (DeviceConnecter* c = Connecter())
-            c->SetSceneMode(0, true);
+        WriteSceneMode(0, true);
     if (paramCenter) {
         const int first = band < 0 ? 0 : band;
         const int last = band < 0 ? EqConfig::kBandCount - 1 : band;
@@ -274,8 +275,7 @@ void PropertyThxEQ::OnSwitchToggled()
     const bool on = box->isChecked();
     if (tuningModeButton)
         tuningModeButton->setEnabled(on);
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(on ? 0 : 1, false);
+    WriteSceneMode(on ? 0 : 1, false);
     if (on && selectType == 0 && listGroups[0] && IsHubEqFlat()) {
         const QList<QAbstractButton*> game = listGroups[0]->buttons();
         if (!listGroups[0]->checkedButton() && !game.isEmpty())

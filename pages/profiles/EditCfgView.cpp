@@ -69,6 +69,11 @@ DevSelectView::DevSelectView(QWidget* parent, int deviceIndex, bool selected, in
         m_combo->addItem(info.name, info.id);
     m_combo->setPlaceholderText(tr("Select configuration"));
     m_combo->setCurrentIndex(configId > 0 ? m_combo->findData(configId) : -1);
+    // Choosing a device's profile means taking that device into the multi-device profile.
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_tile->SetSelected(true);
+    });
 }
 
 DevSelectView::Selection DevSelectView::GetSelection() const

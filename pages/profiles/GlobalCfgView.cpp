@@ -192,7 +192,8 @@ void GlobalCfgView::OpenEditor()
 {
     auto* editor = new EditCfgView(nullptr, &m_scratch);
     connect(editor, &EditCfgView::finish, this, &GlobalCfgView::SaveEditedConfig);
-    emit displayView(editor, false);
+    // Shown under the window's own title buttons: minimise, maximise and close stay reachable.
+    emit displayView(editor, true);
 }
 
 void GlobalCfgView::SaveEditedConfig()

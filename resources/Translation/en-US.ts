@@ -999,6 +999,18 @@ us analyze the problem, optional.</source>
       <translation>Unable to write file: %1</translation>
     </message>
     <message>
+      <source>Exported to %1</source>
+      <translation>Exported to %1</translation>
+    </message>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
       <source>Import EQ Config</source>
       <translation>Import EQ Config</translation>
     </message>
@@ -1170,6 +1182,18 @@ Failed: %2
     <message>
       <source>Unable to write file: %1</source>
       <translation>Unable to write file: %1</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <translation>Exported to %1</translation>
+    </message>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
     </message>
     <message>
       <source>Import EQ Config</source>

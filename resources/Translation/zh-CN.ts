@@ -1000,6 +1000,18 @@ us analyze the problem, optional.</source>
       <translation>无法写入文件：%1</translation>
     </message>
     <message>
+      <source>Exported to %1</source>
+      <translation>已导出到：%1</translation>
+    </message>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 已存在，是否替换？</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
       <source>Import EQ Config</source>
       <translation>导入均衡器配置</translation>
     </message>
@@ -1171,6 +1183,18 @@ Failed: %2
     <message>
       <source>Unable to write file: %1</source>
       <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <translation>已导出到：%1</translation>
+    </message>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 已存在，是否替换？</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
     </message>
     <message>
       <source>Import EQ Config</source>

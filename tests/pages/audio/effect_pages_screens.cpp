@@ -85,6 +85,11 @@ int main(int argc, char** argv)
     ShootPage(new PropertyXearSurroundHeadphone(&owner, &sur.hub, kCmFull), "effect_surround_off");
 
     ShootPage(new PropertySoundEffectControl(&owner, nullptr, kBuds), "effect_sound_control");
+    World::Connecter(kRavosk)->sceneMode = 3; // game mode: its button shows it
     ShootPage(new PropertyDeviceInfo(&owner, nullptr, kRavosk), "effect_device_info");
+    if (!screens::UseChinese(true))
+        return 1;
+    ShootPage(new PropertyDeviceInfo(&owner, nullptr, kRavosk), "effect_device_info_zh");
+    screens::UseChinese(false);
     return g_shots.failures ? 1 : 0;
 }

@@ -10,16 +10,23 @@
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/audio/PropertyMicVolume.h"
+#include "pages/eq/EqUserFile.h"
 #include "pages/lighting/PropertyLedCommon.h"
 #include "pages/profiles/ComboBoxConfig.h"
+#include "pages/profiles/ConfigView.h"
 #include "profiles/ConfigMgr.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
+#include "widgets/TipCheckLabel.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -231,6 +238,126 @@ private slots:
         QCOMPARE(stored.value("EQ_select_type").toInt(), 2);
         QCOMPARE(stored.value("EQ_select_index").toInt(), 3);
         QVERIFY(!stored.contains("EQ_open"));
+    }
+
+    // A profile action before the later pages were built ends as it ends with every page built:
+    // the same stored profile and the same user equalisers for the profile in use after it.
+    void profileActionsMeetPagesNotBuiltYet_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("duplicate") << "duplicate";
+        QTest::newRow("restore defaults") << "restore";
+        QTest::newRow("apply another") << "apply";
+    }
+    void profileActionsMeetPagesNotBuiltYet()
+    {
+        QFETCH(QString, action);
+        ConfigFileInfo original;
+        QVERIFY(CurrentProfile(kCmFull, original));
+        const QString deviceId = DeviceMgr::Instance()->GetDeviceId(kCmFull);
+        auto userFile = [&](const QString& profileKey) {
+            return EqUserFileScope{EqPageKind::Graphic, deviceId, profileKey, false, false, false, 10};
+        };
+        struct Outcome {
+            QJsonObject stored;
+            QStringList userEqs;
+        };
+        auto run = [&](bool buildFirst) {
+            Outcome out;
+            // Closing the view lets the driver go: each run binds it anew.
+            if (!world.ConnectChip(kCmFull))
+                QTest::qFail("the driver did not bind", __FILE__, __LINE__);
+            g_settings->setValue(ComboBoxConfig::CurrentKey(kCmFull), original.id);
+            for (const QString& key : g_settings->allKeys())
+                if (key.startsWith("eq_"))
+                    g_settings->remove(key);
+            SetStoredProfile(kCmFull, QJsonObject{{"EQ_select_type", 3}, {"EQ_select_index", 0}, {"EQ_open", true}});
+            EqEntry mine;
+            mine.name = "Mine";
+            mine.gainSets = {QList<float>(10, 2.0f)};
+            WriteEqUserFile(userFile(original.filename), {mine});
+            QList<ConfigFileInfo> before;
+            ConfigMgr::Instance()->GetConfigFiles(kCmFull, before);
+            {
+                AudioPropertiesView view(nullptr, kCmFull);
+                if (buildFirst)
+                    view.BuildAllPages();
+                else if (view.IsPageBuilt(view.Pages()[1]))
+                    QTest::qFail("the equaliser page was built with the view", __FILE__, __LINE__);
+                auto* bar = view.findChild<ConfigView*>();
+                if (action == "duplicate")
+                    bar->Selector()->DuplicateConfig("Copy");
+                else if (action == "restore")
+                    bar->RestoreDefault();
+                else
+                    bar->Selector()->AddConfig("Other");
+            }
+            RunDeferredDeletes();
+            out.stored = StoredProfile(kCmFull);
+            ConfigFileInfo now;
+            CurrentProfile(kCmFull, now);
+            EqUserFileContent content;
+            ReadEqUserFile(userFile(now.filename), content);
+            for (const EqEntry& e : content.entries)
+                out.userEqs << e.name;
+            // Back to the one profile the next run starts from.
+            QList<ConfigFileInfo> after;
+            ConfigMgr::Instance()->GetConfigFiles(kCmFull, after);
+            for (const ConfigFileInfo& f : after) {
+                bool old = false;
+                for (const ConfigFileInfo& b : before)
+                    old = old || b.id == f.id;
+                if (!old)
+                    ConfigMgr::Instance()->DeleteConfigFile(f);
+            }
+            return out;
+        };
+        // The device's defaults, as its resource package brings them.
+        const QString defaultsPath = g_deviceResourceDir + deviceId + "/defaultconfiguration.json";
+        QVERIFY(QDir().mkpath(QFileInfo(defaultsPath).path()));
+        QFile defaults(defaultsPath);
+        QVERIFY(defaults.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        defaults.write(R"({"EQ_select_type": 0, "EQ_select_index": 1, "EQ_open": false})");
+        defaults.close();
+        const Outcome built = run(true);
+        const Outcome lazy = run(false);
+        g_settings->setValue(ComboBoxConfig::CurrentKey(kCmFull), original.id);
+        QStringList keys = built.stored.keys() + lazy.stored.keys();
+        keys.removeDuplicates();
+        for (const QString& key : keys)
+            QVERIFY2(lazy.stored.value(key) == built.stored.value(key), qPrintable(key));
+        QCOMPARE(lazy.userEqs, built.userEqs);
+        QVERIFY(lazy.stored.contains("EQ_open")); // the equaliser page took its share
+        if (action == "duplicate")
+            QCOMPARE(lazy.userEqs, QStringList{"Mine"});
+        if (action == "restore")
+            QCOMPARE(lazy.stored.value("EQ_open").toBool(), false);
+        QFile::remove(defaultsPath);
+    }
+
+    // The headset leaving the equaliser's scene mode before that page exists is not undone by
+    // building it and loading the profile into it late.
+    void aSceneModeReportedBeforeTheEqualiserPageStays()
+    {
+        SetStoredProfile(kObelyx, QJsonObject{{"EQ_open", true}});
+        ViewConnecter* connecter = World::Connecter(kObelyx);
+        connecter->sceneMode = 0;
+        AudioPropertiesView view(nullptr, kObelyx);
+        Property* eq = view.Pages()[1];
+        QVERIFY(!view.IsPageBuilt(eq));
+        connecter->sceneSets.clear();
+        connecter->sceneMode = 2;
+        emit connecter->sceneModeChanged(2);
+        QCoreApplication::processEvents();
+        view.BuildAllPages();
+        QVERIFY(view.IsPageBuilt(eq));
+        QCOMPARE(connecter->sceneSets, QList<int>{});
+        auto* eqSwitch = eq->InitUI()->findChild<TipCheckLabel*>();
+        QVERIFY(eqSwitch);
+        QVERIFY(!eqSwitch->GetCheckBox()->isChecked());
+        // From then on the page writes again: turning its switch on sets the equaliser's mode.
+        eqSwitch->GetCheckBox()->click();
+        QCOMPARE(connecter->sceneSets.value(0, -1), 0);
     }
 
     void languageChangeRetitlesEveryTab()

@@ -431,17 +431,29 @@ private slots:
         QCOMPARE(boxes.Asked()[0].text, QString("Switching to Game Mode will close the EQ. Do you want to continue?"));
         QCOMPARE(boxes.Asked()[0].focus, 2);
         QCOMPARE(m_ravosk->CommandCount(0x06), 0);
+        // The buttons show the device's scene: a refused click leaves none checked.
+        QVERIFY(!page->gameButton->isChecked());
+        QVERIFY(!page->musicButton->isChecked());
         boxes.Answer(2);
         page->gameButton->click();
         QCOMPARE(m_ravosk->SceneMode(), 3);
         QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set scene mode success"), kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(page->gameButton->isChecked(), kWait);
+        QVERIFY(!page->musicButton->isChecked());
         // From another mode: no question.
         page->musicButton->click();
         QCOMPARE(boxes.Asked().size(), 2);
         QCOMPARE(m_ravosk->SceneMode(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(page->musicButton->isChecked(), kWait);
+        QVERIFY(!page->gameButton->isChecked());
         Settle(m_ravosk);
+        // A page opened later shows the scene at once.
+        auto later = InfoPage(m_ravoskIndex);
+        QVERIFY(later->musicButton->isChecked());
         QVERIFY(connecter->SetSceneMode(0, true));
         QTRY_COMPARE_WITH_TIMEOUT(m_ravosk->SceneMode(), 0, kWait);
+        QTRY_VERIFY_WITH_TIMEOUT(!page->musicButton->isChecked(), kWait);
+        QVERIFY(!page->gameButton->isChecked());
         Settle(m_ravosk);
     }
 

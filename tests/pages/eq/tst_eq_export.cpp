@@ -220,6 +220,32 @@ private slots:
         QCOMPARE(SafeExportFileName(name), proposed);
     }
 
+    void exportSuffix_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("typed bare") << "/d/MyAction"
+                                    << "/d/MyAction.eq.json";
+        QTest::newRow("kept") << "/d/Rock.eq.json"
+                              << "/d/Rock.eq.json";
+        QTest::newRow("kept in capitals") << "/d/Rock.EQ.JSON"
+                                          << "/d/Rock.EQ.JSON";
+        QTest::newRow("plain json") << "/d/Rock.json"
+                                    << "/d/Rock.eq.json";
+        QTest::newRow("other dots") << "/d/my.rock"
+                                    << "/d/my.rock.eq.json";
+        QTest::newRow("trailing dot") << "/d/Rock."
+                                      << "/d/Rock.eq.json";
+        QTest::newRow("cancelled") << ""
+                                   << "";
+    }
+    void exportSuffix()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QCOMPARE(WithExportSuffix(chosen), written);
+    }
+
     void roundFrequency_data()
     {
         QTest::addColumn<float>("x");

@@ -492,6 +492,32 @@ private slots:
         QCOMPARE((*p)->hintRow->width(), 1);
     }
 
+    // The band controls edit the plot's selected band, so they show its values after a preset
+    // replaced them; before any band was clicked they show band 0's, the band they would edit.
+    void bandControlsFollowTheChosenPreset()
+    {
+        g_settings->setValue(Key("eq_open_", kObelyx), true);
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        // Switched on with nothing chosen, the page took the first preset.
+        QCOMPARE((*p)->selectIndex, 0);
+        QCOMPARE((*p)->gainControl->GetValue(), (*p)->currentConfig.gains[0]);
+        QCOMPARE((*p)->centerFreqControl->GetValue(), float((*p)->currentConfig.frequencies[0]));
+        QVERIFY((*p)->currentConfig.gains[0] != 0.0f);
+        const QList<QAbstractButton*> presets = (*p)->listGroups[0]->buttons();
+        QVERIFY(presets.size() >= 2);
+        for (int band : {0, 3}) {
+            SelectBand(p->page->PlotView(), band);
+            for (int preset : {1, 0}) {
+                presets[preset]->click();
+                QCOMPARE((*p)->selectIndex, preset);
+                const EqConfig& shown = (*p)->currentConfig;
+                QCOMPARE((*p)->gainControl->GetValue(), shown.gains[size_t(band)]);
+                QCOMPARE((*p)->centerFreqControl->GetValue(), float(shown.frequencies[size_t(band)]));
+                QCOMPARE((*p)->qControl->GetValue(), shown.qs[size_t(band)]);
+            }
+        }
+    }
+
     void deviceSceneModeSwitchesOff()
     {
         g_settings->setValue(Key("eq_open_", kObelyx), true);
@@ -876,7 +902,9 @@ private slots:
         const QString path = files.filePath("Rock.eq.json");
         answers.AnswerText(path);
         p->page->onExportCustomEq();
-        const ModalQuestion asked = answers.Asked().last();
+        QVERIFY(answers.Asked().size() >= 2);
+        QCOMPARE(answers.Asked().last().text, "Exported to " + path);
+        const ModalQuestion asked = answers.Asked().at(answers.Asked().size() - 2);
         QCOMPARE(asked.box, ModalQuestion::Box::SaveFile);
         QCOMPARE(asked.title, QString("Export EQ Config"));
         QVERIFY(asked.initialText.endsWith("/Bass_._x"));
@@ -926,6 +954,43 @@ private slots:
         t->page->onImportCustomEq();
         QVERIFY(answers.Asked().last().text.contains(
             "Rock.eq.json: Device name mismatch (file: obelyx, current: brenlowthx)"));
+    }
+
+    // A name typed without the suffix gets it, so that the import lists the file; replacing a file
+    // of that name is asked first.
+    void exportAddsTheSuffix()
+    {
+        g_settings->setValue(Key("eq_open_", kObelyx), true);
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        ScriptedModalAnswers answers;
+        answers.AnswerText("Mine");
+        p->page->onAddSelfDefineEq();
+        const QString typed = files.filePath("MyAction");
+        const QString written = typed + ".eq.json";
+        QFile::remove(written);
+        answers.AnswerText(typed);
+        p->page->onExportCustomEq();
+        QVERIFY(QFile::exists(written));
+        QVERIFY(!QFile::exists(typed));
+        QCOMPARE(answers.Asked().last().text, "Exported to " + written);
+
+        QFile mark(written);
+        QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("mine");
+        mark.close();
+        const int before = int(answers.Asked().size());
+        answers.AnswerText(typed).Answer(1);
+        p->page->onExportCustomEq();
+        QCOMPARE(answers.Asked().size(), before + 2);
+        QCOMPARE(answers.Asked().last().text, written + " already exists. Do you want to replace it?");
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QCOMPARE(mark.readAll(), QByteArray("mine"));
+        mark.close();
+        answers.AnswerText(typed).Answer(2);
+        p->page->onExportCustomEq();
+        QCOMPARE(answers.Asked().last().text, "Exported to " + written);
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QVERIFY(mark.readAll().contains("device_name"));
     }
 
     void exportWriteFailureShowsBox()

@@ -365,7 +365,7 @@ private slots:
         EditorCatcher catcher(&page);
         page.Cards().first()->EditButton()->click();
         QVERIFY(catcher.editor);
-        QCOMPARE(catcher.stackOne, false);
+        QCOMPARE(catcher.stackOne, true); // the window's title buttons stay over the editor
         catcher.editor->NameEntry()->setText("Renamed");
         catcher.editor->SaveButton()->click();
         QCOMPARE(Recorder(kDevA)->profiles.size(), active ? 1 : 0);
@@ -429,6 +429,27 @@ private slots:
         QVERIFY(finished.isEmpty());
         QVERIFY(catcher.editor); // stays open after every failed check
         QVERIFY(page.Records().isEmpty());
+    }
+
+    // A profile chosen in a device's box takes that device in; only its tile takes it out again.
+    void choosingAProfileSelectsItsDevice()
+    {
+        const int b = StoreDeviceProfile(kDevB, "B1", {});
+        GlobalCfgView page(nullptr);
+        EditorCatcher catcher(&page);
+        page.AddButton()->click();
+        QVERIFY(catcher.editor);
+        catcher.editor->show();
+        DevSelectView* devB = catcher.editor->Choosers().at(1);
+        QCOMPARE(devB->GetSelection().deviceIndex, kDevB);
+        devB->Chooser()->setCurrentIndex(devB->Chooser()->findData(b));
+        QVERIFY(devB->GetSelection().selected);
+        QVERIFY(!catcher.editor->Choosers().at(0)->GetSelection().selected);
+        catcher.editor->NameEntry()->setText("Chosen");
+        QSignalSpy finished(catcher.editor.data(), &EditCfgView::finish);
+        catcher.editor->SaveButton()->click();
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(page.Records().first()->devices, (QList<QPair<int, int>>{{kDevB, b}}));
     }
 
     void editorShowsListedDevicesFirst()
