@@ -8,11 +8,11 @@
 #include "widgets/ACToolTip.h"
 #include "widgets/ImageView.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/OpenInBrowser.h"
 #include "widgets/TipButton.h"
 #include "widgets/ToolTipLabel.h"
 
 #include <QButtonGroup>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -210,7 +210,7 @@ DevListView::DevListView(QWidget* parent) : QWidget(parent)
 
     connect(settingsButton, &QPushButton::clicked, this, &DevListView::showSettings);
     connect(upgradeButton, &QPushButton::clicked, this, &DevListView::showUpgrade);
-    connect(shopButton, &QPushButton::clicked, this, [] { QDesktopServices::openUrl(g_shopUrl); });
+    connect(shopButton, &QPushButton::clicked, this, [] { OpenInBrowser(g_shopUrl); });
     connect(listButton, &QPushButton::clicked, this, [this] { SetArrangement(1); });
     connect(tileButton, &QPushButton::clicked, this, [this] { SetArrangement(2); });
     connect(Updater::Instance(), &Updater::newVersionCheckFinished, this, &DevListView::OnVersionCheckFinished);

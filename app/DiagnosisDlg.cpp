@@ -10,6 +10,7 @@
 #include "device/registry/DeviceMgr.h"
 #include "device/registry/ResourceDownloadMgr.h"
 #include "platform/MachineId.h"
+#include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
@@ -31,8 +32,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStyledItemDelegate>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -61,6 +62,7 @@ struct DiagnosisDlg::CollectorRun {
     QString program;
     QString workingDirectory;
     QString outputFolder;
+    std::shared_ptr<QTemporaryDir> workDir; // kept until the collector has ended
 };
 
 DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
@@ -219,13 +221,17 @@ DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
     layout->addWidget(noteLabel);
     layout->addStretch();
 
-    const QString temp = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    diagnosticsDir = temp + QStringLiteral("/ARVELOConnect/Diagnostics/");
-    packageDir = temp + QStringLiteral("/ARVELOConnect/FeedbackZip/");
-    packagePath = packageDir + QStringLiteral("feedback.zip");
-    for (const QString& folder : {diagnosticsDir, packageDir}) {
-        EnsureDirExists(folder);
-        PruneFolder(folder);
+    workDir = platform::NewPrivateTempDir(QStringLiteral("Feedback"));
+    if (workDir) {
+        diagnosticsDir = workDir->path() + QStringLiteral("/Diagnostics/");
+        packageDir = workDir->path() + QStringLiteral("/FeedbackZip/");
+        packagePath = packageDir + QStringLiteral("feedback.zip");
+        for (const QString& folder : {diagnosticsDir, packageDir}) {
+            if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+                LOG(WARNING) << "DiagnosisDlg: cannot create " << folder;
+        }
+    } else {
+        LOG(WARNING) << "DiagnosisDlg: no private folder for the diagnostics and the package";
     }
 
     connect(this, &DiagnosisDlg::diagnosticFinished, this, &DiagnosisDlg::OnDiagnosticFinished, Qt::QueuedConnection);
@@ -236,20 +242,13 @@ DiagnosisDlg::~DiagnosisDlg()
 {
     destroying = true;
     AbandonCollectorRun();
+    // Ended before its folder goes with this dialog.
+    delete std::exchange(archiver, nullptr);
     disconnect(this, &DiagnosisDlg::diagnosticFinished, this, &DiagnosisDlg::OnDiagnosticFinished);
     if (archiver)
         archiver->disconnect(this);
     // Stopped, not only released: the transfer would still report to a dialog that is gone.
     DropReply(uploadReply, this);
-}
-
-void DiagnosisDlg::PruneFolder(const QString& folder)
-{
-    const QFileInfoList files = FilesNewestFirst(folder);
-    for (qsizetype i = 1; i + 1 < files.size(); ++i) {
-        if (!QFile::remove(files[i].absoluteFilePath()))
-            LOG(WARNING) << "DiagnosisDlg: cannot delete old file " << files[i].absoluteFilePath();
-    }
 }
 
 int DiagnosisDlg::CollectorRunsGoing() { return g_collectorRunsGoing.load(); }
@@ -352,6 +351,8 @@ void DiagnosisDlg::StartDiagnostics()
 {
     if (collectorThread.joinable())
         return;
+    if (!workDir)
+        return StartPacking(true);
     ShowProgressBusy();
     auto run = std::make_shared<CollectorRun>();
     run->dialog = this;
@@ -362,6 +363,7 @@ void DiagnosisDlg::StartDiagnostics()
     if (out.endsWith(QLatin1Char('/')))
         out.chop(1);
     run->outputFolder = out;
+    run->workDir = workDir;
     collectorRun = run;
     ++g_collectorRunsGoing;
     collectorThread = std::thread(&DiagnosisDlg::RunDiagnosticScript_Thread, std::move(run));
@@ -500,6 +502,8 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
 {
     ShowProgressBusy();
     packingFailed = false;
+    if (!workDir)
+        return PackingFailed(QStringLiteral("Failed to zip logs: no private folder for the package"));
     if (QFile::exists(packagePath) && !QFile::remove(packagePath))
         LOG(WARNING) << "DiagnosisDlg: cannot delete the previous package " << packagePath;
 

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QProcess;
 class QProgressBar;
 class QPushButton;
+class QTemporaryDir;
 class QTimer;
 class ImageView;
 
@@ -49,8 +50,6 @@ public:
     static QString CollectorFileVerdict(const QFileInfo& newest, const QDateTime& now, bool& include);
     // "512KB/s" for a byte count seen in one speed tick.
     static QString SpeedText(qint64 bytes);
-    // Deletes every file of the folder but its newest and its oldest.
-    static void PruneFolder(const QString& folder);
     // Collector runs whose program has not ended yet, of this and of closed dialogs.
     static int CollectorRunsGoing();
 
@@ -102,6 +101,9 @@ private:
     QPushButton* actionButton = nullptr;
     QLabel* noteLabel = nullptr;
 
+    // This dialog's own folder (0700) for the collector's output and the package: never a fixed
+    // name under the shared temporary folder. Shared with a collector run that outlives the dialog.
+    std::shared_ptr<QTemporaryDir> workDir;
     QString diagnosticsDir;
     QString packageDir;
     QString packagePath;

@@ -14,6 +14,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/IconTipButton.h"
+#include "widgets/OpenInBrowser.h"
 #include "widgets/SvgIcon.h"
 #include "widgets/TipCheckLabel.h"
 
@@ -21,11 +22,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -54,6 +55,26 @@ QTranslator& ProcessTranslator()
     // Never destroyed: it stays installed while the application object lives.
     static QTranslator* translator = new QTranslator;
     return *translator;
+}
+
+// Qt's own catalogue (file dialogs, standard buttons), beside the program's.
+QTranslator& QtTranslator()
+{
+    static QTranslator* translator = new QTranslator;
+    return *translator;
+}
+
+void LoadQtCatalogue(int language)
+{
+    QTranslator& translator = QtTranslator();
+    QCoreApplication::removeTranslator(&translator);
+    if (language != 0)
+        return; // Qt's texts are English already
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (translator.load(QStringLiteral("qtbase_zh_CN"), folder))
+        QCoreApplication::installTranslator(&translator);
+    else
+        LOG(WARNING) << "Cannot load Qt's translation qtbase_zh_CN from " << folder;
 }
 
 QLabel* RowLabel(QWidget* parent)
@@ -90,6 +111,7 @@ void LoadLanguage(int rowIndex, int language)
     if (!translator.load(path, QString(), QString(), QString()))
         return;
     g_settings->setValue(QStringLiteral("language_index"), language);
+    LoadQtCatalogue(language);
     // Installing again sends the language-change event even when it is already installed.
     QCoreApplication::removeTranslator(&translator);
     QCoreApplication::installTranslator(&translator);
@@ -215,9 +237,8 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
     connect(returnButton, &QPushButton::clicked, this, &SettingView::hideSelf);
     connect(checkUpdateButton, &QPushButton::clicked, this, [] { Updater::Instance()->CheckNewVersion(true); });
     connect(feedbackButton, &QPushButton::clicked, this, &SettingView::ShowDiagnosisDialog);
-    connect(licenseButton, &QPushButton::clicked, this, [] {
-        QDesktopServices::openUrl(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kLicense)));
-    });
+    connect(licenseButton, &QPushButton::clicked, this,
+            [] { OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kLicense))); });
 
     versionTitle = RowLabel(content);
     runningVersionLabel = new QLabel(content);

@@ -5,10 +5,36 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 
+#include <QtGlobal>
+
+#include <atomic>
+
 namespace {
 const char kLogger[] = "default";
 
 el::Logger* DefaultLogger() { return el::Loggers::getLogger(kLogger, true); }
+
+std::atomic<QtMessageHandler> g_previousQtHandler{nullptr};
+
+// Qt's own warnings (a module that does not load, a style sheet it cannot parse) reach the log,
+// so that a diagnostics package carries them; the previous handler still prints them, and debug
+// lines stay the console's alone.
+void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type != QtDebugMsg) {
+        QString prefix = QStringLiteral("Qt");
+        if (context.category && qstrcmp(context.category, "default") != 0)
+            prefix += QStringLiteral(" (%1)").arg(QLatin1String(context.category));
+        if (type == QtInfoMsg)
+            LOG(INFO) << prefix << ": " << message;
+        else if (type == QtWarningMsg)
+            LOG(WARNING) << prefix << ": " << message;
+        else
+            LOG(ERROR) << prefix << ": " << message;
+    }
+    if (const QtMessageHandler previous = g_previousQtHandler.load())
+        previous(type, context, message);
+}
 } // namespace
 
 void InitLogging()
@@ -19,7 +45,19 @@ void InitLogging()
     PruneLogFiles();
 }
 
-void ConfigureLogger() { ConfigureDefaultLogger(g_logDir); }
+void ConfigureLogger()
+{
+    ConfigureDefaultLogger(g_logDir);
+    RouteQtMessagesToLog();
+}
+
+void RouteQtMessagesToLog()
+{
+    static std::atomic<bool> installed{false};
+    if (installed.exchange(true))
+        return;
+    g_previousQtHandler = qInstallMessageHandler(LogQtMessage);
+}
 
 void SetLogLevelEnabled(int level, bool on)
 {

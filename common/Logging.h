@@ -13,5 +13,7 @@ enum LogLevelBits {
 
 void InitLogging();
 void ConfigureLogger();
+// Qt's warnings and errors go into the log as well (installed once, by ConfigureLogger).
+void RouteQtMessagesToLog();
 void SetLogLevelEnabled(int level, bool on);
 void PruneLogFiles();

@@ -1,22 +1,16 @@
 #include "platform/SingleInstance.h"
 
-#include <QDir>
+#include "platform/PrivateFolder.h"
+
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 
 namespace platform {
 
 namespace {
-QString RuntimeDir()
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    QDir().mkpath(dir);
-    return dir;
-}
+// Never the shared temporary folder: another user's lock there would stop this user's program.
+QString RuntimeDir() { return UserRuntimeFolder(); }
 } // namespace
 
 SingleInstance::SingleInstance(const QString& name, QObject* parent) : QObject(parent), m_name(name) {}
@@ -35,6 +29,12 @@ bool SingleInstance::Acquire()
 {
     if (m_owner)
         return true;
+    if (RuntimeDir().isEmpty()) {
+        // No folder of this user's own: run without the check rather than not at all.
+        qWarning("Single instance: no private folder for the lock, not checking for another instance");
+        m_owner = true;
+        return true;
+    }
     m_lock = std::make_unique<QLockFile>(LockPath(m_name));
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
     if (!m_lock->tryLock(0)) {

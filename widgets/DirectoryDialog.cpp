@@ -1,11 +1,13 @@
 #include "widgets/DirectoryDialog.h"
 
+#include "widgets/FileDialogs.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QFileDialog>
 
-QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, const QString& dir)
+QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, const QString& given)
 {
+    const QString dir = FileDialogStart(given);
     ModalQuestion question;
     question.box = ModalQuestion::Box::OpenFile;
     question.title = caption;

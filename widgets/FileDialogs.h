@@ -4,6 +4,9 @@
 
 class QWidget;
 
+// Where a file dialog opens: `dir`, or the user's documents folder when it is empty.
+QString FileDialogStart(const QString& dir);
+
 // QFileDialog::getOpenFileName through the modal-answer hook, so that a form that asks for a file
 // runs headless in tests. An empty text means no choice.
 QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QString& dir, const QString& filter);

@@ -3,9 +3,9 @@
 #include "app/shell/Updater.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ImageView.h"
+#include "widgets/OpenInBrowser.h"
 
 #include <QBoxLayout>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -64,7 +64,7 @@ DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
     link->setStyleSheet(QStringLiteral("QLabel{font-size:14px;color:#FF1E3F;border-width: 4px 4px 4px 4px;"
                                        "border-image:url(:/ARVELOConnect/border_warning) 4 4 4 4 stretch stretch;}"));
     link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(link, &QLabel::linkActivated, this, [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); });
+    connect(link, &QLabel::linkActivated, this, [](const QString& url) { OpenInBrowser(QUrl(url)); });
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 30, 0, 22);

@@ -25,6 +25,8 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kTipMs = 3000;
 constexpr int kDefaultNotice = 7;
@@ -617,6 +619,13 @@ void PropertyDeviceInfo::RetranslateUI()
     font.setPixelSize(language == 0 ? 16 : 11);
     shutdownBox->setFont(font);
     shutdownBox->setStyleSheet(language == 0 ? QStringLiteral("font-size: 16px;") : QStringLiteral("font-size: 12px;"));
+    // 150 wide where the longest entry fits; this system's fonts run wider, and a cut entry
+    // ("Shut dow… minutes") cannot be told from its neighbours.
+    shutdownBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    shutdownBox->setMinimumWidth(0);
+    shutdownBox->setMaximumWidth(QWIDGETSIZE_MAX);
+    shutdownBox->ensurePolished();
+    shutdownBox->setFixedWidth(std::max(150, shutdownBox->sizeHint().width()));
     if (noiseTitle)
         noiseTitle->SetText(tr("Microphone noise reduction mode"));
 }

@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -240,12 +241,27 @@ void PropertyEM::RetranslateUI()
     QFont captionFont;
     captionFont.setPixelSize(14);
     const QFontMetrics caption(captionFont);
+    // The four share the settings view's 420-pixel page column, less the page's margins and the
+    // row's spacing: a name wider than its quarter wraps onto a second line instead of running
+    // into its neighbour or pushing the last button past the edge.
+    constexpr int kQuickMost = (420 - 40 - 3 * 10) / 4;
+    bool anyWraps = false;
     for (int i = 0; i < static_cast<int>(quickButtons.size()); ++i) {
         const QString name = presetNames.value(kQuickPresets[i]);
         quickButtons[i]->SetText(name);
         // At least the picture's 60, and as wide as the preset's name in this language.
-        quickButtons[i]->setFixedWidth(std::max(60, caption.horizontalAdvance(name) + 8));
+        const int wanted = std::max(60, caption.horizontalAdvance(name) + 8);
+        const bool wrap = wanted > kQuickMost;
+        anyWraps = anyWraps || wrap;
+        QLabel* label = quickButtons[i]->GetLabel();
+        label->setWordWrap(wrap);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        quickButtons[i]->layout()->setAlignment(label, wrap ? Qt::Alignment() : Qt::AlignHCenter);
+        quickButtons[i]->setFixedWidth(std::min(wanted, kQuickMost));
     }
+    // One height for the row, so that pictures and captions stay in line.
+    for (ImageTextButton* b : quickButtons)
+        b->setFixedHeight(anyWraps ? 90 + caption.lineSpacing() : 90);
     smallText = tr("Small");
     mediumText = tr("Medium");
     largeText = tr("Large");

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDebug>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -639,8 +640,10 @@ void PropertyMacroMgr::ImportMacro()
     std::memset(&key, 0, sizeof key);
     int playType = 0;
     // A file that cannot be read adds nothing, rather than an empty macro.
-    if (!macroFile.ReadFrom(&key, &playType, path))
+    if (!macroFile.ReadFrom(&key, &playType, path)) {
+        ShowMessage(tr("Error"), tr("%1 is not a macro file that can be imported.").arg(QFileInfo(path).fileName()));
         return;
+    }
     if (macroList.size() >= kMaxMacros)
         return;
     const QString stored = DecodeName(key);

@@ -45,17 +45,22 @@ std::optional<platform::ProcessRequest> MapToDesktop(const platform::ProcessRequ
     return std::nullopt;
 }
 
-void StartMouseSettings()
+bool StartMouseSettings()
 {
     const platform::ProcessRequest request = MouseSettingsRequest();
     const std::optional<platform::ProcessRequest> mapped = MapToDesktop(request);
     if (!mapped) {
         LOG(WARNING) << "No desktop mouse settings program is installed; \"" << request.program << " "
                      << request.arguments.join(QLatin1Char(' ')) << "\" not started";
-        return;
+        return false;
     }
     LOG(INFO) << "Mouse settings: " << mapped->program;
-    platform::ProcessRunner::Instance().Run(*mapped);
+    const platform::ProcessResult result = platform::ProcessRunner::Instance().Run(*mapped);
+    if (!result.Started()) {
+        LOG(WARNING) << "Mouse settings: " << mapped->program << " did not start: " << result.errorString;
+        return false;
+    }
+    return true;
 }
 
 } // namespace mousepages

@@ -12,7 +12,8 @@ platform::ProcessRequest MouseSettingsRequest();
 // The request as this machine runs it: the first installed desktop mouse settings program
 // (looked up on PATH), or nothing when none is installed.
 std::optional<platform::ProcessRequest> MapToDesktop(const platform::ProcessRequest& request);
-// Starts it through the process runner; a missing program is logged, the outcome not reported.
-void StartMouseSettings();
+// Starts it through the process runner without waiting; false (and a log line) when no program
+// is installed or it could not be started.
+bool StartMouseSettings();
 
 } // namespace mousepages

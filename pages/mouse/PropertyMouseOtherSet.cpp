@@ -106,7 +106,13 @@ QWidget* PropertyMouseOtherSet::InitUI()
     mouseSettingsButton->setStyleSheet(QString::fromLatin1(mousepages::kBorderedButtonStyle));
     appletRow->addWidget(mouseSettingsButton);
     layout->addLayout(appletRow);
-    connect(mouseSettingsButton, &QPushButton::clicked, this, [] { mousepages::StartMouseSettings(); });
+    connect(mouseSettingsButton, &QPushButton::clicked, this, [] {
+        if (!mousepages::StartMouseSettings())
+            ACMessageBox::ShowModal(tr("Mouse properties"),
+                                    tr("The system's mouse settings could not be opened: no mouse settings program of "
+                                       "the desktop could be started."),
+                                    tr("OK"), QString(), 1, 1);
+    });
     layout->addSpacing(60);
 
     layout->addWidget(Label(tr("Advanced Setup"), kSectionStyle, page));

@@ -2230,6 +2230,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Unknown</source>
       <translation>Unknown</translation>
     </message>
+    <message>
+      <source>%1 is not a macro file that can be imported.</source>
+      <translation>%1 is not a macro file that can be imported.</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3577,6 +3581,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>OK</source>
       <translation>OK</translation>
     </message>
+    <message>
+      <source>The system's mouse settings could not be opened: no mouse settings program of the desktop could be started.</source>
+      <translation>The system's mouse settings could not be opened: no mouse settings program of the desktop could be started.</translation>
+    </message>
   </context>
   <context>
     <name>PropertyVolume</name>
@@ -3734,6 +3742,21 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Microphone Volume</source>
       <translation>Mic Volume</translation>
+    </message>
+  </context>
+  <context>
+    <name>OpenInBrowser</name>
+    <message>
+      <source>Cannot open a web browser</source>
+      <translation>Cannot open a web browser</translation>
+    </message>
+    <message>
+      <source>Please open this address in your browser:</source>
+      <translation>Please open this address in your browser:</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
     </message>
   </context>
 </TS>

@@ -2228,6 +2228,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Unknown</source>
       <translation>未知</translation>
     </message>
+    <message>
+      <source>%1 is not a macro file that can be imported.</source>
+      <translation>%1 不是可以导入的宏文件。</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3575,6 +3579,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>OK</source>
       <translation>确定</translation>
     </message>
+    <message>
+      <source>The system's mouse settings could not be opened: no mouse settings program of the desktop could be started.</source>
+      <translation>无法打开系统的鼠标设置：未能启动桌面的鼠标设置程序。</translation>
+    </message>
   </context>
   <context>
     <name>PropertyVolume</name>
@@ -3732,6 +3740,21 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Microphone Volume</source>
       <translation>麦克风音量</translation>
+    </message>
+  </context>
+  <context>
+    <name>OpenInBrowser</name>
+    <message>
+      <source>Cannot open a web browser</source>
+      <translation>无法打开网页浏览器</translation>
+    </message>
+    <message>
+      <source>Please open this address in your browser:</source>
+      <translation>请在浏览器中打开以下地址：</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
     </message>
   </context>
 </TS>

@@ -6,6 +6,7 @@
 #include "app/shell/FeedbackForms.h"
 #include "common/ProcessPaths.h"
 #include "platform/MachineId.h"
+#include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ModalAnswerHook.h"
@@ -137,9 +138,6 @@ private slots:
         m_env.Server().ClearRecords();
         m_env.Server().ClearBehaviours();
         feedbackforms::ClearLastFormTip();
-        DiagnosisDlg probe(nullptr);
-        ClearFolder(probe.DiagnosticsFolder());
-        ClearFolder(probe.PackageFolder());
     }
 
     void cleanupTestCase()
@@ -377,30 +375,43 @@ private slots:
         QTEST(included, "included");
     }
 
-    void folderPruneKeepsNewestAndOldest_data()
+    // Another user who makes the old fixed names under the shared temporary folder first, as
+    // links into the victim's files, changes nothing: the dialog works in a folder of its own.
+    void foldersArePrivateAndIgnorePremadeLinks()
     {
-        QTest::addColumn<int>("files");
-        QTest::addColumn<QStringList>("kept");
-        QTest::newRow("five") << 5 << QStringList{"f0", "f4"};
-        QTest::newRow("two") << 2 << QStringList{"f0", "f1"};
-        QTest::newRow("one") << 1 << QStringList{"f0"};
-    }
-    void folderPruneKeepsNewestAndOldest()
-    {
-        QFETCH(int, files);
-        const QString folder = testenv::SandboxDir() + "/prune";
-        ClearFolder(folder);
+        const QString shared = QDir::tempPath() + "/ARVELOConnect";
+        const QString victim = testenv::SandboxDir() + "/victim-docs";
+        ClearFolder(victim);
         const QDateTime base = QDateTime::currentDateTime().addDays(-1);
-        // Names in another order than their times.
-        for (int i = 0; i < files; ++i)
-            QVERIFY(MakeSparseFile(folder + QString("/f%1").arg(i), 10,
-                                   base.addSecs(60 * ((i * 3) % 5 + (i == files - 1) * 10))));
-        QVERIFY(QDir().mkpath(folder + "/sub"));
-        DiagnosisDlg::PruneFolder(folder);
-        QStringList left = QDir(folder).entryList(QDir::Files);
-        left.sort();
-        QTEST(left, "kept");
-        QVERIFY(QDir(folder + "/sub").exists());
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(MakeSparseFile(victim + QString("/f%1").arg(i), 10, base.addSecs(60 * i)));
+        ClearFolder(shared);
+        QVERIFY(QFile::link(victim, shared + "/Diagnostics"));
+        QVERIFY(QFile::link(victim, shared + "/FeedbackZip"));
+
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Form f(new DiagnosisDlg(nullptr));
+        QCOMPARE(QDir(victim).entryList(QDir::Files).size(), 8);
+        for (const QString& folder : {f.dlg->DiagnosticsFolder(), f.dlg->PackageFolder()}) {
+            QVERIFY2(!folder.startsWith(QDir::tempPath()), qPrintable(folder));
+            QVERIFY2(platform::IsPrivateFolder(folder), qPrintable(folder));
+            QVERIFY2(platform::IsPrivateFolder(QFileInfo(folder.chopped(1)).absolutePath()), qPrintable(folder));
+        }
+        // A second dialog does not share the first one's folders.
+        DiagnosisDlg second(nullptr);
+        QVERIFY(second.PackageFolder() != f.dlg->PackageFolder());
+
+        QSignalSpy uploads(&m_env.Server(), &makerserver::MakerServer::uploadReceived);
+        f.Fill(kCMedia, 2);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QVERIFY(uploads.wait(30000));
+        QVERIFY(QFileInfo::exists(f.dlg->PackageFolder() + "feedback.zip"));
+        QCOMPARE(QDir(victim).entryList(QDir::Files).size(), 8);
+        QVERIFY(!QFileInfo::exists(victim + "/feedback.zip"));
+        QVERIFY(!QFileInfo::exists(victim + "/state_log.txt"));
+        QFile::remove(shared + "/Diagnostics");
+        QFile::remove(shared + "/FeedbackZip");
     }
 
     void speedText_data()

@@ -710,12 +710,17 @@ private slots:
         QTest::addColumn<int>("system");
         QTest::addColumn<QVariant>("after");
         QTest::addColumn<QString>("title");
-        QTest::newRow("chinese system") << QVariant() << int(QLocale::Chinese) << QVariant(0) << "设置";
-        QTest::newRow("other system") << QVariant() << int(QLocale::German) << QVariant(1) << "Settings";
-        QTest::newRow("stored 1 on chinese") << QVariant(1) << int(QLocale::Chinese) << QVariant(1) << "Settings";
-        QTest::newRow("stored 0 elsewhere") << QVariant(0) << int(QLocale::English) << QVariant(0) << "设置";
-        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5)
-                                  << "Settings"; // nothing loaded
+        QTest::addColumn<QString>("qtText"); // Qt's own catalogue, as its file dialog asks it
+        QTest::newRow("chinese system") << QVariant() << int(QLocale::Chinese) << QVariant(0) << "设置"
+                                        << "查找范围：";
+        QTest::newRow("other system") << QVariant() << int(QLocale::German) << QVariant(1) << "Settings"
+                                      << "Look in:";
+        QTest::newRow("stored 1 on chinese") << QVariant(1) << int(QLocale::Chinese) << QVariant(1) << "Settings"
+                                             << "Look in:";
+        QTest::newRow("stored 0 elsewhere") << QVariant(0) << int(QLocale::English) << QVariant(0) << "设置"
+                                            << "查找范围：";
+        QTest::newRow("stored 5") << QVariant(5) << int(QLocale::Chinese) << QVariant(5) << "Settings"
+                                  << "Look in:"; // nothing loaded
     }
     void loadLanguage()
     {
@@ -731,6 +736,7 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(g_settings->value("language_index"), F<QVariant>("after"));
         QCOMPARE(view.TitleLabel()->text(), F<QString>("title"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), F<QString>("qtText"));
     }
 
     void failedLoadKeepsTheStoredChoice()

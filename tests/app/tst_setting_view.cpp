@@ -14,6 +14,7 @@
 #include "support/TestEnv.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/OpenInBrowser.h"
 #include "widgets/TipCheckLabel.h"
 
 #include "MakerServer.h"
@@ -22,10 +23,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 
@@ -221,6 +224,36 @@ private slots:
         QCOMPARE(check->isEnabled(), manual); // a manual check gives the button back
         QCOMPARE(!check->icon().isNull(), found);
         QVERIFY(!Updater::Instance()->GetView()); // "Later": nothing downloads
+    }
+
+    void licenseOpensOrGivesTheAddress_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("no browser") << false;
+    }
+    // The licence opens in the browser; where none starts, a message gives the address instead of
+    // a click that does nothing.
+    void licenseOpensOrGivesTheAddress()
+    {
+        QFETCH(bool, browser);
+        QList<QUrl> opened;
+        SetBrowserOpenerForTests([&](const QUrl& url) {
+            opened << url;
+            return browser;
+        });
+        const auto restore = qScopeGuard([] { SetBrowserOpenerForTests({}); });
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        SettingView view(nullptr);
+        view.LicenseButton()->click();
+        const QString address = Updater::Instance()->GetServerUrl() + "arvelo/license";
+        QCOMPARE(opened, QList<QUrl>{QUrl(address)});
+        QCOMPARE(answers.Asked().size(), browser ? 0 : 1);
+        if (!browser) {
+            QCOMPARE(answers.Asked()[0].title, QString("Cannot open a web browser"));
+            QVERIFY2(answers.Asked()[0].text.endsWith("\n" + address), qPrintable(answers.Asked()[0].text));
+        }
     }
 
     void feedbackDisabledWhileDiagnosticsRun()

@@ -73,6 +73,22 @@ private slots:
         QVERIFY(text.contains("error stays on"));
     }
 
+    // Qt's own warnings land in the log too; the handler before it still gets them (Qt Test's,
+    // which checks the expected message here), and debug lines stay out of the log.
+    void qtMessagesReachTheLog()
+    {
+        QTest::ignoreMessage(QtWarningMsg, "Failed to load module-null-sink probe");
+        qWarning("Failed to load module-null-sink probe");
+        QTest::ignoreMessage(QtCriticalMsg, "critical probe");
+        qCritical("critical probe");
+        qDebug("debug probe");
+        const QString text = ReadLog();
+        QVERIFY2(text.contains(QRegularExpression("W\\] \\[\\S+ \\d+\\] Qt: Failed to load module-null-sink probe\n")),
+                 qPrintable(text));
+        QVERIFY(text.contains("E] ") && text.contains("Qt: critical probe"));
+        QVERIFY(!text.contains("debug probe"));
+    }
+
     void prune_data()
     {
         QTest::addColumn<QStringList>("files");

@@ -9,17 +9,27 @@
 #include "widgets/customWidget.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QFileDialog>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 QString WriteImage(const QString& name, QSize size, QColor colour)
@@ -48,6 +58,37 @@ public:
     }
     bool isEmpty() const override { return false; }
 };
+
+double Luminance(QRgb c)
+{
+    const auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+// The contrast ratio between a picture's most common colour (what the text stands on) and the
+// colour furthest from it in brightness (the text's strokes).
+double TextContrast(const QImage& picture)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000u];
+    QRgb ground = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most)
+            most = it.value(), ground = it.key();
+    const double g = Luminance(ground);
+    double best = 1.0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const double l = Luminance(it.key());
+        best = std::max(best, (std::max(l, g) + 0.05) / (std::min(l, g) + 0.05));
+    }
+    return best;
+}
 
 // Collects warnings, to see that the style sheet parses.
 QStringList* g_warnings = nullptr;
@@ -120,6 +161,45 @@ private slots:
         g_warnings = nullptr;
         qApp->setStyleSheet(QString());
         QCOMPARE(warnings, QStringList());
+    }
+
+    // Qt's file dialog under the program's style sheet: every label, field and button shows its
+    // text with enough contrast against what it stands on.
+    void fileDialogTextIsReadable()
+    {
+        QFile file(":/ARVELOConnect/styles");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
+        const auto restore = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        QTemporaryDir folder;
+        QFile macro(folder.filePath("fast.mac"));
+        QVERIFY(macro.open(QIODevice::WriteOnly));
+        macro.close();
+        QFileDialog dialog(nullptr, "Open File", folder.path(), "Text Files(*.mac)");
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.resize(800, 500);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->setText("fast.mac"); // a field shows its text, and Open is enabled
+        const QImage image = dialog.grab().toImage();
+        QStringList checked;
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            const bool texted = (qobject_cast<QLabel*>(w) && !static_cast<QLabel*>(w)->text().isEmpty())
+                                || qobject_cast<QPushButton*>(w) || qobject_cast<QLineEdit*>(w)
+                                || qobject_cast<QComboBox*>(w);
+            if (!texted || !w->isVisibleTo(&dialog) || !w->isEnabled() || qobject_cast<QLineEdit*>(w->parentWidget()))
+                continue;
+            const QRect area(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            const double contrast = TextContrast(image.copy(area.adjusted(3, 3, -3, -3)));
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QString("%1 %2: %3").arg(w->metaObject()->className(), w->objectName()).arg(contrast)));
+            checked << w->objectName();
+        }
+        QVERIFY(checked.contains("fileNameLabel"));
+        QVERIFY(checked.contains("fileNameEdit"));
+        QVERIFY(checked.contains("fileTypeCombo"));
     }
 
     void imageViewSizing()

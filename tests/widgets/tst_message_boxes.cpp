@@ -7,6 +7,8 @@
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/DirectoryDialog.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/MaskLabel.h"
@@ -18,6 +20,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 
@@ -533,6 +536,31 @@ private slots:
         QCOMPARE(asked[2].text, QString("p"));
         QCOMPARE(asked[2].maxLength, 16);
         QCOMPARE(asked[5].box, ModalQuestion::Box::LatestVersion);
+    }
+
+    void fileDialogsStartInDocuments_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<bool>("documents"); // else the given folder
+        QTest::newRow("none given") << QString() << true;
+        QTest::newRow("a folder given") << "/srv/eq" << false;
+    }
+    // A dialog asked for no folder opens in the user's documents, not where the program started.
+    void fileDialogsStartInDocuments()
+    {
+        QFETCH(QString, given);
+        QFETCH(bool, documents);
+        const QString start = documents ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : given;
+        QVERIFY(!start.isEmpty());
+        ScriptedModalAnswers answers;
+        answers.Answer(0).Answer(0).Answer(0).Answer(0);
+        GetOpenFileNameHooked(nullptr, "Open", given, "*.mac");
+        GetOpenFileNamesHooked(nullptr, "Open", given, "*.eq.json");
+        GetSaveFileNameHooked(nullptr, "Save", given, "*.eq.json");
+        GetExistingDirectoryHooked(nullptr, "Folder", given);
+        QCOMPARE(answers.Asked().size(), 4);
+        for (const ModalQuestion& q : answers.Asked())
+            QCOMPARE(q.initialText, start);
     }
 
     void hookPassThroughAndRestore()

@@ -20,9 +20,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 using namespace viewtest;
@@ -360,6 +362,50 @@ private slots:
         QCOMPARE(em.page->presetCombo->itemText(26), QString("Confused"));
         QCOMPARE(surround.page->gameButton->GetLabel()->text(), QString("Gaming Mode"));
         QCOMPARE(surround.page->enableRow->GetTextLabel()->text(), QString("Enable Virtual 7.1 Surround Sound"));
+    }
+
+    // In the settings view's page column the four quick buttons stand side by side within the page,
+    // each caption whole, in both catalogues.
+    void quickCaptionsFitThePageColumn_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::newRow("english") << ":/Translation/en-US";
+        QTest::newRow("chinese") << ":/Translation/zh-CN";
+    }
+    void quickCaptionsFitThePageColumn()
+    {
+        QFETCH(QString, catalogue);
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        FakeHub h;
+        FillEmHub(h);
+        Built<PropertyEM> built(&h.hub);
+        QWidget column;
+        auto* box = new QVBoxLayout(&column);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->addWidget(built.widget.release()); // the column owns it now
+        column.setFixedSize(420, 900);
+        column.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&column));
+        QRect before;
+        for (ImageTextButton* b : built.page->quickButtons) {
+            const QRect r(b->mapTo(&column, QPoint(0, 0)), b->size());
+            QVERIFY2(column.rect().contains(r), qPrintable(b->GetLabel()->text()));
+            QVERIFY2(before.isNull() || r.left() > before.right(), qPrintable(b->GetLabel()->text()));
+            QVERIFY2(before.isNull() || (r.top() == before.top() && r.height() == before.height()),
+                     qPrintable(b->GetLabel()->text())); // pictures and captions in one line
+            before = r;
+            QLabel* label = b->GetLabel();
+            const QFontMetrics metrics(label->font());
+            for (const QString& word : label->text().split(' '))
+                QVERIFY2(metrics.horizontalAdvance(word) <= label->width(), qPrintable(word));
+            if (label->wordWrap())
+                QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
+            else
+                QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+        }
     }
 
     void wheelLeavesThePreset()

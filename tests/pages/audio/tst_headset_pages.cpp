@@ -16,12 +16,17 @@
 #include "widgets/TipComboBox.h"
 #include "widgets/ToolTipLabel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTranslator>
 
@@ -293,6 +298,46 @@ private slots:
         QVERIFY(page->tuningButton);
         QVERIFY(!page->movieButton);
         QVERIFY(page->noiseBox);
+    }
+
+    void shutdownEntriesFit_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::newRow("chinese font") << 0;
+        QTest::newRow("english font") << 1;
+    }
+    // Under the program's style sheet every entry of the shutdown box shows whole, in the box and
+    // in its list, so that the plans can be told apart.
+    void shutdownEntriesFit()
+    {
+        QFETCH(int, language);
+        QFile style(":/ARVELOConnect/styles");
+        QVERIFY(style.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        const QVariant stored = g_settings->value("language_index");
+        g_settings->setValue("language_index", language);
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            if (stored.isValid())
+                g_settings->setValue("language_index", stored);
+            else
+                g_settings->remove("language_index");
+        });
+        ScriptedModalAnswers boxes;
+        auto page = InfoPage(m_ravoskIndex);
+        QComboBox* box = page->shutdownBox;
+        QCOMPARE(box->height(), 38);
+        QVERIFY(box->width() >= 150);
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.subControls = QStyle::SC_All;
+        const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                         box);
+        for (int i = 0; i < box->count(); ++i) {
+            const int need = box->fontMetrics().horizontalAdvance(box->itemText(i));
+            QVERIFY2(need <= field.width(),
+                     qPrintable(QString("%1: %2 > %3").arg(box->itemText(i)).arg(need).arg(field.width())));
+        }
     }
 
     void shutdownPlan()

@@ -400,9 +400,11 @@ private slots:
         QCOMPARE(ReadJson(folder + "macro_1.mac").value("PlayType").toInt(), 7);
         QCOMPARE(names.size(), 1);
 
-        script.AnswerText(outside.path() + "/bad.mac");
-        page->ImportMacro(); // adds no empty macro
+        script.AnswerText(outside.path() + "/bad.mac").Answer(2);
+        page->ImportMacro(); // adds no empty macro, and says why
         QCOMPARE(Names().size(), 2);
+        QCOMPARE(script.Asked().last().title, QString("Error"));
+        QCOMPARE(script.Asked().last().text, QString("bad.mac is not a macro file that can be imported."));
 
         script.AnswerText(outside.path() + "/evil.mac").Answer(2);
         page->ImportMacro();

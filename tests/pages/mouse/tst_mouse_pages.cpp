@@ -26,6 +26,7 @@
 #include <QPixmap>
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <memory>
 
 using namespace mousepagestest;
@@ -527,9 +528,15 @@ private slots:
         const QByteArray path = qgetenv("PATH");
         QTemporaryDir bin;
         qputenv("PATH", bin.path().toLocal8Bit());
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
         page->MouseSettingsButton()->click();
         QVERIFY(runner.Requests().isEmpty());
         QVERIFY(LogCapture::Contains("No desktop mouse settings program is installed"));
+        // Said, not only logged.
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].title, QString("Mouse properties"));
+        QVERIFY(answers.Asked()[0].text.startsWith("The system's mouse settings could not be opened"));
 
         QFile program(bin.path() + "/xfce4-mouse-settings");
         QVERIFY(program.open(QIODevice::WriteOnly));
@@ -537,12 +544,18 @@ private slots:
         program.close();
         QVERIFY(program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         page->MouseSettingsButton()->click();
+        QCOMPARE(answers.Asked().size(), 1); // started: nothing to say
+        runner.QueueResult(platform::ProcessResult::NotStarted(EACCES, "Permission denied"));
+        answers.Answer(2);
+        page->MouseSettingsButton()->click();
+        QCOMPARE(answers.Asked().size(), 2);
         qputenv("PATH", path);
         platform::ProcessRunner::SetInstanceForTests(nullptr);
-        QCOMPARE(runner.Requests().size(), 1);
+        QCOMPARE(runner.Requests().size(), 2);
         QCOMPARE(runner.Requests()[0].program, program.fileName());
         QVERIFY(runner.Requests()[0].arguments.isEmpty());
         QVERIFY(runner.Requests()[0].detached);
+        QCOMPARE(answers.Unexpected(), 0);
     }
 
     void picture()

@@ -1,0 +1,29 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
+
+namespace platform {
+
+// Folders only this user can enter. /tmp is shared by every user, so nothing private goes
+// through a fixed name there: a name another user made first (a link, a folder of his) would
+// decide where our files go and who reads them.
+
+// $XDG_RUNTIME_DIR when it is a real folder of this user that no one else may enter, else
+// PrivateCacheFolder(). Empty when neither can be had.
+QString UserRuntimeFolder();
+
+// The program's folder under the user's cache location, mode 0700; a link or a folder of another
+// owner at that name is refused (empty result, with a warning).
+QString PrivateCacheFolder();
+
+// A fresh, empty folder (0700) under PrivateCacheFolder(), removed with the returned object;
+// null when none could be made.
+std::unique_ptr<QTemporaryDir> NewPrivateTempDir(const QString& prefix);
+
+// `path` is a folder (not a link) owned by this user, with no rights for group or others.
+bool IsPrivateFolder(const QString& path);
+
+} // namespace platform
