@@ -323,6 +323,19 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     return QStringLiteral("cannot put the package in place at ") + where + QStringLiteral(": ") + ErrnoText(error);
 }
 
+void RemoveLeftovers(const QString& folder, const QStringList& patterns)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        if (!RemoveTreeNoFollow(path))
+            qWarning("Could not remove all of %s", qUtf8Printable(path));
+    }
+}
+
 bool RemoveTreeNoFollow(const QString& path)
 {
     const QFileInfo info(path);

@@ -3,6 +3,7 @@
 // private download folder, the identity of a checked file, and the move of an unpacked tree into
 // a folder other users may write, through descriptors that never follow a link.
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 namespace platform {
@@ -45,6 +46,10 @@ quint64 FileSystemOf(const QString& path);
 // without following links. Folders become 0755, files 0644 (0755 when runnable). Empty on
 // success, else why nothing was replaced.
 QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
+
+// Removes what an interrupted run left in `folder`: this user's entries whose names match one of
+// the wildcard patterns, without following links.
+void RemoveLeftovers(const QString& folder, const QStringList& patterns);
 
 // Removes a tree without following any link in it; what cannot be removed stays. True when
 // nothing is left.

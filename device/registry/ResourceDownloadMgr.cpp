@@ -73,7 +73,11 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     if (!g_appDataDir.isEmpty()) {
         EnsureDirExists(g_appDataDir);
         stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+        // Folders of packages that were on their way when an earlier run ended.
+        platform::RemoveLeftovers(DownloadFolder(), {QStringLiteral("*.unpack-*")});
     }
+    if (!g_deviceResourceDir.isEmpty())
+        platform::RemoveLeftovers(g_deviceResourceDir, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")});
 
     QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
     if (!manager)

@@ -1,7 +1,9 @@
 // Memory of the check of a package's listing: a zip of many tiny entries (100,000 by default) is
 // listed by 7-Zip (`7z l -slt`) and read as the unpacker reads it, in pieces as they arrive,
 // or, with --whole, collected in one piece first. Prints the listing's size, what was found and
-// the peak resident memory the reading added. Not a test: run it by hand.
+// the peak resident memory the reading added. Not a test: run it by hand, from a release build or,
+// in a sanitizer build, with ASAN_OPTIONS=quarantine_size_mb=0 (freed pieces are otherwise held
+// back and counted).
 //   bench_package_listing [--entries N] [--whole] [--7z PATH]
 #include "platform/ArchiveListing.h"
 #include "support/ZipWriter.h"

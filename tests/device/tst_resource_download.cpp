@@ -842,6 +842,32 @@ private slots:
         QCOMPARE(PackageUnpacker::AllowedBytes(PackageUnpacker::kDefaultMaxBytes, free, copies), allowed);
     }
 
+    // What a run ended in the middle of an install left behind goes at the next start; nothing
+    // else in the folders, and nothing of another user's.
+    void leftoversOfAnInterruptedRun()
+    {
+        EndRun();
+        const QString download = ResourceDownloadMgr::DownloadFolder();
+        QVERIFY(WriteFile(download + "alpha.unpack-a1B2c3/readme.txt", "half"));
+        QVERIFY(WriteFile(download + "alpha.zip", "zip"));
+        QVERIFY(WriteFile(g_deviceResourceDir + ".alpha.new-3f2a/readme.txt", "half"));
+        QVERIFY(QDir().mkpath(g_deviceResourceDir + ".alpha.old-9c1d/thumbnail"));
+        QVERIFY(QFile::link(testenv::SandboxDir(), g_deviceResourceDir + ".beta.old-77")); // removed as a link
+        QVERIFY(WriteFile(g_deviceResourceDir + "alpha/readme.txt", "installed"));
+        const bool asOther = seconduser::Unavailable().isEmpty();
+        if (asOther) {
+            QVERIFY(WriteFile(g_deviceResourceDir + ".beta.new-5e/x", "theirs"));
+            QCOMPARE(::chown(qPrintable(g_deviceResourceDir + ".beta.new-5e"), seconduser::FreeId(), 0), 0);
+        }
+        StartRun();
+        QCOMPARE(EntriesOf(download), QStringList{"alpha.zip"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir),
+                 asOther ? QStringList({".beta.new-5e", "alpha"}) : QStringList{"alpha"});
+        QCOMPARE(ReadFile(g_deviceResourceDir + "alpha/readme.txt"), QByteArray("installed"));
+        QVERIFY(QFileInfo(testenv::SandboxDir()).isDir());
+        QDir(g_deviceResourceDir + ".beta.new-5e").removeRecursively();
+    }
+
     // The download folder is this user's alone; one that is not cannot be made so and is refused.
     void downloadFolder_data()
     {
