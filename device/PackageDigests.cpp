@@ -2,45 +2,110 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QSaveFile>
+#include <QStringList>
 
 namespace {
+// One digest per model key: far below this even for every model there is.
+constexpr qint64 kMaxFileSize = 1024 * 1024;
+const QString kWhat = QStringLiteral("package digest file");
+
 QString DigestFilePath()
 {
     return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/resourcedigests.json");
 }
 
-QJsonObject ReadDigests()
+bool WriteDigests(const QString& path, const QJsonObject& digests)
 {
-    QFile file(DigestFilePath());
-    if (DigestFilePath().isEmpty() || !file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
+        return false;
+    }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(QJsonDocument(digests).toJson(QJsonDocument::Indented));
+    if (!file.commit()) {
+        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
+        return false;
+    }
+    return true;
+}
+
+struct Digests {
+    QJsonObject entries;
+    bool writable = true; // false: an odd file could not be moved aside and must stay as it is
+};
+
+// The recorded digests. A file that cannot be read, or holds no object, is moved aside and none
+// are known; entries of the wrong type are dropped, the file is moved aside and the rest kept.
+Digests ReadDigests()
+{
+    Digests out;
+    const QString path = DigestFilePath();
+    QFile file(path);
+    if (path.isEmpty() || !file.exists())
+        return out;
+    const auto aside = [&](const QString& why) {
+        if (MoveStoredFileAside(path, kWhat, why).isEmpty())
+            out.writable = false;
+    };
+    if (file.size() > kMaxFileSize) {
+        aside(QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxFileSize));
+        return out;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        aside(file.errorString());
+        return out;
+    }
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (error.error != QJsonParseError::NoError) {
+        aside(error.errorString());
+        return out;
+    }
+    if (!doc.isObject()) {
+        aside(QStringLiteral("no JSON object"));
+        return out;
+    }
+    const QJsonObject all = doc.object();
+    QStringList wrong;
+    for (auto it = all.begin(); it != all.end(); ++it) {
+        if (it.value().isString())
+            out.entries.insert(it.key(), it.value());
+        else
+            wrong << it.key();
+    }
+    if (!wrong.isEmpty()) {
+        aside(QStringLiteral("no text digest for ") + wrong.join(QStringLiteral(", ")));
+        if (out.writable)
+            WriteDigests(path, out.entries);
+    }
+    return out;
 }
 } // namespace
 
-QString RecordedListMd5(const QString& modelKey) { return ReadDigests().value(modelKey).toString(); }
+QString RecordedListMd5(const QString& modelKey) { return ReadDigests().entries.value(modelKey).toString(); }
 
 void RecordListMd5(const QString& modelKey, const QString& listMd5)
 {
     const QString path = DigestFilePath();
     if (path.isEmpty() || modelKey.isEmpty())
         return;
-    QJsonObject digests = ReadDigests();
-    if (listMd5.isEmpty())
-        digests.remove(modelKey);
-    else
-        digests.insert(modelKey, listMd5);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
+    Digests digests = ReadDigests();
+    if (!digests.writable) {
+        LOG(WARNING) << "Digest of " << modelKey << " not recorded: " << path << " is left as it is";
         return;
     }
-    file.write(QJsonDocument(digests).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
+    if (listMd5.isEmpty())
+        digests.entries.remove(modelKey);
+    else
+        digests.entries.insert(modelKey, listMd5);
+    WriteDigests(path, digests.entries);
 }

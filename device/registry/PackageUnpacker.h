@@ -8,16 +8,47 @@
 
 #include <functional>
 
-// Unpacks downloaded zips with 7-Zip in two runs: the listing first, which refuses the whole package
-// when an entry would land outside the target folder, then the extraction. Firmware and resource
-// packages share it. User-interface thread only.
+// Unpacks downloaded zips with 7-Zip in two runs: the listing first, read as it arrives, which
+// refuses the whole package when an entry would land outside the target folder or when the
+// entries are too many or too big together, then the extraction. Firmware and resource packages
+// share it. User-interface thread only.
 class PackageUnpacker : public QObject {
 public:
     enum Result {
         kUnpacked,
-        kNotUnpacked,   // 7-Zip did not start, the listing failed or was refused, or no folder
+        kNotUnpacked,   // 7-Zip did not start, or no folder to unpack into
         kExtractFailed, // the extraction ran and failed
+        kRefused,       // the listing failed, or showed unsafe entries or a package over the limits
+        kZipChanged,    // the zip is no longer the file that was checked
     };
+
+    static constexpr qint64 kDefaultMaxBytes = qint64(512) * 1024 * 1024;
+    static constexpr qint64 kDefaultMaxEntries = 10000;
+    // Left free on a file system after a package, for everything else the machine writes.
+    static constexpr qint64 kSpaceMargin = qint64(64) * 1024 * 1024;
+    // The settings that lower or raise the defaults.
+    static constexpr const char* kMaxBytesSetting = "PackageMaxUnpackedBytes";
+    static constexpr const char* kMaxEntriesSetting = "PackageMaxEntries";
+
+    struct Limits {
+        qint64 maxBytes = kDefaultMaxBytes;
+        qint64 maxEntries = kDefaultMaxEntries;
+    };
+    // The limits in force: the settings where they hold a positive number, else the defaults.
+    static Limits ConfiguredLimits();
+    // The most a package may unpack to when it is written `copies` times on a file system with
+    // freeBytes free (-1: unknown): never more than the setting, nor than the free space less the
+    // margin.
+    static qint64 AllowedBytes(qint64 maxBytes, qint64 freeBytes, int copies);
+
+    struct Checks {
+        // Why the zip is no longer the file that was checked; empty while it is. Asked before the
+        // listing, before the extraction and after it.
+        std::function<QString()> zipChanged;
+        // Folders the unpacked files are copied into afterwards (their space is counted too).
+        QStringList alsoWrittenTo;
+    };
+
     // kind names the package in log lines ("firmware", "resource").
     PackageUnpacker(const char* kind, QObject* parent);
     // Kills what still runs without reporting it.
@@ -26,12 +57,14 @@ public:
     // prepareFolder runs once the listing is safe and gives the folder to unpack into (ending in '/'),
     // or an empty string to give up; done is called once.
     void Unpack(const QString& zipPath, const std::function<QString()>& prepareFolder,
-                const std::function<void(Result)>& done);
-    // Kills what still runs; the packages report kExtractFailed or kNotUnpacked (shutdown).
+                const std::function<void(Result)>& done, const Checks& checks = {});
+    // Kills what still runs; the packages report kExtractFailed or kRefused (shutdown).
     void KillAll();
 
 private:
     QProcess* Start(const QStringList& arguments, const std::function<void(Result)>& done);
+    // Why the package may not be unpacked into folder; empty when it fits.
+    QString SpaceRefusal(qint64 totalBytes, const QString& folder, const Checks& checks, qint64 maxBytes) const;
 
     const char* kind;
     QList<QPointer<QProcess>> processes;

@@ -8,7 +8,9 @@
 #include "device/UserNotifier.h"
 #include "device/registry/DeviceMgr.h"
 #include "device/registry/PackageUnpacker.h"
+#include "platform/ArchiveListing.h"
 #include "platform/AsciiText.h"
+#include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
 #include "platform/ThreadHandoff.h"
 
@@ -19,9 +21,9 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUrl>
 
 namespace {
@@ -29,9 +31,26 @@ namespace {
 constexpr int kTypeQuery = 0;
 constexpr int kTypePackage = 1;
 
-QString DownloadFolder() { return g_dataRootDir + QStringLiteral("/resources_download/"); }
+std::function<void(ResourceDownloadMgr::InstallStep, const QString&)>& InstallStepHook()
+{
+    static std::function<void(ResourceDownloadMgr::InstallStep, const QString&)> hook;
+    return hook;
+}
+
+void RunInstallStepHook(ResourceDownloadMgr::InstallStep step, const QString& path)
+{
+    if (InstallStepHook())
+        InstallStepHook()(step, path);
+}
 
 } // namespace
+
+void ResourceDownloadMgr::SetInstallStepHookForTests(std::function<void(InstallStep, const QString&)> hook)
+{
+    InstallStepHook() = std::move(hook);
+}
+
+QString ResourceDownloadMgr::DownloadFolder() { return g_appDataDir + QStringLiteral("/resources_download/"); }
 
 namespace {
 ResourceDownloadMgr::ServerAccess& Access()
@@ -54,7 +73,11 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     if (!g_appDataDir.isEmpty()) {
         EnsureDirExists(g_appDataDir);
         stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+        // Folders of packages that were on their way when an earlier run ended.
+        platform::RemoveLeftovers(DownloadFolder(), {QStringLiteral("*.unpack-*")});
     }
+    if (!g_deviceResourceDir.isEmpty())
+        platform::RemoveLeftovers(g_deviceResourceDir, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")});
 
     QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
     if (!manager)
@@ -153,6 +176,12 @@ void ResourceDownloadMgr::Enqueue(int deviceIndex)
         LOG(ERROR) << "Invalid device index in Enqueue: " << deviceIndex;
         return;
     }
+    downloadedAgain.remove(deviceIndex);
+    Queue(deviceIndex);
+}
+
+void ResourceDownloadMgr::Queue(int deviceIndex)
+{
     if (queue.contains(deviceIndex))
         return;
     queue.append(deviceIndex);
@@ -209,15 +238,24 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
         ProcessQueue();
         return;
     }
+    // Downloaded, listed and unpacked where no other user can swap the zip or its files.
+    const QString privateError = platform::EnsurePrivateFolder(DownloadFolder());
+    if (!privateError.isEmpty()) {
+        LOG(ERROR) << "Resource package of " << rec->id << " not downloaded: " << privateError;
+        SetState(deviceIndex, kResourceFailed);
+        currentDevice = -1;
+        ProcessQueue();
+        return;
+    }
     const QString zipPath = PackageZipPath(rec->id);
     if (!QFileInfo::exists(zipPath))
         return StartPackageDownload(deviceIndex);
     // A zip from an earlier run is reused when it has the announced digest.
-    HashThen(zipPath, [this, deviceIndex, zipPath](const QString& md5) {
+    HashThen(zipPath, [this, deviceIndex, zipPath](const platform::HashedFile& hashed) {
         if (stopped)
             return;
-        if (!md5.isEmpty() && md5 == owner->GetDevice(deviceIndex)->resourcePkgMd5) {
-            InstallResource(deviceIndex, zipPath);
+        if (!hashed.md5.isEmpty() && hashed.md5 == owner->GetDevice(deviceIndex)->resourcePkgMd5) {
+            InstallChecked(deviceIndex, zipPath, hashed.identity);
             currentDevice = -1;
             ProcessQueue();
             return;
@@ -226,12 +264,13 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
     });
 }
 
-void ResourceDownloadMgr::HashThen(const QString& path, std::function<void(const QString&)> then)
+void ResourceDownloadMgr::HashThen(const QString& path, std::function<void(const platform::HashedFile&)> then)
 {
-    // Packages run to hundreds of megabytes: hashed on a worker, the result handled here.
+    // Packages run to hundreds of megabytes: hashed on a worker, the result handled here. What
+    // was hashed is remembered, so that a zip replaced afterwards is not unpacked.
     hashPool.start(platform::Handed([this, path, then = std::move(then)] {
-        const QString md5 = platform::FileMd5(path);
-        QMetaObject::invokeMethod(this, platform::Handed([md5, then] { then(md5); }), Qt::QueuedConnection);
+        const platform::HashedFile hashed = platform::HashFile(path);
+        QMetaObject::invokeMethod(this, platform::Handed([hashed, then] { then(hashed); }), Qt::QueuedConnection);
     }));
 }
 
@@ -307,12 +346,12 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
         ProcessQueue();
         return;
     }
-    HashThen(path, [this, deviceIndex, path](const QString& md5) {
+    HashThen(path, [this, deviceIndex, path](const platform::HashedFile& hashed) {
         if (stopped)
             return;
         const auto rec = owner->GetDevice(deviceIndex);
-        if (!md5.isEmpty() && md5 == rec->resourcePkgMd5) {
-            InstallResource(deviceIndex, path);
+        if (!hashed.md5.isEmpty() && hashed.md5 == rec->resourcePkgMd5) {
+            InstallChecked(deviceIndex, path, hashed.identity);
         } else {
             LOG(WARNING) << "Resource package of " << rec->id << " does not match its MD5 " << rec->resourcePkgMd5;
             SetState(deviceIndex, kResourceFailed);
@@ -351,127 +390,162 @@ void ResourceDownloadMgr::OnDownloadError(DownloadError, const QString& message)
 
 QStringList ResourceDownloadMgr::UnsafeEntries(const QString& listing)
 {
-    // `7z l -slt` prints the archive's own block first, then a dashed line, then one block per entry.
-    // Links show differently per format: a Unix mode starting with "l" in "Attributes" (zip, 7z) or
-    // "Mode" (tar, cpio), a reparse-point flag "L" among the Windows attributes, or a target in
-    // "Symbolic Link", "Hard Link" or "Link" (tar, wim). Any of them refuses the entry.
-    static const QRegularExpression linkMode(QStringLiteral("(^|\\s)l[rwxsStT-]{9}(\\s|$)"));
-    static const QRegularExpression reparsePoint(QStringLiteral("^[RHS8DAdNTsCOIEV_]*L[RHS8DAdNTsLCOIEV_]*(\\s|$)"));
-    static const QStringList targetKeys = {QStringLiteral("Symbolic Link = "), QStringLiteral("Hard Link = "),
-                                           QStringLiteral("Link = ")};
-    QStringList unsafe;
-    bool inEntries = false;
-    bool link = false;
-    QString path;
-    const auto check = [&]() {
-        if (path.isNull())
-            return;
-        const QStringList parts = QString(path).replace('\\', '/').split('/');
-        const bool drive = path.size() >= 2 && platform::IsAsciiLetter(path[0]) && path[1] == ':';
-        const bool escapes = path.isEmpty() || path.startsWith('/') || path.startsWith('\\') || drive
-                             || parts.contains(QStringLiteral(".."));
-        if (escapes || link)
-            unsafe << path;
-    };
-    for (const QString& raw : listing.split('\n')) {
-        const QString line = raw.endsWith('\r') ? raw.chopped(1) : raw;
-        if (!inEntries) {
-            inEntries = line.startsWith(QStringLiteral("----------"));
-            continue;
-        }
-        if (line.startsWith(QStringLiteral("Path = "))) {
-            check();
-            path = line.mid(7);
-            link = false;
-        } else if (line.startsWith(QStringLiteral("Attributes = "))) {
-            const QString value = line.mid(13).trimmed();
-            link = link || linkMode.match(value).hasMatch() || reparsePoint.match(value).hasMatch();
-        } else if (line.startsWith(QStringLiteral("Mode = "))) {
-            link = link || linkMode.match(line.mid(7).trimmed()).hasMatch();
-        } else {
-            for (const QString& key : targetKeys) {
-                if (line.startsWith(key) && !line.mid(key.size()).trimmed().isEmpty())
-                    link = true;
-            }
-        }
-    }
-    check();
-    return unsafe;
+    platform::ArchiveListing reader;
+    reader.Feed(listing.toUtf8());
+    reader.Finish();
+    return reader.UnsafeNames();
 }
 
 void ResourceDownloadMgr::InstallResource(int deviceIndex, const QString& zipPath)
 {
+    InstallChecked(deviceIndex, zipPath, platform::IdentityOf(zipPath));
+}
+
+void ResourceDownloadMgr::InstallChecked(int deviceIndex, const QString& zipPath,
+                                         const platform::FileIdentity& zipIdentity)
+{
     SetState(deviceIndex, kResourceInstalling);
     const QString id = owner->GetDevice(deviceIndex)->id;
-    // The folder removed below must be this device's own folder inside the resource folder.
+    // The folder replaced at the end must be this device's own folder inside the resource folder.
     if (!platform::IsValidModelKey(id) || g_deviceResourceDir.isEmpty() || !QDir::isAbsolutePath(g_deviceResourceDir)) {
         LOG(ERROR) << "Resource package not installed for device " << deviceIndex << ": unusable model key \"" << id
                    << "\" or resource folder \"" << g_deviceResourceDir << "\"";
         SetState(deviceIndex, kResourceFailed);
         return;
     }
-    // The device's folder is emptied only once the listing has shown the package safe.
-    const auto prepareFolder = [this, deviceIndex]() {
-        QString folder;
-        if (stopped)
-            return folder;
-        if (!ResetDeviceFolder(owner->GetDevice(deviceIndex)->id, &folder)) {
-            LOG(ERROR) << "Cannot prepare the resource folder of device " << deviceIndex;
-            folder.clear();
-        }
-        return folder;
-    };
-    unpacker->Unpack(zipPath, prepareFolder, [this, deviceIndex, zipPath](PackageUnpacker::Result result) {
-        if (result == PackageUnpacker::kNotUnpacked)
-            return SetState(deviceIndex, kResourceFailed);
-        OnExtractFinished(deviceIndex, zipPath, result == PackageUnpacker::kUnpacked);
-    });
-}
-
-bool ResourceDownloadMgr::ResetDeviceFolder(const QString& deviceId, QString* folder)
-{
-    const QString path = g_deviceResourceDir + deviceId;
-    const QFileInfo info(path);
-    if (info.isSymLink()) {
-        // Remove the link itself, never what it points to.
-        if (!QFile::remove(path))
-            return false;
-    } else if (info.exists()) {
-        const QString root = QFileInfo(g_deviceResourceDir).canonicalFilePath();
-        if (root.isEmpty() || QFileInfo(info.canonicalFilePath()).absolutePath() != root)
-            return false;
-        if (!info.isDir()) {
-            if (!QFile::remove(path))
-                return false;
-        } else if (!QDir(path).removeRecursively()) {
-            LOG(WARNING) << "Could not remove all of " << path;
-        }
-    }
-    *folder = path + QStringLiteral("/");
-    return EnsureDirExists(*folder);
-}
-
-void ResourceDownloadMgr::OnExtractFinished(int deviceIndex, const QString& zipPath, bool unpacked)
-{
-    if (!unpacked || stopped) {
-        owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
-        emit deviceResourceStateChanged(deviceIndex);
+    const QString privateError = platform::EnsurePrivateFolder(DownloadFolder());
+    if (!privateError.isEmpty()) {
+        LOG(ERROR) << "Resource package of " << id << " not installed: " << privateError;
+        SetState(deviceIndex, kResourceFailed);
         return;
     }
-    // The unpacked files are hashed on a worker; the state follows when the result is back.
+    RunInstallStepHook(InstallStep::kZipChecked, zipPath);
+
+    PackageUnpacker::Checks checks;
+    checks.zipChanged = [zipPath, zipIdentity] {
+        return zipIdentity.IsValid() && platform::IdentityOf(zipPath) == zipIdentity
+                   ? QString()
+                   : QStringLiteral("the zip was replaced or changed after it was checked");
+    };
+    checks.alsoWrittenTo = {g_deviceResourceDir};
+    // Unpacked into a fresh folder of the private one, made only once the listing is accepted.
+    auto staging = std::make_shared<std::shared_ptr<QTemporaryDir>>();
+    const auto prepareFolder = [this, staging, id]() {
+        if (stopped)
+            return QString();
+        *staging = std::make_shared<QTemporaryDir>(DownloadFolder() + id + QStringLiteral(".unpack-XXXXXX"));
+        if (!(*staging)->isValid()) {
+            LOG(ERROR) << "Cannot make a folder to unpack the resource package of " << id
+                       << " in: " << (*staging)->errorString();
+            return QString();
+        }
+        return (*staging)->path() + QStringLiteral("/");
+    };
+    unpacker->Unpack(
+        zipPath, prepareFolder,
+        [this, deviceIndex, zipPath, staging](PackageUnpacker::Result result) {
+            // The unpacked files go with the last holder of the folder.
+            std::shared_ptr<QTemporaryDir> folder = std::move(*staging);
+            OnUnpacked(deviceIndex, zipPath, folder, result);
+        },
+        checks);
+}
+
+void ResourceDownloadMgr::OnUnpacked(int deviceIndex, const QString& zipPath,
+                                     const std::shared_ptr<QTemporaryDir>& staging, int result)
+{
+    if (stopped)
+        return SetState(deviceIndex, kResourceFailed);
+    switch (result) {
+    case PackageUnpacker::kNotUnpacked: // 7-Zip did not run: the zip stays for the next attempt
+        return SetState(deviceIndex, kResourceFailed);
+    case PackageUnpacker::kZipChanged: return DownloadAgainOrFail(deviceIndex, zipPath);
+    case PackageUnpacker::kRefused:
+    case PackageUnpacker::kExtractFailed: QFile::remove(zipPath); return SetState(deviceIndex, kResourceFailed);
+    default: break;
+    }
+    const QString folder = staging->path() + QStringLiteral("/");
+    RunInstallStepHook(InstallStep::kUnpacked, staging->path());
+    const QString id = owner->GetDevice(deviceIndex)->id;
+    // The list digest and every listed file are checked here, where nobody else can change them.
+    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, folder, id] {
+        const platform::PackageCheck check = platform::CheckPackageFiles(folder, id);
+        QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, staging, check] {
+                                      OnStagedChecked(deviceIndex, zipPath, staging, check);
+                                  }),
+                                  Qt::QueuedConnection);
+    }));
+}
+
+void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPath,
+                                          const std::shared_ptr<QTemporaryDir>& staging,
+                                          const platform::PackageCheck& check)
+{
+    if (stopped)
+        return SetState(deviceIndex, kResourceFailed);
+    const auto rec = owner->GetDevice(deviceIndex);
+    QString why = check.error;
+    if (why.isEmpty() && check.modified)
+        why = QStringLiteral("File modified: ") + check.firstModified;
+    if (why.isEmpty() && check.version != rec->resource_version)
+        why = QStringLiteral("version %1, expected %2").arg(check.version).arg(rec->resource_version);
+    if (!why.isEmpty()) {
+        LOG(WARNING) << "Resource package of " << rec->id << " not installed: " << why;
+        return DownloadAgainOrFail(deviceIndex, zipPath);
+    }
+    // Copied into the data root beside the old folder and put in its place in one step.
+    const QString id = rec->id;
+    const QString parent = QDir::cleanPath(g_deviceResourceDir);
+    const QString listMd5 = check.listMd5;
+    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, parent, listMd5] {
+        const QString error = platform::ReplaceFolderWithCopy(staging->path(), parent, id);
+        QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
+                                      OnPlaced(deviceIndex, zipPath, listMd5, error);
+                                  }),
+                                  Qt::QueuedConnection);
+    }));
+}
+
+void ResourceDownloadMgr::OnPlaced(int deviceIndex, const QString& zipPath, const QString& listMd5,
+                                   const QString& error)
+{
+    if (stopped)
+        return SetState(deviceIndex, kResourceFailed);
+    if (!error.isEmpty()) {
+        LOG(ERROR) << "Resource package of " << owner->GetDevice(deviceIndex)->id << " not installed: " << error;
+        return SetState(deviceIndex, kResourceFailed);
+    }
+    // The installed files are hashed on a worker; the state follows when the result is back.
     owner->CheckResorceCompletedAsync(deviceIndex, [this, self = QPointer<ResourceDownloadMgr>(this), deviceIndex,
-                                                    zipPath](bool complete) {
+                                                    zipPath, listMd5](bool complete) {
         if (!self)
             return;
+        const auto rec = owner->GetDevice(deviceIndex);
+        if (complete && rec->checkedListMd5 != listMd5) {
+            LOG(WARNING) << "Resource package of " << rec->id << " was changed after it was put in place";
+            complete = false;
+        }
         if (complete && !stopped) {
-            const auto rec = owner->GetDevice(deviceIndex);
             rec->resourceState = kResourceDone;
-            // The list just checked came from a zip that matched the server's digest.
-            RecordListMd5(rec->id, rec->checkedListMd5);
+            // The digest of the list checked in the private folder, from a zip that matched the
+            // server's digest: never one read back from the shared folder.
+            RecordListMd5(rec->id, listMd5);
+            downloadedAgain.remove(deviceIndex);
             QFile::remove(zipPath);
         } else {
-            owner->GetDevice(deviceIndex)->resourceState = kResourceFailed;
+            rec->resourceState = kResourceFailed;
         }
         emit deviceResourceStateChanged(deviceIndex);
     });
+}
+
+void ResourceDownloadMgr::DownloadAgainOrFail(int deviceIndex, const QString& zipPath)
+{
+    QFile::remove(zipPath);
+    if (!stopped && !downloadedAgain.contains(deviceIndex)) {
+        downloadedAgain.insert(deviceIndex);
+        LOG(WARNING) << "Resource package of " << owner->GetDevice(deviceIndex)->id << " is downloaded again";
+        return Queue(deviceIndex);
+    }
+    SetState(deviceIndex, kResourceFailed);
 }

@@ -4,20 +4,29 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThreadPool>
 
 #include <functional>
+#include <memory>
 
 class DeviceMgr;
 class PackageUnpacker;
 class QNetworkAccessManager;
+class QTemporaryDir;
+namespace platform {
+struct FileIdentity;
+struct HashedFile;
+struct PackageCheck;
+} // namespace platform
 
 // Fetches and installs device resource packages, one device at a time: asks the server which
-// package fits the expected version, downloads it (or reuses a zip with the right MD5), unpacks it
-// with 7-Zip into the device's resource folder and has the registry verify it. Unfinished work is
-// remembered across runs in lastresourcedownload.json. User-interface thread only.
+// package fits the expected version, downloads it (or reuses a zip with the right MD5) into a
+// folder only this user can enter, lists, unpacks and checks it there with 7-Zip, and only then
+// puts it in the place of the device's resource folder and has the registry verify it. Unfinished
+// work is remembered across runs in lastresourcedownload.json. User-interface thread only.
 class ResourceDownloadMgr : public QObject {
     Q_OBJECT
 public:
@@ -38,13 +47,23 @@ public:
     void Cancel(int deviceIndex);
     // Aborts the running download and the unpackers, then saves the state file (shutdown).
     void Stop();
+    // Unpacks and installs a zip as it is now (the download path checks its MD5 first).
     void InstallResource(int deviceIndex, const QString& zipPath);
     void LoadLastDownloadState();
     void SaveLastDownloadState();
 
     QString StateFilePath() const { return stateFilePath; }
-    // The package zip of a model key, in the data root's download folder.
+    // This user's own download folder (0700), where packages are downloaded, listed, unpacked and
+    // checked before they go into the shared data root.
+    static QString DownloadFolder();
+    // The package zip of a model key, in the download folder.
     static QString PackageZipPath(const QString& deviceId);
+
+    // Test seam: called on this object's thread right after a zip's MD5 was found right (with
+    // the zip's path) and right after it was unpacked, before the unpacked files are hashed (with
+    // the folder they are in).
+    enum class InstallStep { kZipChecked, kUnpacked };
+    static void SetInstallStepHookForTests(std::function<void(InstallStep, const QString&)> hook);
     // 7-Zip beside the program first, then on the path; empty when there is none.
     static QString SevenZipProgram();
     // Archive entry paths that would land outside the target folder (absolute, "..", links).
@@ -64,15 +83,22 @@ private:
     void DownloadPackage(int deviceIndex);
     void StartPackageDownload(int deviceIndex);
     // MD5 of a file computed on a worker; `then` gets it on this object's thread.
-    void HashThen(const QString& path, std::function<void(const QString&)> then);
+    void HashThen(const QString& path, std::function<void(const platform::HashedFile&)> then);
     void OnDownloadTaskEnded();
+    void Queue(int deviceIndex);
+    void InstallChecked(int deviceIndex, const QString& zipPath, const platform::FileIdentity& zipIdentity);
+    void OnUnpacked(int deviceIndex, const QString& zipPath, const std::shared_ptr<QTemporaryDir>& staging, int result);
+    void OnStagedChecked(int deviceIndex, const QString& zipPath, const std::shared_ptr<QTemporaryDir>& staging,
+                         const platform::PackageCheck& check);
+    void OnPlaced(int deviceIndex, const QString& zipPath, const QString& listMd5, const QString& error);
+    // A package that did not hold together after its MD5 matched: its zip goes, and it is
+    // downloaded once more before the device fails.
+    void DownloadAgainOrFail(int deviceIndex, const QString& zipPath);
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void OnDownloadError(DownloadError error, const QString& message);
 
     bool IsValidIndex(int deviceIndex) const;
     void SetState(int deviceIndex, int state);
-    void OnExtractFinished(int deviceIndex, const QString& zipPath, bool unpacked);
-    bool ResetDeviceFolder(const QString& deviceId, QString* folder);
     static QString ServerUrl();
 
     DeviceMgr* owner;
@@ -82,5 +108,6 @@ private:
     QString stateFilePath;
     PackageUnpacker* unpacker;
     bool stopped = false;
+    QSet<int> downloadedAgain; // devices whose package was fetched a second time for this request
     QThreadPool hashPool;
 };

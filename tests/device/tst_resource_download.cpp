@@ -5,10 +5,14 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
+#include "device/PackageDigests.h"
 #include "device/registry/DeviceMgr.h"
+#include "device/registry/PackageUnpacker.h"
 #include "device/registry/ResourceDownloadMgr.h"
+#include "platform/ArchiveListing.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
+#include "support/SecondUser.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 #include "support/ZipWriter.h"
@@ -22,11 +26,17 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -62,6 +72,12 @@ QList<ziptest::Entry> PackageEntries(const QString& id, int version)
     QList<ziptest::Entry> all = files;
     all.prepend({"filelist.xml", list});
     return all;
+}
+
+// Everything in a folder, dotted names included.
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 QString Descriptor(const QString& id, const QString& name)
@@ -162,7 +178,8 @@ private slots:
         QDir(m_root).removeRecursively();
         QDir(g_deviceResourceDir).removeRecursively();
         QDir().mkpath(g_deviceResourceDir);
-        QDir(g_dataRootDir + "/resources_download").removeRecursively();
+        QDir(ResourceDownloadMgr::DownloadFolder()).removeRecursively();
+        QFile::remove(g_appDataDir + "/resourcedigests.json");
         QFile::remove(g_appDataDir + "/lastresourcedownload.json");
         Publish("alpha", PackageEntries("alpha", 2));
         Publish("beta", PackageEntries("beta", 2));
@@ -173,6 +190,9 @@ private slots:
     void cleanup()
     {
         EndRun();
+        ResourceDownloadMgr::SetInstallStepHookForTests({});
+        g_settings->remove(PackageUnpacker::kMaxBytesSetting);
+        g_settings->remove(PackageUnpacker::kMaxEntriesSetting);
         DeviceMgr::SetProgramFolder(testenv::ProgramDir());
     }
 
@@ -549,18 +569,87 @@ private slots:
         QCOMPARE(ResourceDownloadMgr::UnsafeEntries(listing), unsafe ? QStringList{"entry"} : QStringList());
     }
 
-    void folderLinkIsNotFollowed()
+    // The listing arrives from 7-Zip in pieces of any size, cut anywhere (inside a line, a CR LF
+    // or a key): what is found does not depend on where.
+    void listingInPieces_data()
     {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("seven bytes") << 7;
+        QTest::newRow("whole") << 100000;
+    }
+    void listingInPieces()
+    {
+        QFETCH(int, piece);
+        const QByteArray listing
+            = "Path = pkg.zip\r\nType = zip\r\nSize = 999999\r\n\r\n----------\r\n"
+              "Path = a.txt\r\nSize = 10\r\nPacked Size = 99999\r\nAttributes = A -rw-r--r--\r\n\r\n"
+              "Path = data\r\nFolder = +\r\nSize = \r\n\r\n"
+              "Path = data/../../out\r\nSize = 4000000000\r\n\r\n"
+              "Path = data/link\r\nSize = 5\r\nAttributes = A lrwxrwxrwx\r\n";
+        platform::ArchiveListing reader;
+        for (qsizetype at = 0; at < listing.size(); at += piece)
+            reader.Feed(QByteArrayView(listing).sliced(at, std::min<qsizetype>(piece, listing.size() - at)));
+        reader.Finish();
+        QCOMPARE(reader.Entries(), qint64(4));
+        QCOMPARE(reader.TotalBytes(), qint64(4000000015));
+        QCOMPARE(reader.UnsafeCount(), qint64(2));
+        QCOMPARE(reader.UnsafeNames(), QStringList({"data/../../out", "data/link"}));
+        QVERIFY(!reader.Overlong());
+
+        // A line no listing has: the rest of it is not kept, and the listing is not trusted.
+        platform::ArchiveListing flooded;
+        flooded.Feed("----------\nPath = ");
+        const QByteArray block(64 * 1024, 'x');
+        for (int i = 0; i < 17; ++i)
+            flooded.Feed(block);
+        flooded.Feed("\nSize = 3\n");
+        flooded.Finish();
+        QVERIFY(flooded.Overlong());
+    }
+
+    // Whatever stands at the device's folder name, another user's folder included, is replaced
+    // as a whole: never followed, and nothing of it survives in the installed package.
+    void plantedFolderIsReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to another folder") << "link";
+        QTest::newRow("another user's sticky folder") << "foreign";
+        QTest::newRow("a file") << "file";
+    }
+    void plantedFolderIsReplaced()
+    {
+        QFETCH(QString, kind);
         const QString outside = testenv::SandboxDir() + "/outside";
         QVERIFY(WriteFile(outside + "/precious.txt", "keep"));
-        QVERIFY(QFile::link(outside, DeviceFolder(kAlpha)));
+        const QString folder = DeviceFolder(kAlpha);
+        if (kind == "link") {
+            QVERIFY(QFile::link(outside, folder));
+        } else if (kind == "file") {
+            QVERIFY(WriteFile(folder, "not a folder"));
+        } else {
+            QVERIFY(WriteFile(folder + "/planted.txt", "planted"));
+            QVERIFY(WriteFile(folder + "/thumbnail/planted.png", "planted"));
+            QCOMPARE(::chmod(qPrintable(folder), 01777), 0);
+            if (seconduser::Unavailable().isEmpty()) {
+                const uid_t other = seconduser::FreeId();
+                for (const QString& p :
+                     {folder, folder + "/planted.txt", folder + "/thumbnail", folder + "/thumbnail/planted.png"})
+                    QCOMPARE(::chown(qPrintable(p), other, other), 0);
+            }
+        }
         m_mgr->Enqueue(kAlpha);
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(State(kAlpha), int(kResourceDone));
         QCOMPARE(ReadFile(outside + "/precious.txt"), QByteArray("keep"));
-        QVERIFY(!QFileInfo::exists(outside + "/readme.txt"));
-        QVERIFY(!QFileInfo(DeviceFolder(kAlpha)).isSymLink());
-        QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+        QCOMPARE(EntriesOf(outside), QStringList{"precious.txt"});
+        const QFileInfo installed(folder);
+        QVERIFY(installed.isDir() && !installed.isSymLink());
+        QCOMPARE(installed.ownerId(), ::geteuid());
+        QCOMPARE(EntriesOf(folder), QStringList({"filelist.xml", "readme.txt", "thumbnail"}));
+        QCOMPARE(EntriesOf(folder + "/thumbnail"), QStringList{"picture.png"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir), QStringList{"alpha"});
+        QDir(outside).removeRecursively();
     }
 
     void unsafeModelKeyRemovesNothing_data()
@@ -620,7 +709,209 @@ private slots:
         m_mgr->Enqueue(kAlpha);
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
-        QVERIFY(QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        // Its digest matched: downloading it again would bring the same bytes.
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+    }
+
+    // Another package (consistent in itself) renamed over the checked zip, or a file of the
+    // unpacked package changed before it is hashed: nothing of it is installed and the package is
+    // downloaded once more; when that happens again, the device fails with nothing installed.
+    void tamperedPackage_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("everyTime");
+        const int zip = int(ResourceDownloadMgr::InstallStep::kZipChecked);
+        const int unpacked = int(ResourceDownloadMgr::InstallStep::kUnpacked);
+        QTest::newRow("zip swapped after its check") << zip << false;
+        QTest::newRow("zip swapped after every check") << zip << true;
+        QTest::newRow("file changed after unpacking") << unpacked << false;
+        QTest::newRow("file changed after every unpacking") << unpacked << true;
+    }
+    void tamperedPackage()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, everyTime);
+        QList<ziptest::Entry> other = PackageEntries("alpha", 2);
+        other[1].data = "planted";
+        other[0].data.replace(Md5("resources of alpha").toLatin1(), Md5("planted").toLatin1());
+        const QByteArray otherZip = ziptest::Zip(other);
+        const QByteArray genuineList = PackageEntries("alpha", 2).first().data;
+
+        int tampered = 0;
+        ResourceDownloadMgr::SetInstallStepHookForTests([&](ResourceDownloadMgr::InstallStep s, const QString& path) {
+            if (int(s) != step || (!everyTime && tampered > 0))
+                return;
+            ++tampered;
+            if (s == ResourceDownloadMgr::InstallStep::kZipChecked) {
+                QVERIFY(WriteFile(path + ".other", otherZip));
+                QCOMPARE(std::rename(qPrintable(path + ".other"), qPrintable(path)), 0);
+            } else {
+                QVERIFY(WriteFile(path + "/readme.txt", "planted"));
+            }
+        });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+
+        QCOMPARE(tampered, everyTime ? 2 : 1);
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 2);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 1, 2, 3, 4, everyTime ? 6 : 5}));
+        QCOMPARE(LogCapture::Count("Resource package of alpha is downloaded again"), 1);
+        if (everyTime) {
+            QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha)));
+            QCOMPARE(RecordedListMd5("alpha"), QString());
+        } else {
+            QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/readme.txt"), QByteArray("resources of alpha"));
+            QCOMPARE(RecordedListMd5("alpha"), Md5(genuineList));
+        }
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+        QCOMPARE(EntriesOf(g_deviceResourceDir), everyTime ? QStringList() : QStringList{"alpha"});
+    }
+
+    // Packages over the limits are refused from their listing: nothing is unpacked, the package
+    // in place stays, the zip goes.
+    void packageOverLimits_data()
+    {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::addColumn<qint64>("maxBytes"); // 0: the default
+        QTest::addColumn<QString>("error");
+
+        QList<ziptest::Entry> many;
+        for (int i = 0; i <= 10000; ++i)
+            many.append({QString("f/%1").arg(i, 5, 10, QChar('0')), {}});
+        QTest::newRow("10,001 entries") << ziptest::Zip(many) << qint64(0) << "it has 10001 entries, more than 10000";
+
+        // A small zip of 8 MiB of zeros; a default-sized one would take seconds to make.
+        QTemporaryDir work(testenv::SandboxDir() + "/bomb-XXXXXX");
+        QFile zeros(work.filePath("zeros.bin"));
+        QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(8 * 1024 * 1024));
+        zeros.close();
+        QProcess packer;
+        packer.setWorkingDirectory(work.path());
+        packer.start(ResourceDownloadMgr::SevenZipProgram(), {"a", "-tzip", "-bd", "bomb.zip", "zeros.bin"});
+        QVERIFY(packer.waitForFinished(60000) && packer.exitCode() == 0);
+        const QByteArray bomb = ReadFile(work.filePath("bomb.zip"));
+        QVERIFY(bomb.size() < 64 * 1024);
+        QTest::newRow("8 MiB of zeros over 1 MiB")
+            << bomb << qint64(1024 * 1024) << "its entries unpack to 8388608 bytes, more than 1048576";
+    }
+    void packageOverLimits()
+    {
+        QFETCH(QByteArray, zip);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, error);
+        if (maxBytes)
+            g_settings->setValue(PackageUnpacker::kMaxBytesSetting, maxBytes);
+        PublishArchive("alpha", zip);
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+        bool unpacked = false;
+        ResourceDownloadMgr::SetInstallStepHookForTests([&](ResourceDownloadMgr::InstallStep s, const QString&) {
+            unpacked = unpacked || s == ResourceDownloadMgr::InstallStep::kUnpacked;
+        });
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QVERIFY(!unpacked);
+        const QStringList errors = LogCapture::Errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().endsWith("alpha.zip refused, " + error), qPrintable(errors.first()));
+        QCOMPARE(EntriesOf(DeviceFolder(kAlpha)), QStringList{"old.txt"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir), QStringList{"alpha"});
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+    }
+
+    // What a package may take on a file system: the setting, less when the space is short.
+    void allowedBytes_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<qint64>("allowed");
+        constexpr qint64 MiB = 1024 * 1024;
+        QTest::newRow("free space unknown") << qint64(-1) << 1 << 512 * MiB;
+        QTest::newRow("plenty") << 100 * 1024 * MiB << 2 << 512 * MiB;
+        QTest::newRow("short") << (64 + 100) * MiB << 1 << 100 * MiB;
+        QTest::newRow("short, written twice") << (64 + 100) * MiB << 2 << 50 * MiB;
+        QTest::newRow("no more than the margin") << 10 * MiB << 1 << qint64(0);
+    }
+    void allowedBytes()
+    {
+        QFETCH(qint64, free);
+        QFETCH(int, copies);
+        QFETCH(qint64, allowed);
+        QCOMPARE(PackageUnpacker::AllowedBytes(PackageUnpacker::kDefaultMaxBytes, free, copies), allowed);
+    }
+
+    // What a run ended in the middle of an install left behind goes at the next start; nothing
+    // else in the folders, and nothing of another user's.
+    void leftoversOfAnInterruptedRun()
+    {
+        EndRun();
+        const QString download = ResourceDownloadMgr::DownloadFolder();
+        QVERIFY(WriteFile(download + "alpha.unpack-a1B2c3/readme.txt", "half"));
+        QVERIFY(WriteFile(download + "alpha.zip", "zip"));
+        QVERIFY(WriteFile(g_deviceResourceDir + ".alpha.new-3f2a/readme.txt", "half"));
+        QVERIFY(QDir().mkpath(g_deviceResourceDir + ".alpha.old-9c1d/thumbnail"));
+        QVERIFY(QFile::link(testenv::SandboxDir(), g_deviceResourceDir + ".beta.old-77")); // removed as a link
+        QVERIFY(WriteFile(g_deviceResourceDir + "alpha/readme.txt", "installed"));
+        const bool asOther = seconduser::Unavailable().isEmpty();
+        if (asOther) {
+            QVERIFY(WriteFile(g_deviceResourceDir + ".beta.new-5e/x", "theirs"));
+            QCOMPARE(::chown(qPrintable(g_deviceResourceDir + ".beta.new-5e"), seconduser::FreeId(), 0), 0);
+        }
+        StartRun();
+        QCOMPARE(EntriesOf(download), QStringList{"alpha.zip"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir),
+                 asOther ? QStringList({".beta.new-5e", "alpha"}) : QStringList{"alpha"});
+        QCOMPARE(ReadFile(g_deviceResourceDir + "alpha/readme.txt"), QByteArray("installed"));
+        QVERIFY(QFileInfo(testenv::SandboxDir()).isDir());
+        QDir(g_deviceResourceDir + ".beta.new-5e").removeRecursively();
+    }
+
+    // The download folder is this user's alone; one that is not cannot be made so and is refused.
+    void downloadFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("open to everyone") << "open" << true;
+        QTest::newRow("link") << "link" << false;
+        QTest::newRow("another user's") << "foreign" << false;
+    }
+    void downloadFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, usable);
+        const QString folder = QDir::cleanPath(ResourceDownloadMgr::DownloadFolder());
+        const QString elsewhere = testenv::SandboxDir() + "/elsewhere";
+        QDir(elsewhere).removeRecursively();
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (kind == "open") {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chmod(qPrintable(folder), 0777), 0);
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == "foreign") {
+            if (!seconduser::Unavailable().isEmpty())
+                QSKIP(qPrintable(seconduser::Unavailable()));
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chown(qPrintable(folder), seconduser::FreeId(), seconduser::FreeId()), 0);
+        }
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        if (usable) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            struct stat st {};
+            QCOMPARE(::lstat(qPrintable(folder), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            return;
+        }
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 6}));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 0);
+        QCOMPARE(LogCapture::Errors().filter("Resource package of alpha not downloaded: ").size(), 1);
+        QCOMPARE(EntriesOf(elsewhere), QStringList());
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
     }
 };
 

@@ -1,6 +1,8 @@
 // Resource packages against their file lists and driver lists, the aggregate driver state and
 // the driver-store listing search.
 #include "DeviceConnecter/HIDMgr.h"
+#include "common/StoredFile.h"
+#include "device/PackageDigests.h"
 #include "device/registry/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
@@ -9,6 +11,7 @@
 
 #include "DriverTestSupport.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -431,6 +434,55 @@ private slots:
 
         platform::ProcessRunner::SetInstanceForTests(nullptr);
         platform::SetToolsDirForTests(QString());
+    }
+
+    // The digest file is read like every stored file: what cannot be used is kept aside, named in
+    // a Warning, and the digests of the right type go on being known.
+    void damagedDigestFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("keptEntry"); // "kept" survives with its digest
+        const QByteArray good
+            = R"({"kept": "0123456789abcdef0123456789abcdef", "other": "fedcba9876543210fedcba9876543210"})";
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00garbage") << false;
+        QTest::newRow("cut in half") << good.left(good.size() / 2) << false;
+        QTest::newRow("array") << QByteArray(R"(["0123456789abcdef0123456789abcdef"])") << false;
+        QTest::newRow("too large") << QByteArray(2 * 1024 * 1024, ' ') + good << false;
+        QTest::newRow("wrong types") << QByteArray(R"({"kept": "0123456789abcdef0123456789abcdef", "other": 12345,)"
+                                                   R"( "third": {"md5": "x"}})")
+                                     << true;
+    }
+    void damagedDigestFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, keptEntry);
+        const QString path = g_appDataDir + "/resourcedigests.json";
+        for (const QString& old : QDir(g_appDataDir).entryList({"resourcedigests.json*"}))
+            QFile::remove(g_appDataDir + "/" + old);
+        QVERIFY(WriteFile(path, content));
+        LogCapture::Clear();
+
+        QCOMPARE(RecordedListMd5("kept"), keptEntry ? QString("0123456789abcdef0123456789abcdef") : QString());
+        QCOMPARE(RecordedListMd5("other"), QString());
+        const QStringList aside
+            = QDir(g_appDataDir).entryList({QString("resourcedigests.json") + kDamagedSuffix + "*"});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(g_appDataDir + "/" + aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), content);
+        const QStringList warnings = LogCapture::Lines(el::Level::Warning).filter(aside.first());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains("package digest file"), qPrintable(warnings.first()));
+
+        // Recording goes on from what was kept; the copy aside is never written.
+        RecordListMd5("new", "00112233445566778899aabbccddeeff");
+        QCOMPARE(RecordedListMd5("new"), QString("00112233445566778899aabbccddeeff"));
+        QCOMPARE(RecordedListMd5("kept"), keptEntry ? QString("0123456789abcdef0123456789abcdef") : QString());
+        QCOMPARE(QDir(g_appDataDir).entryList({QString("resourcedigests.json") + kDamagedSuffix + "*"}), aside);
+        QCOMPARE(LogCapture::Lines(el::Level::Warning).size(), 1);
+        QCOMPARE(QFile(path).permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());
+        QFile::remove(path);
+        QFile::remove(kept.fileName());
     }
 
     void cleanupTestCase() { m_mgr.reset(); }

@@ -1,0 +1,348 @@
+#include "platform/PackageFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool Ok() const { return fd >= 0; }
+};
+
+FileIdentity IdentityFromStat(const struct stat& st)
+{
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return id;
+}
+
+bool WriteAll(int fd, const char* data, ssize_t size)
+{
+    ssize_t done = 0;
+    while (done < size) {
+        const ssize_t w = ::write(fd, data + done, static_cast<size_t>(size - done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += w;
+    }
+    return true;
+}
+
+// A package never holds folders this deep; a deeper tree planted by someone else is left alone.
+constexpr int kMaxDepth = 64;
+
+QString CopyTree(int from, int to, const QString& where, int depth)
+{
+    if (depth > kMaxDepth)
+        return where + QStringLiteral(" is nested too deeply");
+    const int listFd = ::dup(from);
+    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!dir) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return QStringLiteral("cannot list ") + where + QStringLiteral(": ") + ErrnoText(errno);
+    }
+    QString error;
+    while (const dirent* e = ::readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        const QString path = where + QLatin1Char('/') + QFile::decodeName(name);
+        struct stat st {};
+        if (::fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            error = QStringLiteral("cannot read ") + path + QStringLiteral(": ") + ErrnoText(errno);
+            break;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            if (::mkdirat(to, name, 0700) != 0) {
+                error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
+                break;
+            }
+            Fd src(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            Fd dst(::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!src.Ok() || !dst.Ok()) {
+                error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
+                break;
+            }
+            error = CopyTree(src.fd, dst.fd, path, depth + 1);
+            struct stat made {};
+            if (error.isEmpty()
+                && (::fstat(dst.fd, &made) != 0 || ::fchmod(dst.fd, (made.st_mode & S_ISGID) | 0755) != 0))
+                error = QStringLiteral("cannot set the permissions of ") + path;
+            if (!error.isEmpty())
+                break;
+            continue;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            error = path + QStringLiteral(" is neither a file nor a folder");
+            break;
+        }
+        Fd src(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (!src.Ok()) {
+            error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
+            break;
+        }
+        Fd dst(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!dst.Ok()) {
+            error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
+            break;
+        }
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(src.fd, buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 || !WriteAll(dst.fd, buffer, n)) {
+                error = QStringLiteral("cannot copy ") + path + QStringLiteral(": ") + ErrnoText(errno);
+                break;
+            }
+        }
+        const mode_t mode = (st.st_mode & S_IXUSR) ? 0755 : 0644;
+        if (error.isEmpty() && ::fchmod(dst.fd, mode) != 0)
+            error = QStringLiteral("cannot set the permissions of ") + path;
+        if (error.isEmpty() && ::fsync(dst.fd) != 0)
+            error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + ErrnoText(errno);
+        if (!error.isEmpty())
+            break;
+    }
+    ::closedir(dir);
+    return error;
+}
+
+// Removes parentFd/name; a folder is emptied through descriptors, so a link swapped in for one of
+// its folders is removed as a link, never followed.
+bool RemoveAt(int parentFd, const char* name, int depth)
+{
+    struct stat st {};
+    if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
+    bool all = depth <= kMaxDepth;
+    if (all) {
+        Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const int listFd = fd.Ok() ? ::dup(fd.fd) : -1;
+        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+        if (!dir) {
+            if (listFd >= 0)
+                ::close(listFd);
+            return false;
+        }
+        while (const dirent* e = ::readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            all = RemoveAt(fd.fd, e->d_name, depth + 1) && all;
+        }
+        ::closedir(dir);
+    }
+    return all && (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
+}
+
+QByteArray FreshName(const QString& name, const char* kind)
+{
+    return QFile::encodeName(QLatin1Char('.') + name + QLatin1String(kind)
+                             + QString::number(QRandomGenerator::global()->generate64(), 16));
+}
+
+} // namespace
+
+QString EnsurePrivateFolder(const QString& folder)
+{
+    // Without a trailing slash: with one, a link at the last step would be followed.
+    const QString path = QDir::cleanPath(folder);
+    const QByteArray p = QFile::encodeName(path);
+    // The parents lie in the user's own data folder and are made the ordinary way.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
+    Fd fd(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.Ok())
+        return path + QStringLiteral(" is no folder of its own: ") + ErrnoText(errno);
+    struct stat st {};
+    if (::fstat(fd.fd, &st) != 0)
+        return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + ErrnoText(errno);
+    if (st.st_uid != ::geteuid())
+        return path + QStringLiteral(" belongs to another user");
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.fd, 0700) != 0)
+        return QStringLiteral("cannot make ") + path + QStringLiteral(" private: ") + ErrnoText(errno);
+    return {};
+}
+
+FileIdentity IdentityOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return IdentityFromStat(st);
+}
+
+HashedFile HashFile(const QString& path)
+{
+    HashedFile out;
+    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return out;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t n = ::read(fd.fd, buffer.data(), static_cast<size_t>(buffer.size()));
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return out;
+        hash.addData(QByteArrayView(buffer.constData(), n));
+    }
+    // Taken after the read: a write during the hashing shows as a change.
+    if (::fstat(fd.fd, &st) != 0)
+        return out;
+    out.md5 = QString::fromLatin1(hash.result().toHex());
+    out.identity = IdentityFromStat(st);
+    return out;
+}
+
+qint64 FreeBytes(const QString& path)
+{
+    struct statvfs vfs {};
+    if (::statvfs(QFile::encodeName(path).constData(), &vfs) != 0)
+        return -1;
+    return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
+}
+
+quint64 FileSystemOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_dev;
+}
+
+QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name)
+{
+    const QByteArray target = QFile::encodeName(name);
+    const QString where = parent + QLatin1Char('/') + name;
+    Fd parentFd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!parentFd.Ok())
+        return QStringLiteral("cannot open ") + parent + QStringLiteral(": ") + ErrnoText(errno);
+    Fd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!source.Ok())
+        return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText(errno);
+
+    // A fresh folder of this user's beside the target: nobody else has put anything in it.
+    QByteArray fresh;
+    for (int attempt = 0; attempt < 8 && fresh.isEmpty(); ++attempt) {
+        const QByteArray candidate = FreshName(name, ".new-");
+        if (::mkdirat(parentFd.fd, candidate.constData(), 0700) == 0)
+            fresh = candidate;
+        else if (errno != EEXIST)
+            return QStringLiteral("cannot create a folder in ") + parent + QStringLiteral(": ") + ErrnoText(errno);
+    }
+    if (fresh.isEmpty())
+        return QStringLiteral("cannot create a fresh folder in ") + parent;
+    const auto discard = [&] { RemoveAt(parentFd.fd, fresh.constData(), 0); };
+    {
+        Fd made(::openat(parentFd.fd, fresh.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        struct stat st {};
+        if (!made.Ok() || ::fstat(made.fd, &st) != 0 || st.st_uid != ::geteuid()) {
+            discard();
+            return QStringLiteral("cannot open the fresh folder in ") + parent;
+        }
+        QString error = CopyTree(source.fd, made.fd, where, 0);
+        if (error.isEmpty() && ::fchmod(made.fd, (st.st_mode & S_ISGID) | 0755) != 0)
+            error = QStringLiteral("cannot set the permissions of ") + where;
+        if (!error.isEmpty()) {
+            discard();
+            return error;
+        }
+    }
+
+    // In place in one step; what stood there leaves under the fresh name and is removed there.
+    if (::renameat2(parentFd.fd, fresh.constData(), parentFd.fd, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    int error = errno;
+    if (error == EEXIST) {
+        if (::renameat2(parentFd.fd, fresh.constData(), parentFd.fd, target.constData(), RENAME_EXCHANGE) == 0) {
+            if (!RemoveAt(parentFd.fd, fresh.constData(), 0))
+                qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
+            return {};
+        }
+        error = errno;
+    }
+    if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
+        // A file system without exchange: the old entry is renamed away first.
+        const QByteArray old = FreshName(name, ".old-");
+        const bool moved = ::renameat(parentFd.fd, target.constData(), parentFd.fd, old.constData()) == 0;
+        if (moved || errno == ENOENT) {
+            if (::renameat(parentFd.fd, fresh.constData(), parentFd.fd, target.constData()) == 0) {
+                if (moved && !RemoveAt(parentFd.fd, old.constData(), 0))
+                    qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
+                return {};
+            }
+        }
+        error = errno;
+    }
+    discard();
+    if (error == EPERM || error == EACCES)
+        return where + QStringLiteral(" belongs to another user and cannot be replaced");
+    return QStringLiteral("cannot put the package in place at ") + where + QStringLiteral(": ") + ErrnoText(error);
+}
+
+void RemoveLeftovers(const QString& folder, const QStringList& patterns)
+{
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        const QString path = dir.filePath(name);
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
+            continue;
+        if (!RemoveTreeNoFollow(path))
+            qWarning("Could not remove all of %s", qUtf8Printable(path));
+    }
+}
+
+bool RemoveTreeNoFollow(const QString& path)
+{
+    const QFileInfo info(path);
+    Fd parentFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parentFd.Ok())
+        return !QFileInfo::exists(path) && !info.isSymLink();
+    return RemoveAt(parentFd.fd, QFile::encodeName(info.fileName()).constData(), 0);
+}
+
+} // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// Files and folders of a package on its way from the download to the shared data root: the user's
+// private download folder, the identity of a checked file, and the move of an unpacked tree into
+// a folder other users may write, through descriptors that never follow a link.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+namespace platform {
+
+// Makes `path` a folder only this user can enter (0700) when it is missing, and takes the rights
+// of others away when it is this user's own. Refuses a link, a non-folder and a folder of another
+// user. Empty when the folder can be used, else why not.
+QString EnsurePrivateFolder(const QString& path);
+
+// What a path named when it was looked at: a file replaced, renamed over or written since then
+// compares unequal.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = -1;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool IsValid() const { return size >= 0; }
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of `path` itself (a link is not followed); invalid when it cannot be read.
+FileIdentity IdentityOf(const QString& path);
+
+struct HashedFile {
+    QString md5; // lower-case hex; empty when the file cannot be read
+    FileIdentity identity;
+};
+// The MD5 of a regular file and the identity of the very file that was read (one descriptor).
+HashedFile HashFile(const QString& path);
+
+// Bytes this user may still write on the file system of `path`; -1 when unknown.
+qint64 FreeBytes(const QString& path);
+// The device number of the file system holding `path`; 0 when unknown.
+quint64 FileSystemOf(const QString& path);
+
+// Copies the tree `from` (regular files and folders only) into a fresh folder beside
+// parent/name, then puts it in the place of parent/name in one step. What stood there before,
+// a link or a folder planted by another user included, is moved out of the way and removed
+// without following links. Folders become 0755, files 0644 (0755 when runnable). Empty on
+// success, else why nothing was replaced.
+QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
+
+// Removes what an interrupted run left in `folder`: this user's entries whose names match one of
+// the wildcard patterns, without following links.
+void RemoveLeftovers(const QString& folder, const QStringList& patterns);
+
+// Removes a tree without following any link in it; what cannot be removed stays. True when
+// nothing is left.
+bool RemoveTreeNoFollow(const QString& path);
+
+} // namespace platform
