@@ -2,9 +2,12 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
+#include "device/UserNotifier.h"
 #include "device/registry/DeviceMgr.h"
 #include "platform/AsciiText.h"
+#include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
 
 #include <QCoreApplication>
@@ -68,6 +71,48 @@ void LogDbError(const QSqlQuery& q)
 }
 
 QString Statement(const char* text, const QString& table) { return QString::fromLatin1(text).arg(table); }
+
+QString Quoted(QString identifier) { return u'"' + identifier.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// SQLite keeps any value in any column; QSQLITE hands each one out with the type it was stored with.
+bool IsInteger(const QVariant& v)
+{
+    const int type = v.metaType().id();
+    return !v.isNull() && (type == QMetaType::LongLong || type == QMetaType::Int);
+}
+bool IsText(const QVariant& v) { return !v.isNull() && v.metaType().id() == QMetaType::QString; }
+
+const char* SqlType(const QVariant& v)
+{
+    if (!v.isValid())
+        return "missing";
+    if (v.isNull())
+        return "null";
+    if (IsInteger(v))
+        return "integer";
+    if (IsText(v))
+        return "text";
+    return v.metaType().id() == QMetaType::Double ? "real" : "blob";
+}
+
+// The primary result codes that mean the file itself is damaged: SQLITE_CORRUPT, SQLITE_NOTADB.
+bool IsDamage(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 11 || code == 26;
+}
+
+const QString kStoreFile = QStringLiteral("config.db");
+
+// A backup that cannot be read is kept aside rather than replaced; false when it could not be moved.
+bool MakeRoomForBackup(const QString& bak)
+{
+    QJsonObject content;
+    QString error;
+    if (!QFile::exists(bak) || ConfigMgr::ReadJsonFile(bak, content, error) != ConfigMgr::kReadInvalid)
+        return true;
+    return !MoveStoredFileAside(bak, QStringLiteral("profile backup"), error).isEmpty();
+}
 } // namespace
 
 ConfigMgr* ConfigMgr::Instance()
@@ -90,20 +135,87 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
         m_db = QSqlDatabase::database(connectionName);
     } else {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        m_db.setDatabaseName(m_folder + QStringLiteral("config.db"));
+        m_db.setDatabaseName(m_folder + kStoreFile);
     }
-    if (!m_db.isOpen() && !m_db.open()) {
+    if (OpenStore())
+        RemoveOrphanFiles();
+}
+
+QString ConfigMgr::CheckStore(bool* busy)
+{
+    *busy = false;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
+        *busy = !IsDamage(q.lastError());
+        return q.lastError().text();
+    }
+    QStringList problems;
+    while (q.next() && problems.size() < 3) {
+        const QString line = q.value(0).toString();
+        if (line != QLatin1String("ok"))
+            problems << line;
+    }
+    return problems.join(QStringLiteral("; "));
+}
+
+bool ConfigMgr::OpenStore()
+{
+    const QString path = m_db.databaseName();
+    QString why;
+    if (m_db.isOpen() || m_db.open()) {
+        bool busy = false;
+        why = CheckStore(&busy);
+        if (why.isEmpty())
+            return true;
+        if (busy) {
+            // Locked or short of memory is no damage: the store stays as it is, and so do its files.
+            LOG(ERROR) << "Profile store: " << path << " could not be checked: " << why;
+            return false;
+        }
+    } else {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
-        return;
+        if (!QFileInfo(path).isFile())
+            return false;
+        why = m_db.lastError().text();
     }
-    RemoveOrphanFiles();
+    // Every statement would fail on it, new profiles too: keep it for the user and start a new one.
+    m_db.close();
+    const QString kept = MoveStoredFileAside(path, QStringLiteral("profile store"), why);
+    if (kept.isEmpty())
+        return false;
+    // A journal left beside the old store would be played into the new one.
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString companion = path + QLatin1String(suffix);
+        if (QFileInfo::exists(companion)
+            && MoveStoredFileAside(companion, QStringLiteral("profile store journal"),
+                                   QStringLiteral("its store was moved aside"))
+                   .isEmpty())
+            return false;
+    }
+    if (!m_db.open()) {
+        LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
+        return false;
+    }
+    TellUser({tr("Warning"),
+              tr("The configuration store could not be read. It was kept as %1, and a new, empty store was started.")
+                  .arg(QDir::toNativeSeparators(kept)),
+              tr("OK"), QString(), 1, 1},
+             this);
+    // The old profile files are no row's now; they stay with the kept store.
+    return false;
 }
 
 void ConfigMgr::RemoveOrphanFiles()
 {
     // A profile's file is written before its row and its row deleted before its file, so a process
     // ended in between leaves files no row names; a killed QSaveFile leaves its temporary. Only
-    // names of the store's own pattern are considered, and nothing goes unless every table read.
+    // names of the store's own pattern are considered, and nothing goes unless every table is one
+    // of the store's, read cleanly, with file names of the store's own form.
+    const QString keptStores = kStoreFile + QLatin1String(kDamagedSuffix) + u'*';
+    if (!QDir(m_folder).entryList({keptStores}, QDir::Files | QDir::Hidden).isEmpty()) {
+        LOG(INFO) << "Profile store: a damaged store is kept beside it, so no file is removed at open";
+        return;
+    }
     QSet<QString> named;
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
@@ -114,15 +226,32 @@ void ConfigMgr::RemoveOrphanFiles()
     while (q.next())
         tables << q.value(0).toString();
     for (const QString& table : tables) {
-        QString quoted = table;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        if (!q.exec(QStringLiteral("select filename from \"%1\"").arg(quoted))) {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
+            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
+            return;
+        }
+        QSet<QString> columns;
+        while (q.next())
+            columns.insert(q.value(1).toString());
+        if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("name"))
+            || !columns.contains(QStringLiteral("filename"))) {
+            LOG(INFO) << "Profile store: table " << table << " is not a profile table; no file is removed at open";
+            return;
+        }
+        if (!q.exec(QStringLiteral("select filename from %1").arg(Quoted(table)))) {
             // After a failed statement the query still names the one before it: log this one.
             LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
             return;
         }
-        while (q.next())
-            named.insert(q.value(0).toString().toLower());
+        while (q.next()) {
+            const QVariant file = q.value(0);
+            if (!IsText(file) || !IsValidFileName(file.toString())) {
+                LOG(WARNING) << "Profile store: table " << table << " names a file not of the store's form ("
+                             << SqlType(file) << " " << file.toString() << "); no file is removed at open";
+                return;
+            }
+            named.insert(file.toString().toLower());
+        }
     }
     const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
     for (const QString& file : files) {
@@ -198,13 +327,14 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
     }
     out.clear();
     bool sawDefault = false;
+    bool skipped = false;
     while (q.next()) {
         ConfigFileInfo info;
+        if (!ReadRow(q, table, info)) {
+            skipped = true;
+            continue;
+        }
         info.deviceIndex = deviceIndex;
-        info.id = q.value(0).toInt();
-        info.name = q.value(1).toString();
-        info.filename = q.value(2).toString();
-        info.is_default = q.value(3).toInt() != 0;
         if (info.is_default) {
             // Shown in the current language, whatever language it was created in.
             info.name = tr("Default");
@@ -215,7 +345,16 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
         }
     }
     q.finish();
-    if (sawDefault || deviceIndex == -1)
+    if (skipped && !m_toldSkippedRows) {
+        m_toldSkippedRows = true;
+        TellUser({tr("Warning"),
+                  tr("Some configurations in the configuration store could not be read. They are not shown and "
+                     "were left unchanged."),
+                  tr("OK"), QString(), 1, 1},
+                 this);
+    }
+    // A skipped row may be the default: another one beside it would make two once the row is mended.
+    if (sawDefault || skipped || deviceIndex == -1)
         return;
     ConfigFileInfo def;
     def.deviceIndex = deviceIndex;
@@ -245,11 +384,44 @@ bool ConfigMgr::GetConfigFile(int deviceIndex, int id, ConfigFileInfo& out)
         LOG(INFO) << "Db handle error: " << Executed(q) << " :" << q.lastError().text();
         return false;
     }
+    ConfigFileInfo row;
+    if (!ReadRow(q, table, row))
+        return false;
     out.deviceIndex = deviceIndex;
-    out.id = q.value(0).toInt();
-    out.name = q.value(1).toString();
-    out.filename = q.value(2).toString();
+    out.id = row.id;
+    out.name = row.name;
+    out.filename = row.filename;
     return true;
+}
+
+bool ConfigMgr::ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo& out)
+{
+    const QSqlRecord record = q.record();
+    const auto field = [&](const char* name) {
+        const int i = record.indexOf(QLatin1String(name));
+        return i < 0 ? QVariant() : q.value(i);
+    };
+    const QVariant id = field("id");
+    const QVariant name = field("name");
+    const QVariant filename = field("filename");
+    const QVariant isDefault = field("is_default");
+    // Values another writer left with other types are not guessed at, nor written over.
+    if (IsInteger(id) && IsText(name) && IsText(filename) && (isDefault.isNull() || IsInteger(isDefault))) {
+        out.id = id.toInt();
+        out.name = name.toString();
+        out.filename = filename.toString();
+        out.is_default = isDefault.toLongLong() != 0;
+        return true;
+    }
+    const QString key = table + u':' + id.toString();
+    if (!m_skippedRows.contains(key)) {
+        m_skippedRows.insert(key);
+        LOG(WARNING) << "Profile store: row " << id.toString() << " of " << table
+                     << " skipped, a field has the wrong type (id " << SqlType(id) << ", name " << SqlType(name)
+                     << ", filename " << SqlType(filename) << ", is_default " << SqlType(isDefault)
+                     << "); it is left as it is";
+    }
+    return false;
 }
 
 int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error)
@@ -269,13 +441,16 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
         LOG(ERROR) << "WriteJsonFile serialize failed: " << path;
         return false;
     }
-    if (backup && QFile::exists(path)) {
-        // The backup is the previous good file: a damaged one would replace the copy a later load
-        // needs. QFile::copy goes through a temporary file, so a crash leaves no half copy.
+    if (QFile::exists(path)) {
         QJsonObject previous;
         QString error;
+        const int outcome = ReadJsonFile(path, previous, error);
+        if (outcome == kReadInvalid && !KeepDamagedFile(path, error, false))
+            return false;
+        // The backup is the previous good file: a damaged one would replace the copy a later load
+        // needs. QFile::copy goes through a temporary file, so a crash leaves no half copy.
         const QString bak = path + QStringLiteral(".bak");
-        if (ReadJsonFile(path, previous, error) == kReadOk) {
+        if (backup && outcome == kReadOk && MakeRoomForBackup(bak)) {
             QFile::remove(bak);
             if (!QFile::copy(path, bak))
                 LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak;
@@ -298,6 +473,23 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     return true;
 }
 
+bool ConfigMgr::KeepDamagedFile(const QString& path, const QString& why, bool tell)
+{
+    const QString kept = MoveStoredFileAside(path, QStringLiteral("profile file"), why);
+    if (kept.isEmpty())
+        return false;
+    if (tell && !m_toldDamagedFile) {
+        m_toldDamagedFile = true;
+        TellUser({tr("Warning"),
+                  tr("A configuration file could not be read in full. It was kept as %1; what could be read is "
+                     "used, and default settings in place of the rest.")
+                      .arg(QDir::toNativeSeparators(kept)),
+                  tr("OK"), QString(), 1, 1},
+                 this);
+    }
+    return true;
+}
+
 bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
 {
     ConfigFileInfo row;
@@ -314,6 +506,13 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
     QString error;
     const int outcome = ReadJsonFile(path, out, error);
     if (outcome == kReadOk) {
+        if (info.deviceIndex == -1 && DropOddGlobalDevices(out)) {
+            // The devices of the right form stay; the file as it was is kept for the user.
+            LOG(WARNING) << "LoadConfigFile: " << path << " lists devices of the wrong form; only the others are used";
+            if (KeepDamagedFile(path, QStringLiteral("devices of the wrong form"), true)
+                && !WriteJsonFile(path, out, false))
+                LOG(WARNING) << "LoadConfigFile: rewrite of " << path << " failed";
+        }
         NormalizeLocalEq(info.deviceIndex, out);
         return true;
     }
@@ -332,6 +531,8 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
         }
         if (outcome == kReadInvalid) {
             LOG(WARNING) << "Parse file " << path << ", error: " << error;
+            // Kept aside, so the next save starts a new file instead of writing over this one.
+            KeepDamagedFile(path, error, true);
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -59,8 +60,20 @@ public:
     static QString NewFileName();
 
 private:
+    // Opens config.db; a store that fails its check is moved aside and a new one started. False when
+    // the store stays closed.
+    bool OpenStore();
+    // Empty when the open store passes SQLite's quick check, else why it does not; `busy` is set when
+    // the store could not be checked for a reason that is no damage (locked, out of memory, ...).
+    QString CheckStore(bool* busy);
     // Removes the profile files and backups that no row of any table names, and every save temporary.
     void RemoveOrphanFiles();
+    // One row of a device table, false (with a Warning, once per row) when a field has the wrong
+    // type: such rows are left in the database as they are.
+    bool ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo& out);
+    // Moves an unreadable profile file aside instead of writing over it, telling the user (once per
+    // store) when `tell` is set. False when it could not be moved: it must then not be written.
+    bool KeepDamagedFile(const QString& path, const QString& why, bool tell);
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
     bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);
@@ -68,6 +81,9 @@ private:
 
     QString m_folder;
     QSqlDatabase m_db;
+    QSet<QString> m_skippedRows; // "table:id" of rows already reported for their types
+    bool m_toldSkippedRows = false;
+    bool m_toldDamagedFile = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

@@ -7,6 +7,14 @@ namespace {
 const QString kDevices = QStringLiteral("Devices");
 const QString kDeviceType = QStringLiteral("device_type");
 const QString kConfigId = QStringLiteral("config_id");
+
+bool IsDeviceEntry(const QJsonValue& entry)
+{
+    if (!entry.isObject())
+        return false;
+    const QJsonObject o = entry.toObject();
+    return o.value(kDeviceType).isDouble() && o.value(kConfigId).isDouble();
+}
 } // namespace
 
 QList<QPair<int, int>> ReadGlobalDevices(const QJsonObject& body)
@@ -16,17 +24,34 @@ QList<QPair<int, int>> ReadGlobalDevices(const QJsonObject& body)
     if (!devices.isArray())
         return out;
     for (const QJsonValue& entry : devices.toArray()) {
-        if (!entry.isObject())
+        if (!IsDeviceEntry(entry))
             continue;
         const QJsonObject o = entry.toObject();
-        const QJsonValue type = o.value(kDeviceType);
-        const QJsonValue id = o.value(kConfigId);
-        if (!type.isDouble() || !id.isDouble())
-            continue;
         // Not rounded onto a neighbour: a fractional index would name some other device.
-        out.append({type.toInt(-1), id.toInt(0)});
+        out.append({o.value(kDeviceType).toInt(-1), o.value(kConfigId).toInt(0)});
     }
     return out;
+}
+
+bool DropOddGlobalDevices(QJsonObject& body)
+{
+    const auto devices = body.constFind(kDevices);
+    if (devices == body.constEnd())
+        return false;
+    if (!devices->isArray()) {
+        body.insert(kDevices, QJsonArray());
+        return true;
+    }
+    QJsonArray kept;
+    const QJsonArray all = devices->toArray();
+    for (const QJsonValue& entry : all) {
+        if (IsDeviceEntry(entry))
+            kept.append(entry);
+    }
+    if (kept.size() == all.size())
+        return false;
+    body.insert(kDevices, kept);
+    return true;
 }
 
 QJsonObject GlobalDevicesBody(const QList<QPair<int, int>>& devices)

@@ -3054,6 +3054,26 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Default</source>
       <translation>Default</translation>
     </message>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>The configuration store could not be read. It was kept as %1, and a new, empty store was started.</source>
+      <translation>The configuration store could not be read. It was kept as %1, and a new, empty store was started.</translation>
+    </message>
+    <message>
+      <source>Some configurations in the configuration store could not be read. They are not shown and were left unchanged.</source>
+      <translation>Some configurations in the configuration store could not be read. They are not shown and were left unchanged.</translation>
+    </message>
+    <message>
+      <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
+      <translation>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>

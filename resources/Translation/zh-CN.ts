@@ -3052,6 +3052,26 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Default</source>
       <translation>默认</translation>
     </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>The configuration store could not be read. It was kept as %1, and a new, empty store was started.</source>
+      <translation>配置存储无法读取。已将其保留为 %1，并新建了一个空的配置存储。</translation>
+    </message>
+    <message>
+      <source>Some configurations in the configuration store could not be read. They are not shown and were left unchanged.</source>
+      <translation>配置存储中的部分配置无法读取。这些配置不会显示，也未被修改。</translation>
+    </message>
+    <message>
+      <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
+      <translation>某个配置文件无法完整读取。已将其保留为 %1；可读取的设置照常使用，其余设置使用默认值。</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>

@@ -15,5 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // What is written back reads as the same list.
     if (ReadGlobalDevices(GlobalDevicesBody(devices)) != devices)
         __builtin_trap();
+    // A body cleaned of odd devices lists the same devices and has nothing left to clean.
+    QJsonObject cleaned = body;
+    DropOddGlobalDevices(cleaned);
+    if (ReadGlobalDevices(cleaned) != devices || DropOddGlobalDevices(cleaned))
+        __builtin_trap();
     return 0;
 }

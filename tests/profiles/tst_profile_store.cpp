@@ -1,24 +1,32 @@
 // The profile store over a temporary folder: listing and the default profile, the old table form,
-// reading back damaged files, the backup copy, failures of the database, refused keys and names, and
-// profiles that survive a writer killed at random points.
+// reading back damaged files, the backup copy, failures of the database, damaged and odd stores,
+// refused keys and names, and profiles that survive a writer killed at random points.
 #include "../pages/profiles/ProfileFixture.h"
 
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "device/registry/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
+#include "profiles/GlobalCfgInfo.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +40,76 @@ const QJsonObject kGood{{"Volume", 40}, {"EQ_open", false}};
 const QJsonObject kOlder{{"Volume", 10}};
 
 QString ProgramFolder() { return testenv::SandboxDir() + "/program"; }
+
+enum Damage { kGarbage, kCut, kHuge, kWrongTypes, kExtraTable };
+
+QByteArray Garbage(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator(seed).fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
+    return bytes;
+}
+
+// Every file under `root` but the store itself and its kept copies, by relative path.
+QMap<QString, QByteArray> FilesBeside(const QString& root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!it.fileName().startsWith("config.db"))
+            files.insert(QDir(root).relativeFilePath(path), ReadBytes(path));
+    }
+    return files;
+}
+
+// Each profile table's rows with the type of every value, for comparing a store before and after.
+QStringList DumpRows(const QString& dbPath)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "dump");
+        db.setDatabaseName(dbPath);
+        QSqlQuery q(db);
+        if (db.open() && q.exec("select name from sqlite_master where type = 'table' order by name")) {
+            QStringList tables;
+            while (q.next())
+                tables << q.value(0).toString();
+            for (const QString& table : tables) {
+                if (!q.exec(QString("select * from \"%1\"").arg(table)))
+                    rows << table + ": " + q.lastError().text();
+                while (q.next()) {
+                    QString row = table;
+                    for (int i = 0; i < q.record().count(); ++i)
+                        row += QString(" %1:%2").arg(q.value(i).typeName(), q.value(i).toString());
+                    rows << row;
+                }
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("dump");
+    return rows;
+}
+
+// Runs statements on a store file from outside, as another writer would.
+bool RunSql(const QString& dbPath, const QStringList& statements)
+{
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "writer");
+        db.setDatabaseName(dbPath);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& statement : statements) {
+            if (ok && !q.exec(statement)) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(q.lastError().text()));
+                ok = false;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase("writer");
+    return ok;
+}
 
 // The child of the crash-safety test: saves the given profiles in turn, forever, reporting each
 // finished save on its standard output.
@@ -190,14 +268,18 @@ private slots:
         QTest::addColumn<QByteArray>("backup"); // null: no backup file
         QTest::addColumn<bool>("loads");
         QTest::addColumn<bool>("rewritten");
+        QTest::addColumn<bool>("keptAside"); // the damaged main file, under a name of its own
+        QTest::addColumn<bool>("told");
         const QByteArray good = QJsonDocument(kGood).toJson();
-        QTest::newRow("bad JSON, good backup") << QByteArray("{\"Volume\":") << good << true << true;
-        QTest::newRow("array, good backup") << QByteArray("[]") << good << true << true;
-        QTest::newRow("zero length, good backup") << QByteArray("") << good << true << true;
-        QTest::newRow("blanks only, good backup") << QByteArray("  \n") << good << false << false;
-        QTest::newRow("bad JSON, no backup") << QByteArray("{") << QByteArray() << false << false;
-        QTest::newRow("bad JSON, bad backup") << QByteArray("{") << QByteArray("{") << false << false;
-        QTest::newRow("zero length, no backup") << QByteArray("") << QByteArray() << false << false;
+        QTest::newRow("bad JSON, good backup") << QByteArray("{\"Volume\":") << good << true << true << true << false;
+        QTest::newRow("array, good backup") << QByteArray("[]") << good << true << true << true << false;
+        QTest::newRow("zero length, good backup") << QByteArray("") << good << true << true << false << false;
+        QTest::newRow("blanks only, good backup") << QByteArray("  \n") << good << false << false << false << false;
+        QTest::newRow("bad JSON, no backup") << QByteArray("{") << QByteArray() << false << false << true << true;
+        QTest::newRow("bad JSON, bad backup") << QByteArray("{") << QByteArray("{") << false << false << true << true;
+        QTest::newRow("zero length, no backup") << QByteArray("") << QByteArray() << false << false << false << false;
+        QTest::newRow("50 MB of garbage, no backup")
+            << Garbage(50 << 20, 4) << QByteArray() << false << false << true << true;
     }
     void loadRecovers()
     {
@@ -205,6 +287,9 @@ private slots:
         QFETCH(QByteArray, backup);
         QFETCH(bool, loads);
         QFETCH(bool, rewritten);
+        QFETCH(bool, keptAside);
+        QFETCH(bool, told);
+        ScriptedNotifier notifier;
         const ConfigFileInfo info = Added("P", kOlder);
         QVERIFY(WriteBytes(PathOf(info), main));
         QFile::remove(PathOf(info) + ".bak");
@@ -219,6 +304,22 @@ private slots:
         QCOMPARE(ReadObject(PathOf(info)) == kGood, rewritten);
         if (!backup.isNull())
             QCOMPARE(ReadBytes(PathOf(info) + ".bak"), backup); // the backup is never spent
+        const QStringList kept = QDir(Folder()).entryList({info.filename + ".json" + kDamagedSuffix + "*"});
+        QCOMPARE(kept.size(), keptAside ? 1 : 0);
+        if (keptAside)
+            QVERIFY(ReadBytes(Folder() + kept[0]) == main);
+        else
+            QVERIFY(ReadBytes(PathOf(info)) == main || rewritten);
+        const QList<UserMessage> messages = notifier.Told();
+        QCOMPARE(messages.size(), told ? 1 : 0);
+        if (told) {
+            QVERIFY(messages[0].text.startsWith("A configuration file could not be read in full."));
+            QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(Folder() + kept[0])));
+            // The next save writes a new file and leaves the kept one alone.
+            QVERIFY(m_store->SaveConfigFile(info, kGood));
+            QCOMPARE(ReadObject(PathOf(info)), kGood);
+            QVERIFY(ReadBytes(Folder() + kept[0]) == main);
+        }
     }
 
     void backupHoldsThePreviousSave()
@@ -231,10 +332,23 @@ private slots:
         QCOMPARE(ReadObject(PathOf(info)), second);
         QCOMPARE(ReadObject(PathOf(info) + ".bak"), first);
 
-        // A damaged main file does not replace the good copy when the next save goes through.
+        // A damaged main file does not replace the good copy when the next save goes through, and
+        // is kept aside rather than written over.
         QVERIFY(WriteBytes(PathOf(info), "{garbage"));
         QVERIFY(m_store->SaveConfigFile(info, QJsonObject{{"Volume", 3}}));
         QCOMPARE(ReadObject(PathOf(info) + ".bak"), first);
+        const QStringList keptMain = QDir(Folder()).entryList({info.filename + ".json.damaged-*"});
+        QCOMPARE(keptMain.size(), 1);
+        QCOMPARE(ReadBytes(Folder() + keptMain[0]), QByteArray("{garbage"));
+
+        // A damaged backup is kept aside too when the next save makes a new one.
+        QVERIFY(WriteBytes(PathOf(info) + ".bak", "{bad"));
+        QVERIFY(m_store->SaveConfigFile(info, QJsonObject{{"Volume", 4}}));
+        QCOMPARE(ReadObject(PathOf(info) + ".bak").value("Volume").toInt(), 3);
+        const QStringList keptBackup = QDir(Folder()).entryList({info.filename + ".json.bak.damaged-*"});
+        QCOMPARE(keptBackup.size(), 1);
+        QCOMPARE(ReadBytes(Folder() + keptBackup[0]), QByteArray("{bad"));
+        QVERIFY(m_store->SaveConfigFile(info, QJsonObject{{"Volume", 3}}));
 
         // Only the stored row counts: another id or name in the caller's record changes nothing.
         info.name = "ignored";
@@ -271,6 +385,53 @@ private slots:
         QVERIFY(LogCapture::Contains("Db handle error: INSERT INTO \"headset\""));
     }
 
+    // A multi-device body keeps the devices of the right form; the file as it was is kept aside.
+    void multiDeviceBodyKeepsWellFormedDevices_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<bool>("keptAside");
+        const QByteArray plain = R"({"Devices":[{"device_type":0,"config_id":2},{"device_type":1.5,"config_id":3}]})";
+        QTest::newRow("well formed") << plain << plain << false;
+        QTest::newRow("without devices") << QByteArray(R"({"Other":1})") << QByteArray(R"({"Other":1})") << false;
+        QTest::newRow("elements of the wrong form")
+            << QByteArray(
+                   R"({"Devices":[{"device_type":1,"config_id":"2"},7,{"device_type":3,"config_id":4}],"Note":"x"})")
+            << QByteArray(R"({"Devices":[{"device_type":3,"config_id":4}],"Note":"x"})") << true;
+        QTest::newRow("not an array") << QByteArray(R"({"Devices":{"device_type":1,"config_id":2}})")
+                                      << QByteArray(R"({"Devices":[]})") << true;
+    }
+    void multiDeviceBodyKeepsWellFormedDevices()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, loaded);
+        QFETCH(bool, keptAside);
+        ScriptedNotifier notifier;
+        QList<ConfigFileInfo> list;
+        m_store->GetConfigFiles(-1, list);
+        ConfigFileInfo info;
+        info.name = "Shared";
+        QJsonObject empty;
+        QVERIFY(m_store->CopyConfigFile(info, empty));
+        QVERIFY(WriteBytes(PathOf(info), body));
+        const QJsonObject expected = QJsonDocument::fromJson(loaded).object();
+        for (int round = 0; round < 2; ++round) {
+            QJsonObject out;
+            QVERIFY(m_store->LoadConfigFile(info, out));
+            QCOMPARE(out, expected);
+            QCOMPARE(ReadObject(PathOf(info)), expected);
+        }
+        const QStringList kept = QDir(Folder()).entryList({info.filename + ".json.damaged-*"});
+        QCOMPARE(kept.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QCOMPARE(ReadBytes(Folder() + kept[0]), body);
+            QVERIFY(LogCapture::Contains("lists devices of the wrong form"));
+        } else {
+            QCOMPARE(ReadBytes(PathOf(info)), body);
+        }
+        QCOMPARE(notifier.Told().size(), keptAside ? 1 : 0);
+    }
+
     void renameAndDelete()
     {
         ConfigFileInfo info = Added("Before", kOlder);
@@ -293,16 +454,28 @@ private slots:
     }
 
     // Files a crash left between a profile's file and its row go when the store opens; files of
-    // any other name stay, and so does everything when a table cannot be read.
+    // any other name stay, and so does everything when the store holds anything odd.
     void orphanFilesGoAtOpen_data()
     {
-        QTest::addColumn<bool>("tablesReadable");
-        QTest::newRow("all tables read") << true;
-        QTest::newRow("a table without file names") << false;
+        QTest::addColumn<QString>("oddity"); // a statement, or a file name made beside the store
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("all tables read") << ""
+                                         << "";
+        QTest::newRow("a table that is not the store's") << "create table other (x INTEGER)"
+                                                         << "table other is not a profile table";
+        QTest::newRow("a file name of another form")
+            << "insert into headset (name, filename) values ('Odd', 'not-ours')"
+            << "names a file not of the store's form (text not-ours)";
+        QTest::newRow("a file name stored as bytes") << "insert into headset (name, filename) values ('Odd', x'3132')"
+                                                     << "names a file not of the store's form (blob";
+        QTest::newRow("a damaged store kept beside it") << "config.db.damaged-20261201-101010"
+                                                        << "a damaged store is kept beside it";
     }
     void orphanFilesGoAtOpen()
     {
-        QFETCH(bool, tablesReadable);
+        QFETCH(QString, oddity);
+        QFETCH(QString, logged);
+        const bool tidies = oddity.isEmpty();
         const ConfigFileInfo kept = Added("Kept", kOlder);
         QVERIFY(m_store->SaveConfigFile(kept, kGood)); // and its backup
         QList<ConfigFileInfo> sharedList;
@@ -311,8 +484,10 @@ private slots:
         shared.name = "Shared";
         QJsonObject body = kGood;
         QVERIFY(m_store->CopyConfigFile(shared, body));
-        if (!tablesReadable)
-            QVERIFY(Sql().exec("create table other (x INTEGER)"));
+        if (oddity.startsWith("config.db"))
+            QVERIFY(WriteBytes(Folder() + oddity, "old store"));
+        else if (!tidies)
+            QVERIFY(Sql().exec(oddity));
 
         const QString orphan = ConfigMgr::NewFileName();
         const QStringList orphans = {orphan + ".json",
@@ -346,13 +521,15 @@ private slots:
         QVERIFY(m_store->IsOpen());
 
         QStringList after = QDir(Folder()).entryList(QDir::Files);
-        if (tablesReadable) {
+        if (tidies) {
             for (const QString& name : orphans)
                 before.removeAll(name);
             QCOMPARE(LogCapture::Count("which no profile names"), orphans.size());
         } else {
-            QVERIFY(LogCapture::Contains("Db handle error: select filename from \"other\""));
+            QVERIFY(LogCapture::Contains(logged));
+            QCOMPARE(LogCapture::Count("which no profile names"), 0);
         }
+        QCOMPARE(LogCapture::Count("Db handle error"), 0);
         before.sort();
         after.sort();
         QCOMPARE(after, before);
@@ -362,6 +539,181 @@ private slots:
             QVERIFY(m_store->LoadConfigFile(info, out));
         }
         QVERIFY(QFile::exists(PathOf(kept) + ".bak"));
+    }
+
+    // A store that every statement fails on, or that another writer left odd, in a fresh home: the
+    // store opens, keeps every file it did not make, and says what happened.
+    void damagedStores_data()
+    {
+        QTest::addColumn<int>("damage");
+        QTest::addColumn<bool>("movedAside");
+        QTest::addColumn<QString>("warning"); // part of a Warning line; empty: none expected
+        QTest::addColumn<QString>("told");    // the start of what the user is told; empty: nothing
+        const QString rebuilt = "The configuration store could not be read. It was kept as ";
+        QTest::newRow("garbage") << int(kGarbage) << true << "cannot be used" << rebuilt;
+        QTest::newRow("cut in half") << int(kCut) << true << "cannot be used" << rebuilt;
+        QTest::newRow("50 MB of garbage") << int(kHuge) << true << "cannot be used" << rebuilt;
+        QTest::newRow("every field of the wrong type")
+            << int(kWrongTypes) << false << "skipped, a field has the wrong type"
+            << "Some configurations in the configuration store could not be read.";
+        QTest::newRow("extra table") << int(kExtraTable) << false << ""
+                                     << "";
+    }
+    void damagedStores()
+    {
+        QFETCH(int, damage);
+        QFETCH(bool, movedAside);
+        QFETCH(QString, warning);
+        QFETCH(QString, told);
+        ScriptedNotifier notifier;
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Configurations/";
+        const QString db = folder + "config.db";
+        const QString connection = QString("damaged%1").arg(damage);
+        {
+            // Profiles of both devices and a multi-device one, each with its file.
+            ConfigMgr store(folder, connection + "-made");
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            store.GetConfigFiles(kThx, list);
+            store.GetConfigFiles(-1, list);
+            for (int i = 0; i < 4; ++i) {
+                ConfigFileInfo info;
+                info.deviceIndex = i < 2 ? kHeadset : i < 3 ? kThx : -1;
+                info.name = QString("Mine %1").arg(i);
+                QJsonObject body{{"Volume", i}};
+                QVERIFY(store.CopyConfigFile(info, body));
+                QVERIFY(store.SaveConfigFile(info, QJsonObject{{"Volume", i + 10}})); // and its backup
+            }
+        }
+        QCOMPARE(QDir(folder).entryList({"*.json"}).size(), 6);
+        // Beside them: a file no row names, a macro, a note, and a file outside the store's folder.
+        QVERIFY(WriteBytes(folder + ConfigMgr::NewFileName() + ".json", "{}"));
+        QVERIFY(QDir(folder).mkpath("headset"));
+        QVERIFY(WriteBytes(folder + "headset/Fire.mac", "macro"));
+        QVERIFY(WriteBytes(folder + "notes.txt", "notes"));
+        QVERIFY(WriteBytes(home.path() + "/setting.ini", "[General]\n"));
+
+        switch (Damage(damage)) {
+        case kGarbage: QVERIFY(WriteBytes(db, Garbage(4096, 1))); break;
+        case kCut: {
+            const QByteArray whole = ReadBytes(db);
+            QVERIFY(whole.size() >= 4 * 4096);
+            QVERIFY(WriteBytes(db, whole.left(whole.size() / 2)));
+            break;
+        }
+        case kHuge: QVERIFY(WriteBytes(db, Garbage(50 << 20, 2))); break;
+        case kWrongTypes: {
+            // As a writer without declared column types leaves them: the values keep their own types.
+            QStringList statements;
+            for (const char* table : {"headset", "thxset", "device_any"})
+                statements << QString("alter table %1 rename to old_%1").arg(table)
+                           << QString("create table %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name, filename, "
+                                      "is_default)")
+                                  .arg(table)
+                           << QString("insert into %1 select id, 12345, 12345, 'text' from old_%1").arg(table)
+                           << QString("drop table old_%1").arg(table);
+            QVERIFY(RunSql(db, statements));
+            break;
+        }
+        case kExtraTable:
+            QVERIFY(RunSql(db, {"create table zz_pad (x INTEGER)", "insert into zz_pad values (1)"}));
+            break;
+        }
+        const QByteArray damaged = ReadBytes(db);
+        const QStringList rowsBefore = movedAside ? QStringList() : DumpRows(db);
+        const QMap<QString, QByteArray> before = FilesBeside(home.path());
+        LogCapture::Clear();
+
+        QList<ConfigFileInfo> listed;
+        QList<ConfigFileInfo> thxListed;
+        QStringList keptCopies;
+        {
+            ConfigMgr store(folder, connection);
+            QVERIFY(store.IsOpen());
+            store.GetConfigFiles(kHeadset, listed);
+            store.GetConfigFiles(kThx, thxListed);
+            keptCopies = QDir(folder).entryList({QString("config.db") + kDamagedSuffix + "*"});
+            if (movedAside) {
+                // A new store, in which new profiles work.
+                QCOMPARE(listed.size(), 1);
+                QVERIFY(listed[0].is_default && listed[0].id > 0);
+                ConfigFileInfo added;
+                added.deviceIndex = kHeadset;
+                added.name = "New";
+                QVERIFY(store.AddConfigFile(added));
+                QJsonObject out;
+                QVERIFY(store.LoadConfigFile(added, out));
+                QCOMPARE(out, kGood);
+            } else if (damage == kWrongTypes) {
+                // Nothing is shown for rows that cannot be read, and no default is added beside them.
+                QVERIFY(listed.isEmpty());
+                QVERIFY(thxListed.isEmpty());
+            } else {
+                QCOMPARE(listed.size(), 3);
+                QCOMPARE(thxListed.size(), 2);
+                for (const ConfigFileInfo& info : listed + thxListed) {
+                    QJsonObject out;
+                    QVERIFY(store.LoadConfigFile(info, out));
+                }
+            }
+        }
+
+        if (movedAside) {
+            QCOMPARE(keptCopies.size(), 1);
+            QVERIFY(ReadBytes(folder + keptCopies[0]) == damaged);
+        } else {
+            QVERIFY(keptCopies.isEmpty());
+            QCOMPARE(DumpRows(db), rowsBefore); // never rewritten, nothing added
+        }
+        if (warning.isEmpty())
+            QVERIFY(LogCapture::Lines(el::Level::Warning).isEmpty());
+        else
+            QVERIFY(LogCapture::Lines(el::Level::Warning).filter(warning).size() >= 1);
+        QCOMPARE(LogCapture::Count("Db handle error"), 0);
+        QCOMPARE(LogCapture::Count("no such column"), 0);
+
+        // Every other stored file is as it was; only a rebuilt store's new profiles are added.
+        const QMap<QString, QByteArray> after = FilesBeside(home.path());
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(after.size() - before.size(), movedAside ? 3 : 0); // both new defaults and "New"
+
+        const QList<UserMessage> messages = notifier.Told();
+        QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QVERIFY2(messages[0].text.startsWith(told), qPrintable(messages[0].text));
+            QCOMPARE(messages[0].type, 1);
+            if (movedAside)
+                QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(folder + keptCopies[0])));
+        }
+    }
+
+    // A store file the driver cannot open at all is no store: it is kept aside like a damaged one.
+    void unopenableStoreIsKeptAside()
+    {
+        ScriptedNotifier notifier;
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Configurations/";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(WriteBytes(folder + "config.db", "SQLite format 3"));
+        QVERIFY(WriteBytes(folder + "config.db-journal", Garbage(512, 3)));
+        QVERIFY(QFile::setPermissions(folder + "config.db", QFileDevice::Permissions()));
+        if (QFile(folder + "config.db").open(QIODevice::ReadOnly))
+            QSKIP("files without permissions still open (running as root)");
+        {
+            ConfigMgr store(folder, "unopenable");
+            QVERIFY(store.IsOpen());
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            QCOMPARE(list.size(), 1);
+            QVERIFY(list[0].id > 0);
+        }
+        QDir dir(folder);
+        QCOMPARE(dir.entryList({"config.db.damaged-*"}).size(), 1);
+        // The journal goes with the store it belongs to, or it would be played into the new one.
+        QCOMPARE(dir.entryList({"config.db-journal.damaged-*"}).size(), 1);
+        QCOMPARE(notifier.Told().size(), 1);
     }
 
     void closedDatabaseFailsEverything()
