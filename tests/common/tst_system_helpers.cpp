@@ -123,7 +123,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(QStringLiteral("LedCache_X.json"));
         QStringList kept;
-        for (const QByteArray content : {QByteArray("first"), QByteArray("second")}) {
+        for (const QByteArray& content : {QByteArray("first"), QByteArray("second")}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(content);
