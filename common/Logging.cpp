@@ -2,8 +2,8 @@
 
 #include "common/Log.h"
 #include "common/LogSetup.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
-#include "common/SystemHelpers.h"
 
 namespace {
 const char kLogger[] = "default";
@@ -14,7 +14,7 @@ el::Logger* DefaultLogger() { return el::Loggers::getLogger(kLogger, true); }
 void InitLogging()
 {
     g_logDir = g_appDataDir + "/" + "log";
-    EnsureDirExists(g_logDir);
+    EnsurePrivateFolder(g_logDir);
     ConfigureLogger();
     PruneLogFiles();
 }
