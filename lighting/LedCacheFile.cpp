@@ -78,7 +78,7 @@ void WriteConfig(const LedConfig& cfg, const QString& prefix, QJsonObject& o)
     o.insert(prefix + kKeys[6], cfg.Direction);
 }
 
-// An entry that is not an object is left out and named.
+// An entry that is not an object keeps its place with the defaults, and is named.
 std::vector<LedConfig> ReadArray(const QJsonArray& a, const QString& where, QStringList* wrong)
 {
     std::vector<LedConfig> list;
@@ -87,6 +87,7 @@ std::vector<LedConfig> ReadArray(const QJsonArray& a, const QString& where, QStr
         const QString at = QStringLiteral("%1[%2]").arg(where).arg(i);
         if (!a[i].isObject()) {
             Faults{wrong, QString()}.Add(at);
+            list.push_back(LedConfig());
             continue;
         }
         list.push_back(ReadConfig(a[i].toObject(), QString(), Faults{wrong, at}));

@@ -24,7 +24,7 @@ struct LedCacheContents {
 
 // False (and `out` untouched) for text that is not a non-empty JSON object. A field of the wrong
 // type reads as the configuration's default and is named in `wrongFields` ("CurLedConfig.Bright",
-// "LedConfigCache[2]" for an entry that is no object and is left out); the others are kept.
+// "LedConfigCache[2]" for an entry that is no object: it takes the defaults); the others are kept.
 bool ParseLedCache(const QByteArray& text, LedCacheContents& out, QStringList* wrongFields = nullptr);
 
 // Larger cache files are not read.

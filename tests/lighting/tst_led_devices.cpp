@@ -265,7 +265,7 @@ private slots:
             << QByteArray(R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": "red", "Speed": 3, "Bright": [1]},
                  "LedConfigCache": [{"LedOn": true, "Mode": 0, "Color": 255, "Speed": "fast", "Bright": 7}, 12345]})")
             << "CurLedConfig.Color, CurLedConfig.Bright, LedConfigCache[0].Speed, LedConfigCache[1]" << 1 << 0xFFFF << 3
-            << 10 << 1;
+            << 10 << 2;
     }
     void damagedCache()
     {
@@ -310,6 +310,7 @@ private slots:
             QCOMPARE(int(ep->ConfigCache().size()), cached);
             QCOMPARE(ep->ConfigCache().front().Color, 255);
             QCOMPARE(ep->ConfigCache().front().Speed, 5);
+            QCOMPARE(ep->ConfigCache().back().Bright, 10); // the entry that was no object: defaults
         }
         const QStringList aside = folder.entryList({"LedCache_*" + QString(kDamagedSuffix) + "*"}, QDir::Files);
         QCOMPARE(aside.size(), 1);
