@@ -186,8 +186,8 @@ void KeepAside(const QString& path, const QString& why, bool someRead)
     if (kept.isEmpty())
         return;
     const QString text
-        = someRead ? EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Some of your custom EQs could not be read and were "
-                                                            "left out. The file was kept as %1."))
+        = someRead ? EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Part of your custom EQ file could not be read; what "
+                                                            "could be read is shown. The file was kept as %1."))
                    : EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be read. The file was kept "
                                                             "as %1."));
     TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")), text.arg(QDir::toNativeSeparators(kept)),

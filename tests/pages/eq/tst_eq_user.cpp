@@ -321,7 +321,7 @@ private slots:
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("told");
         const QString none = "Your custom EQs could not be read.";
-        const QString some = "Some of your custom EQs could not be read";
+        const QString some = "Part of your custom EQ file could not be read; what could be read is shown.";
         const int graphic = int(EqPageKind::Graphic);
         const int obelyx = int(EqPageKind::Obelyx);
         QTest::newRow("garbage") << graphic << QByteArray("\x1f\x8b\x08\0garbage\xff") << "parse error" << QStringList{}
