@@ -48,7 +48,7 @@ ShutdownSteps ShutdownSteps::Program()
         AudioDriver_CmXear::DestroyInstance();
     };
     s.uninstallCrashReporter = [] { UninstallCrashReporter(); };
-    s.flushSettings = [] { g_settings->sync(); };
+    s.flushSettings = [] { FlushSettings(); };
     s.isInstallPending = [] { return Updater::Instance()->IsInstallPending(); };
     s.askDownloadedInstaller = [] { return Updater::Instance()->CheckDownloadedInstaller(Updater::Ask); };
     s.runInstaller = [] { Updater::Instance()->RunInstaller(); };

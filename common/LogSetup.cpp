@@ -1,13 +1,23 @@
 #include "common/LogSetup.h"
 
+#include "common/PrivateFiles.h"
+
 #include <easylogging++.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <unistd.h>
 
 void ConfigureDefaultLogger(const QString& logDir, bool toFile)
 {
+    // The log opens the day's file for appending and keeps its mode: made first, it is the user's
+    // alone. Only in a folder of our own (root's installer never makes files in the user's).
+    if (toFile && !logDir.isEmpty() && QFileInfo(logDir).ownerId() == ::geteuid())
+        MakeFilePrivate(logDir + QDate::currentDate().toString(QStringLiteral("'/log_'yyyyMMdd'.log'")));
     el::Configurations conf;
     conf.setGlobally(el::ConfigurationType::Enabled, "true");
     conf.setGlobally(el::ConfigurationType::ToFile, toFile ? "true" : "false");

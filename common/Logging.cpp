@@ -2,8 +2,8 @@
 
 #include "common/Log.h"
 #include "common/LogSetup.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
-#include "common/SystemHelpers.h"
 
 #include <QtGlobal>
 
@@ -40,7 +40,7 @@ void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 void InitLogging()
 {
     g_logDir = g_appDataDir + "/" + "log";
-    EnsureDirExists(g_logDir);
+    EnsurePrivateFolder(g_logDir);
     ConfigureLogger();
     PruneLogFiles();
 }

@@ -19,8 +19,13 @@ extern bool g_debugMode;
 void InitProcessPaths();
 // A settings file larger than this is not read: it is moved aside and a fresh one started.
 constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
-// Moves an oversized settings file aside; returns the warning to log, empty when nothing was wrong.
-QString MoveAsideOversizedSettings(const QString& path);
+// The settings file at `path`, private to the user. One that cannot be used (too large, not text,
+// not INI) is moved aside first and fresh settings start; keys whose values cannot be loaded are
+// treated as unset, the file kept aside whole and the other keys carried over. The Warning lines
+// go to `warnings` (this runs before logging).
+QSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
+// Writes g_settings out; a failure is logged.
+void FlushSettings();
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 bool IsDebugMode();

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why)
+QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why, QStringList& warnings)
 {
     const QString base = path + QLatin1String(kDamagedSuffix)
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -14,15 +14,26 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
     // QFile::rename never replaces an existing file, so a taken name only moves us to the next one.
     for (int n = 2; n < 1000; ++n) {
         if (!QFileInfo::exists(target) && QFile::rename(path, target)) {
-            LOG(WARNING) << "The " << what << " " << path << " cannot be used (" << why << "); it was kept as "
-                         << target << " and defaults are used in its place";
+            warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); it was kept as %4 and defaults are used in "
+                                           "its place")
+                                .arg(what, path, why, target));
             return target;
         }
         if (!QFileInfo::exists(path))
             break;
         target = base + QLatin1Char('-') + QString::number(n);
     }
-    LOG(WARNING) << "The " << what << " " << path << " cannot be used (" << why
-                 << ") and could not be moved aside; it is left as it is and not written";
+    warnings.append(QStringLiteral("The %1 %2 cannot be used (%3) and could not be moved aside; it is left as it is "
+                                   "and not written")
+                        .arg(what, path, why));
     return {};
+}
+
+QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why)
+{
+    QStringList warnings;
+    const QString target = MoveStoredFileAside(path, what, why, warnings);
+    for (const QString& line : std::as_const(warnings))
+        LOG(WARNING) << line;
+    return target;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // One rule for every file the program stores for the user (profile store and its JSON files, LED
 // caches, equaliser and macro files, settings, package digests): a file that cannot be read, or
@@ -11,6 +12,9 @@
 // or an empty string when the file could not be moved: the caller must then leave it as it is and
 // not write over it.
 QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why);
+// The same for a caller that runs before logging is set up: the Warning line is appended to
+// `warnings`, for the caller to log once it can.
+QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why, QStringList& warnings);
 
 // The suffix MoveStoredFileAside gives, for tests and for messages that name the kept copy.
 inline constexpr const char* kDamagedSuffix = ".damaged-";

@@ -1,24 +1,69 @@
 #include "lighting/LedCacheFile.h"
 
+#include "common/Log.h"
+#include "common/StoredFile.h"
+
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <climits>
+#include <cmath>
 #include <map>
 
 namespace {
 const char* const kKeys[] = {"LedOn", "MicLedOn", "Mode", "Color", "Speed", "Bright", "Direction"};
 
-LedConfig ReadConfig(const QJsonObject& o, const QString& prefix)
+// Where a field of the wrong type is named ("CurLedConfig.Bright"), or nowhere.
+struct Faults {
+    QStringList* list = nullptr;
+    QString where;
+    void Add(const QString& key) const
+    {
+        if (list)
+            list->append(where.isEmpty() ? key : where + QLatin1Char('.') + key);
+    }
+};
+
+// A missing key reads as false; one of another type as `fallback`, and is named.
+bool BoolField(const QJsonObject& o, const QString& key, bool fallback, const Faults& faults)
 {
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined())
+        return false;
+    if (v.isBool())
+        return v.toBool();
+    faults.Add(key);
+    return fallback;
+}
+
+// A missing key reads as 0; anything but a whole number in the int range as `fallback`, and is named.
+int IntField(const QJsonObject& o, const QString& key, int fallback, const Faults& faults)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isUndefined())
+        return 0;
+    const double d = v.toDouble();
+    if (v.isDouble() && std::floor(d) == d && d >= double(INT_MIN) && d <= double(INT_MAX))
+        return int(d);
+    faults.Add(key);
+    return fallback;
+}
+
+// A field of the wrong type takes the configuration's default, never a zero that would switch the
+// light off or darken it.
+LedConfig ReadConfig(const QJsonObject& o, const QString& prefix, const Faults& faults = {})
+{
+    const LedConfig d;
     LedConfig cfg;
-    cfg.LedOn = o.value(prefix + kKeys[0]).toBool(false);
-    cfg.MicLedOn = o.value(prefix + kKeys[1]).toBool(false);
-    cfg.Mode = o.value(prefix + kKeys[2]).toInt(0);
-    cfg.Color = o.value(prefix + kKeys[3]).toInt(0);
-    cfg.Speed = o.value(prefix + kKeys[4]).toInt(0);
-    cfg.Bright = o.value(prefix + kKeys[5]).toInt(0);
-    cfg.Direction = o.value(prefix + kKeys[6]).toInt(0);
+    cfg.LedOn = BoolField(o, prefix + kKeys[0], d.LedOn, faults);
+    cfg.MicLedOn = BoolField(o, prefix + kKeys[1], d.MicLedOn, faults);
+    cfg.Mode = IntField(o, prefix + kKeys[2], d.Mode, faults);
+    cfg.Color = IntField(o, prefix + kKeys[3], d.Color, faults);
+    cfg.Speed = IntField(o, prefix + kKeys[4], d.Speed, faults);
+    cfg.Bright = IntField(o, prefix + kKeys[5], d.Bright, faults);
+    cfg.Direction = IntField(o, prefix + kKeys[6], d.Direction, faults);
     return cfg;
 }
 
@@ -33,13 +78,46 @@ void WriteConfig(const LedConfig& cfg, const QString& prefix, QJsonObject& o)
     o.insert(prefix + kKeys[6], cfg.Direction);
 }
 
-std::vector<LedConfig> ReadArray(const QJsonArray& a)
+// An entry that is not an object keeps its place with the defaults, and is named.
+std::vector<LedConfig> ReadArray(const QJsonArray& a, const QString& where, QStringList* wrong)
 {
     std::vector<LedConfig> list;
     list.reserve(a.size());
-    for (const QJsonValue& e : a)
-        list.push_back(ReadConfig(e.toObject(), QString())); // a non-object reads as all zero
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QString at = QStringLiteral("%1[%2]").arg(where).arg(i);
+        if (!a[i].isObject()) {
+            Faults{wrong, QString()}.Add(at);
+            list.push_back(LedConfig());
+            continue;
+        }
+        list.push_back(ReadConfig(a[i].toObject(), QString(), Faults{wrong, at}));
+    }
     return list;
+}
+
+// A current configuration; when it is no object, nothing (the one in use stays) and it is named.
+bool ReadCurrent(const QJsonObject& o, const QString& key, LedConfig& out, QStringList* wrong)
+{
+    if (!o.contains(key))
+        return false;
+    const QJsonValue v = o.value(key);
+    if (!v.isObject()) {
+        Faults{wrong, QString()}.Add(key);
+        return false;
+    }
+    out = ReadConfig(v.toObject(), QString(), Faults{wrong, key});
+    return true;
+}
+
+// A list that is present but not an array is named.
+bool IsList(const QJsonObject& o, const QString& key, QStringList* wrong)
+{
+    const QJsonValue v = o.value(key);
+    if (v.isArray())
+        return true;
+    if (!v.isUndefined())
+        Faults{wrong, QString()}.Add(key);
+    return false;
 }
 
 QJsonArray WriteArray(const std::vector<LedConfig>& list)
@@ -60,7 +138,7 @@ QJsonObject LedConfigToJson(const LedConfig& cfg)
 
 LedConfig LedConfigFromJson(const QJsonObject& o) { return ReadConfig(o, QString()); }
 
-bool ParseLedCache(const QByteArray& text, LedCacheContents& out)
+bool ParseLedCache(const QByteArray& text, LedCacheContents& out, QStringList* wrongFields)
 {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
@@ -69,26 +147,54 @@ bool ParseLedCache(const QByteArray& text, LedCacheContents& out)
     const QJsonObject o = doc.object();
     if (o.isEmpty())
         return false;
+    QStringList wrong;
     LedCacheContents c;
-    if (o.contains("CurLedConfig")) {
-        c.hasCurrent = true;
-        c.current = ReadConfig(o.value("CurLedConfig").toObject(), QString());
-    }
-    if (o.value("LedConfigCache").isArray()) {
+    c.hasCurrent = ReadCurrent(o, QStringLiteral("CurLedConfig"), c.current, &wrong);
+    if (IsList(o, QStringLiteral("LedConfigCache"), &wrong)) {
         c.hasCache = true;
-        c.cache = ReadArray(o.value("LedConfigCache").toArray());
+        c.cache = ReadArray(o.value("LedConfigCache").toArray(), QStringLiteral("LedConfigCache"), &wrong);
     }
-    if (o.contains("CurDockLedConfig")) {
-        c.hasDockCurrent = true;
-        c.dockCurrent = ReadConfig(o.value("CurDockLedConfig").toObject(), QString());
-    }
+    c.hasDockCurrent = ReadCurrent(o, QStringLiteral("CurDockLedConfig"), c.dockCurrent, &wrong);
     // An empty dock list keeps the dock's entries (the main list is emptied by an empty one).
-    const QJsonValue dock = o.value("DockLedConfigCache");
-    if (dock.isArray() && !dock.toArray().isEmpty()) {
-        c.hasDockCache = true;
-        c.dockCache = ReadArray(dock.toArray());
+    if (IsList(o, QStringLiteral("DockLedConfigCache"), &wrong)) {
+        const QJsonArray dock = o.value("DockLedConfigCache").toArray();
+        c.dockCache = ReadArray(dock, QStringLiteral("DockLedConfigCache"), &wrong);
+        c.hasDockCache = !dock.isEmpty();
+        if (!c.hasDockCache)
+            c.dockCache.clear();
     }
     out = std::move(c);
+    if (wrongFields)
+        *wrongFields = wrong;
+    return true;
+}
+
+bool ReadLedCacheFile(const QString& path, LedCacheContents& out)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    // A cache is a few kilobytes: a file far beyond that is not read into memory at all.
+    if (file.size() > kMaxLedCacheFileSize) {
+        MoveStoredFileAside(path, QStringLiteral("LED cache"),
+                            QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxLedCacheFileSize));
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        LOG(WARNING) << "LED cache " << path << " cannot be read: " << file.errorString();
+        return false;
+    }
+    const QByteArray text = file.read(kMaxLedCacheFileSize + 1);
+    file.close();
+    QStringList wrong;
+    if (!ParseLedCache(text, out, &wrong)) {
+        MoveStoredFileAside(path, QStringLiteral("LED cache"), QStringLiteral("not a JSON object with settings"));
+        return false;
+    }
+    if (!wrong.isEmpty()) {
+        MoveStoredFileAside(path, QStringLiteral("LED cache"),
+                            QStringLiteral("fields of the wrong type, their defaults used: ") + wrong.join(", "));
+    }
     return true;
 }
 

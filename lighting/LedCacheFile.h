@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -20,8 +22,17 @@ struct LedCacheContents {
     std::vector<LedConfig> dockCache;
 };
 
-// False (and `out` untouched) for text that is not a non-empty JSON object.
-bool ParseLedCache(const QByteArray& text, LedCacheContents& out);
+// False (and `out` untouched) for text that is not a non-empty JSON object. A field of the wrong
+// type reads as the configuration's default and is named in `wrongFields` ("CurLedConfig.Bright",
+// "LedConfigCache[2]" for an entry that is no object: it takes the defaults); the others are kept.
+bool ParseLedCache(const QByteArray& text, LedCacheContents& out, QStringList* wrongFields = nullptr);
+
+// Larger cache files are not read.
+inline constexpr qint64 kMaxLedCacheFileSize = 256 * 1024;
+// The cache file at `path`. False when there is none or it cannot be used; a file too large, not
+// parsed or with fields of the wrong type is moved aside (MoveStoredFileAside, a Warning), in the
+// last case after its right-typed fields were read into `out` (then true).
+bool ReadLedCacheFile(const QString& path, LedCacheContents& out);
 // Indented UTF-8 JSON; the dock keys only when `withDock`.
 QByteArray SerializeLedCache(const LedCacheContents& contents, bool withDock);
 

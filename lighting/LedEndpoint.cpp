@@ -2,6 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/registry/DeviceMgr.h"
@@ -78,7 +79,7 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     qRegisterMetaType<LedConfig>("LedConfig");
     const auto rec = Record(deviceIndex);
     const QString folder = g_appDataDir + QStringLiteral("/DeviceProperties/");
-    EnsureDirExists(folder);
+    EnsurePrivateFolder(folder);
     cacheFilePath = folder + QStringLiteral("LedCache_") + rec->id + QStringLiteral(".json");
 
     LoadImages(rec->led_covers, ledPixmaps, ledMasks);
@@ -187,9 +188,8 @@ HidDevID LedEndpoint::HidId(const QString& name) const { return DeviceMgr::Insta
 
 void LedEndpoint::LoadCache()
 {
-    QFile file(cacheFilePath);
     LedCacheContents c;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text) && ParseLedCache(file.readAll(), c)) {
+    if (ReadLedCacheFile(cacheFilePath, c)) {
         if (c.hasCurrent) {
             const QString name = currentConfig.ColorName;
             currentConfig = c.current;
@@ -211,8 +211,6 @@ void LedEndpoint::LoadCache()
             if (c.hasDockCache)
                 dockConfigCache = c.dockCache;
         }
-    } else if (file.exists()) {
-        LOG(WARNING) << "LED cache " << cacheFilePath << " unreadable or malformed, keeping the current lighting";
     }
     m_loaded = true;
     const bool dock = DockIsWireless();
@@ -240,9 +238,8 @@ void LedEndpoint::SaveCache()
     out.dockCache = dockConfigCache;
     // What was not loaded or changed in this run keeps the file's values when the file has them.
     if (!m_loaded || (withDock && !m_dockLoaded)) {
-        QFile old(cacheFilePath);
         LedCacheContents stored;
-        if (old.open(QIODevice::ReadOnly | QIODevice::Text) && ParseLedCache(old.readAll(), stored)) {
+        if (ReadLedCacheFile(cacheFilePath, stored)) {
             if (!m_loaded) {
                 if (stored.hasCurrent)
                     out.current = stored.current;
@@ -262,6 +259,7 @@ void LedEndpoint::SaveCache()
         LOG(WARNING) << "LED cache " << cacheFilePath << " cannot be written: " << file.errorString();
         return;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const QByteArray text = SerializeLedCache(out, withDock);
     if (file.write(text) != text.size() || !file.commit())
         LOG(WARNING) << "LED cache " << cacheFilePath << " not saved: " << file.errorString();

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -31,6 +32,25 @@ QString ReadSystemMachineId(int, int& elapsedMs)
 
 } // namespace
 
+QByteArray ProgramAppId() { return QByteArray::fromHex("4ef1fc5f143a48f28970a668a0bfcdfd"); }
+
+QString AppSpecificMachineId(const QString& machineId, const QByteArray& appId)
+{
+    QString digits = machineId.trimmed();
+    digits.remove(QLatin1Char('-'));
+    if (digits.size() != 32 || appId.size() != 16)
+        return QString();
+    for (const QChar c : digits) {
+        if (!c.isDigit() && !(c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f')))
+            return QString();
+    }
+    const QByteArray key = QByteArray::fromHex(digits.toLatin1());
+    QByteArray id = QMessageAuthenticationCode::hash(appId, key, QCryptographicHash::Sha256).left(16);
+    id[6] = char((uchar(id[6]) & 0x0F) | 0x40);
+    id[8] = char((uchar(id[8]) & 0x3F) | 0x80);
+    return QString::fromLatin1(id.toHex());
+}
+
 QString QueryMachineId(int timeoutMs)
 {
     MachineIdSource source;
@@ -42,7 +62,7 @@ QString QueryMachineId(int timeoutMs)
     const QString id = source ? source(timeoutMs, elapsedMs) : ReadSystemMachineId(timeoutMs, elapsedMs);
     if (timeoutMs >= 0 && elapsedMs > timeoutMs)
         return QString();
-    return id.trimmed();
+    return AppSpecificMachineId(id, ProgramAppId());
 }
 
 void SetMachineIdSourceForTests(MachineIdSource source)

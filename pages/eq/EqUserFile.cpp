@@ -2,8 +2,11 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
+#include "device/UserNotifier.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -28,6 +31,44 @@ quint16 ToFrequency(const QJsonValue& v)
     return hz >= 0 && hz <= 0xFFFF ? quint16(hz) : quint16(0);
 }
 
+// Names the fields whose type differs from the format's (a missing key is no fault: it has its
+// own rule), or nothing when there is no list.
+struct TypeFaults {
+    QStringList* list = nullptr;
+    void Add(const QString& field) const
+    {
+        if (list)
+            list->append(field);
+    }
+    // A present key of another kind than `ok` says.
+    void Check(const QJsonObject& o, const char* key, const QString& where, bool (QJsonValue::*ok)() const) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (!v.isUndefined() && !(v.*ok)())
+            Add(where + QLatin1Char('.') + QLatin1String(key));
+    }
+    // A present key that is no array of numbers.
+    void CheckNumbers(const QJsonObject& o, const char* key, const QString& where) const
+    {
+        const QJsonValue v = o.value(QLatin1String(key));
+        if (v.isUndefined())
+            return;
+        const QJsonArray a = v.toArray();
+        if (!v.isArray() || std::any_of(a.begin(), a.end(), [](const QJsonValue& e) { return !e.isDouble(); }))
+            Add(where + QLatin1Char('.') + QLatin1String(key));
+    }
+    // The top-level list, when present and no array.
+    QJsonArray List(const QJsonObject& top, const char* key) const
+    {
+        const QJsonValue v = top.value(QLatin1String(key));
+        if (!v.isUndefined() && !v.isArray())
+            Add(QLatin1String(key));
+        return v.toArray();
+    }
+};
+
+QString At(const char* list, qsizetype i) { return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(i); }
+
 bool ReadTen(const QJsonValue& value, std::array<float, EqConfig::kBandCount>& into)
 {
     const QJsonArray a = value.toArray();
@@ -38,10 +79,17 @@ bool ReadTen(const QJsonValue& value, std::array<float, EqConfig::kBandCount>& i
     return true;
 }
 
-void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out)
+void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out, const TypeFaults& faults)
 {
-    for (const QJsonValue& item : top.value(QLatin1String("eqs")).toArray()) {
-        const QJsonObject o = item.toObject();
+    const QJsonArray list = faults.List(top, "eqs");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list[i].isObject()) {
+            faults.Add(At("eqs", i));
+            continue;
+        }
+        const QJsonObject o = list[i].toObject();
+        faults.Check(o, "name", At("eqs", i), &QJsonValue::isString);
+        faults.CheckNumbers(o, "values", At("eqs", i));
         const QJsonValue name = o.value(QLatin1String("name"));
         const QJsonArray values = o.value(QLatin1String("values")).toArray();
         if (!name.isString() || values.isEmpty())
@@ -58,10 +106,17 @@ void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out)
 }
 
 // The THX page reads the older graphic files as gains on its standard band table.
-void ReadGraphicAsThx(const QJsonObject& top, EqUserFileContent& out)
+void ReadGraphicAsThx(const QJsonObject& top, EqUserFileContent& out, const TypeFaults& faults)
 {
-    for (const QJsonValue& item : top.value(QLatin1String("eqs")).toArray()) {
-        const QJsonObject o = item.toObject();
+    const QJsonArray list = faults.List(top, "eqs");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list[i].isObject()) {
+            faults.Add(At("eqs", i));
+            continue;
+        }
+        const QJsonObject o = list[i].toObject();
+        faults.Check(o, "name", At("eqs", i), &QJsonValue::isString);
+        faults.CheckNumbers(o, "values", At("eqs", i));
         const QJsonValue name = o.value(QLatin1String("name"));
         EqConfig config(true);
         if (!name.isString() || !ReadTen(o.value(QLatin1String("values")), config.gains))
@@ -74,13 +129,22 @@ void ReadGraphicAsThx(const QJsonObject& top, EqUserFileContent& out)
     }
 }
 
-void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& out)
+void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& out, const TypeFaults& faults)
 {
     const bool standard = kind == EqPageKind::Thx;
-    for (const QJsonValue& item : top.value(QLatin1String("preseteqs")).toArray()) {
-        if (!item.isObject())
+    const QJsonArray list = faults.List(top, "preseteqs");
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list[i].isObject()) {
+            faults.Add(At("preseteqs", i));
             continue;
-        const QJsonObject o = item.toObject();
+        }
+        const QJsonObject o = list[i].toObject();
+        const QString at = At("preseteqs", i);
+        faults.Check(o, "name", at, &QJsonValue::isString);
+        for (const char* key : {EqConfigKeys::kGain, EqConfigKeys::kQ, EqConfigKeys::kFrequency})
+            faults.CheckNumbers(o, key, at);
+        if (kind == EqPageKind::Obelyx)
+            faults.Check(o, EqConfigKeys::kGlobalGain, at, &QJsonValue::isDouble);
         EqConfig config(standard);
         ReadTen(o.value(QLatin1String(EqConfigKeys::kGain)), config.gains);
         ReadTen(o.value(QLatin1String(EqConfigKeys::kQ)), config.qs);
@@ -88,8 +152,8 @@ void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& 
             config.globalGain = ToFloat(o.value(QLatin1String(EqConfigKeys::kGlobalGain)).toDouble());
         const QJsonArray f = o.value(QLatin1String(EqConfigKeys::kFrequency)).toArray();
         if (f.size() == EqConfig::kBandCount)
-            for (int i = 0; i < EqConfig::kBandCount; ++i)
-                config.frequencies[i] = ToFrequency(f[i]);
+            for (int b = 0; b < EqConfig::kBandCount; ++b)
+                config.frequencies[b] = ToFrequency(f[b]);
         EqEntry entry;
         entry.name = o.value(QLatin1String("name")).toString();
         entry.standardBands = standard;
@@ -99,33 +163,35 @@ void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& 
 }
 
 // Whether an existing file holds something a writer must not destroy: one that does not parse,
-// or one that could not be read (its equalisers never reached the page).
+// one too large to be read, or one that could not be read (its equalisers never reached the page).
 bool MustNotOverwrite(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
         return false;
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.size() > kMaxEqUserFileSize || !file.open(QIODevice::ReadOnly))
         return true;
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
     return error.error != QJsonParseError::NoError || !doc.isObject();
 }
 
-// "<path>.bad", or "<path>.bad2", … when an earlier one is still there.
-bool MoveAside(const QString& path)
+QString EqText(const char* source) { return QCoreApplication::translate("PropertyEQ", source); }
+
+// The current file that cannot be used as it is goes aside, and the user hears of it once: the
+// moved file is not met again.
+void KeepAside(const QString& path, const QString& why, bool someRead)
 {
-    QString target = path + QStringLiteral(".bad");
-    for (int n = 2; QFileInfo::exists(target); ++n)
-        target = path + QStringLiteral(".bad%1").arg(n);
-    if (!QFile::rename(path, target)) {
-        LOG(WARNING) << "Cannot move the unreadable equaliser file " << path
-                     << " aside; it is left as it is and not written";
-        return false;
-    }
-    LOG(WARNING) << "The unreadable equaliser file " << path << " was moved to " << target
-                 << "; the page starts with no user equalisers";
-    return true;
+    const QString kept = MoveStoredFileAside(path, QStringLiteral("equaliser file"), why);
+    if (kept.isEmpty())
+        return;
+    const QString text
+        = someRead ? EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Part of your custom EQ file could not be read; what "
+                                                            "could be read is shown. The file was kept as %1."))
+                   : EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be read. The file was kept "
+                                                            "as %1."));
+    TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")), text.arg(QDir::toNativeSeparators(kept)),
+              EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
 }
 } // namespace
 
@@ -175,8 +241,11 @@ QList<EqUserFileCandidate> EqUserFileCandidates(const EqUserFileScope& scope)
 }
 
 bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat format, int bandCount,
-                     EqUserFileContent& out, QString* error)
+                     EqUserFileContent& out, QString* error, QStringList* wrongFields)
 {
+    if (wrongFields)
+        wrongFields->clear();
+    const TypeFaults faults{wrongFields};
     out = EqUserFileContent();
     QJsonParseError parse{};
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parse);
@@ -188,11 +257,11 @@ bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat f
     }
     const QJsonObject top = doc.object();
     if (format == EqUserFileFormat::Parametric)
-        ReadParametric(top, kind, out);
+        ReadParametric(top, kind, out, faults);
     else if (kind == EqPageKind::Graphic)
-        ReadGraphic(top, bandCount, out);
+        ReadGraphic(top, bandCount, out, faults);
     else if (kind == EqPageKind::Thx)
-        ReadGraphicAsThx(top, out);
+        ReadGraphicAsThx(top, out, faults);
     return true;
 }
 
@@ -251,7 +320,17 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         const EqUserFileCandidate& candidate = candidates[i];
         if (!QFileInfo::exists(candidate.path))
             continue;
+        // Only the current name is ever written, so only it is moved aside; the older ones stay as they are.
+        const bool current = i == 0;
         QFile file(candidate.path);
+        if (file.size() > kMaxEqUserFileSize) {
+            const QString why = QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxEqUserFileSize);
+            if (current)
+                KeepAside(candidate.path, why, false);
+            else
+                LOG(WARNING) << "The older equaliser file " << candidate.path << " is not read: " << why;
+            return false;
+        }
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             LOG(WARNING) << "Cannot open the equaliser file " << candidate.path << ": " << file.errorString();
             return false;
@@ -259,12 +338,22 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         const QByteArray text = file.readAll();
         file.close();
         QString error;
-        if (ParseEqUserFile(text, scope.kind, candidate.format, scope.bandCount, out, &error))
-            return true;
-        LOG(WARNING) << "Parse file " << candidate.path << ", error: " << error;
-        if (i == 0) // only the current name is ever written; the older ones stay as they are
-            MoveAside(candidate.path);
-        return false;
+        QStringList wrong;
+        if (!ParseEqUserFile(text, scope.kind, candidate.format, scope.bandCount, out, &error, &wrong)) {
+            LOG(WARNING) << "Parse file " << candidate.path << ", error: " << error;
+            if (current)
+                KeepAside(candidate.path, QStringLiteral("parse error ") + error, false);
+            return false;
+        }
+        if (!wrong.isEmpty()) {
+            const QString why = QStringLiteral("fields of the wrong type: ") + wrong.join(QStringLiteral(", "));
+            if (current)
+                KeepAside(candidate.path, why, true);
+            else
+                LOG(WARNING) << "The older equaliser file " << candidate.path << " has " << why
+                             << "; what has the right type is read";
+        }
+        return true;
     }
     return true;
 }
@@ -292,6 +381,7 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
         LOG(WARNING) << "Cannot write the equaliser file " << path << ": " << file.errorString();
         return false;
     }
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(EqUserFileText(scope.kind, entries, mismatched));
     if (!file.commit()) {
         LOG(WARNING) << "Cannot write the equaliser file " << path << ": " << file.errorString();

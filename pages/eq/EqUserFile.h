@@ -52,14 +52,21 @@ QList<EqUserFileCandidate> EqUserFileCandidates(const EqUserFileScope& scope);
 
 // Reads a file's text in `format` for a page of `kind` (tolerant: invalid entries are dropped).
 // False, with the parser's error in `error`, when the text is no JSON object; `out` is then empty.
+// Fields of another type than the format's are read as the rules say (a non-number gain as 0, a
+// name that is no string as none) and named in `wrongFields` ("eqs[1].values").
 bool ParseEqUserFile(const QByteArray& json, EqPageKind kind, EqUserFileFormat format, int bandCount,
-                     EqUserFileContent& out, QString* error = nullptr);
+                     EqUserFileContent& out, QString* error = nullptr, QStringList* wrongFields = nullptr);
+
+// Larger files are not read (a user list is a few kilobytes).
+inline constexpr qint64 kMaxEqUserFileSize = 4 * 1024 * 1024;
 
 // The whole document the page's writer stores, as indented JSON.
 QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<EqEntry>& mismatched = {});
 
-// The load: the first candidate that exists, read and parsed. An unparsable current file is moved
-// aside to "<name>.bad" (so the next write cannot destroy it) and the list starts empty.
+// The load: the first candidate that exists, read and parsed. A current file that does not parse
+// or is too large is moved aside (MoveStoredFileAside, so the next write cannot destroy it) and the
+// list starts empty; one with fields of the wrong type is moved aside after what has the right
+// type was read. Either way the user is told, once. Older files are never moved.
 // Returns false when a file was found but could not be read or parsed.
 bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out);
 

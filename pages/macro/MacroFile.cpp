@@ -1,5 +1,7 @@
 #include "pages/macro/MacroFile.h"
 
+#include "common/Log.h"
+#include "common/StoredFile.h"
 #include "platform/AsciiText.h"
 
 #include <QDebug>
@@ -24,18 +26,26 @@ int Count(const QJsonValue& v, int max) { return static_cast<int>(std::clamp<qin
 
 uint8_t Byte(const QJsonValue& v) { return static_cast<uint8_t>(v.toInteger(0) & 0xFF); }
 
-// Reads a whole file of at most kMaxFileSize bytes.
+// Reads a whole file of at most kMaxFileSize bytes; a larger one is refused before reading.
 bool ReadSmallFile(const QString& path, QByteArray* content)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     if (f.size() > MacroFile::kMaxFileSize) {
         qDebug() << "MacroFile: file too large, not read:" << path << f.size();
         return false;
     }
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
     *content = f.read(MacroFile::kMaxFileSize + 1);
     return content->size() <= MacroFile::kMaxFileSize;
+}
+
+// Names a present key whose value is no number (a missing key has its own rule).
+void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QStringList* wrong)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (wrong && !v.isUndefined() && !v.isDouble())
+        wrong->append(where + QLatin1String(key));
 }
 
 bool SaveBytes(const QString& path, const QByteArray& content)
@@ -43,6 +53,7 @@ bool SaveBytes(const QString& path, const QByteArray& content)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (f.write(content) != content.size() || !f.commit()) {
         qDebug() << "MacroFile: failed to write" << path << f.errorString();
         return false;
@@ -120,7 +131,8 @@ QByteArray MacroFile::Serialize(const MacroKey& key, int playType)
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
-bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError)
+bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError,
+                      QStringList* wrongFields)
 {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
@@ -129,15 +141,36 @@ bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, b
     const QJsonObject o = doc.object(); // empty for an array
     if (emptyIsError && o.isEmpty())
         return false;
+    QStringList wrong;
+    for (const char* field : {"nameLenth", "contextCount", "PlayType"})
+        CheckNumber(o, field, QString(), &wrong);
     const int n = Count(o.value("nameLenth"), kMaxNameBytes);
     const int c = Count(o.value("contextCount"), kMaxActions);
     key->nameLength = static_cast<uint8_t>(n);
     key->contextCount = static_cast<uint8_t>(c);
     *playType = o.value("PlayType").toInt(0);
-    const QJsonArray nameBytes = o.value("name").toArray();
+    const QJsonValue nameValue = o.value("name");
+    const QJsonArray nameBytes = nameValue.toArray();
+    if (!nameValue.isUndefined()
+        && (!nameValue.isArray()
+            || std::any_of(nameBytes.begin(), nameBytes.end(), [](const QJsonValue& b) { return !b.isDouble(); })))
+        wrong.append(QStringLiteral("name"));
     for (int i = 0; i < n; ++i)
         key->name[i] = i < nameBytes.size() ? static_cast<char>(Byte(nameBytes.at(i))) : '\0';
-    const QJsonArray actions = o.value("context").toArray();
+    const QJsonValue contextValue = o.value("context");
+    if (!contextValue.isUndefined() && !contextValue.isArray())
+        wrong.append(QStringLiteral("context"));
+    const QJsonArray actions = contextValue.toArray();
+    for (qsizetype k = 0; k < actions.size(); ++k) {
+        const QString at = QStringLiteral("context[%1]").arg(k);
+        if (!actions.at(k).isObject()) {
+            wrong.append(at);
+            continue;
+        }
+        const QJsonObject e = actions.at(k).toObject();
+        for (const char* field : {"type", "keyState", "value_0", "value_1", "delay"})
+            CheckNumber(e, field, at + QLatin1Char('.'), &wrong);
+    }
     for (int k = 0; k < c; ++k) {
         KeyAction& a = key->context[k];
         if (k >= actions.size()) {
@@ -151,6 +184,8 @@ bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, b
         a.value_1 = Byte(e.value("value_1"));
         a.delay = static_cast<uint32_t>(e.value("delay").toInteger(0));
     }
+    if (wrongFields)
+        *wrongFields = wrong;
     return true;
 }
 
@@ -185,8 +220,13 @@ bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
         return false;
     MacroKey k = *key;
     int p = *playType;
-    if (!Parse(content, &k, &p, true)) {
+    QStringList wrong;
+    if (!Parse(content, &k, &p, true, &wrong)) {
         qDebug() << "MacroFile: not a macro file:" << path;
+        return false;
+    }
+    if (!wrong.isEmpty()) {
+        LOG(WARNING) << "Macro file " << path << " not imported: fields of the wrong type: " << wrong.join(", ");
         return false;
     }
     *key = k;
@@ -194,7 +234,7 @@ bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
     return true;
 }
 
-void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames)
+void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames, QStringList* keptAside)
 {
     QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     files.erase(std::remove_if(files.begin(), files.end(),
@@ -204,16 +244,38 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
         const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.fileName() < b.fileName();
     });
+    const auto keepAside = [keptAside](const QString& path, const QString& why) {
+        const QString kept = MoveStoredFileAside(path, QStringLiteral("macro file"), why);
+        if (!kept.isEmpty() && keptAside)
+            keptAside->append(kept);
+        return !kept.isEmpty();
+    };
     for (const QFileInfo& f : files) {
+        if (f.size() > kMaxFileSize) {
+            keepAside(f.filePath(), QStringLiteral("%1 bytes, more than %2").arg(f.size()).arg(kMaxFileSize));
+            continue;
+        }
         QByteArray content;
         if (!ReadSmallFile(f.filePath(), &content))
             continue;
         MacroKey k;
         std::memset(&k, 0, sizeof k);
         int p = 0;
-        if (!Parse(content, &k, &p, false)) {
-            qDebug() << "MacroFile: skipped, not a macro file:" << f.filePath();
+        QStringList wrong;
+        if (!Parse(content, &k, &p, false, &wrong)) {
+            keepAside(f.filePath(), QStringLiteral("not a macro file"));
             continue;
+        }
+        if (!wrong.isEmpty()) {
+            // Never listed as an empty macro: without a name nothing is left of it.
+            const bool named = k.nameLength > 0 && k.name[0] != '\0';
+            const QString why = QStringLiteral("fields of the wrong type: ") + wrong.join(QStringLiteral(", "))
+                                + (named ? QString() : QStringLiteral("; no name left, not listed"));
+            if (!keepAside(f.filePath(), why) || !named)
+                continue;
+            // What had the right type stays a macro of the list, stored anew.
+            if (!SaveBytes(f.filePath(), Serialize(k, p)))
+                LOG(WARNING) << "Macro file " << f.filePath() << " not written anew";
         }
         playTypes.append(p);
         keys.append(k);

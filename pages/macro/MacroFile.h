@@ -4,8 +4,9 @@
 //
 // Macro names become file names, so every operation that builds a path from a name takes only a
 // plain name (IsPlainName) and refuses any other without touching the disk. Files are written
-// whole through a temporary file, and files over kMaxFileSize are not read.
-// Failures go to the debug output only. User-interface thread only.
+// whole through a temporary file, and files over kMaxFileSize are not read. A stored file that
+// cannot be used is moved aside (MoveStoredFileAside, a Warning); other failures go to the debug
+// output only. User-interface thread only.
 #include "JMSDK/MouseFlashData.h"
 
 #include <QByteArray>
@@ -36,11 +37,16 @@ public:
     // The same content to a full path (export); no folder is created.
     bool WriteTo(const MacroKey* key, int playType, const QString& path);
     // Fills the record and play type from a file (import); both stay unchanged and the result is
-    // false when the file cannot be read, is too large, does not parse or holds an empty object.
+    // false when the file cannot be read, is too large, does not parse, holds an empty object or
+    // fields of the wrong type.
     bool ReadFrom(MacroKey* key, int* playType, const QString& path);
     // One entry per readable "*.mac" file of the folder (any case), sorted by name without regard
-    // to case; fileNames, when given, gets each file's name without its suffix.
-    void ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames = nullptr);
+    // to case; fileNames, when given, gets each file's name without its suffix. A file too large,
+    // not parsed, or with fields of the wrong type is moved aside and its new path added to
+    // keptAside; of the last kind, one that still has a name is listed with what had the right
+    // type and stored anew under its name.
+    void ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames = nullptr,
+                 QStringList* keptAside = nullptr);
     // Moves the file of `name` to the file of newName; never overwrites. `name` is unchanged.
     bool FileRename(const QString& newName);
     // Removes the file of that name when it exists.
@@ -51,7 +57,10 @@ public:
     // Parses a file's bytes; false on a parse error. emptyIsError: an empty object (or an array) fails.
     // The record is filled as the format says: counts clamped, elements truncated, short arrays
     // padded with zeros up to the counts; bytes and actions beyond the counts are left alone.
-    static bool Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError);
+    // Keys present with a value of the wrong type read as 0 and are named in wrongFields
+    // ("PlayType", "context[2].delay").
+    static bool Parse(const QByteArray& content, MacroKey* key, int* playType, bool emptyIsError,
+                      QStringList* wrongFields = nullptr);
     // Removes the temporaries ("<name>.mac.XXXXXX") that a write ended before its commit leaves
     // beside the macro files; returns how many went.
     static int RemoveStaleTemporaries(const QString& folderPath);

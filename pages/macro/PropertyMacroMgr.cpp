@@ -4,6 +4,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "device/UserNotifier.h"
 #include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/macro/InsertKeyDialog.h"
@@ -22,6 +23,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDebug>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -551,7 +553,16 @@ void PropertyMacroMgr::LoadMacros()
     InitExtraUI();
     const int first = macroList.size();
     QStringList files;
-    macroFile.ReadAll(macroList, playTypes, &files);
+    QStringList keptAside;
+    macroFile.ReadAll(macroList, playTypes, &files, &keptAside);
+    if (!keptAside.isEmpty()) {
+        QStringList shown;
+        for (const QString& path : std::as_const(keptAside))
+            shown << QDir::toNativeSeparators(path);
+        TellUser({tr("Warning"),
+                  tr("Some macro files could not be read. They were kept as:\n%1").arg(shown.join(QLatin1Char('\n'))),
+                  tr("OK"), QString(), 1, 1});
+    }
     for (int i = first; i < macroList.size(); ++i) {
         const QString name = DecodeName(macroList[i]);
         // A macro of the mouse with a name no file may have keeps the file it was given.

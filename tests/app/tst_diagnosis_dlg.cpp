@@ -32,6 +32,10 @@ using feedbackforms::LastFormTip;
 namespace {
 enum { kThx, kCMedia, kOffline };
 
+// A machine id as the system's file holds it, and what the uploads carry in its place.
+constexpr const char* kFixtureMachineId = "0123456789abcdef0123456789abcdef";
+constexpr const char* kFixtureSentId = "e251252261f64fe7a6ebd1394759d675";
+
 struct Form {
     QPointer<DiagnosisDlg> dlg;
     QComboBox* device = nullptr;
@@ -123,7 +127,7 @@ private slots:
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
         platform::SetMachineIdSourceForTests([](int, int& elapsed) {
             elapsed = 1;
-            return QString("fixture-machine");
+            return QString(kFixtureMachineId);
         });
         m_images = testenv::SandboxDir() + "/images";
         g_logDir = g_appDataDir + "/log";
@@ -468,7 +472,7 @@ private slots:
                                      "software_version"}));
         QCOMPARE(up.parts[0].disposition, QByteArray("form-data; name=\"logs\";filename=\"logs.zip\""));
         QCOMPARE(up.parts[0].contentType, QByteArray("application/octet-stream"));
-        QCOMPARE(up.parts[1].body, QByteArray("fixture-machine"));
+        QCOMPARE(up.parts[1].body, QByteArray(kFixtureSentId));
         QCOMPARE(up.parts[2].body, QByteArray("Crackling on the left side"));
         QCOMPARE(up.parts[3].body, QByteArray("user@example.org"));
         QCOMPARE(up.parts[4].body, QByteArray("Ravosk Pro"));
@@ -491,7 +495,7 @@ private slots:
             QRegularExpression("^Report time: \\w{3} \\w{3} +\\d+ \\d\\d:\\d\\d:\\d\\d \\d{4}$").match(head).hasMatch(),
             qPrintable(head));
         const QString expected = "ARVELO version: 1.2.3\n"
-                                 "Computer uuid: fixture-machine\n"
+                                 "Computer uuid: e251252261f64fe7a6ebd1394759d675\n"
                                  "Problem category: Firmware update failed\n"
                                  "User description:\nCrackling on the left side\n"
                                  "User contact information:\n  user@example.org \n"
@@ -698,22 +702,59 @@ private slots:
         QCOMPARE(m_env.Server().Uploads().size(), 0);
     }
 
+    // Vectors from systemd-id128 machine-id --app-specific (the machine id as key).
+    void appSpecificMachineId_data()
+    {
+        QTest::addColumn<QString>("machineId");
+        QTest::addColumn<QByteArray>("appId");
+        QTest::addColumn<QString>("expected");
+        const QByteArray app = platform::ProgramAppId();
+        QTest::newRow("program app id") << kFixtureMachineId << app << kFixtureSentId;
+        QTest::newRow("upper case, UUID form")
+            << "3D1219C7-C4C5-404A-AA1F-6D2A48ADFDA4" << app << "54b071ac27d6469c8457fa4ac54809b2";
+        QTest::newRow("other app id") << "3d1219c7c4c5404aaa1f6d2a48adfda4"
+                                      << QByteArray::fromHex("00000000000000000000000000000001")
+                                      << "c92b12aba31e4236a2296560761415ec";
+        QTest::newRow("too short") << "3d1219c7c4c5404aaa1f6d2a48adfda" << app << QString();
+        QTest::newRow("not hex") << "3d1219c7c4c5404aaa1f6d2a48adfdag" << app << QString();
+        QTest::newRow("free text") << "fixture-machine" << app << QString();
+        QTest::newRow("empty") << QString() << app << QString();
+    }
+
+    void appSpecificMachineId()
+    {
+        QFETCH(QString, machineId);
+        QFETCH(QByteArray, appId);
+        QFETCH(QString, expected);
+        QCOMPARE(platform::AppSpecificMachineId(machineId, appId), expected);
+    }
+
     void machineIdLimit()
     {
         platform::SetMachineIdSourceForTests([](int limit, int& elapsed) {
             elapsed = limit + 1;
-            return QString("late");
+            return QString(kFixtureMachineId);
         });
         QVERIFY(platform::QueryMachineId(DiagnosisDlg::kMachineIdTimeoutMs).isEmpty());
         platform::SetMachineIdSourceForTests([](int limit, int& elapsed) {
             elapsed = limit;
-            return QString(" on-time\n");
+            return " " + QString(kFixtureMachineId) + "\n";
         });
-        QCOMPARE(platform::QueryMachineId(DiagnosisDlg::kMachineIdTimeoutMs), QString("on-time"));
+        QCOMPARE(platform::QueryMachineId(DiagnosisDlg::kMachineIdTimeoutMs), QString(kFixtureSentId));
         platform::SetMachineIdSourceForTests({});
+        const QString sent = platform::QueryMachineId(1000);
         QFile systemId("/etc/machine-id");
-        if (systemId.open(QIODevice::ReadOnly))
-            QCOMPARE(platform::QueryMachineId(1000), QString::fromUtf8(systemId.readAll()).trimmed());
+        if (systemId.open(QIODevice::ReadOnly)) {
+            const QString raw = QString::fromUtf8(systemId.readAll()).trimmed();
+            QVERIFY(!sent.isEmpty());
+            QVERIFY(sent != raw);
+            QCOMPARE(sent, platform::AppSpecificMachineId(raw, platform::ProgramAppId()));
+            // systemd's own tool, where the machine has it, gives the same identifier.
+            QProcess tool;
+            tool.start("systemd-id128", {"machine-id", "--app-specific=" + platform::ProgramAppId().toHex()});
+            if (tool.waitForFinished(5000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0)
+                QCOMPARE(QString::fromLatin1(tool.readAllStandardOutput()).trimmed(), sent);
+        }
         platform::SetMachineIdSourceForTests([](int, int& elapsed) {
             elapsed = 0;
             return QString();
@@ -735,7 +776,7 @@ private slots:
             report.readAll().contains("\nUser-selected device information\nOthers\nOther device\n\nAll device list"));
         platform::SetMachineIdSourceForTests([](int, int& elapsed) {
             elapsed = 1;
-            return QString("fixture-machine");
+            return QString(kFixtureMachineId);
         });
     }
 };

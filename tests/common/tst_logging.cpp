@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class TestLogging : public QObject {
     Q_OBJECT
 
@@ -115,6 +117,65 @@ private slots:
         PruneLogFiles();
         g_logDir = saved;
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+    }
+
+    // The log is the user's alone whatever the umask: a fresh folder and file, and ones an older
+    // version left readable to everyone. A link at the day's name is never followed.
+    void privateLogFiles_data()
+    {
+        QTest::addColumn<bool>("preExisting");
+        QTest::newRow("fresh") << false;
+        QTest::newRow("left open by an older version") << true;
+    }
+    void privateLogFiles()
+    {
+        QFETCH(bool, preExisting);
+        const QString saved = g_logDir;
+        const QString savedData = g_appDataDir;
+        QTemporaryDir home;
+        g_appDataDir = home.path();
+        const QString folder = home.path() + "/log";
+        const QString today = folder + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+        if (preExisting) {
+            QVERIFY(QDir().mkpath(folder));
+            Touch(today);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(today).constData(), 0644) == 0);
+        }
+        const mode_t old = ::umask(0);
+        InitLogging();
+        LOG(WARNING) << "private probe";
+        ::umask(old);
+        struct stat folderStat {};
+        struct stat fileStat {};
+        const bool folderOk = ::stat(QFile::encodeName(folder).constData(), &folderStat) == 0;
+        const bool fileOk = ::stat(QFile::encodeName(today).constData(), &fileStat) == 0;
+        const QString text = ReadLog();
+        g_appDataDir = savedData;
+        g_logDir = saved;
+        ConfigureLogger();
+        QVERIFY(folderOk && fileOk);
+        QCOMPARE(folderStat.st_mode & 07777, mode_t(0700));
+        QCOMPARE(fileStat.st_mode & 07777, mode_t(0600));
+        QVERIFY(text.contains("private probe"));
+    }
+
+    void linkAtTheDaysNameIsNotFollowed()
+    {
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        const QString target = dir.filePath("elsewhere");
+        Touch(target);
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0644) == 0);
+        const QString today = dir.path() + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+        QVERIFY(QFile::link(target, today));
+        g_logDir = dir.path();
+        ConfigureLogger();
+        g_logDir = saved;
+        ConfigureLogger();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
     }
 
     void pruneMissingFolder()

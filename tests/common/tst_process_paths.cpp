@@ -1,13 +1,16 @@
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "platform/DataRoot.h"
 #include "platform/SystemTools.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,7 +91,7 @@ private slots:
 
         testenv::InitPathsInSandbox();
         const QStringList warnings = TakeStartupWarnings();
-        const QStringList aside = appData.entryList({"setting.ini.*.too-large"}, QDir::Files);
+        const QStringList aside = appData.entryList({QString("setting.ini") + kDamagedSuffix + "*"}, QDir::Files);
         if (!movedAside) {
             QVERIFY(warnings.isEmpty());
             QVERIFY(aside.isEmpty());
@@ -96,16 +99,117 @@ private slots:
             return;
         }
         QCOMPARE(warnings.size(), 1);
-        QVERIFY(warnings.first().contains("moved aside"));
         QCOMPARE(aside.size(), 1);
         QCOMPARE(QFileInfo(appData.filePath(aside.first())).size(), size);
-        QVERIFY(warnings.first().endsWith(appData.filePath(aside.first()) + ", starting with fresh settings"));
+        QVERIFY2(warnings.first().contains(QString("more than %1); it was kept as %2")
+                                               .arg(kMaxSettingsFileSize)
+                                               .arg(appData.filePath(aside.first()))),
+                 qPrintable(warnings.first()));
         QVERIFY(!g_settings->contains("Device_list_mode"));
         g_settings->setValue("Device_list_mode", 0);
         g_settings->sync();
         QCOMPARE(g_settings->status(), QSettings::NoError);
         QVERIFY(QFileInfo(path).size() < 100);
         QVERIFY(TakeStartupWarnings().isEmpty()); // handed out once
+    }
+
+    // A damaged settings file never stops the start and is never lost: what cannot be read as a
+    // whole is kept aside and fresh settings start; a key whose value cannot be loaded is unset
+    // while the other keys stay. Nothing else the user stores is touched.
+    void damagedSettingsFile_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: 50 MB
+        QTest::addColumn<QString>("warning");
+        QTest::addColumn<QStringList>("keptKeys");
+        QTest::addColumn<QStringList>("unsetKeys");
+        const QByteArray good = "[General]\nDevice_list_mode=1\nlanguage_index=2\nMainWindowWidth=800\n";
+        QByteArray garbage(4096, '\0');
+        QRandomGenerator rng(62);
+        for (char& c : garbage)
+            c = char(rng.bounded(256));
+        QTest::newRow("garbage") << garbage << "(binary data)" << QStringList{}
+                                 << QStringList{"Device_list_mode", "language_index"};
+        QTest::newRow("cut in a line") << good.left(good.indexOf("language_index") + 5) << "(not in the INI form)"
+                                       << QStringList{} << QStringList{"Device_list_mode", "language_index"};
+        QTest::newRow("not UTF-8") << QByteArray("[General]\nDevice_list_mode=1\nname=\xff\xfe\n") << "(not UTF-8 text)"
+                                   << QStringList{} << QStringList{"Device_list_mode"};
+        QTest::newRow("50 MB") << QByteArray() << "more than" << QStringList{} << QStringList{"Device_list_mode"};
+        QTest::newRow("wrong types") << QByteArray(
+            "[General]\nDevice_list_mode=1\nlanguage_index=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5zz)\n"
+            "MainWindowWidth=800\nIsAutoRun=@Variant(garbage)\n")
+                                     << "Settings key language_index in"
+                                     << QStringList{"Device_list_mode", "MainWindowWidth"}
+                                     << QStringList{"language_index", "IsAutoRun"};
+    }
+    void damagedSettingsFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, warning);
+        QFETCH(QStringList, keptKeys);
+        QFETCH(QStringList, unsetKeys);
+        testenv::InitPathsInSandbox();
+        delete g_settings;
+        g_settings = nullptr;
+        TakeStartupWarnings();
+        QDir appData(g_appDataDir);
+        for (const QString& old : appData.entryList({"setting.ini*"}, QDir::Files))
+            QVERIFY(appData.remove(old));
+        const QString path = g_appDataDir + "/setting.ini";
+        if (content.isEmpty()) {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write("[General]\nDevice_list_mode=1\n") > 0);
+            QVERIFY(big.resize(50 * 1024 * 1024));
+        } else {
+            QVERIFY(testenv::WriteFile(path, content));
+        }
+        const QByteArray before = content.isEmpty() ? QByteArray() : testenv::ReadFile(path);
+        const QString neighbour = g_appDataDir + "/DeviceProperties/LedCache_probe.json";
+        QVERIFY(testenv::WriteFile(neighbour, "{\"CurLedConfig\": {}}"));
+
+        testenv::InitPathsInSandbox();
+        QVERIFY(g_settings);
+        const QStringList warnings = TakeStartupWarnings();
+        QVERIFY2(warnings.join('\n').contains(warning), qPrintable(warnings.join('\n')));
+        const QStringList aside = appData.entryList({QString("setting.ini") + kDamagedSuffix + "*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        if (content.isEmpty())
+            QCOMPARE(QFileInfo(appData.filePath(aside.first())).size(), 50 * 1024 * 1024);
+        else
+            QCOMPARE(testenv::ReadFile(appData.filePath(aside.first())), before);
+        QVERIFY(warnings.join('\n').contains("kept as " + appData.filePath(aside.first())));
+        for (const QString& key : keptKeys)
+            QVERIFY2(g_settings->value(key).isValid(), qPrintable(key));
+        QCOMPARE(g_settings->value("Device_list_mode", 7).toInt(), keptKeys.isEmpty() ? 7 : 1);
+        for (const QString& key : unsetKeys)
+            QVERIFY2(!g_settings->contains(key), qPrintable(key));
+
+        g_settings->setValue("language_index", 3);
+        FlushSettings();
+        QCOMPARE(g_settings->status(), QSettings::NoError);
+        QSettings reread(path, QSettings::IniFormat);
+        QCOMPARE(reread.value("language_index").toInt(), 3);
+        for (const QString& key : keptKeys)
+            QCOMPARE(reread.value(key), g_settings->value(key));
+        QCOMPARE(testenv::ReadFile(neighbour), QByteArray("{\"CurLedConfig\": {}}"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    }
+
+    // What the user keeps here is the user's alone, whatever the umask.
+    void privateModes()
+    {
+        const mode_t old = ::umask(0);
+        testenv::InitPathsInSandbox();
+        ::umask(old);
+        g_settings->setValue("Device_list_mode", 1);
+        FlushSettings();
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(g_appDataDir).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(g_appDataDir + "/setting.ini").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
     // A machine-wide data root as another local user meets it: an old root every user could

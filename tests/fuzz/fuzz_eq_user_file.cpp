@@ -1,4 +1,5 @@
-// libFuzzer target for the user-equaliser files, read by every page kind in both formats.
+// libFuzzer target for the user-equaliser files, read by every page kind in both formats. What a
+// page writes reads back with no field of the wrong type.
 #include "pages/eq/EqUserFile.h"
 
 #include <easylogging++.h>
@@ -28,7 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     std::abort();
             }
             // The writer takes whatever the reader gave.
-            EqUserFileText(kind, content.entries, content.mismatched);
+            const QByteArray written = EqUserFileText(kind, content.entries, content.mismatched);
+            const EqUserFileFormat own = kind == EqPageKind::Graphic ? EqUserFileFormat::Graphic
+                                                                     : EqUserFileFormat::Parametric;
+            EqUserFileContent back;
+            QStringList wrong;
+            if (!ParseEqUserFile(written, kind, own, 10, back, nullptr, &wrong) || !wrong.isEmpty())
+                std::abort();
         }
     }
     return 0;

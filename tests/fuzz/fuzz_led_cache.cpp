@@ -1,6 +1,7 @@
 // libFuzzer target: the LED cache file and the LED keys of a stored profile. Whatever the bytes
 // hold, a parsed cache writes back and reads back the same, and merging a profile's per-mode
-// settings never adds, drops or re-modes a cached entry.
+// settings never adds, drops or re-modes a cached entry. What is written has no field of the wrong
+// type.
 #include "lighting/LedCacheFile.h"
 
 #include <QByteArray>
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ParseLedCache(text, c)) {
         const QByteArray written = SerializeLedCache(c, true);
         LedCacheContents back;
-        Check(ParseLedCache(written, back));
+        QStringList wrong{QStringLiteral("unset")};
+        Check(ParseLedCache(written, back, &wrong));
+        Check(wrong.isEmpty());
         Check(SameStored(back.current, c.current));
         Check(SameList(back.cache, c.cache));
         Check(SameStored(back.dockCurrent, c.dockCurrent));

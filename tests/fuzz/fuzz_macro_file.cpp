@@ -1,5 +1,6 @@
 // The macro file reader on arbitrary bytes. Traps when a count leaves its limit, or when what was
-// read does not come back unchanged after writing it and reading it again.
+// read does not come back unchanged after writing it and reading it again, or when what is written
+// has a field of the wrong type.
 #include "pages/macro/MacroFile.h"
 
 #include <QByteArray>
@@ -23,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         MacroKey again;
         std::memset(&again, 0, sizeof again);
         int playAgain = 0;
-        if (!MacroFile::Parse(MacroFile::Serialize(key, play), &again, &playAgain, false)
-            || std::memcmp(&again, &key, sizeof key) != 0 || playAgain != play)
+        QStringList wrong{QStringLiteral("unset")};
+        if (!MacroFile::Parse(MacroFile::Serialize(key, play), &again, &playAgain, false, &wrong)
+            || std::memcmp(&again, &key, sizeof key) != 0 || playAgain != play || !wrong.isEmpty())
             __builtin_trap();
     }
     return 0;

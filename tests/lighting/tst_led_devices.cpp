@@ -7,6 +7,7 @@
 #include "../pages/lighting/LightTestSupport.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "device/HeadsetModels.h"
 #include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
@@ -17,12 +18,15 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
 #include "support/LogCapture.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
@@ -238,6 +242,94 @@ private slots:
         hsfix::Unplug(*m_backend, sim);
         QVERIFY(QFile::exists(CacheFile(kZentho)));
         QCOMPARE(CacheObject(kZentho).value("CurLedConfig").toObject().value("Mode").toInt(), 1);
+    }
+
+    // A damaged cache never stops the lighting and is never lost: it is kept aside with a Warning,
+    // the device starts as without a cache, or with the fields that had the right type.
+    void damagedCache_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: 50 MB
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("mode"); // -1: the one in use before
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("bright");
+        QTest::addColumn<int>("cached");
+        const QByteArray good = R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": 255, "Speed": 3, "Bright": 7},
+            "LedConfigCache": [{"LedOn": true, "Mode": 1, "Color": 255, "Speed": 3, "Bright": 7}]})";
+        QTest::newRow("garbage") << QByteArray("\x89PNG\r\n\x1a\n\0\0garbage") << "not a JSON object" << -1 << -1 << -1
+                                 << -1 << -1;
+        QTest::newRow("cut in half") << good.left(good.size() / 2) << "not a JSON object" << -1 << -1 << -1 << -1 << -1;
+        QTest::newRow("50 MB") << QByteArray() << "more than" << -1 << -1 << -1 << -1 << -1;
+        QTest::newRow("wrong types")
+            << QByteArray(R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": "red", "Speed": 3, "Bright": [1]},
+                 "LedConfigCache": [{"LedOn": true, "Mode": 0, "Color": 255, "Speed": "fast", "Bright": 7}, 12345]})")
+            << "CurLedConfig.Color, CurLedConfig.Bright, LedConfigCache[0].Speed, LedConfigCache[1]" << 1 << 0xFFFF << 3
+            << 10 << 2;
+    }
+    void damagedCache()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QFETCH(int, mode);
+        QFETCH(int, color);
+        QFETCH(int, speed);
+        QFETCH(int, bright);
+        QFETCH(int, cached);
+        const QString path = CacheFile(kZentho);
+        const QDir folder = QFileInfo(path).dir();
+        for (const QString& old : folder.entryList({"LedCache_*" + QString(kDamagedSuffix) + "*"}, QDir::Files))
+            QVERIFY(QFile::remove(folder.filePath(old)));
+        if (content.isEmpty()) {
+            QFile big(path);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(50 * 1024 * 1024));
+        } else {
+            QVERIFY(WriteCacheText(kZentho, content));
+        }
+        const QString neighbour = folder.filePath("LedCache_neighbour.json");
+        QVERIFY(testenv::WriteFile(neighbour, "{\"CurLedConfig\": {}}"));
+
+        LogCapture::Clear();
+        auto sim = std::make_shared<simled::SimZentho>(kZenthoPid);
+        LedEndpoint* ep = Ep(kZentho);
+        if (mode < 0)
+            mode = ep->CurrentConfig().Mode; // without a usable cache the lighting in use stays
+        hsfix::Plug(*m_backend, sim);
+        auto unplug = qScopeGuard([&] { hsfix::Unplug(*m_backend, sim); });
+        QTRY_VERIFY(!sim->WrittenReports(0).empty());
+        QCOMPARE(ep->CurrentConfig().Mode, mode);
+        QVERIFY(ep->CurrentConfig().Bright > 0); // never darkened by what could not be read
+        if (color >= 0) {
+            QCOMPARE(ep->CurrentConfig().Color, color);
+            QCOMPARE(ep->CurrentConfig().Speed, speed);
+            QCOMPARE(ep->CurrentConfig().Bright, bright);
+            QVERIFY(ep->CurrentConfig().LedOn);
+        }
+        if (cached >= 0) {
+            QCOMPARE(int(ep->ConfigCache().size()), cached);
+            QCOMPARE(ep->ConfigCache().front().Color, 255);
+            QCOMPARE(ep->ConfigCache().front().Speed, 5);
+            QCOMPARE(ep->ConfigCache().back().Bright, 10); // the entry that was no object: defaults
+        }
+        const QStringList aside = folder.entryList({"LedCache_*" + QString(kDamagedSuffix) + "*"}, QDir::Files);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(aside.first().startsWith(QFileInfo(path).fileName()));
+        if (content.isEmpty())
+            QCOMPARE(QFileInfo(folder.filePath(aside.first())).size(), 50 * 1024 * 1024);
+        else
+            QCOMPARE(testenv::ReadFile(folder.filePath(aside.first())), content);
+        const QString warnings = LogCapture::Lines(el::Level::Warning).join('\n');
+        QVERIFY2(warnings.contains("The LED cache " + path + " cannot be used (") && warnings.contains(why),
+                 qPrintable(warnings));
+
+        unplug.dismiss();
+        hsfix::Unplug(*m_backend, sim);
+        // Written anew beside the kept copy; nothing else touched.
+        QCOMPARE(CacheObject(kZentho).value("CurLedConfig").toObject().value("Mode").toInt(), mode);
+        QCOMPARE(testenv::ReadFile(neighbour), QByteArray("{\"CurLedConfig\": {}}"));
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+        QVERIFY(QFile::remove(neighbour));
     }
 
     void profileOnConnectionLeavesTheLighting()

@@ -6,7 +6,10 @@
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
 
 #include <QJsonDocument>
+#include <QStringList>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 using Bytes = std::vector<uchar>;
@@ -69,19 +72,33 @@ private slots:
         QTest::addColumn<bool>("hasCache");
         QTest::addColumn<int>("cacheSize");
         QTest::addColumn<bool>("hasDockCache");
+        QTest::addColumn<QStringList>("wrong");
         QTest::newRow("empty main list empties")
-            << QByteArray(R"({"LedConfigCache": []})") << true << true << 0 << false;
+            << QByteArray(R"({"LedConfigCache": []})") << true << true << 0 << false << QStringList{};
         QTest::newRow("empty dock list keeps")
-            << QByteArray(R"({"DockLedConfigCache": []})") << true << false << 0 << false;
+            << QByteArray(R"({"DockLedConfigCache": []})") << true << false << 0 << false << QStringList{};
         QTest::newRow("dock list") << QByteArray(R"({"DockLedConfigCache": [{"Mode": 7}]})") << true << false << 0
-                                   << true;
-        QTest::newRow("not an array") << QByteArray(R"({"LedConfigCache": {"Mode": 1}})") << true << false << 0
-                                      << false;
-        QTest::newRow("non-object entries")
-            << QByteArray(R"({"LedConfigCache": [3, "x", {}]})") << true << true << 3 << false;
-        QTest::newRow("empty object") << QByteArray("{}") << false << false << 0 << false;
-        QTest::newRow("array document") << QByteArray("[1]") << false << false << 0 << false;
-        QTest::newRow("broken") << QByteArray(R"({"CurLedConfig": )") << false << false << 0 << false;
+                                   << true << QStringList{};
+        QTest::newRow("not an array") << QByteArray(R"({"LedConfigCache": {"Mode": 1}})") << true << false << 0 << false
+                                      << QStringList{"LedConfigCache"};
+        QTest::newRow("non-object entries") << QByteArray(R"({"LedConfigCache": [3, "x", {}]})") << true << true << 3
+                                            << false << QStringList{"LedConfigCache[0]", "LedConfigCache[1]"};
+        QTest::newRow("wrong field types")
+            << QByteArray(R"({"CurLedConfig": 5, "LedConfigCache": [{"LedOn": 1, "MicLedOn": "x", "Mode": 2.5,
+                 "Color": null, "Speed": [], "Bright": {}, "Direction": "d"}], "DockLedConfigCache": {"Mode": 7}})")
+            << true << true << 1 << false
+            << QStringList{"CurLedConfig",
+                           "LedConfigCache[0].LedOn",
+                           "LedConfigCache[0].MicLedOn",
+                           "LedConfigCache[0].Mode",
+                           "LedConfigCache[0].Color",
+                           "LedConfigCache[0].Speed",
+                           "LedConfigCache[0].Bright",
+                           "LedConfigCache[0].Direction",
+                           "DockLedConfigCache"};
+        QTest::newRow("empty object") << QByteArray("{}") << false << false << 0 << false << QStringList{};
+        QTest::newRow("array document") << QByteArray("[1]") << false << false << 0 << false << QStringList{};
+        QTest::newRow("broken") << QByteArray(R"({"CurLedConfig": )") << false << false << 0 << false << QStringList{};
     }
     void cacheFile()
     {
@@ -90,6 +107,7 @@ private slots:
         QFETCH(bool, hasCache);
         QFETCH(int, cacheSize);
         QFETCH(bool, hasDockCache);
+        QFETCH(QStringList, wrong);
         LedCacheContents c;
         c.cache.resize(9);
         QCOMPARE(ParseLedCache(text, c), parsed);
@@ -100,8 +118,18 @@ private slots:
         QCOMPARE(c.hasCache, hasCache);
         QCOMPARE(int(c.cache.size()), cacheSize);
         QCOMPARE(c.hasDockCache, hasDockCache);
-        for (const LedConfig& cfg : c.cache)
-            QCOMPARE(cfg, (LedConfig{false, false, 0, 0, QString(), 0, 0, 0}));
+        QStringList named;
+        QVERIFY(ParseLedCache(text, c, &named));
+        QCOMPARE(named, wrong);
+        // A missing key reads as false or 0; one of the wrong type, or an entry that is no
+        // object, takes the configuration's default (never a zero that darkens the light).
+        for (size_t i = 0; i < c.cache.size(); ++i) {
+            const QString entry = QStringLiteral("LedConfigCache[%1]").arg(i);
+            const bool wrongEntry = std::any_of(wrong.begin(), wrong.end(),
+                                                [&](const QString& w) { return w.startsWith(entry); });
+            QCOMPARE(c.cache[i], (wrongEntry ? LedConfig() : LedConfig{false, false, 0, 0, QString(), 0, 0, 0}));
+        }
+        QCOMPARE(c.hasCurrent, false); // a current configuration that is no object leaves the one in use
     }
 
     void cacheRoundTrip()

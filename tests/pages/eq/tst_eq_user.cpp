@@ -6,13 +6,16 @@
 #include "pages/eq/EqUserFile.h"
 
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,6 +114,14 @@ QJsonArray ArrayOf(const QString& path, const char* key)
     return QJsonDocument::fromJson(ReadText(path)).object().value(key).toArray();
 }
 
+// The one copy MoveStoredFileAside kept of `path`; empty when there is none or more than one.
+QString KeptCopy(const QString& path)
+{
+    const QFileInfo info(path);
+    const QStringList kept = info.dir().entryList({info.fileName() + kDamagedSuffix + "*"}, QDir::Files);
+    return kept.size() == 1 ? info.dir().filePath(kept.first()) : QString();
+}
+
 EqEntry GraphicEntry(const QString& name, int count, float gain)
 {
     EqEntry e;
@@ -130,6 +141,8 @@ private slots:
     }
     void init()
     {
+        // What an earlier case told the user reaches no later case's notifier.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QDir(g_appDataDir).removeRecursively();
         QDir().mkpath(g_appDataDir);
         LogCapture::Clear();
@@ -277,6 +290,7 @@ private slots:
 
     void unparsableFileIsKept()
     {
+        ScriptedNotifier notifier;
         EqUserFileScope scope{EqPageKind::Graphic, "dev", "k", false, false, false, 10};
         const QString path = EqUserFilePath(scope);
         const QByteArray broken = "{\"eqs\":[{\"name\":\"A\",";
@@ -285,14 +299,116 @@ private slots:
         QVERIFY(!ReadEqUserFile(scope, content));
         QVERIFY(content.entries.isEmpty());
         QVERIFY(LogCapture::Contains("Parse file " + path + ", error: "));
-        QCOMPARE(ReadText(path + ".bad"), broken);
+        const QString kept = KeptCopy(path);
+        QCOMPARE(ReadText(kept), broken);
+        QCOMPARE(notifier.Told().size(), 1);
         // The next write starts a fresh file; the moved copy stays.
         QVERIFY(WriteEqUserFile(scope, {GraphicEntry("B", 10, 1)}));
-        QCOMPARE(ReadText(path + ".bad"), broken);
+        QCOMPARE(ReadText(kept), broken);
         // When it cannot be moved aside, it is never written over.
         QVERIFY(WriteText(path, broken));
         QVERIFY(!WriteEqUserFile(scope, {GraphicEntry("C", 10, 1)}));
         QCOMPARE(ReadText(path), broken);
+    }
+
+    // A damaged current file never loses what it held: it is kept aside with a Warning, the page
+    // shows what had the right type, the user is told once, and nothing else stored changes.
+    void damagedFile_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QByteArray>("content"); // empty: 50 MB
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("told");
+        const QString none = "Your custom EQs could not be read.";
+        const QString some = "Part of your custom EQ file could not be read; what could be read is shown.";
+        const int graphic = int(EqPageKind::Graphic);
+        const int obelyx = int(EqPageKind::Obelyx);
+        QTest::newRow("garbage") << graphic << QByteArray("\x1f\x8b\x08\0garbage\xff") << "parse error" << QStringList{}
+                                 << none;
+        const QByteArray good = R"({"eqs":[{"name":"A","values":[1,2,3,4,5,6,7,8,9,10]},)"
+                                R"({"name":"B","values":[1,2,3,4,5,6,7,8,9,10]}]})";
+        QTest::newRow("cut in half") << graphic << good.left(good.size() / 2) << "parse error" << QStringList{} << none;
+        QTest::newRow("50 MB") << graphic << QByteArray() << "more than" << QStringList{} << none;
+        QTest::newRow("graphic, wrong types")
+            << graphic
+            << QByteArray(R"({"eqs":[{"name":"A","values":[1,2,3,4,5,6,7,8,9,10]},{"name":12345,"values":[1]},)"
+                          R"({"name":"C","values":[1,"2",3,4,5,6,7,8,9,10]},"D"]})")
+            << "fields of the wrong type: eqs[1].name, eqs[2].values, eqs[3]" << QStringList{"A", "C"} << some;
+        QTest::newRow("graphic, list of the wrong type") << graphic << QByteArray(R"({"eqs":{"name":"A"}})")
+                                                         << "fields of the wrong type: eqs" << QStringList{} << some;
+        QTest::newRow("parametric, wrong types")
+            << obelyx
+            << QByteArray(R"({"preseteqs":[{"name":"P","gain":[1,1,1,1,1,1,1,1,1,1],"globalGain":"loud"},)"
+                          R"({"name":"Q","q":"sharp","frequency":[1,2,3,4,5,6,7,8,9,true]}]})")
+            << "preseteqs[0].globalGain, preseteqs[1].q, preseteqs[1].frequency" << QStringList{"P", "Q"} << some;
+    }
+    void damagedFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QFETCH(QStringList, names);
+        QFETCH(QString, told);
+        ScriptedNotifier notifier;
+        EqUserFileScope scope{EqPageKind(kind), "dev", "k", false, false, false, 10};
+        const QString path = EqUserFilePath(scope);
+        if (content.isEmpty()) {
+            QVERIFY(WriteText(path, "{}"));
+            QFile big(path);
+            QVERIFY(big.resize(50 * 1024 * 1024));
+        } else {
+            QVERIFY(WriteText(path, content));
+        }
+        const QString other = UserFolder() + "SelfDefineEq_dev_other_render.json";
+        const QByteArray otherText = R"({"eqs":[{"name":"O","values":[0,0,0,0,0,0,0,0,0,0]}]})";
+        QVERIFY(WriteText(other, otherText));
+
+        EqUserFileContent read;
+        QCOMPARE(ReadEqUserFile(scope, read), !names.isEmpty() || why.startsWith("fields"));
+        QStringList shown;
+        for (const EqEntry& e : read.entries)
+            shown << e.name;
+        QCOMPARE(shown, names);
+        const QString kept = KeptCopy(path);
+        QVERIFY(!QFile::exists(path));
+        if (content.isEmpty())
+            QCOMPARE(QFileInfo(kept).size(), 50 * 1024 * 1024);
+        else
+            QCOMPARE(ReadText(kept), content);
+        const QString warnings = LogCapture::Lines(el::Level::Warning).join('\n');
+        QVERIFY2(warnings.contains("The equaliser file " + path + " cannot be used (") && warnings.contains(why),
+                 qPrintable(warnings));
+        QCOMPARE(notifier.Told().size(), 1);
+        QVERIFY2(notifier.Told()[0].text.startsWith(told), qPrintable(notifier.Told()[0].text));
+        QVERIFY(notifier.Told()[0].text.contains(QDir::toNativeSeparators(kept)));
+
+        // What was read is written back under the current name; the kept copy and the other file stay.
+        QVERIFY(WriteEqUserFile(scope, read.entries, read.mismatched));
+        EqUserFileContent again;
+        QVERIFY(ReadEqUserFile(scope, again));
+        QCOMPARE(again.entries.size(), names.size());
+        QCOMPARE(notifier.Told().size(), 1);
+        QCOMPARE(ReadText(other), otherText);
+        QCOMPARE(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
+    }
+
+    // An older file is read only: one with fields of the wrong type is read for what it holds,
+    // logged, and left where it is.
+    void olderFileWithWrongTypesStays()
+    {
+        ScriptedNotifier notifier;
+        const QString older = g_appDataDir + "/dev/SelfDefineEq.json";
+        const QByteArray text = R"({"eqs":[{"name":"A","values":[1,2,3,4,5,6,7,8,9,10]},{"name":7,"values":[1]}]})";
+        QVERIFY(WriteText(older, text));
+        EqUserFileScope scope{EqPageKind::Graphic, "dev", "k", false, false, false, 10};
+        EqUserFileContent content;
+        QVERIFY(ReadEqUserFile(scope, content));
+        QCOMPARE(content.entries.size(), 1);
+        QCOMPARE(ReadText(older), text);
+        QVERIFY(
+            LogCapture::Contains("The older equaliser file " + older + " has fields of the wrong type: eqs[1].name"));
+        QVERIFY(notifier.Told().isEmpty());
     }
 
     void loadDoesNotDependOnTheDeviceFolder()

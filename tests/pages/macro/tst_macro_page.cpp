@@ -12,8 +12,11 @@
 #include "widgets/ReQLineEdit.h"
 #include "widgets/UnitQLineEdit.h"
 
+#include "common/StoredFile.h"
 #include "support/HoverEvents.h"
+#include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
+#include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 
 #include <QAbstractButton>
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -72,6 +76,12 @@ bool Put(const QString& path, const QByteArray& content)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray Get(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 QJsonObject ReadJson(const QString& path)
@@ -152,6 +162,7 @@ private slots:
     void initTestCase()
     {
         testenv::InitPathsInSandbox();
+        LogCapture::Install();
         QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
         JMHidMessage::Instance();
     }
@@ -205,6 +216,77 @@ private slots:
         page->ImportMacro();
         QCOMPARE(answers.Pending(), 0);
         QCOMPARE(Names().size(), 50);
+    }
+
+    // A damaged macro file never shows as an empty macro and is never lost: it is kept aside with
+    // a Warning and the user is told once; a macro whose name survived stays, with what had the
+    // right type. The other macros and their files are untouched.
+    void damagedMacroFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: 50 MB
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QStringList>("names");
+        const QByteArray good = MacroJson("bee", 2);
+        QTest::newRow("garbage") << QByteArray("\x7f"
+                                               "ELF\x02\x01\0\0garbage")
+                                 << "(not a macro file)" << QStringList{"ay"};
+        QTest::newRow("cut in half") << good.left(good.size() / 2) << "(not a macro file)" << QStringList{"ay"};
+        QTest::newRow("50 MB") << QByteArray() << "more than" << QStringList{"ay"};
+        QTest::newRow("wrong types, no name left")
+            << QByteArray(R"({"PlayType":"x","context":{"a":1},"contextCount":"2","name":"bee","nameLenth":"3"})")
+            << "fields of the wrong type: nameLenth, contextCount, PlayType, name, context; no name left"
+            << QStringList{"ay"};
+        QTest::newRow("wrong types, name kept")
+            << QByteArray(R"({"PlayType":"x","context":[{"delay":"slow","keyState":1,"type":1,"value_0":4,)"
+                          R"("value_1":0},7],"contextCount":2,"name":[98,101,101],"nameLenth":3})")
+            << "fields of the wrong type: PlayType, context[0].delay, context[1]" << QStringList{"ay", "bee"};
+    }
+    void damagedMacroFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QFETCH(QStringList, names);
+        delete page;
+        page = nullptr;
+        const QByteArray other = MacroJson("ay", 1);
+        QVERIFY(Put(folder + "ay.mac", other));
+        const QString path = folder + "bee.mac";
+        if (content.isEmpty()) {
+            QVERIFY(Put(path, "{}"));
+            QVERIFY(QFile(path).resize(50 * 1024 * 1024));
+        } else {
+            QVERIFY(Put(path, content));
+        }
+        LogCapture::Clear();
+        ScriptedNotifier notifier;
+        page = MakePage();
+        QCOMPARE(Names(), names);
+        const QStringList kept = QDir(folder).entryList({"bee.mac" + QString(kDamagedSuffix) + "*"}, QDir::Files);
+        QCOMPARE(kept.size(), 1);
+        if (content.isEmpty())
+            QCOMPARE(QFileInfo(folder + kept.first()).size(), 50 * 1024 * 1024);
+        else
+            QCOMPARE(Get(folder + kept.first()), content);
+        const QString warnings = LogCapture::Lines(el::Level::Warning).join('\n');
+        QVERIFY2(warnings.contains("The macro file " + path + " cannot be used (") && warnings.contains(why),
+                 qPrintable(warnings));
+        QCOMPARE(notifier.Told().size(), 1);
+        QVERIFY(notifier.Told()[0].text.contains(QDir::toNativeSeparators(folder + kept.first())));
+        QCOMPARE(Get(folder + "ay.mac"), other);
+        if (names.contains("bee")) {
+            // Stored anew under its name, with the defaults where the types were wrong.
+            QCOMPARE(ReadJson(path).value("PlayType").toInt(), 0);
+            QCOMPARE(ReadJson(path).value("context").toArray().size(), 2);
+            QCOMPARE(Macro(1).context[0].delay, 0u);
+            QCOMPARE(Macro(1).context[0].value_0, uint8_t(4));
+        } else {
+            QVERIFY(!QFile::exists(path));
+        }
+        // Told once: the next start meets the kept copy no more.
+        delete page;
+        page = MakePage();
+        QCOMPARE(Names(), names);
+        QCOMPARE(notifier.Told().size(), 1);
     }
 
     void loadOrderAndDeviceMacros()
