@@ -2234,6 +2234,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>%1 is not a macro file that can be imported.</source>
       <translation>%1 is not a macro file that can be imported.</translation>
     </message>
+    <message>
+      <source>Some macro files could not be read. They were kept as:
+%1</source>
+      <translation>Some macro files could not be read. They were kept as:
+%1</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3280,6 +3290,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>OK</source>
       <translation>OK</translation>
+    </message>
+    <message>
+      <source>Part of your custom EQ file could not be read; what could be read is shown. The file was kept as %1.</source>
+      <translation>Part of your custom EQ file could not be read; what could be read is shown. The file was kept as %1.</translation>
+    </message>
+    <message>
+      <source>Your custom EQs could not be read. The file was kept as %1.</source>
+      <translation>Your custom EQs could not be read. The file was kept as %1.</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
     </message>
   </context>
   <context>

@@ -2232,6 +2232,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>%1 is not a macro file that can be imported.</source>
       <translation>%1 不是可以导入的宏文件。</translation>
     </message>
+    <message>
+      <source>Some macro files could not be read. They were kept as:
+%1</source>
+      <translation>部分宏文件无法读取，已保存为：
+%1</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3278,6 +3288,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>OK</source>
       <translation>确定</translation>
+    </message>
+    <message>
+      <source>Part of your custom EQ file could not be read; what could be read is shown. The file was kept as %1.</source>
+      <translation>部分自定义均衡器文件无法读取，已显示可读取的内容。原文件已保存为 %1。</translation>
+    </message>
+    <message>
+      <source>Your custom EQs could not be read. The file was kept as %1.</source>
+      <translation>无法读取您的自定义均衡器。原文件已保存为 %1。</translation>
+    </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
     </message>
   </context>
   <context>
