@@ -112,7 +112,7 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     QString text;
     if (const QString refusal = GuardedReplyRefusal(reply); !refusal.isEmpty()) {
         LOG(ERROR) << "Firmware check for " << deviceId << " refused: " << refusal;
-        text = tr("Failed to check for firmware updates:") + tr("The server's answer was refused.");
+        text = tr("Failed to check for firmware updates:") + CheckFailureReason(QNetworkReply::OperationCanceledError);
     } else if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
         text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);

@@ -399,8 +399,7 @@ private slots:
         centre.CheckNewFirmwares(kDongleDisk);
         QTRY_VERIFY_WITH_TIMEOUT(answers.Asked().size() >= 1, 20000);
         DownloadHelper::SetMemoryLimitBytes(limit);
-        QCOMPARE(answers.Asked()[0].text,
-                 QString("Failed to check for firmware updates:The server's answer was refused."));
+        QCOMPARE(answers.Asked()[0].text, QString("Failed to check for firmware updates:The check was interrupted."));
         QVERIFY(LogCapture::Contains("Firmware check for dongledisk refused: answer announces 65"));
         QCOMPARE(ReadFile(Folder(kDongleDisk) + "/files.json"), stored);
         QCOMPARE(centre.CheckBusy(false), 0);
