@@ -44,8 +44,8 @@ void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
     url.setQuery(query);
     // The answer names the firmware and its MD5: asked over https with the peer verified (a
     // development server on this machine excepted).
-    if (!IsAcceptablePackageUrl(url, serverUrl)) {
-        LOG(ERROR) << "Firmware check refused, server address is not https: " << url.toString();
+    if (const QString why = CodeUrlRefusal(url, serverUrl); !why.isEmpty()) {
+        LOG(ERROR) << "Firmware check refused: " << why;
         TellLater(tr("Upgrade"), tr("Failed to check for firmware updates:") + tr("The server address is not secure."),
                   0);
         return;
@@ -58,7 +58,9 @@ void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
     tls.setProtocol(QSsl::TlsV1_2OrLater);
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
-    QNetworkReply* reply = Updater::Instance()->GetNetworkManager()->get(request);
+    // An answer of a few hundred bytes: one that grows past the limit for server answers is cut.
+    QNetworkReply* reply = GetGuarded(Updater::Instance()->GetNetworkManager(), request,
+                                      DownloadHelper::MemoryLimitBytes());
     checkReply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply, deviceIndex] { OnCheckReply(reply, deviceIndex); });
 }
@@ -94,7 +96,8 @@ QString UpgradeCenter::CheckFailureReason(int networkError)
 
 void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
 {
-    const QByteArray body = reply->readAll();
+    // A reply cut off for its size is closed already.
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
@@ -107,7 +110,10 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     bool offerDownload = false;
     bool tell = true;
     QString text;
-    if (error != QNetworkReply::NoError) {
+    if (const QString refusal = GuardedReplyRefusal(reply); !refusal.isEmpty()) {
+        LOG(ERROR) << "Firmware check for " << deviceId << " refused: " << refusal;
+        text = tr("Failed to check for firmware updates:") + CheckFailureReason(QNetworkReply::OperationCanceledError);
+    } else if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
         text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);
     } else if (const QString rejection = FirmwareReplyRejection(body, deviceId, Updater::Instance()->GetServerUrl());
@@ -245,8 +251,9 @@ bool UpgradeCenter::DownLoadFirmware(int deviceIndex)
     const QString deviceId = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     downloader->setProperty("device_index", deviceIndex);
     // Flashed into the device: only from an https address (a local development server excepted).
-    if (!IsAcceptablePackageUrl(QUrl(info->packageUrl), Updater::Instance()->GetServerUrl())) {
-        LOG(ERROR) << "Failed to start downloading firmware for device: " << deviceId << ", address is not https";
+    if (const QString why = CodeUrlRefusal(QUrl(info->packageUrl), Updater::Instance()->GetServerUrl());
+        !why.isEmpty()) {
+        LOG(ERROR) << "Failed to start downloading firmware for device: " << deviceId << ": " << why;
         info->SetDownloadState(3);
         TellLater(tr("Download Error"),
                   tr("Firmware file broken for device %1").arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)), 1);

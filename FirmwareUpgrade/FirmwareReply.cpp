@@ -65,8 +65,8 @@ QString FirmwareReplyRejection(const QByteArray& body, const QString& deviceId, 
         return QStringLiteral("bad package url");
     // Firmware is flashed into the device: fetched over https only (a local development server
     // excepted), since the MD5 comes from the same answer.
-    if (!IsAcceptablePackageUrl(url, serverUrl))
-        return QStringLiteral("package url is not https: ") + url.toString();
+    if (const QString why = CodeUrlRefusal(url, serverUrl); !why.isEmpty())
+        return QStringLiteral("package url refused: ") + why;
     bool any = false;
     for (const char* key : {"device", "device_db", "dongle"}) {
         const QString name = QLatin1String(key);

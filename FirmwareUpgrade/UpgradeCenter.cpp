@@ -69,8 +69,13 @@ int GetTableContentHeight(QTableView* table)
 UpgradeCenter::UpgradeCenter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UpgradeCenter"));
-    firmwareFolder = g_dataRootDir + QStringLiteral("/firmwareupgrade");
+    // The user's own folder, not the shared data root: the images and the digests they are
+    // checked with (files.json, the server's answer) must be what this user's program fetched.
+    firmwareFolder = g_appDataDir + QStringLiteral("/firmwareupgrade");
     EnsureDirExists(firmwareFolder);
+    if (!QFile::setPermissions(firmwareFolder,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        LOG(WARNING) << "Cannot make the firmware folder private: " << firmwareFolder;
     BuildLayout();
 
     downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());

@@ -26,5 +26,15 @@ arvelo_floor(arvelo_ui FOLDERS app app/shell pages pages/audio pages/eq pages/mo
 target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                       Qt6::Svg)
 target_include_directories(arvelo_ui SYSTEM PRIVATE ${OPENSSL_INCLUDE_DIR})
+# The key installers' statements are checked with (base64 of the 32-byte Ed25519 public key). The
+# default is the repository's development key (standins/makerserver/keys); a release build sets
+# the maker's own key here, and the program's log names which one is in force.
+set(ARVELO_INSTALLER_SIGNING_KEY "JlAX+FwOFn2oCnesGTvGMza9pGKgfrHU1aVEnjtyrpU=" CACHE STRING
+    "Ed25519 public key (base64) that installer statements are checked with")
+if(NOT ARVELO_INSTALLER_SIGNING_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
+  message(FATAL_ERROR "ARVELO_INSTALLER_SIGNING_KEY must be base64: ${ARVELO_INSTALLER_SIGNING_KEY}")
+endif()
+set_source_files_properties(${CMAKE_SOURCE_DIR}/app/shell/UpdaterSignature.cpp PROPERTIES
+                            COMPILE_DEFINITIONS "ARVELO_INSTALLER_SIGNING_KEY=\"${ARVELO_INSTALLER_SIGNING_KEY}\"")
 # The receiver upgrade calls the receiver firmware-update library through its C interface.
 target_link_libraries(arvelo_ui PUBLIC radiolink)

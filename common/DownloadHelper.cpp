@@ -5,22 +5,60 @@
 #include "common/SystemHelpers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QVariant>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
 std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
+std::atomic<qint64> g_fileLimitBytes{qint64(2) * 1024 * 1024 * 1024};
+DownloadHelper::TemporaryOpener g_temporaryOpener;
+const char kRefusalProperty[] = "arvelo_refusal";
+
+int OpenTemporary(const QByteArray& path, int flags, int mode)
+{
+    if (g_temporaryOpener)
+        return g_temporaryOpener(path, flags, mode);
+    return ::open(path.constData(), flags, static_cast<mode_t>(mode));
+}
+
+// The last value of a Content-Length header: after a redirect Qt keeps the redirect answer's
+// header and appends the final one's ("0, 3145745"), and its parsed length is the redirect's.
+qint64 AnnouncedLength(const QNetworkReply* reply)
+{
+    if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+        return -1; // none, or dropped for a body Qt decompresses
+    bool ok = false;
+    const qint64 length = reply->rawHeader("Content-Length").split(',').last().trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? length : -1;
+}
+
+bool IsRedirectStatus(const QNetworkReply* reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 300 && status < 400;
+}
 } // namespace
 
 qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
 void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
+qint64 DownloadHelper::FileLimitBytes() { return g_fileLimitBytes; }
+void DownloadHelper::SetFileLimitBytes(qint64 bytes) { g_fileLimitBytes = bytes; }
+void DownloadHelper::SetTemporaryOpenerForTests(TemporaryOpener opener) { g_temporaryOpener = std::move(opener); }
 
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager) : QObject(parent), manager(manager)
 {
@@ -36,12 +74,7 @@ DownloadHelper::~DownloadHelper()
         reply->deleteLater();
         reply = nullptr;
     }
-    if (file) {
-        const QString name = file->fileName();
-        file->close();
-        file.reset();
-        QFile::remove(name);
-    }
+    DropTemporary();
 }
 
 bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const QString& message)
@@ -50,6 +83,18 @@ bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const Q
     emit errorOccurred(error, message);
     emit downloadTaskEnded();
     return false;
+}
+
+void DownloadHelper::DropTemporary()
+{
+    if (file) {
+        file->close();
+        file.reset();
+    }
+    if (!temporaryPath.isEmpty()) {
+        ::unlink(QFile::encodeName(temporaryPath).constData());
+        temporaryPath.clear();
+    }
 }
 
 bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileName, const QString& folder)
@@ -76,14 +121,39 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
         if (!EnsureDirExists(folder))
             return Refuse(InvalidDir, "Dir not valid: " + folder, tr("Dir not valid") + ": " + folder);
         targetPath = folder + "/" + fileName;
-        if (QFile::exists(targetPath))
-            QFile::remove(targetPath);
-        file = std::make_unique<QFile>(targetPath);
-        if (!file->open(QIODevice::WriteOnly)) {
-            file.reset();
-            return Refuse(FileOpenError, "Can not open file: " + targetPath,
+        const auto cannotOpen = [&](const QString& why) {
+            return Refuse(FileOpenError, "Can not open file: " + targetPath + ": " + why,
                           tr("Can not open file") + ": " + targetPath);
+        };
+        // Whatever is at the name goes first (a link itself, never what it points to), so a
+        // failed download leaves nothing there.
+        const QFileInfo existing(targetPath);
+        if (existing.isDir() && !existing.isSymLink())
+            return cannotOpen(QStringLiteral("a folder has that name"));
+        if ((existing.exists() || existing.isSymLink()) && ::unlink(QFile::encodeName(targetPath).constData()) != 0
+            && errno != ENOENT)
+            return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+        // A fresh file of our own beside the target: nothing planted there is opened or followed.
+        int fd = -1;
+        QString temporary;
+        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+            temporary = folder + QStringLiteral("/.") + fileName + QLatin1Char('.')
+                        + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
+            fd = OpenTemporary(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                               0644);
+            if (fd < 0 && errno != EEXIST)
+                break;
         }
+        if (fd < 0)
+            return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+        file = std::make_unique<QFile>();
+        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            file.reset();
+            ::unlink(QFile::encodeName(temporary).constData());
+            return cannotOpen(QStringLiteral("cannot use the temporary file"));
+        }
+        temporaryPath = temporary;
     }
 
     downloading = true;
@@ -98,6 +168,7 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
 void DownloadHelper::StartRequest(const QUrl& requestUrl)
 {
     url = requestUrl;
+    hopUrl = requestUrl;
     cancelled = false;
     received = 0;
     announced = -1;
@@ -112,6 +183,8 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
         ssl.setProtocol(QSsl::TlsV1_2OrLater);
         request.setSslConfiguration(ssl);
     }
+    // Each redirect is looked at here: to https, or to the same host over plain http.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
     reply = manager->get(request);
     // A bounded buffer keeps large bodies flowing in small pieces; unbounded, Qt piles up
@@ -121,51 +194,102 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     connect(reply, &QIODevice::readyRead, this, &DownloadHelper::httpReadyRead);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);
     connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadHelper::httpMetaDataChanged);
+    connect(reply, &QNetworkReply::redirected, this, &DownloadHelper::OnRedirected);
+}
+
+void DownloadHelper::Fail(DownloadError kind, const QString& why)
+{
+    if (!failure.isEmpty() || !reply)
+        return;
+    failureKind = kind;
+    failure = why;
+    reply->abort(); // finishes the task at once: the partial file goes
+}
+
+void DownloadHelper::OnRedirected(const QUrl& target)
+{
+    if (!reply)
+        return;
     // What a redirect answer announced is not the length of the body that follows it.
-    connect(reply, &QNetworkReply::redirected, this, [this] { announced = -1; });
+    announced = -1;
+    const QUrl next = hopUrl.resolved(target);
+    if (!IsRedirectAllowed(hopUrl, next)) {
+        Fail(NetworkError, QStringLiteral("Redirect from %1 to %2 refused: another host only over https")
+                               .arg(hopUrl.toString(), next.toString()));
+        return;
+    }
+    hopUrl = next;
+    emit reply->redirectAllowed();
 }
 
 void DownloadHelper::httpMetaDataChanged()
 {
-    if (!reply)
+    if (!reply || IsRedirectStatus(reply))
         return;
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 300 && status < 400)
-        return;
-    // After a redirect Qt keeps the redirect answer's header and appends the final one's
-    // ("0, 3145745"), and its parsed length is the redirect's: the last value is the body's.
-    if (!reply->header(QNetworkRequest::ContentLengthHeader).isValid()) {
-        announced = -1; // none, or dropped for a body Qt decompresses
-        return;
-    }
-    const QByteArray raw = reply->rawHeader("Content-Length");
-    bool ok = false;
-    const qint64 length = raw.split(',').last().trimmed().toLongLong(&ok);
-    announced = ok && length >= 0 ? length : -1;
+    announced = AnnouncedLength(reply);
+    const qint64 limit = fileMode ? FileLimitBytes() : MemoryLimitBytes();
+    if (announced > limit)
+        Fail(fileMode ? FileOpenError : NetworkError,
+             QStringLiteral("Reply from %1 announces %2 bytes, larger than %3 bytes")
+                 .arg(hopUrl.toString())
+                 .arg(announced)
+                 .arg(limit));
 }
 
 void DownloadHelper::httpReadyRead()
 {
-    if (!reply)
+    if (!reply || !failure.isEmpty())
         return;
     const QByteArray chunk = reply->readAll();
+    const qint64 limit = fileMode ? FileLimitBytes() : MemoryLimitBytes();
+    if (received + chunk.size() > limit) {
+        Fail(fileMode ? FileOpenError : NetworkError,
+             QStringLiteral("Reply from %1 larger than %2 bytes").arg(hopUrl.toString()).arg(limit));
+        return;
+    }
+    if (announced >= 0 && received + chunk.size() > announced) {
+        Fail(NetworkError, QStringLiteral("Reply from %1 longer than the %2 bytes it announced")
+                               .arg(hopUrl.toString())
+                               .arg(announced));
+        return;
+    }
     received += chunk.size();
     if (fileMode) {
-        if (file && file->write(chunk) != chunk.size()) {
-            failureKind = FileOpenError;
-            failure = QStringLiteral("Write failed: %1: %2").arg(file->fileName(), file->errorString());
-            reply->abort(); // finishes the task at once: the partial file goes
-        }
-    } else if (data.size() + chunk.size() > MemoryLimitBytes()) {
-        failureKind = NetworkError;
-        failure = QStringLiteral("Reply from %1 larger than %2 bytes").arg(url.toString()).arg(MemoryLimitBytes());
-        reply->abort();
+        if (file && file->write(chunk) != chunk.size())
+            Fail(FileOpenError, QStringLiteral("Write failed: %1: %2").arg(filePath, file->errorString()));
     } else {
         // Room for the whole announced body at the first chunk: the appends then copy nothing.
         if (data.isEmpty() && announced > 0 && announced <= MemoryLimitBytes())
             data.reserve(announced);
         data.append(chunk);
     }
+}
+
+bool DownloadHelper::CommitFile()
+{
+    if (!file)
+        return false;
+    // A full disk may show only when the buffer is written out or the data reaches the disk.
+    bool ok = file->flush();
+    QString why = ok ? QString() : file->errorString();
+    if (ok && ::fsync(file->handle()) != 0 && errno != EINVAL && errno != EROFS) {
+        ok = false;
+        why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    file->close();
+    file.reset();
+    failureKind = FileOpenError;
+    if (!ok) {
+        failure = QStringLiteral("Write failed: %1: %2").arg(filePath, why);
+        return false;
+    }
+    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(filePath).constData()) != 0) {
+        failure = QStringLiteral("Cannot move the download into place: %1: %2")
+                      .arg(filePath, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    temporaryPath.clear();
+    return true;
 }
 
 void DownloadHelper::httpFinished()
@@ -175,45 +299,32 @@ void DownloadHelper::httpFinished()
     if (failure.isEmpty() && reply->bytesAvailable() > 0)
         httpReadyRead();
     if (!reply)
-        return; // the read above ended the task
-
-    QString writtenFile;
-    if (fileMode && file) {
-        writtenFile = file->fileName();
-        if (failure.isEmpty() && !file->flush()) {
-            failureKind = FileOpenError;
-            failure = QStringLiteral("Write failed: %1: %2").arg(writtenFile, file->errorString());
-        }
-        file->close();
-        file.reset();
-    }
+        return;
 
     QNetworkReply::NetworkError error = reply->error();
     QString errorText = reply->errorString();
-    DownloadError kind = NetworkError;
-    if (!failure.isEmpty()) {
-        error = QNetworkReply::OperationCanceledError;
-        errorText = failure;
-        kind = failureKind;
-        LOG(WARNING) << failure;
-    }
     // A connection closed early can end without an error; a body shorter than its announced
     // length is a failed transfer. (Qt drops the length of bodies it decompresses.)
-    // The length is the final answer's, taken as its headers came: after a redirect the reply's
-    // headers can still be the redirect's own when it finishes.
-    if (error == QNetworkReply::NoError && announced >= 0 && announced != received) {
+    if (failure.isEmpty() && error == QNetworkReply::NoError && announced >= 0 && announced != received) {
         error = QNetworkReply::RemoteHostClosedError;
         errorText = QStringLiteral("Incomplete reply: %1 of %2 bytes from %3")
                         .arg(received)
                         .arg(announced)
                         .arg(url.toString());
     }
+    if (fileMode && failure.isEmpty() && error == QNetworkReply::NoError)
+        CommitFile();
+    if (!failure.isEmpty()) {
+        error = QNetworkReply::OperationCanceledError;
+        errorText = failure;
+        LOG(WARNING) << failure;
+    }
+    const DownloadError kind = failure.isEmpty() ? NetworkError : failureKind;
     reply->deleteLater();
     reply = nullptr;
 
     if (error != QNetworkReply::NoError) {
-        if (!writtenFile.isEmpty())
-            QFile::remove(writtenFile);
+        DropTemporary();
         if (!cancelled)
             emit errorOccurred(kind, tr("Network Error") + ": " + errorText);
     }
@@ -227,6 +338,39 @@ void DownloadHelper::AbortDownload()
     cancelled = true;
     if (reply)
         reply->abort(); // finishes the reply at once: httpFinished drops the partial file
-    if (file)
-        file->close();
+    DropTemporary();
 }
+
+QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest request, qint64 limitBytes)
+{
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = manager->get(request);
+    const auto refuse = [reply](const QString& why) {
+        if (!reply->property(kRefusalProperty).toString().isEmpty())
+            return;
+        reply->setProperty(kRefusalProperty, why);
+        reply->abort();
+    };
+    auto hop = std::make_shared<QUrl>(request.url());
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, hop, refuse](const QUrl& target) {
+        const QUrl next = hop->resolved(target);
+        if (!IsRedirectAllowed(*hop, next)) {
+            refuse(QStringLiteral("redirect from %1 to %2 refused").arg(hop->toString(), next.toString()));
+            return;
+        }
+        *hop = next;
+        emit reply->redirectAllowed();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limitBytes, refuse] {
+        if (!IsRedirectStatus(reply) && AnnouncedLength(reply) > limitBytes)
+            refuse(
+                QStringLiteral("answer announces %1 bytes, more than %2").arg(AnnouncedLength(reply)).arg(limitBytes));
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [limitBytes, refuse](qint64 received, qint64) {
+        if (received > limitBytes)
+            refuse(QStringLiteral("answer larger than %1 bytes").arg(limitBytes));
+    });
+    return reply;
+}
+
+QString GuardedReplyRefusal(const QNetworkReply* reply) { return reply->property(kRefusalProperty).toString(); }

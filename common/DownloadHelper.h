@@ -6,12 +6,14 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 #include <QNetworkReply>
 
 class QFile;
 class QNetworkAccessManager;
+class QNetworkRequest;
 
 // Why a download task failed; the first argument of DownloadHelper::errorOccurred.
 enum DownloadError : int {
@@ -23,6 +25,8 @@ enum DownloadError : int {
 Q_DECLARE_METATYPE(DownloadError)
 
 // Fetches one HTTP(S) URL at a time into memory or into a file, on a manager owned by the user.
+// A file is written to a fresh temporary beside the target and renamed into place once complete:
+// a link or file planted at the target name is replaced, never written through.
 class DownloadHelper : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +37,14 @@ public:
     // server answers and version files are small).
     static qint64 MemoryLimitBytes();
     static void SetMemoryLimitBytes(qint64 bytes);
+    // A file-mode task fails once its body (announced or received) grows past this many bytes
+    // (2 GiB as shipped: installers and packages are a few hundred megabytes at most).
+    static qint64 FileLimitBytes();
+    static void SetFileLimitBytes(qint64 bytes);
+    // Opens the fresh temporary a file-mode task writes (open(2) flags and mode as given); tests
+    // put another file in its place (a full disk). Null restores the real one.
+    using TemporaryOpener = std::function<int(const QByteArray& path, int flags, int mode)>;
+    static void SetTemporaryOpenerForTests(TemporaryOpener opener);
 
     // An empty fileName or dir gives a memory-mode task. False when the task was refused.
     bool DownloadFile(const QString& url, const QString& fileName, const QString& dir);
@@ -56,6 +68,13 @@ private slots:
 private:
     void StartRequest(const QUrl& requestUrl);
     bool Refuse(DownloadError error, const QString& logText, const QString& message);
+    // Ends the running task from here: the reply is aborted and finishes it as failed.
+    void Fail(DownloadError kind, const QString& why);
+    void OnRedirected(const QUrl& target);
+    // Writes what is still buffered and moves the temporary to filePath; false on any failure
+    // (a full disk shows here), with failure set.
+    bool CommitFile();
+    void DropTemporary();
 
     bool downloading = false;
     bool succeeded = false;
@@ -67,9 +86,17 @@ private:
     QNetworkAccessManager* manager = nullptr;
     QPointer<QNetworkReply> reply; // the manager owns it; it may go first at the very end
     std::unique_ptr<QFile> file;
+    QString temporaryPath; // where the running file-mode task writes until it is moved into place
+    QUrl hopUrl;           // the address of the answer now arriving (after redirects)
     QByteArray data;
     qint64 received = 0;   // body bytes of the running or last task
     qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none
     QString failure;       // why the running task was ended from here (too large, write failed)
     DownloadError failureKind = NetworkError;
 };
+
+// A GET whose answer the caller reads whole itself (a small server answer): redirects follow
+// IsRedirectAllowed, and an answer announcing or bringing more than limitBytes is aborted. For an
+// aborted reply GuardedReplyRefusal says why; empty otherwise.
+QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest request, qint64 limitBytes);
+QString GuardedReplyRefusal(const QNetworkReply* reply);

@@ -28,13 +28,40 @@ bool IsFollowableServerUrl(const QUrl& url)
     return scheme == QLatin1String("http") || scheme == QLatin1String("https");
 }
 
-bool IsAcceptablePackageUrl(const QUrl& packageUrl, const QString& serverUrl)
+namespace {
+bool IsHttps(const QUrl& url) { return url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0; }
+bool IsHttp(const QUrl& url) { return url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0; }
+
+bool IsLoopbackHost(const QString& host)
 {
-    const QString scheme = packageUrl.scheme().toLower();
-    if (scheme == QLatin1String("https"))
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    if (scheme != QLatin1String("http"))
-        return false;
-    const QString host = QUrl(serverUrl).host();
-    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+    const QHostAddress address(host);
+    return !address.isNull() && address.isLoopback();
+}
+} // namespace
+
+QString CodeUrlRefusal(const QUrl& url, const QString& serverUrl)
+{
+    if (!url.isValid() || !IsFollowableServerUrl(url) || url.host().isEmpty())
+        return QStringLiteral("not an http(s) address: ") + url.toString();
+    // server.dat is not trimmed, but its line end says nothing about the host.
+    const QUrl server(serverUrl.trimmed(), QUrl::StrictMode);
+    const bool serverLoopback = IsLoopbackHost(server.host());
+    if (!IsHttps(server) && !(IsHttp(server) && serverLoopback))
+        return QStringLiteral("the server %1 is not https and not on this machine: installers, packages and "
+                              "firmware come only over https")
+            .arg(server.toString());
+    if (IsHttps(url))
+        return {};
+    if (serverLoopback && IsLoopbackHost(url.host()))
+        return {};
+    return QStringLiteral("plain http outside this machine: ") + url.toString();
+}
+
+bool IsRedirectAllowed(const QUrl& from, const QUrl& to)
+{
+    if (IsHttps(to))
+        return true;
+    return IsHttp(to) && IsHttp(from) && to.host().compare(from.host(), Qt::CaseInsensitive) == 0;
 }

@@ -27,6 +27,16 @@ QString ManualUrl(const QString& manualBaseUrl, const QString& deviceId);
 // Addresses handed out by the server (packages, installers, firmware) are followed only over HTTP(S).
 bool IsFollowableServerUrl(const QUrl& url);
 
-// Resource packages hold drivers installed with full rights: their address must be https, unless
-// the server itself is on a loopback address (a development server on this machine).
-bool IsAcceptablePackageUrl(const QUrl& packageUrl, const QString& serverUrl);
+// The one rule for addresses that bring code or packages (installers, resource packages,
+// firmware): https, or plain http from a loopback address (a development server on this machine)
+// when the server itself is on one. A plain-http server elsewhere is refused for them, whatever
+// address it names, since its answers (the digests) can be changed on the way. Returns why the
+// address is refused, for the log; empty when it may be used.
+QString CodeUrlRefusal(const QUrl& url, const QString& serverUrl);
+inline bool IsAcceptablePackageUrl(const QUrl& packageUrl, const QString& serverUrl)
+{
+    return CodeUrlRefusal(packageUrl, serverUrl).isEmpty();
+}
+
+// A redirect is followed to https, or over plain http to the same host only (never from https).
+bool IsRedirectAllowed(const QUrl& from, const QUrl& to);

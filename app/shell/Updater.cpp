@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
@@ -32,14 +31,6 @@ const QString kBuiltInServerUrl = QStringLiteral("http://127.0.0.1:8000/");
 const QString kBuiltInDownloadPage = QStringLiteral("https://www.arvelo.com/download/");
 const char kManualProperty[] = "Manual";
 const char kRecordName[] = "newversion.xml";
-
-bool IsLoopbackHost(const QString& host)
-{
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QHostAddress address(host);
-    return !address.isNull() && address.isLoopback();
-}
 
 // The downloader whose task just ended and its "Manual" flag; it goes once control is back in the
 // event loop, so its results can still be read.
@@ -100,17 +91,6 @@ bool IsPlainVersion(const QString& version)
     return parts.size() == 3 && std::all_of(parts.begin(), parts.end(), platform::IsAsciiNumber);
 }
 
-bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl)
-{
-    const QUrl url = QUrl::fromUserInput(installerUrl);
-    if (!url.isValid() || !IsFollowableServerUrl(url))
-        return false;
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0)
-        return true;
-    const QUrl server(serverUrl.trimmed(), QUrl::TolerantMode);
-    return IsLoopbackHost(server.host());
-}
-
 namespace {
 // The device layer fetches resource packages from the same server over the same manager; it asks
 // for them only when a resource manager is made, by which time the program has its paths.
@@ -161,6 +141,7 @@ Updater::Updater() : QObject(nullptr)
     currentVersion = ReadCurrentVersion();
     installerDir = g_appDataDir + QStringLiteral("/installer/");
     EnsureDirExists(installerDir);
+    LOG(WARNING) << "Installers are checked with key " << installersig::KeyDescription(installersig::PublicKey());
 }
 
 Updater::~Updater()
@@ -214,9 +195,11 @@ void Updater::OnVersionReply()
         answer = ParseVersionAnswer(helper->GetData());
         if (!answer.usable && IsVersionValid(answer.version) && !IsPlainVersion(answer.version))
             LOG(WARNING) << "Version answer refused, MainVer is not a plain version: " << answer.version;
-        if (answer.usable && !IsInstallerUrlAllowed(serverUrl, answer.url)) {
-            LOG(WARNING) << "Version answer refused, installer address must be https: " << answer.url;
-            answer.usable = false;
+        if (answer.usable) {
+            if (const QString why = CodeUrlRefusal(QUrl::fromUserInput(answer.url), serverUrl); !why.isEmpty()) {
+                LOG(WARNING) << "Version answer refused, installer address " << answer.url << ": " << why;
+                answer.usable = false;
+            }
         }
     }
     if (!answer.usable)
@@ -234,6 +217,11 @@ void Updater::DownloadNewVersion(bool interactive)
 {
     if (newVersion.isEmpty() || installerMd5.isEmpty() || installerUrl.isEmpty())
         return;
+    // Whatever the answer says, the program is never taken back to an older or the same version.
+    if (IsVersionValid(currentVersion) && CompareVersion(newVersion, currentVersion) != 2) {
+        LOG(WARNING) << "Update refused: version " << newVersion << " is not newer than the running " << currentVersion;
+        return;
+    }
     installerReady = CheckDownloadedInstaller(Report);
     if (installerReady) {
         if (interactive)
@@ -294,29 +282,33 @@ void Updater::OnInstallerDownloaded()
         FinishInstallerDownload();
         return;
     }
-    // The MD5 comes from the same answer as the address; only the maker's signature says who
-    // made the program that will run elevated.
-    auto* sigHelper = new DownloadHelper(&manager, &manager);
-    sigHelper->setProperty(kManualProperty, manual);
-    connect(sigHelper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnSignatureDownloaded);
-    sigHelper->DownloadFile(installerUrl + QLatin1String(installersig::kSuffix), QString(), QString());
+    // The MD5 comes from the same answer as the address; only the maker's signed statement says
+    // who made the program that will run elevated, and which version it is.
+    auto* statementHelper = new DownloadHelper(&manager, &manager);
+    statementHelper->setProperty(kManualProperty, manual);
+    connect(statementHelper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnStatementDownloaded);
+    statementHelper->DownloadFile(installerUrl + QLatin1String(installersig::kSuffix), QString(), QString());
 }
 
-void Updater::OnSignatureDownloaded()
+void Updater::OnStatementDownloaded()
 {
     bool manual = false;
     DownloadHelper* helper = EndedTask(sender(), &manual);
     if (!helper)
         return;
     const QString path = InstallerPath(newVersion);
-    const QByteArray signature = helper->IsSucceeded() ? helper->GetData() : QByteArray();
+    const QByteArray statement = helper->IsSucceeded() ? helper->GetData() : QByteArray();
 
     bool stored = false;
-    if (installersig::VerifyFile(installersig::PublicKey(), path, signature)) {
-        QSaveFile sigFile(path + QLatin1String(installersig::kSuffix));
-        stored = sigFile.open(QIODevice::WriteOnly) && sigFile.write(signature) == signature.size() && sigFile.commit();
+    if (const QString why = installersig::StatementRefusal(installersig::PublicKey(), statement, path, newVersion,
+                                                           currentVersion);
+        why.isEmpty()) {
+        QSaveFile file(path + QLatin1String(installersig::kSuffix));
+        stored = file.open(QIODevice::WriteOnly) && file.write(statement) == statement.size() && file.commit();
+        if (!stored)
+            LOG(WARNING) << "Cannot store the installer's statement: " << file.fileName();
     } else {
-        LOG(WARNING) << "Installer refused, its signature is missing or does not verify: " << path;
+        LOG(WARNING) << "Installer refused: " << path << ": " << why;
     }
     if (!stored || !WriteInstallerRecord()) {
         DiscardInstaller(path);
@@ -368,8 +360,12 @@ bool Updater::CheckDownloadedInstaller(int mode)
     if (ReadInstallerRecord(installerDir + QLatin1String(kRecordName), record)) {
         const int order = CompareVersion(record.version, currentVersion);
         installer = InstallerPath(record.version);
-        if ((order == 0 || order == 2) && QFile::exists(installer))
-            result = GetFileMd5(installer) == record.md5 && installersig::VerifyFileWithStoredSignature(installer);
+        if ((order == 0 || order == 2) && QFile::exists(installer) && GetFileMd5(installer) == record.md5) {
+            const QString why = installersig::StoredStatementRefusal(installer, record.version, currentVersion);
+            if (!why.isEmpty())
+                LOG(WARNING) << "Downloaded installer refused: " << installer << ": " << why;
+            result = why.isEmpty();
+        }
     }
     if (mode == Report)
         return result;
@@ -392,6 +388,7 @@ bool Updater::CheckDownloadedInstaller(int mode)
     QFile::remove(installerDir + QLatin1String(kRecordName));
     installPending = true;
     pendingInstallerPath = installer;
+    pendingInstallerVersion = record.version;
     if (view) {
         view->deleteLater();
         view = nullptr;
@@ -415,8 +412,10 @@ void Updater::RunInstaller()
     if (!installPending)
         return;
     // Checked again right before it runs with full rights: the file sits in a user folder.
-    if (!installersig::VerifyFileWithStoredSignature(pendingInstallerPath)) {
-        LOG(WARNING) << "Installer not started, its signature does not verify: " << pendingInstallerPath;
+    if (const QString why = installersig::StoredStatementRefusal(pendingInstallerPath, pendingInstallerVersion,
+                                                                 currentVersion);
+        !why.isEmpty()) {
+        LOG(WARNING) << "Installer not started: " << pendingInstallerPath << ": " << why;
         DiscardInstaller(pendingInstallerPath);
         installPending = false;
         return;

@@ -22,9 +22,6 @@ VersionAnswer ParseVersionAnswer(const QByteArray& xml);
 
 // A version that may go into a file name: ASCII digits.digits.digits and nothing else (no line end).
 bool IsPlainVersion(const QString& version);
-// Installers run elevated, so their address must be https; plain http only when the server itself
-// is a loopback development address. Never any other scheme.
-bool IsInstallerUrlAllowed(const QString& serverUrl, const QString& installerUrl);
 
 // The process-wide updater: server base URL, running version and the shared network manager,
 // and the program's own update: version check, installer download, verification, installation.
@@ -78,7 +75,7 @@ private slots:
     void OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal);
     void OnDownloadError(DownloadError error, const QString& message);
     void OnInstallerDownloaded();
-    void OnSignatureDownloaded();
+    void OnStatementDownloaded();
 
 private:
     Updater();
@@ -106,4 +103,5 @@ private:
     QString serverUrl;
     bool installPending = false;
     QString pendingInstallerPath;
+    QString pendingInstallerVersion; // its signed version, checked again before it runs
 };

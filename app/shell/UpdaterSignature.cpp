@@ -1,12 +1,13 @@
 #include "app/shell/UpdaterSignature.h"
 
+#include "app/shell/Updater.h"
 #include "common/Log.h"
-#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
 #include "platform/ProgramModule.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QLibrary>
-#include <QSettings>
 
 #include <openssl/evp.h>
 #include <openssl/opensslv.h>
@@ -16,10 +17,31 @@
 namespace installersig {
 
 namespace {
-// Development key of the repository (standins/makerserver/keys); a release build's settings
-// carry the maker's own key instead.
+// Development key of the repository (standins/makerserver/keys); a release build sets the maker's
+// own key with ARVELO_INSTALLER_SIGNING_KEY.
 const char kDevelopmentKey[] = "JlAX+FwOFn2oCnesGTvGMza9pGKgfrHU1aVEnjtyrpU=";
-const char kSetting[] = "InstallerSigningKey";
+#ifndef ARVELO_INSTALLER_SIGNING_KEY
+#error "ARVELO_INSTALLER_SIGNING_KEY is set by the build (cmake/ProgramFloors.cmake)"
+#endif
+const char kStatementHeader[] = "arvelo-installer-statement-1";
+
+bool IsLowerHex(const QByteArray& text)
+{
+    for (const char c : text) {
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+// "key=value" with that key; the value, or nullopt.
+std::optional<QByteArray> Field(const QByteArray& line, const char* key)
+{
+    const QByteArray prefix = QByteArray(key) + '=';
+    if (!line.startsWith(prefix))
+        return std::nullopt;
+    return line.mid(prefix.size());
+}
 
 // The few OpenSSL calls a check makes, from the library loaded on the first check: an installer is
 // verified seldom, and mapping the library at start costs well over a megabyte for the whole run.
@@ -54,14 +76,53 @@ const Crypto& LoadCrypto()
 }
 } // namespace
 
+std::optional<Statement> ParseStatement(const QByteArray& text)
+{
+    if (text.size() > kStatementMaxBytes || !text.endsWith('\n'))
+        return std::nullopt;
+    const QList<QByteArray> lines = text.chopped(1).split('\n');
+    if (lines.size() != 4 || lines[0] != kStatementHeader)
+        return std::nullopt;
+    const std::optional<QByteArray> version = Field(lines[1], "version");
+    const std::optional<QByteArray> sha = Field(lines[2], "sha256");
+    const std::optional<QByteArray> sig = Field(lines[3], "signature");
+    if (!version || !IsPlainVersion(QString::fromLatin1(*version)) || !sha || sha->size() != 64 || !IsLowerHex(*sha)
+        || !sig)
+        return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(*sig, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != kSignatureBytes)
+        return std::nullopt;
+    Statement statement;
+    statement.version = QString::fromLatin1(*version);
+    statement.sha256 = QByteArray::fromHex(*sha);
+    statement.signedPart = text.left(text.size() - lines[3].size() - 1);
+    statement.signature = decoded.decoded;
+    return statement;
+}
+
 QByteArray PublicKey()
 {
-    const QString fallback = QString::fromLatin1(kDevelopmentKey);
-    const QString text = g_settings ? g_settings->value(QLatin1String(kSetting), fallback).toString() : fallback;
-    QByteArray key = QByteArray::fromBase64(text.toLatin1());
-    if (key.size() != kPublicKeyBytes)
-        LOG(WARNING) << "Setting " << kSetting << " is not a " << kPublicKeyBytes << "-byte key: no installer verifies";
+    static const QByteArray key = [] {
+        QByteArray raw = QByteArray::fromBase64(QByteArrayLiteral(ARVELO_INSTALLER_SIGNING_KEY));
+        if (raw.size() != kPublicKeyBytes)
+            LOG(WARNING) << "ARVELO_INSTALLER_SIGNING_KEY is not a " << kPublicKeyBytes
+                         << "-byte key: no installer verifies";
+        return raw;
+    }();
     return key;
+}
+
+bool IsDevelopmentKey(const QByteArray& publicKey)
+{
+    return publicKey == QByteArray::fromBase64(QByteArray(kDevelopmentKey));
+}
+
+QString KeyDescription(const QByteArray& publicKey)
+{
+    const QByteArray fingerprint = QCryptographicHash::hash(publicKey, QCryptographicHash::Sha256).toHex();
+    return QStringLiteral("SHA-256 %1 (%2)")
+        .arg(QString::fromLatin1(fingerprint),
+             IsDevelopmentKey(publicKey) ? QStringLiteral("development key") : QStringLiteral("release key"));
 }
 
 bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, const QByteArray& signature)
@@ -86,30 +147,34 @@ bool Verify(const QByteArray& publicKey, const uchar* data, qsizetype size, cons
            == 1;
 }
 
-bool VerifyFile(const QByteArray& publicKey, const QString& filePath, const QByteArray& signature)
+QString StatementRefusal(const QByteArray& publicKey, const QByteArray& statementText, const QString& installerPath,
+                         const QString& version, const QString& runningVersion)
 {
-    QFile file(filePath);
+    const std::optional<Statement> statement = ParseStatement(statementText);
+    if (!statement)
+        return QStringLiteral("no statement of the expected form");
+    const auto* signedBytes = reinterpret_cast<const uchar*>(statement->signedPart.constData());
+    if (!Verify(publicKey, signedBytes, statement->signedPart.size(), statement->signature))
+        return QStringLiteral("the statement's signature does not verify with key ") + KeyDescription(publicKey);
+    if (statement->version != version)
+        return QStringLiteral("the signed version is %1, not %2").arg(statement->version, version);
+    if (IsVersionValid(runningVersion) && CompareVersion(statement->version, runningVersion) != 2)
+        return QStringLiteral("version %1 is not newer than the running %2").arg(statement->version, runningVersion);
+    QFile file(installerPath);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (size == 0)
-        return Verify(publicKey, nullptr, 0, signature);
-    // Ed25519 signs the message whole: map the file rather than copy it.
-    const uchar* mapped = file.map(0, size);
-    if (!mapped)
-        return false;
-    const bool ok = Verify(publicKey, mapped, size, signature);
-    file.unmap(const_cast<uchar*>(mapped));
-    return ok;
+        return QStringLiteral("cannot read the installer");
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file) || hash.result() != statement->sha256)
+        return QStringLiteral("the installer's SHA-256 differs from the signed one");
+    return {};
 }
 
-bool VerifyFileWithStoredSignature(const QString& filePath)
+QString StoredStatementRefusal(const QString& installerPath, const QString& version, const QString& runningVersion)
 {
-    QFile sig(filePath + QLatin1String(kSuffix));
-    if (!sig.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray signature = sig.read(kSignatureBytes + 1);
-    return VerifyFile(PublicKey(), filePath, signature);
+    QFile file(installerPath + QLatin1String(kSuffix));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("no stored statement");
+    return StatementRefusal(PublicKey(), file.read(kStatementMaxBytes + 1), installerPath, version, runningVersion);
 }
 
 } // namespace installersig

@@ -38,6 +38,15 @@ void WriteFile(const QString& path, const QByteArray& data)
 bool PlaceProgram(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
+    // It finds its libraries beside itself ($ORIGIN): those of its folder come along.
+    const QDir source = QFileInfo(from).absoluteDir();
+    for (const QString& lib : source.entryList({QStringLiteral("lib*.so*")}, QDir::Files)) {
+        const QString placed = QFileInfo(to).absolutePath() + "/" + lib;
+        if (!QFileInfo::exists(placed)
+            && ::link(QFile::encodeName(source.filePath(lib)).constData(), QFile::encodeName(placed).constData()) != 0
+            && !QFile::copy(source.filePath(lib), placed))
+            return false;
+    }
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     return QFile::copy(from, to);

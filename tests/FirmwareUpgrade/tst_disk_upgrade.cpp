@@ -84,7 +84,7 @@ class TestDiskUpgrade : public QObject {
     const QByteArray m_dongleImage = Ufw("0F05", "35DE", QByteArray(3000, 'r')); // dongledisk's receiver ids
     QString m_flash;
 
-    QString Folder(const char* id) const { return g_dataRootDir + "/firmwareupgrade/" + id; }
+    QString Folder(const char* id) const { return g_appDataDir + "/firmwareupgrade/" + id; }
 
     void WritePackage(const char* id, const char* key, const QByteArray& image, const QByteArray& onDisk)
     {
@@ -143,7 +143,7 @@ private slots:
     void init()
     {
         Registry::ResetAll();
-        QDir(g_dataRootDir + "/firmwareupgrade").removeRecursively();
+        QDir(g_appDataDir + "/firmwareupgrade").removeRecursively();
         m_registry.RemoveProgramFile("skip_verify_upgrade_items.json");
         WritePackage("combo", "device", m_deviceImage, m_deviceImage);
         WritePackage("dongledisk", "dongle", m_dongleImage, m_dongleImage);

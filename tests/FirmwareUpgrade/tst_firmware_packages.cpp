@@ -49,7 +49,7 @@ class TestFirmwarePackages : public QObject {
 
     QString Folder(int device) const
     {
-        return g_dataRootDir + "/firmwareupgrade/" + DeviceMgr::Instance()->GetDeviceId(device);
+        return g_appDataDir + "/firmwareupgrade/" + DeviceMgr::Instance()->GetDeviceId(device);
     }
 
     // Puts a package and the check answer for it on the server; returns the package bytes.
@@ -95,7 +95,7 @@ private slots:
         m_server->ClearBehaviours();
         m_server->ClearRecords();
         QDir(m_root).removeRecursively();
-        QDir(g_dataRootDir + "/firmwareupgrade").removeRecursively();
+        QDir(g_appDataDir + "/firmwareupgrade").removeRecursively();
         LogCapture::Clear();
     }
     void cleanupTestCase()
@@ -385,6 +385,45 @@ private slots:
         QCOMPARE(answers.Asked().size(), 1);
     }
 
+    // An answer larger than the limit for server answers is cut off and refused, files.json kept.
+    void oversizedCheckAnswerRefused()
+    {
+        const QByteArray stored = "{\"kept\":1}";
+        QVERIFY(WriteFile(Folder(kDongleDisk) + "/files.json", stored));
+        PublishAnswer(kDongleDisk, "{\"dongledisk\":{\"pad\":\"" + QByteArray(64 * 1024, 'x') + "\"}}");
+        const qint64 limit = DownloadHelper::MemoryLimitBytes();
+        DownloadHelper::SetMemoryLimitBytes(16 * 1024);
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        centre.CheckNewFirmwares(kDongleDisk);
+        QTRY_VERIFY_WITH_TIMEOUT(answers.Asked().size() >= 1, 20000);
+        DownloadHelper::SetMemoryLimitBytes(limit);
+        QCOMPARE(answers.Asked()[0].text, QString("Failed to check for firmware updates:The check was interrupted."));
+        QVERIFY(LogCapture::Contains("Firmware check for dongledisk refused: answer announces 65"));
+        QCOMPARE(ReadFile(Folder(kDongleDisk) + "/files.json"), stored);
+        QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
+    // Images and the digests they are checked with live in the user's own folder: what another
+    // user left in the shared data root is never read.
+    void firmwareKeptInTheUsersOwnFolder()
+    {
+        const QString shared = g_dataRootDir + "/firmwareupgrade/combo";
+        QVERIFY(WriteFile(shared + "/dongle.bin", kDongleImage));
+        const QJsonObject entry{{"md5", Md5("zip")},
+                                {"url", "https://localhost/p.zip"},
+                                {"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}};
+        QVERIFY(WriteFile(shared + "/files.json", QJsonDocument(QJsonObject{{"combo", entry}}).toJson()));
+        UpgradeCenter centre(nullptr);
+        QCOMPARE(centre.GetFirmwareFolder(), g_appDataDir + "/firmwareupgrade");
+        QCOMPARE(QFile::permissions(centre.GetFirmwareFolder()), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                     | QFileDevice::ExeOwner | QFileDevice::ReadUser
+                                                                     | QFileDevice::WriteUser | QFileDevice::ExeUser);
+        QCOMPARE(centre.GetFirmwareInfo(kCombo)->GetPackageState(), 0);
+        QDir(g_dataRootDir + "/firmwareupgrade").removeRecursively();
+    }
+
     void progressWithoutTotalIgnored()
     {
         UpgradeCenter centre(nullptr);
@@ -443,6 +482,13 @@ private slots:
                                                   << "http://127.0.0.1:8000/p.zip" << true;
         QTest::newRow("relative") << "https://server.example/"
                                   << "p.zip" << false;
+        // An answer over plain http from elsewhere may have been changed on the way, digests included.
+        QTest::newRow("https named by a plain-http LAN server") << "http://192.168.1.20/"
+                                                                << "https://cdn.example/p.zip" << false;
+        QTest::newRow("plain http on the LAN") << "http://192.168.1.20/"
+                                               << "http://192.168.1.20/p.zip" << false;
+        QTest::newRow("local server naming a LAN host") << "http://127.0.0.1:8000/"
+                                                        << "http://192.168.1.20/p.zip" << false;
     }
     void packageAddress()
     {

@@ -123,7 +123,7 @@ class TestReceiverUpgrade : public QObject {
     QByteArray m_receiverImage = Image(2500, 3);
     QList<QUrl> m_opened;
 
-    QString Folder() const { return g_dataRootDir + "/firmwareupgrade/double"; }
+    QString Folder() const { return g_appDataDir + "/firmwareupgrade/double"; }
 
     void WritePackage()
     {
@@ -184,7 +184,7 @@ private slots:
     void init()
     {
         Registry::ResetAll();
-        QDir(g_dataRootDir + "/firmwareupgrade").removeRecursively();
+        QDir(g_appDataDir + "/firmwareupgrade").removeRecursively();
         WritePackage();
         Registry::Mgr()->GetDevice(kDouble)->hid_tws = false;
         Registry::Connecter(kDouble)->ConnectWireless();

@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 
     // The server's answers from earlier checks: newer receiver and headset firmware.
     for (const char* id : {"strelvo", "ravosk"}) {
-        const QString folder = g_dataRootDir + "/firmwareupgrade/" + id;
+        const QString folder = g_appDataDir + "/firmwareupgrade/" + id;
         QDir().mkpath(folder);
         QFile files(folder + "/files.json");
         const QString answer = QString(

@@ -4,12 +4,14 @@
 #include "app/shell/Updater.h"
 #include "app/shell/UpdaterSignature.h"
 #include "common/ProcessPaths.h"
+#include "common/ServerEndpoints.h"
 #include "platform/ProcessRunner.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ModalAnswerHook.h"
 
+#include "InstallerStatement.h"
 #include "MakerServer.h"
 #include "TestInstaller.h"
 
@@ -22,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrl>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -29,6 +32,7 @@ using makerserver::MakerServer;
 namespace {
 
 const char kInstallerPath[] = "files/setup.exe";
+const char kStatementPath[] = "files/setup.exe.statement";
 
 QByteArray ReadFile(const QString& path)
 {
@@ -64,7 +68,7 @@ class TestUpdater : public QObject {
     std::unique_ptr<MakerServer> m_server;
     platform::RecordingProcessRunner m_runner;
     QByteArray m_installer;
-    QByteArray m_signature;
+    QByteArray m_statement; // the test installer's signed statement as version 2.0.0
 
     // A fresh updater that runs `running` (empty: no ver.xml, so "Unknown").
     Updater* Fresh(const QString& running)
@@ -100,13 +104,13 @@ class TestUpdater : public QObject {
         return u;
     }
 
-    // An installer, its signature and its record as a finished download leaves them.
-    void PlaceVerifiedInstaller(Updater* u, const QString& version, const QByteArray& signature)
+    // An installer, its statement and its record as a finished download leaves them.
+    void PlaceVerifiedInstaller(Updater* u, const QString& version, const QByteArray& statement)
     {
         const QString path = u->InstallerPath(version);
         QVERIFY(WriteFile(path, m_installer));
-        if (!signature.isEmpty())
-            QVERIFY(WriteFile(path + ".sig", signature));
+        if (!statement.isEmpty())
+            QVERIFY(WriteFile(path + ".statement", statement));
         QVERIFY(WriteFile(
             u->GetInstallerDir() + "newversion.xml",
             QStringLiteral("<Version MainVer=\"%1\" InstallerExeMd5=\"%2\"/>").arg(version, Md5(m_installer)).toUtf8()));
@@ -122,11 +126,9 @@ private slots:
         m_program = testenv::SandboxDir() + "/program";
         m_root = testenv::SandboxDir() + "/server";
         m_installer = ReadFile(makerserver::TestInstallerFile());
-        m_signature = ReadFile(makerserver::TestInstallerSignatureFile());
+        m_statement = makerserver::SignedInstallerStatement(m_installer, "2.0.0");
         QVERIFY(!m_installer.isEmpty());
-        QCOMPARE(m_signature.size(), installersig::kSignatureBytes);
-        QVERIFY(WriteFile(m_root + "/" + kInstallerPath, m_installer));
-        QVERIFY(WriteFile(m_root + "/" + kInstallerPath + ".sig", m_signature));
+        QVERIFY(installersig::ParseStatement(m_statement));
         m_server = std::make_unique<MakerServer>(m_root);
         QVERIFY(m_server->Listen());
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
@@ -146,7 +148,7 @@ private slots:
         LogCapture::Clear();
         QDir(g_appDataDir + "/installer").removeRecursively();
         QVERIFY(WriteFile(m_root + "/" + kInstallerPath, m_installer));
-        QVERIFY(WriteFile(m_root + "/" + kInstallerPath + ".sig", m_signature));
+        QVERIFY(WriteFile(m_root + "/" + kStatementPath, m_statement));
     }
 
     void versionCheck_data()
@@ -240,6 +242,10 @@ private slots:
                                                     << "http://[::1]/a.exe" << true;
         QTest::newRow("http, private address") << "http://192.168.1.5/"
                                                << "http://192.168.1.5/a.exe" << false;
+        QTest::newRow("https named by a plain-http remote server") << "http://updates.example.com/"
+                                                                   << "https://cdn.example.com/a.exe" << false;
+        QTest::newRow("http elsewhere named by a loopback server") << "http://127.0.0.1:8000/"
+                                                                   << "http://192.168.1.5/a.exe" << false;
         QTest::newRow("file, loopback server") << "http://127.0.0.1/"
                                                << "file:///tmp/a.exe" << false;
         QTest::newRow("no address") << "http://127.0.0.1/"
@@ -250,28 +256,76 @@ private slots:
         QFETCH(QString, server);
         QFETCH(QString, installer);
         QFETCH(bool, allowed);
-        QCOMPARE(IsInstallerUrlAllowed(server, installer), allowed);
+        QCOMPARE(CodeUrlRefusal(QUrl::fromUserInput(installer), server).isEmpty(), allowed);
     }
 
-    void signatureCheck()
+    // The statement binds the signature to the installer's bytes and to one version, newer than
+    // the running one.
+    void statementCheck_data()
     {
-        const QByteArray key = installersig::PublicKey();
-        const auto* data = reinterpret_cast<const uchar*>(m_installer.constData());
-        QVERIFY(installersig::Verify(key, data, m_installer.size(), m_signature));
-        QByteArray flipped = m_signature;
-        flipped[5] = static_cast<char>(flipped[5] ^ 0x01);
-        QVERIFY(!installersig::Verify(key, data, m_installer.size(), flipped));
-        QByteArray other = m_installer;
-        other.append('\n');
-        QVERIFY(
-            !installersig::Verify(key, reinterpret_cast<const uchar*>(other.constData()), other.size(), m_signature));
-        QVERIFY(!installersig::Verify(key, data, m_installer.size(), m_signature.left(63)));
-        QVERIFY(!installersig::Verify(key.left(31), data, m_installer.size(), m_signature));
-        // The key is a setting: another key refuses the development signature.
-        g_settings->setValue("InstallerSigningKey", QByteArray(32, '\x11').toBase64());
-        QVERIFY(!installersig::Verify(installersig::PublicKey(), data, m_installer.size(), m_signature));
-        g_settings->remove("InstallerSigningKey");
-        QCOMPARE(installersig::PublicKey(), key);
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<QString>("announced");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<bool>("otherKey");
+        QTest::addColumn<bool>("changedInstaller");
+        QTest::addColumn<QString>("refusal"); // part of the reason; empty: accepted
+        const QByteArray good = makerserver::SignedInstallerStatement(m_installer, "2.0.0");
+        const QByteArray old = makerserver::SignedInstallerStatement(m_installer, "1.0.0");
+        QByteArray versionEdited = good;
+        versionEdited.replace("version=2.0.0", "version=9.9.9");
+        QByteArray shaUpper = good;
+        const qsizetype at = shaUpper.indexOf("sha256=") + 7;
+        shaUpper.replace(at, 64, shaUpper.mid(at, 64).toUpper());
+        QTest::newRow("signed, newer") << good << "2.0.0"
+                                       << "1.0.0" << false << false << "";
+        QTest::newRow("unknown running version") << good << "2.0.0"
+                                                 << "Unknown" << false << false << "";
+        QTest::newRow("old installer announced as 9.9.9") << old << "9.9.9"
+                                                          << "1.5.0" << false << false << "signed version is 1.0.0";
+        QTest::newRow("version line edited") << versionEdited << "9.9.9"
+                                             << "1.0.0" << false << false << "signature does not verify";
+        QTest::newRow("signed, the running version") << good << "2.0.0"
+                                                     << "2.0.0" << false << false << "not newer";
+        QTest::newRow("signed, older than running") << old << "1.0.0"
+                                                    << "1.5.0" << false << false << "not newer";
+        QTest::newRow("installer changed") << good << "2.0.0"
+                                           << "1.0.0" << false << true << "SHA-256 differs";
+        QTest::newRow("another key") << good << "2.0.0"
+                                     << "1.0.0" << true << false << "signature does not verify";
+        QTest::newRow("no line end") << good.chopped(1) << "2.0.0"
+                                     << "1.0.0" << false << false << "expected form";
+        QTest::newRow("digest in capitals") << shaUpper << "2.0.0"
+                                            << "1.0.0" << false << false << "expected form";
+        QTest::newRow("extra line") << good + "note=x\n"
+                                    << "2.0.0"
+                                    << "1.0.0" << false << false << "expected form";
+        QTest::newRow("empty") << QByteArray() << "2.0.0"
+                               << "1.0.0" << false << false << "expected form";
+    }
+    void statementCheck()
+    {
+        QFETCH(QByteArray, statement);
+        QFETCH(QString, announced);
+        QFETCH(QString, running);
+        QFETCH(bool, otherKey);
+        QFETCH(bool, changedInstaller);
+        QFETCH(QString, refusal);
+        const QString path = testenv::SandboxDir() + "/statement-check.exe";
+        QVERIFY(WriteFile(path, changedInstaller ? m_installer + "#" : m_installer));
+        const QByteArray key = otherKey ? QByteArray(installersig::kPublicKeyBytes, '\x11') : installersig::PublicKey();
+        const QString why = installersig::StatementRefusal(key, statement, path, announced, running);
+        if (refusal.isEmpty())
+            QVERIFY2(why.isEmpty(), qPrintable(why));
+        else
+            QVERIFY2(why.contains(refusal), qPrintable(why));
+    }
+
+    void logNamesTheKey()
+    {
+        Fresh("1.0.0");
+        const QString fingerprint
+            = QCryptographicHash::hash(installersig::PublicKey(), QCryptographicHash::Sha256).toHex();
+        QCOMPARE(LogCapture::Count("Installers are checked with key SHA-256 " + fingerprint + " (development key)"), 1);
     }
 
     void downloadVerifyAcceptRun()
@@ -287,7 +341,7 @@ private slots:
         const QString path = u->InstallerPath("2.0.0");
         QCOMPARE(ReadFile(path), m_installer);
         QVERIFY(!QFile::exists(u->GetInstallerDir() + "newversion.xml")); // removed on acceptance
-        QCOMPARE(m_server->RequestCount(QString(kInstallerPath) + ".sig"), 1);
+        QCOMPARE(m_server->RequestCount(kStatementPath), 1);
         QVERIFY(m_runner.Requests().isEmpty()); // started only by RunInstaller, at the end
 
         u->RunInstaller();
@@ -302,7 +356,7 @@ private slots:
     void elevationFollowsPromptRule()
     {
         Updater* u = Fresh("1.0.0");
-        PlaceVerifiedInstaller(u, "2.0.0", m_signature);
+        PlaceVerifiedInstaller(u, "2.0.0", m_statement);
         QVERIFY(u->CheckDownloadedInstaller(Updater::Accept));
         platform::SetPrivilegeOverrides(testenv::PromptRequired());
         u->RunInstaller();
@@ -316,8 +370,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::newRow("wrong MD5") << "md5";
         QTest::newRow("MD5 in other letter case") << "md5case";
-        QTest::newRow("wrong signature") << "signature";
-        QTest::newRow("no signature") << "nosig";
+        QTest::newRow("installer changed, MD5 of the answer matches") << "signature";
+        QTest::newRow("no statement") << "nosig";
+        QTest::newRow("old signed installer announced as newer") << "old";
         QTest::newRow("installer missing") << "404";
     }
     void refusedInstallers()
@@ -334,7 +389,11 @@ private slots:
         } else if (fault == "md5case") {
             md5 = md5.toUpper();
         } else if (fault == "nosig") {
-            QVERIFY(QFile::remove(m_root + "/" + kInstallerPath + ".sig"));
+            QVERIFY(QFile::remove(m_root + "/" + kStatementPath));
+        } else if (fault == "old") {
+            // Signed as what it is, the running version; the answer calls it 2.0.0.
+            QVERIFY(
+                WriteFile(m_root + "/" + kStatementPath, makerserver::SignedInstallerStatement(m_installer, "1.0.0")));
         } else if (fault == "404") {
             QVERIFY(QFile::remove(m_root + "/" + kInstallerPath));
         }
@@ -350,8 +409,8 @@ private slots:
         QVERIFY(!u->IsInstallPending());
         QCOMPARE(InstallerFiles(), QStringList()); // nothing written, nothing kept
         QVERIFY(!u->CheckDownloadedInstaller(Updater::Report));
-        const bool signatureFault = fault == "signature" || fault == "nosig";
-        QCOMPARE(LogCapture::Count("signature is missing or does not verify"), signatureFault ? 1 : 0);
+        const bool statementFault = fault == "signature" || fault == "nosig" || fault == "old";
+        QCOMPARE(LogCapture::Count("Installer refused: "), statementFault ? 1 : 0);
         u->RunInstaller();
         QVERIFY(m_runner.Requests().isEmpty());
         view->close();
@@ -414,7 +473,7 @@ private slots:
     void installerOnDiskNoDownload()
     {
         Updater* u = WithNewVersionKnown();
-        PlaceVerifiedInstaller(u, "2.0.0", m_signature);
+        PlaceVerifiedInstaller(u, "2.0.0", m_statement);
         m_server->ClearRecords();
         u->DownloadNewVersion(true);
         QVERIFY(u->IsInstallPending()); // at once, without a request
@@ -434,7 +493,7 @@ private slots:
         QTest::newRow("newer, box closed") << "2.0.0" << true << 0 << false << true;
         QTest::newRow("running version") << "1.0.0" << true << -1 << false << false;
         QTest::newRow("older version") << "0.9.0" << true << -1 << false << false;
-        QTest::newRow("no signature beside it") << "2.0.0" << false << -1 << false << false;
+        QTest::newRow("no statement beside it") << "2.0.0" << false << -1 << false << false;
         QTest::newRow("version with a path") << "2.0.0/x" << true << -1 << false << false;
         QTest::newRow("version with a line end") << "2.0.0\n" << true << -1 << false << false;
     }
@@ -448,7 +507,8 @@ private slots:
         Updater* u = Fresh("1.0.0");
         // The record's version goes into the path only after the check; place by hand.
         const QString safe = IsPlainVersion(recorded) ? recorded : QString("2.0.0");
-        PlaceVerifiedInstaller(u, safe, isSigned ? m_signature : QByteArray());
+        PlaceVerifiedInstaller(u, safe,
+                               isSigned ? makerserver::SignedInstallerStatement(m_installer, safe) : QByteArray());
         QVERIFY(WriteFile(u->GetInstallerDir() + "newversion.xml",
                           QStringLiteral("<Version MainVer=\"%1\" InstallerExeMd5=\"%2\"/>")
                               .arg(recorded, Md5(m_installer))
@@ -481,13 +541,31 @@ private slots:
     void installerAlteredAfterAcceptance()
     {
         Updater* u = Fresh("1.0.0");
-        PlaceVerifiedInstaller(u, "2.0.0", m_signature);
+        PlaceVerifiedInstaller(u, "2.0.0", m_statement);
         QVERIFY(u->CheckDownloadedInstaller(Updater::Accept));
         QVERIFY(WriteFile(u->InstallerPath("2.0.0"), m_installer + "#"));
         u->RunInstaller();
         QVERIFY(m_runner.Requests().isEmpty());
         QCOMPARE(LogCapture::Count("Installer not started"), 1);
         QVERIFY(!QFile::exists(u->InstallerPath("2.0.0")));
+    }
+
+    // Whatever the answer says, an equal or older version is neither downloaded nor run.
+    void notNewerVersionIsNotDownloaded()
+    {
+        QVERIFY(WriteFile(m_root + "/" + kStatementPath, makerserver::SignedInstallerStatement(m_installer, "1.0.0")));
+        Serve(Answer("1.0.0", Md5(m_installer)));
+        Updater* u = Fresh("1.0.0");
+        QVERIFY(Check(u, true));
+        m_server->ClearRecords();
+        u->DownloadNewVersion(true);
+        QVERIFY(!u->GetView());
+        QCOMPARE(m_server->Requests().size(), 0);
+        QCOMPARE(LogCapture::Count("is not newer than the running 1.0.0"), 1);
+        // Placed by hand, it is not offered either.
+        PlaceVerifiedInstaller(u, "1.0.0", makerserver::SignedInstallerStatement(m_installer, "1.0.0"));
+        QVERIFY(!u->CheckDownloadedInstaller(Updater::Accept));
+        QVERIFY(!u->IsInstallPending());
     }
 
     void nothingPendingRunsNothing()

@@ -8,13 +8,17 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
 #include <csignal>
+#include <cstring>
 #include <memory>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 
 using makerserver::Behaviour;
@@ -44,6 +48,71 @@ QByteArray ReadFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A manager whose every answer announces `announced` bytes and brings `body`: a server (or a
+// proxy) that sends more than it said. Qt's own HTTP stops at the announced length.
+class OverrunReply : public QNetworkReply {
+public:
+    OverrunReply(const QNetworkRequest& request, const QByteArray& body, qint64 announced, QObject* parent)
+        : QNetworkReply(parent)
+        , m_body(body)
+    {
+        setRequest(request);
+        setUrl(request.url());
+        setOperation(QNetworkAccessManager::GetOperation);
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+        setAttribute(QNetworkRequest::HttpStatusCodeAttribute, 200);
+        setHeader(QNetworkRequest::ContentLengthHeader, announced);
+        setRawHeader("Content-Length", QByteArray::number(announced));
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                emit metaDataChanged();
+                emit readyRead();
+                Finish();
+            },
+            Qt::QueuedConnection);
+    }
+    void abort() override
+    {
+        setError(OperationCanceledError, QStringLiteral("Operation canceled"));
+        Finish();
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override { return m_body.size() - m_pos + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 n = qMin(maxSize, m_body.size() - m_pos);
+        memcpy(data, m_body.constData() + m_pos, static_cast<size_t>(n));
+        m_pos += n;
+        return n;
+    }
+
+private:
+    void Finish()
+    {
+        if (isFinished())
+            return;
+        setFinished(true);
+        emit finished();
+    }
+    QByteArray m_body;
+    qint64 m_pos = 0;
+};
+
+class OverrunManager : public QNetworkAccessManager {
+public:
+    QByteArray body;
+    qint64 announced = 0;
+
+protected:
+    QNetworkReply* createRequest(Operation, const QNetworkRequest& request, QIODevice*) override
+    {
+        return new OverrunReply(request, body, announced, this);
+    }
+};
+
 } // namespace
 
 class TestDownloadHelper : public QObject {
@@ -57,9 +126,15 @@ class TestDownloadHelper : public QObject {
     const QByteArray m_small = "<Version MainVer=\"2.0.0\"/>";
 
     QString Url(const QString& path) const { return m_server->BaseUrl() + path; }
+    // Every entry of the download folder, hidden temporaries included.
+    QStringList Leftovers() const
+    {
+        return QDir(m_target).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 
 private slots:
-    // Package addresses: https always, plain http only from a server on a loopback address.
+    // Addresses of code and packages: https, or plain http on this machine from a server on it;
+    // a plain-http server elsewhere is refused whatever it names.
     void packageAddresses_data()
     {
         QTest::addColumn<QString>("package");
@@ -79,13 +154,48 @@ private slots:
                                              << "http://LOCALHOST:9/" << true;
         QTest::newRow("file") << "file:///etc/passwd"
                               << "http://127.0.0.1/" << false;
+        QTest::newRow("http from a LAN server") << "http://192.168.1.20/p.zip"
+                                                << "http://192.168.1.20/" << false;
+        QTest::newRow("https named by a plain-http LAN server") << "https://cdn.example.com/p.zip"
+                                                                << "http://192.168.1.20/" << false;
+        QTest::newRow("http elsewhere named by a loopback server") << "http://192.168.1.20/p.zip"
+                                                                   << "http://127.0.0.1:8000/" << false;
+        QTest::newRow("server file with a line end") << "http://127.0.0.1:8000/p.zip"
+                                                     << "http://127.0.0.1:8000/\n"
+                                                     << true;
     }
     void packageAddresses()
     {
         QFETCH(QString, package);
         QFETCH(QString, server);
         QFETCH(bool, accepted);
-        QCOMPARE(IsAcceptablePackageUrl(QUrl(package), server), accepted);
+        const QString why = CodeUrlRefusal(QUrl(package), server);
+        QVERIFY2(why.isEmpty() == accepted, qPrintable(why));
+    }
+
+    void redirectRule_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("https to another host") << "https://a.example/x"
+                                               << "https://cdn.example/x" << true;
+        QTest::newRow("http to https elsewhere") << "http://127.0.0.1/x"
+                                                 << "https://cdn.example/x" << true;
+        QTest::newRow("http, same host") << "http://127.0.0.1:8000/x"
+                                         << "http://127.0.0.1:9000/y" << true;
+        QTest::newRow("http to another host") << "http://127.0.0.1/x"
+                                              << "http://192.168.1.20/x" << false;
+        QTest::newRow("https down to http, same host") << "https://a.example/x"
+                                                       << "http://a.example/x" << false;
+        QTest::newRow("to file") << "http://127.0.0.1/x"
+                                 << "file:///etc/hostname" << false;
+    }
+    void redirectRule()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QTEST(IsRedirectAllowed(QUrl(from), QUrl(to)), "followed");
     }
 
     void initTestCase()
@@ -275,6 +385,7 @@ private slots:
         QCOMPARE(ended.count(), 1);
         QVERIFY(!dl.IsSucceeded());
         QVERIFY(!QFile::exists(m_target + "/out.bin"));
+        QCOMPARE(Leftovers(), QStringList());
         QCOMPARE(errors.count(), 1);
         QCOMPARE(errors.at(0).at(0).value<DownloadError>(), NetworkError);
         const QString message = errors.at(0).at(1).toString();
@@ -290,13 +401,18 @@ private slots:
         QTest::newRow("to http") << "SERVER/files/big.bin" << true;
         QTest::newRow("to file") << "file:///etc/hostname" << false;
         QTest::newRow("to data") << "data:text/plain,hello" << false;
+        // The same machine under another name: another host all the same.
+        QTest::newRow("to another host over http") << "http://localhost:PORT/files/big.bin" << false;
     }
     void redirectFollowsOnlyHttp()
     {
         QFETCH(QString, target);
         QFETCH(bool, followed);
         Behaviour moved;
-        moved.redirectTo = QString(target).replace("SERVER/", m_server->BaseUrl()).toUtf8();
+        moved.redirectTo = QString(target)
+                               .replace("SERVER/", m_server->BaseUrl())
+                               .replace("PORT", QString::number(m_server->Port()))
+                               .toUtf8();
         m_server->SetBehaviour("files/moved.bin", moved);
         DownloadHelper dl(nullptr, m_nam.get());
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
@@ -308,6 +424,9 @@ private slots:
         QCOMPARE(QFile::exists(m_target + "/out.bin"), followed);
         if (followed)
             QCOMPARE(ReadFile(m_target + "/out.bin"), m_big);
+        else
+            QCOMPARE(m_server->RequestCount("files/big.bin"), 0);
+        QCOMPARE(Leftovers(), QStringList(followed ? QStringList{"out.bin"} : QStringList{}));
     }
 
     void bodyWithoutLength()
@@ -338,14 +457,20 @@ private slots:
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
         QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
         QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
-        // Part of the body is on disk when the abort comes.
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(m_target + "/big.bin").size() > 0, 10000);
+        // Part of the body is on disk, under a temporary name of its own, when the abort comes.
+        const auto partial = [this] {
+            const QFileInfoList files = QDir(m_target).entryInfoList(QDir::Files | QDir::Hidden);
+            return files.size() == 1 && files.first().fileName().startsWith(".big.bin.") && files.first().size() > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(partial(), 10000);
+        QVERIFY(!QFile::exists(m_target + "/big.bin"));
 
         dl.AbortDownload();
         QCOMPARE(ended.count(), 1);
         QVERIFY(!dl.IsSucceeded());
         QVERIFY(!dl.IsDownloading());
         QVERIFY(!QFile::exists(m_target + "/big.bin"));
+        QCOMPARE(Leftovers(), QStringList());
         // Nothing more arrives later: no second end, no error.
         m_server->Resume();
         QTest::qWait(300);
@@ -401,6 +526,118 @@ private slots:
         QCOMPARE(errors.first().at(0).value<DownloadError>(), FileOpenError);
         QVERIFY(errors.first().at(1).toString().contains("Write failed"));
         QVERIFY(!QFile::exists(m_target + "/big.bin"));
+    }
+
+    // A disk that takes no more (here /dev/full in place of the temporary) fails the task when the
+    // buffered bytes are written out; nothing is left at the target name.
+    void fullDiskReported()
+    {
+        WriteFile(m_target + "/version.xml", "old");
+        DownloadHelper::SetTemporaryOpenerForTests(
+            [](const QByteArray&, int, int) { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); });
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        const bool started = dl.DownloadFile(Url("version"), "version.xml", m_target);
+        const bool endedInTime = started && ended.wait(10000);
+        DownloadHelper::SetTemporaryOpenerForTests(nullptr);
+        QVERIFY(endedInTime);
+        QVERIFY(!dl.IsSucceeded());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).value<DownloadError>(), FileOpenError);
+        const QString message = errors.first().at(1).toString();
+        QVERIFY2(message.contains("Write failed") && message.contains("No space left"), qPrintable(message));
+        QCOMPARE(Leftovers(), QStringList());
+    }
+
+    // Whatever another user placed at the target name (a link to a file of the victim, or to a
+    // name he wants created) is replaced by the download; nothing is written through it.
+    void linkAtTargetNotFollowed_data()
+    {
+        QTest::addColumn<bool>("dangling");
+        QTest::newRow("link to an existing file") << false;
+        QTest::newRow("link to a missing file") << true;
+    }
+    void linkAtTargetNotFollowed()
+    {
+        QFETCH(bool, dangling);
+        const QString victim = testenv::SandboxDir() + "/victim/.bashrc";
+        QFile::remove(victim);
+        if (!dangling)
+            WriteFile(victim, "precious");
+        QVERIFY(QDir().mkpath(m_target));
+        QVERIFY(QFile::link(victim, m_target + "/version.xml"));
+
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QVERIFY(dl.DownloadFile(Url("version"), "version.xml", m_target));
+        QVERIFY(ended.wait(10000));
+        QVERIFY(dl.IsSucceeded());
+        const QFileInfo target(m_target + "/version.xml");
+        QVERIFY(!target.isSymLink());
+        QCOMPARE(ReadFile(target.filePath()), m_small);
+        if (dangling)
+            QVERIFY(!QFileInfo::exists(victim));
+        else
+            QCOMPARE(ReadFile(victim), QByteArray("precious"));
+        QCOMPARE(Leftovers(), QStringList{"version.xml"});
+    }
+
+    // A file task ends once the body, announced or not, would pass the ceiling for files.
+    void fileCeiling_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("announced length") << true << "announces 3145745 bytes, larger than 1048576";
+        QTest::newRow("no length") << false << "larger than 1048576 bytes";
+    }
+    void fileCeiling()
+    {
+        QFETCH(bool, announced);
+        QFETCH(QString, reason);
+        Behaviour b;
+        b.noLength = !announced;
+        m_server->SetBehaviour("files/big.bin", b);
+        const qint64 ceiling = DownloadHelper::FileLimitBytes();
+        QCOMPARE(ceiling, qint64(2) * 1024 * 1024 * 1024);
+        DownloadHelper::SetFileLimitBytes(1024 * 1024);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        const bool endedInTime = dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target) && ended.wait(30000);
+        DownloadHelper::SetFileLimitBytes(ceiling);
+        QVERIFY(endedInTime);
+        QVERIFY(!dl.IsSucceeded());
+        QCOMPARE(errors.count(), 1);
+        QVERIFY2(errors.first().at(1).toString().contains(reason), qPrintable(errors.first().at(1).toString()));
+        QCOMPARE(Leftovers(), QStringList());
+    }
+
+    // More bytes than the answer announced end the task, in memory and in a file.
+    void announcedLengthOverrun_data()
+    {
+        QTest::addColumn<bool>("toFile");
+        QTest::newRow("memory") << false;
+        QTest::newRow("file") << true;
+    }
+    void announcedLengthOverrun()
+    {
+        QFETCH(bool, toFile);
+        OverrunManager manager;
+        manager.body = QByteArray(5000, 'x');
+        manager.announced = 1000;
+        DownloadHelper dl(nullptr, &manager);
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QVERIFY(dl.DownloadFile("http://127.0.0.1:9/answer", toFile ? "answer.bin" : "", toFile ? m_target : ""));
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dl.IsSucceeded());
+        QCOMPARE(errors.count(), 1);
+        const QString message = errors.first().at(1).toString();
+        QVERIFY2(message.contains("longer than the 1000 bytes it announced"), qPrintable(message));
+        QVERIFY(dl.GetData().size() <= 1000);
+        QCOMPARE(Leftovers(), QStringList());
     }
 
     void failedMemoryTaskKeepsBytesUntilNextMemoryTask()

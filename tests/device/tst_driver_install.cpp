@@ -58,6 +58,15 @@ bool PlaceProgram(const QString& from, const QString& to)
 {
     QDir().mkpath(QFileInfo(to).absolutePath());
     QFile::remove(to);
+    // It finds its libraries beside itself ($ORIGIN): those of its folder come along.
+    const QDir source = QFileInfo(from).absoluteDir();
+    for (const QString& lib : source.entryList({QStringLiteral("lib*.so*")}, QDir::Files)) {
+        const QString placed = QFileInfo(to).absolutePath() + "/" + lib;
+        if (!QFileInfo::exists(placed)
+            && ::link(QFile::encodeName(source.filePath(lib)).constData(), QFile::encodeName(placed).constData()) != 0
+            && !QFile::copy(source.filePath(lib), placed))
+            return false;
+    }
     if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
         return true;
     return QFile::copy(from, to);

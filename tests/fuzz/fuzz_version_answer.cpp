@@ -1,9 +1,12 @@
-// libFuzzer target: the server's answer to a version request, and the installer-address rule
-// applied to what it names.
+// libFuzzer target: the server's answer to a version request, the installer-address rule applied
+// to what it names, and the installer statement served beside the installer.
 #include "app/shell/Updater.h"
+#include "app/shell/UpdaterSignature.h"
+#include "common/ServerEndpoints.h"
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,8 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // What reaches a file name must be plain.
         if (!IsPlainVersion(answer.version))
             __builtin_trap();
-        IsInstallerUrlAllowed(QStringLiteral("http://127.0.0.1:8000/"), answer.url);
-        IsInstallerUrlAllowed(QStringLiteral("https://updates.example.com/"), answer.url);
+        CodeUrlRefusal(QUrl::fromUserInput(answer.url), QStringLiteral("http://127.0.0.1:8000/"));
+        CodeUrlRefusal(QUrl::fromUserInput(answer.url), QStringLiteral("https://updates.example.com/"));
+    }
+    if (const auto statement = installersig::ParseStatement(input)) {
+        if (!IsPlainVersion(statement->version) || statement->sha256.size() != 32
+            || statement->signature.size() != installersig::kSignatureBytes || !input.startsWith(statement->signedPart))
+            __builtin_trap();
     }
     return 0;
 }
