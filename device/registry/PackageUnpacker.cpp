@@ -3,8 +3,8 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/registry/ResourceDownloadMgr.h"
-#include "platform/PackageFolder.h"
 #include "platform/ArchiveListing.h"
+#include "platform/PackageFolder.h"
 
 #include <QMap>
 #include <QSettings>
