@@ -1,5 +1,7 @@
 // The real Calvenor program, copied into a private program folder with the stand-in tools and
 // run against a private data root, driver store and per-user data folder.
+#include "tests/support/PlaceProgram.h"
+
 #include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
@@ -31,25 +33,6 @@ void WriteFile(const QString& path, const QByteArray& data)
     QFile f(path);
     QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
     f.write(data);
-}
-
-// A hard link where the file system allows it, else a copy (the program must not be a symlink:
-// it finds its folder from its own path).
-bool PlaceProgram(const QString& from, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    // It finds its libraries beside itself ($ORIGIN): those of its folder come along.
-    const QDir source = QFileInfo(from).absoluteDir();
-    for (const QString& lib : source.entryList({QStringLiteral("lib*.so*")}, QDir::Files)) {
-        const QString placed = QFileInfo(to).absolutePath() + "/" + lib;
-        if (!QFileInfo::exists(placed)
-            && ::link(QFile::encodeName(source.filePath(lib)).constData(), QFile::encodeName(placed).constData()) != 0
-            && !QFile::copy(source.filePath(lib), placed))
-            return false;
-    }
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    return QFile::copy(from, to);
 }
 
 QByteArray Inf(const QString& provider, const QString& driverVer)

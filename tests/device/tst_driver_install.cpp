@@ -8,6 +8,7 @@
 #include "platform/ProcessRunner.h"
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
+#include "support/PlaceProgram.h"
 #include "support/TestEnv.h"
 #include "support/ZipWriter.h"
 #include "widgets/ModalAnswerHook.h"
@@ -51,25 +52,6 @@ QByteArray Inf(const QString& provider)
                    "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nVendor=\""
                    + provider + "\"\r\n")
         .toUtf8();
-}
-
-// A hard link where the file system allows it, else a copy (Calvenor finds its folder from its path).
-bool PlaceProgram(const QString& from, const QString& to)
-{
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    QFile::remove(to);
-    // It finds its libraries beside itself ($ORIGIN): those of its folder come along.
-    const QDir source = QFileInfo(from).absoluteDir();
-    for (const QString& lib : source.entryList({QStringLiteral("lib*.so*")}, QDir::Files)) {
-        const QString placed = QFileInfo(to).absolutePath() + "/" + lib;
-        if (!QFileInfo::exists(placed)
-            && ::link(QFile::encodeName(source.filePath(lib)).constData(), QFile::encodeName(placed).constData()) != 0
-            && !QFile::copy(source.filePath(lib), placed))
-            return false;
-    }
-    if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return true;
-    return QFile::copy(from, to);
 }
 
 // Runs every program unelevated, so that the test works without root and without pkexec, and
