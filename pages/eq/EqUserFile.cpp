@@ -79,8 +79,10 @@ bool ReadTen(const QJsonValue& value, std::array<float, EqConfig::kBandCount>& i
     return true;
 }
 
-void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out, const TypeFaults& faults)
+// The entries of a graphic file's "eqs", each one's name and gains checked for their types.
+QList<QJsonObject> GraphicEntries(const QJsonObject& top, const TypeFaults& faults)
 {
+    QList<QJsonObject> entries;
     const QJsonArray list = faults.List(top, "eqs");
     for (qsizetype i = 0; i < list.size(); ++i) {
         if (!list[i].isObject()) {
@@ -90,6 +92,14 @@ void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out, 
         const QJsonObject o = list[i].toObject();
         faults.Check(o, "name", At("eqs", i), &QJsonValue::isString);
         faults.CheckNumbers(o, "values", At("eqs", i));
+        entries.append(o);
+    }
+    return entries;
+}
+
+void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out, const TypeFaults& faults)
+{
+    for (const QJsonObject& o : GraphicEntries(top, faults)) {
         const QJsonValue name = o.value(QLatin1String("name"));
         const QJsonArray values = o.value(QLatin1String("values")).toArray();
         if (!name.isString() || values.isEmpty())
@@ -108,15 +118,7 @@ void ReadGraphic(const QJsonObject& top, int bandCount, EqUserFileContent& out, 
 // The THX page reads the older graphic files as gains on its standard band table.
 void ReadGraphicAsThx(const QJsonObject& top, EqUserFileContent& out, const TypeFaults& faults)
 {
-    const QJsonArray list = faults.List(top, "eqs");
-    for (qsizetype i = 0; i < list.size(); ++i) {
-        if (!list[i].isObject()) {
-            faults.Add(At("eqs", i));
-            continue;
-        }
-        const QJsonObject o = list[i].toObject();
-        faults.Check(o, "name", At("eqs", i), &QJsonValue::isString);
-        faults.CheckNumbers(o, "values", At("eqs", i));
+    for (const QJsonObject& o : GraphicEntries(top, faults)) {
         const QJsonValue name = o.value(QLatin1String("name"));
         EqConfig config(true);
         if (!name.isString() || !ReadTen(o.value(QLatin1String("values")), config.gains))
