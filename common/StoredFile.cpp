@@ -32,7 +32,7 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
 QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why)
 {
     QStringList warnings;
-    const QString target = MoveStoredFileAside(path, what, why, warnings);
+    QString target = MoveStoredFileAside(path, what, why, warnings);
     for (const QString& line : std::as_const(warnings))
         LOG(WARNING) << line;
     return target;

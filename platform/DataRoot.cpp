@@ -47,7 +47,7 @@ QString DefaultDataRoot()
     const QString env = qEnvironmentVariable("ARVELO_DATA_ROOT");
     if (!env.isEmpty())
         return QDir::cleanPath(env);
-    const QString machine = MachineRoot();
+    QString machine = MachineRoot();
     bool usable = false;
     {
         // Decided with the rights of the user whose program keeps the data, so that a root
@@ -64,7 +64,7 @@ QString DefaultDataRoot()
     }
     if (usable)
         return machine;
-    const QString user = PerUserDataFolder();
+    QString user = PerUserDataFolder();
     qWarning("Data root %s is not writable, using %s", qUtf8Printable(machine), qUtf8Printable(user));
     return user;
 }

@@ -22,7 +22,7 @@ QString UserRuntimeFolder()
 {
     // Checked here rather than through Qt, whose fallback for an unusable runtime folder is a
     // fixed name under /tmp.
-    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
         return runtime;
     return PrivateCacheFolder();
@@ -35,7 +35,7 @@ QString PrivateCacheFolder()
         qWarning("Private folder: the user has no cache location");
         return {};
     }
-    const QString folder = cache + QStringLiteral("/ARVELO");
+    QString folder = cache + QStringLiteral("/ARVELO");
     const QByteArray native = QFile::encodeName(folder);
     if (!QDir().mkpath(cache) || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)) {
         qWarning("Private folder: cannot create %s", native.constData());
