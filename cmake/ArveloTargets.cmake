@@ -6,6 +6,41 @@ function(arvelo_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers (ARVELO_PCH): the Qt and standard headers most files of a target include,
+# parsed once per target instead of once per file. A target lists only headers of the Qt modules
+# it links. What a file uses it still includes itself: a build without them compiles too.
+set(ARVELO_PCH_CORE <algorithm> <array> <atomic> <cstdint> <cstring> <functional> <memory> <mutex>
+    <optional> <vector> <QByteArray> <QCoreApplication> <QDateTime> <QDir> <QFile> <QFileInfo>
+    <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QMetaType> <QMutex> <QObject>
+    <QPointer> <QSettings> <QString> <QStringList> <QTimer> <QVariant>)
+set(ARVELO_PCH_WIDGETS ${ARVELO_PCH_CORE} <QCheckBox> <QColor> <QComboBox> <QDialog> <QEvent>
+    <QFontMetrics> <QHBoxLayout> <QLabel> <QLineEdit> <QMouseEvent> <QPaintEvent> <QPainter>
+    <QPixmap> <QPushButton> <QSlider> <QStyle> <QVBoxLayout> <QWidget>)
+set(ARVELO_PCH_TESTS ${ARVELO_PCH_WIDGETS} <QApplication> <QSignalSpy> <QTemporaryDir> <QTest>)
+
+# arvelo_precompile(target header...): the target's files start from those headers, compiled once.
+function(arvelo_precompile target)
+  if(NOT ARVELO_PCH)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE ${ARGN})
+  # A header compiled without its time stamp can come from the compiler cache.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
+# arvelo_reuse_precompiled(target from): the target's files start from the headers compiled for
+# `from`, which must be compiled with the same options (an executable for executables).
+function(arvelo_reuse_precompiled target from)
+  if(ARVELO_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${from})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 # The include root of a floor: symbolic links under the build tree to the floor's top-level source
 # folders, so that "device/registry/DeviceMgr.h" is found only by those who link the floor.
 function(arvelo_include_root target)
@@ -23,7 +58,7 @@ endfunction()
 # One floor of the program (cmake/ProgramFloors.cmake): a shared library of the program folder
 # from the sources directly in FOLDERS (main.cpp aside), reachable through its include root only.
 function(arvelo_floor target)
-  cmake_parse_arguments(F "" "" "FOLDERS" ${ARGN})
+  cmake_parse_arguments(F "" "" "FOLDERS;PCH" ${ARGN})
   add_library(${target} SHARED)
   foreach(folder ${F_FOLDERS})
     file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
@@ -39,6 +74,9 @@ function(arvelo_floor target)
     target_link_options(${target} PRIVATE LINKER:--no-undefined)
   endif()
   arvelo_warnings(${target})
+  if(F_PCH)
+    arvelo_precompile(${target} ${F_PCH})
+  endif()
 endfunction()
 
 # One Qt Test suite: arvelo_add_test(NAME name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [NO_SUPPORT])
@@ -52,6 +90,7 @@ function(arvelo_add_test)
     target_link_libraries(${T_NAME} PRIVATE Qt6::Core Qt6::Test ${T_LIBS})
   else()
     target_link_libraries(${T_NAME} PRIVATE arvelo_test_support ${T_LIBS})
+    arvelo_reuse_precompiled(${T_NAME} arvelo_test_pch)
   endif()
   arvelo_warnings(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${T_NAME}>)

@@ -37,6 +37,7 @@ QJsonObject Light(const QStringList& colors)
                        {"modes", modes}};
 }
 
+// A list holding one list is built with <<: clang reads QJsonArray{inner} as a copy of inner.
 QJsonArray Rect(double x, double y, double w, double h) { return QJsonArray{x, y, w, h}; }
 
 const QStringList kColors{"FF0000", "00FF00", "0000FF", "FFFF00", "00FFFF", "FF00FF", "FFFFFF"};
@@ -49,7 +50,7 @@ QJsonObject Headset(const QString& id, const QJsonArray& infos, QJsonObject extr
         extra.insert("light", Light(kColors));
     if (!extra.contains("led_covers")) {
         extra.insert("led_covers", QJsonArray{"ring_led.svg"});
-        extra.insert("cover_rects", QJsonArray{Rect(0.1167, 0.5833, 0.2, 0.2)});
+        extra.insert("cover_rects", QJsonArray() << Rect(0.1167, 0.5833, 0.2, 0.2));
     }
     return hsfix::Descriptor(id, infos, extra);
 }
@@ -69,7 +70,7 @@ QList<QJsonObject> Descriptors()
     QList<QJsonObject> d;
     QJsonObject kadrine{{"light", Light(kColors)},
                         {"led_covers", QJsonArray{"keyboard_led.svg"}},
-                        {"cover_rects", QJsonArray{Rect(0.025, 0.875, 0.95, 0.1)}},
+                        {"cover_rects", QJsonArray() << Rect(0.025, 0.875, 0.95, 0.1)},
                         {"thumbnail", "keyboard.svg"},
                         {"real_picture", "keyboard.svg"},
                         {"category", "Keyboard"}};

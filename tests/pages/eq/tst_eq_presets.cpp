@@ -169,7 +169,7 @@ private slots:
         QFETCH(QJsonObject, section);
         QFETCH(bool, fallsBack);
         const QJsonArray twelve{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-        const EqPresetSet set = Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray{twelve}}}, section),
+        const EqPresetSet set = Parse(OnePreset({{"name_en", "Rock"}, {"eqs", QJsonArray() << twelve}}, section),
                                       EqPageKind::Graphic);
         QCOMPARE(set.bandCount, 10);
         QCOMPARE(set.precision, fallsBack ? 10 : 1);
@@ -230,7 +230,7 @@ private slots:
 
     void shortRows()
     {
-        const QJsonObject preset{{"eqs", QJsonArray{QJsonArray{1, 2, 3, 4, 5}}}};
+        const QJsonObject preset{{"eqs", QJsonArray() << QJsonArray{1, 2, 3, 4, 5}}};
         const EqPresetSet graphic = Parse(OnePreset(preset), EqPageKind::Graphic);
         QCOMPARE(graphic.entries[0][0].gainSets[0], QList<float>({1, 2, 3, 4, 5, 0, 0, 0, 0, 0}));
 
@@ -307,7 +307,7 @@ private slots:
         QFETCH(double, q);
         QFETCH(int, storedFrequency);
         QFETCH(float, storedQ);
-        const QJsonObject preset{{"eqs", QJsonArray{QJsonArray{1, 1}}},
+        const QJsonObject preset{{"eqs", QJsonArray() << QJsonArray{1, 1}},
                                  {"frequency", QJsonArray{QJsonArray{frequency}, QJsonArray{500}, QJsonArray{600}}},
                                  {"q", QJsonArray{QJsonArray{q}, QJsonArray{3}}},
                                  {"globalGain", QJsonArray{2, 4, 6}}};

@@ -29,7 +29,7 @@ QJsonObject Headset(const char* id, int pid, const QJsonArray& colors, const QJs
                              QJsonObject{{"thumbnail", "headset.svg"},
                                          {"real_picture", "headset.svg"},
                                          {"led_covers", QJsonArray{"ring_led.svg"}},
-                                         {"cover_rects", QJsonArray{QJsonArray{0.1167, 0.5833, 0.2, 0.2}}},
+                                         {"cover_rects", QJsonArray() << QJsonArray{0.1167, 0.5833, 0.2, 0.2}},
                                          {"light", QJsonObject{{"default_colors", colors},
                                                                {"default_color_names", names},
                                                                {"modes", modes}}}});

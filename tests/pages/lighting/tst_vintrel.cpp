@@ -72,7 +72,7 @@ private slots:
                                 QJsonObject{{"category", "Speaker"},
                                             {"light", light},
                                             {"led_covers", QJsonArray{"dock_strip.svg"}},
-                                            {"cover_rects", QJsonArray{QJsonArray{0.1, 0.4, 0.8, 0.2}}}});
+                                            {"cover_rects", QJsonArray() << QJsonArray{0.1, 0.4, 0.8, 0.2}}});
         QVERIFY(hsfix::StartRegistry(m_backend, {d}));
         QVERIFY(lighttest::CopyArt("vintrel", {"dock_strip.svg"}));
         QVERIFY(Ep());

@@ -143,8 +143,7 @@ public:
 
     bool WaitLoaded()
     {
-        return QTest::qWaitFor([this] { return Connecter()->GetConnectState() == 2 && Mouse() && Mouse()->loaded; },
-                               10000);
+        return QTest::qWaitFor([] { return Connecter()->GetConnectState() == 2 && Mouse() && Mouse()->loaded; }, 10000);
     }
 
     static Connecter_Nebrill_Upgrades* Connecter()
