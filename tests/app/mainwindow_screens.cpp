@@ -247,6 +247,11 @@ bool UpgradeTheDock(ARVELOConnect* window)
     if (!DeviceCardLinks::Instance()->IsUpgradeRequired(index))
         return Fail("the card does not ask for the upgrade its expected version requires", id);
     Save(window, "main_home_upgrade_required");
+    LoadLanguage(0, 0);
+    Settle(300);
+    Save(window, "main_home_upgrade_required_zh");
+    LoadLanguage(1, 1);
+    Settle(300);
 
     // The pause after the headset's image is shortened; the rest runs as shipped.
     UpgradeItem_JL_backup::SetDevicePauseMs(300);
