@@ -8,9 +8,9 @@
 #include "common/ServerEndpoints.h"
 #include "device/registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/OpenInBrowser.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
 #include <QUrl>
 
@@ -327,8 +327,7 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
         SetState(3);
         const QString text = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ") + resultStr;
         if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), tr("Help"), 4, 1) == 1)
-            QDesktopServices::openUrl(
-                QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+            OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
     } else {
         SetState(4);
         // The two sentences with the space the language puts between them (none in Chinese).

@@ -9,9 +9,9 @@
 #include "common/ServerEndpoints.h"
 #include "device/registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/OpenInBrowser.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLibrary>
 #include <QUrl>
@@ -364,8 +364,7 @@ void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
                                              "try using a different data cable and attempt the upgrade again."),
                                     tr("OK"), QString(), 0, 1);
         } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
-            QDesktopServices::openUrl(
-                QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+            OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
         }
     } else {
         SetState(4);

@@ -107,6 +107,25 @@ void SelfScrollTabWidget::resizeEvent(QResizeEvent* event)
     UpdateScrollButtons();
 }
 
+// A strip filled or resized while hidden has its tab bar laid out only when shown.
+void SelfScrollTabWidget::showEvent(QShowEvent* event)
+{
+    QTabWidget::showEvent(event);
+    UpdateScrollButtons();
+}
+
+void SelfScrollTabWidget::tabInserted(int index)
+{
+    QTabWidget::tabInserted(index);
+    UpdateScrollButtons();
+}
+
+void SelfScrollTabWidget::tabRemoved(int index)
+{
+    QTabWidget::tabRemoved(index);
+    UpdateScrollButtons();
+}
+
 void SelfScrollTabWidget::paintEvent(QPaintEvent* event)
 {
     if (width() <= 0 || height() <= 0)

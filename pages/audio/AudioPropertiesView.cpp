@@ -31,10 +31,10 @@
 #include "pages/profiles/ConfigView.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
+#include "widgets/OpenInBrowser.h"
 #include "widgets/SelfScrollTabWidget.h"
 #include "widgets/TipButton.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -474,8 +474,7 @@ void AudioPropertiesView::CheckAudioSetup()
                                                      tr("Please try to enable it manually in the system settings."),
                                                      tr("OK"), tr("Help"), 4, 1);
             if (help == 1)
-                QDesktopServices::openUrl(
-                    QUrl(Updater::Instance()->GetServerUrl() + QStringLiteral("arvelo/audioenhancehelp")));
+                OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QStringLiteral("arvelo/audioenhancehelp")));
             if (!self)
                 return;
         }

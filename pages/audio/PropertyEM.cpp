@@ -134,6 +134,8 @@ QWidget* PropertyEM::InitExtraUI()
         return extraWidget;
     extraWidget = new QWidget;
     auto* v = new QVBoxLayout(extraWidget);
+    // Not against the page column's frame: the view puts no gap between the two.
+    v->setContentsMargins(kSummaryIndent, 0, 0, 0);
     presetSummary = new ValuedLabel(nullptr, QString(), false);
     roomSummary = new ValuedLabel(nullptr, QString(), false);
     v->addStretch(1);
@@ -241,10 +243,11 @@ void PropertyEM::RetranslateUI()
     QFont captionFont;
     captionFont.setPixelSize(14);
     const QFontMetrics caption(captionFont);
-    // The four share the settings view's 420-pixel page column, less the page's margins and the
-    // row's spacing: a name wider than its quarter wraps onto a second line instead of running
-    // into its neighbour or pushing the last button past the edge.
-    constexpr int kQuickMost = (420 - 40 - 3 * 10) / 4;
+    // The four share the page column (the settings view's 420-pixel group bar less its 70-pixel
+    // icon column), less the page's margins and the row's spacing: a name wider than its quarter
+    // wraps onto a second line instead of running into its neighbour or pushing the last button
+    // past the edge.
+    constexpr int kQuickMost = (420 - 70 - 40 - 3 * 10) / 4;
     bool anyWraps = false;
     for (int i = 0; i < static_cast<int>(quickButtons.size()); ++i) {
         const QString name = presetNames.value(kQuickPresets[i]);

@@ -33,6 +33,8 @@ public:
     QComboBox* presetCombo = nullptr;
     static constexpr std::array<int, 4> kQuickPresets{8, 4, 5, 2};
     std::array<ImageTextButton*, 4> quickButtons{};
+    // How far the summaries stand from the page column's frame.
+    static constexpr int kSummaryIndent = 40;
     ValuedLabel* presetSummary = nullptr;
     ValuedLabel* roomSummary = nullptr;
     QLabel* roomLabel = nullptr;

@@ -8,6 +8,7 @@
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/OpenInBrowser.h"
 
 #include "UpgradeFixture.h"
 
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -308,6 +310,40 @@ private slots:
             QCOMPARE(answers.Asked()[1].type, 4);
             QVERIFY(Marker("combo", "device"));
         }
+    }
+
+    // "Help" on the failure box opens the help page; where no browser starts, a message gives its address.
+    void helpAfterFailure_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("no browser") << false;
+    }
+    void helpAfterFailure()
+    {
+        QFETCH(bool, browser);
+        const QList<int> codes{-7, -7, -7};
+        m_jl.setResults(codes.constData(), static_cast<int>(codes.size()));
+        QList<QUrl> opened;
+        SetBrowserOpenerForTests([&](const QUrl& url) {
+            opened << url;
+            return browser;
+        });
+        const auto restore = qScopeGuard([] { SetBrowserOpenerForTests({}); });
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(1).Answer(2);
+        QVERIFY(Start(centre, row));
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+        const QString address = Updater::Instance()->GetServerUrl() + "arvelo/upradehelp";
+        QCOMPARE(opened[0].toString(), address);
+        QTRY_COMPARE(answers.Asked().size(), browser ? 2 : 3);
+        if (!browser) {
+            QCOMPARE(answers.Asked()[2].title, QString("Cannot open a web browser"));
+            QVERIFY2(answers.Asked()[2].text.endsWith("\n" + address), qPrintable(answers.Asked()[2].text));
+        }
+        QCOMPARE(answers.Unexpected(), 0);
     }
 
     // The file is checked before anything is written: a refused file starts nothing.

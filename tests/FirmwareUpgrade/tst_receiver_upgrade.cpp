@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/OpenInBrowser.h"
 
 #include "RadiolinkTestSupport.h"
 #include "SimUpdateModel.h"
@@ -18,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -290,12 +292,21 @@ private slots:
     void failedUpdateIsNeverSuccess_data()
     {
         QTest::addColumn<bool>("help");
-        QTest::newRow("OK") << false;
-        QTest::newRow("Help") << true;
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("OK") << false << true;
+        QTest::newRow("Help") << true << true;
+        QTest::newRow("Help, no browser") << true << false;
     }
     void failedUpdateIsNeverSuccess()
     {
         QFETCH(bool, help);
+        QFETCH(bool, browser);
+        if (!browser)
+            SetBrowserOpenerForTests([this](const QUrl& url) {
+                m_opened << url;
+                return false;
+            });
+        const auto restore = qScopeGuard([] { SetBrowserOpenerForTests({}); });
         Receiver receiver(m_deviceImage, m_receiverImage);
         simreceiver::SimUpdateTarget t;
         t.imageLength = static_cast<size_t>(m_receiverImage.size());
@@ -308,6 +319,8 @@ private slots:
         UpgradeItem_JL_backup* row = Row(centre);
         ScriptedModalAnswers answers;
         answers.Answer(2).Answer(help ? 1 : 2).Answer(2);
+        if (!browser)
+            answers.Answer(2); // the message with the address
         QSignalSpy results(row, &UpgradeItem::upgradeResult_thread);
         QVERIFY(Start(centre, row));
         QTRY_VERIFY_WITH_TIMEOUT(!row->IsWorkerRunning() && answers.Asked().size() >= 2, 60000);
@@ -324,6 +337,11 @@ private slots:
         QCOMPARE(m_opened.size(), help ? 1 : 0);
         if (help)
             QCOMPARE(m_opened[0].toString(), QString("http://127.0.0.1:9/arvelo/upradehelp"));
+        if (!browser) {
+            QCOMPARE(answers.Asked()[2].title, QString("Cannot open a web browser"));
+            QVERIFY2(answers.Asked()[2].text.endsWith("\nhttp://127.0.0.1:9/arvelo/upradehelp"),
+                     qPrintable(answers.Asked()[2].text));
+        }
         QVERIFY(Marker("dongle") && Marker("device"));
         QCOMPARE(centre.CheckBusy(false), 0);
     }

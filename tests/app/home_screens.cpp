@@ -133,35 +133,41 @@ int main(int argc, char** argv)
         {"resource download failed", resource(kResourceFailed, 0, 0)},
         {"new resource package", resource(kResourceIdle, 0, 1)},
     };
-    for (int arrangement : {1, 2}) {
-        const QSize cardSize = arrangement == 1 ? QSize(860, 160) : QSize(340, 445);
-        const int columns = arrangement == 1 ? 2 : 5;
-        const int rows = (states.size() + columns - 1) / columns;
-        const int captionHeight = 28;
-        QPixmap sheet(columns * (cardSize.width() + 20) + 20, rows * (cardSize.height() + captionHeight + 20) + 20);
-        sheet.fill(QColor(0x16, 0x18, 0x1d));
-        QPainter painter(&sheet);
-        painter.setPen(QColor(0xAA, 0xAA, 0xAA));
-        for (int k = 0; k < states.size(); ++k) {
-            Registry::SetComplete(kHeadset);
-            Registry::Connecter(kHeadset)->Force(kDeviceConnected);
-            upgradeRequired.clear();
-            states[k].apply();
-            DeviceItemView card(nullptr, kHeadset);
-            card.setFixedSize(cardSize);
-            card.SetLayoutMode(arrangement, false);
-            card.UpdateState();
-            card.show();
-            Settle();
-            const int x = 20 + (k % columns) * (cardSize.width() + 20);
-            const int y = 20 + (k / columns) * (cardSize.height() + captionHeight + 20);
-            painter.drawText(QRect(x, y, cardSize.width(), captionHeight), Qt::AlignVCenter, states[k].caption);
-            painter.drawPixmap(x, y + captionHeight, Render(&card));
-            Registry::Rec(kHeadset)->drivers.clear();
+    // In both languages: the Chinese texts are longer or shorter than the English ones.
+    for (const bool chinese : {false, true}) {
+        for (int arrangement : {1, 2}) {
+            if (!screens::UseChinese(chinese))
+                return 1;
+            const QSize cardSize = arrangement == 1 ? QSize(860, 160) : QSize(340, 445);
+            const int columns = arrangement == 1 ? 2 : 5;
+            const int rows = (states.size() + columns - 1) / columns;
+            const int captionHeight = 28;
+            QPixmap sheet(columns * (cardSize.width() + 20) + 20, rows * (cardSize.height() + captionHeight + 20) + 20);
+            sheet.fill(QColor(0x16, 0x18, 0x1d));
+            QPainter painter(&sheet);
+            painter.setPen(QColor(0xAA, 0xAA, 0xAA));
+            for (int k = 0; k < states.size(); ++k) {
+                Registry::SetComplete(kHeadset);
+                Registry::Connecter(kHeadset)->Force(kDeviceConnected);
+                upgradeRequired.clear();
+                states[k].apply();
+                DeviceItemView card(nullptr, kHeadset);
+                card.setFixedSize(cardSize);
+                card.SetLayoutMode(arrangement, false);
+                card.UpdateState();
+                card.show();
+                Settle();
+                const int x = 20 + (k % columns) * (cardSize.width() + 20);
+                const int y = 20 + (k / columns) * (cardSize.height() + captionHeight + 20);
+                painter.drawText(QRect(x, y, cardSize.width(), captionHeight), Qt::AlignVCenter, states[k].caption);
+                painter.drawPixmap(x, y + captionHeight, Render(&card));
+                Registry::Rec(kHeadset)->drivers.clear();
+            }
+            painter.end();
+            Save(sheet, QString(arrangement == 1 ? "card_states_list" : "card_states_tile") + (chinese ? "_zh" : ""));
         }
-        painter.end();
-        Save(sheet, arrangement == 1 ? "card_states_list" : "card_states_tile");
     }
+    screens::UseChinese(false);
     Registry::SetComplete(kHeadset);
     Registry::Connecter(kHeadset)->Force(kDeviceConnected);
 

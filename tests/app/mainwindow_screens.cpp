@@ -29,6 +29,7 @@
 #include "pages/audio/AudioPropertiesView.h"
 #include "support/TestEnv.h"
 #include "widgets/IconTipButton.h"
+#include "widgets/ItemContainerView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 
@@ -246,7 +247,17 @@ bool UpgradeTheDock(ARVELOConnect* window)
         return Fail("not connected", id);
     if (!DeviceCardLinks::Instance()->IsUpgradeRequired(index))
         return Fail("the card does not ask for the upgrade its expected version requires", id);
+    // The dock's card, with the link it shows, in sight.
+    for (DeviceItemView* card : window->DeviceList()->Cards())
+        if (card->GetDeviceIndex() == index)
+            window->DeviceList()->Container()->ensureWidgetVisible(card);
+    Settle(300);
     Save(window, "main_home_upgrade_required");
+    LoadLanguage(0, 0);
+    Settle(300);
+    Save(window, "main_home_upgrade_required_zh");
+    LoadLanguage(1, 1);
+    Settle(300);
 
     // The pause after the headset's image is shortened; the rest runs as shipped.
     UpgradeItem_JL_backup::SetDevicePauseMs(300);

@@ -40,20 +40,24 @@ inline QString SetUp(QApplication& app, int argc, char** argv, const char* progr
     return outDir;
 }
 
-// Shows the program's texts in Chinese (true) or in the source English (false) from here on;
-// widgets made afterwards, and those that follow the language-change event, take them.
-inline bool UseChinese(bool chinese)
+// Shows the program's texts from the named catalogue ("zh-CN", "en-US": what a user of that
+// language reads) or, with none, in the source English, from here on; widgets made afterwards,
+// and those that follow the language-change event, take them.
+inline bool UseCatalogue(const char* name)
 {
     static QTranslator* translator = new QTranslator;
     QCoreApplication::removeTranslator(translator);
-    if (!chinese)
+    if (!name)
         return true;
-    if (!translator->load(QStringLiteral(":/Translation/zh-CN"))) {
-        std::fprintf(stderr, "the Chinese catalogue did not load\n");
+    if (!translator->load(QStringLiteral(":/Translation/") + QLatin1String(name))) {
+        std::fprintf(stderr, "the catalogue %s did not load\n", name);
         return false;
     }
     return QCoreApplication::installTranslator(translator);
 }
+
+// Chinese (true) or the source English (false).
+inline bool UseChinese(bool chinese) { return UseCatalogue(chinese ? "zh-CN" : nullptr); }
 
 // Renders a settled widget over background into path; false (after a line on stderr) when not written.
 inline bool Render(QWidget* w, const QString& path, const QColor& background)

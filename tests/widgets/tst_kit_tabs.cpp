@@ -91,6 +91,26 @@ private slots:
         QCOMPARE(tabs.RightScrollButton()->x(), 400 - 48 - 1);
     }
 
+    // A settings view builds its groups hidden: the strip must show its fades from the first
+    // show, and follow tabs added or removed later, with nobody asking it to.
+    void fadeButtonsFromTheFirstShow()
+    {
+        QWidget page;
+        auto* tabs = new SelfScrollTabWidget(&page);
+        AddTabs(*tabs, 8);
+        tabs->resize(400, 300);
+        page.resize(400, 300);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTRY_COMPARE(Visible(*tabs), (Fades{false, true}));
+
+        while (tabs->count() > 2)
+            tabs->removeTab(tabs->count() - 1);
+        QTRY_COMPARE(Visible(*tabs), (Fades{false, false}));
+        AddTabs(*tabs, 6);
+        QTRY_COMPARE(Visible(*tabs), (Fades{false, true}));
+    }
+
     void backgroundSharedPerHeight()
     {
         SelfScrollTabWidget a(nullptr);

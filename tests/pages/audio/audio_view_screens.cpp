@@ -1,5 +1,6 @@
 // Pictures of the settings view of a simulated C-Media headset: its volume page with the effects
-// panel in both arrangements and its microphone page, for a person to look at.
+// panel in both arrangements, its microphone page and its environment page in both languages,
+// for a person to look at.
 #include "AudioPagesFixture.h"
 
 #include "app/shell/TabBarDev.h"
@@ -68,6 +69,21 @@ int main(int argc, char** argv)
     view->resize(1600, 1000);
     view->GroupBar()->GetButtons().last()->click();
     g_shots.Take(view, "audio_view_microphone");
+    // The environment page with its tab, as users of either language read them.
+    const int surround = static_cast<int>(view->GroupIcons().indexOf(":/ARVELOConnect/tab_audio_sur"));
+    auto* surroundTabs = qobject_cast<QTabWidget*>(view->GroupBar()->Widget(surround));
+    if (!surroundTabs || surroundTabs->count() < 2) {
+        qWarning("the view has no surround group with the environment page");
+        return 1;
+    }
+    view->GroupBar()->GetButtons().at(surround)->click();
+    surroundTabs->setCurrentIndex(surroundTabs->count() - 1);
+    for (const char* catalogue : {"en-US", "zh-CN"}) {
+        if (!screens::UseCatalogue(catalogue))
+            return 1;
+        g_shots.Take(view, QString("audio_view_environment_") + catalogue);
+    }
+    screens::UseChinese(false);
     delete view;
     return g_shots.failures ? 1 : 0;
 }

@@ -71,7 +71,13 @@ int main(int argc, char** argv)
     em.Add(102, true, true);
     em.Add(103, 8, true);
     em.Add(104, 1, true);
-    ShootPage(new PropertyEM(&owner, &em.hub), "effect_environment");
+    // As users of either language read it: the catalogue's English names differ from the sources.
+    for (const char* catalogue : {"en-US", "zh-CN"}) {
+        if (!screens::UseCatalogue(catalogue))
+            return 1;
+        ShootPage(new PropertyEM(&owner, &em.hub), QString("effect_environment_") + catalogue);
+    }
+    screens::UseChinese(false);
 
     FakeHub sur;
     sur.Add(95, true, false);

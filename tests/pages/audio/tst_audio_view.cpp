@@ -5,6 +5,7 @@
 #include "app/DeviceCardLinks.h"
 #include "app/shell/ManualView.h"
 #include "app/shell/TabBarDev.h"
+#include "app/shell/Updater.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "pages/Property.h"
@@ -19,6 +20,7 @@
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/OpenInBrowser.h"
 #include "widgets/TipButton.h"
 #include "widgets/TipCheckLabel.h"
 
@@ -30,6 +32,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -546,6 +549,50 @@ private slots:
         QCOMPARE(answers.Asked()[1].title, QString("No audio device detected"));
         QCOMPARE(answers.Asked()[1].cancelText, QString());
         QVERIFY(!AudioDriver_CMedia::Instance()->GetSysAudioHelper(kCmWire)->IsAudioEnhancementsDisabled());
+    }
+
+    // Enhancements that cannot be switched on offer help; where no browser starts, a message gives
+    // the help page's address.
+    void enhancementHelp_data()
+    {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser starts") << true;
+        QTest::newRow("no browser") << false;
+    }
+    void enhancementHelp()
+    {
+        QFETCH(bool, browser);
+        World::Backend().RemoveEndpoint("render-" + QString::number(kCmWire));
+        auto render = SystemEndpoint(platform::AudioFlow::Render, "render-" + QString::number(kCmWire), kCmWire);
+        render.sysFxDisabled = 1;
+        World::Backend().AddEndpoint(render);
+        World::Backend().Fail(platform::InMemoryAudioBackend::Step::SetPolicyProperty);
+        QList<QUrl> opened;
+        SetBrowserOpenerForTests([&](const QUrl& url) {
+            opened << url;
+            return browser;
+        });
+        const auto restore = qScopeGuard([] {
+            SetBrowserOpenerForTests({});
+            World::Backend().ClearFailures();
+        });
+        QVERIFY(world.ConnectChip(kCmWire));
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(1);
+        if (!browser)
+            answers.Answer(2);
+        answers.Answer(2); // the missing microphone
+        AudioPropertiesView view(nullptr, kCmWire);
+        QTRY_COMPARE(answers.Pending(), 0);
+        QCOMPARE(answers.Asked()[1].title, QString("Failed to enable audio enhancements"));
+        const QString address = Updater::Instance()->GetServerUrl() + "arvelo/audioenhancehelp";
+        QCOMPARE(opened, QList<QUrl>{QUrl(address)});
+        if (!browser) {
+            QCOMPARE(answers.Asked()[2].title, QString("Cannot open a web browser"));
+            QVERIFY2(answers.Asked()[2].text.endsWith("\n" + address), qPrintable(answers.Asked()[2].text));
+        }
+        QCOMPARE(answers.Asked().last().title, QString("No audio device detected"));
+        QCOMPARE(answers.Unexpected(), 0);
     }
 
     void closedWhileItsBoxIsOpen()

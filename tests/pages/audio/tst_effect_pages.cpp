@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -364,8 +366,9 @@ private slots:
         QCOMPARE(surround.page->enableRow->GetTextLabel()->text(), QString("Enable Virtual 7.1 Surround Sound"));
     }
 
-    // In the settings view's page column the four quick buttons stand side by side within the page,
-    // each caption whole, in both catalogues.
+    // In the settings view's page column (its 420-pixel group bar less the 70-pixel icon column)
+    // the four quick buttons stand side by side within the page, each caption whole, in both
+    // catalogues.
     void quickCaptionsFitThePageColumn_data()
     {
         QTest::addColumn<QString>("catalogue");
@@ -386,7 +389,7 @@ private slots:
         auto* box = new QVBoxLayout(&column);
         box->setContentsMargins(0, 0, 0, 0);
         box->addWidget(built.widget.release()); // the column owns it now
-        column.setFixedSize(420, 900);
+        column.setFixedSize(420 - 70, 900);
         column.show();
         QVERIFY(QTest::qWaitForWindowExposed(&column));
         QRect before;
@@ -405,6 +408,41 @@ private slots:
                 QVERIFY2(label->heightForWidth(label->width()) <= label->height(), qPrintable(label->text()));
             else
                 QVERIFY2(metrics.horizontalAdvance(label->text()) <= label->width(), qPrintable(label->text()));
+        }
+    }
+
+    // The view sets the secondary widget right beside the page column, with no gap: the summaries
+    // keep their distance from the column's frame themselves, in both catalogues.
+    void summariesStandClearOfTheColumn_data() { quickCaptionsFitThePageColumn_data(); }
+    void summariesStandClearOfTheColumn()
+    {
+        QFETCH(QString, catalogue);
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        FakeHub h;
+        FillEmHub(h);
+        h.device[103] = 2; // the longest name in English
+        Built<PropertyEM> built(&h.hub);
+        QWidget row;
+        auto* box = new QHBoxLayout(&row);
+        box->setContentsMargins(0, 0, 0, 0);
+        box->setSpacing(0);
+        auto* column = new QWidget;
+        column->setFixedWidth(420 - 70);
+        box->addWidget(column);
+        box->addWidget(built.extra.release()); // the row owns it now
+        row.resize(1180, 900);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        for (ValuedLabel* summary : {built.page->presetSummary, built.page->roomSummary}) {
+            const QRect shown(summary->GetValueLabel()->mapTo(&row, QPoint(0, 0)), summary->GetValueLabel()->size());
+            QVERIFY2(shown.left() - column->geometry().right() >= 20, qPrintable(summary->GetValueLabel()->text()));
+            QVERIFY2(row.rect().contains(shown), qPrintable(summary->GetValueLabel()->text()));
+            const QFontMetrics metrics(summary->GetValueLabel()->font());
+            QVERIFY2(metrics.horizontalAdvance(summary->GetValueLabel()->text()) <= shown.width(),
+                     qPrintable(summary->GetValueLabel()->text()));
         }
     }
 
