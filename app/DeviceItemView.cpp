@@ -648,8 +648,10 @@ void DeviceItemView::FitStatusLine()
 {
     if (!statusRoom || !layout() || statusLine->isHidden())
         return;
-    statusLine->setMinimumWidth(0);
-    statusLine->setMaximumWidth(QWIDGETSIZE_MAX);
+    // Free in both directions: a label's height for a width is never below its minimum height,
+    // so a height fixed for a narrower room would stay.
+    statusLine->setMinimumSize(0, 0);
+    statusLine->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
     const int room = statusLine->width() + statusRoom->geometry().width();
     statusLine->ensurePolished();
