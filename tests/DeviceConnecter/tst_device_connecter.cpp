@@ -2,8 +2,8 @@
 // confirmation time-out, interface lookup and report routing.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 

@@ -6,7 +6,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
 #include "../device/RegistryTestSupport.h"

@@ -1,6 +1,6 @@
 // The update download dialog: layout facts, the speed text and its tick.
-#include "app/shell/DownloadView.h"
 #include "common/ProcessPaths.h"
+#include "shell/DownloadView.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"
 

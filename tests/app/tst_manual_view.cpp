@@ -5,10 +5,10 @@
 #include "support/LogCapture.h"
 
 #include "app/ARVELOConnect.h"
-#include "app/shell/ManualPane.h"
-#include "app/shell/ManualView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
+#include "shell/ManualPane.h"
+#include "shell/ManualView.h"
 
 #include <QCryptographicHash>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // The self-updater against the maker-server stand-in: version checks, installer download and
 // verification, the installer record, the question and the start of the installer.
-#include "app/shell/DownloadView.h"
-#include "app/shell/Updater.h"
-#include "app/shell/UpdaterSignature.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "platform/ProcessRunner.h"
+#include "shell/DownloadView.h"
+#include "shell/Updater.h"
+#include "shell/UpdaterSignature.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"

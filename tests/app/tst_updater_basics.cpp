@@ -1,7 +1,7 @@
 // The updater's server address, running version and shared manager; the endpoint addresses.
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
+#include "shell/Updater.h"
 #include "support/TestEnv.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 // Pictures of the update download dialog for a person to look at.
-#include "app/shell/DownloadView.h"
 #include "common/ProcessPaths.h"
+#include "shell/DownloadView.h"
 #include "support/ScreenSetup.h"
 #include "support/TestEnv.h"
 

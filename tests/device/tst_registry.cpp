@@ -6,9 +6,9 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
 #include "audio/AudioDriver_ThxMgr.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 

@@ -3,9 +3,9 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/StoredFile.h"
 #include "device/PackageDigests.h"
-#include "device/registry/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SystemTools.h"
+#include "registry/DeviceMgr.h"
 #include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 

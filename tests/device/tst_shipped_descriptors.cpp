@@ -3,8 +3,8 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "device/HeadsetModels.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 
 #include "RegistryTestSupport.h"

@@ -3,8 +3,6 @@
 #include "AudioPagesFixture.h"
 
 #include "app/DeviceCardLinks.h"
-#include "app/shell/ManualView.h"
-#include "app/shell/TabBarDev.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "pages/Property.h"
@@ -15,6 +13,8 @@
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ConfigView.h"
 #include "profiles/ConfigMgr.h"
+#include "shell/ManualView.h"
+#include "shell/TabBarDev.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"

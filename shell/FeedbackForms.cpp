@@ -1,4 +1,4 @@
-#include "app/shell/FeedbackForms.h"
+#include "shell/FeedbackForms.h"
 
 #include "widgets/FileDialogs.h"
 

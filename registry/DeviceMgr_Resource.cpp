@@ -1,6 +1,6 @@
 // DeviceMgr's side of the resource download manager: one manager, a child of the registry.
-#include "device/registry/DeviceMgr.h"
-#include "device/registry/ResourceDownloadMgr.h"
+#include "registry/DeviceMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 
 void DeviceMgr::CreateResourceDownloader()
 {

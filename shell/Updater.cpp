@@ -1,15 +1,15 @@
-#include "app/shell/Updater.h"
+#include "shell/Updater.h"
 
-#include "app/shell/DownloadView.h"
-#include "app/shell/UpdaterSignature.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "device/registry/ResourceDownloadMgr.h"
 #include "platform/AsciiText.h"
 #include "platform/ProcessRunner.h"
 #include "platform/XmlElements.h"
+#include "registry/ResourceDownloadMgr.h"
+#include "shell/DownloadView.h"
+#include "shell/UpdaterSignature.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/shell/ManualPane.h"
+#include "shell/ManualPane.h"
 
 #include "common/ProgramModule.h"
 

@@ -1,4 +1,4 @@
-#include "device/registry/ResourceDownloadMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 #include "device/PackageDigests.h"
 
 #include "common/Log.h"
@@ -6,13 +6,13 @@
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
-#include "device/registry/DeviceMgr.h"
-#include "device/registry/PackageUnpacker.h"
 #include "platform/ArchiveListing.h"
 #include "platform/AsciiText.h"
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
 #include "platform/ThreadHandoff.h"
+#include "registry/DeviceMgr.h"
+#include "registry/PackageUnpacker.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "app/shell/DownloadView.h"
+#include "shell/DownloadView.h"
 
-#include "app/shell/Updater.h"
+#include "shell/Updater.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ImageView.h"
 #include "widgets/OpenInBrowser.h"

@@ -1,5 +1,5 @@
 // Resource-package verification and driver installation of DeviceMgr.
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"

@@ -1,5 +1,5 @@
 // The manual pane module: Qt PDF's view over a document, loaded by ManualPane::Create.
-#include "app/shell/ManualPane.h"
+#include "shell/ManualPane.h"
 
 #include <QBuffer>
 #include <QDebug>

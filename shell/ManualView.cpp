@@ -1,11 +1,11 @@
-#include "app/shell/ManualView.h"
+#include "shell/ManualView.h"
 
-#include "app/shell/FeedbackForms.h"
-#include "app/shell/ManualPane.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/FeedbackForms.h"
+#include "shell/ManualPane.h"
 
 #include <QCloseEvent>
 #include <QDebug>

@@ -1,7 +1,7 @@
 // The mouse step of DeviceMgr::ApplyConfig: a profile reaches a mouse through its mouse object.
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 void DeviceMgr::ApplyMouseConfig(const QJsonObject& profile, int deviceIndex)
 {

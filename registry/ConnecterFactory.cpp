@@ -1,4 +1,4 @@
-#include "device/registry/ConnecterFactory.h"
+#include "registry/ConnecterFactory.h"
 
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/Connecter_Ravosk.h"
@@ -6,7 +6,7 @@
 #include "DeviceConnecter/Connecter_Zentho_Wexmor.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/HeadsetModels.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 namespace {
 ConnecterFactoryFn& FactoryOverride()

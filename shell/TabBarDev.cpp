@@ -1,4 +1,4 @@
-#include "app/shell/TabBarDev.h"
+#include "shell/TabBarDev.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,10 +1,10 @@
-#include "device/registry/PackageUnpacker.h"
+#include "registry/PackageUnpacker.h"
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/ResourceDownloadMgr.h"
 #include "platform/ArchiveListing.h"
 #include "platform/PackageFolder.h"
+#include "registry/ResourceDownloadMgr.h"
 
 #include <QMap>
 #include <QSettings>

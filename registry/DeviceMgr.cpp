@@ -1,12 +1,12 @@
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/ConnecterFactory.h"
 #include "platform/AsciiText.h"
 #include "platform/DataRoot.h"
+#include "registry/ConnecterFactory.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "app/shell/UpdaterSignature.h"
+#include "shell/UpdaterSignature.h"
 
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/SystemHelpers.h"
 #include "platform/ProgramModule.h"
+#include "shell/Updater.h"
 
 #include <QCryptographicHash>
 #include <QFile>
