@@ -7,7 +7,7 @@
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 
-#include "../device/RegistryTestSupport.h"
+#include "../registry/RegistryTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

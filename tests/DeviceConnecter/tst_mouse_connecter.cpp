@@ -9,7 +9,7 @@
 #include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
-#include "../device/RegistryTestSupport.h"
+#include "../registry/RegistryTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

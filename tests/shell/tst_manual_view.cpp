@@ -1,7 +1,7 @@
 // The user-manual viewer: the HEAD/GET rule against the stand-in server's entity tags, the cache
 // written through QSaveFile, a real two-page PDF on screen from the pane's module, the view
 // without that module, the size toggle and the mask.
-#include "DiagnosticsFixture.h"
+#include "../app/DiagnosticsFixture.h"
 #include "support/LogCapture.h"
 
 #include "app/ARVELOConnect.h"
