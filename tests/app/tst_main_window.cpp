@@ -10,7 +10,6 @@
 #include "app/SettingView.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
-#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "common/ProcessPaths.h"
@@ -19,6 +18,7 @@
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
+#include "shell/Updater.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "HomeFixture.h"
