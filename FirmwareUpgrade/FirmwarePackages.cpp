@@ -3,13 +3,13 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
-#include "device/registry/DeviceMgr.h"
-#include "device/registry/PackageUnpacker.h"
-#include "device/registry/ResourceDownloadMgr.h"
+#include "registry/DeviceMgr.h"
+#include "registry/PackageUnpacker.h"
+#include "registry/ResourceDownloadMgr.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/ACToolTip.h"

@@ -6,12 +6,12 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_backup.h"
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/registry/DeviceMgr.h"
-#include "device/registry/PackageUnpacker.h"
+#include "registry/DeviceMgr.h"
+#include "registry/PackageUnpacker.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QDir>

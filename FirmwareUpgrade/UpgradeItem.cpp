@@ -6,7 +6,7 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACProgressBar.h"
 #include "widgets/TipButton.h"

@@ -3,10 +3,10 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/OpenInBrowser.h"
 

@@ -4,10 +4,10 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/JlSdkAbi.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/OpenInBrowser.h"
 

@@ -2,7 +2,7 @@
 
 #include "FirmwareUpgrade/PairItem.h"
 #include "FirmwareUpgrade/UpgradeItem.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QHeaderView>
 

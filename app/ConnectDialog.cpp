@@ -1,7 +1,7 @@
 #include "app/ConnectDialog.h"
 
 #include "audio/AudioDriver.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ImageView.h"
 
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "app/CrashReportSetup.h"
 
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
 #include "platform/CrashReporter.h"
+#include "shell/Updater.h"
 
 #include <QCoreApplication>
 #include <QUrl>

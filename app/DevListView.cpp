@@ -1,10 +1,10 @@
 #include "app/DevListView.h"
 
 #include "app/DeviceItemView.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ImageView.h"
 #include "widgets/ItemContainerView.h"

@@ -3,11 +3,11 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/ConnectDialog.h"
 #include "app/DeviceCardLinks.h"
-#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "common/Log.h"
-#include "device/registry/DeviceMgr.h"
 #include "platform/ProcessRunner.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
@@ -648,8 +648,10 @@ void DeviceItemView::FitStatusLine()
 {
     if (!statusRoom || !layout() || statusLine->isHidden())
         return;
-    statusLine->setMinimumWidth(0);
-    statusLine->setMaximumWidth(QWIDGETSIZE_MAX);
+    // Free in both directions: a label's height for a width is never below its minimum height,
+    // so a height fixed for a narrower room would stay.
+    statusLine->setMinimumSize(0, 0);
+    statusLine->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
     const int room = statusLine->width() + statusRoom->geometry().width();
     statusLine->ensurePolished();

@@ -1,9 +1,9 @@
 #include "app/FeedBackDlg.h"
 
-#include "app/shell/FeedbackForms.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/FeedbackForms.h"
+#include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 

@@ -1,6 +1,6 @@
 #include "app/LatestVersionBox.h"
 
-#include "app/shell/Updater.h"
+#include "shell/Updater.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"

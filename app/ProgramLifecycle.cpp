@@ -2,7 +2,6 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "app/CrashReportSetup.h"
-#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
@@ -10,8 +9,9 @@
 #include "audio/AudioDriver_ThxMgr.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 
 #include <QSettings>
 

@@ -1,6 +1,6 @@
 #include "app/UpdateCheckSchedule.h"
 
-#include "app/shell/Updater.h"
+#include "shell/Updater.h"
 
 #include <QTimer>
 

@@ -3,11 +3,11 @@
 #include "app/CrashReportSetup.h"
 #include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
+#include "shell/Updater.h"
 #ifdef ARVELO_SIMULATORS
 #include "app/simulate/SimulatedDevices.h"
 #endif

@@ -4,7 +4,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "audio/AudioDriver_ThxMgr.h"
 
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QMap>
 

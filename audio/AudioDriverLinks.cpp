@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/AudioDriver.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QJsonObject>
 #include <QObject>

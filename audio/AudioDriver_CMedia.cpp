@@ -4,7 +4,7 @@
 #include "audio/SysAudioHelper.h"
 #include "common/Log.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QDebug>
 #include <QUuid>

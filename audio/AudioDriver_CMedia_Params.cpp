@@ -4,7 +4,7 @@
 
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QMetaType>
 #include <QVariant>

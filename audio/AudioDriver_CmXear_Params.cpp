@@ -5,7 +5,7 @@
 #include "audio/SysAudioHelper.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QMetaType>
 #include <QVariant>

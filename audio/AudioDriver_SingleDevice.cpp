@@ -3,7 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QJsonObject>
 #include <QString>

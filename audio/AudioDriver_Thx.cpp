@@ -6,7 +6,7 @@
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "device/UserNotifier.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 AudioDriver_Thx::AudioDriver_Thx(int deviceIndex, QObject* parent) : QObject(parent), m_deviceIndex(deviceIndex)
 {

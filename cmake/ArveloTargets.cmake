@@ -42,7 +42,7 @@ function(arvelo_reuse_precompiled target from)
 endfunction()
 
 # The include root of a floor: symbolic links under the build tree to the floor's top-level source
-# folders, so that "device/registry/DeviceMgr.h" is found only by those who link the floor.
+# folders, so that "registry/DeviceMgr.h" is found only by those who link the floor.
 function(arvelo_include_root target)
   set(_root ${CMAKE_BINARY_DIR}/floors/${target})
   file(MAKE_DIRECTORY ${_root})

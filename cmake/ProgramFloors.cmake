@@ -6,10 +6,10 @@
 
 # The device layer: registry, connecters, audio drivers with their vendor bindings, lighting
 # and profiles. No Qt Widgets: it reaches the user through the notifier the program sets.
-# Inside it the base in device/ comes first, the connecters next, then the registry
-# (device/registry), then audio and lighting, which the registry calls only through the steps
+# Inside it the base in device/ comes first, the connecters next, then the registry in
+# registry/, then audio and lighting, which the registry calls only through the steps
 # they install in it (scripts/include-graph fails on a cycle between folders).
-arvelo_floor(arvelo_devices FOLDERS device device/registry DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles
+arvelo_floor(arvelo_devices FOLDERS device registry DeviceConnecter audio CMediaSDK CmXearSDK THXSDK JMSDK lighting profiles
              PCH ${ARVELO_PCH_CORE})
 target_link_libraries(arvelo_devices PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6::Sql
                       PkgConfig::HIDAPI PkgConfig::UDEV)
@@ -23,7 +23,7 @@ target_link_libraries(arvelo_widgets PUBLIC arvelo_common Qt6::Core Qt6::Gui Qt6
 # The user interface: the pages, the firmware upgrades and the program's shell.
 # Installer signatures: OpenSSL's headers only, its library is loaded on the first check.
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
-arvelo_floor(arvelo_ui FOLDERS app app/shell pages pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade
+arvelo_floor(arvelo_ui FOLDERS app shell pages pages/audio pages/eq pages/mouse pages/macro pages/profiles pages/lighting FirmwareUpgrade
              PCH ${ARVELO_PCH_WIDGETS} <QButtonGroup> <QUrl>)
 target_link_libraries(arvelo_ui PUBLIC arvelo_devices arvelo_widgets Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network
                       Qt6::Svg)
@@ -36,7 +36,7 @@ set(ARVELO_INSTALLER_SIGNING_KEY "JlAX+FwOFn2oCnesGTvGMza9pGKgfrHU1aVEnjtyrpU=" 
 if(NOT ARVELO_INSTALLER_SIGNING_KEY MATCHES "^[A-Za-z0-9+/]+=*$")
   message(FATAL_ERROR "ARVELO_INSTALLER_SIGNING_KEY must be base64: ${ARVELO_INSTALLER_SIGNING_KEY}")
 endif()
-set_source_files_properties(${CMAKE_SOURCE_DIR}/app/shell/UpdaterSignature.cpp PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/shell/UpdaterSignature.cpp PROPERTIES
                             COMPILE_DEFINITIONS "ARVELO_INSTALLER_SIGNING_KEY=\"${ARVELO_INSTALLER_SIGNING_KEY}\"")
 # The receiver upgrade calls the receiver firmware-update library through its C interface.
 target_link_libraries(arvelo_ui PUBLIC radiolink)

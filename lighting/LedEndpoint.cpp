@@ -5,8 +5,8 @@
 #include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedCacheFile.h"
+#include "registry/DeviceMgr.h"
 
 #include <QEvent>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/Log.h"
 #include "device/ConstantTables.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QConicalGradient>
 #include <QLinearGradient>

@@ -2,12 +2,12 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedEndpoint_Ravosk.h"
 #include "lighting/LedEndpoint_Vintrel.h"
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
+#include "registry/DeviceMgr.h"
 
 namespace {
 LedSynMgr* g_instance = nullptr;

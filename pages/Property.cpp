@@ -5,7 +5,7 @@
 #include "pages/DevImageView.h"
 
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ImageView.h"
 
 #include <QBoxLayout>

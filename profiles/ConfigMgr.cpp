@@ -5,10 +5,10 @@
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
-#include "device/registry/DeviceMgr.h"
 #include "platform/AsciiText.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
+#include "registry/DeviceMgr.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -34,6 +34,9 @@ ImageView::ImageView(QWidget* parent, const QString& imagePath) : QWidget(parent
 
 void ImageView::SetImage(const QString& imagePath)
 {
+    // No name, no picture (a view whose picture comes later): a reader would try to open it.
+    if (imagePath.isEmpty())
+        return;
     // The size comes from the file's header; the pixels are decoded when first painted.
     QImageReader reader(imagePath);
     QSize size = reader.canRead() ? reader.size() : QSize();

@@ -6,7 +6,7 @@
 #include "common/ProcessPaths.h"
 #include "device/HeadsetModels.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ComboBoxWheelEventFilter.h"

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/AcHidProtocol.h"
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/CommonSlider.h"

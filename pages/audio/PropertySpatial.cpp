@@ -2,9 +2,9 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/ParamIds.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ImageView.h"
 #include "widgets/TipButton.h"
 

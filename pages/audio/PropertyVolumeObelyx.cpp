@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/TipCheckLabel.h"

@@ -5,9 +5,9 @@
 #include "audio/SysAudioHelper.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/PageControls.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/VolumeSlider.h"
 
 #include <QBoxLayout>

@@ -4,10 +4,10 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "audio/AudioDriver_CmXear.h"
 #include "device/ParamIds.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/PageSpacer.h"
 #include "pages/audio/RoomButton.h"
 #include "pages/audio/SurroundTestView.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ImageTextButton.h"
 #include "widgets/TipCheckLabel.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,6 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EQPlotScene.h"
 #include "pages/eq/EQPlotView.h"
@@ -12,6 +11,7 @@
 #include "pages/eq/EqUnsavedHint.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/SubEQItem.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACToolTip.h"

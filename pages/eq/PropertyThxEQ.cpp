@@ -5,10 +5,10 @@
 #include "common/ProcessPaths.h"
 #include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/eq/EQPlotView.h"
 #include "pages/eq/EqEditHistory.h"
 #include "pages/eq/EqUserCommands.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/TipCheckLabel.h"
 

@@ -1,6 +1,6 @@
 #include "pages/lighting/ColorSetQDialog.h"
 
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"
 #include "widgets/IconButton.h"

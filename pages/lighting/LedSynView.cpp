@@ -2,11 +2,11 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/Log.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/lighting/LightControls.h"
 #include "pages/lighting/SelectedDevView.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ColorBtnSet.h"
 #include "widgets/ColorPicker.h"

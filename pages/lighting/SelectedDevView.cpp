@@ -1,9 +1,9 @@
 #include "pages/lighting/SelectedDevView.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 

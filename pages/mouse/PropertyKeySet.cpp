@@ -1,11 +1,11 @@
 #include "pages/mouse/PropertyKeySet.h"
 
 #include "device/ConstantTables.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CommonSlider.h"
 #include "widgets/IconButton.h"

@@ -2,10 +2,10 @@
 
 #include "JMSDK/JMHidMessage.h"
 #include "device/HeadsetModels.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/MousePageStyle.h"
 #include "pages/mouse/DpiColorChoice.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/DPIButton.h"
 #include "widgets/DPISlider.h"
 #include "widgets/TipCheckLabel.h"

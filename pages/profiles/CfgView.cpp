@@ -1,9 +1,9 @@
 #include "pages/profiles/CfgView.h"
 
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ProfileNameRule.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/AutoFinishLineEdit.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"

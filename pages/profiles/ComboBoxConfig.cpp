@@ -1,8 +1,8 @@
 #include "pages/profiles/ComboBoxConfig.h"
 
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ProfileNameRule.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"

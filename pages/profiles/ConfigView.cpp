@@ -3,7 +3,7 @@
 #include "profiles/ConfigMgr.h"
 
 #include "DeviceConnecter/DeviceConnecter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QHBoxLayout>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "profiles/ConfigMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QJsonObject>
 #include <QList>

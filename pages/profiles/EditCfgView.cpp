@@ -1,9 +1,9 @@
 #include "pages/profiles/EditCfgView.h"
 
 #include "common/Log.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "pages/profiles/ProfileNameRule.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/IconButton.h"

@@ -2,10 +2,10 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/CfgView.h"
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/EditCfgView.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/IconButton.h"
 #include "widgets/ItemContainerView.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the maker's server serves beside an installer: a statement of its version and SHA-256,
 // signed with the repository's development key (keys/dev-installer-signing.pem), in the form the
-// program checks (app/shell/UpdaterSignature.h).
+// program checks (shell/UpdaterSignature.h).
 #include <QByteArray>
 #include <QString>
 

@@ -6,7 +6,7 @@
 #include "audio/AudioDriver.h"
 #include "common/Log.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "simheadset/SimHeadset.h"
 #include "support/LogCapture.h"
 

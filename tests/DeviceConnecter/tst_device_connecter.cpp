@@ -2,12 +2,12 @@
 // confirmation time-out, interface lookup and report routing.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 
-#include "../device/RegistryTestSupport.h"
+#include "../registry/RegistryTestSupport.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -6,10 +6,10 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
-#include "../device/RegistryTestSupport.h"
+#include "../registry/RegistryTestSupport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

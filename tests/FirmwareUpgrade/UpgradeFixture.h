@@ -4,10 +4,10 @@
 // versions, connections and pairing answers a test sets.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "support/ModelFolder.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"

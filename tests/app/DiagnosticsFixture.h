@@ -3,10 +3,10 @@
 // devices, the maker-server stand-in behind the updater's server address, and small file helpers.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/shell/Updater.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
 #include "makerserver/MakerServer.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "simhid/SimHidBackend.h"
 #include "support/TestEnv.h"
 

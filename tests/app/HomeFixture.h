@@ -4,10 +4,10 @@
 // failure states a test sets, and an audio driver that answers from a script.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
-#include "device/registry/ConnecterFactory.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/ConnecterFactory.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "simhid/SimHidBackend.h"
 #include "support/ModelFolder.h"
 #include "support/TestEnv.h"

@@ -8,8 +8,8 @@
 #include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
 #include "SimResources.h"
-#include "app/shell/Updater.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 
 #include <QDir>
 #include <QFile>

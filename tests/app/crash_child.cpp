@@ -2,10 +2,10 @@
 // its first argument says: "segv" (a write to a protected page) or "abort".
 // Arguments: mode, per-user data folder, program folder (with ver.xml).
 #include "app/CrashReportSetup.h"
-#include "app/shell/Updater.h"
 #include "common/Log.h"
 #include "common/LogSetup.h"
 #include "common/ProcessPaths.h"
+#include "shell/Updater.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
 #include "app/FeedBackDlg.h"
-#include "app/shell/ManualView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
+#include "shell/ManualView.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 // The crash-report set-up: the report address, the install record, and a real crash of a child
 // program leaving its report in the crash folder.
 #include "app/CrashReportSetup.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
 #include "platform/CrashReporter.h"
+#include "shell/Updater.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 

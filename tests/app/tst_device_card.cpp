@@ -468,27 +468,43 @@ private slots:
     }
 
     // The longest status, in either arrangement, is shown whole: the line is as tall as its
-    // wrapped text needs, and inside the card.
+    // wrapped text needs, however narrow it was measured before, inside the card and, in tiles,
+    // clear of the picture.
     void longStatusShownWhole_data()
     {
         QTest::addColumn<int>("arrangement");
-        QTest::newRow("list") << 1;
-        QTest::newRow("tiles") << 2;
+        QTest::addColumn<int>("firstWidth"); // the card's width at its first layout
+        QTest::newRow("list") << 1 << 860;
+        QTest::newRow("tiles") << 2 << 340;
+        QTest::newRow("tiles, laid out narrow first") << 2 << 120;
+        QTest::newRow("list, laid out narrow first") << 1 << 300;
     }
     void longStatusShownWhole()
     {
         QFETCH(int, arrangement);
+        QFETCH(int, firstWidth);
         AddDriver(kHeadset, 2);
         m_upgradeRequired << kHeadset;
-        auto card = MakeCard(kHeadset, arrangement);
+        const QSize size = arrangement == 1 ? QSize(860, 160) : QSize(340, 445);
+        auto card = std::make_unique<DeviceItemView>(nullptr, kHeadset);
+        card->setFixedSize(firstWidth, size.height());
+        card->SetLayoutMode(arrangement, false);
+        card->show();
+        card->setFixedSize(size);
         QLabel* line = card->StatusLine();
         QTRY_VERIFY(line->isVisible() && line->width() > 0);
-        QVERIFY2(line->height() >= line->heightForWidth(line->width()),
-                 qPrintable(QStringLiteral("%1 x %2, needs %3")
-                                .arg(line->width())
-                                .arg(line->height())
-                                .arg(line->heightForWidth(line->width()))));
-        QVERIFY(card->rect().contains(line->geometry()));
+        QTRY_COMPARE(card->size(), size);
+        // A fresh label with the same text and look says how tall the text is at that width.
+        QLabel probe;
+        probe.setTextFormat(Qt::RichText);
+        probe.setWordWrap(true);
+        probe.setStyleSheet(line->styleSheet());
+        probe.setText(line->text());
+        probe.ensurePolished();
+        QCOMPARE(line->height(), std::max(25, probe.heightForWidth(line->width())));
+        QTRY_VERIFY(card->rect().contains(line->geometry()));
+        if (arrangement != 1)
+            QTRY_VERIFY(!line->geometry().intersects(card->Picture()->geometry()));
         Registry::Rec(kHeadset)->drivers.clear();
     }
 

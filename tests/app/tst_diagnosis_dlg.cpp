@@ -3,11 +3,11 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/DiagnosisDlg.h"
-#include "app/shell/FeedbackForms.h"
 #include "common/ProcessPaths.h"
 #include "platform/MachineId.h"
 #include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
+#include "shell/FeedbackForms.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ModalAnswerHook.h"
 

@@ -2,8 +2,8 @@
 // they came, the two arrangements and their widths, the stored arrangement and the update highlight.
 #include "app/DevListView.h"
 #include "app/DeviceItemView.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
+#include "shell/Updater.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/ModalAnswerHook.h"

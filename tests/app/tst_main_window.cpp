@@ -10,7 +10,6 @@
 #include "app/SettingView.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
-#include "app/shell/Updater.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "common/ProcessPaths.h"
@@ -19,6 +18,7 @@
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
+#include "shell/Updater.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "HomeFixture.h"
@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -516,6 +517,20 @@ private slots:
         w->resize(1400, 800);
         QCOMPARE(w->CloseButton()->geometry(), QRect(1365, 0, 35, 35));
         QCOMPARE(w->MinimizeButton()->x(), 1295);
+    }
+
+    // The tab icons and a card's background and connection type get their pictures later: until
+    // then no file is opened without a name.
+    void startsWithoutNamelessFiles()
+    {
+        QTest::failOnWarning(QRegularExpression("No file name specified"));
+        std::unique_ptr<ARVELOConnect> w(MakeWindow());
+        QVERIFY(registry.Plug({kHeadset, kMouse}));
+        QTRY_COMPARE(w->DeviceList()->Cards().size(), 2);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->grab();
+        QVERIFY(registry.UnplugAll());
     }
 
     void tabsFollowConnections()

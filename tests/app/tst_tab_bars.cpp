@@ -1,7 +1,7 @@
 // The side bar of the main window and the icon column of the device views: page switching, the
 // button looks, the text widths, the expand animation and the overlay.
 #include "app/TabBarMain.h"
-#include "app/shell/TabBarDev.h"
+#include "shell/TabBarDev.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ImageView.h"
 

@@ -2,7 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 

@@ -3,7 +3,7 @@
 #include "CmXearSDK/XearSDK.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 

@@ -2,7 +2,7 @@
 // state changes moving the default endpoints of an in-memory endpoint set.
 #include "DeviceConnecter/HIDMgr.h"
 #include "audio/AudioOutputSwitcher.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"

@@ -3,7 +3,7 @@
 #include "FuzzSupport.h"
 
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 #include "widgets/ModalAnswerHook.h"

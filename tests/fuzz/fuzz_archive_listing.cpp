@@ -3,7 +3,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "device/registry/ResourceDownloadMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 
 #include <QStringList>
 

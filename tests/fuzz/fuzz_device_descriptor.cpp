@@ -4,7 +4,7 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 namespace {
 DeviceMgr* g_mgr = nullptr;

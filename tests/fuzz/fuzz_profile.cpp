@@ -4,7 +4,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "device/ParamSynCenter.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

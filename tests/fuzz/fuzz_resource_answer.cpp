@@ -5,7 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "common/ServerEndpoints.h"
-#include "device/registry/ResourceDownloadMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 
 #include <QUrl>
 

@@ -6,9 +6,9 @@
 #include "FuzzSupport.h"
 
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "platform/ArchiveListing.h"
 #include "platform/ResourcePackage.h"
+#include "registry/DeviceMgr.h"
 
 namespace {
 DeviceMgr* g_mgr = nullptr;

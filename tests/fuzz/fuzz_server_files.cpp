@@ -3,8 +3,8 @@
 #include "FuzzCore.h"
 #include "FuzzSupport.h"
 
-#include "app/shell/Updater.h"
 #include "common/ServerEndpoints.h"
+#include "shell/Updater.h"
 
 #include <QUrl>
 

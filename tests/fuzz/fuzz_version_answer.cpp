@@ -1,8 +1,8 @@
 // libFuzzer target: the server's answer to a version request, the installer-address rule applied
 // to what it names, and the installer statement served beside the installer.
-#include "app/shell/Updater.h"
-#include "app/shell/UpdaterSignature.h"
 #include "common/ServerEndpoints.h"
+#include "shell/Updater.h"
+#include "shell/UpdaterSignature.h"
 
 #include <QByteArray>
 #include <QString>

@@ -9,7 +9,6 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "device/HeadsetModels.h"
-#include "device/registry/DeviceMgr.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
@@ -17,6 +16,7 @@
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 

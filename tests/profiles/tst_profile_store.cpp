@@ -5,9 +5,9 @@
 
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
-#include "device/registry/DeviceMgr.h"
 #include "profiles/ConfigMgr.h"
 #include "profiles/GlobalCfgInfo.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "device/registry/ConnecterFactory.h"
+#include "registry/ConnecterFactory.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -2,8 +2,8 @@
 
 #include "app/ARVELOConnect.h"
 #include "app/LatestVersionBox.h"
-#include "app/shell/Updater.h"
 #include "common/ProcessPaths.h"
+#include "shell/Updater.h"
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"

@@ -3,9 +3,9 @@
 // for a person to look at.
 #include "AudioPagesFixture.h"
 
-#include "app/shell/TabBarDev.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
+#include "shell/TabBarDev.h"
 #include "support/ScreenSetup.h"
 #include "widgets/ModalAnswerHook.h"
 

@@ -4,7 +4,7 @@
 #include "pages/eq/PropertyEQ.h"
 
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 
 #include <QDir>
 #include <QFile>

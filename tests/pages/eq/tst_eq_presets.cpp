@@ -2,8 +2,8 @@
 // of the three page kinds; the entries' band set in use; the record's JSON form.
 #include "SimPresetEq.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/eq/EqPresetFile.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 

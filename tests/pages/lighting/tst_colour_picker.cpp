@@ -1,9 +1,9 @@
 // The colour picker, the colour dialog and the screen eyedropper.
 #include "../../DeviceConnecter/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/ColorSetQDialog.h"
 #include "platform/ScreenGrabber.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtn.h"
 #include "widgets/ColorBtnSet.h"

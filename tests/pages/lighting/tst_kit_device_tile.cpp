@@ -1,7 +1,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/lighting/SelectedDevView.h"
+#include "registry/DeviceMgr.h"
 #include "support/HoverEvents.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"

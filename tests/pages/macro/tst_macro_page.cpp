@@ -2,11 +2,11 @@
 // its files, recording from injected events, inserting, moving and editing actions, and the key
 // capture dialog.
 #include "DeviceConnecter/HIDMgr.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/GlobalInput.h"
+#include "registry/DeviceMgr.h"
 #include "widgets/MacroActionTableView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/ReQLineEdit.h"

@@ -4,7 +4,7 @@
 #include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
-#include "device/registry/DeviceMgr.h"
+#include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
 #include "../../JMSDK/MouseTestSupport.h"

@@ -1,9 +1,9 @@
 // Pictures of the button assignment section for a simulated receiver mouse: the intro, the editor
 // on a combination and on a media key.
 #include "MousePagesFixture.h"
-#include "app/shell/TabBarDev.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
+#include "shell/TabBarDev.h"
 #include "support/ScreenSetup.h"
 
 #include <QAbstractButton>

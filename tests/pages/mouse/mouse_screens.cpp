@@ -1,8 +1,8 @@
 // Pictures of the mouse view's performance and built-in pages for a simulated receiver mouse,
 // for a person to look at.
 #include "MousePagesFixture.h"
-#include "app/shell/TabBarDev.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
+#include "shell/TabBarDev.h"
 #include "support/ScreenSetup.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // applied once and saved on close, battery, the connection watcher and the recording lock.
 #include "JMSDK/MouseProfile.h"
 #include "MousePagesFixture.h"
-#include "app/shell/TabBarDev.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/mouse/PropertyMouseOtherSet.h"
 #include "pages/profiles/ConfigView.h"
+#include "shell/TabBarDev.h"
 
 #include <QButtonGroup>
 #include <QFile>

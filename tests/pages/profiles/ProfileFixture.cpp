@@ -2,8 +2,8 @@
 
 #include "DeviceConnecter/HIDMgr.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "profiles/GlobalCfgInfo.h"
+#include "registry/DeviceMgr.h"
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 

@@ -2,8 +2,8 @@
 // Usage: profile_screens <output folder>
 #include "ProfileFixture.h"
 
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ConfigView.h"
+#include "registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 #include "widgets/AutoFinishLineEdit.h"
 

@@ -4,9 +4,9 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
-#include "device/registry/DeviceMgr.h"
 #include "pages/profiles/ConfigView.h"
 #include "profiles/ConfigMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"

@@ -1,0 +1,919 @@
+// The resource download manager over a fixture registry, the maker-server stand-in and the real 7-Zip.
+#include "DeviceConnecter/HIDMgr.h"
+#include "app/BoxNotifier.h"
+#include "common/Log.h"
+#include "common/ProcessPaths.h"
+#include "common/SystemHelpers.h"
+#include "device/PackageDigests.h"
+#include "platform/ArchiveListing.h"
+#include "registry/DeviceMgr.h"
+#include "registry/PackageUnpacker.h"
+#include "registry/ResourceDownloadMgr.h"
+#include "shell/Updater.h"
+#include "support/LogCapture.h"
+#include "support/NoDevicesBackend.h"
+#include "support/SecondUser.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+#include "support/ZipWriter.h"
+#include "widgets/ModalAnswerHook.h"
+
+#include "MakerServer.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using makerserver::Behaviour;
+using makerserver::MakerServer;
+
+using testenv::Md5;
+using testenv::ReadFile;
+using testenv::WriteFile;
+
+namespace {
+
+// The boxes asked so far, after the queued messages to the user are delivered.
+const QList<ModalQuestion>& Told(const ScriptedModalAnswers& answers)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    return answers.Asked();
+}
+
+constexpr int kAlpha = 0;
+constexpr int kBeta = 1;
+
+// A resource package that the registry's verification accepts for the model key and version.
+QList<ziptest::Entry> PackageEntries(const QString& id, int version)
+{
+    const QList<ziptest::Entry> files = {
+        {"readme.txt", "resources of " + id.toUtf8()},
+        {"thumbnail/picture.png", QByteArray(3000, 'p')},
+    };
+    QByteArray list = "<filelist Device=\"" + id.toUtf8() + "\" Version=\"" + QByteArray::number(version) + "\">\n";
+    for (const ziptest::Entry& f : files)
+        list += "  <file><name>" + f.name.toUtf8() + "</name><size>" + QByteArray::number(f.data.size())
+                + "</size><md5>" + Md5(f.data).toLatin1() + "</md5></file>\n";
+    list += "</filelist>\n";
+    QList<ziptest::Entry> all = files;
+    all.prepend({"filelist.xml", list});
+    return all;
+}
+
+// Everything in a folder, dotted names included.
+QStringList EntriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+QString Descriptor(const QString& id, const QString& name)
+{
+    return QString(R"({"id":"%1","category":"HeadSet","displayName":"%2","resource_version":2})").arg(id, name);
+}
+
+} // namespace
+
+class TestResourceDownload : public QObject {
+    Q_OBJECT
+
+    QString m_root;        // the server's tree
+    QString m_descriptors; // descriptor folder
+    std::unique_ptr<MakerServer> m_server;
+    std::unique_ptr<DeviceMgr> m_registry;
+    ResourceDownloadMgr* m_mgr = nullptr;
+    QList<QPair<int, int>> m_steps;                          // (device, state) at every emission
+    std::unique_ptr<ScriptedModalAnswers> m_unexpectedBoxes; // no box may block a headless run
+
+    void StartRun()
+    {
+        m_steps.clear();
+        m_registry = std::make_unique<DeviceMgr>(m_descriptors);
+        m_registry->WaitForVerifications(); // packages are verified on a worker
+        m_mgr = m_registry->GetResourceDownloadMgr();
+        connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this,
+                [this](int i) { m_steps << qMakePair(i, m_registry->GetDevice(i)->resourceState); });
+    }
+    void EndRun()
+    {
+        m_mgr = nullptr;
+        m_registry.reset();
+    }
+
+    int State(int i) const { return m_registry->GetDevice(i)->resourceState; }
+    QString Id(int i) const { return m_registry->GetDeviceId(i); }
+    QString DeviceFolder(int i) const { return g_deviceResourceDir + Id(i); }
+
+    // The states a device went through, repeats (progress) folded.
+    QList<int> StatesOf(int device) const
+    {
+        QList<int> out;
+        for (const auto& [i, s] : m_steps) {
+            if (i == device && (out.isEmpty() || out.last() != s))
+                out << s;
+        }
+        return out;
+    }
+    int StepIndex(int device, int state) const { return m_steps.indexOf(qMakePair(device, state)); }
+
+    bool Settled(int i) const { return State(i) == kResourceDone || State(i) == kResourceFailed; }
+
+    // Puts a package zip and its query answer on the server.
+    QByteArray Publish(const QString& id, const QList<ziptest::Entry>& entries, int answerVersion = 2)
+    {
+        return PublishArchive(id, ziptest::Zip(entries), answerVersion);
+    }
+    // Puts any archive on the server under the package's zip name.
+    QByteArray PublishArchive(const QString& id, const QByteArray& zip, int answerVersion = 2)
+    {
+        WriteFile(m_root + "/files/" + id + ".zip", zip);
+        const QJsonObject answer{{"Version", answerVersion},
+                                 {"PkgMd5", Md5(zip)},
+                                 {"PkgUrl", "${BASE}files/" + id + ".zip"}};
+        WriteFile(m_root + "/device_resource/" + id + ".json", QJsonDocument(answer).toJson());
+        return zip;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        SetUserNotifier(std::make_shared<BoxNotifier>()); // the registry tells through the boxes
+        m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
+        QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
+        LogCapture::Install();
+
+        const QString sandbox = testenv::SandboxDir();
+        m_root = sandbox + "/server";
+        m_descriptors = sandbox + "/descriptors/";
+        QVERIFY(WriteFile(m_descriptors + "001_alpha.json", Descriptor("alpha", "Alpha Headset").toUtf8()));
+        QVERIFY(WriteFile(m_descriptors + "002_beta.json", Descriptor("beta", "Beta Headset").toUtf8()));
+        QVERIFY(QDir().mkpath(m_root));
+        m_server = std::make_unique<MakerServer>(m_root);
+        QVERIFY(m_server->Listen());
+
+        const QString program = sandbox + "/program";
+        QVERIFY(WriteFile(program + "/server.dat", m_server->BaseUrl().toUtf8()));
+        Updater::SetProgramFolder(program);
+        DeviceMgr::SetProgramFolder(testenv::ProgramDir());
+    }
+
+    void init()
+    {
+        m_server->ClearBehaviours();
+        m_server->ClearRecords();
+        QDir(m_root).removeRecursively();
+        QDir(g_deviceResourceDir).removeRecursively();
+        QDir().mkpath(g_deviceResourceDir);
+        QDir(ResourceDownloadMgr::DownloadFolder()).removeRecursively();
+        QFile::remove(g_appDataDir + "/resourcedigests.json");
+        QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+        Publish("alpha", PackageEntries("alpha", 2));
+        Publish("beta", PackageEntries("beta", 2));
+        LogCapture::Clear();
+        StartRun();
+    }
+
+    void cleanup()
+    {
+        EndRun();
+        ResourceDownloadMgr::SetInstallStepHookForTests({});
+        g_settings->remove(PackageUnpacker::kMaxBytesSetting);
+        g_settings->remove(PackageUnpacker::kMaxEntriesSetting);
+        DeviceMgr::SetProgramFolder(testenv::ProgramDir());
+    }
+
+    void cleanupTestCase()
+    {
+        QCOMPARE(Told(*m_unexpectedBoxes).size(), 0);
+        m_unexpectedBoxes.reset();
+        Updater::Release();
+    }
+
+    void packageEndToEnd()
+    {
+        ScriptedModalAnswers answers;
+        QCOMPARE(State(kAlpha), int(kResourceIdle));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(m_server->RequestCount("device_resource"), 1);
+        const makerserver::Request query = m_server->Requests().first();
+        QCOMPARE(query.query.queryItemValue("device_id"), QString("alpha"));
+        QCOMPARE(query.query.queryItemValue("resource_version"), QString("2"));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 1);
+        QVERIFY(m_registry->GetDevice(kAlpha)->resourceComplete);
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/readme.txt"), QByteArray("resources of alpha"));
+        QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/thumbnail/picture.png"));
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(m_registry->GetDevice(kAlpha)->resourceProgress, 100.0f);
+        QCOMPARE(m_registry->GetDevice(kAlpha)->resourcePkgUrl, m_server->BaseUrl() + "files/alpha.zip");
+        QCOMPARE(State(kBeta), int(kResourceIdle));
+        QCOMPARE(Told(answers).size(), 0);
+    }
+
+    void existingZip_data()
+    {
+        QTest::addColumn<bool>("matching");
+        QTest::newRow("matching MD5: reused") << true;
+        QTest::newRow("stale zip: downloaded again") << false;
+    }
+    void existingZip()
+    {
+        QFETCH(bool, matching);
+        const QByteArray zip = ReadFile(m_root + "/files/alpha.zip");
+        QVERIFY(WriteFile(ResourceDownloadMgr::PackageZipPath("alpha"), matching ? zip : zip.left(100)));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), matching ? QList<int>({1, 2, 4, 5}) : QList<int>({1, 2, 3, 4, 5}));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), matching ? 0 : 1);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QVERIFY(m_registry->GetDevice(kAlpha)->resourceComplete);
+    }
+
+    // Answers that end the device in 6 without any package request and without a box.
+    void unusableAnswer_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        const QString url = "\"PkgUrl\":\"${BASE}files/alpha.zip\"";
+        QTest::newRow("other version") << QString("{\"Version\":3,\"PkgMd5\":\"x\",%1}").arg(url).toUtf8();
+        QTest::newRow("version as text") << QString("{\"Version\":\"2\",\"PkgMd5\":\"x\",%1}").arg(url).toUtf8();
+        QTest::newRow("no md5") << QString("{\"Version\":2,%1}").arg(url).toUtf8();
+        QTest::newRow("no url") << QByteArray("{\"Version\":2,\"PkgMd5\":\"x\"}");
+        QTest::newRow("not json") << QByteArray("<html>busy</html>");
+        QTest::newRow("file address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"file:///etc/hostname\"}");
+        QTest::newRow("ftp address") << QByteArray(
+            "{\"Version\":2,\"PkgMd5\":\"x\",\"PkgUrl\":\"ftp://127.0.0.1/a.zip\"}");
+    }
+    void unusableAnswer()
+    {
+        QFETCH(QByteArray, answer);
+        ScriptedModalAnswers answers;
+        QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", answer));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 6}));
+        QCOMPARE(m_server->Requests().size(), 1);
+        QCOMPARE(Told(answers).size(), 0);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    // A downloader error shows one warning box per device; the queue goes on to the next device.
+    void serverErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<int>>("states");
+        QTest::addColumn<int>("betaState");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("queries fail") << "device_resource" << 500 << QList<int>({1, 2, 6}) << int(kResourceFailed) << 2;
+        QTest::newRow("package missing") << "files/alpha.zip" << 404 << QList<int>({1, 2, 3, 6}) << int(kResourceDone)
+                                         << 1;
+    }
+    void serverErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, status);
+        QFETCH(QList<int>, states);
+        QFETCH(int, betaState);
+        QFETCH(int, boxes);
+        Behaviour b;
+        b.status = status;
+        m_server->SetBehaviour(path, b);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        m_mgr->Enqueue(kAlpha);
+        m_mgr->Enqueue(kBeta);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha) && Settled(kBeta), 30000);
+        QCOMPARE(StatesOf(kAlpha), states);
+        QCOMPARE(State(kBeta), betaState);
+        QCOMPARE(m_server->RequestCount("device_resource"), 2);
+        QCOMPARE(Told(answers).size(), boxes);
+        const ModalQuestion& box = Told(answers).first();
+        QCOMPARE(box.title, QString("Download Error"));
+        QVERIFY2(box.text.startsWith("An error occurred while downloading resource for device Alpha Headset: "
+                                     "Network Error: "),
+                 qPrintable(box.text));
+        QCOMPARE(box.okText, QString("OK"));
+        QVERIFY(box.cancelText.isEmpty());
+        QCOMPARE(box.type, 1);
+        QCOMPARE(box.focus, 1);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    void wrongPackageMd5Fails()
+    {
+        ScriptedModalAnswers answers;
+        const QJsonObject answer{{"Version", 2},
+                                 {"PkgMd5", "00000000000000000000000000000000"},
+                                 {"PkgUrl", "${BASE}files/alpha.zip"}};
+        QVERIFY(WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson()));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 6}));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha)));
+        QCOMPARE(Told(answers).size(), 0);
+    }
+
+    void queueDedupAndCancel()
+    {
+        // Hold alpha's query answer so that alpha stays the current device.
+        Behaviour hold;
+        hold.pauseAfterBytes = 0;
+        m_server->SetBehaviour("device_resource", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        m_mgr->Enqueue(kAlpha);
+        QVERIFY(paused.wait(10000));
+        QCOMPARE(State(kAlpha), int(kResourceQuerying));
+
+        m_steps.clear();
+        m_mgr->Enqueue(kBeta);
+        m_mgr->Enqueue(kBeta);
+        QCOMPARE(m_steps, (QList<QPair<int, int>>{{kBeta, 1}}));
+        m_mgr->Cancel(kAlpha); // running: not withdrawn
+        QCOMPARE(State(kAlpha), int(kResourceQuerying));
+        m_mgr->Cancel(kBeta);
+        m_mgr->Cancel(kBeta);
+        QCOMPARE(m_steps, (QList<QPair<int, int>>{{kBeta, 1}, {kBeta, 0}}));
+        m_mgr->Enqueue(kBeta);
+        QCOMPARE(State(kBeta), int(kResourceQueued));
+
+        m_steps.clear();
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha) && Settled(kBeta), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(State(kBeta), int(kResourceDone));
+        QCOMPARE(m_server->RequestCount("device_resource"), 2);
+        // Beta's query starts once alpha's package is downloaded, while alpha is still unpacking.
+        QVERIFY(StepIndex(kAlpha, 4) < StepIndex(kBeta, 2));
+        QVERIFY(StepIndex(kBeta, 2) < StepIndex(kAlpha, 5));
+    }
+
+    void progressInPercent()
+    {
+        // 2048 bytes in four pieces, spaced beyond the reply's progress throttle.
+        const QByteArray zip = ziptest::Zip({{"pad.bin", QByteArray(2048 - 22 - 30 - 46 - 14, 'x')}});
+        QCOMPARE(zip.size(), 2048);
+        WriteFile(m_root + "/files/alpha.zip", zip);
+        const QJsonObject answer{{"Version", 2}, {"PkgMd5", Md5(zip)}, {"PkgUrl", "${BASE}files/alpha.zip"}};
+        WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson());
+        Behaviour slow;
+        slow.chunkBytes = 512;
+        slow.chunkIntervalMs = 150;
+        m_server->SetBehaviour("files/alpha.zip", slow);
+
+        QList<float> seen;
+        connect(m_mgr, &ResourceDownloadMgr::deviceResourceStateChanged, this, [&](int i) {
+            if (i == kAlpha && State(kAlpha) == kResourceDownloading)
+                seen << m_registry->GetDevice(kAlpha)->resourceProgress;
+        });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QVERIFY(seen.contains(25.0f));
+        QCOMPARE(seen.first(), 0.0f);
+        QCOMPARE(seen.last(), 100.0f);
+    }
+
+    void interruptedRunReadsBackFailed()
+    {
+        Behaviour hold;
+        hold.pauseAfterBytes = 100;
+        m_server->SetBehaviour("files/alpha.zip", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        ScriptedModalAnswers answers;
+        m_mgr->Enqueue(kAlpha);
+        m_mgr->Enqueue(kBeta);
+        QVERIFY(paused.wait(10000));
+        QCOMPARE(State(kAlpha), int(kResourceDownloading));
+        QCOMPARE(State(kBeta), int(kResourceQueued));
+
+        m_mgr->Stop();
+        QCOMPARE(State(kAlpha), int(kResourceFailed));
+        QCOMPARE(Told(answers).size(), 0);
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(m_server->RequestCount("device_resource"), 1); // beta never started
+        const QJsonObject saved = QJsonDocument::fromJson(ReadFile(m_mgr->StateFilePath())).object();
+        QCOMPARE(saved, (QJsonObject{{"alpha", QJsonObject{{"download_state", 6}}},
+                                     {"beta", QJsonObject{{"download_state", 6}}}}));
+        EndRun();
+
+        StartRun();
+        QCOMPARE(State(kAlpha), int(kResourceFailed));
+        QCOMPARE(State(kBeta), int(kResourceFailed));
+        QVERIFY(m_steps.isEmpty());
+    }
+
+    void stateFileOnStart_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("alpha");
+        QTest::addColumn<int>("beta");
+        QTest::addColumn<int>("warnings");
+        QTest::newRow("not json") << QByteArray("{\"alpha\": {\"download_state\": 6") << 0 << 0 << 1;
+        QTest::newRow("any integer") << QByteArray(R"({"alpha":{"download_state":3},"beta":{}})") << 3 << 0 << 0;
+        QTest::newRow("unknown keys") << QByteArray(R"({"gamma":{"download_state":6}})") << 0 << 0 << 0;
+    }
+    void stateFileOnStart()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, alpha);
+        QFETCH(int, beta);
+        QFETCH(int, warnings);
+        EndRun();
+        QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json", content));
+        LogCapture::Clear();
+        StartRun();
+        QCOMPARE(State(kAlpha), alpha);
+        QCOMPARE(State(kBeta), beta);
+        const QStringList lines = LogCapture::Lines(el::Level::Warning).filter("lastresourcedownload.json");
+        QCOMPARE(lines.size(), warnings);
+        if (warnings)
+            QVERIFY(lines.first().startsWith("Parse file " + g_appDataDir + "/lastresourcedownload.json, error: "));
+    }
+
+    void completePackageShowsDone()
+    {
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        EndRun();
+        QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json",
+                          R"({"alpha":{"download_state":6},"beta":{"download_state":6}})"));
+        StartRun();
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(State(kBeta), int(kResourceFailed));
+        // Complete and idle devices are not written.
+        m_registry->GetDevice(kBeta)->resourceState = kResourceIdle;
+        m_mgr->SaveLastDownloadState();
+        QCOMPARE(QJsonDocument::fromJson(ReadFile(m_mgr->StateFilePath())).object(), QJsonObject());
+    }
+
+    // Entries that would land outside the device folder refuse the package before anything is removed.
+    void unsafeArchive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<quint32>("mode");
+        QTest::newRow("parent path") << "../escaped.txt" << quint32(0100644);
+        QTest::newRow("nested parent path") << "thumbnail/../../escaped.txt" << quint32(0100644);
+        QTest::newRow("backslash parent path") << "thumbnail\\..\\..\\escaped.txt" << quint32(0100644);
+        QTest::newRow("absolute path") << "/tmp/escaped.txt" << quint32(0100644);
+        QTest::newRow("symbolic link") << "thumbnail/link" << quint32(0120777);
+    }
+    void unsafeArchive()
+    {
+        QFETCH(QString, name);
+        QFETCH(quint32, mode);
+        QList<ziptest::Entry> entries = PackageEntries("alpha", 2);
+        entries.append({name, mode == 0120777 ? QByteArray("/etc") : QByteArray("bad"), mode});
+        Publish("alpha", entries);
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/old.txt"), QByteArray("previous package"));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+        QVERIFY(!QFileInfo::exists(g_deviceResourceDir + "escaped.txt"));
+        QVERIFY(!QFileInfo::exists(g_dataRootDir + "/escaped.txt"));
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().endsWith(name));
+    }
+
+    // A tar package (7-Zip goes by the content, not the zip name) lists its links in fields of its
+    // own; each is refused before the device folder is touched. A tar without links installs.
+    void tarPackage_data()
+    {
+        QTest::addColumn<char>("type");
+        QTest::addColumn<QByteArray>("target");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no link") << '0' << QByteArray() << false;
+        QTest::newRow("symbolic link out") << '2' << QByteArray("/etc") << true;
+        QTest::newRow("symbolic link inside") << '2' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link") << '1' << QByteArray("readme.txt") << true;
+        QTest::newRow("hard link out") << '1' << QByteArray("../../escaped.txt") << true;
+    }
+    void tarPackage()
+    {
+        QFETCH(char, type);
+        QFETCH(QByteArray, target);
+        QFETCH(bool, refused);
+        QList<ziptest::TarEntry> entries;
+        for (const ziptest::Entry& e : PackageEntries("alpha", 2))
+            entries.append({e.name, e.data, '0', {}});
+        if (type != '0')
+            entries.append({"thumbnail/link", {}, type, target});
+        PublishArchive("alpha", ziptest::Tar(entries));
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        const QStringList errors = LogCapture::Errors().filter("refused, entries outside the device folder");
+        if (!refused) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            QVERIFY(errors.isEmpty());
+            QVERIFY(QFileInfo::exists(DeviceFolder(kAlpha) + "/readme.txt"));
+            return;
+        }
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/old.txt"), QByteArray("previous package"));
+        QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha) + "/thumbnail/link"));
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(errors.first().endsWith("thumbnail/link"));
+    }
+
+    // Link entries as the other formats list them, from 7-Zip's technical listing.
+    void linkEntriesInListings_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("unsafe");
+        QTest::newRow("zip file") << "Attributes =  -rw-r--r--\nHost OS = Unix" << false;
+        QTest::newRow("zip link") << "Attributes =  lrwxrwxrwx\nHost OS = Unix" << true;
+        QTest::newRow("7z link") << "Attributes = A lrwxrwxrwx" << true;
+        QTest::newRow("windows folder") << "Attributes = D" << false;
+        QTest::newRow("windows reparse point") << "Attributes = AL" << true;
+        QTest::newRow("tar file") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = " << false;
+        QTest::newRow("tar mode link") << "Mode = lrwxrwxrwx\nSymbolic Link = \nHard Link = " << true;
+        QTest::newRow("tar symbolic link") << "Mode = -rw-r--r--\nSymbolic Link = x\nHard Link = " << true;
+        QTest::newRow("tar hard link") << "Mode = -rw-r--r--\nSymbolic Link = \nHard Link = x" << true;
+        QTest::newRow("wim file") << "Attributes = A\nLinks = 2\nLink = " << false;
+        QTest::newRow("wim link") << "Attributes = A\nLinks = 1\nLink = C:\\x" << true;
+    }
+    void linkEntriesInListings()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, unsafe);
+        // The entry under test sits between two plain files: only it is named.
+        const QString listing = "Path = pkg\nType = tar\nMode = lrwxrwxrwx\n\n----------\n"
+                                "Path = a.txt\nMode = -rw-r--r--\n\n"
+                                "Path = entry\n"
+                                + entry
+                                + "\n\n"
+                                  "Path = b.txt\nAttributes = A -rw-r--r--\n";
+        QCOMPARE(ResourceDownloadMgr::UnsafeEntries(listing), unsafe ? QStringList{"entry"} : QStringList());
+    }
+
+    // The listing arrives from 7-Zip in pieces of any size, cut anywhere (inside a line, a CR LF
+    // or a key): what is found does not depend on where.
+    void listingInPieces_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("one byte") << 1;
+        QTest::newRow("seven bytes") << 7;
+        QTest::newRow("whole") << 100000;
+    }
+    void listingInPieces()
+    {
+        QFETCH(int, piece);
+        const QByteArray listing
+            = "Path = pkg.zip\r\nType = zip\r\nSize = 999999\r\n\r\n----------\r\n"
+              "Path = a.txt\r\nSize = 10\r\nPacked Size = 99999\r\nAttributes = A -rw-r--r--\r\n\r\n"
+              "Path = data\r\nFolder = +\r\nSize = \r\n\r\n"
+              "Path = data/../../out\r\nSize = 4000000000\r\n\r\n"
+              "Path = data/link\r\nSize = 5\r\nAttributes = A lrwxrwxrwx\r\n";
+        platform::ArchiveListing reader;
+        for (qsizetype at = 0; at < listing.size(); at += piece)
+            reader.Feed(QByteArrayView(listing).sliced(at, std::min<qsizetype>(piece, listing.size() - at)));
+        reader.Finish();
+        QCOMPARE(reader.Entries(), qint64(4));
+        QCOMPARE(reader.TotalBytes(), qint64(4000000015));
+        QCOMPARE(reader.UnsafeCount(), qint64(2));
+        QCOMPARE(reader.UnsafeNames(), QStringList({"data/../../out", "data/link"}));
+        QVERIFY(!reader.Overlong());
+
+        // A line no listing has: the rest of it is not kept, and the listing is not trusted.
+        platform::ArchiveListing flooded;
+        flooded.Feed("----------\nPath = ");
+        const QByteArray block(64 * 1024, 'x');
+        for (int i = 0; i < 17; ++i)
+            flooded.Feed(block);
+        flooded.Feed("\nSize = 3\n");
+        flooded.Finish();
+        QVERIFY(flooded.Overlong());
+    }
+
+    // Whatever stands at the device's folder name, another user's folder included, is replaced
+    // as a whole: never followed, and nothing of it survives in the installed package.
+    void plantedFolderIsReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to another folder") << "link";
+        QTest::newRow("another user's sticky folder") << "foreign";
+        QTest::newRow("a file") << "file";
+    }
+    void plantedFolderIsReplaced()
+    {
+        QFETCH(QString, kind);
+        const QString outside = testenv::SandboxDir() + "/outside";
+        QVERIFY(WriteFile(outside + "/precious.txt", "keep"));
+        const QString folder = DeviceFolder(kAlpha);
+        if (kind == "link") {
+            QVERIFY(QFile::link(outside, folder));
+        } else if (kind == "file") {
+            QVERIFY(WriteFile(folder, "not a folder"));
+        } else {
+            QVERIFY(WriteFile(folder + "/planted.txt", "planted"));
+            QVERIFY(WriteFile(folder + "/thumbnail/planted.png", "planted"));
+            QCOMPARE(::chmod(qPrintable(folder), 01777), 0);
+            if (seconduser::Unavailable().isEmpty()) {
+                const uid_t other = seconduser::FreeId();
+                for (const QString& p :
+                     {folder, folder + "/planted.txt", folder + "/thumbnail", folder + "/thumbnail/planted.png"})
+                    QCOMPARE(::chown(qPrintable(p), other, other), 0);
+            }
+        }
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QCOMPARE(ReadFile(outside + "/precious.txt"), QByteArray("keep"));
+        QCOMPARE(EntriesOf(outside), QStringList{"precious.txt"});
+        const QFileInfo installed(folder);
+        QVERIFY(installed.isDir() && !installed.isSymLink());
+        QCOMPARE(installed.ownerId(), ::geteuid());
+        QCOMPARE(EntriesOf(folder), QStringList({"filelist.xml", "readme.txt", "thumbnail"}));
+        QCOMPARE(EntriesOf(folder + "/thumbnail"), QStringList{"picture.png"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir), QStringList{"alpha"});
+        QDir(outside).removeRecursively();
+    }
+
+    void unsafeModelKeyRemovesNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("empty") << "";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("path") << "alpha/../beta";
+    }
+    void unsafeModelKeyRemovesNothing()
+    {
+        QFETCH(QString, id);
+        QVERIFY(WriteFile(g_deviceResourceDir + "beta/keep.txt", "keep"));
+        const QString zip = testenv::SandboxDir() + "/pkg.zip";
+        QVERIFY(WriteFile(zip, ReadFile(m_root + "/files/alpha.zip")));
+        m_registry->GetDevice(kAlpha)->id = id;
+        m_mgr->InstallResource(kAlpha, zip);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({4, 6}));
+        QCOMPARE(ReadFile(g_deviceResourceDir + "beta/keep.txt"), QByteArray("keep"));
+        QVERIFY(QFileInfo(g_deviceResourceDir).isDir());
+        QVERIFY(QFile::exists(zip));
+    }
+
+    void sevenZipLookup()
+    {
+        QCOMPARE(QDir::cleanPath(ResourceDownloadMgr::SevenZipProgram()),
+                 QDir::cleanPath(testenv::ProgramDir() + "/7z"));
+        const QString empty = testenv::SandboxDir() + "/empty-program";
+        QVERIFY(QDir().mkpath(empty));
+        DeviceMgr::SetProgramFolder(empty);
+        QCOMPARE(ResourceDownloadMgr::SevenZipProgram(), QStandardPaths::findExecutable("7z"));
+        QVERIFY(!ResourceDownloadMgr::SevenZipProgram().isEmpty());
+    }
+
+    void unpackerThatCannotStart()
+    {
+        // An executable whose interpreter is missing: the start fails, the device fails.
+        const QString folder = testenv::SandboxDir() + "/broken-program";
+        QVERIFY(WriteFile(folder + "/7z", "#!/nonexistent/interpreter\n"));
+        QFile(folder + "/7z").setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        DeviceMgr::SetProgramFolder(folder);
+        QVERIFY(WriteFile(ResourceDownloadMgr::PackageZipPath("alpha"), ReadFile(m_root + "/files/alpha.zip")));
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 4, 6}));
+        QVERIFY(LogCapture::Errors().contains("Failed to start zip process to extract resource package."));
+        // The zip stays for the next attempt.
+        QVERIFY(QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+    }
+
+    void corruptZipFails()
+    {
+        const QByteArray junk(4096, 'j');
+        WriteFile(m_root + "/files/alpha.zip", junk);
+        const QJsonObject answer{{"Version", 2}, {"PkgMd5", Md5(junk)}, {"PkgUrl", "${BASE}files/alpha.zip"}};
+        WriteFile(m_root + "/device_resource/alpha.json", QJsonDocument(answer).toJson());
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        // Its digest matched: downloading it again would bring the same bytes.
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+    }
+
+    // Another package (consistent in itself) renamed over the checked zip, or a file of the
+    // unpacked package changed before it is hashed: nothing of it is installed and the package is
+    // downloaded once more; when that happens again, the device fails with nothing installed.
+    void tamperedPackage_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<bool>("everyTime");
+        const int zip = int(ResourceDownloadMgr::InstallStep::kZipChecked);
+        const int unpacked = int(ResourceDownloadMgr::InstallStep::kUnpacked);
+        QTest::newRow("zip swapped after its check") << zip << false;
+        QTest::newRow("zip swapped after every check") << zip << true;
+        QTest::newRow("file changed after unpacking") << unpacked << false;
+        QTest::newRow("file changed after every unpacking") << unpacked << true;
+    }
+    void tamperedPackage()
+    {
+        QFETCH(int, step);
+        QFETCH(bool, everyTime);
+        QList<ziptest::Entry> other = PackageEntries("alpha", 2);
+        other[1].data = "planted";
+        other[0].data.replace(Md5("resources of alpha").toLatin1(), Md5("planted").toLatin1());
+        const QByteArray otherZip = ziptest::Zip(other);
+        const QByteArray genuineList = PackageEntries("alpha", 2).first().data;
+
+        int tampered = 0;
+        ResourceDownloadMgr::SetInstallStepHookForTests([&](ResourceDownloadMgr::InstallStep s, const QString& path) {
+            if (int(s) != step || (!everyTime && tampered > 0))
+                return;
+            ++tampered;
+            if (s == ResourceDownloadMgr::InstallStep::kZipChecked) {
+                QVERIFY(WriteFile(path + ".other", otherZip));
+                QCOMPARE(std::rename(qPrintable(path + ".other"), qPrintable(path)), 0);
+            } else {
+                QVERIFY(WriteFile(path + "/readme.txt", "planted"));
+            }
+        });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+
+        QCOMPARE(tampered, everyTime ? 2 : 1);
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 2);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 1, 2, 3, 4, everyTime ? 6 : 5}));
+        QCOMPARE(LogCapture::Count("Resource package of alpha is downloaded again"), 1);
+        if (everyTime) {
+            QVERIFY(!QFileInfo::exists(DeviceFolder(kAlpha)));
+            QCOMPARE(RecordedListMd5("alpha"), QString());
+        } else {
+            QCOMPARE(ReadFile(DeviceFolder(kAlpha) + "/readme.txt"), QByteArray("resources of alpha"));
+            QCOMPARE(RecordedListMd5("alpha"), Md5(genuineList));
+        }
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+        QCOMPARE(EntriesOf(g_deviceResourceDir), everyTime ? QStringList() : QStringList{"alpha"});
+    }
+
+    // Packages over the limits are refused from their listing: nothing is unpacked, the package
+    // in place stays, the zip goes.
+    void packageOverLimits_data()
+    {
+        QTest::addColumn<QByteArray>("zip");
+        QTest::addColumn<qint64>("maxBytes"); // 0: the default
+        QTest::addColumn<QString>("error");
+
+        QList<ziptest::Entry> many;
+        for (int i = 0; i <= 10000; ++i)
+            many.append({QString("f/%1").arg(i, 5, 10, QChar('0')), {}});
+        QTest::newRow("10,001 entries") << ziptest::Zip(many) << qint64(0) << "it has 10001 entries, more than 10000";
+
+        // A small zip of 8 MiB of zeros; a default-sized one would take seconds to make.
+        QTemporaryDir work(testenv::SandboxDir() + "/bomb-XXXXXX");
+        QFile zeros(work.filePath("zeros.bin"));
+        QVERIFY(zeros.open(QIODevice::WriteOnly) && zeros.resize(8 * 1024 * 1024));
+        zeros.close();
+        QProcess packer;
+        packer.setWorkingDirectory(work.path());
+        packer.start(ResourceDownloadMgr::SevenZipProgram(), {"a", "-tzip", "-bd", "bomb.zip", "zeros.bin"});
+        QVERIFY(packer.waitForFinished(60000) && packer.exitCode() == 0);
+        const QByteArray bomb = ReadFile(work.filePath("bomb.zip"));
+        QVERIFY(bomb.size() < 64 * 1024);
+        QTest::newRow("8 MiB of zeros over 1 MiB")
+            << bomb << qint64(1024 * 1024) << "its entries unpack to 8388608 bytes, more than 1048576";
+    }
+    void packageOverLimits()
+    {
+        QFETCH(QByteArray, zip);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, error);
+        if (maxBytes)
+            g_settings->setValue(PackageUnpacker::kMaxBytesSetting, maxBytes);
+        PublishArchive("alpha", zip);
+        QVERIFY(WriteFile(DeviceFolder(kAlpha) + "/old.txt", "previous package"));
+        bool unpacked = false;
+        ResourceDownloadMgr::SetInstallStepHookForTests([&](ResourceDownloadMgr::InstallStep s, const QString&) {
+            unpacked = unpacked || s == ResourceDownloadMgr::InstallStep::kUnpacked;
+        });
+
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 3, 4, 6}));
+        QVERIFY(!unpacked);
+        const QStringList errors = LogCapture::Errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().endsWith("alpha.zip refused, " + error), qPrintable(errors.first()));
+        QCOMPARE(EntriesOf(DeviceFolder(kAlpha)), QStringList{"old.txt"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir), QStringList{"alpha"});
+        QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
+    }
+
+    // What a package may take on a file system: the setting, less when the space is short.
+    void allowedBytes_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<qint64>("allowed");
+        constexpr qint64 MiB = 1024 * 1024;
+        QTest::newRow("free space unknown") << qint64(-1) << 1 << 512 * MiB;
+        QTest::newRow("plenty") << 100 * 1024 * MiB << 2 << 512 * MiB;
+        QTest::newRow("short") << (64 + 100) * MiB << 1 << 100 * MiB;
+        QTest::newRow("short, written twice") << (64 + 100) * MiB << 2 << 50 * MiB;
+        QTest::newRow("no more than the margin") << 10 * MiB << 1 << qint64(0);
+    }
+    void allowedBytes()
+    {
+        QFETCH(qint64, free);
+        QFETCH(int, copies);
+        QFETCH(qint64, allowed);
+        QCOMPARE(PackageUnpacker::AllowedBytes(PackageUnpacker::kDefaultMaxBytes, free, copies), allowed);
+    }
+
+    // What a run ended in the middle of an install left behind goes at the next start; nothing
+    // else in the folders, and nothing of another user's.
+    void leftoversOfAnInterruptedRun()
+    {
+        EndRun();
+        const QString download = ResourceDownloadMgr::DownloadFolder();
+        QVERIFY(WriteFile(download + "alpha.unpack-a1B2c3/readme.txt", "half"));
+        QVERIFY(WriteFile(download + "alpha.zip", "zip"));
+        QVERIFY(WriteFile(g_deviceResourceDir + ".alpha.new-3f2a/readme.txt", "half"));
+        QVERIFY(QDir().mkpath(g_deviceResourceDir + ".alpha.old-9c1d/thumbnail"));
+        QVERIFY(QFile::link(testenv::SandboxDir(), g_deviceResourceDir + ".beta.old-77")); // removed as a link
+        QVERIFY(WriteFile(g_deviceResourceDir + "alpha/readme.txt", "installed"));
+        const bool asOther = seconduser::Unavailable().isEmpty();
+        if (asOther) {
+            QVERIFY(WriteFile(g_deviceResourceDir + ".beta.new-5e/x", "theirs"));
+            QCOMPARE(::chown(qPrintable(g_deviceResourceDir + ".beta.new-5e"), seconduser::FreeId(), 0), 0);
+        }
+        StartRun();
+        QCOMPARE(EntriesOf(download), QStringList{"alpha.zip"});
+        QCOMPARE(EntriesOf(g_deviceResourceDir),
+                 asOther ? QStringList({".beta.new-5e", "alpha"}) : QStringList{"alpha"});
+        QCOMPARE(ReadFile(g_deviceResourceDir + "alpha/readme.txt"), QByteArray("installed"));
+        QVERIFY(QFileInfo(testenv::SandboxDir()).isDir());
+        QDir(g_deviceResourceDir + ".beta.new-5e").removeRecursively();
+    }
+
+    // The download folder is this user's alone; one that is not cannot be made so and is refused.
+    void downloadFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("missing") << "missing" << true;
+        QTest::newRow("open to everyone") << "open" << true;
+        QTest::newRow("link") << "link" << false;
+        QTest::newRow("another user's") << "foreign" << false;
+    }
+    void downloadFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, usable);
+        const QString folder = QDir::cleanPath(ResourceDownloadMgr::DownloadFolder());
+        const QString elsewhere = testenv::SandboxDir() + "/elsewhere";
+        QDir(elsewhere).removeRecursively();
+        QVERIFY(QDir().mkpath(elsewhere));
+        if (kind == "open") {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chmod(qPrintable(folder), 0777), 0);
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(elsewhere, folder));
+        } else if (kind == "foreign") {
+            if (!seconduser::Unavailable().isEmpty())
+                QSKIP(qPrintable(seconduser::Unavailable()));
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chown(qPrintable(folder), seconduser::FreeId(), seconduser::FreeId()), 0);
+        }
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        if (usable) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            struct stat st {};
+            QCOMPARE(::lstat(qPrintable(folder), &st), 0);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+            return;
+        }
+        QCOMPARE(StatesOf(kAlpha), QList<int>({1, 2, 6}));
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), 0);
+        QCOMPARE(LogCapture::Errors().filter("Resource package of alpha not downloaded: ").size(), 1);
+        QCOMPARE(EntriesOf(elsewhere), QStringList());
+        QFile::remove(folder);
+        QDir(folder).removeRecursively();
+    }
+};
+
+QTEST_MAIN(TestResourceDownload)
+#include "tst_resource_download.moc"
