@@ -22,7 +22,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTranslator>
@@ -72,6 +71,19 @@ void FillSurroundHub(FakeHub& h)
 }
 
 QPoint CentreOf(const QRectF& r) { return r.center().toPoint(); }
+
+// The environment page's hub under one catalogue, installed for as long as it lives.
+struct EmHubIn {
+    explicit EmHubIn(const QString& catalogue) : loaded(translator.load(catalogue))
+    {
+        QCoreApplication::installTranslator(&translator);
+        FillEmHub(h);
+    }
+    ~EmHubIn() { QCoreApplication::removeTranslator(&translator); }
+    QTranslator translator;
+    bool loaded;
+    FakeHub h;
+};
 } // namespace
 
 class TestEffectPages : public QObject {
@@ -378,12 +390,9 @@ private slots:
     void quickCaptionsFitThePageColumn()
     {
         QFETCH(QString, catalogue);
-        QTranslator translator;
-        QVERIFY(translator.load(catalogue));
-        QCoreApplication::installTranslator(&translator);
-        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
-        FakeHub h;
-        FillEmHub(h);
+        EmHubIn em(catalogue);
+        QVERIFY(em.loaded);
+        FakeHub& h = em.h;
         Built<PropertyEM> built(&h.hub);
         QWidget column;
         auto* box = new QVBoxLayout(&column);
@@ -417,12 +426,9 @@ private slots:
     void summariesStandClearOfTheColumn()
     {
         QFETCH(QString, catalogue);
-        QTranslator translator;
-        QVERIFY(translator.load(catalogue));
-        QCoreApplication::installTranslator(&translator);
-        const auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
-        FakeHub h;
-        FillEmHub(h);
+        EmHubIn em(catalogue);
+        QVERIFY(em.loaded);
+        FakeHub& h = em.h;
         h.device[103] = 2; // the longest name in English
         Built<PropertyEM> built(&h.hub);
         QWidget row;
