@@ -18,16 +18,20 @@ set(ARVELO_PCH_WIDGETS ${ARVELO_PCH_CORE} <QCheckBox> <QColor> <QComboBox> <QDia
     <QPixmap> <QPushButton> <QSlider> <QStyle> <QVBoxLayout> <QWidget>)
 set(ARVELO_PCH_TESTS ${ARVELO_PCH_WIDGETS} <QApplication> <QSignalSpy> <QTemporaryDir> <QTest>)
 
+# A header compiled without its time stamp can come from the compiler cache.
+function(arvelo_pch_without_timestamp target)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+  endif()
+endfunction()
+
 # arvelo_precompile(target header...): the target's files start from those headers, compiled once.
 function(arvelo_precompile target)
   if(NOT ARVELO_PCH)
     return()
   endif()
   target_precompile_headers(${target} PRIVATE ${ARGN})
-  # A header compiled without its time stamp can come from the compiler cache.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-  endif()
+  arvelo_pch_without_timestamp(${target})
 endfunction()
 
 # arvelo_reuse_precompiled(target from): the target's files start from the headers compiled for
@@ -35,9 +39,7 @@ endfunction()
 function(arvelo_reuse_precompiled target from)
   if(ARVELO_PCH)
     target_precompile_headers(${target} REUSE_FROM ${from})
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-      target_compile_options(${target} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
-    endif()
+    arvelo_pch_without_timestamp(${target})
   endif()
 endfunction()
 
