@@ -16,7 +16,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <memory>
+#include <optional>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -44,6 +48,33 @@ bool ProcessGone(qint64 pid)
     const int close = s.lastIndexOf(')');
     return close > 0 && s.mid(close + 2, 1) == "Z";
 }
+
+// Runs the request on a QThread of its own. The result comes back through a promise: QThread::wait
+// synchronises inside Qt, where ThreadSanitizer does not see it.
+class WorkerRun {
+public:
+    explicit WorkerRun(const ProcessRequest& request)
+        : m_thread(QThread::create([this, request] { m_done.set_value(platform::SystemProcessRunner().Run(request)); }))
+    {
+        m_thread->start();
+    }
+    ~WorkerRun() { m_thread->wait(); }
+    WorkerRun(const WorkerRun&) = delete;
+    WorkerRun& operator=(const WorkerRun&) = delete;
+
+    // The result, or nothing when the run is still going after ms.
+    std::optional<ProcessResult> Result(int ms)
+    {
+        if (m_result.wait_for(std::chrono::milliseconds(ms)) != std::future_status::ready)
+            return std::nullopt;
+        return m_result.get();
+    }
+
+private:
+    std::promise<ProcessResult> m_done;
+    std::future<ProcessResult> m_result = m_done.get_future();
+    std::unique_ptr<QThread> m_thread;
+};
 } // namespace
 
 class TestProcessRunner : public QObject {
@@ -156,16 +187,15 @@ private slots:
                                            + "; wait",
                                        platform::kNoTimeLimit);
         request.cancel = &cancel;
-        ProcessResult r;
-        std::unique_ptr<QThread> th(QThread::create([&] { r = platform::SystemProcessRunner().Run(request); }));
         QElapsedTimer t;
         t.start();
-        th->start();
+        WorkerRun run(request);
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidFile), 20000);
         cancel = true;
-        QVERIFY(th->wait(20000));
+        const std::optional<ProcessResult> r = run.Result(20000);
+        QVERIFY(r);
         QVERIFY2(t.elapsed() < 20000, qPrintable(QString::number(t.elapsed())));
-        QCOMPARE(r.outcome, ProcessOutcome::Cancelled);
+        QCOMPARE(r->outcome, ProcessOutcome::Cancelled);
         QFile f(pidFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const qint64 child = f.readAll().trimmed().toLongLong();
@@ -190,11 +220,10 @@ private slots:
 
     void runsOnAWorkerThread()
     {
-        ProcessResult r;
-        std::unique_ptr<QThread> th(QThread::create([&] { r = platform::SystemProcessRunner().Run(Shell("exit 9")); }));
-        th->start();
-        QVERIFY(th->wait(60000));
-        QCOMPARE(r.exitCode, 9);
+        WorkerRun run(Shell("exit 9"));
+        const std::optional<ProcessResult> r = run.Result(60000);
+        QVERIFY(r);
+        QCOMPARE(r->exitCode, 9);
     }
 
     void launchCommand_data()
