@@ -81,6 +81,15 @@ function(arvelo_floor target)
   endif()
 endfunction()
 
+# A fixture several suites and screenshot programs share, compiled once:
+#     arvelo_test_fixture(name SOURCES ... [LIBS ...])
+function(arvelo_test_fixture name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${F_SOURCES})
+  target_link_libraries(${name} PUBLIC arvelo_test_support ${F_LIBS})
+  arvelo_warnings(${name})
+endfunction()
+
 # One Qt Test suite: arvelo_add_test(NAME name SOURCES ... [LIBS ...] [ENV ...] [TIMEOUT s] [NO_SUPPORT])
 # NO_SUPPORT: the suite does not link the program's code (the driver installer's suites).
 function(arvelo_add_test)
@@ -93,6 +102,10 @@ function(arvelo_add_test)
   else()
     target_link_libraries(${T_NAME} PRIVATE arvelo_test_support ${T_LIBS})
     arvelo_reuse_precompiled(${T_NAME} arvelo_test_pch)
+    # A suite's own classes are moc'ed into its source (#include "<name>.moc"): the file AUTOMOC
+    # compiles for the rest is mostly empty, and loading the precompiled headers was its whole cost.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
+                                TARGET_DIRECTORY ${T_NAME} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   arvelo_warnings(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${T_NAME}>)
@@ -102,7 +115,9 @@ function(arvelo_add_test)
   # Qt Test's own watchdog (300 s unless told) would end a suite with a longer limit early; it is
   # set just under the suite's limit so it still prints the stacks of a hang before ctest kills it.
   math(EXPR _watchdogMs "(${T_TIMEOUT} - 10) * 1000")
-  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT}
+  # COST: ctest starts the suites given the longest limits first; without times of its own from
+  # an earlier run (a fresh clone) it would start them in the order they are listed.
+  set_tests_properties(${T_NAME} PROPERTIES TIMEOUT ${T_TIMEOUT} COST ${T_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${_watchdogMs};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR};ARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
 endfunction()
 
@@ -123,6 +138,6 @@ function(arvelo_add_screens target)
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${target}> ${_dir})
     set(_platform offscreen)
   endif()
-  set_tests_properties(${target} PROPERTIES TIMEOUT ${S_TIMEOUT}
+  set_tests_properties(${target} PROPERTIES TIMEOUT ${S_TIMEOUT} COST ${S_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=${_platform};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR}")
 endfunction()
