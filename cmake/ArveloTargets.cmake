@@ -81,6 +81,20 @@ function(arvelo_floor target)
   endif()
 endfunction()
 
+# The options of the test code (the suites, their fixtures, the stand-ins), for the folder that
+# calls this. The fuzzer's coverage hooks serve the code under test, which the libraries hold, so
+# the test code goes without them (tests/fuzz takes them again). In the instrumented trees it is
+# compiled without optimisation: it runs once per test, and optimising it took half of the whole
+# build. The code under test keeps the optimisation of its own folders.
+function(arvelo_test_code_options)
+  if(ARVELO_FUZZ)
+    add_compile_options(-fno-sanitize=fuzzer-no-link)
+  endif()
+  if(ARVELO_SANITIZE OR ARVELO_TSAN)
+    add_compile_options(-O0)
+  endif()
+endfunction()
+
 # A fixture several suites and screenshot programs share, compiled once:
 #     arvelo_test_fixture(name SOURCES ... [LIBS ...])
 function(arvelo_test_fixture name)
