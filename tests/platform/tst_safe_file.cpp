@@ -1,0 +1,175 @@
+// The stored-file writer and the careful reader: a failed write keeps the old bytes and leaves no
+// temporary; the reader never blocks on a FIFO, never follows a link and stops at its ceiling.
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace platform;
+
+namespace {
+QByteArray Slurp(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+bool Put(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A disk that takes a few bytes and then is full, and one that fails outright.
+ssize_t HalfThenFull(int fd, const void* data, size_t size)
+{
+    static thread_local bool wrote = false;
+    if (!wrote && size > 1) {
+        wrote = true;
+        return ::write(fd, data, size / 2);
+    }
+    wrote = false;
+    errno = ENOSPC;
+    return -1;
+}
+ssize_t IoError(int, const void*, size_t)
+{
+    errno = EIO;
+    return -1;
+}
+
+QStringList Leftovers(const QString& folder, const QString& keep)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.removeAll(keep);
+    return names;
+}
+} // namespace
+
+class TestSafeFile : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { SetWriteFunctionForTests(nullptr); }
+
+    void failedWriteKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("failure");
+        QTest::newRow("disk full after part of the bytes") << 0;
+        QTest::newRow("input/output error") << 1;
+    }
+    void failedWriteKeepsTheOldFile()
+    {
+        QFETCH(int, failure);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("setting.ini");
+        QVERIFY(Put(path, "old content\n"));
+        SetWriteFunctionForTests(failure == 0 ? HalfThenFull : IoError);
+        QString error;
+        QVERIFY(!WriteFileAtomically(path, QByteArray(4096, 'n'), 0600, &error));
+        QCOMPARE(Slurp(path), QByteArray("old content\n"));
+        QVERIFY2(error.contains(path), qPrintable(error));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(strerror(failure == 0 ? ENOSPC : EIO))), qPrintable(error));
+        QCOMPARE(Leftovers(dir.path(), "setting.ini"), QStringList());
+    }
+
+    void writesTheWholeFileWithItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("private") << 0600;
+        QTest::newRow("shared with the group") << 0664;
+    }
+    void writesTheWholeFileWithItsMode()
+    {
+        QFETCH(int, mode);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.json");
+        QVERIFY(Put(path, "old"));
+        const mode_t before = ::umask(077);
+        const bool ok = WriteFileAtomically(path, "new bytes", static_cast<mode_t>(mode));
+        ::umask(before);
+        QVERIFY(ok);
+        QCOMPARE(Slurp(path), QByteArray("new bytes"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), mode);
+        QCOMPARE(Leftovers(dir.path(), "a.json"), QStringList());
+    }
+
+    void linkAtTheTargetIsReplacedNotFollowed()
+    {
+        QTemporaryDir dir;
+        const QString victim = dir.filePath("victim");
+        QVERIFY(Put(victim, "victim's bytes"));
+        const QString path = dir.filePath("stored");
+        QVERIFY(QFile::link(victim, path));
+        QVERIFY(WriteFileAtomically(path, "ours", 0600));
+        QCOMPARE(Slurp(victim), QByteArray("victim's bytes"));
+        QVERIFY(!QFileInfo(path).isSymLink());
+        QCOMPARE(Slurp(path), QByteArray("ours"));
+    }
+
+    void missingFolderIsAFailure()
+    {
+        QTemporaryDir dir;
+        QString error;
+        QVERIFY(!WriteFileAtomically(dir.filePath("gone/file"), "x", 0600, &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("result");
+        QTest::newRow("regular file") << "file" << int(FileRead::Ok);
+        QTest::newRow("empty file") << "empty" << int(FileRead::Ok);
+        QTest::newRow("exactly the ceiling") << "ceiling" << int(FileRead::Ok);
+        QTest::newRow("one byte over the ceiling") << "over" << int(FileRead::TooLarge);
+        QTest::newRow("missing") << "missing" << int(FileRead::Missing);
+        QTest::newRow("FIFO") << "fifo" << int(FileRead::NotRegular);
+        QTest::newRow("link to a regular file") << "link" << int(FileRead::NotRegular);
+        QTest::newRow("folder") << "folder" << int(FileRead::NotRegular);
+        QTest::newRow("device node") << "device" << int(FileRead::NotRegular);
+    }
+    void reader()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, result);
+        constexpr qint64 kCeiling = 100;
+        QTemporaryDir dir;
+        QString path = dir.filePath("f");
+        if (kind == "file")
+            QVERIFY(Put(path, "hello"));
+        else if (kind == "empty")
+            QVERIFY(Put(path, ""));
+        else if (kind == "ceiling")
+            QVERIFY(Put(path, QByteArray(kCeiling, 'c')));
+        else if (kind == "over")
+            QVERIFY(Put(path, QByteArray(kCeiling + 1, 'c')));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "link") {
+            QVERIFY(Put(dir.filePath("target"), "hello"));
+            QVERIFY(QFile::link(dir.filePath("target"), path));
+        } else if (kind == "folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == "device")
+            path = QStringLiteral("/dev/null");
+        // A FIFO would block this call for ever if it were opened for a plain read.
+        const FileRead read = ReadRegularFile(path, kCeiling);
+        QCOMPARE(int(read.result), result);
+        if (read.ok())
+            QCOMPARE(read.bytes, Slurp(path));
+        else
+            QVERIFY(!read.error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSafeFile)
+#include "tst_safe_file.moc"
