@@ -542,6 +542,8 @@ bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
     }
     LOG(WARNING) << failure << r;
     Bind(); // the next set goes to the new binding
+    if (!m_pEndpointVolume[type])
+        m_setRebindHoldOff.setRemainingTime(kSetRebindHoldOffMs);
     return false;
 }
 

@@ -291,7 +291,9 @@ void InMemoryAudioBackend::AddEndpoint(const Endpoint& endpoint)
         std::lock_guard<std::mutex> g(m_lock);
         m_endpoints.append(endpoint);
     }
-    Post([endpoint] { ServiceListeners().NotifyEndpointAdded(endpoint.flow, endpoint.id, endpoint.properties); });
+    // Told at once, on the caller's thread: the endpoints a test sets up before it makes a
+    // helper are told to no one.
+    ServiceListeners().NotifyEndpointAdded(endpoint.flow, endpoint.id, endpoint.properties);
 }
 
 void InMemoryAudioBackend::RemoveEndpoint(const QString& id)

@@ -64,8 +64,8 @@ public:
     InMemoryAudioBackend();
     ~InMemoryAudioBackend() override;
 
-    // Endpoints are active in the order added, per direction. Service listeners are told of
-    // each one added.
+    // Endpoints are active in the order added, per direction. The service listeners are told of
+    // each one added, on the caller's thread.
     void AddEndpoint(const Endpoint& endpoint);
     void RemoveEndpoint(const QString& id);
     // A registry subkey without an active endpoint (left by unplugged devices).
