@@ -19,22 +19,31 @@ int g_endpointDumpState = 0;
 
 bool Succeeded(AudioResult r) { return AudioSucceeded(r); }
 
-// Lists the active endpoints of one direction and hands each to visit; false (logged) when
-// the listing fails. An endpoint that cannot be fetched is logged and skipped.
-bool ListEndpoints(AudioDeviceEnumerator& enumerator, AudioFlow flow,
-                   const std::function<void(std::unique_ptr<AudioDevice>)>& visit)
+// The sound service is gone: its backend says so once, and every call fails until it is back,
+// so the callers log nothing of it.
+bool NoServer(AudioResult r) { return r == kAudioNoServer; }
+
+// How long a set that found its endpoint gone waits before it scans again.
+constexpr int kSetRebindHoldOffMs = 1000;
+
+// Lists the active endpoints of one direction and hands each to visit; the listing's failure
+// (logged) otherwise. An endpoint that cannot be fetched is logged and skipped.
+AudioResult ListEndpoints(AudioDeviceEnumerator& enumerator, AudioFlow flow,
+                          const std::function<void(std::unique_ptr<AudioDevice>)>& visit)
 {
     std::unique_ptr<AudioDeviceCollection> collection;
     AudioResult r = enumerator.EnumAudioEndpoints(flow, collection);
     if (!Succeeded(r) || !collection) {
-        LOG(INFO) << "EnumAudioEndpoints Failed: " << r;
-        return false;
+        if (!NoServer(r))
+            LOG(INFO) << "EnumAudioEndpoints Failed: " << r;
+        return Succeeded(r) ? kAudioFail : r;
     }
     int count = 0;
     r = collection->GetCount(count);
     if (!Succeeded(r)) {
-        LOG(INFO) << "GetCount Failed: " << r;
-        return false;
+        if (!NoServer(r))
+            LOG(INFO) << "GetCount Failed: " << r;
+        return r;
     }
     for (int i = 0; i < count; ++i) {
         std::unique_ptr<AudioDevice> device;
@@ -45,16 +54,18 @@ bool ListEndpoints(AudioDeviceEnumerator& enumerator, AudioFlow flow,
         }
         visit(std::move(device));
     }
-    return true;
+    return kAudioOk;
 }
 
-// One text property; a failed read or one without text is logged and reads as empty.
-QString ReadText(AudioPropertyStore& store, const QString& key)
+// One text property; a failed read or one without text is logged and reads as empty. An
+// optional property that the endpoint simply lacks reads as empty without a word.
+QString ReadText(AudioPropertyStore& store, const QString& key, bool optional = false)
 {
     AudioPropValue value;
     const AudioResult r = store.GetValue(key, value);
     if (!Succeeded(r) || value.type != AudioPropValue::Text || value.text.isEmpty()) {
-        LOG(INFO) << "pProps->GetValue Failed: " << r;
+        if (!(optional && Succeeded(r) && value.type == AudioPropValue::Empty))
+            LOG(INFO) << "pProps->GetValue Failed: " << r;
         return {};
     }
     return value.text;
@@ -167,10 +178,46 @@ void DeviceStateCallback::OnDefaultDeviceChanged(AudioFlow flow, AudioRole role,
         owner->NotifyDefaultDeviceChanged(defaultId);
 }
 
+void ServiceWatch::SetDevice(const QString& key, const QString& name)
+{
+    std::lock_guard<std::mutex> g(m_lock);
+    m_key = key;
+    m_name = name;
+}
+
+void ServiceWatch::OnServiceRestored() { owner->NotifyRebindDue(true); }
+
+void ServiceWatch::OnEndpointAdded(AudioFlow, const QString&, const QList<QPair<QString, AudioPropValue>>& properties)
+{
+    QString key;
+    QString name;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        key = m_key;
+        name = m_name;
+    }
+    // The device's when a binding would take it: the key in any text, or the display name in
+    // the friendly name.
+    bool match = false;
+    for (const auto& p : properties) {
+        if (p.second.type != AudioPropValue::Text)
+            continue;
+        const QString lowered = p.second.text.toLower();
+        if (lowered.contains(key)
+            || (!name.isEmpty() && p.first == audiokey::kFriendlyName && lowered.contains(name))) {
+            match = true;
+            break;
+        }
+    }
+    if (match)
+        owner->NotifyRebindDue(false);
+}
+
 SysAudioHelper::SysAudioHelper(QObject* parent) : QObject(parent)
 {
     connect(this, &SysAudioHelper::volumeChanged_thread, this, &SysAudioHelper::volumeChanged, Qt::QueuedConnection);
     connect(this, &SysAudioHelper::stateChanged_thread, this, &SysAudioHelper::stateChanged, Qt::QueuedConnection);
+    connect(this, &SysAudioHelper::rebindDue_thread, this, &SysAudioHelper::RebindNow, Qt::QueuedConnection);
 }
 
 SysAudioHelper::~SysAudioHelper() { Uninitialize(); }
@@ -186,12 +233,23 @@ void SysAudioHelper::SetEndpointDumpStateForTests(int state) { g_endpointDumpSta
 
 bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QString& name)
 {
-    Uninitialize();
+    Release();
     m_vid = vid;
     m_pid = pid;
     m_deviceName = name.toLower();
-    const QString key = DeviceKey(vid, pid);
+    for (bool& held : m_heldBefore)
+        held = false;
+    m_setRebindHoldOff = QDeadlineTimer(0);
+    Watch(); // before the scan: an endpoint that appears meanwhile is not missed
+    return Bind();
+}
+
+bool SysAudioHelper::Bind()
+{
+    Release();
+    const QString key = DeviceKey(m_vid, m_pid);
     m_backend = &AudioEndpointBackend::Instance();
+    bool noServer = false;
 
     const AudioResult init = m_backend->InitializeThread();
     if (init == kAudioOk || init == kAudioFalse)
@@ -200,26 +258,29 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
     std::unique_ptr<AudioDeviceEnumerator> enumerator;
     const AudioResult created = m_backend->CreateEnumerator(enumerator);
     if (!Succeeded(created) || !enumerator) {
-        LOG(INFO) << "CoCreateInstance Failed: " << created;
+        noServer = NoServer(created);
+        if (!noServer)
+            LOG(INFO) << "CoCreateInstance Failed: " << created;
     } else {
         m_pEnumerator = std::move(enumerator);
         m_pDeviceStateCallback = std::make_unique<DeviceStateCallback>(this);
         const AudioResult reg = m_pEnumerator->RegisterEndpointNotificationCallback(m_pDeviceStateCallback.get());
         if (!Succeeded(reg)) {
-            LOG(INFO) << "RegisterEndpointNotificationCallback Failed: " << reg;
+            if (!NoServer(reg))
+                LOG(INFO) << "RegisterEndpointNotificationCallback Failed: " << reg;
             m_pDeviceStateCallback.reset();
         }
 
         // By the device key in any string property (or, without a store, the registry's path).
         for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
-            const bool listed = ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
+            const AudioResult listed = ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
                 QString description;
                 bool match = false;
                 std::unique_ptr<AudioPropertyStore> store;
                 const AudioResult opened = device->OpenPropertyStore(store);
                 if (Succeeded(opened) && store) {
                     description = (ReadText(*store, audiokey::kDeviceDesc)
-                                   + ReadText(*store, audiokey::kDescriptionTail))
+                                   + ReadText(*store, audiokey::kDescriptionTail, true))
                                       .toLower();
                     WalkTexts(*store, [&](const QString& value) {
                         if (g_endpointDumpState == 1)
@@ -245,36 +306,45 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
                                                                                : MainRender;
                 StoreDevice(type, std::move(device)); // the last match wins its slot
             });
-            if (!listed)
+            if (!Succeeded(listed)) {
+                noServer = NoServer(listed);
                 break;
+            }
         }
 
         // By display name. An empty name is contained in every name and would bind whatever
         // endpoints the system has, so it matches nothing.
-        bool listed = true;
+        AudioResult listed = kAudioOk;
         if (!m_pDevice[MainRender] && !m_deviceName.isEmpty())
             listed = PassByName(AudioFlow::Render);
-        if (listed && !m_pDevice[Capture] && !m_deviceName.isEmpty())
+        if (Succeeded(listed) && !m_pDevice[Capture] && !m_deviceName.isEmpty())
             listed = PassByName(AudioFlow::Capture);
-        if (listed)
+        if (Succeeded(listed))
             OpenVolumeControls();
+        else
+            noServer = noServer || NoServer(listed);
     }
 
-    if (g_endpointDumpState == 1)
+    // A scan the lost service cut short is no scan: the dump stays due.
+    if (g_endpointDumpState == 1 && !noServer)
         g_endpointDumpState = 2;
     if (m_pEndpointVolume[MainRender] || m_pEndpointVolume[Capture]) {
         for (int t = 0; t < 3; ++t)
-            m_boundBefore[t] = m_pEndpointVolume[t] != nullptr;
+            m_heldBefore[t] = m_heldBefore[t] || m_pEndpointVolume[t] != nullptr;
+        m_serviceDown = false;
         return true;
     }
-    Uninitialize();
+    Release();
+    m_serviceDown = noServer;
+    if (noServer)
+        return false; // said by the backend, once per loss
     LOG(INFO) << "SysAudioHelper::Initialize Failed";
     if (g_endpointDumpState == 0)
         g_endpointDumpState = 1;
     return false;
 }
 
-bool SysAudioHelper::PassByName(AudioFlow flow)
+AudioResult SysAudioHelper::PassByName(AudioFlow flow)
 {
     return ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
         std::unique_ptr<AudioPropertyStore> store;
@@ -329,6 +399,58 @@ void SysAudioHelper::OpenVolumeControls()
 
 void SysAudioHelper::Uninitialize()
 {
+    Unwatch();
+    Release();
+}
+
+void SysAudioHelper::Watch()
+{
+    if (!m_pServiceWatch)
+        m_pServiceWatch = std::make_unique<ServiceWatch>(this);
+    m_pServiceWatch->SetDevice(DeviceKey(m_vid, m_pid), m_deviceName);
+    if (!m_watching)
+        AudioEndpointBackend::ServiceListeners().Add(m_pServiceWatch.get());
+    m_watching = true;
+}
+
+void SysAudioHelper::Unwatch()
+{
+    // Removing waits for a call in flight; a rebind it queued finds nothing to do.
+    if (m_watching)
+        AudioEndpointBackend::ServiceListeners().Remove(m_pServiceWatch.get());
+    m_watching = false;
+}
+
+void SysAudioHelper::NotifyRebindDue(bool serviceRestored)
+{
+    if (serviceRestored)
+        m_serviceRestored = true;
+    if (!m_rebindQueued.exchange(true))
+        emit rebindDue_thread();
+}
+
+void SysAudioHelper::RebindNow()
+{
+    m_rebindQueued = false;
+    const bool restored = m_serviceRestored.exchange(false);
+    if (!m_watching)
+        return; // the owner let the device go
+    if (restored)
+        m_serviceDown = false;
+    m_setRebindHoldOff = QDeadlineTimer(0);
+    if (!Bind())
+        return;
+    // The pages follow volumeChanged and read the values again.
+    for (int type = 0; type < 3; ++type) {
+        bool mute = false;
+        float volume = 0.0f;
+        if (GetVolume(AudioType(type), mute, volume))
+            emit volumeChanged(type, mute, volume);
+    }
+}
+
+void SysAudioHelper::Release()
+{
     // Unregistering waits for callbacks in flight, so nothing reads what is released below.
     for (int type = 0; type < 3; ++type)
         if (m_pEndpointVolume[type] && m_pVolumeCallback[type])
@@ -364,12 +486,14 @@ bool SysAudioHelper::GetVolume(AudioType type, bool& bMute, float& volume)
     bool muted = false;
     AudioResult r = control->GetMasterVolumeLevelScalar(level);
     if (!Succeeded(r)) {
-        LOG(WARNING) << "GetMasterVolumeLevelScalar Failed: " << r;
+        if (!NoServer(r))
+            LOG(WARNING) << "GetMasterVolumeLevelScalar Failed: " << r;
         return false;
     }
     r = control->GetMute(muted);
     if (!Succeeded(r)) {
-        LOG(WARNING) << "GetMute Failed: " << r;
+        if (!NoServer(r))
+            LOG(WARNING) << "GetMute Failed: " << r;
         return false;
     }
     volume = level;
@@ -399,17 +523,27 @@ bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
                                    const std::function<AudioResult(AudioEndpointVolume&)>& set)
 {
     if (!m_pEndpointVolume[type]) {
-        if (!m_boundBefore[type])
+        // Gone since: found again by a scan, at most one per hold-off; the service's return and
+        // an appearing endpoint of the device rebind by themselves.
+        if (!m_heldBefore[type] || m_serviceDown || !m_setRebindHoldOff.hasExpired())
             return false;
-        Initialize(m_vid, m_pid, m_deviceName);
-        if (!m_pEndpointVolume[type])
+        Bind();
+        if (!m_pEndpointVolume[type]) {
+            m_setRebindHoldOff.setRemainingTime(kSetRebindHoldOffMs);
             return false;
+        }
     }
     const AudioResult r = set(*m_pEndpointVolume[type]);
     if (Succeeded(r))
         return true;
+    if (NoServer(r)) {
+        m_serviceDown = true; // the binding stays; the service's return rebinds
+        return false;
+    }
     LOG(WARNING) << failure << r;
-    Initialize(m_vid, m_pid, m_deviceName); // the next set goes to the new binding
+    Bind(); // the next set goes to the new binding
+    if (!m_pEndpointVolume[type])
+        m_setRebindHoldOff.setRemainingTime(kSetRebindHoldOffMs);
     return false;
 }
 
@@ -482,10 +616,11 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
     std::unique_ptr<AudioDeviceEnumerator> enumerator;
     const AudioResult created = backend.CreateEnumerator(enumerator);
     if (!Succeeded(created) || !enumerator) {
-        LOG(INFO) << "CoCreateInstance Failed: " << created;
+        if (!NoServer(created))
+            LOG(INFO) << "CoCreateInstance Failed: " << created;
     } else {
         for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
-            const bool listed = ListEndpoints(*enumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
+            const AudioResult listed = ListEndpoints(*enumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
                 QString id;
                 QString endpointKey;
                 bool target = false;
@@ -548,7 +683,7 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
                         otherRecording.Add(id, endpointKey);
                 }
             });
-            if (!listed)
+            if (!Succeeded(listed))
                 break;
         }
     }
@@ -629,8 +764,10 @@ bool SysAudioHelper::SetAudioEnhancementsEnabled()
         if (id.isEmpty())
             continue;
         std::unique_ptr<AudioPolicyConfig> policy;
-        if (!Succeeded(m_backend->CreatePolicyConfig(policy)) || !policy) {
-            LOG(WARNING) << "SetAudioEnhancementsEnabled Failed to create policyConfig\n";
+        const AudioResult created = m_backend->CreatePolicyConfig(policy);
+        if (!Succeeded(created) || !policy) {
+            if (!NoServer(created))
+                LOG(WARNING) << "SetAudioEnhancementsEnabled Failed to create policyConfig\n";
             continue;
         }
         AudioPropValue value;

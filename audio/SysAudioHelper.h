@@ -4,9 +4,11 @@
 // notifications, the default endpoint and the endpoints' audio enhancements.
 #include "platform/AudioEndpointBackend.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -30,6 +32,25 @@ public:
     void OnDefaultDeviceChanged(platform::AudioFlow flow, platform::AudioRole role, const QString& defaultId) override;
 
     SysAudioHelper* owner; // not owned
+};
+
+// Told by the system that the sound service is back or that an endpoint appeared, on a system
+// thread; asks its owner to bind again when that may concern the owner's device.
+class ServiceWatch : public platform::AudioServiceListener {
+public:
+    explicit ServiceWatch(SysAudioHelper* owner) : owner(owner) {}
+    // The device key and the lower-cased display name an appearing endpoint is matched with.
+    void SetDevice(const QString& key, const QString& name);
+    void OnServiceRestored() override;
+    void OnEndpointAdded(platform::AudioFlow flow, const QString& endpointId,
+                         const QList<QPair<QString, platform::AudioPropValue>>& properties) override;
+
+    SysAudioHelper* owner; // not owned
+
+private:
+    std::mutex m_lock;
+    QString m_key;
+    QString m_name;
 };
 
 class SysAudioHelper : public QObject {
@@ -61,6 +82,9 @@ public:
     // Entry points of the callbacks, on system threads.
     void NotifyVolumeChanged(int type, bool bMute, float volume);
     void NotifyDefaultDeviceChanged(const QString& defaultId);
+    // The binding is due again: the service came back (serviceRestored) or an endpoint of the
+    // device appeared. Many calls before the user-interface thread gets to it bind once.
+    void NotifyRebindDue(bool serviceRestored);
 
     // "vid_xxxx&pid_xxxx" in lower case.
     static QString DeviceKey(unsigned short vid, unsigned short pid);
@@ -73,13 +97,22 @@ signals:
     void stateChanged(int type, bool bActive);
     void volumeChanged_thread(int type, bool bMute, float volume);
     void stateChanged_thread(int type, bool bActive);
+    void rebindDue_thread();
 
 private:
+    // Initialize's work for the stored identity; internal rebinds start here too.
+    bool Bind();
+    // Uninitialize's work; the service watch stays.
+    void Release();
+    void Watch();
+    void Unwatch();
+    // On the user-interface thread: binds again and has the pages read the volumes again.
+    void RebindNow();
     void StoreDevice(int type, std::unique_ptr<platform::AudioDevice> device);
     // Sets through the type's volume control, rebinding as a set does.
     bool SetOnEndpoint(AudioType type, const char* failure,
                        const std::function<platform::AudioResult(platform::AudioEndpointVolume&)>& set);
-    bool PassByName(platform::AudioFlow flow);
+    platform::AudioResult PassByName(platform::AudioFlow flow);
     void OpenVolumeControls();
     QString EndpointIdOf(int type);
 
@@ -96,7 +129,18 @@ private:
 
     // The endpoint slots, read by the default-device callback on a system thread.
     std::mutex m_slotLock;
-    // Types whose volume control the last successful binding held: only these are rebound
-    // by a set, so a set on an endpoint the device lacks costs nothing.
-    bool m_boundBefore[3] = {false, false, false};
+    // Types whose volume control a binding of this device held since the owner's Initialize:
+    // only these are rebound by a set, so a set on an endpoint the device lacks costs nothing.
+    bool m_heldBefore[3] = {false, false, false};
+    // A set rebinds at most once in this while: a loop of sets on an endpoint that is gone
+    // scans (and logs) once. An appearing endpoint or the service's return rebinds at once.
+    QDeadlineTimer m_setRebindHoldOff;
+    // The last binding failed for want of a service: sets wait for its return.
+    bool m_serviceDown = false;
+
+    // Registered with the process's service listeners from Initialize to Uninitialize.
+    std::unique_ptr<ServiceWatch> m_pServiceWatch;
+    bool m_watching = false;
+    std::atomic<bool> m_rebindQueued{false};
+    std::atomic<bool> m_serviceRestored{false};
 };

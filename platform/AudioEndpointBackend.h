@@ -4,11 +4,14 @@
 // controls with change callbacks, the default endpoint per direction and role, the endpoints'
 // registry records and the policy object that sets the default and the effects flag.
 // Results are HRESULT-style codes (negative on failure) so the callers can log what failed.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace platform {
 
@@ -69,6 +72,36 @@ class AudioNotificationClient {
 public:
     virtual ~AudioNotificationClient() = default;
     virtual void OnDefaultDeviceChanged(AudioFlow flow, AudioRole role, const QString& defaultId) = 0;
+};
+
+// Told what happens to the service as a whole, on a thread of the backend. A listener only
+// hands the news on (a queued signal): it must not call the backend from here.
+class AudioServiceListener {
+public:
+    virtual ~AudioServiceListener() = default;
+    // The service answers again after it was lost. Endpoints, volumes and defaults may all have
+    // changed; what was registered before is still registered and reaches the new service.
+    virtual void OnServiceRestored() = 0;
+    // An endpoint became active (new, or back again), with its properties as its store holds them.
+    virtual void OnEndpointAdded(AudioFlow flow, const QString& endpointId,
+                                 const QList<QPair<QString, AudioPropValue>>& properties)
+        = 0;
+};
+
+// A list of service listeners. Calls into them run under one lock, so removing a
+// listener waits for a call in flight and the caller may destroy it right after.
+class AudioServiceListeners {
+public:
+    void Add(AudioServiceListener* listener);
+    bool Remove(AudioServiceListener* listener);
+    void NotifyRestored();
+    void NotifyEndpointAdded(AudioFlow flow, const QString& endpointId,
+                             const QList<QPair<QString, AudioPropValue>>& properties);
+    int Count() const;
+
+private:
+    mutable std::mutex m_lock;
+    QList<AudioServiceListener*> m_listeners;
 };
 
 // An endpoint's properties, read when opened.
@@ -154,6 +187,21 @@ public:
     virtual AudioResult RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
                                            std::uint32_t& number)
         = 0;
+
+    // The service listeners of the process: every backend tells its service events here, so a
+    // listener stays registered whichever backend serves, and outlives any one of them. Same
+    // lifetime rule as the volume callbacks.
+    static AudioServiceListeners& ServiceListeners();
+
+    // How a backend tries again to reach a lost service: after firstMs, the wait doubling after
+    // each failed attempt up to maxMs. One setting for every backend (the module's copy too).
+    struct ReconnectDelays {
+        int firstMs = 100;
+        int maxMs = 5000;
+    };
+    static ReconnectDelays Reconnect();
+    // Test seam: shorter waits; {} restores the program's.
+    static void SetReconnectDelaysForTests(ReconnectDelays delays);
 
     // Ends the backend's own threads while the application still runs: the program's backend
     // is never destroyed, and a thread left to static destruction may call into what is gone.

@@ -287,8 +287,13 @@ InMemoryAudioBackend::~InMemoryAudioBackend()
 
 void InMemoryAudioBackend::AddEndpoint(const Endpoint& endpoint)
 {
-    std::lock_guard<std::mutex> g(m_lock);
-    m_endpoints.append(endpoint);
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_endpoints.append(endpoint);
+    }
+    // Told at once, on the caller's thread: the endpoints a test sets up before it makes a
+    // helper are told to no one.
+    ServiceListeners().NotifyEndpointAdded(endpoint.flow, endpoint.id, endpoint.properties);
 }
 
 void InMemoryAudioBackend::RemoveEndpoint(const QString& id)
@@ -316,11 +321,25 @@ void InMemoryAudioBackend::ClearFailures()
     m_failures.clear();
 }
 
+void InMemoryAudioBackend::SetServiceAvailable(bool available)
+{
+    bool restored = false;
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        restored = available && m_serviceDown;
+        m_serviceDown = !available;
+    }
+    if (restored)
+        Post([] { ServiceListeners().NotifyRestored(); });
+}
+
 std::optional<AudioResult> InMemoryAudioBackend::Check(Step step, const QString& endpointId,
                                                        std::optional<AudioFlow> flow)
 {
     std::lock_guard<std::mutex> g(m_lock);
     ++m_calls[int(step)];
+    if (m_serviceDown && step != Step::InitializeThread) // setting up a thread needs no service
+        return kAudioNoServer;
     for (qsizetype i = 0; i < m_failures.size(); ++i) {
         Failure& f = m_failures[i];
         if (f.step != step || (!f.endpointId.isEmpty() && f.endpointId != endpointId))

@@ -64,7 +64,8 @@ public:
     InMemoryAudioBackend();
     ~InMemoryAudioBackend() override;
 
-    // Endpoints are active in the order added, per direction.
+    // Endpoints are active in the order added, per direction. The service listeners are told of
+    // each one added, on the caller's thread.
     void AddEndpoint(const Endpoint& endpoint);
     void RemoveEndpoint(const QString& id);
     // A registry subkey without an active endpoint (left by unplugged devices).
@@ -75,6 +76,9 @@ public:
     void Fail(Step step, AudioResult result = kAudioFail, const QString& endpointId = {}, int times = -1,
               std::optional<AudioFlow> flow = std::nullopt);
     void ClearFailures();
+    // A service that goes away: every step answers kAudioNoServer until it is back, and then the
+    // service listeners are told.
+    void SetServiceAvailable(bool available);
 
     // Changes made by someone else; the callbacks follow on the backend's thread.
     // False when the endpoint is not active.
@@ -144,6 +148,7 @@ private:
     QList<Failure> m_failures;
     QMap<int, int> m_calls;
     QStringList m_setDefaultCalls;
+    bool m_serviceDown = false;
 
     AudioCallbackRegistry m_callbacks;
 

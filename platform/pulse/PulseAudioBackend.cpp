@@ -13,6 +13,7 @@
 #include <pulse/rtclock.h>
 #include <pulse/subscribe.h>
 #include <pulse/thread-mainloop.h>
+#include <pulse/timeval.h>
 #include <pulse/volume.h>
 
 #include <algorithm>
@@ -139,9 +140,17 @@ struct PulseAudioBackend::Shared {
     // One operation at a time; also keeps the loop and context alive while one runs.
     std::mutex opLock;
     pa_threaded_mainloop* loop = nullptr;
-    pa_context* ctx = nullptr;
+    pa_context* ctx = nullptr; // replaced by a fresh one while the server is lost
     std::atomic<bool> ready{false};
     bool timedOut = false; // under the loop lock
+
+    // Keeping the connection, under the loop lock: once the first connection was made, a lost
+    // one is tried again after a wait that doubles with each failed attempt.
+    bool established = false;
+    bool lost = false; // lost and not back yet: said once
+    bool closing = false;
+    pa_time_event* retryTimer = nullptr;
+    int retryDelayMs = 0;
 
     AudioCallbackRegistry callbacks;
 
@@ -157,10 +166,14 @@ struct PulseAudioBackend::Shared {
     {
         std::lock_guard<std::mutex> g(opLock);
         if (!loop || !ready)
-            return kAudioNoServer;
+            return kAudioNoServer; // at once: the connection is being made again
         if (pa_threaded_mainloop_in_thread(loop))
             return kAudioFail; // would wait for itself
         pa_threaded_mainloop_lock(loop);
+        if (!ready || !ctx) {
+            pa_threaded_mainloop_unlock(loop);
+            return kAudioNoServer;
+        }
         pa_operation* op = start(ctx);
         if (!op) {
             pa_threaded_mainloop_unlock(loop);
@@ -323,15 +336,19 @@ struct PulseAudioBackend::Shared {
         }
         callbacks.NotifyVolume(id, now.second, now.first);
     }
-    template <typename Info>
+    // added: the endpoint is new (or back), and the service listeners are told.
+    template <typename Info, bool added>
     static void OnEventInfo(pa_context*, const Info* info, int eol, void* userdata)
     {
         if (eol || !info)
             return;
+        auto* s = static_cast<Shared*>(userdata);
         const EndpointInfo e = ToEndpoint(info);
-        static_cast<Shared*>(userdata)->DispatchVolume(std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render
-                                                                                          : AudioFlow::Capture,
-                                                       e);
+        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        s->DispatchVolume(flow, e);
+        if (added && !e.monitor)
+            AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
+                                                                         StoreOf(e, flow));
     }
     static void OnEventServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     {
@@ -358,24 +375,131 @@ struct PulseAudioBackend::Shared {
     {
         const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
         const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
+        const bool added = type == PA_SUBSCRIPTION_EVENT_NEW;
         pa_operation* op = nullptr;
         if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
             op = pa_context_get_server_info(c, &OnEventServerInfo, userdata);
         else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SINK)
-            op = pa_context_get_sink_info_by_index(c, index, &OnEventInfo<pa_sink_info>, userdata);
+            op = pa_context_get_sink_info_by_index(
+                c, index, added ? &OnEventInfo<pa_sink_info, true> : &OnEventInfo<pa_sink_info, false>, userdata);
         else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SOURCE)
-            op = pa_context_get_source_info_by_index(c, index, &OnEventInfo<pa_source_info>, userdata);
+            op = pa_context_get_source_info_by_index(
+                c, index, added ? &OnEventInfo<pa_source_info, true> : &OnEventInfo<pa_source_info, false>, userdata);
         if (op)
             pa_operation_unref(op);
     }
+
+    // Under the loop lock.
+    void Subscribe()
+    {
+        pa_operation* op = pa_context_subscribe(ctx,
+                                                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK
+                                                                       | PA_SUBSCRIPTION_MASK_SOURCE
+                                                                       | PA_SUBSCRIPTION_MASK_SERVER),
+                                                nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+    }
+
+    // A fresh context for the server the environment names, connecting; false (with the reason)
+    // when it cannot even start. Under the loop lock.
+    bool NewContext(QString* failure)
+    {
+        pa_proplist* props = pa_proplist_new();
+        pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "ARVELO");
+        ctx = pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop), "ARVELO", props);
+        pa_proplist_free(props);
+        if (!ctx) {
+            if (failure)
+                *failure = QStringLiteral("cannot create a context");
+            return false;
+        }
+        pa_context_set_state_callback(ctx, &OnContextState, this);
+        pa_context_set_subscribe_callback(ctx, &OnSubscription, this);
+        if (pa_context_connect(ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+            if (failure)
+                *failure = QString::fromUtf8(pa_strerror(pa_context_errno(ctx)));
+            DropContext();
+            return false;
+        }
+        return true;
+    }
+    // Never from the context's own callbacks. Under the loop lock.
+    void DropContext()
+    {
+        if (!ctx)
+            return;
+        pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
+        pa_context_set_state_callback(ctx, nullptr, nullptr);
+        pa_context_disconnect(ctx);
+        pa_context_unref(ctx);
+        ctx = nullptr;
+    }
+
+    // The next attempt, unless one is due already. In the loop's thread.
+    void ScheduleRetry()
+    {
+        if (retryTimer || closing)
+            return;
+        const AudioEndpointBackend::ReconnectDelays delays = AudioEndpointBackend::Reconnect();
+        retryDelayMs = retryDelayMs == 0 ? delays.firstMs : std::min(retryDelayMs * 2, delays.maxMs);
+        timeval when{};
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, pa_usec_t(retryDelayMs) * PA_USEC_PER_MSEC);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        retryTimer = api->time_new(api, &when, &OnRetry, this);
+    }
+    static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        api->time_free(e);
+        s->retryTimer = nullptr;
+        if (s->closing)
+            return;
+        s->DropContext(); // the failed one: its callbacks are done
+        if (!s->NewContext(nullptr))
+            s->ScheduleRetry(); // a failure told through the state callback has scheduled it already
+    }
+
+    // The server answers again: the same subscriptions, fresh defaults, and the listeners told.
+    // In the loop's thread.
+    void Restored()
+    {
+        Subscribe();
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            lastVolume.clear(); // the new server's volumes are told once, whatever they are
+        }
+        if (pa_operation* op = pa_context_get_server_info(ctx, &OnEventServerInfo, this))
+            pa_operation_unref(op);
+        retryDelayMs = 0;
+        ready = true;
+        if (lost) {
+            lost = false;
+            qInfo("sound server connection recovered");
+        }
+        AudioEndpointBackend::ServiceListeners().NotifyRestored();
+    }
+
     static void OnContextState(pa_context* c, void* userdata)
     {
         auto* s = static_cast<Shared*>(userdata);
         const pa_context_state_t st = pa_context_get_state(c);
-        if (st == PA_CONTEXT_READY)
-            s->ready = true;
-        else if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)
-            s->ready = false;
+        if (c == s->ctx && st == PA_CONTEXT_READY) {
+            if (s->established)
+                s->Restored();
+            else
+                s->ready = true; // Connect() takes it from here
+        } else if (c == s->ctx && (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)) {
+            const bool wasReady = s->ready.exchange(false);
+            if (s->established && !s->closing) {
+                if (wasReady && !s->lost) {
+                    s->lost = true;
+                    qWarning("sound server connection lost: %s", pa_strerror(pa_context_errno(c)));
+                }
+                s->ScheduleRetry();
+            }
+        }
         pa_threaded_mainloop_signal(s->loop, 0);
     }
     static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
@@ -391,14 +515,14 @@ struct PulseAudioBackend::Shared {
         if (!loop)
             return;
         pa_threaded_mainloop_lock(loop);
+        closing = true;
         ready = false;
-        if (ctx) {
-            pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
-            pa_context_set_state_callback(ctx, nullptr, nullptr);
-            pa_context_disconnect(ctx);
-            pa_context_unref(ctx);
-            ctx = nullptr;
+        if (retryTimer) {
+            pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+            api->time_free(retryTimer);
+            retryTimer = nullptr;
         }
+        DropContext();
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
         pa_threaded_mainloop_free(loop);
@@ -673,26 +797,12 @@ std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QSt
         return nullptr;
     }
     pa_mainloop_api* api = pa_threaded_mainloop_get_api(s->loop);
-    pa_proplist* props = pa_proplist_new();
-    pa_proplist_sets(props, PA_PROP_APPLICATION_NAME, "ARVELO");
-    s->ctx = pa_context_new_with_proplist(api, "ARVELO", props);
-    pa_proplist_free(props);
-    if (!s->ctx) {
-        if (error)
-            *error = QStringLiteral("cannot create a context");
-        pa_threaded_mainloop_free(s->loop);
-        s->loop = nullptr;
-        return nullptr;
-    }
-    pa_context_set_state_callback(s->ctx, &Shared::OnContextState, s.get());
-    pa_context_set_subscribe_callback(s->ctx, &Shared::OnSubscription, s.get());
-
     QString failure;
     pa_threaded_mainloop_lock(s->loop);
-    if (pa_context_connect(s->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
-        || pa_threaded_mainloop_start(s->loop) < 0) {
-        failure = QString::fromUtf8(pa_strerror(pa_context_errno(s->ctx)));
-    } else {
+    const bool connecting = s->NewContext(&failure); // else failure says why
+    if (connecting && pa_threaded_mainloop_start(s->loop) < 0) {
+        failure = QStringLiteral("cannot start the main loop");
+    } else if (connecting) {
         pa_time_event* timer = pa_context_rttime_new(s->ctx, pa_rtclock_now() + pa_usec_t(timeoutMs) * 1000,
                                                      &Shared::OnConnectTimeout, s.get());
         for (;;) {
@@ -713,13 +823,8 @@ std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QSt
             api->time_free(timer);
     }
     if (failure.isEmpty()) {
-        pa_operation* op = pa_context_subscribe(s->ctx,
-                                                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK
-                                                                       | PA_SUBSCRIPTION_MASK_SOURCE
-                                                                       | PA_SUBSCRIPTION_MASK_SERVER),
-                                                nullptr, nullptr);
-        if (op)
-            pa_operation_unref(op);
+        s->Subscribe();
+        s->established = true; // from here on a lost connection is made again
     }
     pa_threaded_mainloop_unlock(s->loop);
 

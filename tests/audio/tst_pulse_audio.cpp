@@ -1,12 +1,15 @@
-// The endpoint helper against a real PulseAudio daemon that the suite starts itself: a private
-// runtime folder and configuration, null sinks and sources carrying USB vendor and product ids,
-// and pactl to see what the server really holds. Skipped only when pulseaudio is not installed.
+// The endpoint helper against a real sound server that the suite starts itself: a private
+// PulseAudio daemon, or with ARVELO_SOUND_SERVER=pipewire PipeWire's PulseAudio server with
+// WirePlumber on a private session bus. Private runtime folder and configuration, null sinks and
+// sources carrying USB vendor and product ids, and pactl to see what the server really holds.
+// Skipped, with the reason, only when the server's programs are missing or cannot start.
 #include "audio/SysAudioHelper.h"
 #include "platform/pulse/PulseAudioBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -26,33 +29,59 @@ namespace {
 constexpr unsigned short kVid = 0x35de;
 constexpr unsigned short kPid = 0x4021;
 
-// Sinks and sources of the daemon: the maker's headset (game, chat, microphone) and another
+// Sinks and sources of the server: the maker's headset (game, chat, microphone) and another
 // machine's speakers and microphone. Sources are remapped monitors of hidden null sinks, since
-// only those carry properties.
-const char* const kScript = R"(
-load-module module-native-protocol-unix auth-anonymous=1 socket=%1
-load-module module-null-sink sink_name=game sink_properties="device.description='ARVELO Ravosk' device.vendor.id=35de device.product.id=4021 device.form_factor=headset"
-load-module module-null-sink sink_name=chat sink_properties="device.description='ARVELO Ravosk Chat' device.vendor.id=0x35DE device.product.id=4021 device.form_factor=headset"
-load-module module-null-sink sink_name=other sink_properties="device.description='Speakers' device.vendor.id=1111 device.product.id=2222 device.form_factor=speaker"
-load-module module-null-sink sink_name=micbase sink_properties="device.description='Mic base'"
-load-module module-null-sink sink_name=othermicbase sink_properties="device.description='Other mic base'"
-load-module module-remap-source master=micbase.monitor source_name=mic source_properties="device.description='ARVELO Ravosk Mic' device.vendor.id=35de device.product.id=4021 device.form_factor=microphone"
-load-module module-remap-source master=othermicbase.monitor source_name=othermic source_properties="device.description='Microphone' device.vendor.id=1111 device.product.id=2222 device.form_factor=microphone"
-set-default-sink other
-set-default-source othermic
-)";
+// only those carry properties. The quoting is one both servers read.
+struct Module {
+    const char* name;
+    const char* args;
+};
+const Module kModules[] = {
+    {"module-null-sink", "sink_name=game sink_properties='device.description=\"ARVELO Ravosk\" device.vendor.id=35de "
+                         "device.product.id=4021 device.form_factor=headset'"},
+    {"module-null-sink", "sink_name=chat sink_properties='device.description=\"ARVELO Ravosk Chat\" "
+                         "device.vendor.id=0x35DE device.product.id=4021 device.form_factor=headset'"},
+    {"module-null-sink", "sink_name=other sink_properties='device.description=\"Speakers\" device.vendor.id=1111 "
+                         "device.product.id=2222 device.form_factor=speaker'"},
+    {"module-null-sink", "sink_name=micbase sink_properties='device.description=\"Mic base\"'"},
+    {"module-null-sink", "sink_name=othermicbase sink_properties='device.description=\"Other mic base\"'"},
+    {"module-remap-source", "master=micbase.monitor source_name=mic source_properties='device.description=\"ARVELO "
+                            "Ravosk Mic\" device.vendor.id=35de device.product.id=4021 device.form_factor=microphone'"},
+    {"module-remap-source",
+     "master=othermicbase.monitor source_name=othermic source_properties='device.description="
+     "\"Microphone\" device.vendor.id=1111 device.product.id=2222 device.form_factor=microphone'"},
+};
+
+// The backend's reconnection lines, counted from any thread.
+std::atomic<int> g_lostLines{0};
+std::atomic<int> g_recoveredLines{0};
+QtMessageHandler g_previousHandler = nullptr;
+void CountLines(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("sound server connection lost: ")))
+        ++g_lostLines;
+    if (message == QLatin1String("sound server connection recovered"))
+        ++g_recoveredLines;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
 
 } // namespace
 
 class TestPulseAudio : public QObject {
     Q_OBJECT
 
+    bool m_onPipeWire = qgetenv("ARVELO_SOUND_SERVER") == "pipewire";
     QString m_dir;
     QString m_socket;
-    QProcess m_daemon;
+    QProcessEnvironment m_env;
+    QProcess m_daemon;      // pulseaudio, or pipewire-pulse
+    QProcess m_bus;         // PipeWire: the private session bus
+    QProcess m_pipewire;    // PipeWire: the graph
+    QProcess m_wireplumber; // PipeWire: the session manager
     std::unique_ptr<platform::PulseAudioBackend> m_backend;
 
-    // Runs pactl against the private daemon; its standard output, or a null array on failure.
+    // Runs pactl against the private server; its standard output, or a null array on failure.
     QByteArray Pactl(const QStringList& args)
     {
         QProcess p;
@@ -75,56 +104,162 @@ class TestPulseAudio : public QObject {
         const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-sink-volume", sink})));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
+    bool HasSink(const QString& sink)
+    {
+        const QStringList lines = QString::fromUtf8(Pactl({"list", "short", "sinks"})).split('\n');
+        for (const QString& l : lines)
+            if (l.section('\t', 1, 1) == sink)
+                return true;
+        return false;
+    }
+    // The index of the loaded module whose arguments hold `args`, -1 when none does.
+    int ModuleIndex(const QString& args)
+    {
+        const QStringList lines = QString::fromUtf8(Pactl({"list", "short", "modules"})).split('\n');
+        for (const QString& l : lines)
+            if (l.contains(args))
+                return l.section('\t', 0, 0).toInt();
+        return -1;
+    }
+    bool LoadModule(const Module& m) { return !Pactl({"load-module", m.name, m.args}).isNull(); }
+
+    void Start(QProcess& process, const QString& program, const QStringList& args)
+    {
+        process.setProcessEnvironment(m_env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // The servers never exit by themselves: they go with this process, even after a crash.
+        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        process.start(program, args);
+    }
+    static void Stop(QProcess& process, bool kill)
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        kill ? process.kill() : process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // The server with its sinks and sources, answering pactl. Empty, or why it did not start.
+    QString StartServer()
+    {
+        if (!m_onPipeWire) {
+            Start(m_daemon, QStandardPaths::findExecutable("pulseaudio"),
+                  // As root too: it only warns without --system. No default script, no pid file, no idle exit.
+                  {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                   "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+                   "--log-level=warning", "-F", m_dir + "/test.pa"});
+            if (!m_daemon.waitForStarted(10000))
+                return m_daemon.errorString();
+        } else {
+            // The graph, its session manager and the PulseAudio server, as a desktop session
+            // starts them (as root too), on the suite's own bus and runtime folder.
+            Start(m_pipewire, QStandardPaths::findExecutable("pipewire"), {});
+            if (!m_pipewire.waitForStarted(10000))
+                return "pipewire: " + m_pipewire.errorString();
+            if (!QTest::qWaitFor(
+                    [&] { return QFile::exists(m_dir + "/run/pipewire-0") || m_pipewire.state() != QProcess::Running; },
+                    20000)
+                || m_pipewire.state() != QProcess::Running)
+                return "pipewire did not start: " + QString::fromLocal8Bit(m_pipewire.readAll());
+            Start(m_wireplumber, QStandardPaths::findExecutable("wireplumber"), {});
+            Start(m_daemon, QStandardPaths::findExecutable("pipewire-pulse"), {});
+            if (!m_wireplumber.waitForStarted(10000) || !m_daemon.waitForStarted(10000))
+                return "wireplumber or pipewire-pulse: " + m_wireplumber.errorString() + m_daemon.errorString();
+        }
+        if (!QTest::qWaitFor([&] { return m_daemon.state() != QProcess::Running || !Pactl({"info"}).isNull(); }, 20000)
+            || m_daemon.state() != QProcess::Running)
+            return "the server did not answer: " + QString::fromLocal8Bit(m_daemon.readAll());
+        if (m_onPipeWire) {
+            for (const Module& m : kModules)
+                if (!LoadModule(m))
+                    return QStringLiteral("pipewire-pulse refused %1 %2").arg(m.name, m.args);
+        }
+        if (!QTest::qWaitFor([&] { return HasSink("game") && HasSink("chat") && HasSink("other"); }, 20000))
+            return "the server has no null sinks";
+        return {};
+    }
+    void StopServer(bool kill)
+    {
+        Stop(m_daemon, kill);
+        Stop(m_wireplumber, kill);
+        Stop(m_pipewire, kill);
+    }
 
 private slots:
     void initTestCase()
     {
-        const QString pulseaudio = QStandardPaths::findExecutable("pulseaudio");
-        if (pulseaudio.isEmpty())
-            QSKIP("the pulseaudio program is not installed (scripts/setup installs it): no daemon to test against");
+        const QStringList programs = m_onPipeWire
+                                         ? QStringList{"pipewire", "pipewire-pulse", "wireplumber", "dbus-daemon"}
+                                         : QStringList{"pulseaudio"};
+        for (const QString& program : programs)
+            if (QStandardPaths::findExecutable(program).isEmpty())
+                QSKIP(qPrintable(QStringLiteral("the %1 program is not installed (scripts/setup installs it): no "
+                                                "server to test against")
+                                     .arg(program)));
         QVERIFY2(!QStandardPaths::findExecutable("pactl").isEmpty(),
                  "pactl is missing: install pulseaudio-utils (scripts/setup)");
 
         // A short private folder: the socket path must fit a Unix socket address.
-        m_dir = testenv::SandboxDir() + "/pa";
+        m_dir = testenv::SandboxDir() + (m_onPipeWire ? "/pw" : "/pa");
         for (const char* sub : {"run", "home", "state"})
             QVERIFY(QDir().mkpath(m_dir + "/" + sub));
         QFile::setPermissions(m_dir + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_socket = m_dir + "/run/native";
+        m_socket = m_dir + (m_onPipeWire ? "/run/pulse/native" : "/run/native");
         QFile script(m_dir + "/test.pa");
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(QString::fromLatin1(kScript).arg(m_socket).toUtf8());
+        script.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n")
+                         .arg(m_socket)
+                         .toUtf8());
+        for (const Module& m : kModules)
+            script.write(QByteArray("load-module ") + m.name + " " + m.args + "\n");
+        script.write("set-default-sink other\nset-default-source othermic\n");
         script.close();
         QFile conf(m_dir + "/daemon.conf"); // empty: nothing of the machine's configuration
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.close();
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", m_dir + "/home");
-        env.insert("XDG_RUNTIME_DIR", m_dir + "/run");
-        env.insert("XDG_CONFIG_HOME", m_dir + "/home/.config");
-        env.insert("PULSE_RUNTIME_PATH", m_dir + "/run");
-        env.insert("PULSE_STATE_PATH", m_dir + "/state");
-        env.insert("PULSE_CONFIG", m_dir + "/daemon.conf");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        env.remove("DISPLAY");
-        m_daemon.setProcessEnvironment(env);
-        m_daemon.setProcessChannelMode(QProcess::MergedChannels);
-        // The daemon never exits by itself: it goes with this process, even after a crash.
-        m_daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        // As root too: it only warns without --system. No default script, no pid file, no idle exit.
-        m_daemon.start(pulseaudio, {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
-                                    "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-                                    "--log-level=warning", "-F", m_dir + "/test.pa"});
-        QVERIFY2(m_daemon.waitForStarted(10000), qPrintable(m_daemon.errorString()));
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert("HOME", m_dir + "/home");
+        m_env.insert("XDG_RUNTIME_DIR", m_dir + "/run");
+        m_env.insert("XDG_CONFIG_HOME", m_dir + "/home/.config");
+        m_env.insert("XDG_STATE_HOME", m_dir + "/state");
+        m_env.insert("XDG_DATA_HOME", m_dir + "/home/.local/share");
+        m_env.insert("PULSE_STATE_PATH", m_dir + "/state");
+        m_env.insert("PULSE_CONFIG", m_dir + "/daemon.conf");
+        m_env.remove("PULSE_SERVER");
+        m_env.remove("PULSE_RUNTIME_PATH");
+        m_env.remove("PIPEWIRE_REMOTE");
+        m_env.remove("DBUS_SESSION_BUS_ADDRESS");
+        m_env.remove("DISPLAY");
+        if (!m_onPipeWire) {
+            m_env.insert("PULSE_RUNTIME_PATH", m_dir + "/run");
+        } else {
+            // WirePlumber wants a session bus: a private one, never the machine's.
+            Start(m_bus, QStandardPaths::findExecutable("dbus-daemon"),
+                  {"--session", "--nofork", "--nopidfile", "--address=unix:path=" + m_dir + "/run/bus",
+                   "--print-address=1"});
+            if (!m_bus.waitForStarted(10000) || !QTest::qWaitFor([&] { return m_bus.canReadLine(); }, 10000))
+                QSKIP(qPrintable("no private session bus: " + m_bus.errorString() + " " + m_bus.readAll()));
+            m_env.insert("DBUS_SESSION_BUS_ADDRESS", QString::fromUtf8(m_bus.readLine()).trimmed());
+        }
 
+        const QString failure = StartServer();
+        if (!failure.isEmpty()) {
+            if (m_onPipeWire)
+                QSKIP(qPrintable("PipeWire's PulseAudio server cannot start here: " + failure));
+            QFAIL(qPrintable(failure));
+        }
         qputenv("PULSE_SERVER", ("unix:" + m_socket).toUtf8());
         qputenv("PULSE_CLIENTCONFIG", (m_dir + "/daemon.conf").toUtf8());
-        QTRY_VERIFY2_WITH_TIMEOUT(!Pactl({"info"}).isNull() || m_daemon.state() != QProcess::Running,
-                                  "the daemon did not answer", 20000);
-        QVERIFY2(m_daemon.state() == QProcess::Running, m_daemon.readAll().constData());
-        QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("othermic"), 10000);
+        if (!m_onPipeWire)
+            QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("othermic"), 10000);
 
+        // A lost server is tried again soon and often: the restart cases wait on it.
+        platform::AudioEndpointBackend::SetReconnectDelaysForTests({20, 200});
+        g_previousHandler = qInstallMessageHandler(CountLines);
         QString error;
         m_backend = platform::PulseAudioBackend::Connect(5000, &error);
         QVERIFY2(m_backend, qPrintable(error));
@@ -135,13 +270,10 @@ private slots:
     {
         platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
         m_backend.reset();
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.terminate();
-            if (!m_daemon.waitForFinished(10000)) {
-                m_daemon.kill();
-                m_daemon.waitForFinished(5000);
-            }
-        }
+        qInstallMessageHandler(g_previousHandler);
+        platform::AudioEndpointBackend::SetReconnectDelaysForTests({});
+        StopServer(false);
+        Stop(m_bus, false);
     }
 
     void bindsTheMakersEndpointsByKey()
@@ -167,6 +299,9 @@ private slots:
         QVERIFY(bound);
         QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
         QVERIFY(helper.HasEndpoint(SysAudioHelper::Capture));
+        helper.Uninitialize();
+        // Ended, so that the restart below is followed (and told) by the suite's backend alone.
+        platform::AudioEndpointBackend::SetPulseAudioModuleForTests(nullptr);
     }
 
     void setVolumeIsSeenByPactl()
@@ -208,8 +343,12 @@ private slots:
         QVERIFY(!Pactl({"set-source-mute", "mic", "0"}).isNull());
     }
 
+    // PulseAudio only: on PipeWire the default is WirePlumber's to apply, and now and then it
+    // does not apply the configured one at all, whatever the client does.
     void switchMovesTheDefaults()
     {
+        if (m_onPipeWire)
+            QSKIP("the default follows only when WirePlumber applies it, which it does not always do");
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
         QSignalSpy states(&helper, &SysAudioHelper::stateChanged);
@@ -221,14 +360,15 @@ private slots:
         QCOMPARE(states[0], QVariantList({0, true}));
         QCOMPARE(states[1], QVariantList({1, false}));
         QCOMPARE(states[2], QVariantList({2, false}));
-        QVERIFY(helper.IsDefaultEndpoint(SysAudioHelper::MainRender));
-        QVERIFY(helper.IsDefaultEndpoint(SysAudioHelper::Capture));
+        // The effective default may follow the configured one a little later.
+        QTRY_VERIFY_WITH_TIMEOUT(helper.IsDefaultEndpoint(SysAudioHelper::MainRender), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(helper.IsDefaultEndpoint(SysAudioHelper::Capture), 10000);
 
         // Away again: the other speakers, and the microphone of the same USB device.
         QVERIFY(SysAudioHelper::SwitchAudioInOutputTo(false, kVid, kPid));
         QCOMPARE(Default("get-default-sink"), QString("other"));
         QCOMPARE(Default("get-default-source"), QString("othermic"));
-        QVERIFY(!helper.IsDefaultEndpoint(SysAudioHelper::MainRender));
+        QTRY_VERIFY_WITH_TIMEOUT(!helper.IsDefaultEndpoint(SysAudioHelper::MainRender), 10000);
     }
 
     // The effects flag lives in the layer, per endpoint.
@@ -246,6 +386,86 @@ private slots:
         QVERIFY(helper.IsAudioEnhancementsDisabled());
         QVERIFY(helper.SetAudioEnhancementsEnabled());
         QVERIFY(!helper.IsAudioEnhancementsDisabled());
+    }
+
+    // The server killed and started again under a bound helper: one line for the loss, sets
+    // that fail at once meanwhile, one line for the return, and then the helper bound again,
+    // its sets and the server's changes going through as before.
+    void followsAServerRestart()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+        const int lost = g_lostLines;
+        const int recovered = g_recoveredLines;
+
+        StopServer(!m_onPipeWire); // PipeWire as a session restarts it, PulseAudio as it crashes
+        QTRY_COMPARE_WITH_TIMEOUT(g_lostLines.load(), lost + 1, 10000);
+        for (int i = 0; i < 200; ++i) {
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.3f));
+            QVERIFY(!helper.SetMute(SysAudioHelper::Capture, true));
+        }
+        bool mute = false;
+        float volume = 0.0f;
+        QVERIFY(!helper.GetVolume(SysAudioHelper::MainRender, mute, volume));
+
+        const QString failure = StartServer();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        // Bound again: the pages are told to read the volumes, and they read the new server's.
+        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender)
+                                     && helper.HasEndpoint(SysAudioHelper::ChatRender)
+                                     && helper.HasEndpoint(SysAudioHelper::Capture),
+                                 20000);
+        QCOMPARE(g_recoveredLines.load(), recovered + 1);
+        QCOMPARE(g_lostLines.load(), lost + 1);
+
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
+        QCOMPARE(SinkVolume("game"), 32768);
+        QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
+        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
+        QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
+
+        volumes.clear();
+        QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
+                                     && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
+                                 10000);
+        // A helper made now binds as ever.
+        SysAudioHelper fresh;
+        QVERIFY(fresh.Initialize(kVid, kPid, ""));
+        QCOMPARE(g_lostLines.load(), lost + 1);
+        QCOMPARE(g_recoveredLines.load(), recovered + 1);
+    }
+
+    // The device's sink unloaded and loaded again, as a profile change does: the helper binds it
+    // again by itself, sets reach it and its changes reach the helper.
+    void followsASinkThatComesBack()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+
+        // The first set finds it gone and binds what is left; the next ones cost nothing.
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
+        QVERIFY(!helper.HasEndpoint(SysAudioHelper::MainRender));
+        QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
+
+        QVERIFY(LoadModule(kModules[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
+        QCOMPARE(SinkVolume("game"), 26214);
+
+        QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+        QVERIFY(!Pactl({"set-sink-volume", "game", "16384"}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
+                                     && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
+                                 10000);
     }
 };
 

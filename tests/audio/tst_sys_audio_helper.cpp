@@ -401,6 +401,112 @@ private slots:
         QCOMPARE(backend->CallCount(Step::CreateEnumerator), before + 1);
     }
 
+    // A set that found its endpoint gone and did not find it again tries again after a while,
+    // for good: a loop of sets meanwhile scans nothing.
+    void aGoneEndpointIsLookedForAgain()
+    {
+        BackendScope backend;
+        Fill(*backend, GameChatMic);
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, "x"));
+        backend->Fail(Step::SetVolume, platform::kAudioFail, "game", 1);
+        backend->Fail(Step::OpenPropertyStore, platform::kAudioFail, "game", 1); // the rebind misses it
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QVERIFY(!helper.HasEndpoint(SysAudioHelper::MainRender));
+        const int scans = backend->CallCount(Step::CreateEnumerator);
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QCOMPARE(backend->CallCount(Step::CreateEnumerator), scans);
+        QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::MainRender, 0.6f), 10000);
+        QCOMPARE(backend->Volume("game"), 0.6f);
+    }
+
+    // An endpoint of the device that appears binds it again at once; another's does nothing.
+    void anEndpointThatComesBackIsBound()
+    {
+        BackendScope backend;
+        Fill(*backend, GameChatMic);
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, "x"));
+        // An optional property the endpoints lack is no failure.
+        QCOMPARE(LogCapture::Count("pProps->GetValue Failed"), 0);
+        backend->RemoveEndpoint("game");
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QVERIFY(!helper.HasEndpoint(SysAudioHelper::MainRender));
+        QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
+
+        const int scans = backend->CallCount(Step::CreateEnumerator);
+        backend->AddEndpoint(
+            Ep(AudioFlow::Render, "dac", 0.5f, "DAC", "Speakers (DAC)", {UsbPath("vid_1111&pid_2222")}));
+        backend->WaitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(backend->CallCount(Step::CreateEnumerator), scans);
+
+        QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+        backend->AddEndpoint(Ep(AudioFlow::Render, "game", 0.1f, "ARVELO Ravosk", "x", {UsbPath(kKey)}));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 5000);
+        QCOMPARE(backend->CallCount(Step::CreateEnumerator), scans + 1);
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.contains(QVariantList({0, false, 0.1f})), 5000); // the pages read again
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QCOMPARE(backend->Volume("game"), 0.6f);
+        volumes.clear();
+        QVERIFY(backend->ChangeVolume("game", 0.25f));
+        QTRY_VERIFY_WITH_TIMEOUT(volumes.contains(QVariantList({0, false, 0.25f})), 5000);
+
+        // Let go by its owner: an appearing endpoint binds nothing.
+        helper.Uninitialize();
+        backend->AddEndpoint(Ep(AudioFlow::Render, "game2", 0.1f, "ARVELO Ravosk", "x", {UsbPath(kKey)}));
+        backend->WaitIdle();
+        QCoreApplication::processEvents();
+        QVERIFY(!helper.HasEndpoint(SysAudioHelper::MainRender));
+        QCOMPARE(backend->LiveObjects(), 0);
+    }
+
+    // While the service is gone every call fails at once and logs nothing, bound helpers keep
+    // their binding and new ones fail quietly; when it is back every helper binds again and
+    // the pages are told to read the volumes.
+    void theServiceGoesAndComesBack()
+    {
+        BackendScope backend;
+        Fill(*backend, GameChatMic);
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, "x"));
+        QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+        LogCapture::Clear();
+        const int dump = SysAudioHelper::EndpointDumpState();
+        SysAudioHelper::SetEndpointDumpStateForTests(0);
+        backend->SetServiceAvailable(false);
+        const int scans = backend->CallCount(Step::CreateEnumerator);
+        for (int i = 0; i < 100; ++i) {
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+            QVERIFY(!helper.SetMute(SysAudioHelper::Capture, true));
+            bool mute = false;
+            float volume = 0.0f;
+            QVERIFY(!helper.GetVolume(SysAudioHelper::MainRender, mute, volume));
+        }
+        QCOMPARE(backend->CallCount(Step::CreateEnumerator), scans);
+        SysAudioHelper late;
+        QVERIFY(!late.Initialize(kVid, kPid, "x"));
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(!late.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QCOMPARE(backend->CallCount(Step::CreateEnumerator), scans + 1);
+        QCOMPARE(LogCapture::Lines(), QStringList());
+        QCOMPARE(SysAudioHelper::EndpointDumpState(), 0); // no scan failed: the dump is not due
+        SysAudioHelper::SetEndpointDumpStateForTests(dump);
+
+        backend->SetServiceAvailable(true);
+        QTRY_COMPARE_WITH_TIMEOUT(volumes.count(), 3, 5000);
+        QCOMPARE(volumes[0], QVariantList({0, false, 0.1f}));
+        QCOMPARE(volumes[1], QVariantList({1, false, 0.2f}));
+        QCOMPARE(volumes[2], QVariantList({2, false, 0.3f}));
+        QTRY_VERIFY_WITH_TIMEOUT(late.HasEndpoint(SysAudioHelper::MainRender), 5000);
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.6f));
+        QVERIFY(late.SetMute(SysAudioHelper::Capture, true));
+        QCOMPARE(backend->Volume("game"), 0.6f);
+        QVERIFY(backend->Muted("mic"));
+        QCOMPARE(LogCapture::Lines(), QStringList());
+    }
+
     // A new default playback endpoint is told for every held type in order; other changes are not.
     void defaultChanges()
     {
