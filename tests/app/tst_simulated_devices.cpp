@@ -48,8 +48,8 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedLayout>
@@ -374,8 +374,8 @@ private slots:
         QTest::addColumn<bool>("plug");
         QTest::addColumn<QString>("model");
         QTest::newRow("unplug") << QByteArray("unplug corvithdock") << true << false << "corvithdock";
-        QTest::newRow("plug, carriage return") << QByteArray("plug nebrill_upgrades\r") << true << true
-                                               << "nebrill_upgrades";
+        QTest::newRow("plug, carriage return")
+            << QByteArray("plug nebrill_upgrades\r") << true << true << "nebrill_upgrades";
         QTest::newRow("no model") << QByteArray("plug") << false << false << "";
         QTest::newRow("two spaces") << QByteArray("plug  moravin") << false << false << "";
         QTest::newRow("a word too many") << QByteArray("plug moravin now") << false << false << "";

@@ -280,12 +280,15 @@ private slots:
         QTest::addColumn<QString>("package");
         QTest::addColumn<QString>("reason");
         QTest::newRow("https package, plain http server elsewhere")
-            << "http://updates.example.com/" << "https://cdn.example.com/a.zip"
+            << "http://updates.example.com/"
+            << "https://cdn.example.com/a.zip"
             << "the server http://updates.example.com/ is not https and not on this machine";
         QTest::newRow("plain http package from an https server")
-            << "https://updates.example.com/" << "http://cdn.example.com/a.zip"
+            << "https://updates.example.com/"
+            << "http://cdn.example.com/a.zip"
             << "plain http outside this machine: http://cdn.example.com/a.zip";
-        QTest::newRow("not a web address") << "https://updates.example.com/" << "file:///etc/hostname"
+        QTest::newRow("not a web address") << "https://updates.example.com/"
+                                           << "file:///etc/hostname"
                                            << "not an http(s) address: file:///etc/hostname";
     }
     void refusedAddressNamesTheRulesReason()
@@ -302,11 +305,12 @@ private slots:
         QVERIFY2(!rejection.contains("is not https: "), qPrintable(rejection));
         QVERIFY(url.isEmpty() && md5.isEmpty());
         // The same address from a server that allows it passes.
-        QVERIFY(ResourceDownloadMgr::ReadResourceAnswer(
-                    QJsonDocument(QJsonObject{{"Version", 2}, {"PkgMd5", "x"}, {"PkgUrl", "https://cdn.example.com/a.zip"}})
-                        .toJson(),
-                    2, "https://updates.example.com/", &url, &md5)
-                    .isEmpty());
+        QVERIFY(
+            ResourceDownloadMgr::ReadResourceAnswer(
+                QJsonDocument(QJsonObject{{"Version", 2}, {"PkgMd5", "x"}, {"PkgUrl", "https://cdn.example.com/a.zip"}})
+                    .toJson(),
+                2, "https://updates.example.com/", &url, &md5)
+                .isEmpty());
     }
 
     // A downloader error shows one warning box per device; the queue goes on to the next device.
