@@ -135,9 +135,9 @@ bool UpgradeItem::MayStart(const QString& failedText)
     return true;
 }
 
-void UpgradeItem::FinishResult()
+void UpgradeItem::FinishResult(bool succeeded)
 {
-    SetFailureMarkers(state != 4);
+    SetFailureMarkers(!succeeded);
     progress = 0;
     // A worker that is still ending stays attached (and keeps the page from quitting) until it
     // has returned; one that has ended is joined now.

@@ -69,9 +69,10 @@ protected:
     // The start checks both upgrade paths share: no worker still ending, not upgrading, the page
     // idle (its box shown otherwise), and no other row failed (failedText shown then).
     bool MayStart(const QString& failedText);
-    // The end both result handlers share: markers from the new state, progress back to 0, the
-    // worker joined once it has returned, the page idle again.
-    void FinishResult();
+    // The end both result handlers share: markers from the result (the state may have moved on
+    // while its box was open: a device that comes back with the new version clears them), progress
+    // back to 0, the worker joined once it has returned, the page idle again.
+    void FinishResult(bool succeeded);
     // For the destructors: asks a running worker to skip its remaining pauses and phases, then
     // waits for it (a library call under way still runs to its end).
     void StopAndJoin();

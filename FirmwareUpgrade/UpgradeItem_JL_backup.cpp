@@ -338,5 +338,5 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
                                                             : tr("Manually restart earbuds for optimal experience.")),
                                 tr("OK"), QString(), 0, 1);
     }
-    FinishResult();
+    FinishResult(rst == 0);
 }

@@ -374,5 +374,5 @@ void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
                                                   : tr("Please turn on the headphones.");
         ACMessageBox::ShowModal(tr("Upgrade"), tr("Upgrade successful,") + next, tr("OK"), QString(), 0, 1);
     }
-    FinishResult();
+    FinishResult(rst == 0);
 }

@@ -298,8 +298,8 @@ QString ResourceDownloadMgr::ReadResourceAnswer(const QByteArray& data, int expe
         return QStringLiteral("offers version %1, expected %2").arg(version).arg(expectedVersion);
     // Its drivers are installed with full rights: https, plain http only from a development
     // server on this machine.
-    if (!IsAcceptablePackageUrl(QUrl(url), serverUrl))
-        return QStringLiteral("refused, package address is not https: ") + url;
+    if (const QString why = CodeUrlRefusal(QUrl(url), serverUrl); !why.isEmpty())
+        return QStringLiteral("refused, package address ") + url + QStringLiteral(": ") + why;
     *pkgUrl = url;
     *pkgMd5 = answer.value(QStringLiteral("PkgMd5")).toString();
     return {};

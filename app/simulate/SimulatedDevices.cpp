@@ -1,5 +1,7 @@
 #include "app/simulate/SimulatedDevices.h"
 
+#include "app/simulate/PlugControl.h"
+
 #include "Auth.h"
 #include "CMediaSDK/ConfLib.h"
 #include "DeviceConnecter/HIDMgr.h"
@@ -25,6 +27,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QMetaObject>
 #include <QPointer>
 #include <QProcess>
@@ -34,6 +38,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -130,8 +135,9 @@ std::vector<uint8_t> SimulatedMouseFactoryBlock()
 }
 
 // The mouse lives inside the stand-in mouse library of the program folder; its control entry
-// points put one there behind its receiver. False when the library is not the stand-in.
-bool AddSimulatedMouse()
+// points put one there behind its receiver. False when the library is not the stand-in; else
+// `setOnline` takes the mouse off the air and back (its receiver unplugged and plugged again).
+bool AddSimulatedMouse(std::function<void(bool)>* setOnline)
 {
     QLibrary lib(MouseLibrary::Path());
     if (!lib.load()) {
@@ -143,11 +149,13 @@ bool AddSimulatedMouse()
     using SetIdentity = void (*)(const char*, uint8_t, uint8_t);
     using SetBattery = void (*)(const char*, uint8_t, uint8_t);
     using SetFactoryBlock = void (*)(const char*, const uint8_t*, int);
+    using SetOnline = void (*)(const char*, int);
     const auto add = reinterpret_cast<AddMouse>(lib.resolve("HIDUsbSim_AddMouse"));
+    const auto online = reinterpret_cast<SetOnline>(lib.resolve("HIDUsbSim_SetOnline"));
     const auto identity = reinterpret_cast<SetIdentity>(lib.resolve("HIDUsbSim_SetIdentity"));
     const auto battery = reinterpret_cast<SetBattery>(lib.resolve("HIDUsbSim_SetBattery"));
     const auto factory = reinterpret_cast<SetFactoryBlock>(lib.resolve("HIDUsbSim_SetFactoryBlock"));
-    if (!add || !identity || !battery || !factory) {
+    if (!add || !identity || !battery || !factory || !online) {
         qWarning("ARVELO_SIMULATE: the mouse library is not the stand-in; no simulated mouse");
         return false;
     }
@@ -157,6 +165,7 @@ bool AddSimulatedMouse()
     battery(kMousePath, 64, 0);
     const std::vector<uint8_t> block = SimulatedMouseFactoryBlock();
     factory(kMousePath, block.data(), static_cast<int>(block.size()));
+    *setOnline = [online](bool on) { online(kMousePath, on ? 1 : 0); };
     // The long-distance mode lives in the mouse, not in its settings block.
     using SetLongRange = bool (*)(const char*, bool);
     using GetLongRange = bool (*)(const char*, unsigned char*);
@@ -630,6 +639,104 @@ private:
     QString m_deviceId;
 };
 
+// Hot-plug by hand: the control's lines unplug and plug the simulated devices again, as a user
+// pulls a cable or a receiver. No udev event comes for a simulated device: the registry looks
+// again, as it does on one.
+class SimulatedPlugControl : public QObject {
+public:
+    struct Device {
+        QString model;
+        std::shared_ptr<simhid::SimHidDevice> device;
+        std::function<void(bool)> alsoOnline; // a part outside the HID backend (the mouse behind its receiver)
+    };
+
+    SimulatedPlugControl(std::shared_ptr<simhid::SimHidBackend> backend, std::vector<Device> devices, QObject* parent)
+        : QObject(parent)
+        , m_backend(std::move(backend))
+        , m_devices(std::move(devices))
+    {
+    }
+
+    // Only the owner of the single-instance lock gets here: a socket left at the path is a
+    // crashed run's.
+    bool Listen()
+    {
+        const QString path = simplug::ControlPath();
+        if (path.isEmpty()) {
+            qWarning("ARVELO_SIMULATE: no private runtime folder; no hot-plug control");
+            return false;
+        }
+        QLocalServer::removeServer(path);
+        m_server.setSocketOptions(QLocalServer::UserAccessOption);
+        if (!m_server.listen(path)) {
+            qWarning("ARVELO_SIMULATE: cannot listen on %s: %s; no hot-plug control", qUtf8Printable(path),
+                     qUtf8Printable(m_server.errorString()));
+            return false;
+        }
+        connect(&m_server, &QLocalServer::newConnection, this, &SimulatedPlugControl::OnNewConnection);
+        return true;
+    }
+
+private:
+    void OnNewConnection()
+    {
+        while (QLocalSocket* socket = m_server.nextPendingConnection()) {
+            socket->setParent(this);
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket] { ReadLines(socket); });
+            ReadLines(socket);
+        }
+    }
+
+    void ReadLines(QLocalSocket* socket)
+    {
+        while (socket->canReadLine()) {
+            const QByteArray line = socket->readLine(simplug::kMaxLineBytes + 1);
+            if (!line.endsWith('\n'))
+                return Refuse(socket);
+            socket->write(Answer(line.chopped(1)) + '\n');
+        }
+        if (socket->bytesAvailable() >= simplug::kMaxLineBytes)
+            Refuse(socket);
+    }
+
+    static void Refuse(QLocalSocket* socket)
+    {
+        socket->write(QByteArrayLiteral("error: line longer than ") + QByteArray::number(simplug::kMaxLineBytes)
+                      + QByteArrayLiteral(" bytes\n"));
+        socket->disconnectFromServer();
+    }
+
+    QByteArray Answer(const QByteArray& line)
+    {
+        QString why;
+        const std::optional<simplug::Command> command = simplug::ParseLine(line, &why);
+        if (!command)
+            return "error: " + why.toUtf8();
+        const auto it = std::find_if(m_devices.begin(), m_devices.end(),
+                                     [&](const Device& d) { return d.model == command->model; });
+        if (it == m_devices.end())
+            return "error: no simulated device " + command->model.toLatin1();
+        if (command->plug) {
+            m_backend->Plug(it->device);
+            if (it->alsoOnline)
+                it->alsoOnline(true);
+        } else {
+            if (it->alsoOnline)
+                it->alsoOnline(false);
+            m_backend->Unplug(it->device);
+        }
+        qWarning("ARVELO_SIMULATE: %s %s through the hot-plug control", qPrintable(command->model),
+                 command->plug ? "plugged" : "unplugged");
+        DeviceMgr::Instance()->ScanDevices();
+        return "ok";
+    }
+
+    std::shared_ptr<simhid::SimHidBackend> m_backend;
+    std::vector<Device> m_devices;
+    QLocalServer m_server;
+};
+
 // The manual server is the maker-server stand-in, unless the settings name another.
 void PointManualAtStandIn()
 {
@@ -706,10 +813,17 @@ bool InstallSimulatedDevices()
         device->SetFirmware(1, 2, 3);
         return device;
     };
+    // What the hot-plug control can take away and give back, by model key.
+    std::vector<SimulatedPlugControl::Device> pluggable;
+    const auto plug = [&](const char* model, std::shared_ptr<simhid::SimHidDevice> device,
+                          std::function<void(bool)> alsoOnline = {}) {
+        backend->Plug(device);
+        pluggable.push_back({QString::fromLatin1(model), std::move(device), std::move(alsoOnline)});
+    };
     // A THX headset on its cable and two chip-driver headsets, one behind its receiver.
-    backend->Plug(headset(0x4061, simheadset::Link::Cable, "ARVELO Brenlow THX"));
-    backend->Plug(headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo"));
-    backend->Plug(headset(0x40A1, simheadset::Link::Cable, "ARVELO Moravin"));
+    plug("brenlowthx", headset(0x4061, simheadset::Link::Cable, "ARVELO Brenlow THX"));
+    plug("strelvo", headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo"));
+    plug("moravin", headset(0x40A1, simheadset::Link::Cable, "ARVELO Moravin"));
     // A headset with its dock behind their receiver, lights on both: one interface, three collections.
     {
         simheadset::SimHeadsetOptions o;
@@ -724,7 +838,7 @@ bool InstallSimulatedDevices()
         auto docked = std::make_shared<simheadset::SimHeadset>(o);
         docked->SetBattery(80, 0);
         docked->SetFirmware(1, 2, 3);
-        backend->Plug(docked);
+        plug("corvithdock", docked);
         if (QCoreApplication::instance())
             new SimulatedReceiverLink(backend, docked, o.pid, QStringLiteral("corvithdock"),
                                       QCoreApplication::instance());
@@ -740,15 +854,15 @@ bool InstallSimulatedDevices()
         o.product = QStringLiteral("ARVELO Vintrel");
         auto speaker = std::make_shared<simheadset::SimHeadset>(o);
         speaker->SetFirmware(1, 2, 3);
-        backend->Plug(speaker);
+        plug("vintrel", speaker);
     }
     // The keyboard with its lights.
-    backend->Plug(std::make_shared<simled::SimKadrine>(0x40E1));
+    plug("kadrine", std::make_shared<simled::SimKadrine>(0x40E1));
     // The mouse's receiver: present on USB, the mouse itself answers through the mouse library.
-    if (AddSimulatedMouse()) {
+    if (std::function<void(bool)> mouseOnline; AddSimulatedMouse(&mouseOnline)) {
         auto receiver = std::make_shared<simhid::SimHidDevice>(simheadset::VendorId(), kMouseReceiverPid);
         receiver->AddInterface(0, -1, QStringLiteral("ARVELO Mouse Receiver"));
-        backend->Plug(receiver);
+        plug("nebrill_upgrades", receiver, std::move(mouseOnline));
     }
     AddSystemEndpoints();
     AddChipEndpoints();
@@ -767,6 +881,8 @@ bool InstallSimulatedDevices()
         qWarning("ARVELO_SIMULATE: the HID manager exists already; the real devices stay");
         return false;
     }
+    if (QCoreApplication::instance())
+        (new SimulatedPlugControl(backend, std::move(pluggable), QCoreApplication::instance()))->Listen();
     qWarning("ARVELO_SIMULATE: running against simulated devices");
     return true;
 }

@@ -6,8 +6,9 @@
 bool SimulationRequested();
 // Puts the simulated HID backend with its headsets under the HID manager, the simulated receiver
 // behind the receiver library, and points the manual address at the maker-server stand-in (unless
-// the settings name one). Before the registry's first use and after the address settings are
-// loaded. False (with a log line) when the HID manager already exists.
+// the settings name one), and listens on the hot-plug control (PlugControl.h). Before the
+// registry's first use and after the address settings are loaded. False (with a log line) when the
+// HID manager already exists.
 bool InstallSimulatedDevices();
 // Writes what the simulated devices and endpoints hold that real ones keep across runs (volumes,
 // mutes, the mouse's long-distance mode); done when the program ends. A headset's firmware from

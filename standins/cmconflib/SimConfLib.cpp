@@ -44,6 +44,7 @@ struct State {
     std::map<PropKey, Prop> props;
     std::map<std::pair<std::u16string, std::u16string>, std::int32_t> forced;
     std::vector<std::u16string> calls;
+    bool keepCalls = false; // only a test that reads the calls asks for them: a run would grow without end
     int delayMs = 0;
 };
 
@@ -101,7 +102,11 @@ std::int32_t Forced(const std::u16string& entry, const std::u16string& property)
     return it == s.forced.end() ? 0 : it->second;
 }
 
-void Log(std::u16string line) { S().calls.push_back(std::move(line)); }
+void Log(std::u16string line)
+{
+    if (S().keepCalls)
+        S().calls.push_back(std::move(line));
+}
 
 const Endpoint* FindDevice(std::uint32_t number)
 {
@@ -332,6 +337,8 @@ CONFLIB_EXPORT std::int32_t CONFLIB_CALL PropertyControl(ConfLibDevice device, c
         text = it->second.text;
     else if (prop == u"GetDeviceID")
         text = endpoint->id;
+    else if (prop == u"IsSupportFormat")
+        text = u"0"; // a chip answers every format query: one it was not told it plays, it does not
     else
         return kStatusNoProperty;
     // Like the real library: as much as fits, the terminator only when there is room for it.
@@ -466,4 +473,12 @@ CONFLIB_EXPORT void SimConfLib_ClearCallLog()
 {
     std::lock_guard<std::mutex> l(S().lock);
     S().calls.clear();
+}
+
+CONFLIB_EXPORT void SimConfLib_KeepCallLog(bool keep)
+{
+    std::lock_guard<std::mutex> l(S().lock);
+    S().keepCalls = keep;
+    if (!keep)
+        S().calls.clear();
 }

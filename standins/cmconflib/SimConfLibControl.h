@@ -9,7 +9,8 @@
 // device number, the property name and the parameter block the library expects with that name
 // (4-byte channel selector for the volume scalars, 8-byte format query for "IsSupportFormat",
 // none otherwise). Written values are stored as text (floats for the volume scalars, 16-bit for
-// "DevBitDepthControl", 32-bit integers otherwise) and their raw bytes are kept.
+// "DevBitDepthControl", 32-bit integers otherwise) and their raw bytes are kept. A format query
+// ("IsSupportFormat") without a stored answer reads "0", not supported, as a chip answers it.
 using SimConfLibResetFn = void (*)();
 // Adds an endpoint to a flow's list; deviceId answers the "GetDeviceID" property.
 using SimConfLibAddDeviceFn = void (*)(std::int32_t flow, ConfLibDevice device, const char16_t* deviceId);
@@ -34,8 +35,12 @@ using SimConfLibWaitEventsFn = void (*)();
 // Every property call sleeps this long first.
 using SimConfLibSetDelayFn = void (*)(std::int32_t milliseconds);
 // The calls so far, one line each ("GetDeviceCount 0", "PropertyControl 7 read MuteControl", ...),
-// joined with '\n'; copies at most `units` units and returns the full length.
+// joined with '\n'; copies at most `units` units and returns the full length. Calls are kept only
+// while SimConfLib_KeepCallLog(true) holds (off at load, and left as it is by a reset): a
+// simulated run keeps none.
 using SimConfLibCallLogFn = std::int32_t (*)(char16_t* out, std::int32_t units);
 using SimConfLibClearCallLogFn = void (*)();
+// Starts (true) or stops keeping the calls; stopping forgets those kept.
+using SimConfLibKeepCallLogFn = void (*)(bool keep);
 // Whether an event callback is registered now.
 using SimConfLibHasCallbackFn = bool (*)();

@@ -30,7 +30,9 @@ struct SimMouse {
     std::vector<uint8_t> spare = std::vector<uint8_t>(kBlockSize, 0);
     int failLoads = 0;
     bool blockLoads = false;
-    std::vector<uint8_t> pairing = {1};
+    // A mouse in pairing mode: still pairing for the first few polls (under a second at the
+    // program's pace), then paired.
+    std::vector<uint8_t> pairing = {1, 1, 1, 1, 3};
     size_t pairPos = 0;
     bool clearOk = true;
     uint8_t batteryLevel = 100;

@@ -35,7 +35,9 @@ HIDUSBSIM_API void HIDUsbSim_BlockLoads(const char* path, int blocked);
 // Delivers a notice report to every running listener of the path, each on its own thread.
 // Returns the number of listeners it was queued to.
 HIDUSBSIM_API int HIDUsbSim_InjectReport(const char* path, const uint8_t* data, int length);
-// Pairing status answers in order; the last one repeats.
+// Pairing status answers in order; the last one repeats. Each start of a pairing begins again at
+// the first. Until set: 1 (still pairing) four times, then 3 (paired), as a mouse in pairing mode
+// answers; {0} fails at once, {1} never ends (the program gives up after its 100th poll).
 HIDUSBSIM_API void HIDUsbSim_SetPairingScript(const char* path, const uint8_t* statuses, int count);
 HIDUSBSIM_API void HIDUsbSim_SetClearResult(const char* path, int ok);
 HIDUSBSIM_API void HIDUsbSim_SetBattery(const char* path, uint8_t level, uint8_t charging);

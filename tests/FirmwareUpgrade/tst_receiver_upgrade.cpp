@@ -254,6 +254,38 @@ private slots:
         QCOMPARE(transport.opens.size(), size_t(1));
     }
 
+    // The headset restarts with the new versions while the "Update complete" box is still open,
+    // which moves the row on before the box returns: the stored markers still say it succeeded.
+    void markersAfterACompletedUpgrade()
+    {
+        Receiver receiver(m_deviceImage, m_receiverImage);
+        Transport transport;
+        transport.Add(kPath, &receiver);
+        transport.Install();
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_backup* row = Row(centre);
+        QList<ModalQuestion> asked;
+        QList<int> statesWhileShown;
+        const ModalAnswerHook previous = SetModalAnswerHook([&](const ModalQuestion& q) {
+            asked << q;
+            if (q.text.startsWith("Update complete")) {
+                Registry::Connecter(kDouble)->SetVersions(Ver(2, 0, 0), Ver(2, 0, 0));
+                statesWhileShown << row->GetState();
+            }
+            return std::optional<ModalAnswer>(ModalAnswer{2, {}});
+        });
+        const bool started = Start(centre, row);
+        const bool markedWhileRunning = Marker("dongle") && Marker("device");
+        const bool ended = QTest::qWaitFor([&] { return centre.CheckBusy(false) == 0; }, 60000);
+        SetModalAnswerHook(previous);
+        QVERIFY(started && markedWhileRunning && ended);
+        QCOMPARE(asked.size(), 2);
+        QCOMPARE(statesWhileShown, QList<int>({1})); // the new versions confirmed it while shown
+        QVERIFY(!Marker("dongle"));
+        QVERIFY(!Marker("device"));
+        QCOMPARE(row->GetState(), 1);
+    }
+
     // Only the receiver is behind: the device phase is skipped, success comes from one completion.
     void receiverOnlyWithLoader_data()
     {

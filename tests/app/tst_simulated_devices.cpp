@@ -5,6 +5,7 @@
 #include "CMediaSDK/ConfLib.h"
 #include "CmXearSDK/XearSDK.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "FirmwareUpgrade/PairItem.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
@@ -17,6 +18,7 @@
 #include "app/DeviceItemView.h"
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
+#include "app/simulate/PlugControl.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
@@ -36,6 +38,7 @@
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/TipButton.h"
 #include "widgets/ToolTipLabel.h"
 
 #include <QAbstractButton>
@@ -44,7 +47,9 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibrary>
+#include <QLocalSocket>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSettings>
 #include <QStackedLayout>
@@ -139,6 +144,25 @@ class TestSimulatedDevices : public QObject {
         }
         return nullptr;
     }
+
+    // One line to the hot-plug control and its answer, on a connection of its own.
+    static QByteArray Control(const QByteArray& line)
+    {
+        QLocalSocket socket;
+        socket.connectToServer(simplug::ControlPath());
+        if (!socket.waitForConnected(5000))
+            return "not connected: " + socket.errorString().toUtf8();
+        socket.write(line);
+        QByteArray answer;
+        // The control answers on the event loop of this thread.
+        if (!QTest::qWaitFor([&] { return socket.canReadLine() || socket.state() != QLocalSocket::ConnectedState; },
+                             10000))
+            return "no answer";
+        answer = socket.readLine().trimmed();
+        return answer;
+    }
+
+    static bool Online(const QString& id) { return DeviceMgr::Instance()->IsDeviceOnline(IndexOf(id)); }
 
 private slots:
     void initTestCase()
@@ -315,6 +339,134 @@ private slots:
             });
         };
         QTRY_VERIFY2(known(), qPrintable(versions().join(", ")));
+    }
+
+    // The mouse in pairing mode pairs with its receiver: the page's pairing row says so.
+    void mousePairsWithItsReceiver()
+    {
+        auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage());
+        QVERIFY(centre);
+        const int index = IndexOf(QStringLiteral("nebrill_upgrades"));
+        int row = -1;
+        const auto& items = centre->PairModel()->Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i]->GetDeviceIndex() == index)
+                row = static_cast<int>(i);
+        }
+        QVERIFY(row >= 0);
+        QTRY_VERIFY(items[static_cast<size_t>(row)]->IsPairable());
+        QWidget* cell = centre->PairTable()->indexWidget(centre->PairModel()->index(row, 3));
+        QVERIFY(cell);
+        auto* button = cell->findChild<TipButton*>();
+        QVERIFY(button);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2); // "Got it", then the result
+        button->click();
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2, 30000);
+        QCOMPARE(answers.Asked()[1].text, QString("Pairing success!"));
+    }
+
+    // The hot-plug control's lines as the control reads them.
+    void plugControlLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<bool>("plug");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("unplug") << QByteArray("unplug corvithdock") << true << false << "corvithdock";
+        QTest::newRow("plug, carriage return")
+            << QByteArray("plug nebrill_upgrades\r") << true << true << "nebrill_upgrades";
+        QTest::newRow("no model") << QByteArray("plug") << false << false << "";
+        QTest::newRow("two spaces") << QByteArray("plug  moravin") << false << false << "";
+        QTest::newRow("a word too many") << QByteArray("plug moravin now") << false << false << "";
+        QTest::newRow("a path") << QByteArray("unplug ../moravin") << false << false << "";
+        QTest::newRow("other verb") << QByteArray("reset moravin") << false << false << "";
+        QTest::newRow("upper case verb") << QByteArray("PLUG moravin") << false << false << "";
+        QTest::newRow("not ASCII") << QByteArray("plug mor\xc3\xa4vin") << false << false << "";
+        QTest::newRow("NUL") << QByteArray("plug mora\0vin", 14) << false << false << "";
+        QTest::newRow("empty") << QByteArray() << false << false << "";
+    }
+    void plugControlLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(bool, taken);
+        QFETCH(bool, plug);
+        QFETCH(QString, model);
+        QString why;
+        const std::optional<simplug::Command> command = simplug::ParseLine(line, &why);
+        QCOMPARE(command.has_value(), taken);
+        if (taken) {
+            QCOMPARE(command->plug, plug);
+            QCOMPARE(command->model, model);
+        } else {
+            QVERIFY(!why.isEmpty());
+        }
+    }
+
+    // Unplugging and plugging through the control, as a user does with the cable: the device goes
+    // offline and comes back connected; refused lines are answered and change nothing.
+    void plugControlUnplugsAndPlugsAgain()
+    {
+        QVERIFY(!simplug::ControlPath().isEmpty());
+        QVERIFY(Online("corvithdock"));
+        QCOMPARE(Control("unplug corvithdock\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Online("corvithdock"), 10000);
+        QVERIFY(Online("moravin"));
+        QCOMPARE(Control("plug corvithdock\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(IndexOf("corvithdock")), 30000);
+
+        // The mouse goes with its receiver.
+        QCOMPARE(Control("unplug nebrill_upgrades\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!DeviceMgr::Instance()->IsDeviceConnected(IndexOf("nebrill_upgrades")), 30000);
+        QCOMPARE(Control("plug nebrill_upgrades\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(IndexOf("nebrill_upgrades")), 30000);
+
+        QVERIFY(Control("unplug corvith\n").startsWith("error: no simulated device corvith"));
+        QVERIFY(Control("unplug ../x\n").startsWith("error: "));
+        QVERIFY(Control(QByteArray(simplug::kMaxLineBytes + 10, 'a')).startsWith("error: line longer than"));
+        QVERIFY(Online("corvithdock") && Online("moravin"));
+
+        // The command beside the program sends the same line.
+        QProcess command;
+        command.start(qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/arvelo-hotplug", {"unplug", "moravin"});
+        QVERIFY(command.waitForStarted(10000));
+        // The control answers on this thread's event loop, which the wait must keep running.
+        QTRY_VERIFY_WITH_TIMEOUT(command.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(command.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        QCOMPARE(command.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!Online("moravin"), 10000);
+        QCOMPARE(Control("plug moravin\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(IndexOf("moravin")), 30000);
+    }
+
+    // The simulated run's own costs: the chip stand-in keeps no record of its calls, and a format
+    // the chip does not play is an answer ("0"), not a failed read with its debug line each time.
+    void chipStandInKeepsNoCallsAndAnswersFormats()
+    {
+        static QStringList failedReads;
+        failedReads.clear();
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+            if (text.contains("ReadProperty failed: IsSupportFormat"))
+                failedReads << text;
+            if (previous)
+                previous(type, context, text);
+        });
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("moravin"));
+        const bool opened = view;
+        ParamSynCenter* hub = HubOf(view);
+        // Every sample-rate and bit-depth candidate of the playback endpoint.
+        for (int id = 68; hub && id < 68 + 11; ++id)
+            hub->GetValue(id, kEndpointDevice);
+        delete view;
+        qInstallMessageHandler(previous);
+        QVERIFY(opened && hub);
+        QCOMPARE(failedReads, QStringList());
+        QLibrary lib(ConfLibPath());
+        const auto log = reinterpret_cast<SimConfLibCallLogFn>(lib.resolve("SimConfLib_CallLog"));
+        QVERIFY(log);
+        QCOMPARE(log(nullptr, 0), 0);
     }
 
     // The system keeps its endpoints' volumes and the mouse its long-distance mode across runs of

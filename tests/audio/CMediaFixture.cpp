@@ -130,6 +130,10 @@ StandIn::StandIn(const QString& path) : m_lib(path)
     Bind(m_lib, "SimConfLib_CallLog", m_log);
     Bind(m_lib, "SimConfLib_ClearCallLog", m_clearLog);
     Bind(m_lib, "SimConfLib_HasCallback", m_hasCallback);
+    SimConfLibKeepCallLogFn keepLog = nullptr;
+    Bind(m_lib, "SimConfLib_KeepCallLog", keepLog);
+    if (keepLog)
+        keepLog(true); // the suites read the calls
 }
 
 void StandIn::Reset() { m_reset(); }

@@ -273,6 +273,46 @@ private slots:
         QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
     }
 
+    // A refused package address is logged with the reason the address rule gives, whichever it is.
+    void refusedAddressNamesTheRulesReason_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("package");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("https package, plain http server elsewhere")
+            << "http://updates.example.com/"
+            << "https://cdn.example.com/a.zip"
+            << "the server http://updates.example.com/ is not https and not on this machine";
+        QTest::newRow("plain http package from an https server")
+            << "https://updates.example.com/"
+            << "http://cdn.example.com/a.zip"
+            << "plain http outside this machine: http://cdn.example.com/a.zip";
+        QTest::newRow("not a web address") << "https://updates.example.com/"
+                                           << "file:///etc/hostname"
+                                           << "not an http(s) address: file:///etc/hostname";
+    }
+    void refusedAddressNamesTheRulesReason()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, package);
+        QFETCH(QString, reason);
+        const QByteArray answer = QJsonDocument(QJsonObject{{"Version", 2}, {"PkgMd5", "x"}, {"PkgUrl", package}})
+                                      .toJson(QJsonDocument::Compact);
+        QString url, md5;
+        const QString rejection = ResourceDownloadMgr::ReadResourceAnswer(answer, 2, server, &url, &md5);
+        QVERIFY2(rejection.startsWith("refused, package address " + package + ": "), qPrintable(rejection));
+        QVERIFY2(rejection.contains(reason), qPrintable(rejection));
+        QVERIFY2(!rejection.contains("is not https: "), qPrintable(rejection));
+        QVERIFY(url.isEmpty() && md5.isEmpty());
+        // The same address from a server that allows it passes.
+        QVERIFY(
+            ResourceDownloadMgr::ReadResourceAnswer(
+                QJsonDocument(QJsonObject{{"Version", 2}, {"PkgMd5", "x"}, {"PkgUrl", "https://cdn.example.com/a.zip"}})
+                    .toJson(),
+                2, "https://updates.example.com/", &url, &md5)
+                .isEmpty());
+    }
+
     // A downloader error shows one warning box per device; the queue goes on to the next device.
     void serverErrors_data()
     {
