@@ -7,6 +7,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
 #include "registry/DeviceMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 #include "shell/Updater.h"
 #include "support/PlaceProgram.h"
 #include "support/TestEnv.h"
@@ -289,7 +290,8 @@ class TestDriverInstall : public QObject {
     void CheckInstallerRequest(const platform::ProcessRequest& r, const QString& id)
     {
         QCOMPARE(r.program, m_prog + "/Calvenor");
-        QCOMPARE(r.arguments, QStringList({"-install", id, "-md5", RecordedListMd5(id)}));
+        QCOMPARE(r.arguments,
+                 QStringList({"-install", id, "-md5", RecordedListMd5(id), "-root", QDir::cleanPath(g_dataRootDir)}));
         QCOMPARE(RecordedListMd5(id), platform::FileMd5(PackageFolder(id) + "filelist.xml"));
         QCOMPARE(r.elevated, true);
         QCOMPARE(r.startTimeoutMs, 30000);
@@ -349,6 +351,7 @@ private slots:
         QDir(g_dataRootDir + "/resources_download").removeRecursively();
         for (const QString& id : kIds)
             QDir(PackageFolder(id)).removeRecursively();
+        QDir(ResourceDownloadMgr::VerifiedResourceDir()).removeRecursively();
         platform::ClearPrivilegeOverrides();
         m_runner.Clear();
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
@@ -631,9 +634,13 @@ private slots:
         QCOMPARE(states, QList<int>({kResourceQueued, kResourceQuerying, kResourceDownloading, kResourceInstalling,
                                      kResourceDone}));
         QCOMPARE(m_server->RequestCount("files/drva.zip"), 1);
-        QFile fresh(inf);
-        QVERIFY(fresh.open(QIODevice::ReadOnly));
-        QCOMPARE(fresh.readAll(), original);
+        // The fresh package is the user's own checked copy, which is shared as well.
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "drva/driver/inf_drva/drva.inf";
+        for (const QString& copy : {inf, own}) {
+            QFile fresh(copy);
+            QVERIFY(fresh.open(QIODevice::ReadOnly));
+            QCOMPARE(fresh.readAll(), original);
+        }
 
         const auto runs = m_runner.Runs();
         QCOMPARE(runs.size(), change == "installer" ? 2 : 1);
@@ -653,7 +660,7 @@ private slots:
         }
 
         // Damaged again in the same run: no second download, the drivers end failed.
-        QVERIFY(WriteFile(inf, Inf("Somebody Else")));
+        QVERIFY(WriteFile(own, Inf("Somebody Else")));
         QVERIFY(QDir(m_store).removeRecursively() && QDir().mkpath(m_store));
         for (const auto& driver : m_mgr->GetDevice(kDevA)->drivers)
             driver->state = 4;

@@ -179,6 +179,7 @@ private slots:
         QDir(g_deviceResourceDir).removeRecursively();
         QDir().mkpath(g_deviceResourceDir);
         QDir(ResourceDownloadMgr::DownloadFolder()).removeRecursively();
+        QDir(ResourceDownloadMgr::VerifiedResourceDir()).removeRecursively();
         QFile::remove(g_appDataDir + "/resourcedigests.json");
         QFile::remove(g_appDataDir + "/lastresourcedownload.json");
         Publish("alpha", PackageEntries("alpha", 2));
