@@ -31,6 +31,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -386,6 +387,33 @@ private slots:
         platform::ProcessRunner::SetInstanceForTests(nullptr);
         platform::ClearPrivilegeOverrides();
         DeviceMgr::SetDriverStoreTimeLimits(30000, 30000);
+    }
+
+    // A FIFO planted as a package's file list or driver list is refused at once: the check at
+    // start-up and the registry's end (which waits for its workers) are never held up.
+    void plantedFifoHoldsNothingUp_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("file list") << "filelist.xml";
+        QTest::newRow("driver list") << "extrainfo.json";
+    }
+    void plantedFifoHoldsNothingUp()
+    {
+        QFETCH(QString, file);
+        Package(kDevA);
+        m_mgr.reset();
+        const QString fifo = PackageFolder("drva") + file;
+        QVERIFY(QFile::remove(fifo));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        m_mgr->WaitForVerifications();
+        QVERIFY(!m_mgr->GetDevice(kDevA)->resourceComplete);
+        QCOMPARE(Boxes(), QStringList{"Warning"}); // told the package is incomplete
+        m_mgr.reset();
+        QFile::remove(fifo);
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/"); // for cleanup
+        m_mgr->WaitForVerifications();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
     // The automatic check of a device that connects finds its driver in the store.
