@@ -63,8 +63,7 @@ bool MakeFolders(const QString& root, const QString& relative)
 // at any step, at most `maxBytes` of it: a longer file (one that grew since it was listed
 // included) is refused before more than maxBytes + 1 bytes were read. The copy keeps only
 // whether the owner may run it. The target must not exist yet.
-QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to,
-                        qint64 maxBytes)
+QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes)
 {
     int in = -1;
     {
@@ -265,7 +264,8 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
     }
     const qint64 free = platform::FreeBytes(m_root);
     if (free >= 0 && total > free)
-        return Fail(QStringLiteral("the package lists %1 bytes, more than the %2 free in %3").arg(total).arg(free).arg(base));
+        return Fail(
+            QStringLiteral("the package lists %1 bytes, more than the %2 free in %3").arg(total).arg(free).arg(base));
 
     for (const auto& [name, size] : files) {
         const int slash = name.lastIndexOf(QLatin1Char('/'));

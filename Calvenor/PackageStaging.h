@@ -20,7 +20,8 @@ public:
     // every copied file must match its listed MD5. Only regular files are copied, none through a
     // link; a file larger than its listed size, a package whose listed sizes exceed
     // MaxPackageBytes() or the free space of the copy's folder, is refused before more than the
-    // listed size (and one byte) of any file was copied. False with Error() set when the copy cannot be made or does not hold.
+    // listed size (and one byte) of any file was copied. False with Error() set when the copy cannot be made or does
+    // not hold.
     bool Stage(const QString& sourceFolder, const QString& modelKey, const QString& expectedListMd5);
 
     // The resource folder of the copy ("<fresh folder>/"): the package lies in ResourceDir() + id.

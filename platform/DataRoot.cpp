@@ -114,8 +114,7 @@ void ShareEntry(int fd, const struct stat& st, const WalkModes& modes, const QSt
                : group           ? (runnable ? 0775 : 0664)
                                  : (runnable ? 0755 : 0644);
     }
-    if (!modes.privateOnly && group && st.st_gid != *group
-        && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
+    if (!modes.privateOnly && group && st.st_gid != *group && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
         mode &= ~static_cast<mode_t>(S_ISGID | S_ISVTX | S_IWGRP); // not ours to share: owner only
     if ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
         qWarning("Cannot set the permissions of %s", qUtf8Printable(path));
@@ -220,8 +219,8 @@ QString MemberOwnedFolderWarning(const QString& folder)
     struct stat st {};
     const QString path = QDir::cleanPath(folder);
     const QString parent = QFileInfo(path).absolutePath();
-    if (::lstat(QFile::encodeName(parent).constData(), &root) != 0 || ::lstat(QFile::encodeName(path).constData(), &st) != 0
-        || !S_ISDIR(st.st_mode))
+    if (::lstat(QFile::encodeName(parent).constData(), &root) != 0
+        || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
         return {};
     // Only a root-owned machine root shared with a group promises that no member owns a folder
     // of it; the owner of a sticky folder can still rename every entry in it.

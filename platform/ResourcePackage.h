@@ -37,8 +37,8 @@ inline constexpr qint64 kMaxFileListBytes = qint64(32) * 1024 * 1024;
 inline constexpr qint64 kMaxExtraInfoBytes = qint64(1) * 1024 * 1024;
 
 // Reads an extrainfo.json (a regular file within kMaxExtraInfoBytes, never through a link at its
-// name, never waiting on a FIFO or device node: those are refused with a warning). A text that is no JSON object reads as one without keys; a value of
-// the wrong type reads as empty. False only when the file cannot be read.
+// name, never waiting on a FIFO or device node: those are refused with a warning). A text that is no JSON object reads
+// as one without keys; a value of the wrong type reads as empty. False only when the file cannot be read.
 bool ReadExtraInfo(const QString& path, PackageExtraInfo& info);
 // The same over the file's bytes (pure, for the fuzz target).
 PackageExtraInfo ParseExtraInfo(const QByteArray& text);
@@ -53,8 +53,8 @@ struct PackageCheck {
 };
 
 // Reads folder + "filelist.xml" (a regular file within kMaxFileListBytes, not through a link at
-// its name; anything else is "Filelist file opening failed.") and checks every listed file (name inside the folder, links
-// included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
+// its name; anything else is "Filelist file opening failed.") and checks every listed file (name inside the folder,
+// links included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
 PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey);
 
 // One file element that carries name, size and md5; size is -1 when it is no decimal number.

@@ -342,8 +342,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
             platform::ProcessRequest request;
             request.program = job.installerPath;
             // The data root this program uses, so that the installer never decides another one.
-            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey,       QStringLiteral("-md5"),
-                                            job.listMd5,                QStringLiteral("-root"), QDir::cleanPath(g_dataRootDir)};
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey,
+                                            QStringLiteral("-md5"),     job.listMd5,
+                                            QStringLiteral("-root"),    QDir::cleanPath(g_dataRootDir)};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
             request.finishTimeoutMs = g_installerFinishMs.load();

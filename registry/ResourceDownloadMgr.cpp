@@ -66,7 +66,8 @@ void PlaceSharedCopy(const QString& staged, const QString& parent, const QString
     const QString error = platform::ReplaceFolderWithCopy(staged, parent, id);
     if (error.isEmpty())
         return;
-    const platform::PackageCheck shared = platform::CheckPackageFiles(parent + QLatin1Char('/') + id + QLatin1Char('/'), id);
+    const platform::PackageCheck shared = platform::CheckPackageFiles(parent + QLatin1Char('/') + id + QLatin1Char('/'),
+                                                                      id);
     if (shared.error.isEmpty() && !shared.modified && shared.listMd5 == listMd5) {
         LOG(INFO) << "Resource package of " << id << " in " << parent
                   << " is another user's and the same as the downloaded one";

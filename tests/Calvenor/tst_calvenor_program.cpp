@@ -1002,8 +1002,13 @@ private slots:
             text.replace(QRegularExpression("<size>\\d+</size>"), "<size>5368709120</size>");
             WriteFile(list, text.toUtf8());
         }
-        rig.wrapper = QStringList{QStandardPaths::findExecutable("unshare"), "--mount", "--propagation", "private",
-                                  "/bin/sh", "-c", "mount -t tmpfs -o size=4m,mode=0755 tmpfs /run && exec \"$0\" \"$@\""};
+        rig.wrapper = QStringList{QStandardPaths::findExecutable("unshare"),
+                                  "--mount",
+                                  "--propagation",
+                                  "private",
+                                  "/bin/sh",
+                                  "-c",
+                                  "mount -t tmpfs -o size=4m,mode=0755 tmpfs /run && exec \"$0\" \"$@\""};
         const RunResult r = rig.Run({"-install", "devA"});
         QCOMPARE(r.exitCode, 256 - 7);
         QVERIFY2(r.out.contains(line), qPrintable(r.out));
