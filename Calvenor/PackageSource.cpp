@@ -21,7 +21,7 @@ QString VerifiedResourceDir() { return QDir::cleanPath(UserDataFolder()) + QStri
 
 QString PackageSourceFolder(const QString& id)
 {
-    const QString own = VerifiedResourceDir() + id + QStringLiteral("/");
+    QString own = VerifiedResourceDir() + id + QStringLiteral("/");
     platform::AsInvokingUser as;
     if (as.Ok()) {
         const int fd = OpenPackageFolder(own);
