@@ -3,6 +3,7 @@
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/DriverStore.h"
+#include "Calvenor/PackageSource.h"
 #include "Calvenor/PackageStaging.h"
 #include "Calvenor/UserFolder.h"
 #include "common/Log.h"
@@ -158,7 +159,7 @@ bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>
         // package as the user's program downloaded it, never from the shared package folder.
         StagedPackage staged;
         DeviceDriverInfo record;
-        bool verified = staged.Stage(g_deviceResourceDir + shared->id + "/", shared->id, digests.value(shared->id));
+        bool verified = staged.Stage(PackageSourceFolder(shared->id), shared->id, digests.value(shared->id));
         if (verified) {
             const ResourceDirOfCopy copy(staged);
             verified = ReadVerifiedRecord(shared->id, record);
@@ -212,7 +213,7 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
     // copied where only this process can write, the copy is checked against the file list digest
     // the caller recorded at download, and only the copy is installed from.
     StagedPackage staged;
-    if (!staged.Stage(g_deviceResourceDir + record->id + "/", record->id, listMd5)) {
+    if (!staged.Stage(PackageSourceFolder(record->id), record->id, listMd5)) {
         LOG(WARNING) << "Resource package of " << deviceId
                      << " failed verification, nothing installed: " << OneLine(staged.Error());
         return kExitPackageDamaged;
@@ -221,10 +222,33 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
     return InstallFromVerifiedCopy(*record);
 }
 
-int RunDriverInstaller(const QStringList& args)
+bool IsAcceptableDataRoot(const QString& root)
+{
+    if (root.isEmpty() || !QDir::isAbsolutePath(root))
+        return false;
+    const QString clean = QDir::cleanPath(root);
+    return clean == platform::MachineDataRoot() || clean == QDir::cleanPath(UserDataFolder());
+}
+
+int RunDriverInstaller(const QStringList& given)
 {
     const int result = kExitNormal;
-    const QString dataRoot = ComputeDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
+    // "-root <path>" at the end: the data root the user's program uses. Only the machine root or
+    // the user's own per-user folder is taken; without it the rule decides as the program does.
+    QStringList args = given;
+    QString dataRoot;
+    if (args.size() >= 2 && args.at(args.size() - 2) == QLatin1String(kRootOption)) {
+        dataRoot = args.takeLast();
+        args.removeLast();
+        if (!IsAcceptableDataRoot(dataRoot)) {
+            LOG(WARNING) << "Data root refused: " << OneLine(dataRoot);
+            return kExitEmptyDeviceId;
+        }
+        dataRoot = QDir::cleanPath(dataRoot);
+    } else {
+        dataRoot = ComputeDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
+    }
+    g_dataRootDir = dataRoot;
     g_deviceResourceDir = dataRoot + "/deviceresource/";
 
     DeviceDriverList list;

@@ -19,6 +19,11 @@ enum CalvenorExitCode {
 // "-install <id> -md5 <digest>": the digest is the MD5 of the package's filelist.xml as the
 // caller recorded it when the package was downloaded.
 inline constexpr char kDigestOption[] = "-md5";
+// "... -root <path>" (last): the data root the caller's program uses.
+inline constexpr char kRootOption[] = "-root";
+
+// A data root "-root" may name: the machine root or the invoking user's per-user data folder.
+bool IsAcceptableDataRoot(const QString& root);
 
 enum class InstallerPhase { Removal, Installation };
 

@@ -2,6 +2,8 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/PackageSource.h"
+#include "common/Log.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -12,7 +14,7 @@
 #include <QJsonValue>
 
 namespace {
-constexpr qint64 kMaxExtraInfoSize = 1024 * 1024;
+constexpr qint64 kMaxExtraInfoSize = platform::kMaxExtraInfoBytes;
 
 // A missing key or a value that is not a string reads as empty.
 QString StringOf(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
@@ -52,13 +54,17 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list)
     const QStringList names = folder.entryList(QStringList{QStringLiteral("[0-9][0-9][0-9]_*.json")},
                                                QDir::Files | QDir::CaseSensitive, QDir::Name);
     // Only which devices have a package is taken from here: what is installed or removed is read
-    // again from a checked copy. Read with the invoking user's rights.
+    // again from a checked copy. Read with the invoking user's rights, never through a link and
+    // only from a regular file: a FIFO or device node there is refused, never waited on.
     const auto readExtraInfo = [](const QString& id, QByteArray& content) {
-        platform::AsInvokingUser as;
-        QFile file(g_deviceResourceDir + id + "/" + "extrainfo.json");
-        if (!as.Ok() || !file.open(QIODevice::ReadOnly))
+        const QString folder = PackageSourceFolder(id);
+        const platform::FileRead read = ReadPackageFile(folder, QStringLiteral("extrainfo.json"), kMaxExtraInfoSize);
+        if (!read.ok()) {
+            if (read.result != platform::FileRead::Missing)
+                LOG(WARNING) << "Driver list refused: " << OneLine(folder) << "extrainfo.json is " << read.error;
             return false;
-        content = file.read(kMaxExtraInfoSize);
+        }
+        content = read.bytes;
         return true;
     };
     list.clear();

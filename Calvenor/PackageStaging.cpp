@@ -1,7 +1,10 @@
 #include "Calvenor/PackageStaging.h"
 
+#include "Calvenor/PackageSource.h"
 #include "platform/AsciiText.h"
+#include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
+#include "platform/SafeFile.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -11,6 +14,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -20,6 +24,7 @@
 namespace {
 QMutex g_baseLock;
 QString g_baseOverride;
+qint64 g_maxPackageOverride = 0;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -54,17 +59,28 @@ bool MakeFolders(const QString& root, const QString& relative)
     return true;
 }
 
-// Copies one regular file without following a link at its end; the copy keeps only whether the
-// owner may run it. The target must not exist yet.
-QString CopyRegularFile(const QString& from, const QString& to)
+// Copies the regular file `relative` of the package folder `sourceFd` without following a link
+// at any step, at most `maxBytes` of it: a longer file (one that grew since it was listed
+// included) is refused before more than maxBytes + 1 bytes were read. The copy keeps only
+// whether the owner may run it. The target must not exist yet.
+QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes)
 {
     int in = -1;
     {
         // Read with the invoking user's rights: the package is that user's, and a link in it
-        // leads nowhere the user could not read.
+        // is never followed.
         platform::AsInvokingUser as;
-        if (as.Ok())
-            in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (as.Ok()) {
+            const int slash = relative.lastIndexOf(QLatin1Char('/'));
+            const int dirFd = slash < 0 ? ::dup(sourceFd) : OpenFolderBelow(sourceFd, relative.left(slash));
+            if (dirFd >= 0) {
+                in = ::openat(dirFd, QFile::encodeName(relative.mid(slash + 1)).constData(),
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                const int error = errno;
+                ::close(dirFd);
+                errno = error;
+            }
+        }
     }
     if (in < 0)
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText();
@@ -72,6 +88,10 @@ QString CopyRegularFile(const QString& from, const QString& to)
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);
         return from + QStringLiteral(" is no regular file");
+    }
+    if (st.st_size > maxBytes) {
+        ::close(in);
+        return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(from).arg(st.st_size).arg(maxBytes);
     }
     const mode_t mode = (st.st_mode & S_IXUSR) ? 0700 : 0600;
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
@@ -83,14 +103,21 @@ QString CopyRegularFile(const QString& from, const QString& to)
     }
     QString error;
     char buffer[65536];
+    qint64 copied = 0;
     for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        // Never more than one byte past the limit: that byte alone shows the file is too long.
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), maxBytes + 1 - copied);
+        const ssize_t n = ::read(in, buffer, static_cast<size_t>(wanted));
         if (n == 0)
             break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             error = QStringLiteral("cannot read ") + from + QStringLiteral(": ") + ErrnoText();
+            break;
+        }
+        if (copied + n > maxBytes) {
+            error = QStringLiteral("%1 grew past its listed %2 bytes").arg(from).arg(maxBytes);
             break;
         }
         ssize_t done = 0;
@@ -104,6 +131,7 @@ QString CopyRegularFile(const QString& from, const QString& to)
             }
             done += w;
         }
+        copied += n;
         if (!error.isEmpty())
             break;
     }
@@ -112,6 +140,16 @@ QString CopyRegularFile(const QString& from, const QString& to)
         error = QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText();
     return error;
 }
+
+// Closes a descriptor when it goes out of scope.
+struct FdCloser {
+    int fd = -1;
+    ~FdCloser()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
 } // namespace
 
 QString StagingBase()
@@ -130,6 +168,18 @@ void SetStagingBaseForTests(const QString& base)
 {
     QMutexLocker l(&g_baseLock);
     g_baseOverride = base;
+}
+
+qint64 MaxPackageBytes()
+{
+    QMutexLocker l(&g_baseLock);
+    return g_maxPackageOverride > 0 ? g_maxPackageOverride : kMaxPackageBytes;
+}
+
+void SetMaxPackageBytesForTests(qint64 bytes)
+{
+    QMutexLocker l(&g_baseLock);
+    g_maxPackageOverride = bytes;
 }
 
 bool IsMd5Text(const QString& text) { return platform::IsLowerHex(text, 32); }
@@ -171,36 +221,59 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
     const QString target = m_root + QLatin1Char('/') + modelKey + QLatin1Char('/');
     if (!MakeFolders(m_root, modelKey))
         return Fail(QStringLiteral("cannot create ") + target);
+    FdCloser source;
+    {
+        platform::AsInvokingUser as;
+        source.fd = as.Ok() ? OpenPackageFolder(sourceFolder) : -1;
+    }
+    if (source.fd < 0)
+        return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ") + ErrnoText());
     const QString listName = QStringLiteral("filelist.xml");
-    QString error = CopyRegularFile(sourceFolder + listName, target + listName);
+    QString error = CopyRegularFile(source.fd, listName, sourceFolder + listName, target + listName,
+                                    platform::kMaxFileListBytes);
     if (!error.isEmpty())
         return Fail(error);
 
     // From here on only the copy is read: the list that was compared is the list that is used.
-    QFile list(target + listName);
-    if (!list.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read the copied file list"));
-    const QByteArray listBytes = list.readAll();
-    list.close();
+    const platform::FileRead list = platform::ReadRegularFile(target + listName, platform::kMaxFileListBytes);
+    if (!list.ok())
+        return Fail(QStringLiteral("cannot read the copied file list: ") + list.error);
     if (platform::FileMd5(target + listName) != expectedListMd5)
         return Fail(QStringLiteral("the file list differs from the downloaded one"));
 
-    QSet<QString> copied{listName};
-    for (const QString& listed : platform::ListedFileNames(listBytes)) {
-        if (!platform::IsNameInsideFolder(listed))
-            return Fail(QStringLiteral("File miss: ") + listed);
-        QString name = QDir::cleanPath(QString(listed).replace(QLatin1Char('\\'), QLatin1Char('/')));
+    // The listed sizes bound every copy, and together the whole package, before anything is
+    // copied: a file grown in the package folder never fills the folder the copy is made in.
+    QList<std::pair<QString, qint64>> files;
+    QSet<QString> names{listName};
+    qint64 total = 0;
+    for (const platform::ListedFile& listed : platform::ListedFiles(list.bytes)) {
+        if (!platform::IsNameInsideFolder(listed.name))
+            return Fail(QStringLiteral("File miss: ") + listed.name);
+        QString name = QDir::cleanPath(QString(listed.name).replace(QLatin1Char('\\'), QLatin1Char('/')));
         if (name.isEmpty() || name == QLatin1String("."))
-            return Fail(QStringLiteral("File miss: ") + listed);
-        if (copied.contains(name))
+            return Fail(QStringLiteral("File miss: ") + listed.name);
+        if (names.contains(name))
             continue;
-        copied.insert(name);
+        names.insert(name);
+        if (listed.size < 0)
+            return Fail(QStringLiteral("File miss: ") + listed.name + QStringLiteral(" (no listed size)"));
+        total += listed.size;
+        if (total > MaxPackageBytes())
+            return Fail(QStringLiteral("the package lists more than %1 bytes").arg(MaxPackageBytes()));
+        files.append({name, listed.size});
+    }
+    const qint64 free = platform::FreeBytes(m_root);
+    if (free >= 0 && total > free)
+        return Fail(
+            QStringLiteral("the package lists %1 bytes, more than the %2 free in %3").arg(total).arg(free).arg(base));
+
+    for (const auto& [name, size] : files) {
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0 && !MakeFolders(target.chopped(1), name.left(slash)))
             return Fail(QStringLiteral("cannot create the folder of ") + name);
-        error = CopyRegularFile(sourceFolder + name, target + name);
+        error = CopyRegularFile(source.fd, name, sourceFolder + name, target + name, size);
         if (!error.isEmpty())
-            return Fail(QStringLiteral("File miss: ") + listed + QStringLiteral(" (") + error + QStringLiteral(")"));
+            return Fail(QStringLiteral("File miss: ") + name + QStringLiteral(" (") + error + QStringLiteral(")"));
     }
 
     const platform::PackageCheck check = platform::CheckPackageFiles(target, modelKey);

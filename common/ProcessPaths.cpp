@@ -81,13 +81,20 @@ void InitProcessPaths()
     g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     EnsureDirExists(g_dataRootDir);
-    platform::GrantUsersFullAccess(g_dataRootDir);
     g_deviceResourceDir = g_dataRootDir + "/deviceresource/";
     EnsureDirExists(g_deviceResourceDir);
+    const bool rootIsPerUser = QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir);
+    // Shared once the folders it shares exist, so that the first start already gives them the
+    // group's modes. The per-user folder, the data root or not, is the user's alone.
+    if (!rootIsPerUser) {
+        platform::GrantUsersFullAccess(g_dataRootDir);
+        const QString owned = platform::MemberOwnedFolderWarning(g_deviceResourceDir);
+        if (!owned.isEmpty())
+            g_startupWarnings.append(owned);
+    }
+    EnsurePrivateFolder(g_appDataDir);
+    platform::MakeTreePrivate(g_appDataDir);
     delete g_settings;
-    // The per-user folder is the user's alone, unless it is also the data root, which has its own rule.
-    if (QDir::cleanPath(g_appDataDir) != QDir::cleanPath(g_dataRootDir))
-        EnsurePrivateFolder(g_appDataDir);
     g_settings = OpenSettingsFile(g_appDataDir + "/setting.ini", g_startupWarnings);
 }
 

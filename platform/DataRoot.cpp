@@ -71,6 +71,12 @@ QString DefaultDataRoot()
 
 void SetMachineDataRootForTests(const QString& path) { g_machineRootOverride = path; }
 
+QString MachineDataRoot()
+{
+    const QString env = qEnvironmentVariable("ARVELO_DATA_ROOT");
+    return env.isEmpty() ? QDir::cleanPath(MachineRoot()) : QDir::cleanPath(env);
+}
+
 QStringList AppConfigLocations() { return QStandardPaths::standardLocations(QStandardPaths::AppConfigLocation); }
 
 QString ProgramDataFolder()
@@ -82,21 +88,33 @@ QString ProgramDataFolder()
 }
 
 namespace {
+// How a walk sets the entries it reaches.
+struct WalkModes {
+    std::optional<gid_t> group; // shared with this group (set-group-id, sticky folders)
+    bool privateOnly = false;   // this user's alone: 0700 folders, 0600 files
+};
+
 // Sets one entry's mode (and group) through its descriptor, which was opened without following
-// a link, so a link put in its place is never followed.
-void ShareEntry(int fd, const struct stat& st, std::optional<gid_t> group, const QString& path)
+// a link, so a link put in its place is never followed. A file with more than one name may be
+// someone's file elsewhere, linked in: it is left as it is.
+void ShareEntry(int fd, const struct stat& st, const WalkModes& modes, const QString& path)
 {
     if (st.st_uid != ::geteuid() || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode)))
         return;
+    if (S_ISREG(st.st_mode) && st.st_nlink != 1)
+        return;
+    const std::optional<gid_t>& group = modes.group;
     mode_t mode = 0;
     if (S_ISDIR(st.st_mode)) {
         // Sticky as well: a member cannot rename or remove what another member put there.
-        mode = group ? (S_ISVTX | S_ISGID | 0775) : 0755;
+        mode = modes.privateOnly ? 0700 : group ? (S_ISVTX | S_ISGID | 0775) : 0755;
     } else {
         const bool runnable = (st.st_mode & S_IXUSR) != 0;
-        mode = group ? (runnable ? 0775 : 0664) : (runnable ? 0755 : 0644);
+        mode = modes.privateOnly ? (runnable ? 0700 : 0600)
+               : group           ? (runnable ? 0775 : 0664)
+                                 : (runnable ? 0755 : 0644);
     }
-    if (group && st.st_gid != *group && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
+    if (!modes.privateOnly && group && st.st_gid != *group && ::fchown(fd, static_cast<uid_t>(-1), *group) != 0)
         mode &= ~static_cast<mode_t>(S_ISGID | S_ISVTX | S_IWGRP); // not ours to share: owner only
     if ((st.st_mode & 07777) != mode && ::fchmod(fd, mode) != 0)
         qWarning("Cannot set the permissions of %s", qUtf8Printable(path));
@@ -108,7 +126,7 @@ constexpr int kMaxShareDepth = 64;
 
 // Shares what lies below the folder `dirFd` (on the device `device`): every entry is opened by
 // name from its folder's descriptor without following a link, so the walk never leaves the root.
-void ShareBelow(int dirFd, dev_t device, std::optional<gid_t> group, const QString& path, int depth)
+void ShareBelow(int dirFd, dev_t device, const WalkModes& modes, const QString& path, int depth)
 {
     if (depth > kMaxShareDepth)
         return;
@@ -141,12 +159,27 @@ void ShareBelow(int dirFd, dev_t device, std::optional<gid_t> group, const QStri
             continue; // a link by now, or gone
         struct stat st {};
         if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == seen.st_ino) {
-            ShareEntry(fd, st, group, entryPath);
+            ShareEntry(fd, st, modes, entryPath);
             if (S_ISDIR(st.st_mode))
-                ShareBelow(fd, device, group, entryPath, depth + 1);
+                ShareBelow(fd, device, modes, entryPath, depth + 1);
         }
         ::close(fd);
     }
+}
+
+// Walks `root` itself and everything below it with `modes`.
+void WalkTree(const QString& root, const WalkModes& modes)
+{
+    const QString path = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0) {
+        ShareEntry(fd, st, modes, path);
+        ShareBelow(fd, st.st_dev, modes, path, 0);
+    }
+    ::close(fd);
 }
 
 QString g_sharedGroupOverride;
@@ -175,17 +208,30 @@ void GrantUsersFullAccess(const QString& root)
     // Elsewhere it is writable by its owner and, where the machine has the program's group, by
     // that group's members (new entries inherit the group through the set-group-id folders);
     // never by every user.
-    const std::optional<gid_t> group = SharedGroup();
-    const QString path = QDir::cleanPath(rootInfo.absoluteFilePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
+    WalkTree(root, WalkModes{SharedGroup(), false});
+}
+
+void MakeTreePrivate(const QString& folder) { WalkTree(folder, WalkModes{std::nullopt, true}); }
+
+QString MemberOwnedFolderWarning(const QString& folder)
+{
+    struct stat root {};
     struct stat st {};
-    if (::fstat(fd, &st) == 0) {
-        ShareEntry(fd, st, group, path);
-        ShareBelow(fd, st.st_dev, group, path, 0);
-    }
-    ::close(fd);
+    const QString path = QDir::cleanPath(folder);
+    const QString parent = QFileInfo(path).absolutePath();
+    if (::lstat(QFile::encodeName(parent).constData(), &root) != 0
+        || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return {};
+    // Only a root-owned machine root shared with a group promises that no member owns a folder
+    // of it; the owner of a sticky folder can still rename every entry in it.
+    const bool sharedByRoot = root.st_uid == 0 && (root.st_mode & S_IWGRP) && (root.st_mode & S_ISVTX);
+    if (!sharedByRoot || st.st_uid == 0)
+        return {};
+    return QStringLiteral("%1 belongs to user %2, who can rename or remove the other members' packages in it; "
+                          "have root create it (install -d -g %3 -m 3775 %1)")
+        .arg(path)
+        .arg(st.st_uid)
+        .arg(QString::fromLatin1(kSharedGroupName));
 }
 
 void SetSharingWalkHookForTests(std::function<void(const QString&)> hook) { g_walkHook = std::move(hook); }

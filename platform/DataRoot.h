@@ -12,6 +12,8 @@ namespace platform {
 // (CurrentInvokingUser) decides with that user's rights, so it names the folder that user's
 // program uses; it never creates /var/lib/ARVELO then.
 QString DefaultDataRoot();
+// The machine-wide root as such: $ARVELO_DATA_ROOT when set (tests), else /var/lib/ARVELO.
+QString MachineDataRoot();
 // Test seam: the machine root in place of /var/lib/ARVELO (empty restores it).
 void SetMachineDataRootForTests(const QString& path);
 
@@ -36,9 +38,16 @@ inline constexpr char kSharedGroupName[] = "arvelo";
 // and, when the group kSharedGroupName exists, by that group's members (folders set-group-id,
 // so new entries keep the group, and sticky, so a member cannot rename or remove another
 // member's entries); readable by everyone, writable by every user never. Entries of other
-// owners, links and other file systems are left alone, and nothing outside the root is reached.
+// owners, links, files with more than one name (a hard link may be someone's file elsewhere) and
+// other file systems are left alone, and nothing outside the root is reached.
 // A root inside the user's home is not shared at all.
 void GrantUsersFullAccess(const QString& root);
+// Makes `folder` and everything of this user's below it this user's alone (folders 0700, files
+// 0600, runnable files 0700), by the same walk and with the same exceptions.
+void MakeTreePrivate(const QString& folder);
+// Why `folder`, a folder of a root-owned shared data root, lets one member rename the others'
+// entries (it belongs to a member); empty when it does not.
+QString MemberOwnedFolderWarning(const QString& folder);
 // Test seam: called with each entry's path right before the walk opens it (empty to remove).
 void SetSharingWalkHookForTests(std::function<void(const QString&)> hook);
 

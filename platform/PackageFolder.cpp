@@ -63,7 +63,24 @@ bool WriteAll(int fd, const char* data, ssize_t size)
 // A package never holds folders this deep; a deeper tree planted by someone else is left alone.
 constexpr int kMaxDepth = 64;
 
-QString CopyTree(int from, int to, const QString& where, int depth)
+// The modes a copy takes from the folder it is put in: the group's modes below a folder shared
+// with a group (set-group-id and group-writable: what members add there keeps the group), this
+// user's alone below a private folder, else readable by everyone.
+struct CopyModes {
+    mode_t folder = 0755;
+    mode_t file = 0644;
+    mode_t runnable = 0755;
+};
+CopyModes ModesBelow(const struct stat& parent)
+{
+    if ((parent.st_mode & S_ISGID) && (parent.st_mode & S_IWGRP))
+        return {S_ISVTX | S_ISGID | 0775, 0664, 0775};
+    if ((parent.st_mode & 077) == 0)
+        return {0700, 0600, 0700};
+    return {};
+}
+
+QString CopyTree(int from, int to, const QString& where, int depth, const CopyModes& modes)
 {
     if (depth > kMaxDepth)
         return where + QStringLiteral(" is nested too deeply");
@@ -96,10 +113,8 @@ QString CopyTree(int from, int to, const QString& where, int depth)
                 error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
                 break;
             }
-            error = CopyTree(src.fd, dst.fd, path, depth + 1);
-            struct stat made {};
-            if (error.isEmpty()
-                && (::fstat(dst.fd, &made) != 0 || ::fchmod(dst.fd, (made.st_mode & S_ISGID) | 0755) != 0))
+            error = CopyTree(src.fd, dst.fd, path, depth + 1, modes);
+            if (error.isEmpty() && ::fchmod(dst.fd, modes.folder) != 0)
                 error = QStringLiteral("cannot set the permissions of ") + path;
             if (!error.isEmpty())
                 break;
@@ -110,8 +125,9 @@ QString CopyTree(int from, int to, const QString& where, int depth)
             break;
         }
         Fd src(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (!src.Ok()) {
-            error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
+        struct stat opened {};
+        if (!src.Ok() || ::fstat(src.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+            error = QStringLiteral("cannot open ") + path + QStringLiteral(" as a regular file");
             break;
         }
         Fd dst(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
@@ -131,7 +147,7 @@ QString CopyTree(int from, int to, const QString& where, int depth)
                 break;
             }
         }
-        const mode_t mode = (st.st_mode & S_IXUSR) ? 0755 : 0644;
+        const mode_t mode = (st.st_mode & S_IXUSR) ? modes.runnable : modes.file;
         if (error.isEmpty() && ::fchmod(dst.fd, mode) != 0)
             error = QStringLiteral("cannot set the permissions of ") + path;
         if (error.isEmpty() && ::fsync(dst.fd) != 0)
@@ -258,8 +274,10 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     const QByteArray target = QFile::encodeName(name);
     const QString where = parent + QLatin1Char('/') + name;
     Fd parentFd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!parentFd.Ok())
+    struct stat parentSt {};
+    if (!parentFd.Ok() || ::fstat(parentFd.fd, &parentSt) != 0)
         return QStringLiteral("cannot open ") + parent + QStringLiteral(": ") + ErrnoText(errno);
+    const CopyModes modes = ModesBelow(parentSt);
     Fd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.Ok())
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText(errno);
@@ -283,8 +301,8 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
             discard();
             return QStringLiteral("cannot open the fresh folder in ") + parent;
         }
-        QString error = CopyTree(source.fd, made.fd, where, 0);
-        if (error.isEmpty() && ::fchmod(made.fd, (st.st_mode & S_ISGID) | 0755) != 0)
+        QString error = CopyTree(source.fd, made.fd, where, 0, modes);
+        if (error.isEmpty() && ::fchmod(made.fd, modes.folder) != 0)
             error = QStringLiteral("cannot set the permissions of ") + where;
         if (!error.isEmpty()) {
             discard();

@@ -43,8 +43,10 @@ quint64 FileSystemOf(const QString& path);
 // Copies the tree `from` (regular files and folders only) into a fresh folder beside
 // parent/name, then puts it in the place of parent/name in one step. What stood there before,
 // a link or a folder planted by another user included, is moved out of the way and removed
-// without following links. Folders become 0755, files 0644 (0755 when runnable). Empty on
-// success, else why nothing was replaced.
+// without following links. The copy takes the modes of the folder it goes into: below a
+// folder shared with a group (set-group-id, group-writable) folders become 3775 and files 0664
+// (0775 when runnable), below a private folder 0700 and 0600 (0700), else 0755 and 0644 (0755).
+// Empty on success, else why nothing was replaced.
 QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
 
 // Removes what an interrupted run left in `folder`: this user's entries whose names match one of

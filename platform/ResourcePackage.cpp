@@ -1,6 +1,7 @@
 #include "platform/ResourcePackage.h"
 
 #include "platform/AsciiText.h"
+#include "platform/SafeFile.h"
 #include "platform/XmlElements.h"
 
 #include <QCryptographicHash>
@@ -12,6 +13,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringList>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -75,20 +81,33 @@ PackageExtraInfo ParseExtraInfo(const QByteArray& text)
 
 bool ReadExtraInfo(const QString& path, PackageExtraInfo& info)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const FileRead read = ReadRegularFile(path, kMaxExtraInfoBytes);
+    if (!read.ok()) {
+        if (read.result != FileRead::Missing)
+            qWarning("Driver list %s refused: %s", qUtf8Printable(path), qUtf8Printable(read.error));
         return false;
-    info = ParseExtraInfo(file.readAll());
+    }
+    info = ParseExtraInfo(read.bytes);
     return true;
 }
 
 QString FileMd5(const QString& filePath)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    // Never blocks on a FIFO or device node put in a package folder: only a regular file is read.
+    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly)) {
+        ::close(fd);
+        return {};
+    }
     QCryptographicHash hash(QCryptographicHash::Md5);
-    if (!hash.addData(&file))
+    const bool read = hash.addData(&file);
+    file.close();
+    ::close(fd);
+    if (!read)
         return {};
     return QString::fromLatin1(hash.result().toHex()).toLower();
 }
@@ -96,12 +115,15 @@ QString FileMd5(const QString& filePath)
 PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
 {
     PackageCheck check;
-    QFile file(folder + QStringLiteral("filelist.xml"));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const QString listPath = folder + QStringLiteral("filelist.xml");
+    const FileRead read = ReadRegularFile(listPath, kMaxFileListBytes);
+    if (!read.ok()) {
         check.error = QStringLiteral("Filelist file opening failed.");
+        if (read.result != FileRead::Missing)
+            qWarning("File list %s refused: %s", qUtf8Printable(listPath), qUtf8Printable(read.error));
         return check;
     }
-    const QByteArray listBytes = file.readAll();
+    const QByteArray& listBytes = read.bytes;
     check.listMd5 = QString::fromLatin1(QCryptographicHash::hash(listBytes, QCryptographicHash::Md5).toHex());
     const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(listBytes));
     if (!root) {
@@ -159,17 +181,35 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
     return check;
 }
 
+QList<ListedFile> ListedFiles(const QByteArray& fileList)
+{
+    QList<ListedFile> files;
+    const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(fileList));
+    if (!root || root->name != QLatin1String("filelist"))
+        return files;
+    for (const XmlElement* entry : root->Descendants(QStringLiteral("file"))) {
+        const XmlElement* name = entry->FirstChild(QStringLiteral("name"));
+        const XmlElement* size = entry->FirstChild(QStringLiteral("size"));
+        if (!name || !size || !entry->FirstChild(QStringLiteral("md5")))
+            continue;
+        ListedFile file;
+        file.name = name->Text();
+        const QString sizeText = size->Text().trimmed();
+        bool numeric = !sizeText.isEmpty() && sizeText.size() <= 18;
+        for (const QChar c : sizeText)
+            numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        const qint64 value = numeric ? sizeText.toLongLong(&numeric, 10) : -1;
+        file.size = numeric && value >= 0 ? value : -1;
+        files << file;
+    }
+    return files;
+}
+
 QStringList ListedFileNames(const QByteArray& fileList)
 {
     QStringList names;
-    const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(fileList));
-    if (!root || root->name != QLatin1String("filelist"))
-        return names;
-    for (const XmlElement* entry : root->Descendants(QStringLiteral("file"))) {
-        const XmlElement* name = entry->FirstChild(QStringLiteral("name"));
-        if (name && entry->FirstChild(QStringLiteral("size")) && entry->FirstChild(QStringLiteral("md5")))
-            names << name->Text();
-    }
+    for (const ListedFile& file : ListedFiles(fileList))
+        names << file.name;
     return names;
 }
 

@@ -31,8 +31,14 @@ struct PackageExtraInfo {
     QString driverInstaller; // vendor installer inside the driver folder
 };
 
-// Reads an extrainfo.json. A text that is no JSON object reads as one without keys; a value of
-// the wrong type reads as empty. False only when the file cannot be read.
+// The most a genuine file list or driver list comes near is a few megabytes (10,000 entries);
+// a bigger one is refused as a damaged package, never read into memory.
+inline constexpr qint64 kMaxFileListBytes = qint64(32) * 1024 * 1024;
+inline constexpr qint64 kMaxExtraInfoBytes = qint64(1) * 1024 * 1024;
+
+// Reads an extrainfo.json (a regular file within kMaxExtraInfoBytes, never through a link at its
+// name, never waiting on a FIFO or device node: those are refused with a warning). A text that is no JSON object reads
+// as one without keys; a value of the wrong type reads as empty. False only when the file cannot be read.
 bool ReadExtraInfo(const QString& path, PackageExtraInfo& info);
 // The same over the file's bytes (pure, for the fuzz target).
 PackageExtraInfo ParseExtraInfo(const QByteArray& text);
@@ -46,9 +52,17 @@ struct PackageCheck {
     QString listMd5; // lower-case hex MD5 of the file list as it was read; empty when unread
 };
 
-// Reads folder + "filelist.xml" and checks every listed file (name inside the folder, links
-// included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
+// Reads folder + "filelist.xml" (a regular file within kMaxFileListBytes, not through a link at
+// its name; anything else is "Filelist file opening failed.") and checks every listed file (name inside the folder,
+// links included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
 PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey);
+
+// One file element that carries name, size and md5; size is -1 when it is no decimal number.
+struct ListedFile {
+    QString name;
+    qint64 size = -1;
+};
+QList<ListedFile> ListedFiles(const QByteArray& fileList);
 
 // The names of the file elements of a file list that carry name, size and md5, in document
 // order; empty when the text is no file list.
@@ -57,7 +71,8 @@ QStringList ListedFileNames(const QByteArray& fileList);
 // Why the package may not be handed to the installer; empty when it is intact.
 QString PackageUnfitForInstall(const QString& folder, const QString& modelKey);
 
-// Lower-case hex MD5 of a file; empty when it cannot be read.
+// Lower-case hex MD5 of a file; empty when it cannot be read or is no regular file (a FIFO or
+// device node is never waited on).
 QString FileMd5(const QString& filePath);
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
 #include "platform/ThreadHandoff.h"
+#include "registry/ResourceDownloadMgr.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,17 @@ using platform::CheckPackageFiles;
 using platform::PackageCheck;
 using platform::PackageUnfitForInstall;
 
+// The package as this user's program checked it: the user's own copy where there is one (what
+// the driver installer installs from), else the shared folder (a package placed before the own
+// copies were kept, which the installer checks against the recorded digest all the same).
+QString PackageFolderOf(const QString& modelKey)
+{
+    const QString own = ResourceDownloadMgr::VerifiedResourceDir();
+    if (!own.isEmpty() && QFileInfo::exists(own + modelKey + QStringLiteral("/filelist.xml")))
+        return own + modelKey + QStringLiteral("/");
+    return g_deviceResourceDir + modelKey + QStringLiteral("/");
+}
+
 } // namespace
 
 void DeviceMgr::SetInstallerTimeLimits(int finishMs, int shutdownJoinMs)
@@ -81,7 +93,7 @@ struct DeviceMgr::ResourceCheck {
 DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
 {
     ResourceCheck r;
-    r.folder = g_deviceResourceDir + modelKey + QStringLiteral("/");
+    r.folder = PackageFolderOf(modelKey);
     r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
     if (!r.listExists)
         return r;
@@ -238,7 +250,7 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
     job.deviceIndex = deviceIndex;
     job.manual = manual;
     job.modelKey = rec->id;
-    job.packageFolder = g_deviceResourceDir + rec->id + QStringLiteral("/");
+    job.packageFolder = PackageFolderOf(rec->id);
     job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
     job.drivers = rec->drivers;
     job.listMd5 = RecordedListMd5(rec->id);
@@ -329,8 +341,10 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         } else {
             platform::ProcessRequest request;
             request.program = job.installerPath;
-            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey, QStringLiteral("-md5"),
-                                            job.listMd5};
+            // The data root this program uses, so that the installer never decides another one.
+            request.arguments = QStringList{QStringLiteral("-install"), job.modelKey,
+                                            QStringLiteral("-md5"),     job.listMd5,
+                                            QStringLiteral("-root"),    QDir::cleanPath(g_dataRootDir)};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
             request.finishTimeoutMs = g_installerFinishMs.load();

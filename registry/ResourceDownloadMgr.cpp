@@ -52,6 +52,32 @@ void ResourceDownloadMgr::SetInstallStepHookForTests(std::function<void(InstallS
 
 QString ResourceDownloadMgr::DownloadFolder() { return g_appDataDir + QStringLiteral("/resources_download/"); }
 
+QString ResourceDownloadMgr::VerifiedResourceDir()
+{
+    return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/deviceresource/");
+}
+
+namespace {
+// Puts the checked package into the shared data root as well, for the other members' programs.
+// A package there that another member placed cannot be replaced (sticky folder); this user's
+// drivers come from the own copy all the same, so that is no failure: it is only logged.
+void PlaceSharedCopy(const QString& staged, const QString& parent, const QString& id, const QString& listMd5)
+{
+    const QString error = platform::ReplaceFolderWithCopy(staged, parent, id);
+    if (error.isEmpty())
+        return;
+    const platform::PackageCheck shared = platform::CheckPackageFiles(parent + QLatin1Char('/') + id + QLatin1Char('/'),
+                                                                      id);
+    if (shared.error.isEmpty() && !shared.modified && shared.listMd5 == listMd5) {
+        LOG(INFO) << "Resource package of " << id << " in " << parent
+                  << " is another user's and the same as the downloaded one";
+        return;
+    }
+    LOG(WARNING) << "Resource package of " << id << " not shared: " << error
+                 << "; the package there differs from the downloaded one and is left as it is";
+}
+} // namespace
+
 namespace {
 ResourceDownloadMgr::ServerAccess& Access()
 {
@@ -76,8 +102,10 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
         // Folders of packages that were on their way when an earlier run ended.
         platform::RemoveLeftovers(DownloadFolder(), {QStringLiteral("*.unpack-*")});
     }
-    if (!g_deviceResourceDir.isEmpty())
-        platform::RemoveLeftovers(g_deviceResourceDir, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")});
+    for (const QString& folder : {g_deviceResourceDir, VerifiedResourceDir()}) {
+        if (!folder.isEmpty())
+            platform::RemoveLeftovers(folder, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")});
+    }
 
     QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
     if (!manager)
@@ -428,6 +456,8 @@ void ResourceDownloadMgr::InstallChecked(int deviceIndex, const QString& zipPath
                    : QStringLiteral("the zip was replaced or changed after it was checked");
     };
     checks.alsoWrittenTo = {g_deviceResourceDir};
+    if (QDir::cleanPath(VerifiedResourceDir()) != QDir::cleanPath(g_deviceResourceDir))
+        checks.alsoWrittenTo << VerifiedResourceDir();
     // Unpacked into a fresh folder of the private one, made only once the listing is accepted.
     auto staging = std::make_shared<std::shared_ptr<QTemporaryDir>>();
     const auto prepareFolder = [this, staging, id]() {
@@ -493,12 +523,18 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
         LOG(WARNING) << "Resource package of " << rec->id << " not installed: " << why;
         return DownloadAgainOrFail(deviceIndex, zipPath);
     }
-    // Copied into the data root beside the old folder and put in its place in one step.
+    // Copied into this user's own folder of checked packages, which the driver installer uses,
+    // and into the shared data root, each beside the old folder and put in its place in one step.
     const QString id = rec->id;
-    const QString parent = QDir::cleanPath(g_deviceResourceDir);
+    const QString own = QDir::cleanPath(VerifiedResourceDir());
+    const QString shared = QDir::cleanPath(g_deviceResourceDir);
     const QString listMd5 = check.listMd5;
-    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, parent, listMd5] {
-        const QString error = platform::ReplaceFolderWithCopy(staging->path(), parent, id);
+    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
+        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder") : platform::EnsurePrivateFolder(own);
+        if (error.isEmpty())
+            error = platform::ReplaceFolderWithCopy(staging->path(), own, id);
+        if (error.isEmpty() && shared != own)
+            PlaceSharedCopy(staging->path(), shared, id, listMd5);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
                                       OnPlaced(deviceIndex, zipPath, listMd5, error);
                                   }),

@@ -56,6 +56,11 @@ public:
     // This user's own download folder (0700), where packages are downloaded, listed, unpacked and
     // checked before they go into the shared data root.
     static QString DownloadFolder();
+    // This user's own checked copies of the packages (g_appDataDir + "/deviceresource/", private),
+    // which the driver installer installs from whatever the shared data root holds; the same
+    // folder as g_deviceResourceDir when the per-user folder is the data root. Empty without a
+    // per-user folder.
+    static QString VerifiedResourceDir();
     // The package zip of a model key, in the download folder.
     static QString PackageZipPath(const QString& deviceId);
 

@@ -51,6 +51,44 @@ struct RunResult {
     QString out;
     qint64 elapsedMs = 0;
 };
+
+// Gives `path` and everything below it to `uid` (links themselves, never what they name).
+bool ChownTree(const QString& path, uid_t uid)
+{
+    bool ok = ::lchown(QFile::encodeName(path).constData(), uid, uid) == 0;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        ok = ::lchown(QFile::encodeName(it.next()).constData(), uid, uid) == 0 && ok;
+    return ok;
+}
+
+bool CopyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    bool ok = QDir().mkpath(to);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString target = to + path.mid(from.size());
+        ok = QDir().mkpath(QFileInfo(target).absolutePath()) && QFile::copy(path, target) && ok;
+    }
+    return ok;
+}
+
+// Two ids that name neither an account nor a group; {0, 0} when there are none.
+std::pair<uid_t, uid_t> TwoFreeIds()
+{
+    uid_t first = 0;
+    for (uid_t id = 61234; id < 65000; ++id) {
+        if (::getpwuid(id) || ::getgrgid(static_cast<gid_t>(id)))
+            continue;
+        if (first == 0)
+            first = id;
+        else
+            return {first, id};
+    }
+    return {0, 0};
+}
 } // namespace
 
 // One private installation: program folder, data root, store, per-user folder, scripts.
@@ -149,20 +187,27 @@ public:
         return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
     }
 
+    // Set before a run: more environment, no sealing of unlisted packages, a program to start
+    // Calvenor through (its arguments, then Calvenor's path and arguments follow).
+    QMap<QString, QString> extraEnv;
+    bool seal = true;
+    QStringList wrapper;
+
     RunResult Run(QStringList args, int limitMs = kRunLimitMs)
     {
-        SealPackages();
+        if (seal)
+            SealPackages();
         if (passDigest && args.size() == 2 && args.at(0) == "-install") {
-            const QString digest = digests.value(args.at(1), ListDigest(args.at(1)));
+            const QString digest = digests.contains(args.at(1)) ? digests.value(args.at(1)) : ListDigest(args.at(1));
             if (!digest.isEmpty())
                 args << "-md5" << digest;
         }
-        if (passDigest && args == QStringList{"-uninstall"} && !QFileInfo(UserData()).isSymLink()) {
+        if (passDigest && args == QStringList{"-uninstall"} && !QFileInfo(UserData()).isSymLink()
+            && !QFileInfo::exists(UserData() + "/resourcedigests.json")) {
             QJsonObject recorded;
             for (const QString& id : QDir(root + "/deviceresource").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                recorded.insert(id, digests.value(id, ListDigest(id)));
-            if (!QFileInfo::exists(UserData() + "/resourcedigests.json"))
-                WriteFile(UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
+                recorded.insert(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
+            WriteFile(UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -175,6 +220,8 @@ public:
         env.insert("ARVELO_PNPUTIL_STORE", store);
         env.insert("ARVELO_STANDIN_CALLS", calls);
         env.insert("ARVELO_STANDIN_SCRIPT", script);
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(dir.path());
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -185,6 +232,8 @@ public:
                                "--", prog + "/Calvenor"}
                    + args;
             p.start(QStandardPaths::findExecutable("setpriv"), args);
+        } else if (!wrapper.isEmpty()) {
+            p.start(wrapper.first(), wrapper.mid(1) + QStringList{prog + "/Calvenor"} + args);
         } else {
             p.start(prog + "/Calvenor", args);
         }
@@ -804,6 +853,204 @@ private slots:
         QCOMPARE(Args(calls.at(0)), QVariantList({"/add-driver", "x64/arv_audio.inf", "/install"}));
         QVERIFY(rig.Listing().contains("Original Name:      arv_audio.inf\r\n"));
         QCOMPARE(QFileInfo(rig.LogFile()).ownerId(), other);
+    }
+
+    // Every member of the sharing group gets the drivers from the package the own program
+    // checked, whatever another member made of the shared package folder; the two members take
+    // turns, each with the other's folder in the shared root.
+    void membersGetTheirDriversWhateverTheSharedRoot_data()
+    {
+        QTest::addColumn<QString>("shared");
+        QTest::newRow("a squatted empty folder") << "squatted";
+        QTest::newRow("the other member's package already placed") << "identical";
+        QTest::newRow("the other member's changed copy") << "changed";
+    }
+    void membersGetTheirDriversWhateverTheSharedRoot()
+    {
+        QFETCH(QString, shared);
+        if (geteuid() != 0 || QStandardPaths::findExecutable("setpriv").isEmpty())
+            QSKIP("acting as two members needs root and setpriv (CI runs as root)");
+        const auto [first, second] = TwoFreeIds();
+        QVERIFY(first != 0 && second != 0);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        const QString sharedRoot = rig.root;
+        const QString folder = sharedRoot + "/deviceresource/devA";
+        rig.seal = false;
+        rig.passDigest = false;
+        for (const uid_t me : {first, second}) {
+            const uid_t other = me == first ? second : first;
+            rig.home = rig.dir.filePath(QString("home-%1").arg(me));
+            // The member's own checked copy, as the member's program keeps it.
+            rig.root = rig.UserData();
+            rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+            rig.SealPackages();
+            const QString digest = rig.ListDigest("devA");
+            rig.root = sharedRoot;
+
+            QDir(folder).removeRecursively();
+            QVERIFY(QDir().mkpath(folder));
+            if (shared != "squatted")
+                QVERIFY(CopyTree(rig.UserData() + "/deviceresource/devA", folder));
+            if (shared == "changed") {
+                WriteFile(folder + "/driver/x64/arv_audio.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+                QVERIFY(QFile::remove(folder + "/filelist.xml"));
+                rig.SealPackages(); // listed again, consistently
+            }
+            QVERIFY(QDir(rig.store).removeRecursively() && QDir().mkpath(rig.store));
+            QFile::remove(rig.calls);
+            QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+            QVERIFY(ChownTree(rig.dir.path(), me));
+            QVERIFY(ChownTree(folder, other));
+            QVERIFY(::chmod(QFile::encodeName(sharedRoot + "/deviceresource").constData(), 03775) == 0);
+            QVERIFY(::chown(QFile::encodeName(sharedRoot + "/deviceresource").constData(), 0, 0) == 0);
+
+            rig.runAs = me;
+            const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", sharedRoot});
+            QCOMPARE(r.exitCode, 255);
+            const QString listing = rig.Listing();
+            QVERIFY2(listing.contains("Original Name:      arv_audio.inf\r\n"), qPrintable(r.out));
+            QVERIFY(listing.contains("Vendor Inc"));
+            QVERIFY(!listing.contains("Someone Else"));
+        }
+    }
+
+    // A FIFO planted in a package folder is refused at once, never waited on: the run ends well
+    // within its limit, started by pkexec for a user or by root for itself.
+    void plantedFifoHangsNothing_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("pkexec");
+        for (const char* file : {"extrainfo.json", "filelist.xml"})
+            for (const char* command : {"-install", "-uninstall"})
+                for (const bool pkexec : {true, false})
+                    QTest::addRow("%s, %s, %s", file, command, pkexec ? "for a user" : "root for itself")
+                        << QString(file) << QString(command) << pkexec;
+    }
+    void plantedFifoHangsNothing()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, command);
+        QFETCH(bool, pkexec);
+        const struct passwd* nobody = ::getpwnam("nobody");
+        if (pkexec && (geteuid() != 0 || !nobody))
+            QSKIP("acting for another user needs root and the account nobody");
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        rig.SealPackages();
+        rig.digests.insert("devA", rig.ListDigest("devA"));
+        rig.digests.insert("devV", rig.ListDigest("devV"));
+        QJsonObject recorded;
+        for (auto it = rig.digests.cbegin(); it != rig.digests.cend(); ++it)
+            recorded.insert(it.key(), it.value());
+        WriteFile(rig.UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
+        const QString fifo = rig.root + "/deviceresource/devA/" + file;
+        QVERIFY(QFile::remove(fifo));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+        if (pkexec) {
+            QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+            QVERIFY(ChownTree(rig.dir.path(), nobody->pw_uid));
+            rig.extraEnv.insert("PKEXEC_UID", QString::number(nobody->pw_uid));
+        }
+        QStringList args{command};
+        if (command == "-install")
+            args << "devA";
+        const RunResult r = rig.Run(args, 60000);
+        QVERIFY2(r.exitCode != -1000, "the run did not end within its limit");
+        if (command == "-install") // without a driver list devA is no device to install; its list refused: damaged
+            QCOMPARE(r.exitCode, file == "extrainfo.json" ? 250 : 256 - 7);
+        QVERIFY2(r.out.contains(fifo), qPrintable(r.out)); // the refusal names the file
+        QVERIFY(!rig.Listing().contains("arv_audio.inf"));
+    }
+
+    // A listed file grown far past its listed size, or a list whose sizes pass the ceiling, is
+    // refused before the copy is made: a small /run (a private tmpfs) is never filled.
+    void oversizedPackageIsRefusedBeforeTheCopy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("file grown past its listed size") << "grown"
+                                                         << "more than its listed";
+        QTest::newRow("listed sizes past the ceiling") << "ceiling"
+                                                       << "the package lists more than";
+    }
+    void oversizedPackageIsRefusedBeforeTheCopy()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, line);
+        if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("a private /run needs root and unshare (CI runs as root)");
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+        const QString inf = rig.DriverFolder("devA") + "x64/arv_audio.inf";
+        rig.SealPackages();
+        const QString list = rig.root + "/deviceresource/devA/filelist.xml";
+        if (change == "grown") {
+            QVERIFY(::truncate(QFile::encodeName(inf).constData(), qint64(10) << 30) == 0);
+        } else {
+            QFile f(list);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            text.replace(QRegularExpression("<size>\\d+</size>"), "<size>5368709120</size>");
+            WriteFile(list, text.toUtf8());
+        }
+        rig.wrapper = QStringList{QStandardPaths::findExecutable("unshare"),
+                                  "--mount",
+                                  "--propagation",
+                                  "private",
+                                  "/bin/sh",
+                                  "-c",
+                                  "mount -t tmpfs -o size=4m,mode=0755 tmpfs /run && exec \"$0\" \"$@\""};
+        const RunResult r = rig.Run({"-install", "devA"});
+        QCOMPARE(r.exitCode, 256 - 7);
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
+        QVERIFY2(!r.out.contains("No space left"), qPrintable(r.out));
+        QVERIFY(rig.Calls().isEmpty());
+    }
+
+    // The program names its data root: the installer takes the user's per-user folder, even
+    // where a machine root exists (a session without the group), and nothing else.
+    void dataRootNamedByTheProgram_data()
+    {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("the per-user folder") << "user" << 255;
+        QTest::newRow("the machine root") << "machine" << 255;
+        QTest::newRow("somewhere else") << "elsewhere" << 251;
+    }
+    void dataRootNamedByTheProgram()
+    {
+        QFETCH(QString, root);
+        QFETCH(int, exitCode);
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("001_alpha.json", "devA");
+        const QString machine = rig.root;
+        const QString elsewhere = rig.dir.filePath("elsewhere");
+        // The package lies where the program keeps it for this root.
+        rig.root = root == "user" ? rig.UserData() : root == "machine" ? machine : elsewhere;
+        rig.Package("devA", QJsonObject{{"drivers", QJsonArray{rig.Driver("devA", "x64", "arv_audio.inf")}}});
+        rig.SealPackages();
+        const QString digest = rig.ListDigest("devA");
+        rig.passDigest = false;
+        QVERIFY(QDir().mkpath(machine + "/deviceresource"));
+        rig.dataRootOverride = machine;
+        const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", rig.root});
+        QCOMPARE(r.exitCode, exitCode);
+        if (exitCode == 251) {
+            QVERIFY(r.out.contains("Data root refused: " + elsewhere));
+            QVERIFY(rig.Calls().isEmpty());
+        } else {
+            QVERIFY(rig.Listing().contains("Original Name:      arv_audio.inf\r\n"));
+        }
     }
 
     void logFileAndPruning()

@@ -594,6 +594,16 @@ private slots:
                                                << "File miss: driver/x64/a.inf";
         QTest::newRow("listed name outside, digest agrees") << "outside"
                                                             << "File miss: ../outside.inf";
+        QTest::newRow("listed file grown past its size") << "grown"
+                                                         << "File miss: driver/x64/a.inf (";
+        QTest::newRow("listed file is a FIFO") << "fifo"
+                                               << "File miss: driver/x64/a.inf (";
+        QTest::newRow("file list is a FIFO") << "list fifo"
+                                             << "";
+        QTest::newRow("a folder on the way is a link") << "linked folder"
+                                                       << "File miss: driver/x64/a.inf (cannot open ";
+        QTest::newRow("listed sizes over the ceiling") << "over the ceiling"
+                                                       << "the package lists more than 100 bytes";
     }
     void stagedCopy()
     {
@@ -601,6 +611,7 @@ private slots:
         QFETCH(QString, error);
         const QString folder = g_deviceResourceDir + "devS/";
         QDir(folder).removeRecursively();
+        QDir(g_deviceResourceDir + "x64-elsewhere").removeRecursively();
         const QByteArray inf = Inf("Vendor Inc", "05/20/2021,1.2.3.4");
         WriteFile(folder + "driver/x64/a.inf", inf);
         WriteFile(folder + "extrainfo.json", R"({"drivers":[{"finename":"a.inf","path":"x64"}]})");
@@ -630,7 +641,21 @@ private slots:
             WriteFile(folder + "driver/x64/a.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
             listOf(names);
         } else if (change == "changed") {
-            WriteFile(folder + "driver/x64/a.inf", Inf("Someone Else", "05/20/2021,1.2.3.4"));
+            WriteFile(folder + "driver/x64/a.inf", Inf("Vendor Inx", "05/20/2021,1.2.3.4")); // the listed size
+        } else if (change == "grown") {
+            // Grown without bound by whoever can write the package folder.
+            QVERIFY(::truncate(QFile::encodeName(folder + "driver/x64/a.inf").constData(), qint64(10) << 30) == 0);
+        } else if (change == "fifo") {
+            QVERIFY(QFile::remove(folder + "driver/x64/a.inf"));
+            QVERIFY(::mkfifo(QFile::encodeName(folder + "driver/x64/a.inf").constData(), 0666) == 0);
+        } else if (change == "list fifo") {
+            QVERIFY(QFile::remove(folder + "filelist.xml"));
+            QVERIFY(::mkfifo(QFile::encodeName(folder + "filelist.xml").constData(), 0666) == 0);
+        } else if (change == "linked folder") {
+            QVERIFY(QDir().rename(folder + "driver/x64", g_deviceResourceDir + "x64-elsewhere"));
+            QVERIFY(QFile::link(g_deviceResourceDir + "x64-elsewhere", folder + "driver/x64"));
+        } else if (change == "over the ceiling") {
+            SetMaxPackageBytesForTests(100);
         } else if (change == "gone") {
             QVERIFY(QFile::remove(folder + "driver/x64/a.inf"));
         } else if (change == "link") {
@@ -638,12 +663,21 @@ private slots:
             QVERIFY(QFile::link(g_deviceResourceDir + "outside.inf", folder + "driver/x64/a.inf"));
         }
 
+        auto ceiling = qScopeGuard([] { SetMaxPackageBytesForTests(0); });
+        if (change == "list fifo")
+            error = folder + "filelist.xml is no regular file";
         QString root;
         {
             StagedPackage staged;
+            QElapsedTimer clock;
+            clock.start();
             const bool ok = staged.Stage(folder, "devS", digest);
             QCOMPARE(staged.Error().left(error.size()), error);
             QCOMPARE(ok, error.isEmpty());
+            if (change == "grown") {
+                QVERIFY2(staged.Error().contains("more than its listed"), qPrintable(staged.Error()));
+                QVERIFY(clock.elapsed() < 20000); // refused at once, not after copying 10 GiB
+            }
             root = staged.ResourceDir();
             QVERIFY(!root.isEmpty() || !ok);
             if (ok) {
@@ -684,8 +718,10 @@ private slots:
                   R"({"drivers":[{"finename":"a.inf","path":"x64","provider":"vendor inc"}]})");
         QString entries;
         for (const QString& n : {QString("driver/x64/a.inf"), QString("extrainfo.json")})
-            entries += QString("<file><name>%1</name><size>0</size><md5>%2</md5></file>")
-                           .arg(n, platform::FileMd5(folder + n));
+            entries += QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>")
+                           .arg(n)
+                           .arg(QFileInfo(folder + n).size())
+                           .arg(platform::FileMd5(folder + n));
         WriteFile(folder + "filelist.xml",
                   ("<filelist Device=\"devW\" Version=\"1\">" + entries + "</filelist>").toUtf8());
         const QString digest = platform::FileMd5(folder + "filelist.xml");

@@ -1,6 +1,7 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "platform/DataRoot.h"
+#include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
@@ -197,12 +198,37 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
-    // What the user keeps here is the user's alone, whatever the umask.
+    // What the user keeps here is the user's alone, whatever the umask, and whatever an earlier
+    // run left: folders 0700, files 0600, a runnable file of a package 0700.
     void privateModes()
     {
+        testenv::InitPathsInSandbox();
+        const QString folder = g_appDataDir + "/Configurations";
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(g_appDataDir + "/deviceresource/devA/driver"));
+        for (const QString& f : {folder + "/config.db", g_appDataDir + "/lastresourcedownload.json",
+                                 g_appDataDir + "/deviceresource/devA/driver/setup.bin"}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        for (const QString& d : {g_appDataDir, folder, g_appDataDir + "/deviceresource"})
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder + "/config.db").constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(g_appDataDir + "/deviceresource/devA/driver/setup.bin").constData(), 0755)
+                == 0);
         const mode_t old = ::umask(0);
         testenv::InitPathsInSandbox();
         ::umask(old);
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(g_appDataDir + "/deviceresource"), 0700);
+        QCOMPARE(modeOf(folder + "/config.db"), 0600);
+        QCOMPARE(modeOf(g_appDataDir + "/lastresourcedownload.json"), 0600);
+        QCOMPARE(modeOf(g_appDataDir + "/deviceresource/devA/driver/setup.bin"), 0700);
+        QDir(g_appDataDir + "/deviceresource").removeRecursively();
         g_settings->setValue("Device_list_mode", 1);
         FlushSettings();
         struct stat st {};
@@ -266,6 +292,20 @@ private slots:
             QCOMPARE(QFileInfo(inf).groupId(), groupId);
         QVERIFY(!platform::IsWritableByAnyUser(root));
 
+        // A package put in place later has the same modes at once, not only after a restart.
+        QTemporaryDir unpacked;
+        QVERIFY(QDir().mkpath(unpacked.path() + "/driver"));
+        QVERIFY(QFile::copy(inf, unpacked.path() + "/driver/b.inf"));
+        QVERIFY(QFile::copy(program, unpacked.path() + "/driver/setup.bin"));
+        QCOMPARE(platform::ReplaceFolderWithCopy(unpacked.path(), root + "/deviceresource", "devB"), QString());
+        const QString placed = root + "/deviceresource/devB";
+        for (const QString& d : {placed, placed + "/driver"})
+            QCOMPARE(modeOf(d), withGroup ? 03775 : 0755);
+        QCOMPARE(modeOf(placed + "/driver/b.inf"), withGroup ? 0664 : 0644);
+        QCOMPARE(modeOf(placed + "/driver/setup.bin"), withGroup ? 0775 : 0755);
+        if (withGroup)
+            QCOMPARE(QFileInfo(placed + "/driver/b.inf").groupId(), groupId);
+
         const QString script = "printf evil > \"$1\" 2>/dev/null && echo changed;"
                                "touch \"$2/planted\" 2>/dev/null && echo planted; true";
         const uid_t other = seconduser::FreeId();
@@ -316,6 +356,13 @@ private slots:
         for (const QString& level : {root, root + "/deviceresource", root + "/deviceresource/devA/driver"})
             QVERIFY(QFile::link(victim, level + "/linked"));
         QVERIFY(QFile::link(key.fileName(), root + "/deviceresource/key"));
+        // A hard link to the victim's file (a member can make one where the kernel allows it):
+        // the walk never changes a file that has another name.
+        QVERIFY(::link(QFile::encodeName(key.fileName()).constData(),
+                       QFile::encodeName(root + "/deviceresource/devA/driver/hard").constData())
+                == 0);
+        struct stat keyBefore {};
+        QCOMPARE(::lstat(QFile::encodeName(key.fileName()).constData(), &keyBefore), 0);
 
         const QString swapped = root + "/deviceresource/devA";
         bool swappedNow = false;
@@ -332,6 +379,9 @@ private slots:
         QCOMPARE(modeOf(victim), 0700);
         QCOMPARE(modeOf(victim + "/.ssh"), 0700);
         QCOMPARE(modeOf(key.fileName()), 0600);
+        struct stat keyAfter {};
+        QCOMPARE(::lstat(QFile::encodeName(key.fileName()).constData(), &keyAfter), 0);
+        QCOMPARE(keyAfter.st_gid, keyBefore.st_gid);
         QCOMPARE(modeOf(root), 0755); // the root itself is still shared
         QCOMPARE(modeOf(root + "/deviceresource"), 0755);
     }

@@ -7,6 +7,7 @@
 #include "platform/SystemInfo.h"
 #include "platform/SystemTools.h"
 #include "registry/DeviceMgr.h"
+#include "registry/ResourceDownloadMgr.h"
 #include "shell/Updater.h"
 #include "support/PlaceProgram.h"
 #include "support/TestEnv.h"
@@ -30,6 +31,7 @@
 
 #include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -289,7 +291,8 @@ class TestDriverInstall : public QObject {
     void CheckInstallerRequest(const platform::ProcessRequest& r, const QString& id)
     {
         QCOMPARE(r.program, m_prog + "/Calvenor");
-        QCOMPARE(r.arguments, QStringList({"-install", id, "-md5", RecordedListMd5(id)}));
+        QCOMPARE(r.arguments,
+                 QStringList({"-install", id, "-md5", RecordedListMd5(id), "-root", QDir::cleanPath(g_dataRootDir)}));
         QCOMPARE(RecordedListMd5(id), platform::FileMd5(PackageFolder(id) + "filelist.xml"));
         QCOMPARE(r.elevated, true);
         QCOMPARE(r.startTimeoutMs, 30000);
@@ -349,6 +352,7 @@ private slots:
         QDir(g_dataRootDir + "/resources_download").removeRecursively();
         for (const QString& id : kIds)
             QDir(PackageFolder(id)).removeRecursively();
+        QDir(ResourceDownloadMgr::VerifiedResourceDir()).removeRecursively();
         platform::ClearPrivilegeOverrides();
         m_runner.Clear();
         platform::ProcessRunner::SetInstanceForTests(&m_runner);
@@ -383,6 +387,33 @@ private slots:
         platform::ProcessRunner::SetInstanceForTests(nullptr);
         platform::ClearPrivilegeOverrides();
         DeviceMgr::SetDriverStoreTimeLimits(30000, 30000);
+    }
+
+    // A FIFO planted as a package's file list or driver list is refused at once: the check at
+    // start-up and the registry's end (which waits for its workers) are never held up.
+    void plantedFifoHoldsNothingUp_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("file list") << "filelist.xml";
+        QTest::newRow("driver list") << "extrainfo.json";
+    }
+    void plantedFifoHoldsNothingUp()
+    {
+        QFETCH(QString, file);
+        Package(kDevA);
+        m_mgr.reset();
+        const QString fifo = PackageFolder("drva") + file;
+        QVERIFY(QFile::remove(fifo));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/");
+        m_mgr->WaitForVerifications();
+        QVERIFY(!m_mgr->GetDevice(kDevA)->resourceComplete);
+        QCOMPARE(Boxes(), QStringList{"Warning"}); // told the package is incomplete
+        m_mgr.reset();
+        QFile::remove(fifo);
+        m_mgr = std::make_unique<DeviceMgr>(m_prog + "/data/devices/"); // for cleanup
+        m_mgr->WaitForVerifications();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 
     // The automatic check of a device that connects finds its driver in the store.
@@ -631,9 +662,13 @@ private slots:
         QCOMPARE(states, QList<int>({kResourceQueued, kResourceQuerying, kResourceDownloading, kResourceInstalling,
                                      kResourceDone}));
         QCOMPARE(m_server->RequestCount("files/drva.zip"), 1);
-        QFile fresh(inf);
-        QVERIFY(fresh.open(QIODevice::ReadOnly));
-        QCOMPARE(fresh.readAll(), original);
+        // The fresh package is the user's own checked copy, which is shared as well.
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "drva/driver/inf_drva/drva.inf";
+        for (const QString& copy : {inf, own}) {
+            QFile fresh(copy);
+            QVERIFY(fresh.open(QIODevice::ReadOnly));
+            QCOMPARE(fresh.readAll(), original);
+        }
 
         const auto runs = m_runner.Runs();
         QCOMPARE(runs.size(), change == "installer" ? 2 : 1);
@@ -653,7 +688,7 @@ private slots:
         }
 
         // Damaged again in the same run: no second download, the drivers end failed.
-        QVERIFY(WriteFile(inf, Inf("Somebody Else")));
+        QVERIFY(WriteFile(own, Inf("Somebody Else")));
         QVERIFY(QDir(m_store).removeRecursively() && QDir().mkpath(m_store));
         for (const auto& driver : m_mgr->GetDevice(kDevA)->drivers)
             driver->state = 4;

@@ -6,6 +6,7 @@
 #include "common/SystemHelpers.h"
 #include "device/PackageDigests.h"
 #include "platform/ArchiveListing.h"
+#include "platform/ResourcePackage.h"
 #include "registry/DeviceMgr.h"
 #include "registry/PackageUnpacker.h"
 #include "registry/ResourceDownloadMgr.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -179,6 +181,7 @@ private slots:
         QDir(g_deviceResourceDir).removeRecursively();
         QDir().mkpath(g_deviceResourceDir);
         QDir(ResourceDownloadMgr::DownloadFolder()).removeRecursively();
+        QDir(ResourceDownloadMgr::VerifiedResourceDir()).removeRecursively();
         QFile::remove(g_appDataDir + "/resourcedigests.json");
         QFile::remove(g_appDataDir + "/lastresourcedownload.json");
         Publish("alpha", PackageEntries("alpha", 2));
@@ -485,6 +488,33 @@ private slots:
         QCOMPARE(lines.size(), warnings);
         if (warnings)
             QVERIFY(lines.first().startsWith("Parse file " + g_appDataDir + "/lastresourcedownload.json, error: "));
+    }
+
+    // The package goes into the user's own folder of checked packages first; a shared folder
+    // that cannot take it (another member's, here one that cannot be made at all) is logged and
+    // changes nothing else: the device is done and the digest recorded for the own copy.
+    void ownCopyWhenTheSharedFolderCannotTakeIt()
+    {
+        const QString shared = g_deviceResourceDir;
+        QVERIFY(WriteFile(g_dataRootDir + "/a-file", "x"));
+        g_deviceResourceDir = g_dataRootDir + "/a-file/deviceresource/";
+        auto restore = qScopeGuard([&] {
+            g_deviceResourceDir = shared;
+            QFile::remove(g_dataRootDir + "/a-file");
+        });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "alpha/";
+        QVERIFY(QFileInfo::exists(own + "filelist.xml"));
+        QCOMPARE(RecordedListMd5("alpha"), platform::FileMd5(own + "filelist.xml"));
+        bool logged = false;
+        for (const QString& w : LogCapture::Lines(el::Level::Warning))
+            logged = logged || (w.startsWith("Resource package of alpha not shared: ") && w.endsWith("left as it is"));
+        QVERIFY(logged);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(own).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
     }
 
     void completePackageShowsDone()
