@@ -2,6 +2,30 @@
 
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QJsonValue>
+
+namespace {
+void Mend(QJsonObject& profile, const QJsonObject& defaults, const QString& prefix, QStringList& wrong)
+{
+    for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
+        const QJsonValue expected = it.value();
+        const auto found = profile.find(it.key());
+        if (found == profile.end() || expected.isNull())
+            continue;
+        const QJsonValue value = found.value();
+        if (value.type() != expected.type()) {
+            wrong.append(prefix + it.key());
+            found.value() = expected;
+        } else if (value.isObject()) {
+            QJsonObject inner = value.toObject();
+            const qsizetype before = wrong.size();
+            Mend(inner, expected.toObject(), prefix + it.key() + QLatin1Char('.'), wrong);
+            if (wrong.size() != before)
+                found.value() = inner;
+        }
+    }
+}
+} // namespace
 
 int ParseProfileJson(const QByteArray& bytes, QJsonObject& out, QString& error)
 {
@@ -19,4 +43,11 @@ int ParseProfileJson(const QByteArray& bytes, QJsonObject& out, QString& error)
     }
     out = doc.object();
     return kProfileOk;
+}
+
+QStringList MendProfileFields(QJsonObject& profile, const QJsonObject& defaults)
+{
+    QStringList wrong;
+    Mend(profile, defaults, QString(), wrong);
+    return wrong;
 }

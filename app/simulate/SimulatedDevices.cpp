@@ -10,6 +10,7 @@
 #include "SimUpdateModel.h"
 #include "THXSDK/ThxPropertiesClient.h"
 #include "audio/AudioDriver_CMedia.h"
+#include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
@@ -50,14 +51,19 @@ constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
 // What the system and real devices keep between runs of the program, which the simulated ones
 // would forget: endpoint volumes and mutes, the mouse's long-distance mode, a headset's firmware
-// after an upgrade. An INI file beside the settings file; none without settings (tests).
+// after an upgrade. An INI file beside the settings file; none without settings (tests). It is
+// opened as the settings file is: one too large, not text or not INI is kept aside with a Warning
+// and a fresh one started, never read whole nor written over.
 QSettings* Memory()
 {
     static QPointer<QSettings> memory;
     if (!memory && g_settings && QCoreApplication::instance()) {
         const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
-        memory = new QSettings(folder + QStringLiteral("/simulated-devices.ini"), QSettings::IniFormat,
-                               QCoreApplication::instance());
+        QStringList warnings;
+        memory = OpenSettingsFile(folder + QStringLiteral("/simulated-devices.ini"), warnings);
+        memory->setParent(QCoreApplication::instance());
+        for (const QString& line : std::as_const(warnings))
+            LOG(WARNING) << "Simulated devices: " << line;
     }
     return memory.data();
 }
