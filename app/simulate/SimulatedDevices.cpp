@@ -51,19 +51,14 @@ constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
 // What the system and real devices keep between runs of the program, which the simulated ones
 // would forget: endpoint volumes and mutes, the mouse's long-distance mode, a headset's firmware
-// after an upgrade. An INI file beside the settings file; none without settings (tests). It is
-// opened as the settings file is: one too large, not text or not INI is kept aside with a Warning
-// and a fresh one started, never read whole nor written over.
+// after an upgrade. An INI file beside the settings file; none without settings (tests).
 QSettings* Memory()
 {
     static QPointer<QSettings> memory;
     if (!memory && g_settings && QCoreApplication::instance()) {
         const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
-        QStringList warnings;
-        memory = OpenSettingsFile(folder + QStringLiteral("/simulated-devices.ini"), warnings);
+        memory = OpenSimulatedMemory(folder + QStringLiteral("/simulated-devices.ini"));
         memory->setParent(QCoreApplication::instance());
-        for (const QString& line : std::as_const(warnings))
-            LOG(WARNING) << "Simulated devices: " << line;
     }
     return memory.data();
 }
@@ -693,6 +688,15 @@ void RememberSimulatedState()
         remember();
     if (QSettings* memory = Memory())
         memory->sync();
+}
+
+QSettings* OpenSimulatedMemory(const QString& path)
+{
+    QStringList warnings;
+    QSettings* memory = OpenSettingsFile(path, warnings);
+    for (const QString& line : std::as_const(warnings))
+        LOG(WARNING) << "Simulated devices: " << line;
+    return memory;
 }
 
 bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == QLatin1String("1"); }
