@@ -350,7 +350,10 @@ private slots:
         QFile kept(dir.filePath(aside[0]));
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QVERIFY(kept.readAll() == content);
-        QVERIFY(LogCapture::Lines(el::Level::Warning).filter("Simulated devices: The settings file " + path).filter(why).size()
+        QVERIFY(LogCapture::Lines(el::Level::Warning)
+                    .filter("Simulated devices: The settings file " + path)
+                    .filter(why)
+                    .size()
                 == 1);
     }
 

@@ -430,7 +430,8 @@ private slots:
         QTest::addColumn<QString>("warning"); // the start of the first Warning line; empty: none
         QTest::addColumn<bool>("keptAside");
         const QString parse = "Parse file " + g_appDataDir + "/lastresourcedownload.json, error: ";
-        const QString kept = "The resource download state " + g_appDataDir + "/lastresourcedownload.json cannot be used (";
+        const QString kept = "The resource download state " + g_appDataDir
+                             + "/lastresourcedownload.json cannot be used (";
         QTest::newRow("not json") << QByteArray("{\"alpha\": {\"download_state\": 6") << 0 << 0 << parse << true;
         QTest::newRow("any integer") << QByteArray(R"({"alpha":{"download_state":3},"beta":{}})") << 3 << 0 << ""
                                      << false;
@@ -458,7 +459,8 @@ private slots:
         QCOMPARE(lines.isEmpty(), warning.isEmpty());
         if (!warning.isEmpty())
             QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first().left(300)));
-        const QStringList aside = QDir(g_appDataDir).entryList({QString("lastresourcedownload.json") + kDamagedSuffix + "*"});
+        const QStringList aside
+            = QDir(g_appDataDir).entryList({QString("lastresourcedownload.json") + kDamagedSuffix + "*"});
         QCOMPARE(aside.size(), keptAside ? 1 : 0);
         if (keptAside) {
             QVERIFY(!QFile::exists(path));
