@@ -5,6 +5,15 @@
 #include <QJsonValue>
 
 namespace {
+// Switches and levels: the pages read a bool or a number either way, and a package's default
+// configuration may give a switch as 0 or 1 where the pages write false or true. Judging those
+// apart would keep every save of such a device aside again at its next load.
+bool SameKind(const QJsonValue& a, const QJsonValue& b)
+{
+    const auto scalar = [](const QJsonValue& v) { return v.isBool() || v.isDouble(); };
+    return a.type() == b.type() || (scalar(a) && scalar(b));
+}
+
 void Mend(QJsonObject& profile, const QJsonObject& defaults, const QString& prefix, QStringList& wrong)
 {
     for (auto it = defaults.constBegin(); it != defaults.constEnd(); ++it) {
@@ -13,7 +22,7 @@ void Mend(QJsonObject& profile, const QJsonObject& defaults, const QString& pref
         if (found == profile.end() || expected.isNull())
             continue;
         const QJsonValue value = found.value();
-        if (value.type() != expected.type()) {
+        if (!SameKind(value, expected)) {
             wrong.append(prefix + it.key());
             found.value() = expected;
         } else if (value.isObject()) {

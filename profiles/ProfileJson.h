@@ -18,6 +18,7 @@ int ParseProfileJson(const QByteArray& bytes, QJsonObject& out, QString& error);
 
 // The fields of `profile` whose JSON type is not that of the same field in `defaults` (the device's
 // default configuration) take the default's value; objects found in both are compared field by
-// field. Returns the fields replaced ("EQ1", "MouseConfig.dpi"), in key order. Fields the defaults
-// do not have, or have as null, are no one's to judge and stay as they are.
+// field; a bool and a number pass for each other. Returns the fields replaced ("EQ1",
+// "MouseConfig.dpi"), in key order. Fields the defaults do not have, or have as null, are no one's
+// to judge and stay as they are.
 QStringList MendProfileFields(QJsonObject& profile, const QJsonObject& defaults);

@@ -1016,6 +1016,8 @@ private slots:
         QTest::newRow("all of the right type")
             << QByteArray(R"({"Volume":5,"EQ_open":true,"EQ1":-3.5,"Other":[1],"Light":{"Mode":2}})")
             << QByteArray(R"({"Volume":5,"EQ_open":true,"EQ1":-3.5,"Other":[1],"Light":{"Mode":2}})") << "";
+        QTest::newRow("a number for a switch, a bool for a level")
+            << QByteArray(R"({"EQ_open":1,"Volume":true})") << QByteArray(R"({"EQ_open":1,"Volume":true})") << "";
         QTest::newRow("a string for a number and for a bool")
             << QByteArray(R"({"Volume":70,"EQ1":"0x","EQ_open":"yes","Extra":"kept"})")
             << QByteArray(R"({"Volume":70,"EQ1":0,"EQ_open":false,"Extra":"kept"})") << "EQ1, EQ_open";
