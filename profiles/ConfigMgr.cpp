@@ -82,9 +82,8 @@ bool IsStoreFileName(QStringView file, QStringView* key, bool* temporary)
     const QStringView rest = file.sliced(kFileNameLength + 5);
     if (rest.isEmpty() || rest == u".bak")
         *temporary = false;
-    else if (isTemporary(rest)) // ".bakxyz" included: the temporary of a profile file
-        *temporary = true;
-    else if (rest.startsWith(u".bak") && isTemporary(rest.sliced(4)))
+    // ".bakxyz" included: the temporary of a profile file.
+    else if (isTemporary(rest) || (rest.startsWith(u".bak") && isTemporary(rest.sliced(4))))
         *temporary = true;
     else
         return false;
@@ -270,7 +269,6 @@ bool ConfigMgr::OpenStore()
         if (busy) {
             // Locked or short of memory is no damage: the store stays as it is, and so do its files.
             LOG(ERROR) << "Profile store: " << path << " could not be checked: " << why;
-            m_closedReason = why;
             return false;
         }
     } else {
