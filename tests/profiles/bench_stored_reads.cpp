@@ -5,8 +5,9 @@
 //
 // Each reading runs in a child of its own: the store or reader is set up first, the file then
 // written in pieces of 1 MB, and the growth of the peak resident size (getrusage) across the
-// reading itself is printed, the median of the runs. "whole read" is a reader without a ceiling
-// (QFile::readAll and QJsonDocument) over the same 50 MB profile, for comparison.
+// reading itself is printed, the median of the runs. For comparison, readers without a ceiling:
+// "whole read" (QFile::readAll and QJsonDocument) over the same profile, "QSettings alone" over
+// the same INI file.
 #include "../pages/profiles/ProfileFixture.h"
 
 #include "common/ProcessPaths.h"
@@ -30,8 +31,9 @@
 using namespace proffix;
 
 namespace {
-const char* const kKinds[] = {"profile", "multi-device profile", "settings (simulated-devices.ini)",
-                              "lastresourcedownload.json", "whole read"};
+const char* const kKinds[]
+    = {"profile",    "multi-device profile",     "settings (simulated-devices.ini)", "lastresourcedownload.json",
+       "whole read", "settings, QSettings alone"};
 
 long PeakKb()
 {
@@ -77,7 +79,8 @@ int RunChild(const QString& kind, qint64 size)
             return 2;
         before = PeakKb();
         QStringList warnings;
-        std::unique_ptr<QSettings> settings(OpenSettingsFile(path, warnings));
+        std::unique_ptr<QSettings> settings(kind.endsWith("alone") ? new QSettings(path, QSettings::IniFormat)
+                                                                   : OpenSettingsFile(path, warnings));
         settings->allKeys();
         after = PeakKb();
     } else {
