@@ -6,6 +6,7 @@
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
 #include "platform/AsciiText.h"
+#include "platform/SafeFile.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
 #include "registry/DeviceMgr.h"
@@ -25,7 +26,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
 #include <mutex>
+
+#include <unistd.h>
 
 namespace {
 ConfigMgr* g_instance = nullptr;
@@ -41,11 +45,34 @@ QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.la
 
 constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
 
-// A name of the store's own: "<32 hex digits>.json", ".bak" after it for a backup, then "." and six
-// ASCII letters or digits for a save temporary. `key` is the hex part, `temporary` the last part
-// (empty for a profile file or its backup).
-bool IsStoreFileName(QStringView file, QStringView* key, QStringView* temporary)
+// "<32 hex digits>.json", ".bak" after it for a backup.
+bool IsProfileFileName(QStringView file)
 {
+    return file.size() >= kFileNameLength + 5 && platform::IsAsciiHex(file.first(kFileNameLength), kFileNameLength)
+           && (file.sliced(kFileNameLength) == u".json" || file.sliced(kFileNameLength) == u".json.bak");
+}
+
+// A name of the store's own: a profile file or backup, or a save temporary of one. QSaveFile's
+// temporaries add "." and six ASCII letters or digits; the stored-file writer's are
+// ".<name>.<base-36 random>.tmp" beside the target. `key` is the hex part.
+bool IsStoreFileName(QStringView file, QStringView* key, bool* temporary)
+{
+    if (file.startsWith(u'.') && file.endsWith(u".tmp")) {
+        const QStringView inner = file.sliced(1, file.size() - 5);
+        const qsizetype dot = inner.lastIndexOf(u'.');
+        if (dot < 0)
+            return false;
+        const QStringView random = inner.sliced(dot + 1);
+        const bool base36 = !random.isEmpty() && random.size() <= 13
+                            && std::all_of(random.begin(), random.end(), [](QChar c) {
+                                   return platform::IsAsciiDigit(c) || (c.unicode() >= u'a' && c.unicode() <= u'z');
+                               });
+        if (!base36 || !IsProfileFileName(inner.first(dot)))
+            return false;
+        *key = inner.first(kFileNameLength);
+        *temporary = true;
+        return true;
+    }
     if (file.size() < kFileNameLength + 5 || !platform::IsAsciiHex(file.first(kFileNameLength), kFileNameLength)
         || !file.sliced(kFileNameLength).startsWith(u".json"))
         return false;
@@ -54,11 +81,10 @@ bool IsStoreFileName(QStringView file, QStringView* key, QStringView* temporary)
     };
     const QStringView rest = file.sliced(kFileNameLength + 5);
     if (rest.isEmpty() || rest == u".bak")
-        *temporary = {};
-    else if (isTemporary(rest)) // ".bakxyz" included: the temporary of a profile file
-        *temporary = rest;
-    else if (rest.startsWith(u".bak") && isTemporary(rest.sliced(4)))
-        *temporary = rest.sliced(4);
+        *temporary = false;
+    // ".bakxyz" included: the temporary of a profile file.
+    else if (isTemporary(rest) || (rest.startsWith(u".bak") && isTemporary(rest.sliced(4))))
+        *temporary = true;
     else
         return false;
     *key = file.first(kFileNameLength);
@@ -113,6 +139,16 @@ bool MakeRoomForBackup(const QString& bak)
         return true;
     return !MoveStoredFileAside(bak, QStringLiteral("profile backup"), error).isEmpty();
 }
+
+// The device's default configuration is the rule for the types of a profile's fields: those of
+// another type take its values. The fields replaced; none when the device has no defaults.
+QStringList MendDefaults(int deviceIndex, QJsonObject& profile)
+{
+    QJsonObject defaults;
+    if (deviceIndex < 0 || !ReadDefaultConfiguration(deviceIndex, defaults))
+        return {};
+    return MendProfileFields(profile, defaults);
+}
 } // namespace
 
 ConfigMgr* ConfigMgr::Instance()
@@ -130,15 +166,71 @@ ConfigMgr* ConfigMgr::Instance()
 
 ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_folder(folder)
 {
-    EnsureDirExists(m_folder);
     if (QSqlDatabase::contains(connectionName)) {
         m_db = QSqlDatabase::database(connectionName);
     } else {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
         m_db.setDatabaseName(m_folder + kStoreFile);
     }
+    if (!PrepareFolder())
+        return;
+    // A store that SQLite makes at this start, or finds empty, is no evidence about the files beside it.
+    const QFileInfo store(m_db.databaseName());
+    m_storeWasThere = store.isFile() && store.size() > 0;
     if (OpenStore())
         RemoveOrphanFiles();
+}
+
+bool ConfigMgr::PrepareFolder()
+{
+    const QString folder = QDir::cleanPath(m_folder);
+    const QFileInfo info(folder);
+    QString why;
+    if (info.exists() || info.isSymLink()) {
+        if (!info.isDir())
+            why = tr("it is a file, not a folder");
+        else if (::access(QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK) != 0)
+            why = tr("the program has no rights to read and write in it");
+    }
+    if (why.isEmpty()) {
+        if (EnsureDirExists(m_folder))
+            return true;
+        LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
+        TellStoreClosed(folder, tr("the folder cannot be made"), QString());
+        return false;
+    }
+    LOG(ERROR) << "Profile store: the folder " << folder << " cannot be used: " << why;
+    const QString kept = MoveStoredFileAside(folder, QStringLiteral("profile folder"), why);
+    if (kept.isEmpty()) {
+        TellStoreClosed(folder, why, folder);
+        return false;
+    }
+    if (!EnsureDirExists(m_folder)) {
+        LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
+        TellStoreClosed(folder, tr("the folder cannot be made"), QString());
+        return false;
+    }
+    TellUser({tr("Warning"),
+              tr("The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty "
+                 "configuration store was started.")
+                  .arg(QDir::toNativeSeparators(folder), why, QDir::toNativeSeparators(kept)),
+              tr("OK"), QString(), 1, 1},
+             this);
+    return true;
+}
+
+void ConfigMgr::TellStoreClosed(const QString& path, const QString& why, const QString& failedMove)
+{
+    m_closedReason = why;
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString text = failedMove.isEmpty()
+                             ? tr("The configuration store %1 could not be opened: %2. Configurations cannot be used "
+                                  "until the program is started again.")
+                                   .arg(shown, why)
+                             : tr("The configuration store %1 could not be opened: %2. What stands there could not be "
+                                  "moved aside, so configurations cannot be used until the program is started again.")
+                                   .arg(shown, why);
+    TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this);
 }
 
 QString ConfigMgr::CheckStore(bool* busy)
@@ -162,7 +254,14 @@ bool ConfigMgr::OpenStore()
 {
     const QString path = m_db.databaseName();
     QString why;
-    if (m_db.isOpen() || m_db.open()) {
+    bool damaged = true;
+    // Not even opened: SQLite would take a folder for a missing file, and wait on a FIFO for ever.
+    const QFileInfo standing(path);
+    if (standing.exists() && !standing.isFile()) {
+        why = standing.isDir() ? tr("it is a folder, not a file") : tr("it is not a regular file");
+        damaged = false;
+        LOG(ERROR) << "Profile store: " << path << " cannot be opened: " << why;
+    } else if (m_db.isOpen() || m_db.open()) {
         bool busy = false;
         why = CheckStore(&busy);
         if (why.isEmpty())
@@ -174,33 +273,43 @@ bool ConfigMgr::OpenStore()
         }
     } else {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
-        if (!QFileInfo(path).isFile())
+        if (!standing.isFile()) {
+            TellStoreClosed(path, m_db.lastError().text(), QString());
             return false;
+        }
         why = m_db.lastError().text();
     }
     // Every statement would fail on it, new profiles too: keep it for the user and start a new one.
     m_db.close();
     const QString kept = MoveStoredFileAside(path, QStringLiteral("profile store"), why);
-    if (kept.isEmpty())
+    if (kept.isEmpty()) {
+        TellStoreClosed(path, why, path);
         return false;
+    }
     // A journal left beside the old store would be played into the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString companion = path + QLatin1String(suffix);
         if (QFileInfo::exists(companion)
             && MoveStoredFileAside(companion, QStringLiteral("profile store journal"),
                                    QStringLiteral("its store was moved aside"))
-                   .isEmpty())
+                   .isEmpty()) {
+            TellStoreClosed(path, why, companion);
             return false;
+        }
     }
     if (!m_db.open()) {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
+        TellStoreClosed(path, m_db.lastError().text(), QString());
         return false;
     }
-    TellUser({tr("Warning"),
-              tr("The configuration store could not be read. It was kept as %1, and a new, empty store was started.")
-                  .arg(QDir::toNativeSeparators(kept)),
-              tr("OK"), QString(), 1, 1},
-             this);
+    const QString text
+        = damaged
+              ? tr("The configuration store could not be read. It was kept as %1, and a new, empty store was started.")
+                    .arg(QDir::toNativeSeparators(kept))
+              : tr("The configuration store %1 could not be opened: %2. What stood there was kept as %3, and a new, "
+                   "empty store was started.")
+                    .arg(QDir::toNativeSeparators(path), why, QDir::toNativeSeparators(kept));
+    TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this);
     // The old profile files are no row's now; they stay with the kept store.
     return false;
 }
@@ -208,12 +317,14 @@ bool ConfigMgr::OpenStore()
 void ConfigMgr::RemoveOrphanFiles()
 {
     // A profile's file is written before its row and its row deleted before its file, so a process
-    // ended in between leaves files no row names; a killed QSaveFile leaves its temporary. Only
-    // names of the store's own pattern are considered, and nothing goes unless every table is one
-    // of the store's, read cleanly, with file names of the store's own form.
+    // ended in between leaves files no row names; a killed writer leaves its temporary. Only names
+    // of the store's own pattern are considered, and nothing is touched unless every table is one
+    // of the store's, read cleanly, with file names of the store's own form, and the store names at
+    // least one profile: a store lost, emptied or replaced names none, and its files are the
+    // profiles themselves. Even then an unnamed file is moved aside, never removed.
     const QString keptStores = kStoreFile + QLatin1String(kDamagedSuffix) + u'*';
-    if (!QDir(m_folder).entryList({keptStores}, QDir::Files | QDir::Hidden).isEmpty()) {
-        LOG(INFO) << "Profile store: a damaged store is kept beside it, so no file is removed at open";
+    if (!QDir(m_folder).entryList({keptStores}, QDir::Files | QDir::Dirs | QDir::Hidden).isEmpty()) {
+        LOG(INFO) << "Profile store: a damaged store is kept beside it, so no file is touched at open";
         return;
     }
     QSet<QString> named;
@@ -225,6 +336,7 @@ void ConfigMgr::RemoveOrphanFiles()
     QStringList tables;
     while (q.next())
         tables << q.value(0).toString();
+    qint64 rows = 0;
     for (const QString& table : tables) {
         if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
             LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
@@ -235,7 +347,7 @@ void ConfigMgr::RemoveOrphanFiles()
             columns.insert(q.value(1).toString());
         if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("name"))
             || !columns.contains(QStringLiteral("filename"))) {
-            LOG(INFO) << "Profile store: table " << table << " is not a profile table; no file is removed at open";
+            LOG(INFO) << "Profile store: table " << table << " is not a profile table; no file is touched at open";
             return;
         }
         if (!q.exec(QStringLiteral("select filename from %1").arg(Quoted(table)))) {
@@ -247,24 +359,68 @@ void ConfigMgr::RemoveOrphanFiles()
             const QVariant file = q.value(0);
             if (!IsText(file) || !IsValidFileName(file.toString())) {
                 LOG(WARNING) << "Profile store: table " << table << " names a file not of the store's form ("
-                             << SqlType(file) << " " << file.toString() << "); no file is removed at open";
+                             << SqlType(file) << " " << file.toString() << "); no file is touched at open";
                 return;
             }
             named.insert(file.toString().toLower());
+            ++rows;
         }
     }
     const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
-    for (const QString& file : files) {
-        QStringView key, temporary;
-        // A save temporary is stale whoever it was for: nothing writes while the store opens.
-        if (!IsStoreFileName(file, &key, &temporary)
-            || (temporary.isEmpty() && named.contains(key.toString().toLower())))
-            continue;
-        if (QFile::remove(m_folder + file))
-            LOG(WARNING) << "Profile store: removed " << file << ", which no profile names";
-        else
-            LOG(WARNING) << "Profile store: cannot remove " << file << ", which no profile names";
+    if (!m_storeWasThere || tables.isEmpty() || rows == 0) {
+        const char* why = !m_storeWasThere   ? "was made at this start or was empty"
+                          : tables.isEmpty() ? "has no tables"
+                                             : "names no profile";
+        QStringList profiles;
+        for (const QString& file : files) {
+            QStringView key;
+            bool temporary = false;
+            if (IsStoreFileName(file, &key, &temporary) && !temporary)
+                profiles << file;
+        }
+        if (profiles.isEmpty())
+            return;
+        LOG(WARNING) << "Profile store: " << m_db.databaseName() << " " << why << "; the " << profiles.size()
+                     << " profile files beside it are left as they are";
+        TellUser({tr("Warning"),
+                  tr("The configuration store %1 names no configuration, so the configuration files in its folder "
+                     "are not listed. They were left as they are.")
+                      .arg(QDir::toNativeSeparators(m_db.databaseName())),
+                  tr("OK"), QString(), 1, 1},
+                 this);
+        return;
     }
+    QStringList kept;
+    for (const QString& file : files) {
+        QStringView key;
+        bool temporary = false;
+        if (!IsStoreFileName(file, &key, &temporary) || (!temporary && named.contains(key.toString().toLower())))
+            continue;
+        const QString path = m_folder + file;
+        if (temporary) {
+            // A save temporary is stale whoever it was for: nothing writes while the store opens.
+            if (QFile::remove(path))
+                LOG(WARNING) << "Profile store: removed the save temporary " << file;
+            else
+                LOG(WARNING) << "Profile store: cannot remove the save temporary " << file;
+            continue;
+        }
+        const QString aside = MoveStoredFileAside(path, QStringLiteral("profile file"),
+                                                  QStringLiteral("no profile in the store names it"));
+        if (!aside.isEmpty())
+            kept << QFileInfo(aside).fileName();
+    }
+    if (kept.isEmpty())
+        return;
+    constexpr qsizetype kShown = 5;
+    QString names = QStringList(kept.mid(0, kShown)).join(QStringLiteral(", "));
+    if (kept.size() > kShown)
+        names += QStringLiteral(", …");
+    TellUser({tr("Warning"),
+              tr("Configuration files that no configuration in the store names were kept in %1 under new names: %2.")
+                  .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folder)), names),
+              tr("OK"), QString(), 1, 1},
+             this);
 }
 
 ConfigMgr::~ConfigMgr()
@@ -305,6 +461,14 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
         return;
 
     QSqlQuery q(m_db);
+    // The table first: a new one has every column, and only an older one can lack is_default.
+    if (!q.exec(Statement(
+            "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
+            "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
+            table))) {
+        LogDbError(q);
+        return;
+    }
     bool hasDefaultColumn = false;
     if (q.exec(Statement("PRAGMA table_info(%1)", table))) {
         while (q.next())
@@ -313,14 +477,6 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
     if (!hasDefaultColumn
         && !q.exec(Statement("ALTER TABLE %1 ADD COLUMN is_default INTEGER NOT NULL DEFAULT 0", table)))
         qDebug() << "添加列失败:" << q.lastError().text();
-
-    if (!q.exec(Statement(
-            "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
-            "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
-            table))) {
-        LogDbError(q);
-        return;
-    }
     if (!q.exec(Statement("select * from %1", table))) {
         LogDbError(q);
         return;
@@ -426,12 +582,17 @@ bool ConfigMgr::ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo
 
 int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        error = f.errorString();
-        return kReadOpenFailed;
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize);
+    switch (read.result) {
+    case platform::FileRead::Ok: return ParseProfileJson(read.bytes, out, error);
+    // Never read whole, nor waited on: such a file is as damaged as one that does not parse.
+    case platform::FileRead::TooLarge:
+    case platform::FileRead::NotRegular: error = read.error; return kReadInvalid;
+    case platform::FileRead::Missing:
+    case platform::FileRead::Failed: break;
     }
-    return ParseProfileJson(f.readAll(), out, error);
+    error = read.error;
+    return kReadOpenFailed;
 }
 
 bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, bool backup)
@@ -506,13 +667,21 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
     QString error;
     const int outcome = ReadJsonFile(path, out, error);
     if (outcome == kReadOk) {
-        if (info.deviceIndex == -1 && DropOddGlobalDevices(out)) {
-            // The devices of the right form stay; the file as it was is kept for the user.
-            LOG(WARNING) << "LoadConfigFile: " << path << " lists devices of the wrong form; only the others are used";
-            if (KeepDamagedFile(path, QStringLiteral("devices of the wrong form"), true)
-                && !WriteJsonFile(path, out, false))
-                LOG(WARNING) << "LoadConfigFile: rewrite of " << path << " failed";
+        QString wrong;
+        if (info.deviceIndex == -1) {
+            if (DropOddGlobalDevices(out)) {
+                LOG(WARNING) << "LoadConfigFile: " << path
+                             << " lists devices of the wrong form; only the others are used";
+                wrong = QStringLiteral("devices of the wrong form");
+            }
+        } else if (const QStringList fields = MendDefaults(info.deviceIndex, out); !fields.isEmpty()) {
+            LOG(WARNING) << "LoadConfigFile: " << path << " has fields of the wrong type ("
+                         << fields.join(QStringLiteral(", ")) << "); their defaults are used";
+            wrong = QStringLiteral("fields of the wrong type: ") + fields.join(QStringLiteral(", "));
         }
+        // The fields of the right form stay; the file as it was is kept for the user.
+        if (!wrong.isEmpty() && KeepDamagedFile(path, wrong, true) && !WriteJsonFile(path, out, false))
+            LOG(WARNING) << "LoadConfigFile: rewrite of " << path << " failed";
         NormalizeLocalEq(info.deviceIndex, out);
         return true;
     }
@@ -523,6 +692,10 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
         QString bakError;
         if (QFile::exists(bak) && ReadJsonFile(bak, fromBackup, bakError) == kReadOk) {
             LOG(WARNING) << "LoadConfigFile: recovered from backup: " << bak;
+            // The backup stays as it is; only the copy in use gets defaults for fields of the wrong type.
+            if (const QStringList fields = MendDefaults(info.deviceIndex, fromBackup); !fields.isEmpty())
+                LOG(WARNING) << "LoadConfigFile: " << bak << " has fields of the wrong type ("
+                             << fields.join(QStringLiteral(", ")) << "); their defaults are used";
             out = fromBackup;
             NormalizeLocalEq(info.deviceIndex, out);
             if (!WriteJsonFile(path, fromBackup, false))
@@ -627,8 +800,17 @@ QJsonObject ConfigMgr::DefaultConfiguration(int deviceIndex) const
 
 bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
 {
-    if (!m_db.isOpen())
+    if (!m_db.isOpen()) {
+        // Only the user asks for a new profile while the store is closed: say why nothing happens.
+        LOG(WARNING) << "Profile store: no profile made, the store is not open";
+        TellUser({tr("Warning"),
+                  tr("The configuration cannot be made: the configuration store %1 is not open (%2).")
+                      .arg(QDir::toNativeSeparators(m_db.databaseName()),
+                           m_closedReason.isEmpty() ? tr("it could not be opened") : m_closedReason),
+                  tr("OK"), QString(), 1, 1},
+                 this);
         return false;
+    }
     const QString table = TableFor(info.deviceIndex);
     if (table.isEmpty())
         return false;
@@ -674,10 +856,16 @@ bool ReadDefaultConfiguration(int deviceIndex, QJsonObject& out)
     DeviceMgr* mgr = DeviceMgr::Instance();
     if (deviceIndex < 0 || deviceIndex >= mgr->GetDeviceCount())
         return false;
-    QFile f(g_deviceResourceDir + mgr->GetDeviceId(deviceIndex) + QStringLiteral("/defaultconfiguration.json"));
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    const platform::FileRead read = platform::ReadRegularFile(g_deviceResourceDir + mgr->GetDeviceId(deviceIndex)
+                                                                  + QStringLiteral("/defaultconfiguration.json"),
+                                                              kMaxProfileFileSize);
+    if (!read.ok()) {
+        if (read.result != platform::FileRead::Missing)
+            LOG(WARNING) << "defaultconfiguration.json of " << mgr->GetDeviceId(deviceIndex)
+                         << " cannot be read: " << read.error;
         return false;
-    const QByteArray bytes = f.readAll();
+    }
+    const QByteArray& bytes = read.bytes;
     if (bytes.trimmed().isEmpty())
         return false;
     QJsonParseError error;

@@ -43,7 +43,8 @@ public:
     bool CopyConfigFile(ConfigFileInfo& info, QJsonObject& content);
     bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup);
 
-    // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open.
+    // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open. A file
+    // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid.
     enum ReadOutcome {
         kReadOpenFailed = kProfileOpenFailed,
         kReadOk = kProfileOk,
@@ -60,13 +61,22 @@ public:
     static QString NewFileName();
 
 private:
-    // Opens config.db; a store that fails its check is moved aside and a new one started. False when
-    // the store stays closed.
+    // Makes the store folder. Something in its place that the store cannot use (a file, a folder
+    // without rights) is moved aside and a new folder made; the user is told either way. False when
+    // there is no usable folder.
+    bool PrepareFolder();
+    // Opens config.db; a store that fails its check, or something not a file in its place, is moved
+    // aside and a new one started. False when the store stays closed, or was started anew.
     bool OpenStore();
+    // Tells the user the store stays closed for this run (`why` names the reason) and keeps the
+    // reason for later refusals.
+    void TellStoreClosed(const QString& path, const QString& why, const QString& failedMove);
     // Empty when the open store passes SQLite's quick check, else why it does not; `busy` is set when
     // the store could not be checked for a reason that is no damage (locked, out of memory, ...).
     QString CheckStore(bool* busy);
-    // Removes the profile files and backups that no row of any table names, and every save temporary.
+    // Moves aside the profile files and backups that no row of any table names, and removes every
+    // save temporary; both only when the store is evidence for it: it was there before this start,
+    // has profile tables and names at least one profile. Otherwise nothing is touched.
     void RemoveOrphanFiles();
     // One row of a device table, false (with a Warning, once per row) when a field has the wrong
     // type: such rows are left in the database as they are.
@@ -84,6 +94,8 @@ private:
     QSet<QString> m_skippedRows; // "table:id" of rows already reported for their types
     bool m_toldSkippedRows = false;
     bool m_toldDamagedFile = false;
+    bool m_storeWasThere = false; // config.db existed, not empty, before this start
+    QString m_closedReason;       // why the store is closed, for the refusals the user sees
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

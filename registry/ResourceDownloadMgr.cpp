@@ -4,12 +4,14 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
+#include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
 #include "platform/ArchiveListing.h"
 #include "platform/AsciiText.h"
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
+#include "platform/SafeFile.h"
 #include "platform/ThreadHandoff.h"
 #include "registry/DeviceMgr.h"
 #include "registry/PackageUnpacker.h"
@@ -29,6 +31,8 @@
 namespace {
 
 constexpr int kTypeQuery = 0;
+// The download state file holds a few bytes per device.
+constexpr qint64 kMaxStateFileSize = 256 * 1024;
 constexpr int kTypePackage = 1;
 
 std::function<void(ResourceDownloadMgr::InstallStep, const QString&)>& InstallStepHook()
@@ -152,12 +156,19 @@ void ResourceDownloadMgr::LoadLastDownloadState()
 {
     if (stateFilePath.isEmpty())
         return;
-    QFile file(stateFilePath);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // One small entry per device: a file far beyond that is not read into memory at all.
+    const platform::FileRead read = platform::ReadRegularFile(stateFilePath, kMaxStateFileSize);
+    if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {
+        MoveStoredFileAside(stateFilePath, QStringLiteral("resource download state"), read.error);
+    } else if (read.result == platform::FileRead::Failed) {
+        LOG(WARNING) << "Cannot read " << stateFilePath << ": " << read.error;
+    } else if (read.ok()) {
         QJsonParseError error{};
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+        const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &error);
         if (error.error != QJsonParseError::NoError) {
             LOG(WARNING) << "Parse file " << stateFilePath << ", error: " << static_cast<int>(error.error);
+            // The next save would write over it.
+            MoveStoredFileAside(stateFilePath, QStringLiteral("resource download state"), error.errorString());
         } else {
             const QJsonObject states = doc.object();
             for (int i = 0; i < owner->GetDeviceCount(); ++i) {

@@ -12,6 +12,7 @@
 #include "SimUpdateModel.h"
 #include "THXSDK/ThxPropertiesClient.h"
 #include "audio/AudioDriver_CMedia.h"
+#include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
@@ -61,8 +62,8 @@ QSettings* Memory()
     static QPointer<QSettings> memory;
     if (!memory && g_settings && QCoreApplication::instance()) {
         const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
-        memory = new QSettings(folder + QStringLiteral("/simulated-devices.ini"), QSettings::IniFormat,
-                               QCoreApplication::instance());
+        memory = OpenSimulatedMemory(folder + QStringLiteral("/simulated-devices.ini"));
+        memory->setParent(QCoreApplication::instance());
     }
     return memory.data();
 }
@@ -794,6 +795,15 @@ void RememberSimulatedState()
         remember();
     if (QSettings* memory = Memory())
         memory->sync();
+}
+
+QSettings* OpenSimulatedMemory(const QString& path)
+{
+    QStringList warnings;
+    QSettings* memory = OpenSettingsFile(path, warnings);
+    for (const QString& line : std::as_const(warnings))
+        LOG(WARNING) << "Simulated devices: " << line;
+    return memory;
 }
 
 bool SimulationRequested() { return qEnvironmentVariable("ARVELO_SIMULATE") == QLatin1String("1"); }

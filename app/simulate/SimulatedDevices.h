@@ -1,4 +1,8 @@
 #pragma once
+#include <QString>
+
+class QSettings;
+
 // ARVELO_SIMULATE=1: the program runs against simulated devices in place of hidraw, so that a
 // machine without the maker's devices shows it working.
 
@@ -14,3 +18,7 @@ bool InstallSimulatedDevices();
 // mutes, the mouse's long-distance mode); done when the program ends. A headset's firmware from
 // an upgrade is written when it restarts with it.
 void RememberSimulatedState();
+// The file of what the simulated devices keep between runs, opened as the settings file is: one
+// too large, not text or not INI is kept aside whole (a Warning names both names) and a fresh one
+// started, never read whole nor written over. The caller owns the result.
+QSettings* OpenSimulatedMemory(const QString& path);

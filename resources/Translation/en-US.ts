@@ -3084,6 +3084,58 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
       <translation>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</translation>
     </message>
+    <message>
+      <source>it is a file, not a folder</source>
+      <translation>it is a file, not a folder</translation>
+    </message>
+    <message>
+      <source>the program has no rights to read and write in it</source>
+      <translation>the program has no rights to read and write in it</translation>
+    </message>
+    <message>
+      <source>the folder cannot be made</source>
+      <translation>the folder cannot be made</translation>
+    </message>
+    <message>
+      <source>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</source>
+      <translation>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. Configurations cannot be used until the program is started again.</source>
+      <translation>The configuration store %1 could not be opened: %2. Configurations cannot be used until the program is started again.</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. What stands there could not be moved aside, so configurations cannot be used until the program is started again.</source>
+      <translation>The configuration store %1 could not be opened: %2. What stands there could not be moved aside, so configurations cannot be used until the program is started again.</translation>
+    </message>
+    <message>
+      <source>it is a folder, not a file</source>
+      <translation>it is a folder, not a file</translation>
+    </message>
+    <message>
+      <source>it is not a regular file</source>
+      <translation>it is not a regular file</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. What stood there was kept as %3, and a new, empty store was started.</source>
+      <translation>The configuration store %1 could not be opened: %2. What stood there was kept as %3, and a new, empty store was started.</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 names no configuration, so the configuration files in its folder are not listed. They were left as they are.</source>
+      <translation>The configuration store %1 names no configuration, so the configuration files in its folder are not listed. They were left as they are.</translation>
+    </message>
+    <message>
+      <source>Configuration files that no configuration in the store names were kept in %1 under new names: %2.</source>
+      <translation>Configuration files that no configuration in the store names were kept in %1 under new names: %2.</translation>
+    </message>
+    <message>
+      <source>The configuration cannot be made: the configuration store %1 is not open (%2).</source>
+      <translation>The configuration cannot be made: the configuration store %1 is not open (%2).</translation>
+    </message>
+    <message>
+      <source>it could not be opened</source>
+      <translation>it could not be opened</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>

@@ -3082,6 +3082,58 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
       <translation>某个配置文件无法完整读取。已将其保留为 %1；可读取的设置照常使用，其余设置使用默认值。</translation>
     </message>
+    <message>
+      <source>it is a file, not a folder</source>
+      <translation>它是一个文件，而不是文件夹</translation>
+    </message>
+    <message>
+      <source>the program has no rights to read and write in it</source>
+      <translation>程序没有在其中读写的权限</translation>
+    </message>
+    <message>
+      <source>the folder cannot be made</source>
+      <translation>无法创建该文件夹</translation>
+    </message>
+    <message>
+      <source>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</source>
+      <translation>配置文件夹 %1 无法使用：%2。已将其保留为 %3，并新建了一个空的配置存储。</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. Configurations cannot be used until the program is started again.</source>
+      <translation>配置存储 %1 无法打开：%2。在程序重新启动之前无法使用配置。</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. What stands there could not be moved aside, so configurations cannot be used until the program is started again.</source>
+      <translation>配置存储 %1 无法打开：%2。该位置上的内容无法移开，因此在程序重新启动之前无法使用配置。</translation>
+    </message>
+    <message>
+      <source>it is a folder, not a file</source>
+      <translation>它是一个文件夹，而不是文件</translation>
+    </message>
+    <message>
+      <source>it is not a regular file</source>
+      <translation>它不是普通文件</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 could not be opened: %2. What stood there was kept as %3, and a new, empty store was started.</source>
+      <translation>配置存储 %1 无法打开：%2。该位置上原有的内容已保留为 %3，并新建了一个空的配置存储。</translation>
+    </message>
+    <message>
+      <source>The configuration store %1 names no configuration, so the configuration files in its folder are not listed. They were left as they are.</source>
+      <translation>配置存储 %1 中没有任何配置，因此其文件夹中的配置文件不会列出。这些文件保持原样，未被改动。</translation>
+    </message>
+    <message>
+      <source>Configuration files that no configuration in the store names were kept in %1 under new names: %2.</source>
+      <translation>配置存储中没有任何配置引用的配置文件已以新名称保留在 %1 中：%2。</translation>
+    </message>
+    <message>
+      <source>The configuration cannot be made: the configuration store %1 is not open (%2).</source>
+      <translation>无法创建配置：配置存储 %1 未打开（%2）。</translation>
+    </message>
+    <message>
+      <source>it could not be opened</source>
+      <translation>无法打开</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>

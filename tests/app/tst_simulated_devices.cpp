@@ -23,6 +23,7 @@
 #include "audio/AudioDriver.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "device/ParamSynCenter.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
@@ -35,6 +36,7 @@
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
 #include "standins/cmconflib/SimConfLibControl.h"
+#include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -43,6 +45,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -168,6 +171,7 @@ private slots:
     void initTestCase()
     {
         testenv::InitPathsInSandbox();
+        LogCapture::Install();
         const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
         QVERIFY(!programDir.isEmpty());
         QString error;
@@ -467,6 +471,42 @@ private slots:
         const auto log = reinterpret_cast<SimConfLibCallLogFn>(lib.resolve("SimConfLib_CallLog"));
         QVERIFY(log);
         QCOMPARE(log(nullptr, 0), 0);
+    }
+
+    // A memory file that cannot be settings is kept aside whole, never read whole nor written over,
+    // and the devices start as new.
+    void damagedMemoryIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("50 MB") << "[mouse]\nlong_distance=true\n" + QByteArray(50 << 20, '#') << "bytes, more than";
+        QTest::newRow("binary") << QByteArray("[mouse]\nlong_distance=\0\1\2", 25) << "binary data";
+    }
+    void damagedMemoryIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("simulated-devices.ini");
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+        LogCapture::Clear();
+        std::unique_ptr<QSettings> memory(OpenSimulatedMemory(path));
+        QVERIFY(!memory->contains("mouse/long_distance"));
+        memory->setValue("mouse/long_distance", false);
+        memory->sync();
+        const QStringList aside = QDir(dir.path()).entryList({QString("simulated-devices.ini") + kDamagedSuffix + "*"});
+        QCOMPARE(aside.size(), 1);
+        QFile kept(dir.filePath(aside[0]));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QVERIFY(kept.readAll() == content);
+        QVERIFY(LogCapture::Lines(el::Level::Warning)
+                    .filter("Simulated devices: The settings file " + path)
+                    .filter(why)
+                    .size()
+                == 1);
     }
 
     // The system keeps its endpoints' volumes and the mouse its long-distance mode across runs of

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdlib>
@@ -25,6 +26,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (ParseProfileJson(QJsonDocument(out).toJson(QJsonDocument::Indented), again, againError) != kProfileOk
             || again != out)
             std::abort();
+        // Against its own fields nothing is of the wrong type; mended against any defaults, nothing
+        // is left to mend, and no field the defaults lack is touched.
+        QJsonObject same = out;
+        if (!MendProfileFields(same, out).isEmpty() || same != out)
+            std::abort();
+        const QJsonObject defaults{{"EQ1", 0.0}, {"EQ_open", false}, {"Name", "x"}, {"Light", QJsonObject{{"Mode", 1}}}};
+        QJsonObject mended = out;
+        MendProfileFields(mended, defaults);
+        if (!MendProfileFields(mended, defaults).isEmpty() || mended.keys() != out.keys())
+            std::abort();
+        for (const QString& key : out.keys()) {
+            if (!defaults.contains(key) && mended.value(key) != out.value(key))
+                std::abort();
+        }
         break;
     }
     case kProfileInvalid:

@@ -33,6 +33,9 @@
 #include <cstdio>
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace proffix;
 
 namespace {
@@ -40,6 +43,9 @@ const QJsonObject kGood{{"Volume", 40}, {"EQ_open", false}};
 const QJsonObject kOlder{{"Volume", 10}};
 
 QString ProgramFolder() { return testenv::SandboxDir() + "/program"; }
+
+QStringList g_qtMessages;
+void KeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_qtMessages << message; }
 
 enum Damage { kGarbage, kCut, kHuge, kWrongTypes, kExtraTable };
 
@@ -198,7 +204,12 @@ private slots:
         QFETCH(QJsonObject, body);
         QVERIFY(SetDefaultConfiguration(kHeadset, file));
         QList<ConfigFileInfo> list;
+        g_qtMessages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(KeepQtMessage);
         m_store->GetConfigFiles(kHeadset, list);
+        qInstallMessageHandler(previous);
+        // A new table is made with every column: no column is added, and no failure written.
+        QVERIFY2(g_qtMessages.isEmpty(), qPrintable(g_qtMessages.join('\n')));
         QCOMPARE(list.size(), 1);
         QVERIFY(list[0].is_default);
         QVERIFY(list[0].id > 0);
@@ -453,8 +464,9 @@ private slots:
         QVERIFY(!m_store->GetConfigFile(kHeadset, info.id, row));
     }
 
-    // Files a crash left between a profile's file and its row go when the store opens; files of
-    // any other name stay, and so does everything when the store holds anything odd.
+    // Files a crash left between a profile's file and its row are moved aside when the store opens,
+    // and the killed writers' temporaries removed; files of any other name stay, and so does
+    // everything when the store holds anything odd.
     void orphanFilesGoAtOpen_data()
     {
         QTest::addColumn<QString>("oddity"); // a statement, or a file name made beside the store
@@ -490,14 +502,14 @@ private slots:
             QVERIFY(Sql().exec(oddity));
 
         const QString orphan = ConfigMgr::NewFileName();
-        const QStringList orphans = {orphan + ".json",
-                                     orphan + ".json.bak",
-                                     ConfigMgr::NewFileName() + ".json.bak",
-                                     ConfigMgr::NewFileName().toUpper() + ".json",
-                                     kept.filename + ".json.Ab3dEf",
-                                     ConfigMgr::NewFileName() + ".json.xY12z9",
-                                     kept.filename + ".json.bak.Q1w2E3",
-                                     kept.filename + ".json.bakxyz"}; // a temporary whose letters spell "bak"
+        const QStringList unnamed = {orphan + ".json", orphan + ".json.bak", ConfigMgr::NewFileName() + ".json.bak",
+                                     ConfigMgr::NewFileName().toUpper() + ".json"};
+        const QStringList temporaries = {kept.filename + ".json.Ab3dEf",
+                                         ConfigMgr::NewFileName() + ".json.xY12z9",
+                                         kept.filename + ".json.bak.Q1w2E3",
+                                         kept.filename + ".json.bakxyz", // a temporary whose letters spell "bak"
+                                         "." + kept.filename + ".json.3w5e11264sgsf.tmp",
+                                         "." + orphan + ".json.bak.0.tmp"};
         const QStringList others = {"notes.txt",
                                     "mine.json",
                                     "0123abcd.json",
@@ -510,24 +522,46 @@ private slots:
                                     orphan + ".json.abcdefg",
                                     orphan + ".json.bak.bak",
                                     orphan + QString::fromUtf8(".json.abcd٣e"),
-                                    orphan.left(31) + QString::fromUtf8("٣.json")};
-        for (const QString& name : orphans + others)
-            QVERIFY(WriteBytes(Folder() + name, "{}"));
-        QStringList before = QDir(Folder()).entryList(QDir::Files);
+                                    orphan.left(31) + QString::fromUtf8("٣.json"),
+                                    "." + orphan + ".json.ABC.tmp",
+                                    "." + orphan + ".json.tmp",
+                                    "." + orphan + ".json.3w5e11264sgsf0z.tmp",
+                                    "." + orphan + ".txt.abc.tmp",
+                                    ".notes.abc.tmp"};
+        for (const QString& name : unnamed + temporaries + others)
+            QVERIFY(WriteBytes(Folder() + name, name.toUtf8()));
+        QStringList before = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        ScriptedNotifier notifier;
 
         m_store.reset();
         ++m_connections;
         m_store = std::make_unique<ConfigMgr>(Folder(), QString("store%1").arg(m_connections));
         QVERIFY(m_store->IsOpen());
 
-        QStringList after = QDir(Folder()).entryList(QDir::Files);
+        QStringList after = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        const QList<UserMessage> told = notifier.Told();
         if (tidies) {
-            for (const QString& name : orphans)
+            for (const QString& name : unnamed + temporaries)
                 before.removeAll(name);
-            QCOMPARE(LogCapture::Count("which no profile names"), orphans.size());
+            QCOMPARE(LogCapture::Count("removed the save temporary"), temporaries.size());
+            // Moved aside whole, under the dated name, never removed.
+            for (const QString& name : unnamed) {
+                const QStringList aside = QDir(Folder()).entryList({name + kDamagedSuffix + "*"}, QDir::Files);
+                QCOMPARE(aside.size(), 1);
+                QCOMPARE(ReadBytes(Folder() + aside[0]), name.toUtf8());
+                after.removeAll(aside[0]);
+            }
+            QCOMPARE(told.size(), 1);
+            QVERIFY2(told[0].text.startsWith(
+                         "Configuration files that no configuration in the store names were kept in "
+                         + QDir::toNativeSeparators(QDir::cleanPath(Folder()))),
+                     qPrintable(told[0].text));
+            QVERIFY(told[0].text.contains(orphan + ".json" + kDamagedSuffix));
         } else {
             QVERIFY(LogCapture::Contains(logged));
-            QCOMPARE(LogCapture::Count("which no profile names"), 0);
+            QCOMPARE(LogCapture::Count("save temporary"), 0);
+            QCOMPARE(LogCapture::Count("cannot be used"), 0);
+            QVERIFY(told.isEmpty());
         }
         QCOMPARE(LogCapture::Count("Db handle error"), 0);
         before.sort();
@@ -539,6 +573,113 @@ private slots:
             QVERIFY(m_store->LoadConfigFile(info, out));
         }
         QVERIFY(QFile::exists(PathOf(kept) + ".bak"));
+    }
+
+    // A store lost, emptied or replaced names no profile: it is no evidence about the files beside
+    // it, so every profile file and backup stays as it is, the user is told, and new profiles work.
+    // At the start after, the store names only its new defaults: the old files are moved aside,
+    // still whole. A folder in the store's place is moved aside and a new store started.
+    void lostStoreKeepsEveryFile_data()
+    {
+        QTest::addColumn<QString>("loss");
+        QTest::addColumn<QString>("told");
+        const QString none = "The configuration store %1 names no configuration, so the configuration files";
+        QTest::newRow("removed") << "removed" << none;
+        QTest::newRow("0 bytes") << "empty" << none;
+        QTest::newRow("without tables") << "tables" << none;
+        QTest::newRow("without rows") << "rows" << none;
+        QTest::newRow("a folder in its place")
+            << "folder"
+            << "The configuration store %1 could not be opened: it is a folder, not a file. What stood there "
+               "was kept as ";
+    }
+    void lostStoreKeepsEveryFile()
+    {
+        QFETCH(QString, loss);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Configurations/";
+        const QString db = folder + "config.db";
+        const QString connection = "lost-" + loss;
+        {
+            ConfigMgr store(folder, connection + "-made");
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            store.GetConfigFiles(kThx, list);
+            store.GetConfigFiles(-1, list);
+            for (int i = 0; i < 3; ++i) {
+                ConfigFileInfo info;
+                info.deviceIndex = i == 0 ? kHeadset : i == 1 ? kThx : -1;
+                info.name = QString("Mine %1").arg(i);
+                QJsonObject body{{"Volume", i}};
+                QVERIFY(store.CopyConfigFile(info, body));
+                QVERIFY(store.SaveConfigFile(info, QJsonObject{{"Volume", i + 10}})); // and its backup
+            }
+        }
+        const auto profileFiles = [&] {
+            QMap<QString, QByteArray> files;
+            for (const QString& name : QDir(folder).entryList({"*.json", "*.json.bak"}, QDir::Files))
+                files.insert(name, ReadBytes(folder + name));
+            return files;
+        };
+        const QMap<QString, QByteArray> before = profileFiles();
+        QCOMPARE(before.size(), 8); // two defaults, and three profiles each with its backup
+        if (loss == "removed") {
+            QVERIFY(QFile::remove(db));
+        } else if (loss == "empty") {
+            QVERIFY(WriteBytes(db, QByteArray()));
+        } else if (loss == "tables") {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(RunSql(db, {"create table gone (x INTEGER)", "drop table gone"}));
+            QVERIFY(QFileInfo(db).size() > 0);
+        } else if (loss == "rows") {
+            QVERIFY(RunSql(db, {"delete from headset", "delete from thxset", "delete from device_any"}));
+        } else {
+            QVERIFY(QFile::remove(db));
+            QVERIFY(QDir().mkpath(db));
+            QVERIFY(WriteBytes(db + "/inside", "kept"));
+        }
+        ScriptedNotifier notifier;
+        LogCapture::Clear();
+        {
+            ConfigMgr store(folder, connection);
+            QVERIFY(store.IsOpen());
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            QCOMPARE(list.size(), 1);
+            QVERIFY(list[0].is_default && list[0].id > 0);
+        }
+        const QMap<QString, QByteArray> after = profileFiles();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key()));
+        QCOMPARE(after.size(), before.size() + 1); // the new default
+        QCOMPARE(LogCapture::Count("which no profile names"), 0);
+        const QList<UserMessage> messages = notifier.Told();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith(told.arg(QDir::toNativeSeparators(db))), qPrintable(messages[0].text));
+        if (loss == "folder") {
+            const QStringList aside = QDir(folder).entryList({QString("config.db") + kDamagedSuffix + "*"}, QDir::Dirs);
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(ReadBytes(folder + aside[0] + "/inside"), QByteArray("kept"));
+        }
+
+        // The next start: whatever the store does not name is still on disk, whole.
+        {
+            ConfigMgr store(folder, connection + "-next");
+            QVERIFY(store.IsOpen());
+        }
+        for (auto it = before.begin(); it != before.end(); ++it) {
+            const QStringList aside = QDir(folder).entryList({it.key() + kDamagedSuffix + "*"}, QDir::Files);
+            const bool whole = ReadBytes(folder + it.key()) == it.value()
+                               || (aside.size() == 1 && ReadBytes(folder + aside[0]) == it.value());
+            QVERIFY2(whole, qPrintable(it.key()));
+        }
+        // Where old files were moved aside at that start, the user is told where.
+        const QList<UserMessage> next = notifier.Told().mid(1);
+        QCOMPARE(next.size(), loss == "folder" ? 0 : 1);
+        if (!next.isEmpty())
+            QVERIFY(
+                next[0].text.startsWith("Configuration files that no configuration in the store names were kept in "));
     }
 
     // A store that every statement fails on, or that another writer left odd, in a fresh home: the
@@ -716,32 +857,263 @@ private slots:
         QCOMPARE(notifier.Told().size(), 1);
     }
 
-    void closedDatabaseFailsEverything()
+    // What stands where the store belongs and cannot be used is moved aside and a new store started;
+    // the user is told once, with the path and the reason.
+    void unusableStorePlaceIsMovedAside_data()
     {
-        QTemporaryDir dir;
-        // A folder where the database file should be: SQLite cannot open it.
-        QVERIFY(QDir(dir.path()).mkpath("Configurations/config.db"));
-        ConfigMgr closed(dir.path() + "/Configurations/", "closedstore");
-        QVERIFY(!closed.IsOpen());
-        QVERIFY(LogCapture::Contains("Failed to connect config.db: "));
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("told"); // %1: the path
+        QTest::newRow("config.db is a folder") << "db folder"
+                                               << "The configuration store %1 could not be opened: it is a folder, not "
+                                                  "a file. What stood there was kept as ";
+        QTest::newRow("config.db is a FIFO") << "db fifo"
+                                             << "The configuration store %1 could not be opened: it is not a regular "
+                                                "file. What stood there was kept as ";
+        QTest::newRow("Configurations is a file")
+            << "folder file"
+            << "The configuration folder %1 could not be used: it is a file, not a folder. It was kept as ";
+        QTest::newRow("Configurations without rights")
+            << "folder rights"
+            << "The configuration folder %1 could not be used: the program has no rights to read and write in it. It "
+               "was kept as ";
+    }
+    void unusableStorePlaceIsMovedAside()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Configurations";
+        const QString db = folder + "/config.db";
+        QString standing = db;
+        if (place == "db folder") {
+            QVERIFY(QDir().mkpath(db));
+        } else if (place == "db fifo") {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::mkfifo(QFile::encodeName(db).constData(), 0600), 0);
+        } else if (place == "folder file") {
+            QVERIFY(WriteBytes(folder, "not a folder"));
+            standing = folder;
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(WriteBytes(folder + "/" + ConfigMgr::NewFileName() + ".json", "{}"));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+            if (::access(QFile::encodeName(folder).constData(), W_OK) == 0) {
+                QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("folders without permissions are still written (running as root)");
+            }
+            standing = folder;
+        }
+        ScriptedNotifier notifier;
+        {
+            ConfigMgr store(folder + "/", "place-" + place);
+            QVERIFY(store.IsOpen());
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            QCOMPARE(list.size(), 1);
+            QVERIFY(list[0].id > 0);
+            ConfigFileInfo added;
+            added.deviceIndex = kHeadset;
+            added.name = "New";
+            QVERIFY(store.AddConfigFile(added));
+        }
+        const QFileInfo parent(standing);
+        const QStringList aside = parent.dir().entryList({parent.fileName() + kDamagedSuffix + "*"},
+                                                         QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = parent.dir().filePath(aside[0]);
+        if (place == "folder file")
+            QCOMPARE(ReadBytes(kept), QByteArray("not a folder"));
+        if (place == "folder rights") {
+            QFile::setPermissions(kept, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QCOMPARE(QDir(kept).entryList({"*.json"}).size(), 1);
+        }
+        const QList<UserMessage> messages = notifier.Told();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].text.startsWith(told.arg(QDir::toNativeSeparators(standing))),
+                 qPrintable(messages[0].text));
+        QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(kept)));
+        QCOMPARE(messages[0].type, 1);
+    }
+
+    // Where nothing can be moved aside or made, the store stays closed for the run: the user is told
+    // once why, every operation fails, and a new profile is refused with a message, never silently.
+    void closedStoreFailsEverything_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("told"); // %1: the path
+        QTest::newRow("the folder cannot be made") << "unmakeable"
+                                                   << "The configuration store %1 could not be opened: the folder "
+                                                      "cannot be made. Configurations cannot be used";
+        QTest::newRow("a file in its place that cannot be moved")
+            << "stuck"
+            << "The configuration store %1 could not be opened: it is a file, not a folder. What stands there "
+               "could not be moved aside";
+    }
+    void closedStoreFailsEverything()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, told);
+        QTemporaryDir home;
+        QString folder;
+        if (place == "unmakeable") {
+            folder = "/proc/self/Configurations"; // no process may make a folder there
+        } else {
+            folder = home.path() + "/locked/Configurations";
+            QVERIFY(QDir().mkpath(home.path() + "/locked"));
+            QVERIFY(WriteBytes(folder, "not a folder"));
+            QVERIFY(QFile::setPermissions(home.path() + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            if (::access(QFile::encodeName(home.path() + "/locked").constData(), W_OK) == 0) {
+                QFile::setPermissions(home.path() + "/locked",
+                                      QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+                QSKIP("read-only folders are still written (running as root)");
+            }
+        }
+        ScriptedNotifier notifier;
+        {
+            ConfigMgr closed(folder + "/", "closed-" + place);
+            QVERIFY(!closed.IsOpen());
+            ConfigFileInfo info;
+            info.deviceIndex = kHeadset;
+            info.id = 1;
+            info.name = "X";
+            QList<ConfigFileInfo> list{info};
+            closed.GetConfigFiles(kHeadset, list);
+            QCOMPARE(list.size(), 1); // untouched
+            QJsonObject body;
+            QVERIFY(!closed.GetConfigFile(kHeadset, 1, info));
+            QVERIFY(!closed.LoadConfigFile(info, body));
+            QVERIFY(!closed.SaveConfigFile(info, body));
+            QVERIFY(!closed.RenameConfigFile(info));
+            QVERIFY(!closed.DeleteConfigFile(info));
+            const QList<UserMessage> atStart = notifier.Told();
+            QCOMPARE(atStart.size(), 1);
+            const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+            QVERIFY2(atStart[0].text.startsWith(told.arg(shown)), qPrintable(atStart[0].text));
+            ConfigFileInfo added;
+            added.deviceIndex = kHeadset;
+            QVERIFY(!closed.AddConfigFile(added));
+            QVERIFY(!closed.CopyConfigFile(added, body));
+            const QList<UserMessage> refusals = notifier.Told().mid(1);
+            QCOMPARE(refusals.size(), 2);
+            for (const UserMessage& m : refusals)
+                QVERIFY2(m.text.startsWith("The configuration cannot be made: the configuration store "),
+                         qPrintable(m.text));
+        }
+        if (place == "stuck") {
+            QFile::setPermissions(home.path() + "/locked",
+                                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QCOMPARE(ReadBytes(folder), QByteArray("not a folder"));
+        }
+    }
+
+    // Fields of another type than the device's default configuration gives them take the defaults;
+    // the file as it was is kept aside, a Warning names the fields, the user is told once.
+    void wrongTypedFieldsTakeDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("loaded");
+        QTest::addColumn<QString>("fields"); // empty: all of the right type
+        QTest::newRow("all of the right type")
+            << QByteArray(R"({"Volume":5,"EQ_open":true,"EQ1":-3.5,"Other":[1],"Light":{"Mode":2}})")
+            << QByteArray(R"({"Volume":5,"EQ_open":true,"EQ1":-3.5,"Other":[1],"Light":{"Mode":2}})") << "";
+        QTest::newRow("a number for a switch, a bool for a level")
+            << QByteArray(R"({"EQ_open":1,"Volume":true})") << QByteArray(R"({"EQ_open":1,"Volume":true})") << "";
+        QTest::newRow("a string for a number and for a bool")
+            << QByteArray(R"({"Volume":70,"EQ1":"0x","EQ_open":"yes","Extra":"kept"})")
+            << QByteArray(R"({"Volume":70,"EQ1":0,"EQ_open":false,"Extra":"kept"})") << "EQ1, EQ_open";
+        QTest::newRow("inside an object")
+            << QByteArray(R"({"Light":{"Mode":"2","Color":128,"More":true},"Volume":1})")
+            << QByteArray(R"({"Light":{"Mode":1,"Color":128,"More":true},"Volume":1})") << "Light.Mode";
+        QTest::newRow("object, array and null for plain values")
+            << QByteArray(R"({"Volume":{"x":1},"EQ1":[0],"Name":null,"Light":7})")
+            << QByteArray(R"({"Volume":40,"EQ1":0,"Name":"x","Light":{"Mode":1,"Color":255}})")
+            << "EQ1, Light, Name, Volume";
+    }
+    void wrongTypedFieldsTakeDefaults()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, loaded);
+        QFETCH(QString, fields);
+        QVERIFY(SetDefaultConfiguration(
+            kHeadset, R"({"Volume":40,"EQ_open":false,"EQ1":0,"Name":"x","Light":{"Mode":1,"Color":255}})"));
+        ScriptedNotifier notifier;
+        const ConfigFileInfo info = Added("P", kOlder);
+        QVERIFY(WriteBytes(PathOf(info), file));
+        const QByteArray backup = ReadBytes(PathOf(info) + ".bak");
+        LogCapture::Clear();
+        const QJsonObject expected = QJsonDocument::fromJson(loaded).object();
+        for (int round = 0; round < 2; ++round) {
+            QJsonObject out;
+            QVERIFY(m_store->LoadConfigFile(info, out));
+            QCOMPARE(out, expected);
+        }
+        const QStringList kept = QDir(Folder()).entryList({info.filename + ".json" + kDamagedSuffix + "*"});
+        QCOMPARE(ReadBytes(PathOf(info) + ".bak"), backup);
+        if (fields.isEmpty()) {
+            QVERIFY(kept.isEmpty());
+            QCOMPARE(ReadBytes(PathOf(info)), file);
+            QVERIFY(LogCapture::Lines(el::Level::Warning).isEmpty());
+            QVERIFY(notifier.Told().isEmpty());
+            return;
+        }
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(ReadBytes(Folder() + kept[0]), file);
+        QCOMPARE(ReadObject(PathOf(info)), expected); // what is used is what the next load finds
+        QCOMPARE(LogCapture::Count("has fields of the wrong type (" + fields + "); their defaults are used"), 1);
+        const QList<UserMessage> messages = notifier.Told();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].text.startsWith("A configuration file could not be read in full."));
+        QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(Folder() + kept[0])));
+    }
+
+    // A profile file of either kind over the ceiling, or no regular file at all, is never read: it is
+    // kept aside, its backup used where there is one, and the user told.
+    void oversizedOrOddProfileIsKeptAside_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("kind"); // "large" or "fifo"
+        QTest::addColumn<bool>("backup");
+        QTest::newRow("device profile over the ceiling") << int(kHeadset) << "large" << false;
+        QTest::newRow("device profile over the ceiling, good backup") << int(kHeadset) << "large" << true;
+        QTest::newRow("multi-device profile over the ceiling") << -1 << "large" << false;
+        QTest::newRow("a FIFO in a profile's place") << int(kHeadset) << "fifo" << false;
+    }
+    void oversizedOrOddProfileIsKeptAside()
+    {
+        QFETCH(int, device);
+        QFETCH(QString, kind);
+        QFETCH(bool, backup);
+        ScriptedNotifier notifier;
+        QList<ConfigFileInfo> list;
+        m_store->GetConfigFiles(device, list);
         ConfigFileInfo info;
-        info.deviceIndex = kHeadset;
-        info.id = 1;
-        info.name = "X";
-        QList<ConfigFileInfo> list{info};
-        closed.GetConfigFiles(kHeadset, list);
-        QCOMPARE(list.size(), 1); // untouched
-        QJsonObject body;
-        QVERIFY(!closed.GetConfigFile(kHeadset, 1, info));
-        QVERIFY(!closed.LoadConfigFile(info, body));
-        QVERIFY(!closed.SaveConfigFile(info, body));
-        QVERIFY(!closed.RenameConfigFile(info));
-        QVERIFY(!closed.DeleteConfigFile(info));
-        ConfigFileInfo added;
-        added.deviceIndex = kHeadset;
-        QVERIFY(!closed.AddConfigFile(added));
-        QVERIFY(!closed.CopyConfigFile(added, body));
-        QCOMPARE(QDir(dir.path() + "/Configurations").entryList({"*.json"}).size(), 0);
+        info.deviceIndex = device;
+        info.name = "Large";
+        QJsonObject body = kOlder;
+        QVERIFY(m_store->CopyConfigFile(info, body));
+        QFile::remove(PathOf(info) + ".bak");
+        if (backup)
+            QVERIFY(WriteBytes(PathOf(info) + ".bak", QJsonDocument(kGood).toJson()));
+        QVERIFY(QFile::remove(PathOf(info)));
+        if (kind == "large") {
+            // Valid JSON, only too large: the ceiling comes before any parsing.
+            QByteArray large = "{\"pad\": \"" + QByteArray(kMaxProfileFileSize, 'x') + "\"}";
+            QVERIFY(WriteBytes(PathOf(info), large));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(PathOf(info)).constData(), 0600), 0);
+        }
+        QJsonObject out;
+        QCOMPARE(m_store->LoadConfigFile(info, out), backup);
+        if (backup)
+            QCOMPARE(out, kGood);
+        const QStringList kept = QDir(Folder()).entryList({info.filename + ".json" + kDamagedSuffix + "*"},
+                                                          QDir::AllEntries | QDir::System);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(LogCapture::Contains(kind == "large" ? QString("more than %1").arg(kMaxProfileFileSize) : "a FIFO"));
+        QCOMPARE(notifier.Told().size(), backup ? 0 : 1);
+        // The next save starts a new file beside the kept one.
+        QVERIFY(m_store->SaveConfigFile(info, kGood));
+        QCOMPARE(ReadObject(PathOf(info)), kGood);
     }
 
     void tableNames_data()

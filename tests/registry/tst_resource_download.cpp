@@ -3,6 +3,7 @@
 #include "app/BoxNotifier.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "device/PackageDigests.h"
 #include "platform/ArchiveListing.h"
@@ -462,32 +463,53 @@ private slots:
         QVERIFY(m_steps.isEmpty());
     }
 
+    // A state file that cannot be read is kept aside whole with a Warning, never read past its
+    // ceiling, and the run starts from no state.
     void stateFileOnStart_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<int>("alpha");
         QTest::addColumn<int>("beta");
-        QTest::addColumn<int>("warnings");
-        QTest::newRow("not json") << QByteArray("{\"alpha\": {\"download_state\": 6") << 0 << 0 << 1;
-        QTest::newRow("any integer") << QByteArray(R"({"alpha":{"download_state":3},"beta":{}})") << 3 << 0 << 0;
-        QTest::newRow("unknown keys") << QByteArray(R"({"gamma":{"download_state":6}})") << 0 << 0 << 0;
+        QTest::addColumn<QString>("warning"); // the start of the first Warning line; empty: none
+        QTest::addColumn<bool>("keptAside");
+        const QString parse = "Parse file " + g_appDataDir + "/lastresourcedownload.json, error: ";
+        const QString kept = "The resource download state " + g_appDataDir
+                             + "/lastresourcedownload.json cannot be used (";
+        QTest::newRow("not json") << QByteArray("{\"alpha\": {\"download_state\": 6") << 0 << 0 << parse << true;
+        QTest::newRow("any integer") << QByteArray(R"({"alpha":{"download_state":3},"beta":{}})") << 3 << 0 << ""
+                                     << false;
+        QTest::newRow("unknown keys") << QByteArray(R"({"gamma":{"download_state":6}})") << 0 << 0 << "" << false;
+        // Valid JSON, only too large: the ceiling comes before any parsing.
+        const QByteArray large = "{\"alpha\":{\"download_state\":6},\"pad\":\"" + QByteArray(50 << 20, 'x') + "\"}";
+        QTest::newRow("50 MB") << large << 0 << 0 << kept + QString::number(large.size()) + " bytes, more than "
+                               << true;
     }
     void stateFileOnStart()
     {
         QFETCH(QByteArray, content);
         QFETCH(int, alpha);
         QFETCH(int, beta);
-        QFETCH(int, warnings);
+        QFETCH(QString, warning);
+        QFETCH(bool, keptAside);
         EndRun();
-        QVERIFY(WriteFile(g_appDataDir + "/lastresourcedownload.json", content));
+        const QString path = g_appDataDir + "/lastresourcedownload.json";
+        QVERIFY(WriteFile(path, content));
         LogCapture::Clear();
         StartRun();
         QCOMPARE(State(kAlpha), alpha);
         QCOMPARE(State(kBeta), beta);
         const QStringList lines = LogCapture::Lines(el::Level::Warning).filter("lastresourcedownload.json");
-        QCOMPARE(lines.size(), warnings);
-        if (warnings)
-            QVERIFY(lines.first().startsWith("Parse file " + g_appDataDir + "/lastresourcedownload.json, error: "));
+        QCOMPARE(lines.isEmpty(), warning.isEmpty());
+        if (!warning.isEmpty())
+            QVERIFY2(lines.first().startsWith(warning), qPrintable(lines.first().left(300)));
+        const QStringList aside
+            = QDir(g_appDataDir).entryList({QString("lastresourcedownload.json") + kDamagedSuffix + "*"});
+        QCOMPARE(aside.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QVERIFY(!QFile::exists(path));
+            QVERIFY(ReadFile(g_appDataDir + "/" + aside[0]) == content);
+            QFile::remove(g_appDataDir + "/" + aside[0]);
+        }
     }
 
     // The package goes into the user's own folder of checked packages first; a shared folder
