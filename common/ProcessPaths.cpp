@@ -5,13 +5,21 @@
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "platform/DataRoot.h"
+#include "platform/SafeFile.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QVariantMap>
+
+#include <utility>
+
+#include <unistd.h>
 
 const QString g_appName = QStringLiteral("ARVELO");
 QString g_appDataDir;
@@ -60,10 +68,109 @@ QString StatusText(QSettings::Status status)
     return QString::number(int(status));
 }
 
-QSettings* OpenPrivateSettings(const QString& path)
+// Why the settings file written last is not whole; empty when it is. Qt writes one line per key
+// and ends every line, so a file a full disk cut short has fewer key lines or ends inside one.
+QString WrittenFault(const QString& path, qsizetype keys)
+{
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxSettingsFileSize);
+    if (!read.ok())
+        return read.error;
+    if (keys > 0 && !read.bytes.endsWith('\n'))
+        return QStringLiteral("it ends inside a line");
+    qsizetype lines = 0;
+    for (const QByteArray& line : read.bytes.split('\n')) {
+        const QByteArray text = line.trimmed();
+        if (!text.isEmpty() && !text.startsWith('['))
+            ++lines;
+    }
+    if (lines < keys)
+        return QStringLiteral("%1 of %2 keys were written").arg(lines).arg(keys);
+    return QString();
+}
+
+// QSettings writes through QSaveFile, which on a full disk renames a cut-short temporary over the
+// file and reports success. Every write of these settings keeps a second name for the old file
+// while Qt writes, checks what was written, and puts the old file back when it is not whole.
+class StoredSettings final : public QSettings {
+public:
+    explicit StoredSettings(const QString& path) : QSettings(path, QSettings::IniFormat) {}
+    ~StoredSettings() override
+    {
+        QString why;
+        if (!Save(false, &why))
+            LOG(WARNING) << "Settings file " << fileName() << " not written: " << why;
+    }
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    // Writes what changed. On failure the file stays as it was; with `keepUnsaved` the values
+    // set in this run stay pending, to be written by a later save.
+    bool Save(bool keepUnsaved, QString* why)
+    {
+        const QString path = fileName();
+        QList<std::pair<QString, QVariant>> wanted;
+        const QStringList before = allKeys();
+        for (const QString& key : before)
+            wanted.append({key, value(key)});
+        const QByteArray target = QFile::encodeName(path);
+        const QFileInfo info(path);
+        const QByteArray kept = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
+                                                  + QStringLiteral(".last-good"));
+        ::unlink(kept.constData());
+        const bool haveOld = ::link(target.constData(), kept.constData()) == 0;
+        QSettings::sync();
+        if (status() != QSettings::NoError) {
+            // Qt saw the failure itself and left the file alone.
+            ::unlink(kept.constData());
+            *why = StatusText(status());
+            return false;
+        }
+        *why = WrittenFault(path, allKeys().size());
+        if (why->isEmpty()) {
+            if (haveOld)
+                ::unlink(kept.constData());
+            return true;
+        }
+        if (haveOld && ::rename(kept.constData(), target.constData()) == 0)
+            why->append(QStringLiteral("; the previous file is kept"));
+        if (!keepUnsaved)
+            return false;
+        QSettings::sync(); // nothing pending: reads the file back
+        const QStringList restored = allKeys();
+        QSet<QString> wantedKeys;
+        for (const auto& [key, v] : std::as_const(wanted)) {
+            setValue(key, v);
+            wantedKeys.insert(key);
+        }
+        for (const QString& key : restored)
+            if (!wantedKeys.contains(key))
+                remove(key);
+        // The request these changes post would only fail again at once; the next save tries.
+        skipUpdate = true;
+        return false;
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::UpdateRequest)
+            return QSettings::event(event);
+        if (std::exchange(skipUpdate, false))
+            return true;
+        QString why;
+        if (!Save(true, &why))
+            LOG(WARNING) << "Settings file " << fileName() << " not written: " << why;
+        return true;
+    }
+
+private:
+    bool skipUpdate = false;
+};
+
+StoredSettings* OpenPrivateSettings(const QString& path)
 {
     MakeFilePrivate(path);
-    auto* settings = new QSettings(path, QSettings::IniFormat);
+    auto* settings = new StoredSettings(path);
     settings->allKeys(); // the file is read on first use: only then does status() tell
     return settings;
 }
@@ -124,23 +231,30 @@ QSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
                             .arg(key, path));
     delete settings;
     const QString aside = MoveStoredFileAside(path, kSettingsWhat, QStringLiteral("values of unknown type"), warnings);
-    settings = OpenPrivateSettings(path);
+    StoredSettings* fresh = OpenPrivateSettings(path);
     if (aside.isEmpty())
-        return settings; // left as it is
+        return fresh; // left as it is
     for (auto it = usable.cbegin(); it != usable.cend(); ++it)
-        settings->setValue(it.key(), it.value());
-    settings->sync();
-    return settings;
+        fresh->setValue(it.key(), it.value());
+    if (QString why; !fresh->Save(true, &why))
+        warnings.append(QStringLiteral("Settings file %1 not written: %2").arg(path, why));
+    return fresh;
 }
 
-void FlushSettings()
+bool FlushSettings()
 {
     if (!g_settings)
-        return;
-    g_settings->sync();
-    if (g_settings->status() != QSettings::NoError)
-        LOG(WARNING) << "Settings file " << g_settings->fileName()
-                     << " not written: " << StatusText(g_settings->status());
+        return true;
+    auto* stored = dynamic_cast<StoredSettings*>(g_settings);
+    if (!stored) {
+        g_settings->sync();
+        return g_settings->status() == QSettings::NoError;
+    }
+    QString why;
+    if (stored->Save(true, &why))
+        return true;
+    LOG(WARNING) << "Settings file " << g_settings->fileName() << " not written: " << why;
+    return false;
 }
 
 QStringList TakeStartupWarnings()

@@ -24,8 +24,9 @@ constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 // treated as unset, the file kept aside whole and the other keys carried over. The Warning lines
 // go to `warnings` (this runs before logging).
 QSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
-// Writes g_settings out; a failure is logged.
-void FlushSettings();
+// Writes g_settings out; a failure (a full disk included) keeps the file as it was, keeps this
+// run's values for the next write and is logged. False on failure.
+bool FlushSettings();
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 bool IsDebugMode();

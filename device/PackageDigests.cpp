@@ -3,12 +3,12 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -23,18 +23,11 @@ QString DigestFilePath()
 
 bool WriteDigests(const QString& path, const QJsonObject& digests)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(digests).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
-        return false;
-    }
-    return true;
+    QString error;
+    if (platform::WriteFileAtomically(path, QJsonDocument(digests).toJson(QJsonDocument::Indented), 0600, &error))
+        return true;
+    LOG(WARNING) << "Package digests not saved: " << error;
+    return false;
 }
 
 struct Digests {

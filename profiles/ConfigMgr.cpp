@@ -6,6 +6,7 @@
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
 #include "platform/AsciiText.h"
+#include "platform/SafeFile.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
 #include "registry/DeviceMgr.h"
@@ -17,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -40,6 +40,8 @@ void DestroyInstance()
 QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
 
 constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
+// Profiles and their backups are the user's alone.
+constexpr mode_t kProfileFileMode = 0600;
 
 // A name of the store's own: "<32 hex digits>.json", ".bak" after it for a backup, then "." and six
 // ASCII letters or digits for a save temporary. `key` is the hex part, `temporary` the last part
@@ -448,26 +450,20 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
         if (outcome == kReadInvalid && !KeepDamagedFile(path, error, false))
             return false;
         // The backup is the previous good file: a damaged one would replace the copy a later load
-        // needs. QFile::copy goes through a temporary file, so a crash leaves no half copy.
+        // needs. The old backup stays until a complete new copy is renamed over it.
         const QString bak = path + QStringLiteral(".bak");
         if (backup && outcome == kReadOk && MakeRoomForBackup(bak)) {
-            QFile::remove(bak);
-            if (!QFile::copy(path, bak))
-                LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak;
+            QFile previous(path);
+            QString copyError = previous.open(QIODevice::ReadOnly) ? QString() : previous.errorString();
+            if (copyError.isEmpty())
+                platform::WriteFileAtomically(bak, previous.readAll(), kProfileFileMode, &copyError);
+            if (!copyError.isEmpty())
+                LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak << " : " << copyError;
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(WARNING) << "WriteJsonFile open failed: " << path << " : " << file.errorString();
-        return false;
-    }
-    if (file.write(bytes) < bytes.size()) {
-        LOG(WARNING) << "WriteJsonFile write failed: " << path << " : " << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        LOG(WARNING) << "WriteJsonFile commit failed: " << path << " : " << file.errorString();
+    QString error;
+    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error)) {
+        LOG(WARNING) << "WriteJsonFile failed: " << error;
         return false;
     }
     return true;

@@ -3801,4 +3801,19 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>OK</translation>
     </message>
   </context>
+  <context>
+    <name>ProgramLifecycle</name>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
+    <message>
+      <source>The log cannot be written: %1. The program goes on without a log.</source>
+      <translation>The log cannot be written: %1. The program goes on without a log.</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
 </TS>

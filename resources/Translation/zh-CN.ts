@@ -3799,4 +3799,19 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>确定</translation>
     </message>
   </context>
+  <context>
+    <name>ProgramLifecycle</name>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>The log cannot be written: %1. The program goes on without a log.</source>
+      <translation>无法写入日志：%1。程序将在没有日志的情况下继续运行。</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
 </TS>
