@@ -86,19 +86,19 @@ Digests ReadDigests()
 
 QString RecordedListMd5(const QString& modelKey) { return ReadDigests().entries.value(modelKey).toString(); }
 
-void RecordListMd5(const QString& modelKey, const QString& listMd5)
+bool RecordListMd5(const QString& modelKey, const QString& listMd5)
 {
     const QString path = DigestFilePath();
     if (path.isEmpty() || modelKey.isEmpty())
-        return;
+        return false;
     Digests digests = ReadDigests();
     if (!digests.writable) {
         LOG(WARNING) << "Digest of " << modelKey << " not recorded: " << path << " is left as it is";
-        return;
+        return false;
     }
     if (listMd5.isEmpty())
         digests.entries.remove(modelKey);
     else
         digests.entries.insert(modelKey, listMd5);
-    WriteDigests(path, digests.entries);
+    return WriteDigests(path, digests.entries);
 }
