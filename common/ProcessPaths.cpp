@@ -17,8 +17,10 @@
 #include <QStringDecoder>
 #include <QVariantMap>
 
+#include <functional>
 #include <utility>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 const QString g_appName = QStringLiteral("ARVELO");
@@ -33,6 +35,7 @@ bool g_debugMode = false;
 namespace {
 // Found before the log exists; main writes them once logging is set up.
 QStringList g_startupWarnings;
+std::function<void(const QString&)> g_settingsWrittenHook;
 
 const QString kSettingsWhat = QStringLiteral("settings file");
 
@@ -88,9 +91,28 @@ QString WrittenFault(const QString& path, qsizetype keys)
     return QString();
 }
 
-// QSettings writes through QSaveFile, which on a full disk renames a cut-short temporary over the
-// file and reports success. Every write of these settings keeps a second name for the old file
-// while Qt writes, checks what was written, and puts the old file back when it is not whole.
+using SettingsValues = QList<std::pair<QString, QVariant>>;
+
+bool SameValues(const SettingsValues& a, const SettingsValues& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QVariant& x = a.at(i).second;
+        const QVariant& y = b.at(i).second;
+        // A value read back from the file is text where the one set was a number or a flag.
+        if (a.at(i).first != b.at(i).first
+            || (x != y && (x.metaType() == y.metaType() || x.toString() != y.toString())))
+            return false;
+    }
+    return true;
+}
+
+// QSettings writes through QSaveFile, which on a full disk can rename a cut-short temporary over
+// the file and report success; and once it has seen one failure its status stays an error. So
+// every write of these settings keeps a second name for the old file while Qt writes, and then
+// judges by the file itself: what changed must have been written, and whole. Otherwise the old
+// file is put back.
 class StoredSettings final : public QSettings {
 public:
     explicit StoredSettings(const QString& path) : QSettings(path, QSettings::IniFormat) {}
@@ -103,15 +125,16 @@ public:
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
 
+    // What the file holds as read at open.
+    void RememberRead() { written = Values(); }
+
     // Writes what changed. On failure the file stays as it was; with `keepUnsaved` the values
     // set in this run stay pending, to be written by a later save.
     bool Save(bool keepUnsaved, QString* why)
     {
         const QString path = fileName();
-        QList<std::pair<QString, QVariant>> wanted;
-        const QStringList before = allKeys();
-        for (const QString& key : before)
-            wanted.append({key, value(key)});
+        const SettingsValues wanted = Values();
+        const bool changed = !SameValues(wanted, written);
         const QByteArray target = QFile::encodeName(path);
         const QFileInfo info(path);
         const QByteArray kept = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()
@@ -119,16 +142,24 @@ public:
         ::unlink(kept.constData());
         const bool haveOld = ::link(target.constData(), kept.constData()) == 0;
         QSettings::sync();
-        if (status() != QSettings::NoError) {
-            // Qt saw the failure itself and left the file alone.
+        if (g_settingsWrittenHook)
+            g_settingsWrittenHook(path);
+        struct stat now {};
+        struct stat old {};
+        const bool replaced = !haveOld || ::stat(target.constData(), &now) != 0
+                              || ::stat(kept.constData(), &old) != 0 || now.st_ino != old.st_ino
+                              || now.st_dev != old.st_dev;
+        if (changed && !replaced) {
+            // Qt saw the failure itself, left the file alone and keeps the changes pending.
             ::unlink(kept.constData());
-            *why = StatusText(status());
+            *why = StatusText(status() == QSettings::NoError ? QSettings::AccessError : status());
             return false;
         }
-        *why = WrittenFault(path, allKeys().size());
+        *why = replaced ? WrittenFault(path, allKeys().size()) : QString();
         if (why->isEmpty()) {
             if (haveOld)
                 ::unlink(kept.constData());
+            written = Values();
             return true;
         }
         if (haveOld && ::rename(kept.constData(), target.constData()) == 0)
@@ -136,9 +167,10 @@ public:
         if (!keepUnsaved)
             return false;
         QSettings::sync(); // nothing pending: reads the file back
+        written = Values();
         const QStringList restored = allKeys();
         QSet<QString> wantedKeys;
-        for (const auto& [key, v] : std::as_const(wanted)) {
+        for (const auto& [key, v] : wanted) {
             setValue(key, v);
             wantedKeys.insert(key);
         }
@@ -164,6 +196,15 @@ protected:
     }
 
 private:
+    SettingsValues Values() const
+    {
+        SettingsValues out;
+        for (const QString& key : allKeys())
+            out.append({key, value(key)});
+        return out;
+    }
+
+    SettingsValues written;
     bool skipUpdate = false;
 };
 
@@ -171,7 +212,7 @@ StoredSettings* OpenPrivateSettings(const QString& path)
 {
     MakeFilePrivate(path);
     auto* settings = new StoredSettings(path);
-    settings->allKeys(); // the file is read on first use: only then does status() tell
+    settings->RememberRead(); // the file is read on first use: only then does status() tell
     return settings;
 }
 } // namespace
@@ -255,6 +296,11 @@ bool FlushSettings()
         return true;
     LOG(WARNING) << "Settings file " << g_settings->fileName() << " not written: " << why;
     return false;
+}
+
+void SetSettingsWrittenHookForTests(std::function<void(const QString&)> hook)
+{
+    g_settingsWrittenHook = std::move(hook);
 }
 
 QStringList TakeStartupWarnings()
