@@ -85,7 +85,7 @@ private:
     QPointer<QNetworkReply> reply; // the manager owns it; it may go first at the very end
     // The running file-mode task's temporary, moved into place once complete.
     std::unique_ptr<platform::AtomicFileWriter> file;
-    QUrl hopUrl;           // the address of the answer now arriving (after redirects)
+    QUrl hopUrl; // the address of the answer now arriving (after redirects)
     QByteArray data;
     qint64 received = 0;   // body bytes of the running or last task
     qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none

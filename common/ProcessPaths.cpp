@@ -146,9 +146,8 @@ public:
             g_settingsWrittenHook(path);
         struct stat now {};
         struct stat old {};
-        const bool replaced = !haveOld || ::stat(target.constData(), &now) != 0
-                              || ::stat(kept.constData(), &old) != 0 || now.st_ino != old.st_ino
-                              || now.st_dev != old.st_dev;
+        const bool replaced = !haveOld || ::stat(target.constData(), &now) != 0 || ::stat(kept.constData(), &old) != 0
+                              || now.st_ino != old.st_ino || now.st_dev != old.st_dev;
         if (changed && !replaced) {
             // Qt saw the failure itself, left the file alone and keeps the changes pending.
             ::unlink(kept.constData());

@@ -146,7 +146,8 @@ bool AtomicFileWriter::Write(const char* data, qsizetype size, QString* error)
         return Fail(QStringLiteral("Cannot write"), EBADF, error);
     const WriteFunction hook = g_write.load();
     while (size > 0) {
-        const ssize_t n = hook ? hook(fd_, data, static_cast<size_t>(size)) : ::write(fd_, data, static_cast<size_t>(size));
+        const ssize_t n = hook ? hook(fd_, data, static_cast<size_t>(size))
+                               : ::write(fd_, data, static_cast<size_t>(size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -195,7 +196,8 @@ void AtomicFileWriter::Discard()
 
 QString AtomicFileWriter::TemporaryPath() const
 {
-    return temporary_.isEmpty() ? QString() : QFileInfo(path_).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporary_);
+    return temporary_.isEmpty() ? QString()
+                                : QFileInfo(path_).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporary_);
 }
 
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error)

@@ -48,7 +48,10 @@ public:
     // `suffix` ends the temporary's name (".tmp"; ".part" for a download).
     bool Open(const QString& path, mode_t mode, QString* error = nullptr, const char* suffix = ".tmp");
     bool Write(const char* data, qsizetype size, QString* error = nullptr);
-    bool Write(const QByteArray& bytes, QString* error = nullptr) { return Write(bytes.constData(), bytes.size(), error); }
+    bool Write(const QByteArray& bytes, QString* error = nullptr)
+    {
+        return Write(bytes.constData(), bytes.size(), error);
+    }
     bool Commit(QString* error = nullptr);
     void Discard();
     bool IsOpen() const { return fd_ >= 0; }

@@ -346,9 +346,11 @@ bool Updater::WriteInstallerRecord()
     xml.writeEndElement();
     record.append('\n');
     QString error;
-    if (!xml.hasError() && platform::WriteFileAtomically(installerDir + QLatin1String(kRecordName), record, 0600, &error))
+    if (!xml.hasError()
+        && platform::WriteFileAtomically(installerDir + QLatin1String(kRecordName), record, 0600, &error))
         return true;
-    LOG(WARNING) << "Cannot write the installer record: " << (error.isEmpty() ? QStringLiteral("not serialised") : error);
+    LOG(WARNING) << "Cannot write the installer record: "
+                 << (error.isEmpty() ? QStringLiteral("not serialised") : error);
     return false;
 }
 

@@ -4,8 +4,8 @@
 #include "tests/support/FullDisk.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -147,16 +147,26 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("target");
-        QTest::newRow("a stored file's") << ".setting.ini.3k9z0a1.tmp" << "setting.ini";
-        QTest::newRow("a download's") << ".version.xml.zz.part" << "version.xml";
-        QTest::newRow("a name with dots") << ".a.b.c.mac.1.tmp" << "a.b.c.mac";
-        QTest::newRow("not hidden") << "setting.ini.3k9z.tmp" << "";
-        QTest::newRow("no random part") << ".setting.ini..tmp" << "";
-        QTest::newRow("capitals in the random part") << ".setting.ini.ABC.tmp" << "";
-        QTest::newRow("a random part too long") << ".x.12345678901234.tmp" << "";
-        QTest::newRow("no target") << "..1.tmp" << "";
-        QTest::newRow("another ending") << ".setting.ini.3k9z.bak" << "";
-        QTest::newRow("Qt's own temporary") << "setting.ini.Ab12cD" << "";
+        QTest::newRow("a stored file's") << ".setting.ini.3k9z0a1.tmp"
+                                         << "setting.ini";
+        QTest::newRow("a download's") << ".version.xml.zz.part"
+                                      << "version.xml";
+        QTest::newRow("a name with dots") << ".a.b.c.mac.1.tmp"
+                                          << "a.b.c.mac";
+        QTest::newRow("not hidden") << "setting.ini.3k9z.tmp"
+                                    << "";
+        QTest::newRow("no random part") << ".setting.ini..tmp"
+                                        << "";
+        QTest::newRow("capitals in the random part") << ".setting.ini.ABC.tmp"
+                                                     << "";
+        QTest::newRow("a random part too long") << ".x.12345678901234.tmp"
+                                                << "";
+        QTest::newRow("no target") << "..1.tmp"
+                                   << "";
+        QTest::newRow("another ending") << ".setting.ini.3k9z.bak"
+                                        << "";
+        QTest::newRow("Qt's own temporary") << "setting.ini.Ab12cD"
+                                            << "";
     }
     void temporaryNames()
     {

@@ -3,14 +3,18 @@
 // namespace of this process's main thread alone, so nothing is ever mounted on the machine, not
 // even when the test crashes. Only root can mount (CI runs the suites as root); without root,
 // Unavailable() says why and the test skips. Header only: the platform suites link no support.
+#include "platform/SafeFile.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -116,6 +120,92 @@ private:
     QString m_folder;
     QString m_error;
     bool m_mounted = false;
+};
+
+// A stored file's write that cannot succeed, one of two ways: "write error" (every write of the
+// stored-file writer fails with ENOSPC, through its test hook; no root needed) or "full file
+// system" (a tmpfs at the folder, filled once the old files are in place). The test puts its old
+// files into Folder(), then Arm()s, then writes; NewEntries() names what the write left.
+class FailingWrites {
+public:
+    static constexpr const char* kWriteError = "write error";
+    static constexpr const char* kFullFileSystem = "full file system";
+
+    FailingWrites(const QString& way, const QString& folder) : m_folder(QDir::cleanPath(folder))
+    {
+        if (way == QLatin1String(kFullFileSystem)) {
+            m_skip = Unavailable();
+            if (!m_skip.isEmpty())
+                return;
+            m_disk = std::make_unique<Disk>(m_folder);
+            m_error = m_disk->Error();
+        } else {
+            QDir().mkpath(m_folder);
+        }
+    }
+    ~FailingWrites() { Disarm(); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+
+    // Not empty: the test skips with this reason.
+    QString Skip() const { return m_skip; }
+    // Not empty: the folder could not be prepared.
+    QString Error() const { return m_error; }
+    QString Folder() const { return m_folder; }
+
+    bool Arm()
+    {
+        m_before = AllEntries();
+        if (m_disk)
+            return m_disk->Fill();
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        return true;
+    }
+    void Disarm()
+    {
+        if (m_disk)
+            m_disk->Free();
+        else
+            platform::SetWriteFunctionForTests(nullptr);
+    }
+    // What is below the folder now and was not at Arm() (the filler aside).
+    QStringList NewEntries() const
+    {
+        QStringList now = AllEntries();
+        for (const QString& name : m_before)
+            now.removeAll(name);
+        return now;
+    }
+
+private:
+    QStringList AllEntries() const
+    {
+        QStringList out;
+        Collect(m_folder, QString(), out);
+        out.removeAll(QStringLiteral("zz-filler"));
+        out.sort();
+        return out;
+    }
+    static void Collect(const QString& base, const QString& prefix, QStringList& out)
+    {
+        const QDir dir(prefix.isEmpty() ? base : base + QLatin1Char('/') + prefix);
+        for (const QFileInfo& e :
+             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            const QString name = prefix.isEmpty() ? e.fileName() : prefix + QLatin1Char('/') + e.fileName();
+            out << name;
+            if (e.isDir() && !e.isSymLink())
+                Collect(base, name, out);
+        }
+    }
+
+    QString m_folder;
+    QString m_skip;
+    QString m_error;
+    std::unique_ptr<Disk> m_disk;
+    QStringList m_before;
 };
 
 } // namespace fulldisk
