@@ -17,9 +17,9 @@ const char kLogger[] = "default";
 el::Logger* DefaultLogger() { return el::Loggers::getLogger(kLogger, true); }
 
 std::atomic<QtMessageHandler> g_previousQtHandler{nullptr};
-// Why the log file cannot be written; said once.
+// Why the log file cannot be written; each reason is said once.
 QString g_logProblem;
-bool g_logProblemSaid = false;
+QString g_logProblemSaid;
 
 // Qt's own warnings (a module that does not load, a style sheet it cannot parse) reach the log,
 // so that a diagnostics package carries them; the previous handler still prints them, and debug
@@ -53,7 +53,7 @@ void InitLogging()
 void ConfigureLogger()
 {
     g_logProblem = ConfigureDefaultLogger(g_logDir);
-    if (!g_logProblem.isEmpty() && !std::exchange(g_logProblemSaid, true))
+    if (!g_logProblem.isEmpty() && g_logProblem != std::exchange(g_logProblemSaid, g_logProblem))
         std::fprintf(stderr, "ARVELO: no log is written: %s\n", qUtf8Printable(g_logProblem));
     RouteQtMessagesToLog();
 }

@@ -90,6 +90,13 @@ public:
     }
     // Gives the space back.
     void Free() { QFile::remove(FillerPath()); }
+    // Nothing can be written there any more, not even by root.
+    bool MakeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr,
+                       MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr)
+               == 0;
+    }
 
     // Every entry below the folder but the filler, hidden ones included, relative to it.
     QStringList Entries() const
