@@ -26,6 +26,7 @@
 #include <QVariant>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 ConfigMgr* g_instance = nullptr;
@@ -436,7 +437,7 @@ int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& erro
     return ParseProfileJson(f.readAll(), out, error);
 }
 
-bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, bool backup)
+bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* why)
 {
     const QByteArray bytes = QJsonDocument(content).toJson(QJsonDocument::Indented);
     if (bytes.isEmpty()) {
@@ -464,6 +465,8 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     QString error;
     if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error)) {
         LOG(WARNING) << "WriteJsonFile failed: " << error;
+        if (why)
+            *why = error;
         return false;
     }
     return true;
@@ -557,7 +560,16 @@ bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& co
         LOG(WARNING) << "SaveConfigFile: stored file name refused: " << row.filename;
         return false;
     }
-    return WriteJsonFile(ProfilePath(row.filename), content, true);
+    QString error;
+    if (WriteJsonFile(ProfilePath(row.filename), content, true, &error))
+        return true;
+    if (!error.isEmpty() && !std::exchange(m_toldSaveFailed, true))
+        TellUser({tr("Warning"),
+                  tr("The configuration could not be saved: %1. The file keeps its previous settings.")
+                      .arg(QDir::toNativeSeparators(error)),
+                  tr("OK"), QString(), 1, 1},
+                 this);
+    return false;
 }
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)

@@ -41,7 +41,9 @@ public:
     bool DeleteConfigFile(const ConfigFileInfo& info);
     bool AddConfigFile(ConfigFileInfo& info);
     bool CopyConfigFile(ConfigFileInfo& info, QJsonObject& content);
-    bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup);
+    // Writes the profile whole, after a whole copy of the previous good file as its backup; on
+    // failure the file and its backup stay as they were and `error` (when given) says why.
+    bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* error = nullptr);
 
     // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open.
     enum ReadOutcome {
@@ -84,6 +86,7 @@ private:
     QSet<QString> m_skippedRows; // "table:id" of rows already reported for their types
     bool m_toldSkippedRows = false;
     bool m_toldDamagedFile = false;
+    bool m_toldSaveFailed = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

@@ -3084,6 +3084,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
       <translation>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</translation>
     </message>
+    <message>
+      <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
+      <translation>The configuration could not be saved: %1. The file keeps its previous settings.</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>

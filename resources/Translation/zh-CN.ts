@@ -3082,6 +3082,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>A configuration file could not be read in full. It was kept as %1; what could be read is used, and default settings in place of the rest.</source>
       <translation>某个配置文件无法完整读取。已将其保留为 %1；可读取的设置照常使用，其余设置使用默认值。</translation>
     </message>
+    <message>
+      <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
+      <translation>无法保存配置：%1。文件保留之前的设置。</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
