@@ -129,6 +129,38 @@ private:
     bool m_mounted = false;
 };
 
+inline QString& FailingTargetName()
+{
+    static QString name;
+    return name;
+}
+
+// Every write the stored-file writer makes for a file named `name` fails with ENOSPC, as on a
+// full disk; the writer's other files (a download beside it) are written as usual. An empty name
+// ends it. The main thread's writes only, as the writers run there.
+inline void FailWritesOf(const QString& name)
+{
+    FailingTargetName() = name;
+    if (name.isEmpty()) {
+        platform::SetWriteFunctionForTests(nullptr);
+        return;
+    }
+    platform::SetWriteFunctionForTests([](int fd, const void* data, size_t size) -> ssize_t {
+        char target[4096];
+        const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        if (length > 0) {
+            const QString fileName = QFileInfo(QFile::decodeName(QByteArray(target, length))).fileName();
+            QStringView written;
+            if (platform::IsWriterTemporaryName(fileName, &written) && written == FailingTargetName()) {
+                errno = ENOSPC;
+                return -1;
+            }
+        }
+        return ::write(fd, data, size);
+    });
+}
+
 // A stored file's write that cannot succeed, one of two ways: "write error" (every write of the
 // stored-file writer fails with ENOSPC, through its test hook; no root needed) or "full file
 // system" (a tmpfs at the folder, filled once the old files are in place). The test puts its old
