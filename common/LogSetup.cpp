@@ -43,7 +43,7 @@ QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
     if (toFile && !logDir.isEmpty() && QFileInfo(logDir).ownerId() == ::geteuid())
         MakeFilePrivate(logDir + QDate::currentDate().toString(QStringLiteral("'/log_'yyyyMMdd'.log'")));
     // A log that cannot be written is left out: the lines still reach standard output.
-    const QString problem = toFile ? LogFileProblem(logDir) : QString();
+    QString problem = toFile ? LogFileProblem(logDir) : QString();
     if (!problem.isEmpty())
         toFile = false;
     el::Configurations conf;
