@@ -23,8 +23,8 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSettings>
 #include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
