@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "registry/PackageUnpacker.h"
 #include "registry/ResourceDownloadMgr.h"
@@ -19,7 +20,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QSslConfiguration>
 #include <QUrl>
 #include <QUrlQuery>
@@ -124,11 +124,9 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
         const QString folder = DeviceFolder(deviceIndex);
         EnsureDirExists(folder);
         const QString path = folder + QStringLiteral("/files.json");
-        // Written aside and renamed: a crash never leaves a torn description behind.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(body) != body.size()
-            || !file.commit()) {
-            LOG(ERROR) << "Failed to write firmware description file: " << path;
+        // Written whole: a crash or a full disk never leaves a torn description behind.
+        if (QString writeError; !platform::WriteFileAtomically(path, body, 0600, &writeError)) {
+            LOG(ERROR) << "Failed to write firmware description file: " << writeError;
             tell = false;
         } else {
             ReloadFirmwareInfo(deviceIndex);

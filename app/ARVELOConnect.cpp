@@ -513,7 +513,7 @@ void ARVELOConnect::SaveGeometry()
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QSize full = primary ? primary->geometry().size() : QSize(INT_MAX, INT_MAX);
     g_settings->setValue(kKeyMaximized, StoresAsMaximized(isMaximized(), size(), full));
-    g_settings->sync();
+    FlushSettings();
 }
 
 void ARVELOConnect::AttachPlatformSources(DeviceChangeSource* devicesChanged, platform::SessionEventSource* session)

@@ -7,12 +7,16 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "audio/AudioDriver_ThxMgr.h"
+#include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
+#include "device/UserNotifier.h"
 #include "lighting/LedSynMgr.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSettings>
 
 StartOptions ParseStartOptions(int argc, const char* const* argv)
@@ -30,6 +34,18 @@ void LoadProgramSettings()
 {
     if (g_settings)
         LoadAddressSettings(*g_settings);
+}
+
+void TellLogProblem()
+{
+    const QString problem = LogProblem();
+    if (problem.isEmpty())
+        return;
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"),
+              QCoreApplication::translate("ProgramLifecycle",
+                                          "The log cannot be written: %1. The program goes on without a log.")
+                  .arg(QDir::toNativeSeparators(problem)),
+              QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
 ShutdownSteps ShutdownSteps::Program()

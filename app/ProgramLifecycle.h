@@ -19,6 +19,10 @@ StartOptions ParseStartOptions(int argc, const char* const* argv);
 // addresses ("ManualBaseUrl", "ShopUrl"; the built-in ones without them).
 void LoadProgramSettings();
 
+// At start, once a notifier is set: a log that cannot be written (LogProblem) is told to the
+// user; nothing is told when the log is written.
+void TellLogProblem();
+
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.
 struct ShutdownSteps {

@@ -4,12 +4,12 @@
 #include "audio/SysAudioHelper.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 
 #include <QDataStream>
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 namespace {
 constexpr int kStreamVersion = 22;
@@ -79,25 +79,22 @@ QByteArray AudioOutputSwitcher::WriteList(const QList<int>& list)
 
 bool AudioOutputSwitcher::IsAutoSwitchEnabled(int deviceIndex) { return autoSwitchDevices.contains(deviceIndex); }
 
-void AudioOutputSwitcher::SetAutoSwitchEnabled(int deviceIndex, bool enable)
+bool AudioOutputSwitcher::SetAutoSwitchEnabled(int deviceIndex, bool enable)
 {
     const bool present = autoSwitchDevices.contains(deviceIndex);
     if (enable == present)
-        return;
+        return true;
     if (enable)
         autoSwitchDevices.append(deviceIndex);
     else
         autoSwitchDevices.removeAll(deviceIndex);
 
-    // Written whole through a temporary file, so a crash never leaves half a list.
-    QSaveFile file(configPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(WARNING) << "Output switcher: cannot write " << configPath << ": " << file.errorString();
-        return;
-    }
-    file.write(WriteList(autoSwitchDevices));
-    if (!file.commit())
-        LOG(WARNING) << "Output switcher: cannot write " << configPath << ": " << file.errorString();
+    // Written whole, so a crash or a full disk never leaves half a list.
+    QString error;
+    if (platform::WriteFileAtomically(configPath, WriteList(autoSwitchDevices), 0600, &error))
+        return true;
+    LOG(WARNING) << "Output switcher: the list is not saved: " << error;
+    return false;
 }
 
 void AudioOutputSwitcher::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state)

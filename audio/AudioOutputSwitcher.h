@@ -18,7 +18,8 @@ public:
     AudioOutputSwitcher(DeviceMgr* registry, const QString& configPath, QObject* parent = nullptr);
 
     bool IsAutoSwitchEnabled(int deviceIndex);
-    void SetAutoSwitchEnabled(int deviceIndex, bool enable);
+    // The choice holds for this run; false when it could not be stored (logged).
+    bool SetAutoSwitchEnabled(int deviceIndex, bool enable);
 
     void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
 

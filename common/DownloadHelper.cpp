@@ -3,38 +3,28 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QRandomGenerator>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QVariant>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
 std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
 std::atomic<qint64> g_fileLimitBytes{qint64(2) * 1024 * 1024 * 1024};
-DownloadHelper::TemporaryOpener g_temporaryOpener;
 const char kRefusalProperty[] = "arvelo_refusal";
-
-int OpenTemporary(const QByteArray& path, int flags, int mode)
-{
-    if (g_temporaryOpener)
-        return g_temporaryOpener(path, flags, mode);
-    return ::open(path.constData(), flags, static_cast<mode_t>(mode));
-}
 
 // The last value of a Content-Length header: after a redirect Qt keeps the redirect answer's
 // header and appends the final one's ("0, 3145745"), and its parsed length is the redirect's.
@@ -58,7 +48,6 @@ qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
 void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
 qint64 DownloadHelper::FileLimitBytes() { return g_fileLimitBytes; }
 void DownloadHelper::SetFileLimitBytes(qint64 bytes) { g_fileLimitBytes = bytes; }
-void DownloadHelper::SetTemporaryOpenerForTests(TemporaryOpener opener) { g_temporaryOpener = std::move(opener); }
 
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager) : QObject(parent), manager(manager)
 {
@@ -85,17 +74,7 @@ bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const Q
     return false;
 }
 
-void DownloadHelper::DropTemporary()
-{
-    if (file) {
-        file->close();
-        file.reset();
-    }
-    if (!temporaryPath.isEmpty()) {
-        ::unlink(QFile::encodeName(temporaryPath).constData());
-        temporaryPath.clear();
-    }
-}
+void DownloadHelper::DropTemporary() { file.reset(); }
 
 bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileName, const QString& folder)
 {
@@ -134,26 +113,11 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
             && errno != ENOENT)
             return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
         // A fresh file of our own beside the target: nothing planted there is opened or followed.
-        int fd = -1;
-        QString temporary;
-        for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-            temporary = folder + QStringLiteral("/.") + fileName + QLatin1Char('.')
-                        + QString::number(QRandomGenerator::global()->generate64(), 36) + QStringLiteral(".part");
-            fd = OpenTemporary(QFile::encodeName(temporary), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                               0644);
-            if (fd < 0 && errno != EEXIST)
-                break;
-        }
-        if (fd < 0)
-            return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
-        file = std::make_unique<QFile>();
-        if (!file->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            file.reset();
-            ::unlink(QFile::encodeName(temporary).constData());
-            return cannotOpen(QStringLiteral("cannot use the temporary file"));
-        }
-        temporaryPath = temporary;
+        auto writer = std::make_unique<platform::AtomicFileWriter>();
+        QString why;
+        if (!writer->Open(targetPath, 0644, &why, ".part"))
+            return cannotOpen(why);
+        file = std::move(writer);
     }
 
     downloading = true;
@@ -255,8 +219,9 @@ void DownloadHelper::httpReadyRead()
     }
     received += chunk.size();
     if (fileMode) {
-        if (file && file->write(chunk) != chunk.size())
-            Fail(FileOpenError, QStringLiteral("Write failed: %1: %2").arg(filePath, file->errorString()));
+        QString why;
+        if (file && !file->Write(chunk, &why))
+            Fail(FileOpenError, QStringLiteral("Write failed: %1").arg(why));
     } else {
         // Room for the whole announced body at the first chunk: the appends then copy nothing.
         if (data.isEmpty() && announced > 0 && announced <= MemoryLimitBytes())
@@ -269,27 +234,14 @@ bool DownloadHelper::CommitFile()
 {
     if (!file)
         return false;
-    // A full disk may show only when the buffer is written out or the data reaches the disk.
-    bool ok = file->flush();
-    QString why = ok ? QString() : file->errorString();
-    if (ok && ::fsync(file->handle()) != 0 && errno != EINVAL && errno != EROFS) {
-        ok = false;
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    file->close();
+    QString why;
+    const bool ok = file->Commit(&why);
     file.reset();
-    failureKind = FileOpenError;
     if (!ok) {
-        failure = QStringLiteral("Write failed: %1: %2").arg(filePath, why);
-        return false;
+        failureKind = FileOpenError;
+        failure = QStringLiteral("Write failed: %1").arg(why);
     }
-    if (::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(filePath).constData()) != 0) {
-        failure = QStringLiteral("Cannot move the download into place: %1: %2")
-                      .arg(filePath, QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    temporaryPath.clear();
-    return true;
+    return ok;
 }
 
 void DownloadHelper::httpFinished()

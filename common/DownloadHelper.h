@@ -11,9 +11,11 @@
 
 #include <QNetworkReply>
 
-class QFile;
 class QNetworkAccessManager;
 class QNetworkRequest;
+namespace platform {
+class AtomicFileWriter;
+}
 
 // Why a download task failed; the first argument of DownloadHelper::errorOccurred.
 enum DownloadError : int {
@@ -41,10 +43,6 @@ public:
     // (2 GiB as shipped: installers and packages are a few hundred megabytes at most).
     static qint64 FileLimitBytes();
     static void SetFileLimitBytes(qint64 bytes);
-    // Opens the fresh temporary a file-mode task writes (open(2) flags and mode as given); tests
-    // put another file in its place (a full disk). Null restores the real one.
-    using TemporaryOpener = std::function<int(const QByteArray& path, int flags, int mode)>;
-    static void SetTemporaryOpenerForTests(TemporaryOpener opener);
 
     // An empty fileName or dir gives a memory-mode task. False when the task was refused.
     bool DownloadFile(const QString& url, const QString& fileName, const QString& dir);
@@ -85,9 +83,9 @@ private:
     QString dir;
     QNetworkAccessManager* manager = nullptr;
     QPointer<QNetworkReply> reply; // the manager owns it; it may go first at the very end
-    std::unique_ptr<QFile> file;
-    QString temporaryPath; // where the running file-mode task writes until it is moved into place
-    QUrl hopUrl;           // the address of the answer now arriving (after redirects)
+    // The running file-mode task's temporary, moved into place once complete.
+    std::unique_ptr<platform::AtomicFileWriter> file;
+    QUrl hopUrl; // the address of the answer now arriving (after redirects)
     QByteArray data;
     qint64 received = 0;   // body bytes of the running or last task
     qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none

@@ -10,14 +10,42 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-void ConfigureDefaultLogger(const QString& logDir, bool toFile)
+QString LogFileProblem(const QString& logDir)
+{
+    const QFileInfo folder(logDir);
+    if (!folder.exists())
+        return QStringLiteral("the folder %1 does not exist").arg(logDir);
+    if (!folder.isDir())
+        return QStringLiteral("%1 is not a folder").arg(logDir);
+    const QString path = logDir + QDate::currentDate().toString(QStringLiteral("'/log_'yyyyMMdd'.log'"));
+    // Opened as the log opens it, for appending; never through a link, never blocking on a FIFO.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    return regular ? QString() : QStringLiteral("%1 is not a regular file").arg(path);
+}
+
+QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
 {
     // The log opens the day's file for appending and keeps its mode: made first, it is the user's
     // alone. Only in a folder of our own (root's installer never makes files in the user's).
     if (toFile && !logDir.isEmpty() && QFileInfo(logDir).ownerId() == ::geteuid())
         MakeFilePrivate(logDir + QDate::currentDate().toString(QStringLiteral("'/log_'yyyyMMdd'.log'")));
+    // A log that cannot be written is left out: the lines still reach standard output.
+    QString problem = toFile ? LogFileProblem(logDir) : QString();
+    if (!problem.isEmpty())
+        toFile = false;
     el::Configurations conf;
     conf.setGlobally(el::ConfigurationType::Enabled, "true");
     conf.setGlobally(el::ConfigurationType::ToFile, toFile ? "true" : "false");
@@ -32,6 +60,7 @@ void ConfigureDefaultLogger(const QString& logDir, bool toFile)
     conf.setGlobally(el::ConfigurationType::LogFlushThreshold, "0");
     el::Loggers::getLogger("default", true);
     el::Loggers::reconfigureLogger("default", conf);
+    return problem;
 }
 
 void PruneLogFolder(const QString& logDir, int keep)

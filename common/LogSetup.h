@@ -3,8 +3,12 @@
 
 // The logger "default" as both programs configure it: every level, to the daily file in
 // `logDir` and to standard output, one line format. Without `toFile` nothing is opened in
-// `logDir`: the caller writes the file itself (through a log callback).
-void ConfigureDefaultLogger(const QString& logDir, bool toFile = true);
+// `logDir`: the caller writes the file itself (through a log callback). A day's file that cannot
+// be written is left out (the lines reach standard output only); the answer then says why, and is
+// empty otherwise.
+QString ConfigureDefaultLogger(const QString& logDir, bool toFile = true);
+// Why the day's log file in `logDir` cannot be opened for appending; empty when it can.
+QString LogFileProblem(const QString& logDir);
 
 // Keeps the `keep` last entries by name in `logDir` (every file counts); a missing folder is left alone.
 void PruneLogFolder(const QString& logDir, int keep = 10);

@@ -8,6 +8,8 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <cstdio>
+#include <utility>
 
 namespace {
 const char kLogger[] = "default";
@@ -15,6 +17,9 @@ const char kLogger[] = "default";
 el::Logger* DefaultLogger() { return el::Loggers::getLogger(kLogger, true); }
 
 std::atomic<QtMessageHandler> g_previousQtHandler{nullptr};
+// Why the log file cannot be written; each reason is said once.
+QString g_logProblem;
+QString g_logProblemSaid;
 
 // Qt's own warnings (a module that does not load, a style sheet it cannot parse) reach the log,
 // so that a diagnostics package carries them; the previous handler still prints them, and debug
@@ -47,9 +52,13 @@ void InitLogging()
 
 void ConfigureLogger()
 {
-    ConfigureDefaultLogger(g_logDir);
+    g_logProblem = ConfigureDefaultLogger(g_logDir);
+    if (!g_logProblem.isEmpty() && g_logProblem != std::exchange(g_logProblemSaid, g_logProblem))
+        std::fprintf(stderr, "ARVELO: no log is written: %s\n", qUtf8Printable(g_logProblem));
     RouteQtMessagesToLog();
 }
+
+QString LogProblem() { return g_logProblem; }
 
 void RouteQtMessagesToLog()
 {

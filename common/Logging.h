@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 
 // Easylogging++ level numbers as the settings view switches them.
 enum LogLevelBits {
@@ -11,8 +12,12 @@ enum LogLevelBits {
     kLogInfo = 128
 };
 
+// A log folder or file that cannot be written is said once on standard error; the program goes
+// on, logging to standard output only.
 void InitLogging();
 void ConfigureLogger();
+// Why the log file cannot be written (empty when it can), for the message at start.
+QString LogProblem();
 // Qt's warnings and errors go into the log as well (installed once, by ConfigureLogger).
 void RouteQtMessagesToLog();
 void SetLogLevelEnabled(int level, bool on);

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QSettings;
 class QWidget;
 
@@ -24,8 +26,12 @@ constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 // treated as unset, the file kept aside whole and the other keys carried over. The Warning lines
 // go to `warnings` (this runs before logging).
 QSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
-// Writes g_settings out; a failure is logged.
-void FlushSettings();
+// Writes g_settings out; a failure (a full disk included) keeps the file as it was, keeps this
+// run's values for the next write and is logged. False on failure.
+bool FlushSettings();
+// Tests: called with the settings file's path right after Qt wrote it, before it is checked (a
+// test cuts it short there, as a full disk can without Qt noticing). Empty removes it.
+void SetSettingsWrittenHookForTests(std::function<void(const QString&)> hook);
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 bool IsDebugMode();

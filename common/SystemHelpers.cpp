@@ -1,5 +1,7 @@
 #include "common/SystemHelpers.h"
 
+#include "common/Log.h"
+
 #include "platform/AsciiText.h"
 #include "platform/AutoStart.h"
 #include "platform/ResourcePackage.h"
@@ -121,7 +123,13 @@ QObject* AppInstanceGuard() { return g_instanceGuard; }
 
 bool SetAutoRun(bool enable, const QString& valueName, const QString& data)
 {
-    return enable ? platform::WriteAutoStartEntry(valueName, data) : platform::RemoveAutoStartEntry(valueName);
+    if (!enable)
+        return platform::RemoveAutoStartEntry(valueName);
+    QString error;
+    if (platform::WriteAutoStartEntry(valueName, data, &error))
+        return true;
+    LOG(WARNING) << "Auto-start entry " << valueName << " not written: " << error;
+    return false;
 }
 
 bool IsRunAsAdmin() { return platform::IsProcessElevated(); }

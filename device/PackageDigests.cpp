@@ -3,12 +3,12 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/SafeFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStringList>
 
 namespace {
@@ -23,18 +23,11 @@ QString DigestFilePath()
 
 bool WriteDigests(const QString& path, const QJsonObject& digests)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(digests).toJson(QJsonDocument::Indented));
-    if (!file.commit()) {
-        LOG(WARNING) << "Cannot write " << path << ": " << file.errorString();
-        return false;
-    }
-    return true;
+    QString error;
+    if (platform::WriteFileAtomically(path, QJsonDocument(digests).toJson(QJsonDocument::Indented), 0600, &error))
+        return true;
+    LOG(WARNING) << "Package digests not saved: " << error;
+    return false;
 }
 
 struct Digests {
@@ -93,19 +86,19 @@ Digests ReadDigests()
 
 QString RecordedListMd5(const QString& modelKey) { return ReadDigests().entries.value(modelKey).toString(); }
 
-void RecordListMd5(const QString& modelKey, const QString& listMd5)
+bool RecordListMd5(const QString& modelKey, const QString& listMd5)
 {
     const QString path = DigestFilePath();
     if (path.isEmpty() || modelKey.isEmpty())
-        return;
+        return false;
     Digests digests = ReadDigests();
     if (!digests.writable) {
         LOG(WARNING) << "Digest of " << modelKey << " not recorded: " << path << " is left as it is";
-        return;
+        return false;
     }
     if (listMd5.isEmpty())
         digests.entries.remove(modelKey);
     else
         digests.entries.insert(modelKey, listMd5);
-    WriteDigests(path, digests.entries);
+    return WriteDigests(path, digests.entries);
 }

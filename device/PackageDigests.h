@@ -7,5 +7,6 @@
 // package against it: the package folder itself may be writable by other users. A file that cannot be read, or holds
 // entries of the wrong type, is moved aside; its text entries are kept. User-interface thread.
 QString RecordedListMd5(const QString& modelKey);
-// Records (or, with an empty digest, forgets) the digest of a model key's package.
-void RecordListMd5(const QString& modelKey, const QString& listMd5);
+// Records (or, with an empty digest, forgets) the digest of a model key's package. False when it
+// could not be written (logged; the file stays as it was).
+bool RecordListMd5(const QString& modelKey, const QString& listMd5);

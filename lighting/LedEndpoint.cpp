@@ -6,13 +6,13 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "lighting/LedCacheFile.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 
 #include <QEvent>
 #include <QFile>
 #include <QHash>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTimer>
 
 #include <algorithm>
@@ -228,7 +228,7 @@ void LedEndpoint::LoadCache()
     RefreshAnimationTimers();
 }
 
-void LedEndpoint::SaveCache()
+bool LedEndpoint::SaveCache()
 {
     const bool withDock = HasDockLed();
     LedCacheContents out;
@@ -254,15 +254,11 @@ void LedEndpoint::SaveCache()
             }
         }
     }
-    QSaveFile file(cacheFilePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(WARNING) << "LED cache " << cacheFilePath << " cannot be written: " << file.errorString();
-        return;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray text = SerializeLedCache(out, withDock);
-    if (file.write(text) != text.size() || !file.commit())
-        LOG(WARNING) << "LED cache " << cacheFilePath << " not saved: " << file.errorString();
+    QString error;
+    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error))
+        return true;
+    LOG(WARNING) << "LED cache not saved: " << error;
+    return false;
 }
 
 bool LedEndpoint::WriteLedCfgToProfile(QJsonObject& profile)

@@ -43,9 +43,9 @@ public:
     virtual void UpdateVisibleDockViews();
 
     // The cache file: read on connection (then the device is written or read), written on
-    // disconnection and at shutdown.
+    // disconnection and at shutdown. A failed save keeps the old file (false, logged).
     void LoadCache();
-    void SaveCache();
+    bool SaveCache();
 
     bool WriteLedCfgToProfile(QJsonObject& profile);
     bool ReadLedCfgFromProfile(const QJsonObject& profile);

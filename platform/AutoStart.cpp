@@ -1,8 +1,9 @@
 #include "platform/AutoStart.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace platform {
@@ -14,23 +15,25 @@ QString AutoStartDir()
 
 QString AutoStartEntryPath(const QString& valueName) { return AutoStartDir() + "/" + valueName + ".desktop"; }
 
-bool WriteAutoStartEntry(const QString& valueName, const QString& commandLine)
+bool WriteAutoStartEntry(const QString& valueName, const QString& commandLine, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
     if (valueName.isEmpty() || valueName.contains('/') || valueName.contains(".."))
-        return false;
+        return fail(QStringLiteral("not a usable entry name: ") + valueName);
     if (!QDir().mkpath(AutoStartDir()))
-        return false;
+        return fail(QStringLiteral("cannot create the folder ") + AutoStartDir());
     // Windows separators in the program path are this system's "/".
     QString exec = commandLine;
     exec.replace('\\', '/');
-    QSaveFile f(AutoStartEntryPath(valueName));
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
     const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=%1\nExec=%2\n"
                                         "X-GNOME-Autostart-enabled=true\nTerminal=false\n")
                              .arg(valueName, exec);
-    f.write(text.toUtf8());
-    return f.commit();
+    // Read by the user's own session only.
+    return WriteFileAtomically(AutoStartEntryPath(valueName), text.toUtf8(), 0600, error);
 }
 
 bool RemoveAutoStartEntry(const QString& valueName)

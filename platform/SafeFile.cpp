@@ -30,13 +30,6 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
-    // Closes now, so that the error of the last write-back is seen.
-    int close()
-    {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
 
 private:
     int fd_;
@@ -97,26 +90,6 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-bool WriteAll(int fd, const QByteArray& bytes, int* failure)
-{
-    const WriteFunction hook = g_write.load();
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = hook ? hook(fd, data, static_cast<size_t>(left))
-                               : ::write(fd, data, static_cast<size_t>(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *failure = n < 0 ? errno : ENOSPC;
-            return false;
-        }
-        data += n;
-        left -= n;
-    }
-    return true;
-}
-
 } // namespace
 
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes)
@@ -131,50 +104,129 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
     return ReadOpened(fd, errno, maxBytes);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error)
-{
-    const auto fail = [&](const QString& what, int code) {
-        if (error)
-            *error = QStringLiteral("%1 %2: %3").arg(what, path, Reason(code));
-        return false;
-    };
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    Fd dir(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
-        return fail(QStringLiteral("Cannot open the folder of"), errno);
+AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
+bool AtomicFileWriter::Fail(const QString& what, int code, QString* error)
+{
+    if (error)
+        *error = QStringLiteral("%1 %2: %3").arg(what, path_, Reason(code));
+    Discard();
+    return false;
+}
+
+bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, const char* suffix)
+{
+    Discard();
+    path_ = path;
+    const QFileInfo target(path);
+    dirFd_ = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd_ < 0)
+        return Fail(QStringLiteral("Cannot open the folder of"), errno, error);
     const QByteArray name = QFile::encodeName(target.fileName());
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        fd = ::openat(dir.get(), temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+        temporary_ = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        fd_ = ::openat(dirFd_, temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return fail(QStringLiteral("Cannot create a temporary file for"), errno);
-    Fd file(fd);
-    const auto discard = [&](const QString& what, int code) {
-        ::unlinkat(dir.get(), temporary.constData(), 0);
-        return fail(what, code);
-    };
+    if (fd_ < 0) {
+        const int code = errno;
+        temporary_.clear(); // none of ours to remove
+        return Fail(QStringLiteral("Cannot create a temporary file for"), code, error);
+    }
     // The umask may have taken bits the caller asked for.
-    if (::fchmod(fd, mode) != 0)
-        return discard(QStringLiteral("Cannot set the mode of the temporary file for"), errno);
-    int failure = 0;
-    if (!WriteAll(fd, bytes, &failure))
-        return discard(QStringLiteral("Cannot write"), failure);
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
-        return discard(QStringLiteral("Cannot flush"), errno);
-    if (file.close() != 0)
-        return discard(QStringLiteral("Cannot write"), errno);
-    if (::renameat(dir.get(), temporary.constData(), dir.get(), name.constData()) != 0)
-        return discard(QStringLiteral("Cannot replace"), errno);
+    if (::fchmod(fd_, mode) != 0)
+        return Fail(QStringLiteral("Cannot set the mode of the temporary file for"), errno, error);
+    return true;
+}
+
+bool AtomicFileWriter::Write(const char* data, qsizetype size, QString* error)
+{
+    if (fd_ < 0)
+        return Fail(QStringLiteral("Cannot write"), EBADF, error);
+    const WriteFunction hook = g_write.load();
+    while (size > 0) {
+        const ssize_t n = hook ? hook(fd_, data, static_cast<size_t>(size))
+                               : ::write(fd_, data, static_cast<size_t>(size));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Fail(QStringLiteral("Cannot write"), n < 0 ? errno : ENOSPC, error);
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool AtomicFileWriter::Commit(QString* error)
+{
+    if (fd_ < 0)
+        return Fail(QStringLiteral("Cannot write"), EBADF, error);
+    if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
+        return Fail(QStringLiteral("Cannot flush"), errno, error);
+    // Closed now, so that the error of the last write-back is seen.
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0)
+        return Fail(QStringLiteral("Cannot write"), errno, error);
+    const QByteArray name = QFile::encodeName(QFileInfo(path_).fileName());
+    if (::renameat(dirFd_, temporary_.constData(), dirFd_, name.constData()) != 0)
+        return Fail(QStringLiteral("Cannot replace"), errno, error);
+    temporary_.clear();
     // The new name lasts only once the folder's own entry is on disk. The new content is in
     // place either way, so a folder that cannot be flushed is not a failure of the write.
-    ::fsync(dir.get());
+    ::fsync(dirFd_);
+    Discard();
+    return true;
+}
+
+void AtomicFileWriter::Discard()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (dirFd_ >= 0) {
+        if (!temporary_.isEmpty())
+            ::unlinkat(dirFd_, temporary_.constData(), 0);
+        ::close(dirFd_);
+    }
+    dirFd_ = -1;
+    temporary_.clear();
+}
+
+QString AtomicFileWriter::TemporaryPath() const
+{
+    return temporary_.isEmpty() ? QString()
+                                : QFileInfo(path_).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporary_);
+}
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error)
+{
+    AtomicFileWriter writer;
+    return writer.Open(path, mode, error) && writer.Write(bytes, error) && writer.Commit(error);
+}
+
+bool IsWriterTemporaryName(QStringView fileName, QStringView* target)
+{
+    QStringView rest;
+    if (fileName.endsWith(u".tmp"))
+        rest = fileName.chopped(4);
+    else if (fileName.endsWith(u".part"))
+        rest = fileName.chopped(5);
+    else
+        return false;
+    if (!rest.startsWith(u'.'))
+        return false;
+    const qsizetype dot = rest.lastIndexOf(u'.');
+    // The random part: 1 to 13 base-36 digits (a 64-bit number).
+    const QStringView random = rest.sliced(dot + 1);
+    if (dot < 2 || random.isEmpty() || random.size() > 13)
+        return false;
+    for (QChar c : random)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z')))
+            return false;
+    if (target)
+        *target = rest.sliced(1, dot - 1);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <sys/types.h>
 
@@ -32,6 +33,43 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 // emptied file. Whatever stood at the target name (a link included) is replaced, never written
 // through.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr);
+
+// The same writer for a file that arrives in pieces (a download): Open makes the temporary, each
+// Write is checked, Commit flushes and renames it over the target. Until Commit nothing is at the
+// target name; a writer destroyed or discarded before it removes its temporary. Every failure
+// says what failed and why in `error` (when given).
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // `suffix` ends the temporary's name (".tmp"; ".part" for a download).
+    bool Open(const QString& path, mode_t mode, QString* error = nullptr, const char* suffix = ".tmp");
+    bool Write(const char* data, qsizetype size, QString* error = nullptr);
+    bool Write(const QByteArray& bytes, QString* error = nullptr)
+    {
+        return Write(bytes.constData(), bytes.size(), error);
+    }
+    bool Commit(QString* error = nullptr);
+    void Discard();
+    bool IsOpen() const { return fd_ >= 0; }
+    // The temporary's path while open.
+    QString TemporaryPath() const;
+
+private:
+    bool Fail(const QString& what, int code, QString* error);
+    QString path_;
+    QByteArray temporary_;
+    int dirFd_ = -1;
+    int fd_ = -1;
+};
+
+// Whether `fileName` is the name of a temporary this writer makes (a killed writer leaves one):
+// "." + the target's name + "." + a random part + ".tmp" or ".part". `target` (when given) gets
+// the target's name.
+bool IsWriterTemporaryName(QStringView fileName, QStringView* target = nullptr);
 
 // Tests: every write the writer makes goes through this instead of ::write (nullptr: ::write).
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);

@@ -18,7 +18,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,6 +27,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include <unistd.h>
 
@@ -44,6 +44,8 @@ void DestroyInstance()
 QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
 
 constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
+// Profiles and their backups are the user's alone.
+constexpr mode_t kProfileFileMode = 0600;
 
 // "<32 hex digits>.json", ".bak" after it for a backup.
 bool IsProfileFileName(QStringView file)
@@ -595,7 +597,7 @@ int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& erro
     return kReadOpenFailed;
 }
 
-bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, bool backup)
+bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* why)
 {
     const QByteArray bytes = QJsonDocument(content).toJson(QJsonDocument::Indented);
     if (bytes.isEmpty()) {
@@ -609,26 +611,22 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
         if (outcome == kReadInvalid && !KeepDamagedFile(path, error, false))
             return false;
         // The backup is the previous good file: a damaged one would replace the copy a later load
-        // needs. QFile::copy goes through a temporary file, so a crash leaves no half copy.
+        // needs. The old backup stays until a complete new copy is renamed over it.
         const QString bak = path + QStringLiteral(".bak");
         if (backup && outcome == kReadOk && MakeRoomForBackup(bak)) {
-            QFile::remove(bak);
-            if (!QFile::copy(path, bak))
-                LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak;
+            QFile previous(path);
+            QString copyError = previous.open(QIODevice::ReadOnly) ? QString() : previous.errorString();
+            if (copyError.isEmpty())
+                platform::WriteFileAtomically(bak, previous.readAll(), kProfileFileMode, &copyError);
+            if (!copyError.isEmpty())
+                LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak << " : " << copyError;
         }
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(WARNING) << "WriteJsonFile open failed: " << path << " : " << file.errorString();
-        return false;
-    }
-    if (file.write(bytes) < bytes.size()) {
-        LOG(WARNING) << "WriteJsonFile write failed: " << path << " : " << file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        LOG(WARNING) << "WriteJsonFile commit failed: " << path << " : " << file.errorString();
+    QString error;
+    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error)) {
+        LOG(WARNING) << "WriteJsonFile failed: " << error;
+        if (why)
+            *why = error;
         return false;
     }
     return true;
@@ -734,7 +732,16 @@ bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& co
         LOG(WARNING) << "SaveConfigFile: stored file name refused: " << row.filename;
         return false;
     }
-    return WriteJsonFile(ProfilePath(row.filename), content, true);
+    QString error;
+    if (WriteJsonFile(ProfilePath(row.filename), content, true, &error))
+        return true;
+    if (!error.isEmpty() && !std::exchange(m_toldSaveFailed, true))
+        TellUser({tr("Warning"),
+                  tr("The configuration could not be saved: %1. The file keeps its previous settings.")
+                      .arg(QDir::toNativeSeparators(error)),
+                  tr("OK"), QString(), 1, 1},
+                 this);
+    return false;
 }
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)

@@ -41,7 +41,9 @@ public:
     bool DeleteConfigFile(const ConfigFileInfo& info);
     bool AddConfigFile(ConfigFileInfo& info);
     bool CopyConfigFile(ConfigFileInfo& info, QJsonObject& content);
-    bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup);
+    // Writes the profile whole, after a whole copy of the previous good file as its backup; on
+    // failure the file and its backup stay as they were and `error` (when given) says why.
+    bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* error = nullptr);
 
     // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open. A file
     // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid.
@@ -96,6 +98,7 @@ private:
     bool m_toldDamagedFile = false;
     bool m_storeWasThere = false; // config.db existed, not empty, before this start
     QString m_closedReason;       // why the store is closed, for the refusals the user sees
+    bool m_toldSaveFailed = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

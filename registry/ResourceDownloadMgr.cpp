@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -188,7 +187,7 @@ void ResourceDownloadMgr::LoadLastDownloadState()
     }
 }
 
-void ResourceDownloadMgr::SaveLastDownloadState()
+bool ResourceDownloadMgr::SaveLastDownloadState()
 {
     QJsonObject states;
     for (int i = 0; i < owner->GetDeviceCount(); ++i) {
@@ -197,16 +196,14 @@ void ResourceDownloadMgr::SaveLastDownloadState()
             states.insert(rec->id, QJsonObject{{QStringLiteral("download_state"), kResourceFailed}});
     }
     if (stateFilePath.isEmpty())
-        return;
-    // Written aside and renamed, so a crash never leaves half a file.
-    QSaveFile file(stateFilePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG(WARNING) << "Cannot write " << stateFilePath << ": " << file.errorString();
-        return;
-    }
-    file.write(QJsonDocument(states).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        LOG(WARNING) << "Cannot write " << stateFilePath << ": " << file.errorString();
+        return false;
+    // Written whole, so a crash or a full disk never leaves half a file. The user's alone.
+    QString error;
+    if (platform::WriteFileAtomically(stateFilePath, QJsonDocument(states).toJson(QJsonDocument::Indented), 0600,
+                                      &error))
+        return true;
+    LOG(WARNING) << "Resource download state not saved: " << error;
+    return false;
 }
 
 void ResourceDownloadMgr::Enqueue(int deviceIndex)

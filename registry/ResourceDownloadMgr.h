@@ -50,7 +50,8 @@ public:
     // Unpacks and installs a zip as it is now (the download path checks its MD5 first).
     void InstallResource(int deviceIndex, const QString& zipPath);
     void LoadLastDownloadState();
-    void SaveLastDownloadState();
+    // False when it could not be written (logged; the old file stays).
+    bool SaveLastDownloadState();
 
     QString StateFilePath() const { return stateFilePath; }
     // This user's own download folder (0700), where packages are downloaded, listed, unpacked and

@@ -3,6 +3,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "shell/FeedbackForms.h"
 #include "shell/ManualPane.h"
@@ -17,7 +18,6 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShowEvent>
 #include <QUrl>
@@ -29,6 +29,9 @@ TransparentClickableBtn::TransparentClickableBtn() : QPushButton(nullptr) {}
 bool TransparentClickableBtn::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 namespace {
+// The manuals live in the shared data root: readable by every user (the start shares them further).
+constexpr mode_t kSharedFileMode = 0644;
+
 QString ReadTrimmedUtf8(const QString& path)
 {
     QFile file(path);
@@ -210,19 +213,17 @@ void ManualView::OnManualDownloaded()
         return;
     }
     // The tag follows only a committed PDF, so a stored tag never vouches for a torn file.
-    QSaveFile pdf(pdfPath);
-    if (!pdf.open(QIODevice::WriteOnly) || pdf.write(body) != body.size() || !pdf.commit()) {
-        qWarning() << "Failed to store manual:" << pdfPath << pdf.errorString();
+    QString error;
+    if (!platform::WriteFileAtomically(pdfPath, body, kSharedFileMode, &error)) {
+        qWarning() << "Failed to store manual:" << error;
         ShowUnavailableIfEmpty();
         emit manualChecked();
         return;
     }
-    if (!tag.isEmpty()) {
-        QSaveFile etag(etagPath);
-        if (etag.open(QIODevice::WriteOnly)) {
-            etag.write(tag.toUtf8());
-            etag.commit();
-        }
+    // A tag left from the previous PDF would vouch for the wrong file.
+    if (!tag.isEmpty() && !platform::WriteFileAtomically(etagPath, tag.toUtf8(), kSharedFileMode, &error)) {
+        qWarning() << "Failed to store the manual's tag:" << error;
+        QFile::remove(etagPath);
     }
     LoadPdf(pdfPath);
     ShowUnavailableIfEmpty();

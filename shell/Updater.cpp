@@ -6,6 +6,7 @@
 #include "common/SystemHelpers.h"
 #include "platform/AsciiText.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SafeFile.h"
 #include "platform/XmlElements.h"
 #include "registry/ResourceDownloadMgr.h"
 #include "shell/DownloadView.h"
@@ -16,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSettings>
 #include <QUrl>
 #include <QVariant>
@@ -303,10 +303,10 @@ void Updater::OnStatementDownloaded()
     if (const QString why = installersig::StatementRefusal(installersig::PublicKey(), statement, path, newVersion,
                                                            currentVersion);
         why.isEmpty()) {
-        QSaveFile file(path + QLatin1String(installersig::kSuffix));
-        stored = file.open(QIODevice::WriteOnly) && file.write(statement) == statement.size() && file.commit();
+        QString error;
+        stored = platform::WriteFileAtomically(path + QLatin1String(installersig::kSuffix), statement, 0600, &error);
         if (!stored)
-            LOG(WARNING) << "Cannot store the installer's statement: " << file.fileName();
+            LOG(WARNING) << "Cannot store the installer's statement: " << error;
     } else {
         LOG(WARNING) << "Installer refused: " << path << ": " << why;
     }
@@ -336,20 +336,22 @@ void Updater::DiscardInstaller(const QString& path)
 
 bool Updater::WriteInstallerRecord()
 {
-    QSaveFile file(installerDir + QLatin1String(kRecordName));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        LOG(WARNING) << "Cannot write the installer record: " << file.fileName();
-        return false;
-    }
     // A stream writer keeps the attributes in this order; no XML declaration. The record has no
     // child elements, so the one-space indentation never shows.
-    QXmlStreamWriter xml(&file);
+    QByteArray record;
+    QXmlStreamWriter xml(&record);
     xml.writeStartElement(QStringLiteral("Version"));
     xml.writeAttribute(QStringLiteral("MainVer"), newVersion);
     xml.writeAttribute(QStringLiteral("InstallerExeMd5"), installerMd5);
     xml.writeEndElement();
-    file.write("\n");
-    return !xml.hasError() && file.commit();
+    record.append('\n');
+    QString error;
+    if (!xml.hasError()
+        && platform::WriteFileAtomically(installerDir + QLatin1String(kRecordName), record, 0600, &error))
+        return true;
+    LOG(WARNING) << "Cannot write the installer record: "
+                 << (error.isEmpty() ? QStringLiteral("not serialised") : error);
+    return false;
 }
 
 bool Updater::CheckDownloadedInstaller(int mode)

@@ -43,7 +43,7 @@ void StoreCustomColors()
         bytes.append(static_cast<char>(qBlue(c)));
     }
     g_settings->setValue(QLatin1String(ColorPicker::kSettingKey), bytes);
-    g_settings->sync();
+    FlushSettings();
 }
 
 QLineEdit* NewField(QWidget* parent, QValidator* validator, int width)

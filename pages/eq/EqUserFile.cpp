@@ -5,6 +5,7 @@
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
+#include "platform/SafeFile.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,7 +16,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cfloat>
@@ -378,15 +378,9 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
         LOG(WARNING) << "Cannot create the equaliser folder " << EqUserFolder();
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        LOG(WARNING) << "Cannot write the equaliser file " << path << ": " << file.errorString();
-        return false;
-    }
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(EqUserFileText(scope.kind, entries, mismatched));
-    if (!file.commit()) {
-        LOG(WARNING) << "Cannot write the equaliser file " << path << ": " << file.errorString();
+    QString error;
+    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error)) {
+        LOG(WARNING) << "Cannot write the equaliser file: " << error;
         return false;
     }
     return true;

@@ -70,8 +70,8 @@ QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<E
 // Returns false when a file was found but could not be read or parsed.
 bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out);
 
-// Rewrites the current file whole through QSaveFile. Writes nothing for an empty or unusable
-// profile key, and never over an existing file that does not parse or cannot be read. Failures
-// are logged.
+// Rewrites the current file whole (platform::WriteFileAtomically; a failure keeps the old one). Writes nothing for an
+// empty or unusable profile key, and never over an existing file that does not parse or cannot be read. Failures are
+// logged.
 bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries,
                      const QList<EqEntry>& mismatched = {});

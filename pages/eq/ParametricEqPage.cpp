@@ -11,6 +11,7 @@
 #include "pages/eq/EqUnsavedHint.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/SubEQItem.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
@@ -35,7 +36,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSpacerItem>
@@ -996,10 +996,10 @@ void ParametricEqPage::ExportCustomEq()
                                    Tr(PAGE_TEXT("OK")), Tr(PAGE_TEXT("Cancel")), 1, 1)
                != 2)
         return;
-    QSaveFile file(target);
     const QByteArray text = EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        LOG(WARNING) << "Equaliser export: cannot write " << target << ": " << file.errorString();
+    // A document of the user's choosing, to pass on: readable by others, as a new file would be.
+    if (QString error; !platform::WriteFileAtomically(target, text, 0644, &error)) {
+        LOG(WARNING) << "Equaliser export: " << error;
         ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("Unable to write file: %1")).arg(target),
                                 Tr(PAGE_TEXT("OK")), QString(), 1, 1);
         return;

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/StoredFile.h"
 #include "platform/AsciiText.h"
+#include "platform/SafeFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -50,15 +50,11 @@ void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QS
 
 bool SaveBytes(const QString& path, const QByteArray& content)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (f.write(content) != content.size() || !f.commit()) {
-        qDebug() << "MacroFile: failed to write" << path << f.errorString();
-        return false;
-    }
-    return true;
+    QString error;
+    if (platform::WriteFileAtomically(path, content, 0600, &error))
+        return true;
+    qWarning() << "MacroFile: not saved:" << error;
+    return false;
 }
 
 } // namespace
@@ -86,9 +82,13 @@ void MacroFile::SetFolder(const QString& folderPath)
 int MacroFile::RemoveStaleTemporaries(const QString& folderPath)
 {
     // Writes finish within one call on this thread, so no temporary of ours is still in use here.
-    // A temporary is "<plain macro name>.mac." and the six ASCII letters or digits QSaveFile adds.
+    // A temporary is the writer's for "<plain macro name>.mac", or from older versions that name
+    // and "." and six ASCII letters or digits.
     const auto isTemporary = [](const QString& file) {
         const QStringView name(file);
+        QStringView target;
+        if (platform::IsWriterTemporaryName(name, &target))
+            return target.endsWith(kSuffix) && IsPlainName(target.chopped(kSuffix.size()).toString());
         return name.size() > 11 && name.sliced(name.size() - 11, 5) == u".mac."
                && platform::IsAsciiAlnumOfLength(name.last(6), 6) && IsPlainName(file.left(file.size() - 11));
     };

@@ -3136,6 +3136,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>it could not be opened</source>
       <translation>it could not be opened</translation>
     </message>
+    <message>
+      <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
+      <translation>The configuration could not be saved: %1. The file keeps its previous settings.</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3847,6 +3851,21 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Please open this address in your browser:</source>
       <translation>Please open this address in your browser:</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>ProgramLifecycle</name>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
+    <message>
+      <source>The log cannot be written: %1. The program goes on without a log.</source>
+      <translation>The log cannot be written: %1. The program goes on without a log.</translation>
     </message>
     <message>
       <source>OK</source>

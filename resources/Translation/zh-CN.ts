@@ -3134,6 +3134,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>it could not be opened</source>
       <translation>无法打开</translation>
     </message>
+    <message>
+      <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
+      <translation>无法保存配置：%1。文件保留之前的设置。</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3845,6 +3849,21 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Please open this address in your browser:</source>
       <translation>请在浏览器中打开以下地址：</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>ProgramLifecycle</name>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>The log cannot be written: %1. The program goes on without a log.</source>
+      <translation>无法写入日志：%1。程序将在没有日志的情况下继续运行。</translation>
     </message>
     <message>
       <source>OK</source>

@@ -3,6 +3,7 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 #include "support/ZipWriter.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -249,6 +251,29 @@ private slots:
         QVERIFY(centre.DownLoadFirmware(kDouble));
         QCOMPARE(answers.Asked().size(), 1);
         QCOMPARE(m_server->RequestCount("files/double.zip"), 1);
+    }
+
+    // A description the disk does not take leaves the old one as it was; the reason is logged.
+    void unstoredDescriptionKeepsTheOldOne()
+    {
+        Publish(kDouble, {{"delta.bin", kDeltaImage}},
+                {{"device_delta", FileEntry("2.1.0", kDeltaImage, "delta.bin")},
+                 {"device_db", FileEntry("2.1.0", "db", "db.bin")}});
+        const QString path = Folder(kDouble) + "/files.json";
+        const QByteArray old = "{\"double\": {}}";
+        QVERIFY(QDir().mkpath(Folder(kDouble)));
+        QVERIFY(WriteFile(path, old));
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        fulldisk::FailWritesOf("files.json");
+        auto stop = qScopeGuard([] { fulldisk::FailWritesOf(QString()); });
+        centre.CheckNewFirmwares(kDouble);
+        QTRY_COMPARE_WITH_TIMEOUT(centre.CheckBusy(false), 0, 20000);
+        QCOMPARE(ReadFile(path), old);
+        QCOMPARE(QDir(Folder(kDouble)).entryList(QDir::Files | QDir::Hidden), QStringList{"files.json"});
+        QVERIFY(LogCapture::Contains("Failed to write firmware description file: Cannot write " + path
+                                     + ": No space left on device"));
+        QCOMPARE(answers.Asked().size(), 0);
     }
 
     void checkFails()

@@ -12,6 +12,7 @@
 #include "app/UpdateCheckSchedule.h"
 #include "audio/AudioDriver.h"
 #include "audio/AudioDriver_ThxExit.h"
+#include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
@@ -23,6 +24,7 @@
 
 #include "HomeFixture.h"
 #include "support/MissingTextRecorder.h"
+#include "support/ScriptedNotifier.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +38,7 @@
 #include <QSignalSpy>
 #include <QStackedLayout>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -151,6 +154,34 @@ private slots:
         QVERIFY(g_shopUrl.scheme() == "https");
         g_manualBaseUrl = manual;
         g_shopUrl = shop;
+    }
+
+    // A log that cannot be written is told at start, with the reason; a written one is not.
+    void unwritableLogToldAtStart()
+    {
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath("log");
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        ScriptedNotifier notifier;
+        g_logDir = notAFolder;
+        ConfigureLogger();
+        TellLogProblem();
+        const QList<UserMessage> told = notifier.Told();
+        g_logDir = dir.filePath("writable");
+        QVERIFY(QDir().mkpath(g_logDir));
+        ConfigureLogger();
+        TellLogProblem();
+        const qsizetype toldInAll = notifier.Told().size();
+        g_logDir = saved;
+        ConfigureLogger();
+        QCOMPARE(toldInAll, 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().type, 1);
+        QVERIFY2(told.first().text.contains(notAFolder + " is not a folder"), qPrintable(told.first().text));
+        QVERIFY(told.first().cancelText.isEmpty());
     }
 
     void shutdownOrderAndInstallerRule_data()

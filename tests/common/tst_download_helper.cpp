@@ -1,6 +1,7 @@
 // DownloadHelper against the maker-server stand-in on a loopback port.
 #include "common/DownloadHelper.h"
 #include "common/ServerEndpoints.h"
+#include "platform/SafeFile.h"
 #include "support/TestEnv.h"
 
 #include "MakerServer.h"
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <memory>
@@ -528,19 +530,20 @@ private slots:
         QVERIFY(!QFile::exists(m_target + "/big.bin"));
     }
 
-    // A disk that takes no more (here /dev/full in place of the temporary) fails the task when the
-    // buffered bytes are written out; nothing is left at the target name.
+    // A disk that takes no more fails the task at the write; nothing is left at the target name.
     void fullDiskReported()
     {
         WriteFile(m_target + "/version.xml", "old");
-        DownloadHelper::SetTemporaryOpenerForTests(
-            [](const QByteArray&, int, int) { return ::open("/dev/full", O_WRONLY | O_CLOEXEC); });
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
         DownloadHelper dl(nullptr, m_nam.get());
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
         QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
         const bool started = dl.DownloadFile(Url("version"), "version.xml", m_target);
         const bool endedInTime = started && ended.wait(10000);
-        DownloadHelper::SetTemporaryOpenerForTests(nullptr);
+        platform::SetWriteFunctionForTests(nullptr);
         QVERIFY(endedInTime);
         QVERIFY(!dl.IsSucceeded());
         QCOMPARE(errors.count(), 1);

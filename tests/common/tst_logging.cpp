@@ -1,6 +1,7 @@
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
+#include "support/FullDisk.h"
 #include "support/TestEnv.h"
 
 #include <QDate>
@@ -9,9 +10,16 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 class TestLogging : public QObject {
     Q_OBJECT
@@ -176,6 +184,76 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(target).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0644));
+    }
+
+    // A log that cannot be written is said once on standard error and kept for the message at
+    // start; the program goes on, and its lines still reach standard output.
+    void unwritableLogIsReported_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the log folder is a file") << "file"
+                                                  << "is not a folder";
+        QTest::newRow("the day's name is a folder") << "folder"
+                                                    << "Is a directory";
+        QTest::newRow("the log folder is missing") << "missing"
+                                                   << "does not exist";
+        QTest::newRow("no rights in the folder") << "no rights"
+                                                 << "";
+    }
+    void unwritableLogIsReported()
+    {
+        QFETCH(QString, what);
+        QFETCH(QString, reason);
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("log");
+        const QString today = folder + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
+        std::unique_ptr<fulldisk::Disk> disk;
+        if (what == "file") {
+            Touch(folder);
+        } else if (what == "folder") {
+            QVERIFY(QDir().mkpath(today));
+        } else if (what == "no rights") {
+            QVERIFY(QDir().mkpath(folder));
+            if (::geteuid() == 0) {
+                // Root passes every permission check: a read-only file system stops it.
+                if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+                    QSKIP(qPrintable(why));
+                disk = std::make_unique<fulldisk::Disk>(folder);
+                QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+                QVERIFY(disk->MakeReadOnly());
+                reason = QString::fromLocal8Bit(strerror(EROFS));
+            } else {
+                QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
+                reason = QString::fromLocal8Bit(strerror(EACCES));
+            }
+        }
+        g_logDir = folder;
+        // Standard error, caught in a file while the logger is set up twice.
+        QTemporaryFile caught;
+        QVERIFY(caught.open());
+        std::fflush(stderr);
+        const int savedError = ::dup(2);
+        ::dup2(caught.handle(), 2);
+        ConfigureLogger();
+        ConfigureLogger();
+        LOG(WARNING) << "still logging";
+        std::fflush(stderr);
+        ::dup2(savedError, 2);
+        ::close(savedError);
+        const QString problem = LogProblem();
+        caught.seek(0);
+        const QString said = QString::fromUtf8(caught.readAll());
+        g_logDir = saved;
+        ConfigureLogger();
+
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+        QVERIFY2(problem.contains(folder), qPrintable(problem));
+        QCOMPARE(said.count("ARVELO: no log is written: " + problem + "\n"), 1);
+        QVERIFY(LogProblem().isEmpty());
+        if (what == "file")
+            QVERIFY(QFileInfo(folder).isFile());
     }
 
     void pruneMissingFolder()

@@ -3,12 +3,14 @@
 #include "platform/DataRoot.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
+#include "support/FullDisk.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -16,7 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <memory>
+
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 class TestProcessPaths : public QObject {
@@ -196,6 +202,105 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    }
+
+    // A write that comes out short (a full disk, a file size limit) leaves the settings file as it
+    // was, whichever way the write came: a flush, Qt's own deferred write, the object's end. The
+    // values of this run stay and are written once there is room again.
+    void shortWriteKeepsTheSettings_data()
+    {
+        QTest::addColumn<QString>("limit");
+        QTest::addColumn<QString>("writtenBy");
+        for (const char* by : {"flush", "deferred write", "destruction"}) {
+            QTest::addRow("emptied as Qt reports success, %s", by) << "emptied" << by;
+            QTest::addRow("cut inside a line as Qt reports success, %s", by) << "cut" << by;
+            QTest::addRow("file size limit, %s", by) << "rlimit" << by;
+            QTest::addRow("full file system, %s", by) << "tmpfs" << by;
+        }
+    }
+    void shortWriteKeepsTheSettings()
+    {
+        QFETCH(QString, limit);
+        QFETCH(QString, writtenBy);
+        testenv::InitPathsInSandbox();
+        delete g_settings;
+        g_settings = nullptr;
+        std::unique_ptr<fulldisk::Disk> disk;
+        if (limit == "tmpfs") {
+            if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            disk = std::make_unique<fulldisk::Disk>(g_appDataDir);
+            QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+        }
+        QDir appData(g_appDataDir);
+        for (const QString& old : appData.entryList({"setting.ini*", ".setting.ini*"}, QDir::Files | QDir::Hidden))
+            QVERIFY(appData.remove(old));
+        const QString path = g_appDataDir + "/setting.ini";
+        const QByteArray old = "[General]\nDevice_list_mode=1\nMainWindowWidth=900\n";
+        QVERIFY(testenv::WriteFile(path, old));
+        QStringList warnings;
+        g_settings = OpenSettingsFile(path, warnings);
+        QVERIFY(warnings.isEmpty());
+        QCOMPARE(g_settings->value("Device_list_mode").toInt(), 1);
+
+        struct rlimit saved {};
+        void (*previousHandler)(int) = SIG_DFL;
+        if (disk) {
+            QVERIFY(disk->Fill());
+        } else if (limit == "rlimit") {
+            // Beyond this size every write fails (EFBIG) instead of ending the process.
+            previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+            QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+            struct rlimit small = saved;
+            small.rlim_cur = 20;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else {
+            const qint64 keep = limit == "emptied" ? 0 : 30;
+            SetSettingsWrittenHookForTests([keep](const QString& written) { QFile(written).resize(keep); });
+        }
+        const auto lift = [&] {
+            if (disk) {
+                disk->Free();
+            } else if (limit == "rlimit") {
+                setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, previousHandler);
+            }
+            SetSettingsWrittenHookForTests({});
+        };
+        g_settings->setValue("Device_list_mode", 2);
+        g_settings->setValue("language_index", QString(2048, 'x'));
+        bool flushed = true;
+        if (writtenBy == "flush") {
+            flushed = FlushSettings();
+        } else if (writtenBy == "deferred write") {
+            QCoreApplication::sendPostedEvents(g_settings, QEvent::UpdateRequest);
+        } else {
+            delete g_settings;
+            g_settings = nullptr;
+        }
+        const QByteArray after = testenv::ReadFile(path);
+        QStringList left = appData.entryList(QDir::Files | QDir::Hidden);
+        left.removeAll("zz-filler");
+        lift();
+        QVERIFY(writtenBy != "flush" || !flushed);
+        QCOMPARE(after, old);
+        QCOMPARE(left, QStringList{"setting.ini"});
+        if (!g_settings)
+            return;
+        // Still this run's values, and written once the disk takes them.
+        QCOMPARE(g_settings->value("Device_list_mode").toInt(), 2);
+        QVERIFY(FlushSettings());
+        const QString copy = g_appDataDir + "/reread.ini";
+        QVERIFY(QFile::copy(path, copy));
+        {
+            QSettings reread(copy, QSettings::IniFormat);
+            QCOMPARE(reread.value("Device_list_mode").toInt(), 2);
+            QCOMPARE(reread.value("MainWindowWidth").toInt(), 900);
+            QCOMPARE(reread.value("language_index").toString().size(), 2048);
+        }
+        QFile::remove(copy);
+        delete g_settings;
+        g_settings = nullptr;
     }
 
     // What the user keeps here is the user's alone, whatever the umask, and whatever an earlier

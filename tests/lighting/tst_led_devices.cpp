@@ -17,6 +17,7 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestFiles.h"
 
@@ -246,6 +247,42 @@ private slots:
 
     // A damaged cache never stops the lighting and is never lost: it is kept aside with a Warning,
     // the device starts as without a cache, or with the fields that had the right type.
+    // A cache the disk does not take: the save answers false, the old file stays byte for byte,
+    // nothing is left beside it and the reason is logged.
+    void failedCacheSaveKeepsTheOldFile_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("write error") << QString(fulldisk::FailingWrites::kWriteError);
+        QTest::newRow("full file system") << QString(fulldisk::FailingWrites::kFullFileSystem);
+    }
+    void failedCacheSaveKeepsTheOldFile()
+    {
+        QFETCH(QString, way);
+        const QString path = CacheFile(kZentho);
+        const bool had = QFile::exists(path);
+        const QByteArray before = testenv::ReadFile(path);
+        auto restore = qScopeGuard([&] {
+            QFile::remove(path);
+            if (had)
+                testenv::WriteFile(path, before);
+        });
+        fulldisk::FailingWrites failing(way, QFileInfo(path).absolutePath());
+        if (!failing.Skip().isEmpty())
+            QSKIP(qPrintable(failing.Skip()));
+        QVERIFY2(failing.Error().isEmpty(), qPrintable(failing.Error()));
+        const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
+        QVERIFY(testenv::WriteFile(path, old));
+        LogCapture::Clear();
+        QVERIFY(failing.Arm());
+        const bool saved = Ep(kZentho)->SaveCache();
+        const QStringList left = failing.NewEntries();
+        failing.Disarm();
+        QVERIFY(!saved);
+        QCOMPARE(testenv::ReadFile(path), old);
+        QCOMPARE(left, QStringList());
+        QVERIFY(LogCapture::Lines(el::Level::Warning).join('\n').contains("LED cache not saved: "));
+    }
+
     void damagedCache_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: 50 MB

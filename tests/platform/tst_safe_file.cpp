@@ -1,13 +1,16 @@
 // The stored-file writer and the careful reader: a failed write keeps the old bytes and leaves no
 // temporary; the reader never blocks on a FIFO, never follows a link and stops at its ceiling.
 #include "platform/SafeFile.h"
+#include "tests/support/FullDisk.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,20 +66,128 @@ private slots:
         QTest::addColumn<int>("failure");
         QTest::newRow("disk full after part of the bytes") << 0;
         QTest::newRow("input/output error") << 1;
+        QTest::newRow("a file system with no byte left") << 2;
     }
     void failedWriteKeepsTheOldFile()
     {
         QFETCH(int, failure);
         QTemporaryDir dir;
-        const QString path = dir.filePath("setting.ini");
+        std::unique_ptr<fulldisk::Disk> disk;
+        QString folder = dir.path();
+        if (failure == 2) {
+            if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+                QSKIP(qPrintable(why));
+            disk = std::make_unique<fulldisk::Disk>(dir.filePath("full"));
+            QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+            folder = disk->Folder();
+        }
+        const QString path = folder + "/setting.ini";
         QVERIFY(Put(path, "old content\n"));
-        SetWriteFunctionForTests(failure == 0 ? HalfThenFull : IoError);
+        if (disk)
+            QVERIFY(disk->Fill());
+        else
+            SetWriteFunctionForTests(failure == 0 ? HalfThenFull : IoError);
         QString error;
         QVERIFY(!WriteFileAtomically(path, QByteArray(4096, 'n'), 0600, &error));
         QCOMPARE(Slurp(path), QByteArray("old content\n"));
         QVERIFY2(error.contains(path), qPrintable(error));
-        QVERIFY2(error.contains(QString::fromLocal8Bit(strerror(failure == 0 ? ENOSPC : EIO))), qPrintable(error));
-        QCOMPARE(Leftovers(dir.path(), "setting.ini"), QStringList());
+        QVERIFY2(error.contains(QString::fromLocal8Bit(strerror(failure == 1 ? EIO : ENOSPC))), qPrintable(error));
+        if (disk)
+            QCOMPARE(disk->Entries(), QStringList{"setting.ini"});
+        else
+            QCOMPARE(Leftovers(dir.path(), "setting.ini"), QStringList());
+    }
+
+    // The streaming form: nothing is at the target until the commit, and a writer given up or
+    // failed leaves no temporary.
+    void streamingWriter_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("committed") << "commit" << QByteArray("part one, part two");
+        QTest::newRow("discarded") << "discard" << QByteArray("old");
+        QTest::newRow("destroyed unfinished") << "destroy" << QByteArray("old");
+        QTest::newRow("a write fails") << "fail" << QByteArray("old");
+    }
+    void streamingWriter()
+    {
+        QFETCH(QString, end);
+        QFETCH(QByteArray, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("package.zip");
+        QVERIFY(Put(path, "old"));
+        {
+            AtomicFileWriter writer;
+            QString error;
+            QVERIFY2(writer.Open(path, 0600, &error, ".part"), qPrintable(error));
+            QVERIFY(writer.TemporaryPath().endsWith(".part"));
+            QVERIFY(QFileInfo::exists(writer.TemporaryPath()));
+            QVERIFY(writer.Write(QByteArray("part one, "), &error));
+            QCOMPARE(Slurp(path), QByteArray("old"));
+            if (end == "fail") {
+                SetWriteFunctionForTests(IoError);
+                QVERIFY(!writer.Write(QByteArray("part two"), &error));
+                QVERIFY2(error.contains(path), qPrintable(error));
+                QVERIFY(!writer.IsOpen());
+                QVERIFY(!writer.Commit(&error));
+            } else {
+                QVERIFY(writer.Write(QByteArray("part two"), &error));
+            }
+            if (end == "commit")
+                QVERIFY2(writer.Commit(&error), qPrintable(error));
+            else if (end == "discard")
+                writer.Discard();
+        }
+        QCOMPARE(Slurp(path), expected);
+        QCOMPARE(Leftovers(dir.path(), "package.zip"), QStringList());
+    }
+
+    // What a killed writer leaves is known by its name, and only that.
+    void temporaryNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("a stored file's") << ".setting.ini.3k9z0a1.tmp"
+                                         << "setting.ini";
+        QTest::newRow("a download's") << ".version.xml.zz.part"
+                                      << "version.xml";
+        QTest::newRow("a name with dots") << ".a.b.c.mac.1.tmp"
+                                          << "a.b.c.mac";
+        QTest::newRow("not hidden") << "setting.ini.3k9z.tmp"
+                                    << "";
+        QTest::newRow("no random part") << ".setting.ini..tmp"
+                                        << "";
+        QTest::newRow("capitals in the random part") << ".setting.ini.ABC.tmp"
+                                                     << "";
+        QTest::newRow("a random part too long") << ".x.12345678901234.tmp"
+                                                << "";
+        QTest::newRow("no target") << "..1.tmp"
+                                   << "";
+        QTest::newRow("another ending") << ".setting.ini.3k9z.bak"
+                                        << "";
+        QTest::newRow("Qt's own temporary") << "setting.ini.Ab12cD"
+                                            << "";
+    }
+    void temporaryNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, target);
+        QStringView found;
+        QCOMPARE(IsWriterTemporaryName(name, &found), !target.isEmpty());
+        if (!target.isEmpty())
+            QCOMPARE(found.toString(), target);
+    }
+
+    // The writer's own temporaries carry those names.
+    void temporaryIsNamedSo()
+    {
+        QTemporaryDir dir;
+        AtomicFileWriter writer;
+        QVERIFY(writer.Open(dir.filePath("LedCache_x.json"), 0600));
+        const QString name = QFileInfo(writer.TemporaryPath()).fileName();
+        QStringView target;
+        QVERIFY(IsWriterTemporaryName(name, &target));
+        QCOMPARE(target.toString(), QString("LedCache_x.json"));
     }
 
     void writesTheWholeFileWithItsMode_data()

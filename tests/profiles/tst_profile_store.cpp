@@ -5,6 +5,7 @@
 
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/SafeFile.h"
 #include "profiles/ConfigMgr.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "registry/DeviceMgr.h"
@@ -30,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 
@@ -1289,6 +1291,34 @@ private slots:
             }
             next = underWay + 1;
         }
+    }
+
+    // A save the disk does not take keeps the profile and its backup as they were, answers false
+    // and tells the user once, with the reason.
+    void failedSaveKeepsTheProfileAndIsTold()
+    {
+        const ConfigFileInfo info = Added("kept", kGood);
+        QVERIFY(m_store->SaveConfigFile(info, QJsonObject{{"Volume", 41}}));
+        const QByteArray profile = ReadBytes(PathOf(info));
+        const QByteArray backup = ReadBytes(PathOf(info) + ".bak");
+        QVERIFY(!backup.isEmpty());
+        const QStringList before = QDir(Folder()).entryList(QDir::Files | QDir::Hidden);
+        ScriptedNotifier notifier;
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        const bool first = m_store->SaveConfigFile(info, QJsonObject{{"Volume", 42}});
+        const bool second = m_store->SaveConfigFile(info, QJsonObject{{"Volume", 43}});
+        platform::SetWriteFunctionForTests(nullptr);
+        QVERIFY(!first && !second);
+        QCOMPARE(ReadBytes(PathOf(info)), profile);
+        QCOMPARE(ReadBytes(PathOf(info) + ".bak"), backup);
+        QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), before);
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().text.contains("could not be saved") && told.first().text.contains("No space left"),
+                 qPrintable(told.first().text));
     }
 };
 

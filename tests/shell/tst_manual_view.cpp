@@ -2,6 +2,7 @@
 // written through QSaveFile, a real two-page PDF on screen from the pane's module, the view
 // without that module, the size toggle and the mask.
 #include "../app/DiagnosticsFixture.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 
 #include "app/ARVELOConnect.h"
@@ -16,6 +17,7 @@
 #include <QPdfView>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -181,6 +183,40 @@ private slots:
         QCOMPARE(ReadAll(view->EtagPath()), QByteArray("\"old\""));
         QCOMPARE(view->PageCount(), 0);
         QVERIFY(!view->UnavailableLine()->isHidden());
+    }
+
+    // On a disk that takes no more the old PDF stays and is shown; a tag that cannot follow a new
+    // PDF goes, so that it never vouches for another file.
+    void fullDiskKeepsTheManual_data()
+    {
+        QTest::addColumn<QString>("failing");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<bool>("newPdf");
+        QTest::addColumn<QByteArray>("storedTag");
+        QTest::newRow("the PDF") << "zentho.pdf" << 1 << false << QByteArray("\"old\"");
+        QTest::newRow("the tag") << "zentho.etag" << 2 << true << QByteArray("<missing>");
+    }
+    void fullDiskKeepsTheManual()
+    {
+        QFETCH(QString, failing);
+        QFETCH(bool, newPdf);
+        const QByteArray oldPdf = MakePdf(1, "old");
+        const QByteArray served = MakePdf(2, "new");
+        QVERIFY(WriteFile(m_env.ServerRoot() + "/" + m_remotePath, served));
+        QVERIFY(WriteFile(m_cacheDir + "/zentho.pdf", oldPdf));
+        QVERIFY(WriteFile(m_cacheDir + "/zentho.etag", "\"old\""));
+        // The reason is said.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("Cannot write .*" + failing + ": No space left on device"));
+        fulldisk::FailWritesOf(failing);
+        std::unique_ptr<ManualView> view(OpenChecked());
+        fulldisk::FailWritesOf(QString());
+        QVERIFY(view);
+        QCOMPARE(Count("GET"), 1);
+        QCOMPARE(ReadAll(view->PdfPath()), newPdf ? served : oldPdf);
+        QTEST(ReadAll(view->EtagPath()), "storedTag");
+        QTEST(view->PageCount(), "pages");
+        QCOMPARE(QDir(m_cacheDir).entryList(QDir::Files | QDir::Hidden).size(), newPdf ? 1 : 2);
     }
 
     void twoPagePdfRendersBothPages()

@@ -6,6 +6,7 @@
 #include "shell/DownloadView.h"
 #include "shell/Updater.h"
 #include "shell/UpdaterSignature.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"
@@ -18,9 +19,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -413,6 +416,32 @@ private slots:
         QCOMPARE(LogCapture::Count("Installer refused: "), statementFault ? 1 : 0);
         u->RunInstaller();
         QVERIFY(m_runner.Requests().isEmpty());
+        view->close();
+    }
+
+    // The statement or the record the disk does not take fails the download: nothing is kept and
+    // nothing would run.
+    void unstoredStatementOrRecordFailsTheDownload_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("statement") << "statement";
+        QTest::newRow("record") << "record";
+    }
+    void unstoredStatementOrRecordFailsTheDownload()
+    {
+        QFETCH(QString, file);
+        Updater* u = WithNewVersionKnown();
+        const QString installer = QFileInfo(u->InstallerPath("2.0.0")).fileName();
+        fulldisk::FailWritesOf(file == "statement" ? installer + ".statement" : QString("newversion.xml"));
+        auto stop = qScopeGuard([] { fulldisk::FailWritesOf(QString()); });
+        LogCapture::Clear();
+        u->DownloadNewVersion(true);
+        DownloadView* view = u->GetView();
+        QVERIFY(view);
+        QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
+        QVERIFY(!u->IsInstallPending());
+        QCOMPARE(InstallerFiles(), QStringList());
+        QVERIFY(LogCapture::Count("No space left on device") >= 1);
         view->close();
     }
 

@@ -248,17 +248,16 @@ private slots:
         QVERIFY(Put(folder + "one.mac.Ab3dEf", "{\n    \"PlayType\"")); // cut off mid-write
         QVERIFY(Put(folder + "two words.mac.xYz012", ""));
         QVERIFY(Put(folder + QString::fromUtf8("宏.mac.Q1w2E3"), ""));
-        const QStringList others = {"notes.mac.txt",
-                                    "one.mac.toolong",
-                                    "one.mac.abc",
-                                    "one.json.Ab3dEf",
-                                    "a.b.mac.Ab3dEf",
-                                    "one.mac.bak",
-                                    ".mac.Ab3dEf",
-                                    "one.MAC.Ab3dEf",
-                                    "one.mac.Ab3dEf\n",
-                                    "one.mac.Ab3dE\n",
-                                    QString::fromUtf8("one.mac.Ab3déf")};
+        // The stored-file writer's own temporaries.
+        QVERIFY(Put(folder + ".one.mac.3k9z0a1.tmp", "{\n"));
+        QVERIFY(Put(folder + QString::fromUtf8(".宏.mac.z.tmp"), ""));
+        const QStringList others = {"notes.mac.txt",        ".notes.txt.3k9z0a1.tmp",
+                                    ".a.b.mac.3k9z0a1.tmp", ".one.mac.3K9Z.tmp",
+                                    "one.mac.toolong",      "one.mac.abc",
+                                    "one.json.Ab3dEf",      "a.b.mac.Ab3dEf",
+                                    "one.mac.bak",          ".mac.Ab3dEf",
+                                    "one.MAC.Ab3dEf",       "one.mac.Ab3dEf\n",
+                                    "one.mac.Ab3dE\n",      QString::fromUtf8("one.mac.Ab3déf")};
         for (const QString& name : others)
             QVERIFY(Put(folder + name, "keep"));
         const QStringList kept = QStringList{"one.mac"} + others;
