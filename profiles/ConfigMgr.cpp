@@ -59,19 +59,11 @@ bool IsProfileFileName(QStringView file)
 // ".<name>.<base-36 random>.tmp" beside the target. `key` is the hex part.
 bool IsStoreFileName(QStringView file, QStringView* key, bool* temporary)
 {
-    if (file.startsWith(u'.') && file.endsWith(u".tmp")) {
-        const QStringView inner = file.sliced(1, file.size() - 5);
-        const qsizetype dot = inner.lastIndexOf(u'.');
-        if (dot < 0)
+    QStringView target;
+    if (platform::IsWriterTemporaryName(file, &target)) {
+        if (!file.endsWith(u".tmp") || !IsProfileFileName(target))
             return false;
-        const QStringView random = inner.sliced(dot + 1);
-        const bool base36 = !random.isEmpty() && random.size() <= 13
-                            && std::all_of(random.begin(), random.end(), [](QChar c) {
-                                   return platform::IsAsciiDigit(c) || (c.unicode() >= u'a' && c.unicode() <= u'z');
-                               });
-        if (!base36 || !IsProfileFileName(inner.first(dot)))
-            return false;
-        *key = inner.first(kFileNameLength);
+        *key = target.first(kFileNameLength);
         *temporary = true;
         return true;
     }
