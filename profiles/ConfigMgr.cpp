@@ -855,8 +855,8 @@ bool ReadDefaultConfiguration(int deviceIndex, QJsonObject& out)
     DeviceMgr* mgr = DeviceMgr::Instance();
     if (deviceIndex < 0 || deviceIndex >= mgr->GetDeviceCount())
         return false;
-    const platform::FileRead read = platform::ReadRegularFile(g_deviceResourceDir + mgr->GetDeviceId(deviceIndex)
-                                                                  + QStringLiteral("/defaultconfiguration.json"),
+    const platform::FileRead read = platform::ReadRegularFile(DeviceMgr::PackageFolder(mgr->GetDeviceId(deviceIndex))
+                                                                  + QStringLiteral("defaultconfiguration.json"),
                                                               kMaxProfileFileSize);
     if (!read.ok()) {
         if (read.result != platform::FileRead::Missing)

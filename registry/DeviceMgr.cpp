@@ -66,7 +66,7 @@ using platform::IsValidModelKey;
 
 QString PicturePath(const QString& id, const QJsonValue& fileName)
 {
-    return g_deviceResourceDir + id + QStringLiteral("/thumbnail/") + fileName.toString();
+    return DeviceMgr::PackageFolder(id) + QStringLiteral("thumbnail/") + fileName.toString();
 }
 
 QList<QRectF> ReadRects(const QJsonValue& value)

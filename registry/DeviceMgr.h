@@ -39,6 +39,10 @@ public:
     // folder unless set before the first Instance() call (tests).
     static QString ProgramFolder();
     static void SetProgramFolder(const QString& folder);
+    // A model's resource package as this user's program checked it, ending in "/": the user's own
+    // copy where there is one (what the driver installer installs from, and a folder no other
+    // user can change), else the shared folder (a package placed before the own copies were kept).
+    static QString PackageFolder(const QString& modelKey);
 
     // A registry over the given descriptor folder (ending with "/"). The process-wide one is
     // made by Instance(); tests make others over fixture folders.

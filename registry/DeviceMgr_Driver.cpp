@@ -55,17 +55,6 @@ using platform::CheckPackageFiles;
 using platform::PackageCheck;
 using platform::PackageUnfitForInstall;
 
-// The package as this user's program checked it: the user's own copy where there is one (what
-// the driver installer installs from), else the shared folder (a package placed before the own
-// copies were kept, which the installer checks against the recorded digest all the same).
-QString PackageFolderOf(const QString& modelKey)
-{
-    const QString own = ResourceDownloadMgr::VerifiedResourceDir();
-    if (!own.isEmpty() && QFileInfo::exists(own + modelKey + QStringLiteral("/filelist.xml")))
-        return own + modelKey + QStringLiteral("/");
-    return g_deviceResourceDir + modelKey + QStringLiteral("/");
-}
-
 } // namespace
 
 void DeviceMgr::SetInstallerTimeLimits(int finishMs, int shutdownJoinMs)
@@ -93,7 +82,7 @@ struct DeviceMgr::ResourceCheck {
 DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
 {
     ResourceCheck r;
-    r.folder = PackageFolderOf(modelKey);
+    r.folder = DeviceMgr::PackageFolder(modelKey);
     r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
     if (!r.listExists)
         return r;
@@ -250,7 +239,7 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
     job.deviceIndex = deviceIndex;
     job.manual = manual;
     job.modelKey = rec->id;
-    job.packageFolder = PackageFolderOf(rec->id);
+    job.packageFolder = DeviceMgr::PackageFolder(rec->id);
     job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
     job.drivers = rec->drivers;
     job.listMd5 = RecordedListMd5(rec->id);
@@ -481,4 +470,12 @@ void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
     // A package downloaded again while this thread was ending is installed now.
     if (m_installAfterDownload.contains(deviceIndex) && rec->resourceComplete && rec->resourceState == kResourceDone)
         StartDriverInstall(deviceIndex, m_installAfterDownload.take(deviceIndex));
+}
+
+QString DeviceMgr::PackageFolder(const QString& modelKey)
+{
+    const QString own = ResourceDownloadMgr::VerifiedResourceDir();
+    if (!own.isEmpty() && QFileInfo::exists(own + modelKey + QStringLiteral("/filelist.xml")))
+        return own + modelKey + QStringLiteral("/");
+    return g_deviceResourceDir + modelKey + QStringLiteral("/");
 }

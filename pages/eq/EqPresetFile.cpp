@@ -2,15 +2,20 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
+namespace {
+// Far above the largest preset list a package ships (a few kilobytes).
+constexpr qint64 kMaxEqPresetFileSize = 4 * 1024 * 1024;
+} // namespace
+
 QString EqPresetFilePath(const QString& deviceId)
 {
-    QString packaged = g_deviceResourceDir + deviceId + QStringLiteral("/preseteq.json");
+    QString packaged = DeviceMgr::PackageFolder(deviceId) + QStringLiteral("preseteq.json");
     if (QFileInfo::exists(packaged))
         return packaged;
     return DeviceMgr::ProgramFolder() + QStringLiteral("/data/preseteq/default.json");
@@ -19,11 +24,15 @@ QString EqPresetFilePath(const QString& deviceId)
 bool LoadEqPresetFile(const QString& path, EqPageKind kind, const QString& endpoint, int languageIndex,
                       EqPresetSet& out)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // The shared data root's copy is one another member can change: a FIFO or an endless file
+    // there must not hold up the page.
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxEqPresetFileSize);
+    if (!read.ok()) {
+        if (read.result != platform::FileRead::Missing)
+            LOG(WARNING) << "Equaliser presets " << path << " cannot be read: " << read.error;
         return false; // no file: the defaults and no maker presets, as for a model without any
-    const QByteArray json = file.readAll();
-    file.close();
+    }
+    const QByteArray& json = read.bytes;
     QString failure;
     if (!ParseEqPresets(json, kind, endpoint, languageIndex, out, &failure, path)) {
         LOG(ERROR) << QStringLiteral("Error loading device file: %1, %2").arg(path, failure);

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace {
 QString Fixture(const QString& name) { return testenv::SourceDir() + "/tests/pages/eq/presets/" + name; }
 
@@ -204,6 +206,32 @@ private slots:
         QCOMPARE(set.precision, 5); // the rest of the section is read as it stands
         QCOMPARE(LogCapture::Count("max_db"), expected == 20 ? 1 : 0);
         QCOMPARE(set.entries[0].size(), 1);
+    }
+
+    // The user's own checked copy of the package comes before the shared one, which another
+    // member of the sharing group can change: a FIFO or an oversized file there holds up nothing.
+    void ownCopyFirstAndSharedCopyReadWithCare()
+    {
+        g_deviceResourceDir = testenv::SandboxDir() + "/deviceresource/";
+        const QString savedAppData = g_appDataDir;
+        g_appDataDir = testenv::SandboxDir() + "/own";
+        DeviceMgr::SetProgramFolder(testenv::SandboxDir() + "/program");
+        const QString shared = WriteFile("deviceresource/kelvar/preseteq.json", OnePreset({{"name_en", "Shared"}}));
+        QCOMPARE(EqPresetFilePath("kelvar"), shared);
+        WriteFile("own/deviceresource/kelvar/filelist.xml", "<filelist/>");
+        const QString own = WriteFile("own/deviceresource/kelvar/preseteq.json", OnePreset({{"name_en", "Own"}}));
+        QCOMPARE(EqPresetFilePath("kelvar"), own);
+
+        EqPresetSet set;
+        QVERIFY(QFile::remove(shared));
+        QCOMPARE(::mkfifo(QFile::encodeName(shared).constData(), 0600), 0);
+        QVERIFY(!LoadEqPresetFile(shared, EqPageKind::Graphic, "render", 0, set));
+        QCOMPARE(LogCapture::Count("a FIFO"), 1);
+        QVERIFY(QFile::remove(shared));
+        WriteFile("deviceresource/kelvar/preseteq.json", QByteArray(5 * 1024 * 1024, ' '));
+        QVERIFY(!LoadEqPresetFile(shared, EqPageKind::Graphic, "render", 0, set));
+        QCOMPARE(LogCapture::Count("more than"), 1);
+        g_appDataDir = savedAppData;
     }
 
     void graphicMissingLabelsReadError()
