@@ -1659,14 +1659,6 @@ Failed: %2
       <translation>Bluetooth pairing records have been cleared</translation>
     </message>
     <message>
-      <source>Restoring the factory settings failed</source>
-      <translation>Restoring the factory settings failed</translation>
-    </message>
-    <message>
-      <source>Clearing the Bluetooth pairing records failed</source>
-      <translation>Clearing the Bluetooth pairing records failed</translation>
-    </message>
-    <message>
       <source>Set shut down plan failed</source>
       <translation>Set shut down plan failed</translation>
     </message>

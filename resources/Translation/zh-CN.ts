@@ -1660,14 +1660,6 @@ Failed: %2
       <translation>已清除蓝牙配对记录</translation>
     </message>
     <message>
-      <source>Restoring the factory settings failed</source>
-      <translation>恢复出厂设置失败</translation>
-    </message>
-    <message>
-      <source>Clearing the Bluetooth pairing records failed</source>
-      <translation>清除蓝牙配对记录失败</translation>
-    </message>
-    <message>
       <source>Set shut down plan failed</source>
       <translation>设置关机计划失败</translation>
     </message>
