@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/StoredFile.h"
 #include "platform/AsciiText.h"
+#include "platform/SafeFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -204,11 +205,18 @@ bool MacroFile::Write(const MacroKey* key, int playType)
     return SaveBytes(PathOf(name), Serialize(*key, playType));
 }
 
-bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path)
+bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, QString* error)
 {
     if (!key)
         return false;
-    return SaveBytes(path, Serialize(*key, playType));
+    // Outside the macro folder, so through the writer that reports a full disk and says why.
+    QString why;
+    if (platform::WriteFileAtomically(path, Serialize(*key, playType), 0600, &why))
+        return true;
+    qDebug() << "MacroFile: failed to write:" << why;
+    if (error)
+        *error = why;
+    return false;
 }
 
 bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
