@@ -7,6 +7,7 @@
 #include "platform/ProcessRunner.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
+#include "widgets/TextHelpers.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "HomeFixture.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -465,6 +467,47 @@ private slots:
         ActivateLink(card.get());
         QCOMPARE(upgrade.count(), 1);
         Registry::Rec(kHeadset)->drivers.clear();
+    }
+
+    // In the list the name keeps the width of its text beside the upgrade request, which wraps
+    // into what is left, so the name stands still; a card too narrow for both lets it scroll.
+    void listNameKeepsItsRoom_data()
+    {
+        QTest::addColumn<int>("cardWidth");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("list card") << 860 << true;
+        QTest::newRow("too narrow for both") << 560 << false;
+    }
+    void listNameKeepsItsRoom()
+    {
+        QFETCH(int, cardWidth);
+        QFETCH(bool, whole);
+        AddDriver(kHeadset, 2);
+        m_upgradeRequired << kHeadset;
+        auto rec = Registry::Rec(kHeadset);
+        const QString saved = rec->displayName;
+        rec->displayName = "ARVELO Corvith Dock";
+        auto restore = qScopeGuard([&] {
+            rec->displayName = saved;
+            rec->drivers.clear();
+        });
+        auto card = std::make_unique<DeviceItemView>(nullptr, kHeadset);
+        card->setFixedSize(cardWidth, 160);
+        card->SetLayoutMode(1, false);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        QVERIFY(card->StatusText().startsWith("Click to upgrade"));
+        MarqueeLabel* name = card->NameLabel();
+        const int nameWidth = GetTextWidth(name->font(), name->text());
+        QCOMPARE(name->width() >= nameWidth, whole);
+        QLabel* status = card->StatusLine();
+        QVERIFY(status->geometry().right() < card->width());
+        QVERIFY(status->height() >= status->heightForWidth(status->width()));
+        if (whole)
+            QTRY_VERIFY(!name->ScrollTimer()->isActive());
+        else
+            QVERIFY(name->ScrollTimer()->isActive());
+        QCOMPARE(name->ScrollOffset(), 0);
     }
 
     // The longest status, in either arrangement, is shown whole: the line is as tall as its
