@@ -2,9 +2,13 @@
 
 #include "widgets/ModalAnswerHook.h"
 
+#include <QDateTime>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -45,6 +49,28 @@ protected:
     }
 };
 
+// Qt's file model writes sizes and dates for the system's locale; these follow the program's, which
+// follows the interface language.
+class LocaleColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                const QFileInfo info = files->fileInfo(source);
+                if (index.column() == 3)
+                    return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+                if (!files->isDir(source))
+                    return QLocale().formattedDataSize(info.size());
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
 QString RunForOne(QFileDialog* made)
 {
     const std::unique_ptr<QFileDialog> dialog(made);
@@ -73,6 +99,7 @@ QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QStri
     // Room for a name beside the size, type and date columns in either language.
     dialog->resize(std::max(dialog->width(), 860), std::max(dialog->height(), 520));
     dialog->installEventFilter(new ColumnFitter(dialog));
+    dialog->setProxyModel(new LocaleColumns(dialog));
     return dialog;
 }
 
