@@ -16,7 +16,8 @@ QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, cons
     question.initialText = dir;
     if (const std::optional<ModalAnswer> answer = AskModalAnswerHook(question))
         return answer->result == 1 ? answer->text : QString();
-    const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(parent, caption, dir, QString(), FileDialogKind::Directory));
+    const std::unique_ptr<QFileDialog> dialog(
+        MakeFileDialog(parent, caption, dir, QString(), FileDialogKind::Directory));
     if (dialog->exec() != QDialog::Accepted)
         return QString();
     return dialog->selectedFiles().value(0);

@@ -16,15 +16,17 @@ bool MayReplace(const QString& title, const QString& target)
 {
     if (!QFileInfo::exists(target) && !QFileInfo(target).isSymLink())
         return true;
-    return ACMessageBox::ShowModal(title, Tr(QT_TRANSLATE_NOOP("ExportFile", "%1 already exists. Do you want to replace it?")).arg(target),
-                                   Tr(QT_TRANSLATE_NOOP("ExportFile", "OK")), Tr(QT_TRANSLATE_NOOP("ExportFile", "Cancel")), 1, 1)
+    return ACMessageBox::ShowModal(
+               title, Tr(QT_TRANSLATE_NOOP("ExportFile", "%1 already exists. Do you want to replace it?")).arg(target),
+               Tr(QT_TRANSLATE_NOOP("ExportFile", "OK")), Tr(QT_TRANSLATE_NOOP("ExportFile", "Cancel")), 1, 1)
            == 2;
 }
 
 bool WriteAndTell(const QString& title, const QString& target, const QByteArray& bytes)
 {
     // A file the user takes elsewhere: readable as any document they make.
-    return WriteAndTell(title, target, [&](QString* why) { return platform::WriteFileAtomically(target, bytes, 0644, why); });
+    return WriteAndTell(title, target,
+                        [&](QString* why) { return platform::WriteFileAtomically(target, bytes, 0644, why); });
 }
 
 bool WriteAndTell(const QString& title, const QString& target, const std::function<bool(QString* why)>& write)

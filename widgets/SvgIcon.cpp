@@ -96,7 +96,4 @@ private:
 
 } // namespace
 
-QIcon SvgIcon(const QString& path, bool drawnForDisabled)
-{
-    return QIcon(new SvgIconEngine(path, drawnForDisabled));
-}
+QIcon SvgIcon(const QString& path, bool drawnForDisabled) { return QIcon(new SvgIconEngine(path, drawnForDisabled)); }

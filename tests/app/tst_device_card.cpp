@@ -7,8 +7,8 @@
 #include "platform/ProcessRunner.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
-#include "widgets/TextHelpers.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/TextHelpers.h"
 
 #include "HomeFixture.h"
 

@@ -625,7 +625,9 @@ private slots:
             return images;
         };
         // A point on every fixture cover's lit part (as the painting test reads the ring).
-        const auto anyPixel = [](const QImage& image) { return image.pixelColor(image.width() / 2, 3).rgb() & 0xFFFFFFu; };
+        const auto anyPixel = [](const QImage& image) {
+            return image.pixelColor(image.width() / 2, 3).rgb() & 0xFFFFFFu;
+        };
         auto rec = DeviceMgr::Instance()->GetDevice(device);
         QVERIFY(rec->resourceComplete);
         emit DeviceMgr::Instance()->deviceResourceStateChanged(device);
