@@ -657,12 +657,13 @@ void DeviceItemView::FitStatusLine()
     int room = StatusRoom();
     if (arrangement == 1) {
         // In the list the name and the status line share one row: the name keeps the width of
-        // its text while the status line is left enough to wrap into, else both share the row
-        // and the name scrolls.
+        // its text while the status line is left its longest word to wrap into, else both share
+        // the row and the name scrolls.
         name->ensurePolished();
+        statusLine->ensurePolished();
         name->setMinimumWidth(GetTextWidth(name->font(), name->text()));
         room = StatusRoom();
-        if (room < kStatusLineLeast) {
+        if (room < statusLine->minimumSizeHint().width() || layout()->minimumSize().width() > width()) {
             name->setMinimumWidth(0);
             room = StatusRoom();
         }

@@ -72,8 +72,6 @@ private:
     void FitStatusLine();
     // The width the status line may take in the current layout: its own and the stretch after it.
     int StatusRoom();
-    // The least width a status line wraps into beside a name kept whole.
-    static constexpr int kStatusLineLeast = 150;
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();

@@ -12,6 +12,9 @@
 
 #include "HomeFixture.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
@@ -471,6 +474,9 @@ private slots:
 
     // In the list the name keeps the width of its text beside the upgrade request, which wraps
     // into what is left, so the name stands still; a card too narrow for both lets it scroll.
+    // In the list the name keeps the width of its text beside the upgrade request, which wraps
+    // into what is left, so the name stands still; a card too narrow for both lets it scroll.
+    // The request comes once the card is shown, as the upgrade check answers after the list fills.
     void listNameKeepsItsRoom_data()
     {
         QTest::addColumn<int>("cardWidth");
@@ -482,12 +488,19 @@ private slots:
     {
         QFETCH(int, cardWidth);
         QFETCH(bool, whole);
+        // The program's type and style sheet: the widths a user sees.
+        const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+        for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
+            QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+        QFile styles(":/ARVELOConnect/styles");
+        QVERIFY(styles.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(styles.readAll()));
         AddDriver(kHeadset, 2);
-        m_upgradeRequired << kHeadset;
         auto rec = Registry::Rec(kHeadset);
         const QString saved = rec->displayName;
         rec->displayName = "ARVELO Corvith Dock";
         auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
             rec->displayName = saved;
             rec->drivers.clear();
         });
@@ -496,6 +509,8 @@ private slots:
         card->SetLayoutMode(1, false);
         card->show();
         QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        m_upgradeRequired << kHeadset;
+        card->UpdateState();
         QVERIFY(card->StatusText().startsWith("Click to upgrade"));
         MarqueeLabel* name = card->NameLabel();
         const int nameWidth = GetTextWidth(name->font(), name->text());
