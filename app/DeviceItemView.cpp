@@ -611,6 +611,9 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
         row->addSpacerItem(statusRoom);
         row->addWidget(connectionIcon);
         row->addSpacing(60);
+        // The card already has the list's size: the name and the status line are fitted to it.
+        FitName();
+        FitStatusLine();
         name->StartScroll(40);
         return;
     }

@@ -481,13 +481,17 @@ private slots:
     {
         QTest::addColumn<int>("cardWidth");
         QTest::addColumn<bool>("whole");
-        QTest::newRow("list card") << 860 << true;
-        QTest::newRow("too narrow for both") << 560 << false;
+        QTest::addColumn<bool>("fromTiles");
+        QTest::newRow("list card") << 860 << true << false;
+        QTest::newRow("too narrow for both") << 560 << false << false;
+        // The request came while the cards were tiles; the user then chose the list.
+        QTest::newRow("list chosen after the request") << 860 << true << true;
     }
     void listNameKeepsItsRoom()
     {
         QFETCH(int, cardWidth);
         QFETCH(bool, whole);
+        QFETCH(bool, fromTiles);
         // The program's type and style sheet: the widths a user sees.
         const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
         for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
@@ -505,18 +509,27 @@ private slots:
             rec->drivers.clear();
         });
         auto card = std::make_unique<DeviceItemView>(nullptr, kHeadset);
-        card->setFixedSize(cardWidth, 160);
-        card->SetLayoutMode(1, false);
+        if (fromTiles)
+            card->setFixedSize(340, 445);
+        else
+            card->setFixedSize(cardWidth, 160);
+        card->SetLayoutMode(fromTiles ? 0 : 1, false);
         card->show();
         QVERIFY(QTest::qWaitForWindowExposed(card.get()));
         m_upgradeRequired << kHeadset;
         card->UpdateState();
+        if (fromTiles) {
+            // As the list does: the size first, then the arrangement.
+            card->setFixedSize(cardWidth, 160);
+            card->SetLayoutMode(1, false);
+        }
         QVERIFY(card->StatusText().startsWith("Click to upgrade"));
         MarqueeLabel* name = card->NameLabel();
         const int nameWidth = GetTextWidth(name->font(), name->text());
         QCOMPARE(name->width() >= nameWidth, whole);
         QLabel* status = card->StatusLine();
         QVERIFY(status->geometry().right() < card->width());
+        QVERIFY(status->geometry().right() < card->ConnectionIcon()->geometry().left());
         QVERIFY(status->height() >= status->heightForWidth(status->width()));
         if (whole)
             QTRY_VERIFY(!name->ScrollTimer()->isActive());
