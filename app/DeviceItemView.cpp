@@ -11,6 +11,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
+#include "widgets/TextHelpers.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -565,6 +566,7 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
         return;
     arrangement = mode;
     delete layout();
+    name->setMinimumWidth(0); // the list's rule for the name, set again by FitStatusLine
     UpdateBackground();
 
     auto addBattery = [&](QBoxLayout* row) {
@@ -609,6 +611,9 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
         row->addSpacerItem(statusRoom);
         row->addWidget(connectionIcon);
         row->addSpacing(60);
+        // The card already has the list's size: the name and the status line are fitted to it.
+        FitName();
+        FitStatusLine();
         name->StartScroll(40);
         return;
     }
@@ -652,8 +657,20 @@ void DeviceItemView::FitStatusLine()
     // so a height fixed for a narrower room would stay.
     statusLine->setMinimumSize(0, 0);
     statusLine->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    layout()->activate();
-    const int room = statusLine->width() + statusRoom->geometry().width();
+    int room = StatusRoom();
+    if (arrangement == 1) {
+        // In the list the name and the status line share one row: the name keeps the width of
+        // its text while the status line is left its longest word to wrap into, else both share
+        // the row and the name scrolls.
+        name->ensurePolished();
+        statusLine->ensurePolished();
+        name->setMinimumWidth(GetTextWidth(name->font(), name->text()));
+        room = StatusRoom();
+        if (room < statusLine->minimumSizeHint().width() || layout()->minimumSize().width() > width()) {
+            name->setMinimumWidth(0);
+            room = StatusRoom();
+        }
+    }
     statusLine->ensurePolished();
     // The width of the text on one line, with the line's border, as the label measures it.
     statusLine->setWordWrap(false);
@@ -662,6 +679,12 @@ void DeviceItemView::FitStatusLine()
     const int width = std::min(oneLine, room);
     statusLine->setFixedWidth(width);
     statusLine->setFixedHeight(std::max(25, statusLine->heightForWidth(width)));
+}
+
+int DeviceItemView::StatusRoom()
+{
+    layout()->activate();
+    return statusLine->width() + statusRoom->geometry().width();
 }
 
 void DeviceItemView::resizeEvent(QResizeEvent* event)

@@ -70,6 +70,8 @@ private:
     // The status line is shown whole: on one line while it fits beside the icons, else wrapped
     // over the room there is, as tall as its text.
     void FitStatusLine();
+    // The width the status line may take in the current layout: its own and the stretch after it.
+    int StatusRoom();
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();

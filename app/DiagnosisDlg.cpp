@@ -38,12 +38,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
 using namespace feedbackforms;
 
 namespace {
+// Below the last row, where the dialog grows to fit its texts.
+constexpr int kBottomRoom = 20;
 std::atomic<int> g_collectorRunsGoing{0};
 
 QFileInfoList FilesNewestFirst(const QString& folder)
@@ -128,8 +131,14 @@ DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
 
     screenshotButton = new QPushButton(tr("Screen\nShot"), this);
     screenshotButton->setObjectName(QStringLiteral("screenshotButton"));
-    screenshotButton->setFixedSize(60, 60);
     screenshotButton->setStyleSheet(FrameButtonStyle());
+    {
+        // 60 x 60, or what its text needs inside the 5 px frame.
+        screenshotButton->ensurePolished();
+        const QRect text = screenshotButton->fontMetrics().boundingRect(QRect(), Qt::AlignCenter,
+                                                                        screenshotButton->text());
+        screenshotButton->setFixedSize(std::max(60, text.width() + 2 * 5 + 8), std::max(60, text.height() + 2 * 5 + 8));
+    }
     connect(screenshotButton, &QPushButton::clicked, this, &DiagnosisDlg::OnScreenshotClicked);
 
     for (int i = 0; i < 3; ++i) {
@@ -270,7 +279,15 @@ void DiagnosisDlg::UpdateView()
     progressBar->setVisible(true);
     statusLabel->setVisible(diagnose);
     noteLabel->setVisible(diagnose);
-    setFixedHeight(!thx ? 520 : diagnose ? 675 : 565);
+    // The heights hold the English texts; a language whose type is taller (Chinese) gets the
+    // room its rows need, so nothing is squeezed and the last row keeps its border.
+    int fitted = !thx ? 520 : diagnose ? 675 : 565;
+    if (QLayout* box = layout()) {
+        box->invalidate();
+        const int rows = box->hasHeightForWidth() ? box->totalHeightForWidth(width()) : box->totalSizeHint().height();
+        fitted = std::max(fitted, rows + kBottomRoom);
+    }
+    setFixedHeight(fitted);
     background->resize(width(), height());
     actionButton->setText(diagnose ? tr("Start") : tr("Submit"));
     actionButton->show();

@@ -111,6 +111,10 @@ void LoadLanguage(int rowIndex, int language)
     if (!translator.load(path, QString(), QString(), QString()))
         return;
     g_settings->setValue(QStringLiteral("language_index"), language);
+    // Dates, sizes and numbers (the file dialogs' columns among them) are written as the
+    // interface's language writes them.
+    QLocale::setDefault(language == 0 ? QLocale(QLocale::Chinese, QLocale::China)
+                                      : QLocale(QLocale::English, QLocale::UnitedStates));
     LoadQtCatalogue(language);
     // Installing again sends the language-change event even when it is already installed.
     QCoreApplication::removeTranslator(&translator);

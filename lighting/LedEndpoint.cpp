@@ -110,8 +110,14 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     connect(this, &LedEndpoint::UpdateConfigDock_Thread, this, &LedEndpoint::OnDockConfigFromDevice,
             Qt::QueuedConnection);
     connect(DeviceMgr::Instance(), &DeviceMgr::deviceResourceStateChanged, this, [this](int index) {
-        if (index == deviceIndex)
-            LoadPreviewImages();
+        if (index != deviceIndex || !Record(deviceIndex)->resourceComplete)
+            return;
+        LoadPreviewImages();
+        // The pictures come afresh from the package: they show the lighting the endpoint holds,
+        // as its pages do, not the package's plain covers.
+        UpdateAllViews();
+        UpdateAllDockViews();
+        RefreshAnimationTimers();
     });
     if (rec->led_check_battery && rec->connecter)
         connect(rec->connecter.get(), &DeviceConnecter::batteryUpdate, this, &LedEndpoint::onBatteryChange);

@@ -271,7 +271,9 @@ void LedEndpoint_Vintrel::UpdateAllViews()
     if (!picture || picture->isNull())
         return;
     const LedConfig& c = currentConfig;
-    if (c.LedOn && c.Mode != 0) {
+    // A mode with a preview effect is drawn by the ticks; any other (the first start's mode,
+    // one the bar reports without an effect here) gets the still picture, never the bare cover.
+    if (Animates(c)) {
         animationClock->restart();
     } else {
         picture->fill(QColor(0x22, 0x22, 0x22));

@@ -1,5 +1,7 @@
 #include "pages/DevImageView.h"
 
+#include "widgets/OnScreen.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -86,22 +88,7 @@ void DevImageView::UpdateLeds()
         led->UpdateIfChanged();
 }
 
-bool DevImageView::IsOnScreen(const QWidget* widget)
-{
-    if (!widget->isVisible())
-        return false;
-    // The part of it each parent leaves in sight (a scroll area's viewport clips its contents).
-    QRect seen = widget->rect();
-    const QWidget* w = widget;
-    while (!w->isWindow() && w->parentWidget()) {
-        seen.translate(w->pos());
-        w = w->parentWidget();
-        seen &= w->rect();
-        if (seen.isEmpty())
-            return false;
-    }
-    return !w->isMinimized();
-}
+bool DevImageView::IsOnScreen(const QWidget* widget) { return ::IsShownOnScreen(widget); }
 
 QObject* DevImageView::OwnWindow() const
 {

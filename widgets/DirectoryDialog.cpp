@@ -5,6 +5,8 @@
 
 #include <QFileDialog>
 
+#include <memory>
+
 QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, const QString& given)
 {
     const QString dir = FileDialogStart(given);
@@ -14,6 +16,9 @@ QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, cons
     question.initialText = dir;
     if (const std::optional<ModalAnswer> answer = AskModalAnswerHook(question))
         return answer->result == 1 ? answer->text : QString();
-    return QFileDialog::getExistingDirectory(parent, caption, dir,
-                                             QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+    const std::unique_ptr<QFileDialog> dialog(
+        MakeFileDialog(parent, caption, dir, QString(), FileDialogKind::Directory));
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
 }

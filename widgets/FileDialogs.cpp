@@ -2,8 +2,18 @@
 
 #include "widgets/ModalAnswerHook.h"
 
+#include <QDateTime>
+#include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QStandardPaths>
+#include <QTreeView>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 std::optional<ModalAnswer> AskFileDialog(ModalQuestion::Box box, const QString& caption, const QString& dir,
@@ -16,7 +26,82 @@ std::optional<ModalAnswer> AskFileDialog(ModalQuestion::Box box, const QString& 
     question.initialText = dir;
     return AskModalAnswerHook(question);
 }
+
+// Qt's dialog makes its widgets when it is first shown: the detail view's columns are fitted then.
+class ColumnFitter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            if (auto* tree = parent()->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+                // The name takes what the size, type and date leave; those show whole.
+                QHeaderView* header = tree->header();
+                header->setStretchLastSection(false);
+                header->setSectionResizeMode(0, QHeaderView::Stretch);
+                for (int column = 1; column < header->count(); ++column)
+                    header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Qt's file model writes sizes and dates for the system's locale; these follow the program's, which
+// follows the interface language.
+class LocaleColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role == Qt::DisplayRole && (index.column() == 1 || index.column() == 3)) {
+            if (const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel())) {
+                const QModelIndex source = mapToSource(index);
+                const QFileInfo info = files->fileInfo(source);
+                if (index.column() == 3)
+                    return QLocale().toString(info.lastModified(), QLocale::ShortFormat);
+                if (!files->isDir(source))
+                    return QLocale().formattedDataSize(info.size());
+            }
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+};
+
+QString RunForOne(QFileDialog* made)
+{
+    const std::unique_ptr<QFileDialog> dialog(made);
+    if (dialog->exec() != QDialog::Accepted)
+        return QString();
+    return dialog->selectedFiles().value(0);
+}
 } // namespace
+
+QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                            FileDialogKind kind)
+{
+    auto* dialog = new QFileDialog(parent, caption, dir, filter);
+    switch (kind) {
+    case FileDialogKind::OpenFile: dialog->setFileMode(QFileDialog::ExistingFile); break;
+    case FileDialogKind::OpenFiles: dialog->setFileMode(QFileDialog::ExistingFiles); break;
+    case FileDialogKind::SaveFile:
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogKind::Directory:
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+        break;
+    }
+    // Room for a name beside the size, type and date columns in either language.
+    dialog->resize(std::max(dialog->width(), 860), std::max(dialog->height(), 520));
+    dialog->installEventFilter(new ColumnFitter(dialog));
+    dialog->setProxyModel(new LocaleColumns(dialog));
+    return dialog;
+}
 
 QString FileDialogStart(const QString& dir)
 {
@@ -29,7 +114,7 @@ QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QSt
     const QString dir = FileDialogStart(given);
     if (const std::optional<ModalAnswer> answer = AskFileDialog(ModalQuestion::Box::OpenFile, caption, dir, filter))
         return answer->result == 1 ? answer->text : QString();
-    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    return RunForOne(MakeFileDialog(parent, caption, dir, filter, FileDialogKind::OpenFile));
 }
 
 QString GetSaveFileNameHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)
@@ -37,7 +122,7 @@ QString GetSaveFileNameHooked(QWidget* parent, const QString& caption, const QSt
     const QString dir = FileDialogStart(given);
     if (const std::optional<ModalAnswer> answer = AskFileDialog(ModalQuestion::Box::SaveFile, caption, dir, filter))
         return answer->result == 1 ? answer->text : QString();
-    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    return RunForOne(MakeFileDialog(parent, caption, dir, filter, FileDialogKind::SaveFile));
 }
 
 QStringList GetOpenFileNamesHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)
@@ -48,5 +133,8 @@ QStringList GetOpenFileNamesHooked(QWidget* parent, const QString& caption, cons
             return {};
         return answer->text.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
-    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    const std::unique_ptr<QFileDialog> dialog(MakeFileDialog(parent, caption, dir, filter, FileDialogKind::OpenFiles));
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    return dialog->selectedFiles();
 }

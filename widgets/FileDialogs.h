@@ -2,7 +2,16 @@
 #include <QString>
 #include <QStringList>
 
+class QFileDialog;
 class QWidget;
+
+enum class FileDialogKind { OpenFile, OpenFiles, SaveFile, Directory };
+
+// The file dialog the functions below run, made but not shown (the caller owns it): Qt's own
+// dialog, where it is used, opens wide enough for its columns, and fits them to what they show
+// when it is shown.
+QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
+                            FileDialogKind kind);
 
 // Where a file dialog opens: `dir`, or the user's documents folder when it is empty.
 QString FileDialogStart(const QString& dir);

@@ -30,7 +30,7 @@ void IconButton::UpdateIcon()
         variant = iconBase + QStringLiteral("_hover");
     // A QIcon of a missing file is not null, so ask whether the picture can be read.
     if (!variant.isEmpty() && QImageReader(variant).canRead()) {
-        setIcon(IconOf(variant));
+        setIcon(!isEnabled() && variant.startsWith(QLatin1String(":/")) ? SvgIcon(variant, true) : IconOf(variant));
         return;
     }
     setIcon(IconOf(iconBase));

@@ -88,15 +88,17 @@ void ItemContainerView::Relayout()
         inner->setFixedSize(W, contentHeight);
 }
 
+// The room a short window leaves can be below zero; a widget's size never is.
 void ItemContainerView::AdjustWidth(int width)
 {
+    width = std::max(0, width);
     if (!items.isEmpty() && contentWidth < width)
         setFixedWidth(contentWidth);
     else
         setFixedWidth(width);
 }
 
-void ItemContainerView::AdjustHeight(int height) { setFixedHeight(std::min(height, contentHeight)); }
+void ItemContainerView::AdjustHeight(int height) { setFixedHeight(std::max(0, std::min(height, contentHeight))); }
 
 void ItemContainerView::SetEmptyText(const QString& text)
 {

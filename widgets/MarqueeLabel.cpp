@@ -1,5 +1,6 @@
 #include "widgets/MarqueeLabel.h"
 
+#include "widgets/OnScreen.h"
 #include "widgets/TextHelpers.h"
 
 #include <QFontMetrics>
@@ -8,7 +9,15 @@
 
 MarqueeLabel::MarqueeLabel(QWidget* parent) : QLabel(parent), timer(new QTimer(this))
 {
-    connect(timer, &QTimer::timeout, this, &MarqueeLabel::ScrollStep);
+    connect(timer, &QTimer::timeout, this, [this] {
+        // Out of sight (scrolled away, its window hidden or minimised) nothing scrolls: the
+        // timer rests until the label is painted again, which it is once back in sight.
+        if (!IsShownOnScreen(this)) {
+            timer->stop();
+            return;
+        }
+        ScrollStep();
+    });
 }
 
 MarqueeLabel::~MarqueeLabel() { timer->stop(); }
@@ -48,7 +57,7 @@ void MarqueeLabel::paintEvent(QPaintEvent* event)
 {
     // A new text or width comes with a paint: a text that no longer fits sets the timer going.
     const bool tooLong = TextTooLong();
-    if (tooLong && scrolling && !timer->isActive() && isVisible())
+    if (tooLong && scrolling && !timer->isActive() && IsShownOnScreen(this))
         timer->start();
     if (!tooLong) {
         QLabel::paintEvent(event);
@@ -66,7 +75,7 @@ void MarqueeLabel::paintEvent(QPaintEvent* event)
 void MarqueeLabel::showEvent(QShowEvent* event)
 {
     QLabel::showEvent(event);
-    if (scrolling && !timer->isActive() && TextTooLong())
+    if (scrolling && !timer->isActive() && TextTooLong() && IsShownOnScreen(this))
         timer->start();
 }
 

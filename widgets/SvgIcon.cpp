@@ -16,7 +16,7 @@ namespace {
 
 class SvgIconEngine final : public QIconEngine {
 public:
-    explicit SvgIconEngine(QString path) : path(std::move(path)) {}
+    SvgIconEngine(QString path, bool drawnForDisabled) : path(std::move(path)), drawnForDisabled(drawnForDisabled) {}
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
     {
@@ -31,12 +31,13 @@ public:
         const QSize actual = actualSize(size, mode, state);
         if (actual.isEmpty())
             return {};
-        const QString cacheKey = QStringLiteral("arvelo_svgicon_%1_%2x%3_%4_%5")
+        const QString cacheKey = QStringLiteral("arvelo_svgicon_%1_%2x%3_%4_%5_%6")
                                      .arg(path)
                                      .arg(actual.width())
                                      .arg(actual.height())
                                      .arg(int(mode))
-                                     .arg(int(state));
+                                     .arg(int(state))
+                                     .arg(int(drawnForDisabled));
         QPixmap pixmap;
         if (QPixmapCache::find(cacheKey, &pixmap))
             return pixmap;
@@ -50,7 +51,8 @@ public:
         painter.end();
         pixmap = QPixmap::fromImage(std::move(image));
         // The other modes get the style's look, as Qt gives them to the icons of its other engines.
-        if (mode != QIcon::Normal && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        if (mode != QIcon::Normal && !(mode == QIcon::Disabled && drawnForDisabled)
+            && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QStyleOption option;
             option.palette = QGuiApplication::palette();
             const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pixmap, &option);
@@ -88,9 +90,10 @@ private:
     }
 
     QString path;
+    bool drawnForDisabled = false;
     std::optional<QSize> defaultSize;
 };
 
 } // namespace
 
-QIcon SvgIcon(const QString& path) { return QIcon(new SvgIconEngine(path)); }
+QIcon SvgIcon(const QString& path, bool drawnForDisabled) { return QIcon(new SvgIconEngine(path, drawnForDisabled)); }

@@ -6,4 +6,6 @@
 // without a suffix (the compiled-in pictures) asks the MIME database for the file's type, which
 // maps and parses the whole shared database to learn "svg"; this icon never asks.
 // The icon is null when the file cannot be rendered.
-QIcon SvgIcon(const QString& path);
+// drawnForDisabled: the picture is already the disabled look (a "_disable" variant) and is shown
+// as drawn, not dimmed again by the style.
+QIcon SvgIcon(const QString& path, bool drawnForDisabled = false);

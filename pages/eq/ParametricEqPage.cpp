@@ -11,11 +11,11 @@
 #include "pages/eq/EqUnsavedHint.h"
 #include "pages/eq/EqUserCommands.h"
 #include "pages/eq/SubEQItem.h"
-#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ACToolTip.h"
+#include "widgets/ExportFile.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/IconButton.h"
@@ -84,7 +84,9 @@ const char kTuningStyle[]
 const char kToolStyle[] = "QPushButton{border:none;color:#FFFFFF;font-size:14px;}QPushButton:hover{color:#01FFFF;}";
 const char kExportStyle[] = "QPushButton{border:1px dashed #444444;background:transparent;color:white;font-size:14px;"
                             "padding:8px 16px;}"
-                            "QPushButton:hover{border:1px dashed #777777;}QPushButton:pressed{border:none;}";
+                            "QPushButton:hover{border:1px dashed #777777;}QPushButton:pressed{border:none;}"
+                            // With nothing selected to export the button is off, and shows it.
+                            "QPushButton:disabled{border:1px dashed #333333;color:#707070;}";
 
 QScrollArea* ScrollArea(QVBoxLayout** inner, int spacing)
 {
@@ -990,22 +992,10 @@ void ParametricEqPage::ExportCustomEq()
         return;
     // The dialog asked about replacing the name as typed; a name that gained the suffix is asked here.
     const QString target = WithExportSuffix(path);
-    if (target != path && QFileInfo::exists(target)
-        && ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export EQ Config")),
-                                   Tr(PAGE_TEXT("%1 already exists. Do you want to replace it?")).arg(target),
-                                   Tr(PAGE_TEXT("OK")), Tr(PAGE_TEXT("Cancel")), 1, 1)
-               != 2)
+    const QString title = Tr(PAGE_TEXT("Export EQ Config"));
+    if (target != path && !exportfile::MayReplace(title, target))
         return;
-    const QByteArray text = EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config);
-    // A document of the user's choosing, to pass on: readable by others, as a new file would be.
-    if (QString error; !platform::WriteFileAtomically(target, text, 0644, &error)) {
-        LOG(WARNING) << "Equaliser export: " << error;
-        ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export Failed")), Tr(PAGE_TEXT("Unable to write file: %1")).arg(target),
-                                Tr(PAGE_TEXT("OK")), QString(), 1, 1);
-        return;
-    }
-    ACMessageBox::ShowModal(Tr(PAGE_TEXT("Export EQ Config")), Tr(PAGE_TEXT("Exported to %1")).arg(target),
-                            Tr(PAGE_TEXT("OK")), QString(), 0, 1);
+    exportfile::WriteAndTell(title, target, EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config));
 }
 
 void ParametricEqPage::ImportCustomEq()

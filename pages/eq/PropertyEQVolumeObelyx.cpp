@@ -78,9 +78,6 @@ void ToShorts(const EqConfig& c, short* out)
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx",
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
-    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Unable to write file: %1"),
-    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Exported to %1"),
-    QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "%1 already exists. Do you want to replace it?"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyEQVolumeObelyx", "Add Custom EQ"),

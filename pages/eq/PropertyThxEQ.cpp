@@ -73,9 +73,6 @@ float HubFloat(const QVariant& v, float fallback, float lo, float hi)
     QT_TRANSLATE_NOOP("PropertyThxEQ",
                       "When the equalizer is turned on, the onboard sound is disabled; when it is turned off, "
                       "the onboard sound is automatically enabled."),
-    QT_TRANSLATE_NOOP("PropertyThxEQ", "Unable to write file: %1"),
-    QT_TRANSLATE_NOOP("PropertyThxEQ", "Exported to %1"),
-    QT_TRANSLATE_NOOP("PropertyThxEQ", "%1 already exists. Do you want to replace it?"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Cancel"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "save eq to tuning mode"),
     QT_TRANSLATE_NOOP("PropertyThxEQ", "Add Custom EQ"),

@@ -48,12 +48,14 @@ void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QS
         wrong->append(where + QLatin1String(key));
 }
 
-bool SaveBytes(const QString& path, const QByteArray& content)
+bool SaveBytes(const QString& path, const QByteArray& content, QString* why = nullptr)
 {
     QString error;
     if (platform::WriteFileAtomically(path, content, 0600, &error))
         return true;
     qWarning() << "MacroFile: not saved:" << error;
+    if (why)
+        *why = error;
     return false;
 }
 
@@ -204,11 +206,11 @@ bool MacroFile::Write(const MacroKey* key, int playType)
     return SaveBytes(PathOf(name), Serialize(*key, playType));
 }
 
-bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path)
+bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, QString* error)
 {
     if (!key)
         return false;
-    return SaveBytes(path, Serialize(*key, playType));
+    return SaveBytes(path, Serialize(*key, playType), error);
 }
 
 bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)

@@ -35,7 +35,7 @@ public:
     // The file of `name`, creating the folder when missing. False when nothing was written.
     bool Write(const MacroKey* key, int playType);
     // The same content to a full path (export); no folder is created.
-    bool WriteTo(const MacroKey* key, int playType, const QString& path);
+    bool WriteTo(const MacroKey* key, int playType, const QString& path, QString* error = nullptr);
     // Fills the record and play type from a file (import); both stay unchanged and the result is
     // false when the file cannot be read, is too large, does not parse, holds an empty object or
     // fields of the wrong type.

@@ -12,6 +12,7 @@
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/DirectoryDialog.h"
+#include "widgets/ExportFile.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MacroActionTableView.h"
 #include "widgets/MacroDelegates.h"
@@ -683,8 +684,12 @@ void PropertyMacroMgr::ExportMacro()
     // The file name in the chosen folder must not lead anywhere else.
     if (!CheckPlainName(fileNames[i]))
         return;
-    macroFile.WriteTo(&macroList[i], playTypes[i],
-                      folder + QStringLiteral("/") + fileNames[i] + QStringLiteral(".mac"));
+    const QString target = folder + QStringLiteral("/") + fileNames[i] + QStringLiteral(".mac");
+    const QString title = tr("Export Macro");
+    if (!exportfile::MayReplace(title, target))
+        return;
+    exportfile::WriteAndTell(title, target,
+                             [&](QString* why) { return macroFile.WriteTo(&macroList[i], playTypes[i], target, why); });
 }
 
 void PropertyMacroMgr::StartRename()

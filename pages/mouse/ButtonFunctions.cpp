@@ -3,30 +3,33 @@
 #include "JMSDK/JMHidMessage.h"
 #include "device/ConstantTables.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstring>
 
 namespace buttonfn {
 
+// Marked for the catalogue tools; the page translates them in its own context.
 const std::array<MediaKey, 18> kMediaKeys = {{
-    {"Player", 0x0183},
-    {"Play/Pause", 0x00CD},
-    {"Next Song", 0x00B5},
-    {"Previous Song", 0x00B6},
-    {"Stop Playing", 0x00B7},
-    {"Mute", 0x00E2},
-    {"Volume Up", 0x00E9},
-    {"Volume Down", 0x00EA},
-    {"Mail", 0x018A},
-    {"Calculator", 0x0192},
-    {"My Computer", 0x0194},
-    {"Home", 0x0223},
-    {"Search", 0x0221},
-    {"Forward Webpage", 0x0225},
-    {"Back Webpage", 0x0224},
-    {"Stop Webpage", 0x0226},
-    {"Refresh", 0x0227},
-    {"Favorites", 0x022A},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Player"), 0x0183},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Play/Pause"), 0x00CD},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Next Song"), 0x00B5},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Previous Song"), 0x00B6},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Stop Playing"), 0x00B7},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Mute"), 0x00E2},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Volume Up"), 0x00E9},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Volume Down"), 0x00EA},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Mail"), 0x018A},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Calculator"), 0x0192},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "My Computer"), 0x0194},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Home"), 0x0223},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Search"), 0x0221},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Forward Webpage"), 0x0225},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Back Webpage"), 0x0224},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Stop Webpage"), 0x0226},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Refresh"), 0x0227},
+    {QT_TRANSLATE_NOOP("PropertyKeySet", "Favorites"), 0x022A},
 }};
 
 const std::array<ModifierChoice, 4> kModifierChoices = {

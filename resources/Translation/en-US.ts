@@ -758,6 +758,33 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>ExportFile</name>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 already exists. Do you want to replace it?</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>Export Failed</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>Unable to write file: %1</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <translation>Exported to %1</translation>
+    </message>
+  </context>
+  <context>
     <name>ItemContainerView</name>
     <message>
       <source>No Device!</source>
@@ -995,18 +1022,6 @@ us analyze the problem, optional.</source>
       <translation>OK</translation>
     </message>
     <message>
-      <source>Unable to write file: %1</source>
-      <translation>Unable to write file: %1</translation>
-    </message>
-    <message>
-      <source>Exported to %1</source>
-      <translation>Exported to %1</translation>
-    </message>
-    <message>
-      <source>%1 already exists. Do you want to replace it?</source>
-      <translation>%1 already exists. Do you want to replace it?</translation>
-    </message>
-    <message>
       <source>Cancel</source>
       <translation>Cancel</translation>
     </message>
@@ -1178,18 +1193,6 @@ Failed: %2
     <message>
       <source>OK</source>
       <translation>OK</translation>
-    </message>
-    <message>
-      <source>Unable to write file: %1</source>
-      <translation>Unable to write file: %1</translation>
-    </message>
-    <message>
-      <source>Exported to %1</source>
-      <translation>Exported to %1</translation>
-    </message>
-    <message>
-      <source>%1 already exists. Do you want to replace it?</source>
-      <translation>%1 already exists. Do you want to replace it?</translation>
     </message>
     <message>
       <source>Cancel</source>
@@ -1657,14 +1660,6 @@ Failed: %2
     <message>
       <source>Bluetooth pairing records have been cleared</source>
       <translation>Bluetooth pairing records have been cleared</translation>
-    </message>
-    <message>
-      <source>Restoring the factory settings failed</source>
-      <translation>Restoring the factory settings failed</translation>
-    </message>
-    <message>
-      <source>Clearing the Bluetooth pairing records failed</source>
-      <translation>Clearing the Bluetooth pairing records failed</translation>
     </message>
     <message>
       <source>Set shut down plan failed</source>
@@ -2243,6 +2238,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Warning</source>
       <translation>Warning</translation>
+    </message>
+    <message>
+      <source>Export Macro</source>
+      <translation>Export Macro</translation>
     </message>
   </context>
   <context>

@@ -759,6 +759,33 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>ExportFile</name>
+    <message>
+      <source>%1 already exists. Do you want to replace it?</source>
+      <translation>%1 已存在，是否替换？</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
+    <message>
+      <source>Export Failed</source>
+      <translation>导出失败</translation>
+    </message>
+    <message>
+      <source>Unable to write file: %1</source>
+      <translation>无法写入文件：%1</translation>
+    </message>
+    <message>
+      <source>Exported to %1</source>
+      <translation>已导出到：%1</translation>
+    </message>
+  </context>
+  <context>
     <name>ItemContainerView</name>
     <message>
       <source>No Device!</source>
@@ -996,18 +1023,6 @@ us analyze the problem, optional.</source>
       <translation>确定</translation>
     </message>
     <message>
-      <source>Unable to write file: %1</source>
-      <translation>无法写入文件：%1</translation>
-    </message>
-    <message>
-      <source>Exported to %1</source>
-      <translation>已导出到：%1</translation>
-    </message>
-    <message>
-      <source>%1 already exists. Do you want to replace it?</source>
-      <translation>%1 已存在，是否替换？</translation>
-    </message>
-    <message>
       <source>Cancel</source>
       <translation>取消</translation>
     </message>
@@ -1179,18 +1194,6 @@ Failed: %2
     <message>
       <source>OK</source>
       <translation>确定</translation>
-    </message>
-    <message>
-      <source>Unable to write file: %1</source>
-      <translation>无法写入文件：%1</translation>
-    </message>
-    <message>
-      <source>Exported to %1</source>
-      <translation>已导出到：%1</translation>
-    </message>
-    <message>
-      <source>%1 already exists. Do you want to replace it?</source>
-      <translation>%1 已存在，是否替换？</translation>
     </message>
     <message>
       <source>Cancel</source>
@@ -1658,14 +1661,6 @@ Failed: %2
     <message>
       <source>Bluetooth pairing records have been cleared</source>
       <translation>已清除蓝牙配对记录</translation>
-    </message>
-    <message>
-      <source>Restoring the factory settings failed</source>
-      <translation>恢复出厂设置失败</translation>
-    </message>
-    <message>
-      <source>Clearing the Bluetooth pairing records failed</source>
-      <translation>清除蓝牙配对记录失败</translation>
     </message>
     <message>
       <source>Set shut down plan failed</source>
@@ -2241,6 +2236,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Warning</source>
       <translation>警告</translation>
+    </message>
+    <message>
+      <source>Export Macro</source>
+      <translation>导出宏</translation>
     </message>
   </context>
   <context>

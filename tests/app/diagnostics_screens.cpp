@@ -6,14 +6,18 @@
 #include "app/ARVELOConnect.h"
 #include "app/DiagnosisDlg.h"
 #include "app/FeedBackDlg.h"
+#include "app/SettingView.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "shell/ManualView.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QImage>
 #include <QLineEdit>
@@ -24,6 +28,8 @@
 #include <QSignalSpy>
 
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 QString g_outDir;
@@ -73,35 +79,55 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    {
-        auto* dlg = new DiagnosisDlg(nullptr);
-        Save("diagnosis_plain", dlg);
-        delete dlg;
+    // In both languages, as the program loads them (its catalogue, Qt's and the locale).
+    for (const auto& [language, suffix] : {std::pair{1, ""}, std::pair{0, "_zh"}}) {
+        LoadLanguage(language, language);
+        const QString tag = QString::fromLatin1(suffix);
+        {
+            auto* dlg = new DiagnosisDlg(nullptr);
+            Save("diagnosis_plain" + tag, dlg);
+            delete dlg;
+        }
+        {
+            // A picture in the first slot, then the THX device with the collector checked.
+            QImage picture(120, 120, QImage::Format_ARGB32);
+            picture.fill(QColor(0x0b, 0x9f, 0xa9));
+            const QString picturePath = g_outDir + "/slot_picture.png";
+            picture.save(picturePath);
+            ScriptedModalAnswers answers;
+            answers.AnswerText(picturePath);
+            auto* dlg = new DiagnosisDlg(nullptr);
+            auto boxes = dlg->findChildren<QComboBox*>("cb_common");
+            boxes[0]->setCurrentIndex(boxes[0]->findData(0));
+            boxes[1]->setCurrentIndex(0);
+            dlg->findChild<QPlainTextEdit*>("description")->setPlainText("Crackling on the left side after waking up.");
+            dlg->findChild<QLineEdit*>("contact")->setText("user@example.org");
+            dlg->findChild<QPushButton*>("screenshotButton")->click();
+            Save("diagnosis_thx" + tag, dlg);
+            delete dlg;
+        }
+        {
+            auto* dlg = new FeedBackDlg(nullptr);
+            dlg->findChild<QPlainTextEdit*>("feedbackText")->setPlainText("The equaliser resets after a restart.");
+            Save("feedback" + tag, dlg);
+            delete dlg;
+        }
+        {
+            // The file dialog a screenshot is chosen with, over a folder with a file of each column.
+            const QString folder = g_outDir + "/dialog_folder";
+            QDir().mkpath(folder);
+            diagtest::WriteFile(folder + "/settings_export.json", QByteArray(762, 'x'));
+            diagtest::WriteFile(folder + "/screenshot.png", QByteArray(2048, 'x'));
+            std::unique_ptr<QFileDialog> dialog(MakeFileDialog(nullptr, QStringLiteral("Select an image"), folder,
+                                                               QString(), FileDialogKind::OpenFile));
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            dialog->setViewMode(QFileDialog::Detail);
+            dialog->show();
+            QTest::qWait(600); // the folder is read off the user-interface thread
+            Save("file_dialog" + tag, dialog.get());
+        }
     }
-    {
-        // A picture in the first slot, then the THX device with the collector checked.
-        QImage picture(120, 120, QImage::Format_ARGB32);
-        picture.fill(QColor(0x0b, 0x9f, 0xa9));
-        const QString picturePath = g_outDir + "/slot_picture.png";
-        picture.save(picturePath);
-        ScriptedModalAnswers answers;
-        answers.AnswerText(picturePath);
-        auto* dlg = new DiagnosisDlg(nullptr);
-        auto boxes = dlg->findChildren<QComboBox*>("cb_common");
-        boxes[0]->setCurrentIndex(boxes[0]->findData(0));
-        boxes[1]->setCurrentIndex(0);
-        dlg->findChild<QPlainTextEdit*>("description")->setPlainText("Crackling on the left side after waking up.");
-        dlg->findChild<QLineEdit*>("contact")->setText("user@example.org");
-        dlg->findChild<QPushButton*>("screenshotButton")->click();
-        Save("diagnosis_thx", dlg);
-        delete dlg;
-    }
-    {
-        auto* dlg = new FeedBackDlg(nullptr);
-        dlg->findChild<QPlainTextEdit*>("feedbackText")->setPlainText("The equaliser resets after a restart.");
-        Save("feedback", dlg);
-        delete dlg;
-    }
+    LoadLanguage(1, 1);
     {
         diagtest::WriteFile(env.ServerRoot() + "/manual/zentho_thx.pdf",
                             diagtest::MakePdf({"Zentho THX headset", "Pairing the dock"}));

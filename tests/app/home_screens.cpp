@@ -124,6 +124,11 @@ int main(int argc, char** argv)
         {"driver installing", [] { AddDriver(kHeadset, 2); }},
         {"driver installation failed", [] { AddDriver(kHeadset, 4); }},
         {"upgrade required", [&upgradeRequired] { upgradeRequired << kHeadset; }},
+        {"upgrade required, the dock's name",
+         [&upgradeRequired] {
+             upgradeRequired << kHeadset;
+             Registry::Rec(kHeadset)->displayName = "ARVELO Corvith Dock";
+         }},
         {"connecting", [] { Registry::Connecter(kHeadset)->Force(kDeviceConnecting); }},
         {"connection timed out", failed(kFailNotConfirmedInTime)},
         {"receiver without headset", failed(kFailDeviceBehindDongleNotConnected)},
@@ -133,6 +138,7 @@ int main(int argc, char** argv)
         {"resource download failed", resource(kResourceFailed, 0, 0)},
         {"new resource package", resource(kResourceIdle, 0, 1)},
     };
+    const QString shownName = Registry::Rec(kHeadset)->displayName;
     // In both languages: the Chinese texts are longer or shorter than the English ones.
     for (const bool chinese : {false, true}) {
         for (int arrangement : {1, 2}) {
@@ -150,6 +156,7 @@ int main(int argc, char** argv)
                 Registry::SetComplete(kHeadset);
                 Registry::Connecter(kHeadset)->Force(kDeviceConnected);
                 upgradeRequired.clear();
+                Registry::Rec(kHeadset)->displayName = shownName;
                 states[k].apply();
                 DeviceItemView card(nullptr, kHeadset);
                 card.setFixedSize(cardSize);
@@ -163,6 +170,7 @@ int main(int argc, char** argv)
                 painter.drawPixmap(x, y + captionHeight, Render(&card));
                 Registry::Rec(kHeadset)->drivers.clear();
             }
+            Registry::Rec(kHeadset)->displayName = shownName;
             painter.end();
             Save(sheet, QString(arrangement == 1 ? "card_states_list" : "card_states_tile") + (chinese ? "_zh" : ""));
         }

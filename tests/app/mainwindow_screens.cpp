@@ -30,7 +30,9 @@
 #include "support/TestEnv.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/MarqueeLabel.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/TextHelpers.h"
 #include "widgets/TipButton.h"
 
 #include <QApplication>
@@ -232,6 +234,32 @@ T* CellChild(QTableView* table, int row, int column, const char* name)
     return cell ? cell->findChild<T*>(QLatin1String(name)) : nullptr;
 }
 
+// In the list the dock's card keeps its whole name beside the upgrade request, which wraps into
+// what is left; the name does not scroll. The list is shown for this and the tiles come back.
+void CheckDockName(ARVELOConnect* window, int index, const QString& id, const QString& picture)
+{
+    DevListView* list = window->DeviceList();
+    const bool tiles = list->Arrangement() != 1;
+    list->ListButton()->click();
+    for (DeviceItemView* card : list->Cards()) {
+        if (card->GetDeviceIndex() != index)
+            continue;
+        list->Container()->ensureWidgetVisible(card);
+        Settle(300);
+        Save(window, picture);
+        MarqueeLabel* name = card->NameLabel();
+        if (card->Arrangement() != 1)
+            Fail("the dock's card is not in the list arrangement", id);
+        if (name->width() < GetTextWidth(name->font(), name->text()))
+            Fail(qPrintable(QStringLiteral("the dock's name is squeezed to %1 px").arg(name->width())), id);
+        if (name->ScrollTimer()->isActive())
+            Fail("the dock's name scrolls", id);
+    }
+    if (tiles)
+        list->TileButton()->click();
+    Settle(300);
+}
+
 // The headset with its dock, behind its receiver, must be upgraded before its view opens. The
 // user does it as the card says: check, download, upgrade with progress to "Update complete";
 // the headset restarts with the new version and its card opens again. Then a pairing.
@@ -253,9 +281,11 @@ bool UpgradeTheDock(ARVELOConnect* window)
             window->DeviceList()->Container()->ensureWidgetVisible(card);
     Settle(300);
     Save(window, "main_home_upgrade_required");
+    CheckDockName(window, index, id, "main_home_upgrade_required_list");
     LoadLanguage(0, 0);
     Settle(300);
     Save(window, "main_home_upgrade_required_zh");
+    CheckDockName(window, index, id, "main_home_upgrade_required_list_zh");
     LoadLanguage(1, 1);
     Settle(300);
 

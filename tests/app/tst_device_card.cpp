@@ -8,12 +8,17 @@
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/TextHelpers.h"
 
 #include "HomeFixture.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -465,6 +470,72 @@ private slots:
         ActivateLink(card.get());
         QCOMPARE(upgrade.count(), 1);
         Registry::Rec(kHeadset)->drivers.clear();
+    }
+
+    // In the list the name keeps the width of its text beside the upgrade request, which wraps
+    // into what is left, so the name stands still; a card too narrow for both lets it scroll.
+    // In the list the name keeps the width of its text beside the upgrade request, which wraps
+    // into what is left, so the name stands still; a card too narrow for both lets it scroll.
+    // The request comes once the card is shown, as the upgrade check answers after the list fills.
+    void listNameKeepsItsRoom_data()
+    {
+        QTest::addColumn<int>("cardWidth");
+        QTest::addColumn<bool>("whole");
+        QTest::addColumn<bool>("fromTiles");
+        QTest::newRow("list card") << 860 << true << false;
+        QTest::newRow("too narrow for both") << 560 << false << false;
+        // The request came while the cards were tiles; the user then chose the list.
+        QTest::newRow("list chosen after the request") << 860 << true << true;
+    }
+    void listNameKeepsItsRoom()
+    {
+        QFETCH(int, cardWidth);
+        QFETCH(bool, whole);
+        QFETCH(bool, fromTiles);
+        // The program's type and style sheet: the widths a user sees.
+        const QString programDir = qEnvironmentVariable("ARVELO_PROGRAM_DIR");
+        for (const char* font : {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSansCJK-Bold.ttc"})
+            QFontDatabase::addApplicationFont(programDir + QString::fromLatin1(font));
+        QFile styles(":/ARVELOConnect/styles");
+        QVERIFY(styles.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(styles.readAll()));
+        AddDriver(kHeadset, 2);
+        auto rec = Registry::Rec(kHeadset);
+        const QString saved = rec->displayName;
+        rec->displayName = "ARVELO Corvith Dock";
+        auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            rec->displayName = saved;
+            rec->drivers.clear();
+        });
+        auto card = std::make_unique<DeviceItemView>(nullptr, kHeadset);
+        if (fromTiles)
+            card->setFixedSize(340, 445);
+        else
+            card->setFixedSize(cardWidth, 160);
+        card->SetLayoutMode(fromTiles ? 0 : 1, false);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        m_upgradeRequired << kHeadset;
+        card->UpdateState();
+        if (fromTiles) {
+            // As the list does: the size first, then the arrangement.
+            card->setFixedSize(cardWidth, 160);
+            card->SetLayoutMode(1, false);
+        }
+        QVERIFY(card->StatusText().startsWith("Click to upgrade"));
+        MarqueeLabel* name = card->NameLabel();
+        const int nameWidth = GetTextWidth(name->font(), name->text());
+        QCOMPARE(name->width() >= nameWidth, whole);
+        QLabel* status = card->StatusLine();
+        QVERIFY(status->geometry().right() < card->width());
+        QVERIFY(status->geometry().right() < card->ConnectionIcon()->geometry().left());
+        QVERIFY(status->height() >= status->heightForWidth(status->width()));
+        if (whole)
+            QTRY_VERIFY(!name->ScrollTimer()->isActive());
+        else
+            QVERIFY(name->ScrollTimer()->isActive());
+        QCOMPARE(name->ScrollOffset(), 0);
     }
 
     // The longest status, in either arrangement, is shown whole: the line is as tall as its

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -180,7 +181,13 @@ private slots:
         if (device != -2)
             f.SelectDevice(device);
         f.diagnostic->setChecked(check);
-        QTEST(f.dlg->height(), "height");
+        // The given height, or more where the type needs it: every row inside, none squeezed.
+        QFETCH(int, height);
+        QVERIFY2(f.dlg->height() >= height, QByteArray::number(f.dlg->height()));
+        f.dlg->layout()->activate();
+        QVERIFY(f.action->geometry().bottom() < f.dlg->height());
+        QVERIFY(f.note->isHidden() || f.note->geometry().bottom() < f.dlg->height());
+        QCOMPARE(f.action->height(), 40);
         QTEST(f.action->text(), "button");
         QTEST(!f.diagnostic->isHidden(), "checkShown");
         QTEST(!f.status->isHidden(), "statusShown");
@@ -206,11 +213,12 @@ private slots:
         f.diagnostic->setChecked(!QTest::currentDataTag());
         f.category->setCurrentIndex(category);
         QTEST(f.diagnostic->isChecked(), "checked");
-        QCOMPARE(f.dlg->height(), f.diagnostic->isChecked() ? 675 : 565);
+        const int thxHeight = f.dlg->height();
+        QVERIFY(thxHeight >= (f.diagnostic->isChecked() ? 675 : 565));
         // For a device without THX the check box stays hidden whatever the category.
         f.SelectDevice(kCMedia);
         QVERIFY(f.diagnostic->isHidden());
-        QCOMPARE(f.dlg->height(), 520);
+        QVERIFY(f.dlg->height() >= 520 && f.dlg->height() < thxHeight);
         QCOMPARE(f.action->text(), QString("Submit"));
     }
 

@@ -1,12 +1,15 @@
 // The home page over the registry with simulated devices: cards for present devices in the order
 // they came, the two arrangements and their widths, the stored arrangement and the update highlight.
 #include "app/DevListView.h"
+#include "app/DeviceCardLinks.h"
 #include "app/DeviceItemView.h"
 #include "common/ProcessPaths.h"
 #include "shell/Updater.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/ItemContainerView.h"
+#include "widgets/MarqueeLabel.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/TextHelpers.h"
 #include "widgets/TipButton.h"
 #include "widgets/ToolTipLabel.h"
 
@@ -15,6 +18,7 @@
 #include <QEnterEvent>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +98,33 @@ private slots:
         QVERIFY(view->Cards().isEmpty());
         QVERIFY(view->EmptyState()->isVisible());
         QVERIFY(!view->Container()->isVisible());
+    }
+
+    // The dock's card in the list, its upgrade request coming after the list filled: the name
+    // keeps the width of its text, the request wraps into what is left, nothing scrolls.
+    void listCardKeepsTheName()
+    {
+        auto view = MakeView(1600, 1000);
+        auto rec = Registry::Rec(kHeadset);
+        const QString saved = rec->displayName;
+        rec->displayName = "ARVELO Corvith Dock";
+        bool upgrade = false;
+        DeviceCardLinks::Instance()->isUpgradeRequired = [&upgrade](int) { return upgrade; };
+        auto restore = qScopeGuard([&] {
+            DeviceCardLinks::Instance()->isUpgradeRequired = nullptr;
+            rec->displayName = saved;
+        });
+        QVERIFY(m_registry.Plug({kHeadset}));
+        QCOMPARE(view->Cards().size(), 1);
+        DeviceItemView* card = view->Cards()[0];
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        upgrade = true;
+        card->UpdateState();
+        QCoreApplication::processEvents();
+        MarqueeLabel* name = card->NameLabel();
+        QVERIFY(name->width() >= GetTextWidth(name->font(), name->text()));
+        QTRY_VERIFY(!name->ScrollTimer()->isActive());
+        QCOMPARE(name->ScrollOffset(), 0);
     }
 
     void cardSignalsReachTheView()

@@ -783,6 +783,10 @@ private slots:
         QCOMPARE(g_settings->value("language_index"), F<QVariant>("after"));
         QCOMPARE(view.TitleLabel()->text(), F<QString>("title"));
         QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), F<QString>("qtText"));
+        // Dates, sizes and numbers follow the language in force (the file dialogs' columns).
+        const bool chinese = F<QString>("title") == QString("设置");
+        QCOMPARE(QLocale().language(), chinese ? QLocale::Chinese : QLocale::English);
+        QCOMPARE(QLocale().formattedDataSize(762), chinese ? QString("762 字节") : QString("762 bytes"));
     }
 
     void failedLoadKeepsTheStoredChoice()

@@ -611,6 +611,72 @@ private slots:
         QCOMPARE(beat.pixelColor(beat.width() / 2, beat.height() / 2).rgb() & 0xFFFFFF, 0xFF0000u); // colour 0
     }
 
+    // Quit and start again with the dock synchronised to Constant blue: the card's picture, made
+    // when the device list fills, shows the lighting the endpoint holds (what the light pages
+    // show and the device answered), also once the package check reloads the pictures.
+    void restartShowsOneLighting_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("dock");
+        QTest::newRow("headset") << int(kRavosk) << kRavoskPid << false;
+        QTest::newRow("headset and dock") << int(kNolvariDock) << kNolvariDockPid << true;
+    }
+    void restartShowsOneLighting()
+    {
+        QFETCH(int, device);
+        QFETCH(int, pid);
+        QFETCH(bool, dock);
+        const auto blue = Cfg(true, 0, 0x0000FF, 9, 10);
+        auto sim = std::make_shared<simled::SimRavoskLight>(pid, dock);
+        sim->SetState(false, {true, 2, 0xFFFFFF, 5, 10});
+        sim->SetState(true, {true, 2, 0xFFFFFF, 5, 10});
+        LedEndpoint* ep = Ep(device);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        hsfix::Plug(*m_backend, sim);
+        QTRY_COMPARE(ep->CurrentConfig().Mode, 2);
+        syn->SetSynchronized(device, true);
+        QVERIFY(syn->SyncLedConfig(blue));
+        syn->SetSynchronized(device, false);
+        hsfix::Unplug(*m_backend, sim); // the cache is stored
+
+        // The next run: the device comes back holding blue, the list makes the card, and the
+        // package check finds the package complete.
+        sim->SetState(false, {true, 0, 0x0000FF, 9, 10});
+        sim->SetState(true, {true, 0, 0x0000FF, 9, 10});
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        QVERIFY(card);
+        card->resize(112, 112);
+        card->show();
+        hsfix::Plug(*m_backend, sim);
+        QTRY_COMPARE(ep->CurrentConfig().Color, 0x0000FF);
+        QCOMPARE(ep->CurrentConfig().Mode, 0);
+        if (dock) {
+            QTRY_COMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+            QCOMPARE(ep->CurrentDockConfig().Mode, 0);
+        }
+        const auto shown = [ep] {
+            QList<QImage> images;
+            for (const QPixmap* p : ep->LedPixmaps() + ep->DockLedPixmaps())
+                images << p->toImage();
+            return images;
+        };
+        // A point on every fixture cover's lit part (as the painting test reads the ring).
+        const auto anyPixel = [](const QImage& image) {
+            return image.pixelColor(image.width() / 2, 3).rgb() & 0xFFFFFFu;
+        };
+        auto rec = DeviceMgr::Instance()->GetDevice(device);
+        QVERIFY(rec->resourceComplete);
+        emit DeviceMgr::Instance()->deviceResourceStateChanged(device);
+        const QList<QImage> lit = shown();
+        QVERIFY(dock ? lit.size() > 1 : lit.size() == 1);
+        for (const QImage& image : lit) {
+            QVERIFY(!image.isNull());
+            QCOMPARE(anyPixel(image), 0x0000FFu);
+        }
+        hsfix::Unplug(*m_backend, sim);
+    }
+
     void dockSweeps_data()
     {
         QTest::addColumn<int>("device");

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -342,6 +343,18 @@ private slots:
         QCOMPARE(view.height(), 100);
         view.AdjustHeight(80);
         QCOMPARE(view.height(), 80);
+
+        // A window shorter or narrower than the room kept around the list.
+        QTest::failOnWarning(QRegularExpression("Negative size"));
+        view.AdjustHeight(-80);
+        QCOMPARE(view.height(), 0);
+        view.AdjustWidth(-40);
+        QCOMPARE(view.width(), 0);
+        view.ClearItems();
+        view.AdjustWidth(-40);
+        view.AdjustHeight(-80);
+        view.Relayout();
+        QCOMPARE(view.size(), QSize(0, 0));
     }
 
     void wheelRule_data()

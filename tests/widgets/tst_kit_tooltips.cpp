@@ -21,6 +21,8 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -451,6 +453,8 @@ private slots:
         label.ScrollStep();
         QCOMPARE(label.ScrollOffset(), -200);
         label.StartScroll(5);
+        label.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&label));
         QTRY_VERIFY(label.ScrollOffset() > -190);
         QCOMPARE(label.ScrollTimer()->interval(), 5);
         label.grab();
@@ -478,6 +482,54 @@ private slots:
         QVERIFY(label.ScrollTimer()->isActive());
         label.resize(GetTextWidth(label.font(), kLongText) + 10, 30);
         QTRY_VERIFY(!label.ScrollTimer()->isActive());
+    }
+
+    // Out of sight nothing ticks: scrolled out of its area's viewport, its window minimised or
+    // hidden. Back in sight (painted again) it scrolls on.
+    void marqueeRestsOutOfSight()
+    {
+        QScrollArea area;
+        area.resize(260, 120);
+        auto* inner = new QWidget;
+        inner->resize(240, 2000);
+        auto* label = new MarqueeLabel(inner);
+        label->setGeometry(0, 0, 200, 30);
+        label->setText(kLongText);
+        area.setWidget(inner);
+        label->StartScroll(5);
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QTimer* timer = label->ScrollTimer();
+        const auto moves = [&] {
+            const int before = label->ScrollOffset();
+            return QTest::qWaitFor([&] { return label->ScrollOffset() != before; });
+        };
+        QVERIFY(timer->isActive());
+        QVERIFY(moves());
+
+        area.verticalScrollBar()->setValue(1000);
+        QTRY_VERIFY(!timer->isActive());
+        const int rested = label->ScrollOffset();
+        QCoreApplication::processEvents();
+        QCOMPARE(label->ScrollOffset(), rested);
+        area.verticalScrollBar()->setValue(0);
+        QTRY_VERIFY(timer->isActive());
+        QVERIFY(moves());
+
+        area.hide();
+        QVERIFY(!timer->isActive());
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_VERIFY(timer->isActive());
+        QVERIFY(moves());
+
+        area.hide();
+        QVERIFY(!timer->isActive());
+        area.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        QTRY_VERIFY(timer->isActive());
+        area.setWindowState(Qt::WindowMinimized);
+        QTRY_VERIFY(!timer->isActive());
     }
 };
 

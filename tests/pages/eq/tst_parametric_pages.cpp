@@ -27,6 +27,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QLabel>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -36,6 +37,7 @@
 #include <QTranslator>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 using namespace paramtest;
@@ -697,6 +699,40 @@ private slots:
         QCOMPARE((*p)->currentConfig.gains[0], 0.0f); // the stored band set the copy was made of
         QVERIFY((*p)->redoButton->isEnabled());
         QCOMPARE((*p)->entries[3][0].configs[0].gains[0], 0.0f);
+    }
+
+    // On the user list with nothing checked there is nothing to export: the button is off and
+    // looks it (no white text or icon left), until a user equaliser is checked.
+    void exportOffUntilSomethingToExport()
+    {
+        g_settings->setValue(Key("eq_open_", kObelyx), true);
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        (*p)->userTab->click();
+        QCOMPARE((*p)->selectType, 3);
+        QCOMPARE((*p)->selectIndex, -1);
+        IconTipButton* exportButton = (*p)->exportButton;
+        QVERIFY(!exportButton->isHidden());
+        QVERIFY(!exportButton->isEnabled());
+        const auto brightest = [&] {
+            exportButton->ensurePolished();
+            QImage picture(exportButton->size(), QImage::Format_ARGB32);
+            picture.fill(Qt::transparent);
+            exportButton->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+            int most = 0;
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (const QRgb c = picture.pixel(x, y); qAlpha(c) > 0)
+                        most = std::max({most, qRed(c), qGreen(c), qBlue(c)});
+            return most;
+        };
+        QVERIFY2(brightest() <= 0x80, QByteArray::number(brightest(), 16));
+
+        ScriptedModalAnswers answers;
+        answers.AnswerText("Mine");
+        p->page->onAddSelfDefineEq();
+        QCOMPARE((*p)->selectIndex, 0);
+        QVERIFY(exportButton->isEnabled());
+        QVERIFY(brightest() >= 0xE0);
     }
 
     void saveAsCancelled()

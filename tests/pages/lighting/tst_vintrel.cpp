@@ -204,6 +204,11 @@ private slots:
         QVERIFY2(qAbs(c.green() - 34 * 179 / 255) <= 2, qPrintable(c.name()));
         ep->SetCurrentConfig(Cfg(false, 0, 0xFF0000));
         QCOMPARE(picture->toImage().pixelColor(img.width() / 2, img.height() / 2).rgb() & RGB_MASK, 0x222222u);
+        // A mode without a preview effect (the first start's 6, before the bar answered) shows
+        // the still picture too, as the pages show that state, not the package's bare cover.
+        ep->SetCurrentConfig(Cfg(true, 6, 0x0000FF, 5, 10));
+        QCOMPARE(picture->toImage().pixelColor(img.width() / 2, img.height() / 2).rgb() & RGB_MASK, 0x0000FFu);
+        QVERIFY(!ep->IsAnimating());
 
         // An animated frame tints the LEDs through the sprite.
         ep->SetCurrentConfig(Cfg(true, 9, 0xFF0000));

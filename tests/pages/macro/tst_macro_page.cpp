@@ -6,6 +6,7 @@
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/GlobalInput.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/MacroActionTableView.h"
 #include "widgets/ModalAnswerHook.h"
@@ -31,6 +32,7 @@
 #include <QJsonObject>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -499,9 +501,52 @@ private slots:
         QCOMPARE(Names().size(), 2);
 
         QTemporaryDir target;
-        script.AnswerText(target.path());
+        script.AnswerText(target.path()).Answer(2);
         page->ExportMacro();
         QCOMPARE(ReadJson(target.path() + "/macro_1.mac").value("PlayType").toInt(), 7);
+        QCOMPARE(script.Asked().last().text, "Exported to " + target.path() + "/macro_1.mac");
+        QCOMPARE(script.Unexpected(), 0);
+    }
+
+    // A file of that name is replaced only when the user agrees; every export ends with a box
+    // that says where the file went, or that it could not be written (the old file kept).
+    void exportAsksAndTells()
+    {
+        page->NewMacro(QString());
+        QTemporaryDir target;
+        const QString path = target.path() + "/macro.mac";
+        QVERIFY(Put(path, "mine"));
+        ScriptedModalAnswers script;
+        script.AnswerText(target.path()).Answer(1);
+        page->ExportMacro();
+        QCOMPARE(script.Asked().size(), 2);
+        QCOMPARE(script.Asked()[1].title, QString("Export Macro"));
+        QCOMPARE(script.Asked()[1].text, path + " already exists. Do you want to replace it?");
+        QCOMPARE(Get(path), QByteArray("mine"));
+
+        script.AnswerText(target.path()).Answer(2);
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        auto restore = qScopeGuard([] { platform::SetWriteFunctionForTests(nullptr); });
+        LogCapture::Clear();
+        script.Answer(2);
+        page->ExportMacro();
+        platform::SetWriteFunctionForTests(nullptr);
+        QCOMPARE(script.Asked().size(), 5);
+        QCOMPARE(script.Asked()[4].title, QString("Export Failed"));
+        QCOMPARE(script.Asked()[4].text, "Unable to write file: " + path);
+        QVERIFY(LogCapture::Contains("No space left on device"));
+        QCOMPARE(Get(path), QByteArray("mine"));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"macro.mac"});
+
+        script.AnswerText(target.path()).Answer(2).Answer(2);
+        page->ExportMacro();
+        QCOMPARE(script.Asked().size(), 8);
+        QCOMPARE(script.Asked()[7].title, QString("Export Macro"));
+        QCOMPARE(script.Asked()[7].text, "Exported to " + path);
+        QCOMPARE(ReadJson(path).value("PlayType").toInt(), 1);
         QCOMPARE(script.Unexpected(), 0);
     }
 
