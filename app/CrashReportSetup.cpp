@@ -1,6 +1,7 @@
 #include "app/CrashReportSetup.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
@@ -79,7 +80,7 @@ void InstallCrashReporter()
 {
     const platform::CrashInstallInfo info = BuildCrashInstallInfo();
     // A folder that cannot be made is still handed over, as the reporter expects one.
-    EnsureDirExists(info.errorReportSaveDir);
+    EnsurePrivateFolder(info.errorReportSaveDir);
     el::Helpers::installLogDispatchCallback<CrashLogRing>(kLogRingCallback); // false when already there
     platform::CrashReporter::Instance().Install(info);
 }

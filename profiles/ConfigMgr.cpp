@@ -1,6 +1,7 @@
 #include "profiles/ConfigMgr.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
@@ -187,7 +188,7 @@ bool ConfigMgr::PrepareFolder()
             why = tr("the program has no rights to read and write in it");
     }
     if (why.isEmpty()) {
-        if (EnsureDirExists(m_folder))
+        if (EnsurePrivateFolder(m_folder))
             return true;
         LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
         TellStoreClosed(folder, tr("the folder cannot be made"), QString());
@@ -199,7 +200,7 @@ bool ConfigMgr::PrepareFolder()
         TellStoreClosed(folder, why, folder);
         return false;
     }
-    if (!EnsureDirExists(m_folder)) {
+    if (!EnsurePrivateFolder(m_folder)) {
         LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
         TellStoreClosed(folder, tr("the folder cannot be made"), QString());
         return false;
@@ -256,6 +257,8 @@ bool ConfigMgr::OpenStore()
         damaged = false;
         LOG(ERROR) << "Profile store: " << path << " cannot be opened: " << why;
     } else if (m_db.isOpen() || m_db.open()) {
+        // SQLite makes a new store with the umask's mode; the store is the user's alone.
+        MakeFilePrivate(path);
         bool busy = false;
         why = CheckStore(&busy);
         if (why.isEmpty())
@@ -296,6 +299,7 @@ bool ConfigMgr::OpenStore()
         TellStoreClosed(path, m_db.lastError().text(), QString());
         return false;
     }
+    MakeFilePrivate(path);
     const QString text
         = damaged
               ? tr("The configuration store could not be read. It was kept as %1, and a new, empty store was started.")

@@ -1,6 +1,7 @@
 #include "shell/Updater.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
@@ -140,7 +141,7 @@ Updater::Updater() : QObject(nullptr)
     serverUrl = ReadServerUrl();
     currentVersion = ReadCurrentVersion();
     installerDir = g_appDataDir + QStringLiteral("/installer/");
-    EnsureDirExists(installerDir);
+    EnsurePrivateFolder(installerDir);
     LOG(WARNING) << "Installers are checked with key " << installersig::KeyDescription(installersig::PublicKey());
 }
 

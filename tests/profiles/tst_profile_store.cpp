@@ -581,6 +581,25 @@ private slots:
     // it, so every profile file and backup stays as it is, the user is told, and new profiles work.
     // At the start after, the store names only its new defaults: the old files are moved aside,
     // still whole. A folder in the store's place is moved aside and a new store started.
+    // A new store is the user's alone whatever the umask: its folder 0700, the store 0600.
+    void newStoreIsPrivate()
+    {
+        QTemporaryDir home;
+        const QString folder = home.path() + "/Configurations/";
+        const mode_t before = ::umask(022);
+        {
+            ConfigMgr store(folder, "private-modes");
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+        }
+        ::umask(before);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        QCOMPARE(::stat(QFile::encodeName(folder + "config.db").constData(), &st), 0);
+        QCOMPARE(st.st_mode & 07777, mode_t(0600));
+    }
+
     void lostStoreKeepsEveryFile_data()
     {
         QTest::addColumn<QString>("loss");
