@@ -103,8 +103,7 @@ CaptureView::CaptureView(QWidget* parent) : QDialog(parent), dropper(new MouseDr
         QPainter p(&picture);
         bool any = false;
         for (QScreen* screen : QGuiApplication::screens()) {
-            const QImage shot = CurrentScreenGrabber()->Grab(screen,
-                                                                       QRect(QPoint(0, 0), screen->geometry().size()));
+            const QImage shot = CurrentScreenGrabber()->Grab(screen, QRect(QPoint(0, 0), screen->geometry().size()));
             if (shot.isNull())
                 continue;
             p.drawImage(screen->geometry().topLeft() - origin, shot);

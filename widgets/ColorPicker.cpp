@@ -2,10 +2,10 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "widgets/ScreenGrabber.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtnSet.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>

@@ -52,4 +52,3 @@ QImage FakeScreenGrabber::Grab(QScreen* screen, const QRect& region)
     p.end();
     return out;
 }
-

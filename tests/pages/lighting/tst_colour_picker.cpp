@@ -2,7 +2,6 @@
 #include "../../DeviceConnecter/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
 #include "pages/lighting/ColorSetQDialog.h"
-#include "widgets/ScreenGrabber.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtn.h"
@@ -10,6 +9,7 @@
 #include "widgets/ColorPicker.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QApplication>
 #include <QLineEdit>
