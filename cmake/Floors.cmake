@@ -16,6 +16,7 @@
 # As a script it runs one check on another tree (the planted trees of tests/cmake):
 #   cmake -DROOT=<tree> -DCHECK=folders -P cmake/Floors.cmake
 #   cmake -DROOT=<tree> -DCHECK=doc -DDOC=<file> -P cmake/Floors.cmake
+#   cmake -DROOT=<tree> -DCHECK=tidy -P cmake/Floors.cmake
 
 if(CMAKE_SCRIPT_MODE_FILE)
   cmake_minimum_required(VERSION 3.25)
@@ -186,6 +187,28 @@ function(arvelo_check_architecture_doc root doc)
   message(STATUS "${_docname}: a line for each of the table's folders")
 endfunction()
 
+# Fails unless clang-tidy's header filter (.clang-tidy, which cannot read the table) names every
+# top-level folder of the table, so that a new folder's headers are checked too.
+function(arvelo_check_tidy_headers root)
+  arvelo_read_floors(${root})
+  file(STRINGS ${root}/.clang-tidy _filter REGEX "^HeaderFilterRegex:")
+  if(NOT _filter MATCHES "'/\\(([A-Za-z0-9_|]+)\\)/")
+    message(FATAL_ERROR ".clang-tidy: no HeaderFilterRegex of the form '/(folder|...)/...'")
+  endif()
+  string(REPLACE "|" ";" _named "${CMAKE_MATCH_1}")
+  set(_missing)
+  foreach(_top IN LISTS ARVELO_FLOOR_TOP_FOLDERS)
+    if(NOT _top IN_LIST _named)
+      list(APPEND _missing ${_top})
+    endif()
+  endforeach()
+  if(_missing)
+    list(JOIN _missing " " _text)
+    message(FATAL_ERROR ".clang-tidy: HeaderFilterRegex does not name ${_text} (folders of cmake/floors.txt)")
+  endif()
+  message(STATUS ".clang-tidy: the header filter names every folder of the floors")
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE)
   get_filename_component(ROOT "${ROOT}" ABSOLUTE)
   if(CHECK STREQUAL "folders")
@@ -193,8 +216,10 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(STATUS "every folder of the program is on a floor")
   elseif(CHECK STREQUAL "doc")
     arvelo_check_architecture_doc(${ROOT} ${DOC})
+  elseif(CHECK STREQUAL "tidy")
+    arvelo_check_tidy_headers(${ROOT})
   else()
-    message(FATAL_ERROR "CHECK=folders or CHECK=doc")
+    message(FATAL_ERROR "CHECK=folders, CHECK=doc or CHECK=tidy")
   endif()
 else()
   arvelo_check_floor_folders(${CMAKE_SOURCE_DIR})
