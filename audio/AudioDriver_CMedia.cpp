@@ -3,6 +3,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "audio/SysAudioHelper.h"
 #include "common/Log.h"
+#include "device/ParamIds.h"
 #include "device/ParamSynCenter.h"
 #include "registry/DeviceMgr.h"
 
@@ -386,10 +387,13 @@ void AudioDriver_CMedia::NotifyRoutine(int type, int id, int componentType, unsi
     if (!connected || !paramSynCenter)
         return;
     if (componentType == 0) {
-        for (int param : {1, 2, 4, 5, 6, 7, 8, 9, 112, 111})
+        for (int param : {ParamId::VolumeMainMuteRender, ParamId::VolumeMainRender, ParamId::VolumeChatMuteRender,
+                          ParamId::VolumeChatRender, ParamId::VolumeLeftEnableRender, ParamId::VolumeLeftRender,
+                          ParamId::VolumeRightEnableRender, ParamId::VolumeRightRender, ParamId::VolumeMainCapture,
+                          ParamId::VolumeMainMuteCapture})
             paramSynCenter->NotifyDeviceChanged(param);
     } else if (componentType == 7) {
-        paramSynCenter->NotifyDeviceChanged(96);
-        paramSynCenter->NotifyDeviceChanged(123);
+        paramSynCenter->NotifyDeviceChanged(ParamId::SurroundOpen);
+        paramSynCenter->NotifyDeviceChanged(ParamId::AiNoiseReduceCapture2);
     }
 }

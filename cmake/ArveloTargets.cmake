@@ -58,10 +58,20 @@ function(arvelo_include_root target)
 endfunction()
 
 # One floor of the program (cmake/ProgramFloors.cmake): a shared library of the program folder
-# from the sources directly in FOLDERS (main.cpp aside), reachable through its include root only.
+# from the sources directly in the folders that cmake/floors.txt gives it (main.cpp aside),
+# reachable through its include root only, linking the libraries of the floors it builds on.
 function(arvelo_floor target)
-  cmake_parse_arguments(F "" "" "FOLDERS;PCH" ${ARGN})
+  cmake_parse_arguments(F "" "" "PCH" ${ARGN})
+  set(F_FOLDERS ${ARVELO_FLOOR_LIBRARY_FOLDERS_${target}})
+  set(_floor ${ARVELO_LIBRARY_FLOOR_${target}})
+  if(NOT _floor OR NOT F_FOLDERS)
+    message(FATAL_ERROR "arvelo_floor(${target}): cmake/floors.txt names no floor of that library, or no "
+                        "folder it builds (\"folder <path> <floor> library\")")
+  endif()
   add_library(${target} SHARED)
+  foreach(_below IN LISTS ARVELO_FLOOR_ON_${_floor})
+    target_link_libraries(${target} PUBLIC ${ARVELO_FLOOR_LIBRARY_${_below}})
+  endforeach()
   foreach(folder ${F_FOLDERS})
     file(GLOB _srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_SOURCE_DIR}/${folder}/*.h)
     list(FILTER _srcs EXCLUDE REGEX "/main\\.cpp$")
@@ -155,3 +165,7 @@ function(arvelo_add_screens target)
   set_tests_properties(${target} PROPERTIES TIMEOUT ${S_TIMEOUT} COST ${S_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=${_platform};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR}")
 endfunction()
+
+# The floors and their folders (cmake/floors.txt), for arvelo_floor and the checks: the configure
+# fails on a folder of the program that the table has no line for.
+include(${CMAKE_CURRENT_LIST_DIR}/Floors.cmake)

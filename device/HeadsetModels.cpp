@@ -103,3 +103,11 @@ const ModelTraits& ModelTraitsFor(const QString& modelKey)
     }
     return kUnknown;
 }
+
+QStringList ModelTableKeys()
+{
+    QStringList keys;
+    for (const ModelRow& row : kModels)
+        keys << QString::fromLatin1(row.id);
+    return keys;
+}

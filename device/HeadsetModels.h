@@ -1,8 +1,10 @@
 #pragma once
 // The one table of models and the rules that differ between them. A model of a known protocol is
-// its descriptor plus, where it differs from the defaults below, one row in HeadsetModels.cpp.
-// Code asks a device record's traits, never compares model keys.
+// its descriptor plus one row in HeadsetModels.cpp, which sets what differs from the defaults
+// below (nothing, for a model that differs in nothing). Code asks a device record's traits, never
+// compares model keys.
 #include <QString>
+#include <QStringList>
 
 namespace headset {
 
@@ -74,6 +76,9 @@ struct ModelTraits {
 
 // The traits of a model key (exact, case-sensitive); all defaults for a key without a row.
 const ModelTraits& ModelTraitsFor(const QString& modelKey);
+// The keys of the table's rows, in its order (the model-traits suite checks them against the
+// shipped descriptors).
+QStringList ModelTableKeys();
 
 namespace headset {
 inline bool Has(const QString& modelKey, Rule rule) { return (ModelTraitsFor(modelKey).rules & rule) != 0; }

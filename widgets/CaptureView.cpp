@@ -1,6 +1,6 @@
 #include "widgets/CaptureView.h"
 
-#include "platform/ScreenGrabber.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -26,7 +26,7 @@ void MouseDropper::SetDesktop(const QImage* picture, const QPoint& origin)
 
 void MouseDropper::paintEvent(QPaintEvent*)
 {
-    platform::ScreenGrabber* grabber = platform::CurrentScreenGrabber();
+    ScreenGrabber* grabber = CurrentScreenGrabber();
     const QPoint cursor = grabber->CursorPos();
     QScreen* screen = QGuiApplication::screenAt(cursor);
     if (!screen)
@@ -103,8 +103,7 @@ CaptureView::CaptureView(QWidget* parent) : QDialog(parent), dropper(new MouseDr
         QPainter p(&picture);
         bool any = false;
         for (QScreen* screen : QGuiApplication::screens()) {
-            const QImage shot = platform::CurrentScreenGrabber()->Grab(screen,
-                                                                       QRect(QPoint(0, 0), screen->geometry().size()));
+            const QImage shot = CurrentScreenGrabber()->Grab(screen, QRect(QPoint(0, 0), screen->geometry().size()));
             if (shot.isNull())
                 continue;
             p.drawImage(screen->geometry().topLeft() - origin, shot);
@@ -125,7 +124,7 @@ void CaptureView::PlaceDropper()
 {
     const QScreen* primary = QGuiApplication::primaryScreen();
     const QPoint origin = primary ? primary->virtualGeometry().topLeft() : QPoint();
-    QPoint p = platform::CurrentScreenGrabber()->CursorPos() - origin + QPoint(20, -(MouseDropper::kHeight + 20));
+    QPoint p = CurrentScreenGrabber()->CursorPos() - origin + QPoint(20, -(MouseDropper::kHeight + 20));
     if (p.y() < 0)
         p.ry() += MouseDropper::kHeight + 20;
     if (p.x() + MouseDropper::kWidth > width())
@@ -168,7 +167,7 @@ void CaptureView::mouseReleaseEvent(QMouseEvent* event)
 
 void CaptureView::keyPressEvent(QKeyEvent* event)
 {
-    platform::ScreenGrabber* grabber = platform::CurrentScreenGrabber();
+    ScreenGrabber* grabber = CurrentScreenGrabber();
     QPoint step;
     switch (event->key()) {
     case Qt::Key_Up: step = {0, -1}; break;

@@ -2,10 +2,10 @@
 
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
-#include "platform/ScreenGrabber.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtnSet.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -438,7 +438,7 @@ void ColorPicker::OnCustomColorAddOrRemove(bool bAdd, QRgb c)
 
 void ColorPicker::OpenEyedropper()
 {
-    if (!platform::CurrentScreenGrabber()->CanGrab()) {
+    if (!CurrentScreenGrabber()->CanGrab()) {
         LOG(WARNING) << "Eyedropper: this session does not allow reading the screen";
         ACMessageBox::ShowModal(
             tr("Hint"), tr("This session does not allow reading the screen, so no colour can be taken from it."),

@@ -164,35 +164,14 @@ ParametricEqPage::ParametricEqPage(QObject* parent, ParamSynCenter* center, int 
         return;
     }
     if (record->connecter && (!thxPage || !record->sync_scene_mode))
-        connect(
-            record->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
-            [this](int mode) {
-                // Before the widgets exist the mode waits for the end of the build (OnPageBuilt).
-                if (!eqSwitch)
-                    sceneModeBeforeBuild = mode;
-                else
-                    OnSceneModeChanged(mode);
-            },
-            Qt::QueuedConnection);
+        sceneMode.Follow(
+            this, record->connecter.get(), [this] { return eqSwitch != nullptr; },
+            [this](int mode) { OnSceneModeChanged(mode); });
 }
 
-void ParametricEqPage::WriteSceneMode(int mode, bool force)
-{
-    // The headset left this equaliser's mode before the page was built: the build, and the
-    // profile it loads late, must not switch it back.
-    if (sceneModeBeforeBuild.value_or(0) != 0)
-        return;
-    if (DeviceConnecter* c = Connecter())
-        c->SetSceneMode(mode, force);
-}
+void ParametricEqPage::WriteSceneMode(int mode, bool force) { sceneMode.Write(Connecter(), mode, force); }
 
-void ParametricEqPage::OnPageBuilt()
-{
-    const int mode = sceneModeBeforeBuild.value_or(0);
-    sceneModeBeforeBuild.reset();
-    if (mode != 0)
-        OnSceneModeChanged(mode);
-}
+void ParametricEqPage::OnPageBuilt() { sceneMode.PageBuilt(); }
 
 QString ParametricEqPage::Tr(const char* source) const
 {

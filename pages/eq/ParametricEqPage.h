@@ -8,6 +8,7 @@
 #include "pages/Property.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqExportFile.h"
+#include "pages/eq/EqSceneMode.h"
 #include "pages/eq/EqUserFile.h"
 #include "pages/eq/EqUserListHost.h"
 
@@ -16,7 +17,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 
 class CustomEQItem;
 class DeviceConnecter;
@@ -182,8 +182,7 @@ protected:
     int activeIndex = -1;
     int activeSubIndex = 0;
     EqEditHistory* history = nullptr; // the undo and redo stacks; records once the page is bound
-    // The last scene mode the headset reported before the widgets existed.
-    std::optional<int> sceneModeBeforeBuild;
+    EqSceneMode sceneMode;            // the headset's scene mode, followed from before the build on
 
 private:
     void BuildPageWidget();

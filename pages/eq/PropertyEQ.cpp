@@ -135,16 +135,9 @@ PropertyEQ::PropertyEQ(QObject* parent, ParamSynCenter* paramCenter, int deviceI
     currentGains = QList<float>(bandCount, 0.0f);
     auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     if (rec && rec->connecter)
-        connect(
-            rec->connecter.get(), &DeviceConnecter::sceneModeChanged, this,
-            [this](int mode) {
-                // Before the widgets exist the mode waits for the end of the build (OnPageBuilt).
-                if (!eqSwitch)
-                    sceneModeBeforeBuild = mode;
-                else
-                    OnSceneModeChanged(mode);
-            },
-            Qt::QueuedConnection);
+        sceneMode.Follow(
+            this, rec->connecter.get(), [this] { return eqSwitch != nullptr; },
+            [this](int mode) { OnSceneModeChanged(mode); });
 }
 
 PropertyEQ::~PropertyEQ()
@@ -570,13 +563,8 @@ bool PropertyEQ::IsHubEqFlat() const
 
 void PropertyEQ::SetSceneMode(int mode, bool force)
 {
-    // The headset left this equaliser's mode before the page was built: the build, and the
-    // profile it loads late, must not switch it back.
-    if (sceneModeBeforeBuild.value_or(0) != 0)
-        return;
     auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
-    if (rec && rec->connecter)
-        rec->connecter->SetSceneMode(mode, force);
+    sceneMode.Write(rec ? rec->connecter.get() : nullptr, mode, force);
 }
 
 void PropertyEQ::OnSwitchChanged()
@@ -596,13 +584,7 @@ void PropertyEQ::OnSwitchChanged()
         listGroups[0]->buttons().first()->click();
 }
 
-void PropertyEQ::OnPageBuilt()
-{
-    const int mode = sceneModeBeforeBuild.value_or(0);
-    sceneModeBeforeBuild.reset();
-    if (mode != 0)
-        OnSceneModeChanged(mode);
-}
+void PropertyEQ::OnPageBuilt() { sceneMode.PageBuilt(); }
 
 void PropertyEQ::OnSceneModeChanged(int mode)
 {

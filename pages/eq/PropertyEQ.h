@@ -6,6 +6,7 @@
 #include "device/ParamIds.h"
 #include "pages/Property.h"
 #include "pages/eq/EqEntry.h"
+#include "pages/eq/EqSceneMode.h"
 #include "pages/eq/EqUserFile.h"
 #include "pages/eq/EqUserListHost.h"
 
@@ -14,7 +15,6 @@
 #include <QStringList>
 
 #include <array>
-#include <optional>
 
 class CustomEQItem;
 class EQSlider;
@@ -119,8 +119,7 @@ private:
     void SetSceneMode(int mode, bool force);
     void OnSwitchChanged();
     void OnSceneModeChanged(int mode);
-    // The last scene mode the headset reported before the widgets existed.
-    std::optional<int> sceneModeBeforeBuild;
+    EqSceneMode sceneMode; // the headset's scene mode, followed from before the build on
     void OnChangeEQ(int idx, float eq);
     void OnChangeEQs(const QList<float>& eqs);
     void OnBandSliderChanged(int value);

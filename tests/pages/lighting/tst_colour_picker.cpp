@@ -2,7 +2,6 @@
 #include "../../DeviceConnecter/HeadsetFixture.h"
 #include "common/ProcessPaths.h"
 #include "pages/lighting/ColorSetQDialog.h"
-#include "platform/ScreenGrabber.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/CaptureView.h"
 #include "widgets/ColorBtn.h"
@@ -10,6 +9,7 @@
 #include "widgets/ColorPicker.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,10 +52,10 @@ QImage Desktop(const QSize& size)
 
 // Installs a fake grabber for the test's lifetime.
 struct FakeScreen {
-    explicit FakeScreen(const QImage& image) : fake(image) { previous = platform::SetScreenGrabber(&fake); }
-    ~FakeScreen() { platform::SetScreenGrabber(previous); }
-    platform::FakeScreenGrabber fake;
-    platform::ScreenGrabber* previous = nullptr;
+    explicit FakeScreen(const QImage& image) : fake(image) { previous = SetScreenGrabber(&fake); }
+    ~FakeScreen() { SetScreenGrabber(previous); }
+    FakeScreenGrabber fake;
+    ScreenGrabber* previous = nullptr;
 };
 } // namespace
 

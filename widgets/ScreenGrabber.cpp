@@ -1,12 +1,10 @@
-#include "platform/ScreenGrabber.h"
+#include "widgets/ScreenGrabber.h"
 
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-
-namespace platform {
 
 namespace {
 class SystemScreenGrabber : public ScreenGrabber {
@@ -54,5 +52,3 @@ QImage FakeScreenGrabber::Grab(QScreen* screen, const QRect& region)
     p.end();
     return out;
 }
-
-} // namespace platform

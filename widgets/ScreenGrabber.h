@@ -5,8 +5,6 @@
 
 class QScreen;
 
-namespace platform {
-
 // The eyedropper's reach into the desktop: the pixels of a screen region and the system pointer.
 // The real one grabs the whole-screen window (X11 allows it; a Wayland session usually does not);
 // tests install a fake over a fixed image. User-interface thread only.
@@ -40,5 +38,3 @@ public:
     QPoint cursor;
     int grabs = 0;
 };
-
-} // namespace platform

@@ -1,0 +1,1 @@
+int Old() { return 0; }
