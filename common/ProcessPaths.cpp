@@ -292,10 +292,12 @@ bool FlushSettings()
 {
     if (!g_settings)
         return true;
+    // Every settings object of the program comes from OpenSettingsFile; any other would be
+    // written by Qt alone, which a full disk can empty while it reports success.
     auto* stored = dynamic_cast<StoredSettings*>(g_settings);
     if (!stored) {
-        g_settings->sync();
-        return g_settings->status() == QSettings::NoError;
+        LOG(WARNING) << "Settings file " << g_settings->fileName() << " not written: not opened as a stored file";
+        return false;
     }
     QString why;
     if (stored->Save(true, &why))
