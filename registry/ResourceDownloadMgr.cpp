@@ -79,9 +79,7 @@ void PlaceSharedCopy(const QString& staged, const QString& parent, const QString
     LOG(WARNING) << "Resource package of " << id << " not shared: " << error
                  << "; the package there differs from the downloaded one and is left as it is";
 }
-} // namespace
 
-namespace {
 ResourceDownloadMgr::ServerAccess& Access()
 {
     static ResourceDownloadMgr::ServerAccess access;
