@@ -231,8 +231,9 @@ bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, co
         temporary_.clear(); // none of ours to remove
         return Fail(QStringLiteral("Cannot create a temporary file for"), code, error);
     }
-    // The umask may have taken bits the caller asked for.
-    if (::fchmod(fd_, mode) != 0)
+    // The umask may have taken bits the caller asked for. A file system that keeps no modes (FAT,
+    // exFAT: a USB stick, a Windows partition) refuses to set any; its mount decides them.
+    if (::fchmod(fd_, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return Fail(QStringLiteral("Cannot set the mode of the temporary file for"), errno, error);
     return true;
 }
