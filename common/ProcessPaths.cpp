@@ -105,7 +105,7 @@ void InitProcessPaths()
         if (!owned.isEmpty())
             g_startupWarnings.append(owned);
     }
-    EnsurePrivateFolder(g_appDataDir);
+    MakeFolderPrivate(g_appDataDir);
     platform::MakeTreePrivate(g_appDataDir);
     delete g_settings;
     g_settings = OpenSettingsFile(g_appDataDir + "/setting.ini", g_startupWarnings);

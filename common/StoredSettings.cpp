@@ -39,10 +39,7 @@ QString StatusText(QSettings::Status status)
 // Every name here starts with the process id, so that what a killed run left is known.
 QString UniqueName(const QString& what)
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(::getpid())
-        .arg(QRandomGenerator::global()->generate64(), 0, 36)
-        .arg(what);
+    return QStringLiteral("%1-%2-%3").arg(::getpid()).arg(QRandomGenerator::global()->generate64(), 0, 36).arg(what);
 }
 
 void RemoveLeftoversOfEndedRuns(const QString& folder)
@@ -106,8 +103,7 @@ QString Difference(const QList<std::pair<QString, QVariant>>& wanted, const QSet
 }
 
 // The INI bytes of `wanted`, made by Qt in `folder` and read back whole.
-bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& wanted, QByteArray* bytes,
-             QString* why)
+bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& wanted, QByteArray* bytes, QString* why)
 {
     const QString made = folder + QLatin1Char('/') + UniqueName(QStringLiteral("made.ini"));
     const QString check = folder + QLatin1Char('/') + UniqueName(QStringLiteral("check.ini"));
@@ -178,8 +174,11 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const 
 }
 
 StoredSettings::StoredSettings(const QString& path, const QString& work, const QString& refused)
-    : QSettings(work, QSettings::IniFormat), m_path(path), m_work(work), m_refused(refused),
-      m_retryMs(kFirstRetryMs)
+    : QSettings(work, QSettings::IniFormat)
+    , m_path(path)
+    , m_work(work)
+    , m_refused(refused)
+    , m_retryMs(kFirstRetryMs)
 {
     m_written = Current();
     m_retry.setSingleShot(true);
@@ -226,9 +225,10 @@ bool StoredSettings::Write(QString* why)
     QSettings::sync();
     const Values wanted = Current();
     const bool same = wanted.size() == m_written.size()
-                      && std::equal(wanted.cbegin(), wanted.cend(), m_written.cbegin(), [](const auto& a, const auto& b) {
-                             return a.first == b.first && SameValue(a.second, b.second);
-                         });
+                      && std::equal(wanted.cbegin(), wanted.cend(), m_written.cbegin(),
+                                    [](const auto& a, const auto& b) {
+                                        return a.first == b.first && SameValue(a.second, b.second);
+                                    });
     if (same)
         return true;
     if (!m_refused.isEmpty()) {

@@ -12,8 +12,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -229,9 +229,9 @@ private slots:
         QCOMPARE(Bytes(target), old);
         QCOMPARE(QFileInfo(path).isSymLink(), way == "link");
         QCOMPARE(m_told.size(), 1);
-        QVERIFY2(m_told.first().startsWith(path + ": ") && m_told.first().contains(reason),
-                 qPrintable(m_told.first()));
-        QStringList left = QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QVERIFY2(m_told.first().startsWith(path + ": ") && m_told.first().contains(reason), qPrintable(m_told.first()));
+        QStringList left
+            = QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll("zz-filler");
         left.removeAll("ARVELO-settings"); // the working copies, where no runtime folder is ours
         QVERIFY2(left == QStringList{name}, qPrintable(left.join(' ')));
@@ -338,7 +338,8 @@ private:
         }
         // The temporary a killed write leaves is removed by the next start: the last one's alone.
         const QString name = QFileInfo(path).fileName();
-        QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList left
+            = QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         left.removeAll(name);
         QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
         for (const QString& entry : std::as_const(left))
