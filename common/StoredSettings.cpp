@@ -187,9 +187,8 @@ StoredSettings::StoredSettings(const QString& path, const QString& work, const Q
 
 StoredSettings::~StoredSettings()
 {
-    m_told = true; // the program is ending: the log says it
+    m_ending = true; // the log says what fails now: no box, no later try
     Save();
-    m_retry.stop();
     QFile::remove(m_work);
 }
 
@@ -259,6 +258,8 @@ void StoredSettings::Failed(const QString& why)
         LOG(WARNING) << "Settings file " << m_path << " not written: " << why;
         m_lastLogged = why;
     }
+    if (m_ending)
+        return;
     if (g_notice && !std::exchange(m_told, true))
         g_notice(m_path, why);
     // A file that must not be written over stays so; anything else may pass (room again).

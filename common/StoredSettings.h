@@ -64,6 +64,7 @@ private:
     int m_retryMs;
     bool m_failing = false;
     bool m_told = false;
+    bool m_ending = false;
     QString m_lastLogged;
 };
 

@@ -313,6 +313,27 @@ private slots:
         QCOMPARE(m_told.size(), 1);
     }
 
+    // After a failed save, a change made once there is room is written by its own deferred
+    // write at once, not only by the next try or at exit: Qt's pending flag was lowered.
+    void changeAfterAFailureIsWrittenByItsDeferredWrite()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("setting.ini");
+        QVERIFY(testenv::WriteFile(path, OldFile()));
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        fulldisk::FailWritesOf("setting.ini");
+        settings->setValue("IsAutoRun", true);
+        QCoreApplication::sendPostedEvents(settings.get(), QEvent::UpdateRequest);
+        fulldisk::FailWritesOf(QString());
+        QVERIFY(!Parse(Bytes(path)).value_or(QVariantMap()).contains("IsAutoRun"));
+        settings->setValue("DisableUpdateNotification", true);
+        QCoreApplication::sendPostedEvents(settings.get(), QEvent::UpdateRequest);
+        const QVariantMap values = Parse(Bytes(path)).value_or(QVariantMap());
+        QCOMPARE(values.value("IsAutoRun").toString(), QString("true"));
+        QCOMPARE(values.value("DisableUpdateNotification").toString(), QString("true"));
+    }
+
 private:
     // The program saving one change after another, killed at a random point, again and again:
     // every time the file parses whole, as the last run had left it or as this one wrote it.
