@@ -79,13 +79,23 @@ private:
     // Moves aside the profile files and backups that no row of any table names, and removes every
     // save temporary; both only when the store is evidence for it: it was there before this start,
     // has profile tables and names at least one profile. Otherwise nothing is touched.
-    void RemoveOrphanFiles();
+    void MoveAsideUnnamedFiles();
+    // The file names the rows of every table name, in lower case. False (logged) when a table is no
+    // profile table, cannot be read or names a file not of the store's form: nothing may be touched.
+    bool ReadNamedFiles(QSet<QString>& named, bool& hasTables);
+    // Tells the user the profile files among `files` are not listed, as the store (`why`) is no
+    // evidence about them; nothing when there are none.
+    void TellFilesLeftUnlisted(const QStringList& files, const char* why);
+    // Removes the save temporaries among `files`.
+    void RemoveSaveTemporaries(const QStringList& files);
     // One row of a device table, false (with a Warning, once per row) when a field has the wrong
     // type: such rows are left in the database as they are.
     bool ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo& out);
+    // What the user is told of a profile file moved aside, by what is used in its place.
+    enum class Damage { NotTold, PartlyUsed, NothingUsed, BackupUsed };
     // Moves an unreadable profile file aside instead of writing over it, telling the user (once per
-    // store) when `tell` is set. False when it could not be moved: it must then not be written.
-    bool KeepDamagedFile(const QString& path, const QString& why, bool tell);
+    // store) what is used in its place. False when it could not be moved: it must then not be written.
+    bool KeepDamagedFile(const QString& path, const QString& why, Damage damage);
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
     bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);
@@ -98,7 +108,11 @@ private:
     bool m_toldDamagedFile = false;
     bool m_storeWasThere = false; // config.db existed, not empty, before this start
     QString m_closedReason;       // why the store is closed, for the refusals the user sees
+    // Each kind of failed write is told once per run, with its reason.
+    void TellOnce(bool& told, const QString& text);
     bool m_toldSaveFailed = false;
+    bool m_toldCreateFailed = false;
+    bool m_toldRenameFailed = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.
