@@ -191,19 +191,21 @@ bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, b
     return true;
 }
 
-bool MacroFile::Write(const MacroKey* key, int playType)
+bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        qDebug() << "MacroFile:" << why;
+        if (error)
+            *error = why;
+        return false;
+    };
     if (!key)
-        return false;
-    if (!IsPlainName(name)) {
-        qDebug() << "MacroFile: refused macro name" << name;
-        return false;
-    }
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qDebug() << "Failed to create folder:" << folder;
-        return false;
-    }
-    return SaveBytes(PathOf(name), Serialize(*key, playType));
+        return fail(QStringLiteral("no macro"));
+    if (!IsPlainName(name))
+        return fail(QStringLiteral("the name %1 cannot be a file name").arg(name));
+    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+    return SaveBytes(PathOf(name), Serialize(*key, playType), error);
 }
 
 bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, QString* error)

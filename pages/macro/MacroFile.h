@@ -32,8 +32,9 @@ public:
     // folder + name + ".mac".
     QString PathOf(const QString& macroName) const;
 
-    // The file of `name`, creating the folder when missing. False when nothing was written.
-    bool Write(const MacroKey* key, int playType);
+    // The file of `name`, creating the folder when missing. False when nothing was written, with
+    // the reason in `error` (when given).
+    bool Write(const MacroKey* key, int playType, QString* error = nullptr);
     // The same content to a full path (export); no folder is created.
     bool WriteTo(const MacroKey* key, int playType, const QString& path, QString* error = nullptr);
     // Fills the record and play type from a file (import); both stay unchanged and the result is
