@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace {
 // A double beyond the float range would be undefined when narrowed.
@@ -195,6 +196,21 @@ void KeepAside(const QString& path, const QString& why, bool someRead)
     TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")), text.arg(QDir::toNativeSeparators(kept)),
               EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
 }
+
+// A list that cannot be saved is told once per run, with the reason: the next failures have the
+// same cause, and the page keeps showing the list until the program ends.
+bool NotSaved(const QString& why)
+{
+    LOG(WARNING) << "Custom equalisers not saved: " << why;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")),
+                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be saved: %1. The file keeps "
+                                                         "the ones saved before; the changes hold for this run only."))
+                      .arg(why),
+                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
+    return false;
+}
 } // namespace
 
 QString EqUserEndpointWord(const EqUserFileScope& scope)
@@ -370,18 +386,13 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
                      << "\"";
         return false;
     }
-    if (MustNotOverwrite(path)) {
-        LOG(WARNING) << "Not writing over the unreadable equaliser file " << path;
-        return false;
-    }
-    if (!EnsureDirExists(EqUserFolder())) {
-        LOG(WARNING) << "Cannot create the equaliser folder " << EqUserFolder();
-        return false;
-    }
+    if (MustNotOverwrite(path))
+        return NotSaved(
+            QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)));
+    if (!EnsureDirExists(EqUserFolder()))
+        return NotSaved(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())));
     QString error;
-    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error)) {
-        LOG(WARNING) << "Cannot write the equaliser file: " << error;
-        return false;
-    }
+    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error))
+        return NotSaved(QDir::toNativeSeparators(error));
     return true;
 }
