@@ -7,6 +7,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+
+#include <climits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +19,7 @@ namespace platform {
 namespace {
 
 std::atomic<WriteFunction> g_write{nullptr};
+std::atomic<RenameFunction> g_rename{nullptr};
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
@@ -30,6 +34,13 @@ public:
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
+    void reset(int fd)
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = fd;
+    }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
@@ -89,13 +100,98 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
 }
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+// More hops than a dotfiles manager makes; a loop ends here too.
+constexpr int kMaxLinkHops = 8;
+
+// Only the user can have put a link into a folder of theirs that nobody else may write. Root's
+// own folders are no such proof: root acts for other users too.
+bool LinksFollowedIn(int folderFd)
+{
+    const uid_t me = ::geteuid();
+    struct stat st {};
+    return me != 0 && ::fstat(folderFd, &st) == 0 && st.st_uid == me && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+QString PathOf(int fd, const QString& fallback)
+{
+    char target[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
+    return n > 0 && n < ssize_t(sizeof target) ? QFile::decodeName(QByteArray(target, n)) : fallback;
+}
+
+// The name a stored file is read from or written to, in its open folder: the path's own, or
+// with FollowOwn the end of the chain of the user's own links (a file, a name not there yet, or
+// a link not followed).
+struct Place {
+    Fd folder{-1};
+    QString folderPath;
+    QByteArray name;
+    // On failure: what failed (the start of the message) and errno.
+    QString what;
+    int code = 0;
+    bool Fail(const char* failed, int error)
+    {
+        what = QString::fromLatin1(failed);
+        code = error;
+        return false;
+    }
+};
+
+bool Locate(const QString& path, Links links, Place& place)
+{
+    const QFileInfo info(path);
+    place.folderPath = info.absolutePath();
+    place.folder.reset(::open(QFile::encodeName(place.folderPath).constData(), kFolderFlags));
+    if (place.folder.get() < 0)
+        return place.Fail("Cannot open the folder of", errno);
+    place.name = QFile::encodeName(info.fileName());
+    if (links == Links::NotFollowed)
+        return true;
+    for (int hop = 0;; ++hop) {
+        struct stat st {};
+        if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
+            || !LinksFollowedIn(place.folder.get()))
+            return true;
+        if (hop == kMaxLinkHops)
+            return place.Fail("Too many symbolic links to follow from", ELOOP);
+        char buffer[PATH_MAX];
+        const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer, sizeof buffer);
+        if (n <= 0 || n >= ssize_t(sizeof buffer))
+            return place.Fail("Cannot read the symbolic link", n < 0 ? errno : ENAMETOOLONG);
+        const QByteArray target(buffer, n);
+        const qsizetype slash = target.lastIndexOf('/');
+        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+        QByteArray name = target.mid(slash + 1);
+        if (name.isEmpty() || name == "." || name == "..")
+            return place.Fail("The symbolic link names a folder:", EISDIR);
+        // A relative target is found from the link's own folder, as the kernel does.
+        const int next = ::openat(place.folder.get(), folder.constData(), kFolderFlags);
+        if (next < 0)
+            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+        place.folder.reset(next);
+        place.folderPath = PathOf(next, QString::fromLocal8Bit(folder));
+        place.name = std::move(name);
+    }
+}
 
 } // namespace
 
-FileRead ReadRegularFile(const QString& path, qint64 maxBytes)
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), kReadFlags);
-    return ReadOpened(fd, errno, maxBytes);
+    if (links == Links::NotFollowed) {
+        const int fd = ::open(QFile::encodeName(path).constData(), kReadFlags);
+        return ReadOpened(fd, errno, maxBytes);
+    }
+    Place place;
+    if (!Locate(path, links, place)) {
+        if (place.code == ENOENT)
+            return Refused(FileRead::Missing, QStringLiteral("no such file"));
+        const QString why = QStringLiteral("%1 %2: %3").arg(place.what, path, Reason(place.code));
+        return Refused(place.code == ELOOP ? FileRead::NotRegular : FileRead::Failed, why);
+    }
+    return ReadRegularFileAt(place.folder.get(), place.name, maxBytes);
 }
 
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
@@ -114,17 +210,18 @@ bool AtomicFileWriter::Fail(const QString& what, int code, QString* error)
     return false;
 }
 
-bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, const char* suffix)
+bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, const char* suffix, Links links)
 {
     Discard();
     path_ = path;
-    const QFileInfo target(path);
-    dirFd_ = ::open(QFile::encodeName(target.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd_ < 0)
-        return Fail(QStringLiteral("Cannot open the folder of"), errno, error);
-    const QByteArray name = QFile::encodeName(target.fileName());
+    Place place;
+    if (!Locate(path, links, place))
+        return Fail(place.what, place.code, error);
+    dirFd_ = place.folder.release();
+    folder_ = place.folderPath;
+    name_ = place.name;
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-        temporary_ = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
+        temporary_ = '.' + name_ + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + suffix;
         fd_ = ::openat(dirFd_, temporary_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd_ < 0 && errno != EEXIST)
             break;
@@ -169,8 +266,8 @@ bool AtomicFileWriter::Commit(QString* error)
     fd_ = -1;
     if (closed != 0)
         return Fail(QStringLiteral("Cannot write"), errno, error);
-    const QByteArray name = QFile::encodeName(QFileInfo(path_).fileName());
-    if (::renameat(dirFd_, temporary_.constData(), dirFd_, name.constData()) != 0)
+    const RenameFunction rename = g_rename.load();
+    if ((rename ? rename : ::renameat)(dirFd_, temporary_.constData(), dirFd_, name_.constData()) != 0)
         return Fail(QStringLiteral("Cannot replace"), errno, error);
     temporary_.clear();
     // The new name lasts only once the folder's own entry is on disk. The new content is in
@@ -196,14 +293,13 @@ void AtomicFileWriter::Discard()
 
 QString AtomicFileWriter::TemporaryPath() const
 {
-    return temporary_.isEmpty() ? QString()
-                                : QFileInfo(path_).absolutePath() + QLatin1Char('/') + QFile::decodeName(temporary_);
+    return temporary_.isEmpty() ? QString() : folder_ + QLatin1Char('/') + QFile::decodeName(temporary_);
 }
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error)
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error, Links links)
 {
     AtomicFileWriter writer;
-    return writer.Open(path, mode, error) && writer.Write(bytes, error) && writer.Commit(error);
+    return writer.Open(path, mode, error, ".tmp", links) && writer.Write(bytes, error) && writer.Commit(error);
 }
 
 bool IsWriterTemporaryName(QStringView fileName, QStringView* target)
@@ -231,5 +327,6 @@ bool IsWriterTemporaryName(QStringView fileName, QStringView* target)
 }
 
 void SetWriteFunctionForTests(WriteFunction write) { g_write = write; }
+void SetRenameFunctionForTests(RenameFunction rename) { g_rename = rename; }
 
 } // namespace platform

@@ -19,10 +19,17 @@ struct FileRead {
     bool ok() const { return result == Ok; }
 };
 
+// Whether a symbolic link at the path (or at any step of a chain of links) is followed. Only a
+// link standing in a folder that the effective user owns and nobody else may write (no group or
+// other write bit) is followed: the user put it there. Anywhere else, and always for root, a link
+// is not followed (a reader refuses it as NotRegular; the writer replaces the name itself).
+enum class Links { NotFollowed, FollowOwn };
+
 // Reads the whole file at `path` when it is a regular file of at most `maxBytes`: opened without
 // following a link (a link is NotRegular) and without blocking (a FIFO or device node is refused
-// at once, never waited on), checked with fstat on the open descriptor.
-FileRead ReadRegularFile(const QString& path, qint64 maxBytes);
+// at once, never waited on), checked with fstat on the open descriptor. With FollowOwn the final
+// target of the user's own links is read so.
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links = Links::NotFollowed);
 // The same for `name` inside the folder open at `dirFd`.
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 
@@ -31,8 +38,11 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 // checked, then rename over the target and fsync of the folder. On failure the temporary is
 // removed and `error` (when given) says what failed and why; a full disk is a failure, never an
 // emptied file. Whatever stood at the target name (a link included) is replaced, never written
-// through.
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr);
+// through. With FollowOwn a chain of the user's own links is followed to its end, and the
+// temporary made beside the final target and renamed over it: the links stay links. A dangling
+// own link makes its target, when the target's folder exists.
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr,
+                         Links links = Links::NotFollowed);
 
 // The same writer for a file that arrives in pieces (a download): Open makes the temporary, each
 // Write is checked, Commit flushes and renames it over the target. Until Commit nothing is at the
@@ -46,7 +56,8 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // `suffix` ends the temporary's name (".tmp"; ".part" for a download).
-    bool Open(const QString& path, mode_t mode, QString* error = nullptr, const char* suffix = ".tmp");
+    bool Open(const QString& path, mode_t mode, QString* error = nullptr, const char* suffix = ".tmp",
+              Links links = Links::NotFollowed);
     bool Write(const char* data, qsizetype size, QString* error = nullptr);
     bool Write(const QByteArray& bytes, QString* error = nullptr)
     {
@@ -61,6 +72,9 @@ public:
 private:
     bool Fail(const QString& what, int code, QString* error);
     QString path_;
+    // Where the file is written: the folder's path and the name in it (a followed link's target).
+    QString folder_;
+    QByteArray name_;
     QByteArray temporary_;
     int dirFd_ = -1;
     int fd_ = -1;
@@ -74,5 +88,8 @@ bool IsWriterTemporaryName(QStringView fileName, QStringView* target = nullptr);
 // Tests: every write the writer makes goes through this instead of ::write (nullptr: ::write).
 using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
 void SetWriteFunctionForTests(WriteFunction write);
+// Tests: the writer's rename goes through this instead of ::renameat (nullptr: ::renameat).
+using RenameFunction = int (*)(int fromDir, const char* from, int toDir, const char* to);
+void SetRenameFunctionForTests(RenameFunction rename);
 
 } // namespace platform

@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <memory>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,11 +44,53 @@ ssize_t HalfThenFull(int fd, const void* data, size_t size)
     errno = ENOSPC;
     return -1;
 }
+ssize_t HalfThenZero(int fd, const void* data, size_t size)
+{
+    static thread_local bool wrote = false;
+    if (!wrote && size > 1) {
+        wrote = true;
+        return ::write(fd, data, size / 2);
+    }
+    wrote = false;
+    return 0;
+}
 ssize_t IoError(int, const void*, size_t)
 {
     errno = EIO;
     return -1;
 }
+
+// An id that names no account: the link rules are the same for every user but root, so a test
+// running as root checks them as this user.
+uid_t UnusedId()
+{
+    for (uid_t id = 61234; id < 65000; ++id)
+        if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
+            return id;
+    return 0;
+}
+
+// While it lives, the process acts as `id` (when root and `id` is not 0), then as root again.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
+    {
+        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
+            qFatal("cannot act as user %u", unsigned(id));
+    }
+    ~ActingAs()
+    {
+        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot act as root again");
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    bool m_switched;
+};
+
+bool Mode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
 QStringList Leftovers(const QString& folder, const QString& keep)
 {
@@ -59,22 +103,32 @@ QStringList Leftovers(const QString& folder, const QString& keep)
 class TestSafeFile : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { SetWriteFunctionForTests(nullptr); }
+    void cleanup()
+    {
+        SetWriteFunctionForTests(nullptr);
+        SetRenameFunctionForTests(nullptr);
+    }
 
     void failedWriteKeepsTheOldFile_data()
     {
-        QTest::addColumn<int>("failure");
-        QTest::newRow("disk full after part of the bytes") << 0;
-        QTest::newRow("input/output error") << 1;
-        QTest::newRow("a file system with no byte left") << 2;
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("code");
+        QTest::newRow("disk full after part of the bytes") << "half then full" << ENOSPC;
+        QTest::newRow("input/output error") << "io error" << EIO;
+        QTest::newRow("a file system with no byte left") << "full file system" << ENOSPC;
+        // write(2) answering 0 wrote nothing: taken as done, the file would be short.
+        QTest::newRow("a write that takes nothing") << "zero" << ENOSPC;
+        QTest::newRow("a write that takes part, then nothing") << "half then zero" << ENOSPC;
+        QTest::newRow("the rename fails") << "rename" << EIO;
     }
     void failedWriteKeepsTheOldFile()
     {
-        QFETCH(int, failure);
+        QFETCH(QString, failure);
+        QFETCH(int, code);
         QTemporaryDir dir;
         std::unique_ptr<fulldisk::Disk> disk;
         QString folder = dir.path();
-        if (failure == 2) {
+        if (failure == "full file system") {
             if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
                 QSKIP(qPrintable(why));
             disk = std::make_unique<fulldisk::Disk>(dir.filePath("full"));
@@ -85,13 +139,24 @@ private slots:
         QVERIFY(Put(path, "old content\n"));
         if (disk)
             QVERIFY(disk->Fill());
-        else
-            SetWriteFunctionForTests(failure == 0 ? HalfThenFull : IoError);
+        else if (failure == "half then full")
+            SetWriteFunctionForTests(HalfThenFull);
+        else if (failure == "io error")
+            SetWriteFunctionForTests(IoError);
+        else if (failure == "zero")
+            SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t { return 0; });
+        else if (failure == "half then zero")
+            SetWriteFunctionForTests(HalfThenZero);
+        else if (failure == "rename")
+            SetRenameFunctionForTests([](int, const char*, int, const char*) {
+                errno = EIO;
+                return -1;
+            });
         QString error;
         QVERIFY(!WriteFileAtomically(path, QByteArray(4096, 'n'), 0600, &error));
         QCOMPARE(Slurp(path), QByteArray("old content\n"));
         QVERIFY2(error.contains(path), qPrintable(error));
-        QVERIFY2(error.contains(QString::fromLocal8Bit(strerror(failure == 1 ? EIO : ENOSPC))), qPrintable(error));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(strerror(code))), qPrintable(error));
         if (disk)
             QCOMPARE(disk->Entries(), QStringList{"setting.ini"});
         else
@@ -224,6 +289,120 @@ private slots:
         QCOMPARE(Slurp(victim), QByteArray("victim's bytes"));
         QVERIFY(!QFileInfo(path).isSymLink());
         QCOMPARE(Slurp(path), QByteArray("ours"));
+    }
+
+    // Which links the reader and the writer follow with FollowOwn: the user's own, in folders
+    // nobody else may write. "stored" is the name given; "target" is where it should end.
+    void followsOnlyTheUsersOwnLinks_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<int>("read");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("own link in a private folder") << "own" << true << int(FileRead::Ok) << true;
+        QTest::newRow("own relative link") << "relative" << true << int(FileRead::Ok) << true;
+        QTest::newRow("chain of own links") << "chain" << true << int(FileRead::Ok) << true;
+        QTest::newRow("link in a group-writable folder") << "group" << false << int(FileRead::NotRegular) << true;
+        QTest::newRow("link in a folder of another owner") << "other" << false << int(FileRead::NotRegular) << false;
+        QTest::newRow("chain on into a group-writable folder")
+            << "chain to group" << false << int(FileRead::NotRegular) << true;
+        QTest::newRow("dangling own link") << "dangling" << true << int(FileRead::Missing) << true;
+        QTest::newRow("dangling link into a missing folder") << "no folder" << true << int(FileRead::Missing) << false;
+        QTest::newRow("link to a FIFO") << "fifo" << true << int(FileRead::NotRegular) << true;
+        QTest::newRow("loop of links") << "loop" << true << int(FileRead::NotRegular) << false;
+        QTest::newRow("root's own link") << "root" << false << int(FileRead::NotRegular) << true;
+    }
+    void followsOnlyTheUsersOwnLinks()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, followed);
+        QFETCH(int, read);
+        QFETCH(bool, written);
+        const bool root = ::geteuid() == 0;
+        if (layout == "root" && !root)
+            QSKIP("only root can show that root follows no link");
+        if (layout == "other" && !root)
+            QSKIP("a folder of another owner needs root to make");
+        const uid_t me = layout == "root" ? 0 : root ? UnusedId() : ::geteuid();
+        QVERIFY(!root || layout == "root" || me != 0);
+
+        QTemporaryDir dir;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        const QString home = dir.filePath("home"); // where the program keeps its file
+        const QString dots = dir.filePath("dots"); // where the user's links point
+        const QString stored = home + "/stored";
+        QString target = dots + "/target";
+        if (layout == "other") {
+            QVERIFY(QDir().mkpath(dir.filePath("theirs")));
+            QVERIFY(Mode(dir.filePath("theirs"), 0755));
+        }
+        {
+            ActingAs user(me);
+            QVERIFY(QDir().mkpath(home) && QDir().mkpath(dots));
+            QVERIFY(Mode(home, 0700) && Mode(dots, 0700));
+            QVERIFY(Put(target, "old target"));
+            if (layout == "own" || layout == "group" || layout == "root") {
+                QVERIFY(QFile::link(target, stored));
+                if (layout == "group")
+                    QVERIFY(Mode(home, 0770));
+            } else if (layout == "relative") {
+                QVERIFY(::symlink("../dots/target", QFile::encodeName(stored).constData()) == 0);
+            } else if (layout == "chain") {
+                QVERIFY(QFile::link(dots + "/middle", stored));
+                QVERIFY(QFile::link(target, dots + "/middle"));
+            } else if (layout == "chain to group") {
+                QVERIFY(QDir().mkpath(dir.filePath("shared")));
+                QVERIFY(Mode(dir.filePath("shared"), 0770));
+                QVERIFY(QFile::link(dir.filePath("shared/middle"), stored));
+                QVERIFY(QFile::link(target, dir.filePath("shared/middle")));
+            } else if (layout == "dangling") {
+                QVERIFY(QFile::remove(target));
+                QVERIFY(QFile::link(target, stored));
+            } else if (layout == "no folder") {
+                target = dir.filePath("gone/target");
+                QVERIFY(QFile::link(target, stored));
+            } else if (layout == "fifo") {
+                QVERIFY(QFile::remove(target));
+                QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+                QVERIFY(QFile::link(target, stored));
+            } else if (layout == "loop") {
+                QVERIFY(QFile::link(dots + "/other", stored));
+                QVERIFY(QFile::link(home + "/stored", dots + "/other"));
+            }
+        }
+        // Root puts this one where the user cannot write.
+        const QString given = layout == "other" ? dir.filePath("theirs/stored") : stored;
+        if (layout == "other")
+            QVERIFY(QFile::link(target, given));
+        const QByteArray targetBefore = layout == "fifo" ? QByteArray() : Slurp(target);
+
+        ActingAs user(me);
+        const FileRead got = ReadRegularFile(given, 100, Links::FollowOwn);
+        QCOMPARE(int(got.result), read);
+        if (got.ok())
+            QCOMPARE(got.bytes, QByteArray("old target"));
+        else
+            QVERIFY(!got.error.isEmpty());
+
+        QString error;
+        const bool ok = WriteFileAtomically(given, "new bytes", 0600, &error, Links::FollowOwn);
+        QVERIFY2(ok == written, qPrintable(error));
+        if (!ok)
+            QVERIFY2(error.contains(given), qPrintable(error));
+        // The name given stays a link when followed; else the writer put its file there.
+        QCOMPARE(QFileInfo(given).isSymLink(), followed || !written || layout == "chain to group");
+        if (written && followed) {
+            QCOMPARE(Slurp(target), QByteArray("new bytes"));
+            QCOMPARE(Leftovers(QFileInfo(target).absolutePath(), "target"),
+                     layout == "chain" ? QStringList{"middle"} : QStringList());
+        } else if (written && layout != "chain to group") {
+            QCOMPARE(Slurp(given), QByteArray("new bytes"));
+        }
+        if (!followed)
+            QCOMPARE(Slurp(target), targetBefore);
+        // The first link was the user's and is followed; the one it leads to is not.
+        if (layout == "chain to group")
+            QCOMPARE(Slurp(dir.filePath("shared/middle")), QByteArray("new bytes"));
     }
 
     void missingFolderIsAFailure()
