@@ -264,7 +264,7 @@ bool LedEndpoint::SaveCache()
         }
     }
     QString error;
-    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error))
+    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error, kLedCacheLinks))
         return true;
     LOG(WARNING) << "LED cache not saved: " << error;
     // Once per run for every device: the next failures have the same cause.

@@ -45,8 +45,10 @@ void DestroyInstance()
 QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
 
 constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
-// Profiles and their backups are the user's alone.
+// Profiles and their backups are the user's alone; one the user linked elsewhere (a dotfiles
+// folder) is read and written through the link.
 constexpr mode_t kProfileFileMode = 0600;
+constexpr platform::Links kProfileLinks = platform::Links::FollowOwn;
 
 // "<32 hex digits>.json", ".bak" after it for a backup.
 bool IsProfileFileName(QStringView file)
@@ -596,9 +598,11 @@ bool ConfigMgr::ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo
     return false;
 }
 
-int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error)
+int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error, QByteArray* bytes)
 {
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize);
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize, kProfileLinks);
+    if (bytes)
+        *bytes = read.bytes;
     switch (read.result) {
     case platform::FileRead::Ok: return ParseProfileJson(read.bytes, out, error);
     // Never read whole, nor waited on: such a file is as damaged as one that does not parse.
@@ -623,7 +627,8 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     if (QFile::exists(path)) {
         QJsonObject previous;
         QString error;
-        const int outcome = ReadJsonFile(path, previous, error);
+        QByteArray previousBytes;
+        const int outcome = ReadJsonFile(path, previous, error, &previousBytes);
         if (outcome == kReadInvalid && !KeepDamagedFile(path, error, Damage::NotTold)) {
             if (why)
                 *why = QStringLiteral("%1 cannot be read (%2) nor moved aside").arg(path, error);
@@ -633,16 +638,13 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
         // needs. The old backup stays until a complete new copy is renamed over it.
         const QString bak = path + QStringLiteral(".bak");
         if (backup && outcome == kReadOk && MakeRoomForBackup(bak)) {
-            QFile previous(path);
-            QString copyError = previous.open(QIODevice::ReadOnly) ? QString() : previous.errorString();
-            if (copyError.isEmpty())
-                platform::WriteFileAtomically(bak, previous.readAll(), kProfileFileMode, &copyError);
-            if (!copyError.isEmpty())
+            QString copyError;
+            if (!platform::WriteFileAtomically(bak, previousBytes, kProfileFileMode, &copyError, kProfileLinks))
                 LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak << " : " << copyError;
         }
     }
     QString error;
-    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error)) {
+    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error, kProfileLinks)) {
         LOG(WARNING) << "WriteJsonFile failed: " << error;
         if (why)
             *why = error;

@@ -46,14 +46,15 @@ public:
     bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* error = nullptr);
 
     // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open. A file
-    // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid.
+    // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid; the
+    // user's own symbolic link is read through. `bytes` (when given) gets what was read.
     enum ReadOutcome {
         kReadOpenFailed = kProfileOpenFailed,
         kReadOk = kProfileOk,
         kReadEmpty = kProfileEmpty,
         kReadInvalid = kProfileInvalid
     };
-    static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error);
+    static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error, QByteArray* bytes = nullptr);
 
     // The quoted table name for a device key, empty when the key is refused: keys become SQL
     // identifiers, so only ASCII letters, digits and "_" pass (blanks become "_" first), no line end.

@@ -10,8 +10,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -165,17 +163,21 @@ void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& 
     }
 }
 
+// The user's lists are theirs alone; one linked elsewhere (a dotfiles folder) is read and
+// written through the link.
+constexpr platform::Links kEqFileLinks = platform::Links::FollowOwn;
+
 // Whether an existing file holds something a writer must not destroy: one that does not parse,
 // one too large to be read, or one that could not be read (its equalisers never reached the page).
 bool MustNotOverwrite(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxEqUserFileSize, kEqFileLinks);
+    if (read.result == platform::FileRead::Missing)
         return false;
-    if (file.size() > kMaxEqUserFileSize || !file.open(QIODevice::ReadOnly))
+    if (!read.ok())
         return true;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &error);
     return error.error != QJsonParseError::NoError || !doc.isObject();
 }
 
@@ -336,25 +338,23 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
     const QList<EqUserFileCandidate> candidates = EqUserFileCandidates(scope);
     for (int i = 0; i < candidates.size(); ++i) {
         const EqUserFileCandidate& candidate = candidates[i];
-        if (!QFileInfo::exists(candidate.path))
-            continue;
         // Only the current name is ever written, so only it is moved aside; the older ones stay as they are.
         const bool current = i == 0;
-        QFile file(candidate.path);
-        if (file.size() > kMaxEqUserFileSize) {
-            const QString why = QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxEqUserFileSize);
+        const platform::FileRead read = platform::ReadRegularFile(candidate.path, kMaxEqUserFileSize, kEqFileLinks);
+        if (read.result == platform::FileRead::Missing)
+            continue;
+        if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {
             if (current)
-                KeepAside(candidate.path, why, false);
+                KeepAside(candidate.path, read.error, false);
             else
-                LOG(WARNING) << "The older equaliser file " << candidate.path << " is not read: " << why;
+                LOG(WARNING) << "The older equaliser file " << candidate.path << " is not read: " << read.error;
             return false;
         }
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            LOG(WARNING) << "Cannot open the equaliser file " << candidate.path << ": " << file.errorString();
+        if (!read.ok()) {
+            LOG(WARNING) << "Cannot open the equaliser file " << candidate.path << ": " << read.error;
             return false;
         }
-        const QByteArray text = file.readAll();
-        file.close();
+        const QByteArray& text = read.bytes;
         QString error;
         QStringList wrong;
         if (!ParseEqUserFile(text, scope.kind, candidate.format, scope.bandCount, out, &error, &wrong)) {
@@ -392,7 +392,8 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
     if (!EnsureDirExists(EqUserFolder()))
         return NotSaved(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())));
     QString error;
-    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error))
+    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error,
+                                       kEqFileLinks))
         return NotSaved(QDir::toNativeSeparators(error));
     return true;
 }

@@ -48,10 +48,13 @@ void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QS
         wrong->append(where + QLatin1String(key));
 }
 
-bool SaveBytes(const QString& path, const QByteArray& content, QString* why = nullptr)
+// A macro of the user's folder that the user linked elsewhere (a dotfiles folder) is read and
+// written through the link; an export replaces whatever stands at the chosen name.
+bool SaveBytes(const QString& path, const QByteArray& content, QString* why = nullptr,
+               platform::Links links = platform::Links::FollowOwn)
 {
     QString error;
-    if (platform::WriteFileAtomically(path, content, 0600, &error))
+    if (platform::WriteFileAtomically(path, content, 0600, &error, links))
         return true;
     qWarning() << "MacroFile: not saved:" << error;
     if (why)
@@ -212,7 +215,7 @@ bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, 
 {
     if (!key)
         return false;
-    return SaveBytes(path, Serialize(*key, playType), error);
+    return SaveBytes(path, Serialize(*key, playType), error, platform::Links::NotFollowed);
 }
 
 bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
@@ -259,9 +262,17 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
             keepAside(f.filePath(), QStringLiteral("%1 bytes, more than %2").arg(f.size()).arg(kMaxFileSize));
             continue;
         }
-        QByteArray content;
-        if (!ReadSmallFile(f.filePath(), &content))
+        const platform::FileRead read = platform::ReadRegularFile(f.filePath(), kMaxFileSize,
+                                                                  platform::Links::FollowOwn);
+        if (read.result == platform::FileRead::NotRegular || read.result == platform::FileRead::TooLarge) {
+            keepAside(f.filePath(), read.error);
             continue;
+        }
+        if (!read.ok()) {
+            LOG(WARNING) << "Macro file " << f.filePath() << " cannot be read: " << read.error;
+            continue;
+        }
+        const QByteArray& content = read.bytes;
         MacroKey k;
         std::memset(&k, 0, sizeof k);
         int p = 0;

@@ -451,13 +451,18 @@ private slots:
         QCOMPARE(kept.value("LedConfigCache").toArray().size(), 1);
         QCOMPARE(kept.value("CurDockLedConfig").toObject().value("Color").toInt(), 77);
 
-        // A cache that cannot be written is logged.
+        // A folder in the cache's place is kept aside, logged, and the cache written anew.
         QFile::remove(CacheFile(kCorvithDock));
         QVERIFY(QDir().mkpath(CacheFile(kCorvithDock)));
         LogCapture::Clear();
         emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
-        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock)));
-        QVERIFY(QDir().rmdir(CacheFile(kCorvithDock)));
+        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock) + " cannot be used (a folder)"));
+        QVERIFY(QFileInfo(CacheFile(kCorvithDock)).isFile());
+        const QDir folder = QFileInfo(CacheFile(kCorvithDock)).dir();
+        const QStringList aside
+            = folder.entryList({QFileInfo(CacheFile(kCorvithDock)).fileName() + kDamagedSuffix + "*"}, QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QDir().rmdir(folder.filePath(aside[0])));
     }
 
     void group()
