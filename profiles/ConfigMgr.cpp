@@ -887,7 +887,9 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
         TellOnce(m_toldCreateFailed,
                  tr("The configuration could not be made: %1. No configuration was added.").arg(why));
     };
-    if (!QFile::exists(path)) {
+    // A file already there is the user's: a failed row must not take it with it.
+    const bool made = !QFile::exists(path);
+    if (made) {
         const QJsonObject body = content ? *content : DefaultConfiguration(info.deviceIndex);
         QString error;
         if (!WriteJsonFile(path, body, true, &error)) {
@@ -903,8 +905,10 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
     q.bindValue(QStringLiteral(":is_default"), info.is_default ? 1 : 0);
     if (!q.exec()) {
         LogDbError(q);
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral(".bak"));
+        if (made) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral(".bak"));
+        }
         tellNotMade(q.lastError().text());
         return false;
     }

@@ -414,6 +414,14 @@ private slots:
         QVERIFY(!failing.filename.isEmpty());
         QVERIFY(!QFile::exists(PathOf(failing)));
         QVERIFY(LogCapture::Contains("Db handle error: INSERT INTO \"headset\""));
+        // A file that was there before keeps its bytes when its row is refused.
+        ConfigFileInfo adopted;
+        adopted.deviceIndex = kHeadset;
+        adopted.name = "Adopted";
+        adopted.filename = ConfigMgr::NewFileName();
+        QVERIFY(WriteBytes(PathOf(adopted), QJsonDocument(kOlder).toJson()));
+        QVERIFY(!m_store->AddConfigFile(adopted));
+        QCOMPARE(ReadObject(PathOf(adopted)), kOlder);
         // The user hears why no configuration came.
         QCOMPARE(notifier.Told().size(), 1);
         QVERIFY(notifier.Told()[0].text.startsWith("The configuration could not be made: refused"));
