@@ -6,8 +6,10 @@
 // account (root follows no link) and makes the small full file systems; without root the
 // rows that need one are skipped.
 #include "DeviceConnecter/HIDMgr.h"
+#include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "pages/eq/EqUserFile.h"
+#include "pages/macro/MacroFile.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
 #include "support/FullDisk.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 
@@ -86,6 +89,18 @@ QList<EqEntry> EqList(int count)
     return list;
 }
 
+// A macro too large for 4 KB when `actions` is large.
+MacroKey Macro(const QByteArray& name, int actions)
+{
+    MacroKey key{};
+    key.nameLength = static_cast<uint8_t>(name.size());
+    std::memcpy(key.name, name.constData(), static_cast<size_t>(name.size()));
+    key.contextCount = static_cast<uint8_t>(actions);
+    for (int i = 0; i < actions; ++i)
+        key.context[i] = {static_cast<uint8_t>(i % 2), 1, static_cast<uint8_t>(4 + i % 26), 0, 10000u + i};
+    return key;
+}
+
 // The first write of the stored-file writer puts half its bytes down, then the process dies.
 ssize_t HalfThenKilled(int fd, const void* data, size_t size)
 {
@@ -106,7 +121,8 @@ class TestUserStoreSaves : public QObject {
     Q_OBJECT
 
     // One stored file: where it stands, its old and new bytes, and its save through the program's
-    // own code (false when it failed). `told` starts the message of a failed save.
+    // own code (false when it failed). `told` starts the message of a failed save; without one the
+    // save's own reason (the macro page shows it) is checked.
     struct Store {
         QString folder;
         QString name;
@@ -156,6 +172,19 @@ class TestUserStoreSaves : public QObject {
             };
             s.told = "The configuration could not be made: ";
             s.toldPerStore = true;
+        } else if (kind == "macro") {
+            s.folder = m_data + "/Configurations/ravosk";
+            s.name = QStringLiteral("first.mac");
+            s.oldBytes = MacroFile::Serialize(Macro("first", 1), 1);
+            s.newBytes = [] { return MacroFile::Serialize(Macro("first", MacroFile::kMaxActions), 2); };
+            s.save = [this, folder = s.folder] {
+                MacroFile file;
+                file.SetFolder(folder + "/");
+                file.SetName("first");
+                const MacroKey key = Macro("first", MacroFile::kMaxActions);
+                m_reason.clear();
+                return file.Write(&key, 2, &m_reason);
+            };
         } else if (kind == "equaliser list") {
             s.folder = EqUserFolder().chopped(1);
             s.name = QFileInfo(EqUserFilePath(EqScope())).fileName();
@@ -181,6 +210,7 @@ private slots:
     {
         testenv::InitPathsInSandbox();
         LogCapture::Install();
+        RouteQtMessagesToLog();
         QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
         m_registry = std::make_unique<DeviceMgr>(m_descriptors.path() + "/");
         m_notifier = std::make_unique<ScriptedNotifier>();
@@ -221,8 +251,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("way");
         for (const char* way : {kFullDisk, kFourKbFree, kOwnLink, kOwnLinkFullDisk, kKilled}) {
-            QTest::addRow("profile, %s", way) << "profile" << way;
-            QTest::addRow("equaliser list, %s", way) << "equaliser list" << way;
+            for (const char* kind : {"profile", "equaliser list", "macro"})
+                QTest::addRow("%s, %s", kind, way) << kind << way;
         }
         // A new profile has no old bytes nor a link of its own.
         QTest::addRow("new profile, %s", kFullDisk) << "new profile" << kFullDisk;
@@ -318,13 +348,93 @@ private slots:
             // Told once per run, with the reason.
             QVERIFY2(LogCapture::Lines(el::Level::Warning).join('\n').contains("No space left on device"),
                      qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
-            QCOMPARE(ToldOf(store.told), store.toldPerStore ? toldBefore + 1 : std::max(toldBefore, 1));
-            bool withReason = false;
-            for (const UserMessage& m : m_notifier->Told())
-                withReason |= m.text.startsWith(store.told) && m.text.contains("No space left on device");
-            QVERIFY(withReason);
-        } else {
+            if (store.told.isEmpty()) {
+                QVERIFY2(m_reason.contains("No space left on device"), qPrintable(m_reason));
+            } else {
+                QCOMPARE(ToldOf(store.told), store.toldPerStore ? toldBefore + 1 : std::max(toldBefore, 1));
+                bool withReason = false;
+                for (const UserMessage& m : m_notifier->Told())
+                    withReason |= m.text.startsWith(store.told) && m.text.contains("No space left on device");
+                QVERIFY(withReason);
+            }
+        } else if (!store.told.isEmpty()) {
             QCOMPARE(ToldOf(store.told), toldBefore);
+        }
+    }
+
+    // A stored file that is the user's own link is read through it: what the target holds is used,
+    // nothing is kept aside, no backup stands in and nothing is told. A link in a folder others
+    // may write is not the user's word: it is refused and kept aside, never followed.
+    void linkIsReadThrough_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("othersMayWrite");
+        for (const char* kind : {"profile", "equaliser list", "macro"}) {
+            QTest::addRow("%s, own link", kind) << kind << false;
+            QTest::addRow("%s, link in a folder others may write", kind) << kind << true;
+        }
+    }
+    void linkIsReadThrough()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, othersMayWrite);
+        Store store = Make(kind);
+        for (const QString& folder : {m_data, store.folder, m_dotfiles}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), m_user, m_user) == 0 || m_user == 0);
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        }
+        const QString path = store.folder + "/" + store.name;
+        const QString target = m_dotfiles + "/" + store.name;
+        ActingAs user(m_user);
+        if (store.open)
+            store.open();
+        // After the store made its folder private at open: widened later by someone.
+        if (othersMayWrite)
+            QVERIFY(::chmod(QFile::encodeName(store.folder).constData(), 0770) == 0);
+        QFile::remove(path);
+        QVERIFY(testenv::WriteFile(target, store.oldBytes));
+        QVERIFY(QFile::link(target, path));
+        // A backup that would stand in for a file not read.
+        if (kind == "profile")
+            QVERIFY(testenv::WriteFile(path + ".bak", QJsonDocument(QJsonObject{{"Volume", 3}}).toJson()));
+        const int toldBefore = m_notifier->Told().size();
+
+        bool used = false;
+        QStringList keptAside; // the macro page tells of these
+        if (kind == "profile") {
+            QJsonObject out;
+            m_store->LoadConfigFile(m_profile, out);
+            used = out.value("Volume").toInt() == 10;
+        } else if (kind == "equaliser list") {
+            EqUserFileContent content;
+            ReadEqUserFile(EqScope(), content);
+            used = content.entries.size() == 1 && content.entries[0].name == "equaliser 0";
+        } else {
+            MacroFile file;
+            file.SetFolder(store.folder + "/");
+            QList<MacroKey> keys;
+            QList<int> playTypes;
+            file.ReadAll(keys, playTypes, nullptr, &keptAside);
+            used = keys.size() == 1 && QByteArray(keys[0].name, keys[0].nameLength) == "first";
+        }
+        QCOMPARE(testenv::ReadFile(target), store.oldBytes);
+        const QStringList aside = QDir(store.folder).entryList({store.name + ".damaged*"}, QDir::AllEntries | QDir::System);
+        if (!othersMayWrite) {
+            QVERIFY(used);
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(aside, QStringList());
+            QCOMPARE(m_notifier->Told().size(), toldBefore);
+            QCOMPARE(keptAside, QStringList());
+        } else {
+            QVERIFY(!used);
+            // The link itself is kept aside, still naming its target, and the user is told.
+            QCOMPARE(aside.size(), 1);
+            QVERIFY(QFileInfo(store.folder + "/" + aside[0]).isSymLink());
+            if (kind == "macro")
+                QCOMPARE(keptAside, QStringList{store.folder + "/" + aside[0]});
+            else
+                QCOMPARE(m_notifier->Told().size(), toldBefore + 1);
         }
     }
 
@@ -339,6 +449,7 @@ private:
     QString m_data;
     QString m_dotfiles;
     QString m_savedDataDir;
+    QString m_reason;
     uid_t m_user = 0;
     int m_connections = 0;
 };
