@@ -2,6 +2,7 @@
 
 #include "Calvenor/PackageSource.h"
 #include "platform/AsciiText.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SafeFile.h"
@@ -140,16 +141,6 @@ QString CopyRegularFile(int sourceFd, const QString& relative, const QString& fr
         error = QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText();
     return error;
 }
-
-// Closes a descriptor when it goes out of scope.
-struct FdCloser {
-    int fd = -1;
-    ~FdCloser()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 } // namespace
 
 QString StagingBase()
@@ -221,15 +212,15 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
     const QString target = m_root + QLatin1Char('/') + modelKey + QLatin1Char('/');
     if (!MakeFolders(m_root, modelKey))
         return Fail(QStringLiteral("cannot create ") + target);
-    FdCloser source;
+    platform::UniqueFd source;
     {
         platform::AsInvokingUser as;
-        source.fd = as.Ok() ? OpenPackageFolder(sourceFolder) : -1;
+        source.reset(as.Ok() ? OpenPackageFolder(sourceFolder) : -1);
     }
-    if (source.fd < 0)
+    if (!source.ok())
         return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ") + ErrnoText());
     const QString listName = QStringLiteral("filelist.xml");
-    QString error = CopyRegularFile(source.fd, listName, sourceFolder + listName, target + listName,
+    QString error = CopyRegularFile(source.get(), listName, sourceFolder + listName, target + listName,
                                     platform::kMaxFileListBytes);
     if (!error.isEmpty())
         return Fail(error);
@@ -271,7 +262,7 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0 && !MakeFolders(target.chopped(1), name.left(slash)))
             return Fail(QStringLiteral("cannot create the folder of ") + name);
-        error = CopyRegularFile(source.fd, name, sourceFolder + name, target + name, size);
+        error = CopyRegularFile(source.get(), name, sourceFolder + name, target + name, size);
         if (!error.isEmpty())
             return Fail(QStringLiteral("File miss: ") + name + QStringLiteral(" (") + error + QStringLiteral(")"));
     }

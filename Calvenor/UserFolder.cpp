@@ -3,6 +3,7 @@
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/PackageStaging.h"
 #include "common/Log.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,22 +31,15 @@ int g_logFd = -1;
 // Keeps the kKeptLogFiles entries of `dirFd` whose names sort last; folders do not count.
 void PruneLogFolderAt(int dirFd)
 {
-    const int listFd = ::dup(dirFd);
-    DIR* dir = listFd < 0 ? nullptr : ::fdopendir(listFd);
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const std::optional<QList<QByteArray>> entries = platform::NamesInFolder(dirFd);
+    if (!entries)
         return;
-    }
     QList<QByteArray> names;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
+    for (const QByteArray& name : *entries) {
         struct stat st {};
-        if (name != "." && name != ".." && ::fstatat(dirFd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
-            && !S_ISDIR(st.st_mode))
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
             names.append(name);
     }
-    ::closedir(dir);
     std::sort(names.begin(), names.end());
     for (qsizetype i = 0; i < names.size() - kKeptLogFiles; ++i)
         ::unlinkat(dirFd, names.at(i).constData(), 0); // a link goes itself, never what it names

@@ -80,7 +80,7 @@ void InstallCrashReporter()
 {
     const platform::CrashInstallInfo info = BuildCrashInstallInfo();
     // A folder that cannot be made is still handed over, as the reporter expects one.
-    EnsurePrivateFolder(info.errorReportSaveDir);
+    MakeFolderPrivate(info.errorReportSaveDir);
     el::Helpers::installLogDispatchCallback<CrashLogRing>(kLogRingCallback); // false when already there
     platform::CrashReporter::Instance().Install(info);
 }

@@ -48,6 +48,18 @@ void TellLogProblem()
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
+void TellSettingsSaveFailures()
+{
+    SetSettingsSaveNotice([](const QString& path, const QString& why) {
+        TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"),
+                  QCoreApplication::translate("ProgramLifecycle",
+                                              "The settings could not be saved to %1: %2. The changes are kept "
+                                              "while the program runs and saved as soon as that is possible.")
+                      .arg(QDir::toNativeSeparators(path), why),
+                  QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
+    });
+}
+
 ShutdownSteps ShutdownSteps::Program()
 {
     ShutdownSteps s;

@@ -22,6 +22,9 @@ void LoadProgramSettings();
 // At start, once a notifier is set: a log that cannot be written (LogProblem) is told to the
 // user; nothing is told when the log is written.
 void TellLogProblem();
+// Once a notifier is set: a settings file that cannot be saved is told to the user, once per run
+// for each file, with the reason.
+void TellSettingsSaveFailures();
 
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.

@@ -45,7 +45,7 @@ void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
 void InitLogging()
 {
     g_logDir = g_appDataDir + "/" + "log";
-    EnsurePrivateFolder(g_logDir);
+    MakeFolderPrivate(g_logDir);
     ConfigureLogger();
     PruneLogFiles();
 }

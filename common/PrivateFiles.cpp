@@ -23,7 +23,7 @@ bool SetOwnMode(const QString& path, int flags, mode_t mode)
 }
 } // namespace
 
-bool EnsurePrivateFolder(const QString& path)
+bool MakeFolderPrivate(const QString& path)
 {
     if (path.isEmpty())
         return false;

@@ -1,10 +1,9 @@
 #pragma once
+#include "common/StoredSettings.h"
+
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QSettings;
 class QWidget;
 
 // Process-wide folders and settings, fixed once by main before any window exists.
@@ -12,26 +11,23 @@ extern const QString g_appName;
 extern QString g_appDataDir;
 extern QString g_dataRootDir;
 extern QString g_deviceResourceDir;
-extern QSettings* g_settings;
+// Every settings object of the program is a StoredSettings: Qt alone never writes a settings file.
+extern StoredSettings* g_settings;
 extern QString g_logDir;
 // The shell's main window while it exists (its boxes centre on it and darken it).
 extern QWidget* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();
-// A settings file larger than this is not read: it is moved aside and a fresh one started.
-constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
-// The settings file at `path`, private to the user. One that cannot be used (too large, not text,
-// not INI) is moved aside first and fresh settings start; keys whose values cannot be loaded are
-// treated as unset, the file kept aside whole and the other keys carried over. The Warning lines
-// go to `warnings` (this runs before logging).
-QSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
+// The settings file at `path` (a user's own link to it is followed). One that cannot be used (too
+// large, not a regular file, not text, not INI, not readable) is moved aside first and fresh
+// settings start; keys whose values cannot be loaded are treated as unset, the file kept aside
+// whole and the other keys carried over. One that cannot be moved aside is never written over.
+// The Warning lines go to `warnings` (this runs before logging).
+StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
 // Writes g_settings out; a failure (a full disk included) keeps the file as it was, keeps this
 // run's values for the next write and is logged. False on failure.
 bool FlushSettings();
-// Tests: called with the settings file's path right after Qt wrote it, before it is checked (a
-// test cuts it short there, as a full disk can without Qt noticing). Empty removes it.
-void SetSettingsWrittenHookForTests(std::function<void(const QString&)> hook);
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 bool IsDebugMode();

@@ -82,7 +82,7 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     qRegisterMetaType<LedConfig>("LedConfig");
     const auto rec = Record(deviceIndex);
     const QString folder = g_appDataDir + QStringLiteral("/DeviceProperties/");
-    EnsurePrivateFolder(folder);
+    MakeFolderPrivate(folder);
     cacheFilePath = folder + QStringLiteral("LedCache_") + rec->id + QStringLiteral(".json");
 
     LoadImages(rec->led_covers, ledPixmaps, ledMasks);

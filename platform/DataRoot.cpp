@@ -1,5 +1,6 @@
 #include "platform/DataRoot.h"
 
+#include "platform/FileDescriptor.h"
 #include "platform/SystemTools.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,6 @@
 #include <QList>
 #include <QStandardPaths>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
@@ -130,22 +130,10 @@ void ShareBelow(int dirFd, dev_t device, const WalkModes& modes, const QString& 
 {
     if (depth > kMaxShareDepth)
         return;
-    const int listFd = ::dup(dirFd);
-    if (listFd < 0)
+    const std::optional<QList<QByteArray>> names = NamesInFolder(dirFd);
+    if (!names)
         return;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        ::close(listFd);
-        return;
-    }
-    QList<QByteArray> names;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-    }
-    ::closedir(dir);
-    for (const QByteArray& name : names) {
+    for (const QByteArray& name : *names) {
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         if (g_walkHook)
             g_walkHook(entryPath);

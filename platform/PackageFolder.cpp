@@ -1,5 +1,7 @@
 #include "platform/PackageFolder.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -9,8 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -20,20 +22,6 @@ namespace platform {
 namespace {
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    bool Ok() const { return fd >= 0; }
-};
 
 FileIdentity IdentityFromStat(const struct stat& st)
 {
@@ -84,18 +72,12 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
 {
     if (depth > kMaxDepth)
         return where + QStringLiteral(" is nested too deeply");
-    const int listFd = ::dup(from);
-    DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-    if (!dir) {
-        if (listFd >= 0)
-            ::close(listFd);
+    const std::optional<QList<QByteArray>> names = NamesInFolder(from);
+    if (!names)
         return QStringLiteral("cannot list ") + where + QStringLiteral(": ") + ErrnoText(errno);
-    }
     QString error;
-    while (const dirent* e = ::readdir(dir)) {
-        const char* name = e->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
+    for (const QByteArray& entry : *names) {
+        const char* name = entry.constData();
         const QString path = where + QLatin1Char('/') + QFile::decodeName(name);
         struct stat st {};
         if (::fstatat(from, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -107,14 +89,14 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
                 error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
                 break;
             }
-            Fd src(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            Fd dst(::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-            if (!src.Ok() || !dst.Ok()) {
+            UniqueFd src(::openat(from, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            UniqueFd dst(::openat(to, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!src.ok() || !dst.ok()) {
                 error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
                 break;
             }
-            error = CopyTree(src.fd, dst.fd, path, depth + 1, modes);
-            if (error.isEmpty() && ::fchmod(dst.fd, modes.folder) != 0)
+            error = CopyTree(src.get(), dst.get(), path, depth + 1, modes);
+            if (error.isEmpty() && ::fchmod(dst.get(), modes.folder) != 0)
                 error = QStringLiteral("cannot set the permissions of ") + path;
             if (!error.isEmpty())
                 break;
@@ -124,38 +106,37 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
             error = path + QStringLiteral(" is neither a file nor a folder");
             break;
         }
-        Fd src(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        UniqueFd src(::openat(from, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat opened {};
-        if (!src.Ok() || ::fstat(src.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        if (!src.ok() || ::fstat(src.get(), &opened) != 0 || !S_ISREG(opened.st_mode)) {
             error = QStringLiteral("cannot open ") + path + QStringLiteral(" as a regular file");
             break;
         }
-        Fd dst(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!dst.Ok()) {
+        UniqueFd dst(::openat(to, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!dst.ok()) {
             error = QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
             break;
         }
         char buffer[65536];
         for (;;) {
-            const ssize_t n = ::read(src.fd, buffer, sizeof buffer);
+            const ssize_t n = ::read(src.get(), buffer, sizeof buffer);
             if (n == 0)
                 break;
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n < 0 || !WriteAll(dst.fd, buffer, n)) {
+            if (n < 0 || !WriteAll(dst.get(), buffer, n)) {
                 error = QStringLiteral("cannot copy ") + path + QStringLiteral(": ") + ErrnoText(errno);
                 break;
             }
         }
         const mode_t mode = (st.st_mode & S_IXUSR) ? modes.runnable : modes.file;
-        if (error.isEmpty() && ::fchmod(dst.fd, mode) != 0)
+        if (error.isEmpty() && ::fchmod(dst.get(), mode) != 0)
             error = QStringLiteral("cannot set the permissions of ") + path;
-        if (error.isEmpty() && ::fsync(dst.fd) != 0)
+        if (error.isEmpty() && ::fsync(dst.get()) != 0)
             error = QStringLiteral("cannot write ") + path + QStringLiteral(": ") + ErrnoText(errno);
         if (!error.isEmpty())
             break;
     }
-    ::closedir(dir);
     return error;
 }
 
@@ -170,20 +151,12 @@ bool RemoveAt(int parentFd, const char* name, int depth)
         return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
     bool all = depth <= kMaxDepth;
     if (all) {
-        Fd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const int listFd = fd.Ok() ? ::dup(fd.fd) : -1;
-        DIR* dir = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
-        if (!dir) {
-            if (listFd >= 0)
-                ::close(listFd);
+        UniqueFd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        const std::optional<QList<QByteArray>> names = fd.ok() ? NamesInFolder(fd.get()) : std::nullopt;
+        if (!names)
             return false;
-        }
-        while (const dirent* e = ::readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-                continue;
-            all = RemoveAt(fd.fd, e->d_name, depth + 1) && all;
-        }
-        ::closedir(dir);
+        for (const QByteArray& entry : *names)
+            all = RemoveAt(fd.get(), entry.constData(), depth + 1) && all;
     }
     return all && (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
 }
@@ -196,7 +169,7 @@ QByteArray FreshName(const QString& name, const char* kind)
 
 } // namespace
 
-QString EnsurePrivateFolder(const QString& folder)
+QString ClaimPrivateFolder(const QString& folder)
 {
     // Without a trailing slash: with one, a link at the last step would be followed.
     const QString path = QDir::cleanPath(folder);
@@ -205,15 +178,15 @@ QString EnsurePrivateFolder(const QString& folder)
     QDir().mkpath(QFileInfo(path).absolutePath());
     if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
-    Fd fd(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd.Ok())
+    UniqueFd fd(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok())
         return path + QStringLiteral(" is no folder of its own: ") + ErrnoText(errno);
     struct stat st {};
-    if (::fstat(fd.fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         return QStringLiteral("cannot read ") + path + QStringLiteral(": ") + ErrnoText(errno);
     if (st.st_uid != ::geteuid())
         return path + QStringLiteral(" belongs to another user");
-    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.fd, 0700) != 0)
+    if ((st.st_mode & 07777) != 0700 && ::fchmod(fd.get(), 0700) != 0)
         return QStringLiteral("cannot make ") + path + QStringLiteral(" private: ") + ErrnoText(errno);
     return {};
 }
@@ -229,14 +202,14 @@ FileIdentity IdentityOf(const QString& path)
 HashedFile HashFile(const QString& path)
 {
     HashedFile out;
-    Fd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat st {};
-    if (!fd.Ok() || ::fstat(fd.fd, &st) != 0 || !S_ISREG(st.st_mode))
+    if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return out;
     QCryptographicHash hash(QCryptographicHash::Md5);
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
-        const ssize_t n = ::read(fd.fd, buffer.data(), static_cast<size_t>(buffer.size()));
+        const ssize_t n = ::read(fd.get(), buffer.data(), static_cast<size_t>(buffer.size()));
         if (n == 0)
             break;
         if (n < 0 && errno == EINTR)
@@ -246,7 +219,7 @@ HashedFile HashFile(const QString& path)
         hash.addData(QByteArrayView(buffer.constData(), n));
     }
     // Taken after the read: a write during the hashing shows as a change.
-    if (::fstat(fd.fd, &st) != 0)
+    if (::fstat(fd.get(), &st) != 0)
         return out;
     out.md5 = QString::fromLatin1(hash.result().toHex());
     out.identity = IdentityFromStat(st);
@@ -273,36 +246,36 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
 {
     const QByteArray target = QFile::encodeName(name);
     const QString where = parent + QLatin1Char('/') + name;
-    Fd parentFd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd parentFd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat parentSt {};
-    if (!parentFd.Ok() || ::fstat(parentFd.fd, &parentSt) != 0)
+    if (!parentFd.ok() || ::fstat(parentFd.get(), &parentSt) != 0)
         return QStringLiteral("cannot open ") + parent + QStringLiteral(": ") + ErrnoText(errno);
     const CopyModes modes = ModesBelow(parentSt);
-    Fd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!source.Ok())
+    UniqueFd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!source.ok())
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText(errno);
 
     // A fresh folder of this user's beside the target: nobody else has put anything in it.
     QByteArray fresh;
     for (int attempt = 0; attempt < 8 && fresh.isEmpty(); ++attempt) {
         const QByteArray candidate = FreshName(name, ".new-");
-        if (::mkdirat(parentFd.fd, candidate.constData(), 0700) == 0)
+        if (::mkdirat(parentFd.get(), candidate.constData(), 0700) == 0)
             fresh = candidate;
         else if (errno != EEXIST)
             return QStringLiteral("cannot create a folder in ") + parent + QStringLiteral(": ") + ErrnoText(errno);
     }
     if (fresh.isEmpty())
         return QStringLiteral("cannot create a fresh folder in ") + parent;
-    const auto discard = [&] { RemoveAt(parentFd.fd, fresh.constData(), 0); };
+    const auto discard = [&] { RemoveAt(parentFd.get(), fresh.constData(), 0); };
     {
-        Fd made(::openat(parentFd.fd, fresh.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        UniqueFd made(::openat(parentFd.get(), fresh.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
-        if (!made.Ok() || ::fstat(made.fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        if (!made.ok() || ::fstat(made.get(), &st) != 0 || st.st_uid != ::geteuid()) {
             discard();
             return QStringLiteral("cannot open the fresh folder in ") + parent;
         }
-        QString error = CopyTree(source.fd, made.fd, where, 0, modes);
-        if (error.isEmpty() && ::fchmod(made.fd, modes.folder) != 0)
+        QString error = CopyTree(source.get(), made.get(), where, 0, modes);
+        if (error.isEmpty() && ::fchmod(made.get(), modes.folder) != 0)
             error = QStringLiteral("cannot set the permissions of ") + where;
         if (!error.isEmpty()) {
             discard();
@@ -311,12 +284,12 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     }
 
     // In place in one step; what stood there leaves under the fresh name and is removed there.
-    if (::renameat2(parentFd.fd, fresh.constData(), parentFd.fd, target.constData(), RENAME_NOREPLACE) == 0)
+    if (::renameat2(parentFd.get(), fresh.constData(), parentFd.get(), target.constData(), RENAME_NOREPLACE) == 0)
         return {};
     int error = errno;
     if (error == EEXIST) {
-        if (::renameat2(parentFd.fd, fresh.constData(), parentFd.fd, target.constData(), RENAME_EXCHANGE) == 0) {
-            if (!RemoveAt(parentFd.fd, fresh.constData(), 0))
+        if (::renameat2(parentFd.get(), fresh.constData(), parentFd.get(), target.constData(), RENAME_EXCHANGE) == 0) {
+            if (!RemoveAt(parentFd.get(), fresh.constData(), 0))
                 qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
             return {};
         }
@@ -325,10 +298,10 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     if (error == EINVAL || error == ENOSYS || error == EOPNOTSUPP) {
         // A file system without exchange: the old entry is renamed away first.
         const QByteArray old = FreshName(name, ".old-");
-        const bool moved = ::renameat(parentFd.fd, target.constData(), parentFd.fd, old.constData()) == 0;
+        const bool moved = ::renameat(parentFd.get(), target.constData(), parentFd.get(), old.constData()) == 0;
         if (moved || errno == ENOENT) {
-            if (::renameat(parentFd.fd, fresh.constData(), parentFd.fd, target.constData()) == 0) {
-                if (moved && !RemoveAt(parentFd.fd, old.constData(), 0))
+            if (::renameat(parentFd.get(), fresh.constData(), parentFd.get(), target.constData()) == 0) {
+                if (moved && !RemoveAt(parentFd.get(), old.constData(), 0))
                     qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
                 return {};
             }
@@ -357,10 +330,10 @@ void RemoveLeftovers(const QString& folder, const QStringList& patterns)
 bool RemoveTreeNoFollow(const QString& path)
 {
     const QFileInfo info(path);
-    Fd parentFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!parentFd.Ok())
+    UniqueFd parentFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parentFd.ok())
         return !QFileInfo::exists(path) && !info.isSymLink();
-    return RemoveAt(parentFd.fd, QFile::encodeName(info.fileName()).constData(), 0);
+    return RemoveAt(parentFd.get(), QFile::encodeName(info.fileName()).constData(), 0);
 }
 
 } // namespace platform

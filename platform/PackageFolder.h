@@ -11,7 +11,7 @@ namespace platform {
 // Makes `path` a folder only this user can enter (0700) when it is missing, and takes the rights
 // of others away when it is this user's own. Refuses a link, a non-folder and a folder of another
 // user. Empty when the folder can be used, else why not.
-QString EnsurePrivateFolder(const QString& path);
+QString ClaimPrivateFolder(const QString& path);
 
 // What a path named when it was looked at: a file replaced, renamed over or written since then
 // compares unequal.

@@ -1,5 +1,7 @@
 #include "platform/SafeFile.h"
 
+#include "platform/FileDescriptor.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -23,29 +25,6 @@ std::atomic<RenameFunction> g_rename{nullptr};
 
 QString Reason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd)
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = fd;
-    }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
-
 FileRead Refused(FileRead::Result result, const QString& why)
 {
     FileRead read;
@@ -64,7 +43,7 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
             return Refused(FileRead::NotRegular, QStringLiteral("a symbolic link"));
         return Refused(FileRead::Failed, Reason(openErrno));
     }
-    Fd file(fd);
+    const UniqueFd file(fd);
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return Refused(FileRead::Failed, Reason(errno));
@@ -125,7 +104,7 @@ QString PathOf(int fd, const QString& fallback)
 // with FollowOwn the end of the chain of the user's own links (a file, a name not there yet, or
 // a link not followed).
 struct Place {
-    Fd folder{-1};
+    UniqueFd folder;
     QString folderPath;
     QByteArray name;
     // On failure: what failed (the start of the message) and errno.
@@ -231,8 +210,9 @@ bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, co
         temporary_.clear(); // none of ours to remove
         return Fail(QStringLiteral("Cannot create a temporary file for"), code, error);
     }
-    // The umask may have taken bits the caller asked for.
-    if (::fchmod(fd_, mode) != 0)
+    // The umask may have taken bits the caller asked for. A file system that keeps no modes (FAT,
+    // exFAT: a USB stick, a Windows partition) refuses to set any; its mount decides them.
+    if (::fchmod(fd_, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
         return Fail(QStringLiteral("Cannot set the mode of the temporary file for"), errno, error);
     return true;
 }

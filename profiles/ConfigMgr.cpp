@@ -190,7 +190,7 @@ bool ConfigMgr::PrepareFolder()
             why = tr("the program has no rights to read and write in it");
     }
     if (why.isEmpty()) {
-        if (EnsurePrivateFolder(m_folder))
+        if (MakeFolderPrivate(m_folder))
             return true;
         LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
         TellStoreClosed(folder, tr("the folder cannot be made"), QString());
@@ -202,7 +202,7 @@ bool ConfigMgr::PrepareFolder()
         TellStoreClosed(folder, why, folder);
         return false;
     }
-    if (!EnsurePrivateFolder(m_folder)) {
+    if (!MakeFolderPrivate(m_folder)) {
         LOG(ERROR) << "Profile store: the folder " << folder << " cannot be made";
         TellStoreClosed(folder, tr("the folder cannot be made"), QString());
         return false;

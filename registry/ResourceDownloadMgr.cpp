@@ -273,7 +273,7 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
         return;
     }
     // Downloaded, listed and unpacked where no other user can swap the zip or its files.
-    const QString privateError = platform::EnsurePrivateFolder(DownloadFolder());
+    const QString privateError = platform::ClaimPrivateFolder(DownloadFolder());
     if (!privateError.isEmpty()) {
         LOG(ERROR) << "Resource package of " << rec->id << " not downloaded: " << privateError;
         SetState(deviceIndex, kResourceFailed);
@@ -447,7 +447,7 @@ void ResourceDownloadMgr::InstallChecked(int deviceIndex, const QString& zipPath
         SetState(deviceIndex, kResourceFailed);
         return;
     }
-    const QString privateError = platform::EnsurePrivateFolder(DownloadFolder());
+    const QString privateError = platform::ClaimPrivateFolder(DownloadFolder());
     if (!privateError.isEmpty()) {
         LOG(ERROR) << "Resource package of " << id << " not installed: " << privateError;
         SetState(deviceIndex, kResourceFailed);
@@ -536,7 +536,7 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
     const QString shared = QDir::cleanPath(g_deviceResourceDir);
     const QString listMd5 = check.listMd5;
     hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
-        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder") : platform::EnsurePrivateFolder(own);
+        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder") : platform::ClaimPrivateFolder(own);
         if (error.isEmpty())
             error = platform::ReplaceFolderWithCopy(staging->path(), own, id);
         if (error.isEmpty() && shared != own)

@@ -141,7 +141,7 @@ Updater::Updater() : QObject(nullptr)
     serverUrl = ReadServerUrl();
     currentVersion = ReadCurrentVersion();
     installerDir = g_appDataDir + QStringLiteral("/installer/");
-    EnsurePrivateFolder(installerDir);
+    MakeFolderPrivate(installerDir);
     LOG(WARNING) << "Installers are checked with key " << installersig::KeyDescription(installersig::PublicKey());
 }
 

@@ -57,9 +57,9 @@ const char* const kMousePath = "simulated/receiver/mouse";
 // What the system and real devices keep between runs of the program, which the simulated ones
 // would forget: endpoint volumes and mutes, the mouse's long-distance mode, a headset's firmware
 // after an upgrade. An INI file beside the settings file; none without settings (tests).
-QSettings* Memory()
+StoredSettings* Memory()
 {
-    static QPointer<QSettings> memory;
+    static QPointer<StoredSettings> memory;
     if (!memory && g_settings && QCoreApplication::instance()) {
         const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
         memory = OpenSimulatedMemory(folder + QStringLiteral("/simulated-devices.ini"));
@@ -70,13 +70,13 @@ QSettings* Memory()
 
 QVariant Remembered(const QString& key, const QVariant& fallback)
 {
-    QSettings* memory = Memory();
+    StoredSettings* memory = Memory();
     return memory ? memory->value(key, fallback) : fallback;
 }
 
 void Remember(const QString& key, const QVariant& value)
 {
-    if (QSettings* memory = Memory())
+    if (StoredSettings* memory = Memory())
         memory->setValue(key, value);
 }
 
@@ -589,8 +589,8 @@ private:
     void RememberFirmware(bool dongle, const int (&v)[3])
     {
         Remember(FirmwareKey(dongle), QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]));
-        if (QSettings* memory = Memory())
-            memory->sync();
+        if (StoredSettings* memory = Memory())
+            memory->Save();
     }
 
     void FollowRestarts()
@@ -793,14 +793,14 @@ void RememberSimulatedState()
 {
     for (const auto& remember : Rememberers())
         remember();
-    if (QSettings* memory = Memory())
-        memory->sync();
+    if (StoredSettings* memory = Memory())
+        memory->Save();
 }
 
-QSettings* OpenSimulatedMemory(const QString& path)
+StoredSettings* OpenSimulatedMemory(const QString& path)
 {
     QStringList warnings;
-    QSettings* memory = OpenSettingsFile(path, warnings);
+    StoredSettings* memory = OpenSettingsFile(path, warnings);
     for (const QString& line : std::as_const(warnings))
         LOG(WARNING) << "Simulated devices: " << line;
     return memory;

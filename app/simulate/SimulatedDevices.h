@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-class QSettings;
+class StoredSettings;
 
 // ARVELO_SIMULATE=1: the program runs against simulated devices in place of hidraw, so that a
 // machine without the maker's devices shows it working.
@@ -20,5 +20,6 @@ bool InstallSimulatedDevices();
 void RememberSimulatedState();
 // The file of what the simulated devices keep between runs, opened as the settings file is: one
 // too large, not text or not INI is kept aside whole (a Warning names both names) and a fresh one
-// started, never read whole nor written over. The caller owns the result.
-QSettings* OpenSimulatedMemory(const QString& path);
+// started, never read whole nor written over; it is saved through the same checked writer. The
+// caller owns the result.
+StoredSettings* OpenSimulatedMemory(const QString& path);

@@ -3914,6 +3914,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The log cannot be written: %1. The program goes on without a log.</translation>
     </message>
     <message>
+      <source>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</source>
+      <translation>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>OK</translation>
     </message>

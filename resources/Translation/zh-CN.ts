@@ -3912,6 +3912,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>无法写入日志：%1。程序将在没有日志的情况下继续运行。</translation>
     </message>
     <message>
+      <source>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</source>
+      <translation>无法将设置保存到 %1：%2。更改在程序运行期间保留，并会在可以保存时立即保存。</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>确定</translation>
     </message>

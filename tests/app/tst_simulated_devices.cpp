@@ -36,6 +36,7 @@
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
 #include "standins/cmconflib/SimConfLibControl.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
@@ -493,7 +494,7 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
         }
         LogCapture::Clear();
-        std::unique_ptr<QSettings> memory(OpenSimulatedMemory(path));
+        std::unique_ptr<StoredSettings> memory(OpenSimulatedMemory(path));
         QVERIFY(!memory->contains("mouse/long_distance"));
         memory->setValue("mouse/long_distance", false);
         memory->sync();
@@ -530,12 +531,43 @@ private slots:
         using Set = bool (*)(const char*, bool);
         const auto set = reinterpret_cast<Set>(lib.resolve("UsbMouseC_SetLongRangeMode"));
         QVERIFY(set && set("simulated/receiver/mouse", false));
+        LogCapture::Clear();
         RememberSimulatedState();
-        QSettings memory(MemoryPath(), QSettings::IniFormat);
-        QCOMPARE(qRound(memory.value("system/simulated-4082-out/volume").toFloat() * 100), 35);
-        QCOMPARE(memory.value("system/simulated-4082-in/muted").toBool(), false);
-        QCOMPARE(memory.value("chip/4082-1-2/VolumeScalarControl/-1").toString(), QString("0.7"));
-        QCOMPARE(memory.value("mouse/long_distance").toBool(), false);
+        {
+            QSettings memory(MemoryPath(), QSettings::IniFormat);
+            QCOMPARE(qRound(memory.value("system/simulated-4082-out/volume").toFloat() * 100), 35);
+            QCOMPARE(memory.value("system/simulated-4082-in/muted").toBool(), false);
+            QCOMPARE(memory.value("chip/4082-1-2/VolumeScalarControl/-1").toString(), QString("0.7"));
+            QCOMPARE(memory.value("mouse/long_distance").toBool(), false);
+        }
+        QCOMPARE(LogCapture::Count("not written"), 0); // a write that worked is not logged as failed
+
+        // Written through the settings' own checked writer: a disk that takes nothing keeps the
+        // file, and the change reaches it once the disk takes it again.
+        const QByteArray before = [] {
+            QFile f(MemoryPath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        fulldisk::FailWritesOf("simulated-devices.ini");
+        QVERIFY(backend.ChangeVolume("simulated-4082-out", 0.55f));
+        RememberSimulatedState();
+        fulldisk::FailWritesOf(QString());
+        QFile file(MemoryPath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(LogCapture::Count("simulated-devices.ini not written") >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(qRound(ReadBack("system/simulated-4082-out/volume").toFloat() * 100), 55, 20000);
+    }
+
+    // The memory file as the next run reads it, under a name of its own (Qt answers for a name it
+    // read before from memory).
+    static QVariant ReadBack(const QString& key)
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath("memory.ini");
+        if (!QFile::copy(MemoryPath(), copy))
+            return QVariant();
+        return QSettings(copy, QSettings::IniFormat).value(key);
     }
 };
 

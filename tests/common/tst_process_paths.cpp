@@ -214,6 +214,7 @@ private slots:
         for (const char* by : {"flush", "deferred write", "destruction"}) {
             QTest::addRow("emptied as Qt reports success, %s", by) << "emptied" << by;
             QTest::addRow("cut inside a line as Qt reports success, %s", by) << "cut" << by;
+            QTest::addRow("cut at a line end as Qt reports success, %s", by) << "line end" << by;
             QTest::addRow("file size limit, %s", by) << "rlimit" << by;
             QTest::addRow("full file system, %s", by) << "tmpfs" << by;
         }
@@ -254,6 +255,12 @@ private slots:
             struct rlimit small = saved;
             small.rlim_cur = 20;
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        } else if (limit == "line end") {
+            // Every line whole, the last key's missing: only a check of every key sees it.
+            SetSettingsWrittenHookForTests([](const QString& written) {
+                const QByteArray bytes = testenv::ReadFile(written);
+                QFile(written).resize(bytes.lastIndexOf('\n', bytes.size() - 2) + 1);
+            });
         } else {
             const qint64 keep = limit == "emptied" ? 0 : 30;
             SetSettingsWrittenHookForTests([keep](const QString& written) { QFile(written).resize(keep); });

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fulldisk {
@@ -39,12 +42,21 @@ inline QString Unavailable()
     return failure;
 }
 
-// A tmpfs of `bytes` over `folder` (made when missing) while it lives. Call Unavailable() first.
+// A tmpfs of `bytes` over `folder` (made when missing) while it lives; or with Kind::Fat a FAT
+// file system there (no hard links, no modes: a USB stick, a Windows partition), an image made
+// with mkfs.vfat beside the folder and mounted by the kernel where it has FAT, else by fusefat.
+// Call Unavailable() first; with Kind::Fat, Skip() then says why it cannot be had here.
 class Disk {
 public:
-    explicit Disk(const QString& folder, qint64 bytes = 512 * 1024) : m_folder(QDir::cleanPath(folder))
+    enum class Kind { Tmpfs, Fat };
+    explicit Disk(const QString& folder, qint64 bytes = 512 * 1024, Kind kind = Kind::Tmpfs)
+        : m_folder(QDir::cleanPath(folder))
     {
         QDir().mkpath(m_folder);
+        if (kind == Kind::Fat) {
+            MountFat(bytes);
+            return;
+        }
         const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
         if (::mount("arvelo-full", QFile::encodeName(m_folder).constData(), "tmpfs", MS_NOSUID | MS_NODEV,
                     options.constData())
@@ -58,10 +70,14 @@ public:
     {
         if (m_mounted)
             ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        if (!m_image.isEmpty())
+            QFile::remove(m_image);
     }
     Disk(const Disk&) = delete;
     Disk& operator=(const Disk&) = delete;
 
+    // Not empty: this kind of file system cannot be had here (the test skips with this reason).
+    QString Skip() const { return m_skip; }
     // Empty when mounted.
     QString Error() const { return m_error; }
     QString Folder() const { return m_folder; }
@@ -83,10 +99,16 @@ public:
                 continue;
             if (piece == 1)
                 break;
-            piece = 1; // the last pages, byte by byte
+            piece /= 2; // the last blocks, in ever smaller pieces
         }
         ::close(fd);
         return true;
+    }
+    // After Fill: gives `bytes` of it back (a disk nearly full).
+    bool LeaveFree(qint64 bytes)
+    {
+        QFile filler(FillerPath());
+        return filler.size() >= bytes && filler.resize(filler.size() - bytes);
     }
     // Gives the space back.
     void Free() { QFile::remove(FillerPath()); }
@@ -109,6 +131,61 @@ public:
     }
 
 private:
+    void MountFat(qint64 bytes)
+    {
+        const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"});
+        if (mkfs.isEmpty()) {
+            m_skip = QStringLiteral("mkfs.vfat is not installed (dosfstools)");
+            return;
+        }
+        m_image = m_folder + QStringLiteral(".img");
+        QFile image(m_image);
+        if (!image.open(QIODevice::WriteOnly) || !image.resize(bytes)) {
+            m_error = QStringLiteral("cannot make the image %1").arg(m_image);
+            return;
+        }
+        image.close();
+        if (Run(mkfs, {m_image}) != 0) {
+            m_error = QStringLiteral("mkfs.vfat failed on %1").arg(m_image);
+            return;
+        }
+        // The mounting programs run in this thread's namespace, so their mounts stay in it.
+        if (Run(QStringLiteral("mount"), {"-t", "vfat", "-o", "loop", m_image, m_folder}) == 0) {
+            m_mounted = true;
+            return;
+        }
+        const QString fuse = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
+        if (fuse.isEmpty()) {
+            m_skip = QStringLiteral("the kernel mounts no FAT here and fusefat is not installed");
+            return;
+        }
+        if (Run(fuse, {"-o", "rw+", m_image, m_folder}) != 0) {
+            m_skip = QStringLiteral("neither the kernel nor fusefat mounts a FAT image here");
+            return;
+        }
+        m_mounted = true;
+        // fusefat answers once mounted; the folder is then on a device of its own.
+        struct stat folder {};
+        struct stat parent {};
+        for (int i = 0; i < 100; ++i) {
+            if (::stat(QFile::encodeName(m_folder).constData(), &folder) == 0
+                && ::stat(QFile::encodeName(m_folder + "/..").constData(), &parent) == 0
+                && folder.st_dev != parent.st_dev)
+                return;
+            ::usleep(20 * 1000);
+        }
+        m_error = QStringLiteral("fusefat did not mount %1").arg(m_folder);
+    }
+    static int Run(const QString& program, const QStringList& args)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return p.exitCode();
+    }
+
     static QString FillerName() { return QStringLiteral("zz-filler"); }
     QString FillerPath() const { return m_folder + QLatin1Char('/') + FillerName(); }
     static void Collect(const QString& base, const QString& prefix, QStringList& out)
@@ -125,6 +202,8 @@ private:
     }
 
     QString m_folder;
+    QString m_image;
+    QString m_skip;
     QString m_error;
     bool m_mounted = false;
 };

@@ -1,0 +1,284 @@
+#include "common/StoredSettings.h"
+
+#include "common/Log.h"
+#include "platform/PrivateFolder.h"
+#include "platform/SafeFile.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+std::function<void(const QString&, const QString&)> g_notice;
+std::function<void(const QString&)> g_writtenHook;
+
+// The first wait after a failed save, doubled after each failure up to the longest.
+constexpr int kFirstRetryMs = 250;
+constexpr int kLongestRetryMs = 8000;
+
+QString StatusText(QSettings::Status status)
+{
+    switch (status) {
+    case QSettings::NoError: return QStringLiteral("no error");
+    case QSettings::AccessError: return QStringLiteral("access error");
+    case QSettings::FormatError: return QStringLiteral("format error");
+    }
+    return QString::number(int(status));
+}
+
+// Every name here starts with the process id, so that what a killed run left is known.
+QString UniqueName(const QString& what)
+{
+    return QStringLiteral("%1-%2-%3").arg(::getpid()).arg(QRandomGenerator::global()->generate64(), 0, 36).arg(what);
+}
+
+void RemoveLeftoversOfEndedRuns(const QString& folder)
+{
+    const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        bool isNumber = false;
+        const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+        if (!isNumber || pid <= 0 || pid == ::getpid())
+            continue;
+        // Also Qt's own temporaries of a working copy ("<name>.AbCdEf"), which start the same.
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+            QFile::remove(folder + QLatin1Char('/') + name);
+    }
+}
+
+// The folder of the working copies: the private runtime folder's (a tmpfs, where there is one),
+// else one beside the stored file, which is private too.
+QString WorkFolder(const QString& storedPath)
+{
+    QString base = platform::UserRuntimeFolder();
+    if (base.isEmpty())
+        base = QFileInfo(storedPath).absolutePath();
+    const QString folder = base + QStringLiteral("/ARVELO-settings");
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return QString();
+    if (!platform::IsPrivateFolder(folder))
+        return QString();
+    static bool cleaned = false;
+    if (!std::exchange(cleaned, true))
+        RemoveLeftoversOfEndedRuns(folder);
+    return folder;
+}
+
+// A value read back from an INI file is text where the one set was a number, a flag or a list
+// of one: it is the same when it converts back to the value set.
+bool SameValue(const QVariant& set, const QVariant& read)
+{
+    if (set == read)
+        return true;
+    if (set.metaType() == read.metaType())
+        return false;
+    QVariant converted = read;
+    if (set.isValid() && converted.convert(set.metaType()) && converted == set)
+        return true;
+    return set.toString() == read.toString();
+}
+
+QString Difference(const QList<std::pair<QString, QVariant>>& wanted, const QSettings& back)
+{
+    const QStringList keys = back.allKeys();
+    if (keys.size() != wanted.size())
+        return QStringLiteral("%1 of %2 keys read back").arg(keys.size()).arg(wanted.size());
+    for (const auto& [key, value] : wanted) {
+        if (!back.contains(key))
+            return QStringLiteral("the key %1 did not read back").arg(key);
+        if (!SameValue(value, back.value(key)))
+            return QStringLiteral("the value of %1 did not read back as set").arg(key);
+    }
+    return QString();
+}
+
+// The INI bytes of `wanted`, made by Qt in `folder` and read back whole.
+bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& wanted, QByteArray* bytes, QString* why)
+{
+    const QString made = folder + QLatin1Char('/') + UniqueName(QStringLiteral("made.ini"));
+    const QString check = folder + QLatin1Char('/') + UniqueName(QStringLiteral("check.ini"));
+    struct Cleanup {
+        const QString& a;
+        const QString& b;
+        ~Cleanup()
+        {
+            QFile::remove(a);
+            QFile::remove(b);
+        }
+    } cleanup{made, check};
+    QSettings::Status status = QSettings::NoError;
+    {
+        QSettings ini(made, QSettings::IniFormat);
+        for (const auto& [key, value] : wanted)
+            ini.setValue(key, value);
+        ini.sync();
+        status = ini.status();
+    }
+    if (g_writtenHook)
+        g_writtenHook(made);
+    if (status != QSettings::NoError) {
+        *why = QStringLiteral("the settings could not be made in %1: %2").arg(folder, StatusText(status));
+        return false;
+    }
+    const platform::FileRead read = platform::ReadRegularFile(made, kMaxSettingsFileSize);
+    if (read.result == platform::FileRead::Missing && wanted.isEmpty()) {
+        bytes->clear(); // Qt makes no file for no keys
+        return true;
+    }
+    if (!read.ok()) {
+        *why = QStringLiteral("the settings could not be made in %1: %2").arg(folder, read.error);
+        return false;
+    }
+    // Read back under a new name: Qt would answer for the old one from what it holds in memory.
+    if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(check).constData()) != 0) {
+        *why = QStringLiteral("the settings made in %1 cannot be checked: %2")
+                   .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    const QSettings back(check, QSettings::IniFormat);
+    QString difference = back.status() == QSettings::NoError ? Difference(wanted, back) : StatusText(back.status());
+    if (!difference.isEmpty()) {
+        *why = QStringLiteral("the settings made in %1 did not read back whole (%2)").arg(folder, difference);
+        return false;
+    }
+    *bytes = read.bytes;
+    return true;
+}
+} // namespace
+
+std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const QByteArray& bytes,
+                                                     const QString& refused)
+{
+    QString folder = WorkFolder(path);
+    QString why = refused;
+    if (folder.isEmpty()) {
+        folder = QFileInfo(path).absolutePath();
+        if (why.isEmpty())
+            why = QStringLiteral("no private folder for its working copy");
+    }
+    const QString work = folder + QLatin1Char('/') + UniqueName(QFileInfo(path).fileName());
+    QString error;
+    if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && why.isEmpty())
+        why = QStringLiteral("its working copy cannot be made: %1").arg(error);
+    return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, why));
+}
+
+StoredSettings::StoredSettings(const QString& path, const QString& work, const QString& refused)
+    : QSettings(work, QSettings::IniFormat)
+    , m_path(path)
+    , m_work(work)
+    , m_refused(refused)
+    , m_retryMs(kFirstRetryMs)
+{
+    m_written = Current();
+    m_retry.setSingleShot(true);
+    QObject::connect(&m_retry, &QTimer::timeout, this, [this] { Save(); });
+}
+
+StoredSettings::~StoredSettings()
+{
+    m_told = true; // the program is ending: the log says it
+    Save();
+    m_retry.stop();
+    QFile::remove(m_work);
+}
+
+QSettings::Status StoredSettings::status() const
+{
+    if (m_failing)
+        return AccessError;
+    return QSettings::status() == FormatError ? FormatError : NoError;
+}
+
+bool StoredSettings::Save(QString* why)
+{
+    QString reason;
+    if (!Write(&reason)) {
+        Failed(reason);
+        if (why)
+            *why = reason;
+        return false;
+    }
+    if (std::exchange(m_failing, false))
+        LOG(WARNING) << "Settings file " << m_path << " written again";
+    m_lastLogged.clear();
+    m_retry.stop();
+    m_retryMs = kFirstRetryMs;
+    if (why)
+        why->clear();
+    return true;
+}
+
+bool StoredSettings::Write(QString* why)
+{
+    // Qt writes its working copy and lowers its pending flag: the next change posts a new update.
+    QSettings::sync();
+    const Values wanted = Current();
+    const bool same = wanted.size() == m_written.size()
+                      && std::equal(wanted.cbegin(), wanted.cend(), m_written.cbegin(),
+                                    [](const auto& a, const auto& b) {
+                                        return a.first == b.first && SameValue(a.second, b.second);
+                                    });
+    if (same)
+        return true;
+    if (!m_refused.isEmpty()) {
+        *why = m_refused;
+        return false;
+    }
+    QByteArray bytes;
+    if (!MakeIni(QFileInfo(m_work).absolutePath(), wanted, &bytes, why))
+        return false;
+    if (!platform::WriteFileAtomically(m_path, bytes, 0600, why, platform::Links::FollowOwn))
+        return false;
+    m_written = wanted;
+    return true;
+}
+
+StoredSettings::Values StoredSettings::Current() const
+{
+    Values out;
+    for (const QString& key : allKeys())
+        out.append({key, value(key)});
+    return out;
+}
+
+void StoredSettings::Failed(const QString& why)
+{
+    m_failing = true;
+    if (why != m_lastLogged) {
+        LOG(WARNING) << "Settings file " << m_path << " not written: " << why;
+        m_lastLogged = why;
+    }
+    if (g_notice && !std::exchange(m_told, true))
+        g_notice(m_path, why);
+    // A file that must not be written over stays so; anything else may pass (room again).
+    if (m_refused.isEmpty() && !m_retry.isActive()) {
+        m_retry.start(m_retryMs);
+        m_retryMs = std::min(m_retryMs * 2, kLongestRetryMs);
+    }
+}
+
+bool StoredSettings::event(QEvent* event)
+{
+    if (event->type() != QEvent::UpdateRequest)
+        return QSettings::event(event);
+    Save();
+    return true;
+}
+
+void SetSettingsSaveNotice(std::function<void(const QString& path, const QString& why)> notice)
+{
+    g_notice = std::move(notice);
+}
+
+void SetSettingsWrittenHookForTests(std::function<void(const QString&)> hook) { g_writtenHook = std::move(hook); }

@@ -1,0 +1,76 @@
+#pragma once
+// Settings the program keeps in a file of the user's (setting.ini, the simulated devices'
+// memory). Qt never writes that file itself: QSettings here works on a copy in the private
+// runtime folder. A save makes the file's bytes with Qt's own INI code, reads them back and
+// compares every key and value with the values in memory, and only then puts them in place
+// through the one writer (a user's own symbolic link is followed). So a full disk, a file
+// system without hard links or a kill leaves the old file or the new one, never a short one.
+// A failed save keeps the values in memory and is tried again with a growing wait, and on every
+// change, until it succeeds.
+#include <QByteArray>
+#include <QSettings>
+#include <QString>
+#include <QTimer>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+// A settings file larger than this is not read: it is moved aside and a fresh one started. No
+// save makes a larger one.
+constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
+
+class StoredSettings final : public QSettings {
+public:
+    // The settings of `path`, starting from `bytes` (the file as read, checked by the caller). A
+    // `refused` reason says the file must not be written over (it could not be moved aside):
+    // every save that would change it fails so.
+    static std::unique_ptr<StoredSettings> Open(const QString& path, const QByteArray& bytes,
+                                                const QString& refused = QString());
+    ~StoredSettings() override;
+    StoredSettings(const StoredSettings&) = delete;
+    StoredSettings& operator=(const StoredSettings&) = delete;
+
+    // The stored file (QSettings' own file is the working copy).
+    QString fileName() const { return m_path; }
+    // Writes the values when they differ from what the file holds. False, with the reason, when
+    // the file keeps its old bytes: the values stay and are tried again later.
+    bool Save(QString* why = nullptr);
+    // The same as Save, for code written against QSettings.
+    void sync() { Save(); }
+    // AccessError while the last save failed, FormatError when the file read at open was not in
+    // the INI form; else NoError.
+    Status status() const;
+    // How the working copy was read at open (FormatError: not INI).
+    Status ReadStatus() const { return QSettings::status(); }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    using Values = QList<std::pair<QString, QVariant>>;
+    StoredSettings(const QString& path, const QString& work, const QString& refused);
+    bool Write(QString* why);
+    Values Current() const;
+    void Failed(const QString& why);
+
+    QString m_path;
+    QString m_work;
+    QString m_refused;
+    // What the file holds: as read at open, then as last written.
+    Values m_written;
+    QTimer m_retry;
+    int m_retryMs;
+    bool m_failing = false;
+    bool m_told = false;
+    QString m_lastLogged;
+};
+
+// How a failed save reaches the user, once per run for each file (with the reason): set by the
+// program, whose notifier lies above this floor. Empty: only the log says it.
+void SetSettingsSaveNotice(std::function<void(const QString& path, const QString& why)> notice);
+
+// Tests: called with the path of the bytes Qt made, right after it wrote them and before they are
+// checked (a test cuts them short there, as a full disk can without Qt noticing). Empty removes it.
+void SetSettingsWrittenHookForTests(std::function<void(const QString&)> hook);

@@ -1,0 +1,49 @@
+#pragma once
+// The descriptor primitives of every careful file walk: a descriptor closed with its owner, and
+// the names of a folder open by descriptor. Both are used with the *at calls, which never follow
+// a link swapped in for a folder on the way.
+#include <QByteArray>
+#include <QList>
+
+#include <optional>
+
+namespace platform {
+
+// Owns a descriptor and closes it when it goes (-1: none).
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : m_fd(fd) {}
+    ~UniqueFd() { reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : m_fd(other.release()) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept
+    {
+        if (this != &other)
+            reset(other.release());
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int get() const { return m_fd; }
+    bool ok() const { return m_fd >= 0; }
+    // Gives the descriptor up without closing it.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    // Closes the descriptor held and holds `fd`.
+    void reset(int fd = -1);
+
+private:
+    int m_fd = -1;
+};
+
+// The names in the folder open at `dirFd` ("." and ".." left out), read through a duplicate so
+// that `dirFd` stays open and where it was. Empty when the folder cannot be listed (errno says
+// why).
+std::optional<QList<QByteArray>> NamesInFolder(int dirFd);
+
+} // namespace platform

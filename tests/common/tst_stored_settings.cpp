@@ -1,0 +1,353 @@
+// The settings files (setting.ini, the simulated devices' memory) as a user's machine treats
+// them: a full or nearly full disk, a file system without hard links, the user's own link into a
+// full folder, a kill while the file is written. The file holds its old bytes or its new ones,
+// never a short one; a failed save is told once, and the values reach the file once there is
+// room, without a clean exit.
+#include "common/ProcessPaths.h"
+#include "common/StoredSettings.h"
+#include "platform/SafeFile.h"
+#include "support/FullDisk.h"
+#include "support/TestEnv.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr int kKeys = 127;
+
+// 127 keys, about 4.4 KB, as a settings file of some use looks.
+QByteArray OldFile()
+{
+    QByteArray text = "[General]\n";
+    for (int i = 0; i < kKeys; ++i)
+        text += QStringLiteral("k%1=old value of key %2 and some words\n").arg(i, 3, 10, QChar(u'0')).arg(i).toUtf8();
+    return text;
+}
+
+QString NoSpace() { return QString::fromLocal8Bit(std::strerror(ENOSPC)); }
+
+// What a file holds, parsed by Qt under a name of its own (Qt answers for a name it read before
+// from memory).
+std::optional<QVariantMap> Parse(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("read.ini");
+    if (!testenv::WriteFile(path, bytes))
+        return std::nullopt;
+    const QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError)
+        return std::nullopt;
+    QVariantMap out;
+    for (const QString& key : ini.allKeys())
+        out.insert(key, ini.value(key));
+    return out;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+// The file holds every key with this run's change.
+bool HoldsTheChange(const QString& path)
+{
+    const auto values = Parse(Bytes(path));
+    return values && values->size() == kKeys + 1 && values->value("k000").toString() == "changed"
+           && values->value("k001").toString() == "changed too"
+           && values->value("payload").toString() == QString(4096, 'p') && values->value("k126").isValid();
+}
+
+uid_t UnusedId()
+{
+    for (uid_t id = 61234; id < 65000; ++id)
+        if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
+            return id;
+    return 0;
+}
+
+// Root follows no link: a row about the user's own link runs as an unprivileged user.
+class ActingAs {
+public:
+    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
+    {
+        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
+            qFatal("cannot act as user %u", unsigned(id));
+    }
+    ~ActingAs()
+    {
+        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot act as root again");
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    bool m_switched;
+};
+
+bool Own(const QString& path, uid_t id)
+{
+    return ::chown(QFile::encodeName(path).constData(), id, static_cast<gid_t>(id)) == 0
+           && ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
+}
+
+QString PeerPath() { return QCoreApplication::applicationDirPath() + "/settings_peer"; }
+
+// Waits for a line of the peer that starts with `start`; returns it (empty on timeout).
+QString WaitForLine(QProcess& peer, const QString& start, int ms = 30000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        while (peer.canReadLine()) {
+            const QString line = QString::fromUtf8(peer.readLine()).trimmed();
+            if (line.startsWith(start))
+                return line;
+        }
+        if (peer.state() == QProcess::NotRunning)
+            return QString();
+        peer.waitForReadyRead(100);
+    }
+    return QString();
+}
+} // namespace
+
+class TestStoredSettings : public QObject {
+    Q_OBJECT
+
+    QStringList m_told;
+
+private slots:
+    void initTestCase()
+    {
+        testenv::InitPathsInSandbox();
+        SetSettingsSaveNotice([this](const QString& path, const QString& why) { m_told << path + ": " + why; });
+    }
+    void init() { m_told.clear(); }
+    void cleanup() { SetSettingsWrittenHookForTests({}); }
+    void cleanupTestCase() { SetSettingsSaveNotice({}); }
+
+    void keepsOldOrNewBytes_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("way");
+        for (const char* name : {"setting.ini", "simulated-devices.ini"}) {
+            QTest::addRow("%s, full disk", name) << name << "full";
+            QTest::addRow("%s, 4 KB free", name) << name << "4 KB free";
+            QTest::addRow("%s, no hard links, 6 KB free", name) << name << "fat";
+            QTest::addRow("%s, own link into a folder on a full disk", name) << name << "link";
+            QTest::addRow("%s, killed while it writes", name) << name << "kill";
+        }
+    }
+    void keepsOldOrNewBytes()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, way);
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty() && way != "kill")
+            QSKIP(qPrintable(why));
+        const uid_t me = way == "link" && ::geteuid() == 0 ? UnusedId() : ::geteuid();
+        QVERIFY(me != 0 || way != "link");
+
+        QTemporaryDir base;
+        QVERIFY(Own(base.path(), me));
+        const QString home = base.filePath("home"); // the folder of the file's name
+        const QString path = home + "/" + name;
+        QString target = path; // where the bytes are
+        std::unique_ptr<fulldisk::Disk> disk;
+        if (way == "full" || way == "4 KB free") {
+            disk = std::make_unique<fulldisk::Disk>(home);
+        } else if (way == "fat") {
+            disk = std::make_unique<fulldisk::Disk>(home, 1024 * 1024, fulldisk::Disk::Kind::Fat);
+            if (!disk->Skip().isEmpty())
+                QSKIP(qPrintable(disk->Skip()));
+        } else if (way == "link") {
+            disk = std::make_unique<fulldisk::Disk>(base.filePath("dots"));
+            target = base.filePath("dots/") + name;
+        }
+        if (disk)
+            QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+        QVERIFY(QDir().mkpath(home));
+        if (way != "fat") // FAT keeps no owner nor mode
+            QVERIFY(Own(home, me));
+        if (way == "link")
+            QVERIFY(Own(base.filePath("dots"), me));
+
+        ActingAs user(me);
+        const QByteArray old = OldFile();
+        QVERIFY(testenv::WriteFile(target, old));
+        if (way == "link")
+            QVERIFY(QFile::link(target, path));
+
+        if (way == "kill") {
+            KilledWhileWriting(path, old);
+            return;
+        }
+
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+        QCOMPARE(settings->allKeys().size(), kKeys);
+        QVERIFY(disk->Fill());
+        if (way == "4 KB free")
+            QVERIFY(disk->LeaveFree(4096));
+        else if (way == "fat")
+            QVERIFY(disk->LeaveFree(6144));
+
+        // A change, then another: both saves fail, the file keeps its bytes, the user is told once.
+        settings->setValue("k000", "changed");
+        settings->setValue("payload", QString(4096, 'p'));
+        QString why;
+        QVERIFY(!settings->Save(&why));
+        // fusefat answers a full disk with EPERM, the kernel's FAT with ENOSPC.
+        const QString reason = way == "fat" ? why.section(": ", -1) : NoSpace();
+        QVERIFY2(why.contains(reason) && why.contains(path), qPrintable(why));
+        settings->setValue("k001", "changed too");
+        QCoreApplication::sendPostedEvents(settings.get(), QEvent::UpdateRequest);
+        QVERIFY(!settings->Save());
+        QCOMPARE(settings->status(), QSettings::AccessError);
+        QCOMPARE(Bytes(target), old);
+        QCOMPARE(QFileInfo(path).isSymLink(), way == "link");
+        QCOMPARE(m_told.size(), 1);
+        QVERIFY2(m_told.first().startsWith(path + ": ") && m_told.first().contains(reason), qPrintable(m_told.first()));
+        QStringList left
+            = QDir(QFileInfo(target).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll("zz-filler");
+        left.removeAll("ARVELO-settings"); // the working copies, where no runtime folder is ours
+        QVERIFY2(left == QStringList{name}, qPrintable(left.join(' ')));
+
+        // Room again: the change reaches the file on its own, and nothing more is told.
+        disk->Free();
+        QTRY_VERIFY_WITH_TIMEOUT(HoldsTheChange(target), 20000);
+        QCOMPARE(settings->status(), QSettings::NoError);
+        QCOMPARE(QFileInfo(path).isSymLink(), way == "link");
+        QCOMPARE(m_told.size(), 1);
+        settings.reset();
+        QVERIFY(HoldsTheChange(target));
+    }
+
+    // A change made on a full disk, room again, then the program killed: the change is in the
+    // file, written by the deferred write and not by an exit.
+    void deferredWriteGoesOnOnceThereIsRoom_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("setting.ini") << "setting.ini";
+        QTest::newRow("simulated-devices.ini") << "simulated-devices.ini";
+    }
+    void deferredWriteGoesOnOnceThereIsRoom()
+    {
+        QFETCH(QString, name);
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir base;
+        fulldisk::Disk disk(base.filePath("home"));
+        QVERIFY2(disk.Error().isEmpty(), qPrintable(disk.Error()));
+        const QString path = disk.Folder() + "/" + name;
+        const QByteArray old = OldFile();
+        QVERIFY(testenv::WriteFile(path, old));
+        QVERIFY(disk.Fill());
+
+        QProcess peer;
+        peer.start(PeerPath(), {"deferred", path});
+        QVERIFY2(peer.waitForStarted(), qPrintable(peer.errorString()));
+        const QString told = WaitForLine(peer, "told ");
+        QVERIFY2(told.contains(NoSpace()), qPrintable(told));
+        QVERIFY(!WaitForLine(peer, "changed").isEmpty());
+        QCOMPARE(Bytes(path), old);
+        disk.Free();
+        QTRY_VERIFY_WITH_TIMEOUT(Bytes(path) != old, 20000);
+        ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
+        QVERIFY(peer.waitForFinished());
+        const auto values = Parse(Bytes(path));
+        QVERIFY(values);
+        QCOMPARE(values->size(), kKeys);
+        QCOMPARE(values->value("k000").toString(), QString("changed"));
+        QCOMPARE(values->value("k126").toString(), QString("old value of key 126 and some words"));
+    }
+
+    // Failed saves are tried again with a growing wait, not in a tight loop.
+    void retriesWaitLongerEachTime()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("setting.ini");
+        QVERIFY(testenv::WriteFile(path, OldFile()));
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        int tries = 0;
+        SetSettingsWrittenHookForTests([&tries](const QString&) { ++tries; });
+        fulldisk::FailWritesOf("setting.ini");
+        settings->setValue("k000", "changed");
+        QElapsedTimer clock;
+        clock.start();
+        QCoreApplication::sendPostedEvents(settings.get(), QEvent::UpdateRequest); // the deferred write
+        QCOMPARE(tries, 1);
+        // Tries again at about 0.25, 0.75, 1.75 and 3.75 s.
+        QTRY_VERIFY_WITH_TIMEOUT(tries >= 3, 10000);
+        const qint64 thirdTry = clock.elapsed();
+        QTest::qWait(500);
+        fulldisk::FailWritesOf(QString());
+        QVERIFY2(thirdTry >= 700, qPrintable(QString::number(thirdTry)));
+        QVERIFY2(tries <= 4, qPrintable(QString::number(tries)));
+        QTRY_COMPARE_WITH_TIMEOUT(Parse(Bytes(path)).value_or(QVariantMap()).value("k000").toString(),
+                                  QString("changed"), 10000);
+        QCOMPARE(m_told.size(), 1);
+    }
+
+private:
+    // The program saving one change after another, killed at a random point, again and again:
+    // every time the file parses whole, as the last run had left it or as this one wrote it.
+    void KilledWhileWriting(const QString& path, const QByteArray& old)
+    {
+        QRandomGenerator random(75);
+        for (int run = 0; run < 20; ++run) {
+            QProcess peer;
+            peer.start(PeerPath(), {"loop", path});
+            QVERIFY2(peer.waitForStarted(), qPrintable(peer.errorString()));
+            QVERIFY(!WaitForLine(peer, "ready").isEmpty());
+            QThread::usleep(random.bounded(30000));
+            ::kill(static_cast<pid_t>(peer.processId()), SIGKILL);
+            QVERIFY(peer.waitForFinished());
+            const QByteArray bytes = Bytes(path);
+            const auto values = Parse(bytes);
+            QVERIFY2(values, bytes.left(200).constData());
+            QCOMPARE(values->size(), kKeys + 1);
+            const int i = values->value("k000").toString().mid(1).toInt();
+            QVERIFY(i > 0);
+            QCOMPARE(values->value("payload").toString(), QString(4096 + i % 7, QChar(u'a' + i % 26)));
+            QCOMPARE(values->value("k126").toString(), QString("old value of key 126 and some words"));
+        }
+        // The temporary a killed write leaves is removed by the next start: the last one's alone.
+        const QString name = QFileInfo(path).fileName();
+        QStringList left
+            = QDir(QFileInfo(path).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        left.removeAll(name);
+        QVERIFY2(left.size() <= 1, qPrintable(left.join(' ')));
+        for (const QString& entry : std::as_const(left))
+            QVERIFY2(platform::IsWriterTemporaryName(entry), qPrintable(entry));
+        QCOMPARE(Bytes(path) == old, false);
+        QVERIFY(m_told.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestStoredSettings)
+#include "tst_stored_settings.moc"
