@@ -419,7 +419,8 @@ private slots:
             used = keys.size() == 1 && QByteArray(keys[0].name, keys[0].nameLength) == "first";
         }
         QCOMPARE(testenv::ReadFile(target), store.oldBytes);
-        const QStringList aside = QDir(store.folder).entryList({store.name + ".damaged*"}, QDir::AllEntries | QDir::System);
+        const QStringList aside
+            = QDir(store.folder).entryList({store.name + ".damaged*"}, QDir::AllEntries | QDir::System);
         if (!othersMayWrite) {
             QVERIFY(used);
             QVERIFY(QFileInfo(path).isSymLink());
