@@ -44,6 +44,7 @@ const char* const kFourKbFree = "4 KB free";
 const char* const kOwnLink = "own link";
 const char* const kOwnLinkFullDisk = "own link, target's disk full";
 const char* const kKilled = "killed during the write";
+const char* const kNoHardLinks = "no hard links (FAT)";
 
 // While it lives, the process acts as `id` (when root), then as root again.
 class ActingAs {
@@ -250,7 +251,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("way");
-        for (const char* way : {kFullDisk, kFourKbFree, kOwnLink, kOwnLinkFullDisk, kKilled}) {
+        for (const char* way : {kFullDisk, kFourKbFree, kOwnLink, kOwnLinkFullDisk, kKilled, kNoHardLinks}) {
             for (const char* kind : {"profile", "equaliser list", "macro"})
                 QTest::addRow("%s, %s", kind, way) << kind << way;
         }
@@ -264,7 +265,10 @@ private slots:
         const Store store = Make(kind);
         const bool link = way == kOwnLink || way == kOwnLinkFullDisk;
         const bool full = way == kFullDisk || way == kFourKbFree || way == kOwnLinkFullDisk;
-        if (full) {
+        const bool fat = way == kNoHardLinks;
+        // FAT keeps no owners: root saves there itself.
+        const uid_t saver = fat ? 0 : m_user;
+        if (full || fat) {
             if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
                 QSKIP(qPrintable(why));
         }
@@ -272,18 +276,23 @@ private slots:
         const QString target = link ? m_dotfiles : store.folder;
         for (const QString& folder : {m_data, store.folder, m_dotfiles})
             QVERIFY(QDir().mkpath(folder));
-        if (full) {
-            m_disk = std::make_unique<fulldisk::Disk>(target);
+        if (full || fat) {
+            m_disk = std::make_unique<fulldisk::Disk>(target, fat ? 4 << 20 : 512 * 1024,
+                                                      fat ? fulldisk::Disk::Kind::Fat : fulldisk::Disk::Kind::Tmpfs);
+            if (!m_disk->Skip().isEmpty())
+                QSKIP(qPrintable(m_disk->Skip()));
             QVERIFY2(m_disk->Error().isEmpty(), qPrintable(m_disk->Error()));
         }
         for (const QString& folder : {m_data, store.folder, m_dotfiles}) {
-            QVERIFY(::chown(QFile::encodeName(folder).constData(), m_user, m_user) == 0 || m_user == 0);
+            if (fat && folder == target)
+                continue;
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), saver, saver) == 0 || saver == 0);
             QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
         }
         const QString path = store.folder + "/" + store.name;
         const QString targetPath = link ? m_dotfiles + "/" + store.name : path;
         {
-            ActingAs user(m_user);
+            ActingAs user(saver);
             if (store.open)
                 store.open();
             if (!store.oldBytes.isNull()) {
@@ -296,10 +305,8 @@ private slots:
         const QStringList before = Entries(store.folder) + Entries(m_dotfiles);
         if (full) {
             QVERIFY(m_disk->Fill());
-            if (way == kFourKbFree) {
-                QFile filler(target + "/zz-filler");
-                QVERIFY(filler.resize(filler.size() - 4096));
-            }
+            if (way == kFourKbFree)
+                QVERIFY(m_disk->LeaveFree(4096));
         }
         const int toldBefore = ToldOf(store.told);
         LogCapture::Clear();
@@ -317,7 +324,7 @@ private slots:
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save was not killed in its write");
         } else {
-            ActingAs user(m_user);
+            ActingAs user(saver);
             saved = store.save();
             // A second failure is not told again.
             if (!saved)
@@ -330,11 +337,17 @@ private slots:
             QVERIFY(QFileInfo(path).isSymLink());
             QCOMPARE(QFileInfo(path).symLinkTarget(), targetPath);
         }
-        const bool room = way == kOwnLink;
+        const bool room = way == kOwnLink || fat;
         QCOMPARE(saved, room);
-        if (room)
+        if (room) {
             QCOMPARE(testenv::ReadFile(targetPath), store.newBytes());
-        else if (!store.oldBytes.isNull())
+            // No temporary is left: beside the old entries only the file and a profile's backup.
+            QStringList now = Entries(store.folder) + Entries(m_dotfiles);
+            for (const QString& name : before)
+                now.removeOne(name);
+            now.removeAll(store.name + ".bak");
+            QVERIFY2(now.isEmpty() || now == QStringList{store.name}, qPrintable(now.join(", ")));
+        } else if (!store.oldBytes.isNull())
             QCOMPARE(testenv::ReadFile(targetPath), store.oldBytes);
         if (way != kKilled && !room) {
             // Nothing beside the old file: no temporary, no new profile.

@@ -364,8 +364,8 @@ private slots:
         if (disk) {
             QVERIFY(disk->Fill());
             // Room for a cache, not for a large one.
-            QFile filler((link ? dotfiles.path() : folder) + "/zz-filler");
-            QVERIFY(filler.resize(filler.size() - (link ? 0 : 4096)));
+            if (!link)
+                QVERIFY(disk->LeaveFree(4096));
         }
         const bool switched = ::setegid(user) == 0 && ::seteuid(user) == 0;
         const bool saved = switched && Ep(kZentho)->SaveCache();
