@@ -133,6 +133,8 @@ class TestUserStoreSaves : public QObject {
         std::function<QByteArray()> newBytes;
         QString told;
         bool toldPerStore = false; // once per store, not once per process
+        // The next start, which clears what a killed write left (none: nothing clears it).
+        std::function<void()> restart;
     };
 
     Store Make(const QString& kind)
@@ -155,6 +157,10 @@ class TestUserStoreSaves : public QObject {
                 QVERIFY(m_store->AddConfigFile(m_profile));
             };
             s.save = [this] { return m_store->SaveConfigFile(m_profile, LargeProfile()); };
+            s.restart = [this, folder = s.folder] {
+                m_store.reset();
+                m_store = std::make_unique<ConfigMgr>(folder + "/", QString("saves%1").arg(++m_connections));
+            };
             s.told = "The configuration could not be saved: ";
             s.toldPerStore = true;
         } else if (kind == "new profile") {
@@ -185,6 +191,10 @@ class TestUserStoreSaves : public QObject {
                 const MacroKey key = Macro("first", MacroFile::kMaxActions);
                 m_reason.clear();
                 return file.Write(&key, 2, &m_reason);
+            };
+            s.restart = [folder = s.folder] {
+                MacroFile file;
+                file.SetFolder(folder + "/");
             };
         } else if (kind == "equaliser list") {
             s.folder = EqUserFolder().chopped(1);
@@ -323,6 +333,13 @@ private slots:
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
             QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, "the save was not killed in its write");
+            // The next start clears the killed write's temporary and keeps the old file.
+            if (store.restart) {
+                QVERIFY(Entries(store.folder) != before);
+                ActingAs user(saver);
+                store.restart();
+                QCOMPARE(Entries(store.folder), before);
+            }
         } else {
             ActingAs user(saver);
             saved = store.save();
