@@ -1,6 +1,7 @@
 #include "pages/eq/EqUserFile.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
@@ -325,8 +326,8 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         }
     } else if (scope.kind == EqPageKind::Obelyx) {
         EnsureDirExists(g_appDataDir);
-    } else {
-        EnsureDirExists(EqUserFolder());
+    } else if (!QDir(EqUserFolder()).exists()) {
+        MakeFolderPrivate(EqUserFolder());
     }
     if (scope.profileKey.isEmpty())
         return true;
@@ -389,7 +390,8 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
     if (MustNotOverwrite(path))
         return NotSaved(
             QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)));
-    if (!EnsureDirExists(EqUserFolder()))
+    // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
+    if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder()))
         return NotSaved(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())));
     QString error;
     if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error,

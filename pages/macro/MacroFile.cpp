@@ -1,6 +1,7 @@
 #include "pages/macro/MacroFile.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/StoredFile.h"
 #include "platform/AsciiText.h"
 #include "platform/SafeFile.h"
@@ -206,7 +207,8 @@ bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
         return fail(QStringLiteral("no macro"));
     if (!IsPlainName(name))
         return fail(QStringLiteral("the name %1 cannot be a file name").arg(name));
-    if (!QDir(folder).exists() && !QDir().mkpath(folder))
+    // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
+    if (!QDir(folder).exists() && !MakeFolderPrivate(folder))
         return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
     return SaveBytes(PathOf(name), Serialize(*key, playType), error);
 }

@@ -469,6 +469,28 @@ private slots:
         }
     }
 
+    // A folder a save makes is the user's alone whatever the umask, so that a link the user puts
+    // into it later is followed.
+    void folderMadeBySaveIsPrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("equaliser list") << "equaliser list";
+        QTest::newRow("macro") << "macro";
+    }
+    void folderMadeBySaveIsPrivate()
+    {
+        QFETCH(QString, kind);
+        const Store store = Make(kind);
+        QVERIFY(QDir().mkpath(m_data));
+        const mode_t umask = ::umask(002);
+        auto restore = qScopeGuard([umask] { ::umask(umask); });
+        QVERIFY(!QFileInfo::exists(store.folder));
+        QVERIFY(store.save());
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(store.folder).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+    }
+
 private:
     QTemporaryDir m_descriptors;
     std::unique_ptr<DeviceMgr> m_registry;
