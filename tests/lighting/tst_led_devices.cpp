@@ -385,6 +385,36 @@ private slots:
             QCOMPARE(now, old);
     }
 
+    // On a file system without hard links (FAT: a USB stick as the home) the cache is replaced
+    // whole, with nothing left beside it.
+    void cacheSavedWithoutHardLinks()
+    {
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString path = CacheFile(kZentho);
+        const QString folder = QFileInfo(path).absolutePath();
+        // The other caches wait beside it: a FAT image is mounted over an empty folder.
+        QVERIFY(QDir().rename(folder, folder + ".kept"));
+        QVERIFY(QDir().mkdir(folder));
+        std::unique_ptr<fulldisk::Disk> disk;
+        auto restore = qScopeGuard([&] {
+            disk.reset();
+            QDir(folder).removeRecursively();
+            QDir().rename(folder + ".kept", folder);
+        });
+        disk = std::make_unique<fulldisk::Disk>(folder, 4 << 20, fulldisk::Disk::Kind::Fat);
+        if (!disk->Skip().isEmpty())
+            QSKIP(qPrintable(disk->Skip()));
+        QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+        const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
+        QVERIFY(testenv::WriteFile(path, old));
+        QVERIFY(Ep(kZentho)->SaveCache());
+        const QByteArray now = testenv::ReadFile(path);
+        QVERIFY(now != old && QJsonDocument::fromJson(now).object().contains("CurLedConfig"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
+    }
+
     void damagedCache_data()
     {
         QTest::addColumn<QByteArray>("content"); // empty: 50 MB
