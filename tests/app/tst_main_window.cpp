@@ -23,6 +23,7 @@
 #include "widgets/ModalAnswerHook.h"
 
 #include "HomeFixture.h"
+#include "support/FullDisk.h"
 #include "support/MissingTextRecorder.h"
 #include "support/ScriptedNotifier.h"
 
@@ -182,6 +183,35 @@ private slots:
         QCOMPARE(told.first().type, 1);
         QVERIFY2(told.first().text.contains(notAFolder + " is not a folder"), qPrintable(told.first().text));
         QVERIFY(told.first().cancelText.isEmpty());
+    }
+
+    // A settings file that cannot be saved is told once a run, with the reason, in a warning box;
+    // the saves that fail after it are not told again.
+    void failedSettingsSaveToldOnce()
+    {
+        ScriptedNotifier notifier;
+        TellSettingsSaveFailures();
+        // A settings object of its own: the one of this run may have been told already.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("setting.ini");
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        fulldisk::FailWritesOf("setting.ini");
+        settings->setValue("IsAutoRun", true);
+        const bool first = settings->Save();
+        settings->setValue("IsAutoRun", false);
+        const bool second = settings->Save();
+        fulldisk::FailWritesOf(QString());
+        const QList<UserMessage> told = notifier.Told();
+        const bool written = settings->Save();
+        SetSettingsSaveNotice({});
+        QVERIFY(!first && !second && written);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().type, 1);
+        QVERIFY2(told.first().text.contains(QDir::toNativeSeparators(path))
+                     && told.first().text.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
+                 qPrintable(told.first().text));
+        QCOMPARE(notifier.Told().size(), 1);
     }
 
     void shutdownOrderAndInstallerRule_data()
