@@ -34,7 +34,8 @@ inline constexpr qint64 kMaxLedCacheFileSize = 256 * 1024;
 // written through the link.
 inline constexpr platform::Links kLedCacheLinks = platform::Links::FollowOwn;
 // The cache file at `path`. False when there is none or it cannot be used; a file too large, not
-// parsed or with fields of the wrong type is moved aside (MoveStoredFileAside, a Warning), in the
+// a regular file (a FIFO, a folder, a link not the user's), not parsed or with fields of the wrong
+// type is moved aside (MoveStoredFileAside, a Warning), in the
 // last case after its right-typed fields were read into `out` (then true).
 bool ReadLedCacheFile(const QString& path, LedCacheContents& out);
 // Indented UTF-8 JSON; the dock keys only when `withDock`.
