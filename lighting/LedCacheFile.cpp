@@ -3,7 +3,6 @@
 #include "common/Log.h"
 #include "common/StoredFile.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -171,21 +170,20 @@ bool ParseLedCache(const QByteArray& text, LedCacheContents& out, QStringList* w
 
 bool ReadLedCacheFile(const QString& path, LedCacheContents& out)
 {
-    QFile file(path);
-    if (!file.exists())
+    // A cache is a few kilobytes: a file far beyond that is not read into memory at all. The
+    // user's own link (a dotfiles folder) is read through.
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxLedCacheFileSize, kLedCacheLinks);
+    if (read.result == platform::FileRead::Missing)
         return false;
-    // A cache is a few kilobytes: a file far beyond that is not read into memory at all.
-    if (file.size() > kMaxLedCacheFileSize) {
-        MoveStoredFileAside(path, QStringLiteral("LED cache"),
-                            QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxLedCacheFileSize));
-        return false;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG(WARNING) << "LED cache " << path << " cannot be read: " << file.errorString();
+    if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {
+        MoveStoredFileAside(path, QStringLiteral("LED cache"), read.error);
         return false;
     }
-    const QByteArray text = file.read(kMaxLedCacheFileSize + 1);
-    file.close();
+    if (!read.ok()) {
+        LOG(WARNING) << "LED cache " << path << " cannot be read: " << read.error;
+        return false;
+    }
+    const QByteArray& text = read.bytes;
     QStringList wrong;
     if (!ParseLedCache(text, out, &wrong)) {
         MoveStoredFileAside(path, QStringLiteral("LED cache"), QStringLiteral("not a JSON object with settings"));

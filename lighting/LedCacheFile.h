@@ -2,6 +2,7 @@
 // The LED cache file and the LED keys of a device profile, as pure functions over JSON so the
 // readers can be exercised on any bytes.
 #include "lighting/LedConfig.h"
+#include "platform/SafeFile.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -29,8 +30,12 @@ bool ParseLedCache(const QByteArray& text, LedCacheContents& out, QStringList* w
 
 // Larger cache files are not read.
 inline constexpr qint64 kMaxLedCacheFileSize = 256 * 1024;
+// A cache is the user's alone: one the user linked elsewhere (a dotfiles folder) is read and
+// written through the link.
+inline constexpr platform::Links kLedCacheLinks = platform::Links::FollowOwn;
 // The cache file at `path`. False when there is none or it cannot be used; a file too large, not
-// parsed or with fields of the wrong type is moved aside (MoveStoredFileAside, a Warning), in the
+// a regular file (a FIFO, a folder, a link not the user's), not parsed or with fields of the wrong
+// type is moved aside (MoveStoredFileAside, a Warning), in the
 // last case after its right-typed fields were read into `out` (then true).
 bool ReadLedCacheFile(const QString& path, LedCacheContents& out);
 // Indented UTF-8 JSON; the dock keys only when `withDock`.

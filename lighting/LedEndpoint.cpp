@@ -5,10 +5,12 @@
 #include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
+#include "device/UserNotifier.h"
 #include "lighting/LedCacheFile.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QHash>
@@ -16,6 +18,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 int g_animationIntervalMs = 25;
@@ -261,9 +264,16 @@ bool LedEndpoint::SaveCache()
         }
     }
     QString error;
-    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error))
+    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error, kLedCacheLinks))
         return true;
     LOG(WARNING) << "LED cache not saved: " << error;
+    // Once per run for every device: the next failures have the same cause.
+    static bool told = false;
+    if (!std::exchange(told, true))
+        TellUser({tr("Warning"),
+                  tr("The lighting settings could not be saved: %1. The lighting holds for this run only.")
+                      .arg(QDir::toNativeSeparators(error)),
+                  tr("OK"), QString(), 1, 1});
     return false;
 }
 

@@ -45,8 +45,10 @@ void DestroyInstance()
 QString Executed(const QSqlQuery& q) { return q.executedQuery().isEmpty() ? q.lastQuery() : q.executedQuery(); }
 
 constexpr qsizetype kFileNameLength = 32; // the hex digits of a profile's file name
-// Profiles and their backups are the user's alone.
+// Profiles and their backups are the user's alone; one the user linked elsewhere (a dotfiles
+// folder) is read and written through the link.
 constexpr mode_t kProfileFileMode = 0600;
+constexpr platform::Links kProfileLinks = platform::Links::FollowOwn;
 
 // "<32 hex digits>.json", ".bak" after it for a backup.
 bool IsProfileFileName(QStringView file)
@@ -173,7 +175,7 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
     const QFileInfo store(m_db.databaseName());
     m_storeWasThere = store.isFile() && store.size() > 0;
     if (OpenStore())
-        RemoveOrphanFiles();
+        MoveAsideUnnamedFiles();
 }
 
 bool ConfigMgr::PrepareFolder()
@@ -312,7 +314,7 @@ bool ConfigMgr::OpenStore()
     return false;
 }
 
-void ConfigMgr::RemoveOrphanFiles()
+void ConfigMgr::MoveAsideUnnamedFiles()
 {
     // A profile's file is written before its row and its row deleted before its file, so a process
     // ended in between leaves files no row names; a killed writer leaves its temporary. Only names
@@ -326,84 +328,24 @@ void ConfigMgr::RemoveOrphanFiles()
         return;
     }
     QSet<QString> named;
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
-        LogDbError(q);
+    bool hasTables = false;
+    if (!ReadNamedFiles(named, hasTables))
         return;
-    }
-    QStringList tables;
-    while (q.next())
-        tables << q.value(0).toString();
-    qint64 rows = 0;
-    for (const QString& table : tables) {
-        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
-            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
-            return;
-        }
-        QSet<QString> columns;
-        while (q.next())
-            columns.insert(q.value(1).toString());
-        if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("name"))
-            || !columns.contains(QStringLiteral("filename"))) {
-            LOG(INFO) << "Profile store: table " << table << " is not a profile table; no file is touched at open";
-            return;
-        }
-        if (!q.exec(QStringLiteral("select filename from %1").arg(Quoted(table)))) {
-            // After a failed statement the query still names the one before it: log this one.
-            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
-            return;
-        }
-        while (q.next()) {
-            const QVariant file = q.value(0);
-            if (!IsText(file) || !IsValidFileName(file.toString())) {
-                LOG(WARNING) << "Profile store: table " << table << " names a file not of the store's form ("
-                             << SqlType(file) << " " << file.toString() << "); no file is touched at open";
-                return;
-            }
-            named.insert(file.toString().toLower());
-            ++rows;
-        }
-    }
     const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
-    if (!m_storeWasThere || tables.isEmpty() || rows == 0) {
-        const char* why = !m_storeWasThere   ? "was made at this start or was empty"
-                          : tables.isEmpty() ? "has no tables"
-                                             : "names no profile";
-        QStringList profiles;
-        for (const QString& file : files) {
-            QStringView key;
-            bool temporary = false;
-            if (IsStoreFileName(file, &key, &temporary) && !temporary)
-                profiles << file;
-        }
-        if (profiles.isEmpty())
-            return;
-        LOG(WARNING) << "Profile store: " << m_db.databaseName() << " " << why << "; the " << profiles.size()
-                     << " profile files beside it are left as they are";
-        TellUser({tr("Warning"),
-                  tr("The configuration store %1 names no configuration, so the configuration files in its folder "
-                     "are not listed. They were left as they are.")
-                      .arg(QDir::toNativeSeparators(m_db.databaseName())),
-                  tr("OK"), QString(), 1, 1},
-                 this);
+    if (!m_storeWasThere || !hasTables || named.isEmpty()) {
+        TellFilesLeftUnlisted(files, !m_storeWasThere ? "was made at this start or was empty"
+                                     : !hasTables     ? "has no tables"
+                                                      : "names no profile");
         return;
     }
+    RemoveSaveTemporaries(files);
     QStringList kept;
     for (const QString& file : files) {
         QStringView key;
         bool temporary = false;
-        if (!IsStoreFileName(file, &key, &temporary) || (!temporary && named.contains(key.toString().toLower())))
+        if (!IsStoreFileName(file, &key, &temporary) || temporary || named.contains(key.toString().toLower()))
             continue;
-        const QString path = m_folder + file;
-        if (temporary) {
-            // A save temporary is stale whoever it was for: nothing writes while the store opens.
-            if (QFile::remove(path))
-                LOG(WARNING) << "Profile store: removed the save temporary " << file;
-            else
-                LOG(WARNING) << "Profile store: cannot remove the save temporary " << file;
-            continue;
-        }
-        const QString aside = MoveStoredFileAside(path, QStringLiteral("profile file"),
+        const QString aside = MoveStoredFileAside(m_folder + file, QStringLiteral("profile file"),
                                                   QStringLiteral("no profile in the store names it"));
         if (!aside.isEmpty())
             kept << QFileInfo(aside).fileName();
@@ -419,6 +361,84 @@ void ConfigMgr::RemoveOrphanFiles()
                   .arg(QDir::toNativeSeparators(QDir::cleanPath(m_folder)), names),
               tr("OK"), QString(), 1, 1},
              this);
+}
+
+bool ConfigMgr::ReadNamedFiles(QSet<QString>& named, bool& hasTables)
+{
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'"))) {
+        LogDbError(q);
+        return false;
+    }
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    hasTables = !tables.isEmpty();
+    for (const QString& table : tables) {
+        if (!q.exec(QStringLiteral("PRAGMA table_info(%1)").arg(Quoted(table)))) {
+            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
+            return false;
+        }
+        QSet<QString> columns;
+        while (q.next())
+            columns.insert(q.value(1).toString());
+        if (!columns.contains(QStringLiteral("id")) || !columns.contains(QStringLiteral("name"))
+            || !columns.contains(QStringLiteral("filename"))) {
+            LOG(INFO) << "Profile store: table " << table << " is not a profile table; no file is touched at open";
+            return false;
+        }
+        if (!q.exec(QStringLiteral("select filename from %1").arg(Quoted(table)))) {
+            // After a failed statement the query still names the one before it: log this one.
+            LOG(ERROR) << "Db handle error: " << q.lastQuery() << " :" << q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            const QVariant file = q.value(0);
+            if (!IsText(file) || !IsValidFileName(file.toString())) {
+                LOG(WARNING) << "Profile store: table " << table << " names a file not of the store's form ("
+                             << SqlType(file) << " " << file.toString() << "); no file is touched at open";
+                return false;
+            }
+            named.insert(file.toString().toLower());
+        }
+    }
+    return true;
+}
+
+void ConfigMgr::TellFilesLeftUnlisted(const QStringList& files, const char* why)
+{
+    QStringList profiles;
+    for (const QString& file : files) {
+        QStringView key;
+        bool temporary = false;
+        if (IsStoreFileName(file, &key, &temporary) && !temporary)
+            profiles << file;
+    }
+    if (profiles.isEmpty())
+        return;
+    LOG(WARNING) << "Profile store: " << m_db.databaseName() << " " << why << "; the " << profiles.size()
+                 << " profile files beside it are left as they are";
+    TellUser({tr("Warning"),
+              tr("The configuration store %1 names no configuration, so the configuration files in its folder "
+                 "are not listed. They were left as they are.")
+                  .arg(QDir::toNativeSeparators(m_db.databaseName())),
+              tr("OK"), QString(), 1, 1},
+             this);
+}
+
+void ConfigMgr::RemoveSaveTemporaries(const QStringList& files)
+{
+    // A save temporary is stale whoever it was for: nothing writes while the store opens.
+    for (const QString& file : files) {
+        QStringView key;
+        bool temporary = false;
+        if (!IsStoreFileName(file, &key, &temporary) || !temporary)
+            continue;
+        if (QFile::remove(m_folder + file))
+            LOG(WARNING) << "Profile store: removed the save temporary " << file;
+        else
+            LOG(WARNING) << "Profile store: cannot remove the save temporary " << file;
+    }
 }
 
 ConfigMgr::~ConfigMgr()
@@ -578,9 +598,11 @@ bool ConfigMgr::ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo
     return false;
 }
 
-int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error)
+int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error, QByteArray* bytes)
 {
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize);
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize, kProfileLinks);
+    if (bytes)
+        *bytes = read.bytes;
     switch (read.result) {
     case platform::FileRead::Ok: return ParseProfileJson(read.bytes, out, error);
     // Never read whole, nor waited on: such a file is as damaged as one that does not parse.
@@ -598,28 +620,31 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     const QByteArray bytes = QJsonDocument(content).toJson(QJsonDocument::Indented);
     if (bytes.isEmpty()) {
         LOG(ERROR) << "WriteJsonFile serialize failed: " << path;
+        if (why)
+            *why = QStringLiteral("the configuration could not be put into JSON");
         return false;
     }
     if (QFile::exists(path)) {
         QJsonObject previous;
         QString error;
-        const int outcome = ReadJsonFile(path, previous, error);
-        if (outcome == kReadInvalid && !KeepDamagedFile(path, error, false))
+        QByteArray previousBytes;
+        const int outcome = ReadJsonFile(path, previous, error, &previousBytes);
+        if (outcome == kReadInvalid && !KeepDamagedFile(path, error, Damage::NotTold)) {
+            if (why)
+                *why = QStringLiteral("%1 cannot be read (%2) nor moved aside").arg(path, error);
             return false;
+        }
         // The backup is the previous good file: a damaged one would replace the copy a later load
         // needs. The old backup stays until a complete new copy is renamed over it.
         const QString bak = path + QStringLiteral(".bak");
         if (backup && outcome == kReadOk && MakeRoomForBackup(bak)) {
-            QFile previous(path);
-            QString copyError = previous.open(QIODevice::ReadOnly) ? QString() : previous.errorString();
-            if (copyError.isEmpty())
-                platform::WriteFileAtomically(bak, previous.readAll(), kProfileFileMode, &copyError);
-            if (!copyError.isEmpty())
+            QString copyError;
+            if (!platform::WriteFileAtomically(bak, previousBytes, kProfileFileMode, &copyError, kProfileLinks))
                 LOG(WARNING) << "WriteJsonFile backup copy failed: " << bak << " : " << copyError;
         }
     }
     QString error;
-    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error)) {
+    if (!platform::WriteFileAtomically(path, bytes, kProfileFileMode, &error, kProfileLinks)) {
         LOG(WARNING) << "WriteJsonFile failed: " << error;
         if (why)
             *why = error;
@@ -628,20 +653,34 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     return true;
 }
 
-bool ConfigMgr::KeepDamagedFile(const QString& path, const QString& why, bool tell)
+bool ConfigMgr::KeepDamagedFile(const QString& path, const QString& why, Damage damage)
 {
     const QString kept = MoveStoredFileAside(path, QStringLiteral("profile file"), why);
     if (kept.isEmpty())
         return false;
-    if (tell && !m_toldDamagedFile) {
-        m_toldDamagedFile = true;
-        TellUser({tr("Warning"),
-                  tr("A configuration file could not be read in full. It was kept as %1; what could be read is "
-                     "used, and default settings in place of the rest.")
-                      .arg(QDir::toNativeSeparators(kept)),
-                  tr("OK"), QString(), 1, 1},
-                 this);
+    if (damage == Damage::NotTold || std::exchange(m_toldDamagedFile, true))
+        return true;
+    const QString shown = QDir::toNativeSeparators(kept);
+    QString text;
+    switch (damage) {
+    case Damage::PartlyUsed:
+        text = tr("A configuration file could not be read in full. It was kept as %1; what could be read is "
+                  "used, and default settings in place of the rest.")
+                   .arg(shown);
+        break;
+    case Damage::NothingUsed:
+        text = tr("A configuration file could not be read: %1. It was kept as %2, and default settings are used "
+                  "in its place.")
+                   .arg(why, shown);
+        break;
+    case Damage::BackupUsed:
+        text = tr("A configuration file could not be read: %1. It was kept as %2, and its backup from an earlier "
+                  "save is used in its place.")
+                   .arg(why, shown);
+        break;
+    case Damage::NotTold: break;
     }
+    TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this);
     return true;
 }
 
@@ -674,7 +713,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
             wrong = QStringLiteral("fields of the wrong type: ") + fields.join(QStringLiteral(", "));
         }
         // The fields of the right form stay; the file as it was is kept for the user.
-        if (!wrong.isEmpty() && KeepDamagedFile(path, wrong, true) && !WriteJsonFile(path, out, false))
+        if (!wrong.isEmpty() && KeepDamagedFile(path, wrong, Damage::PartlyUsed) && !WriteJsonFile(path, out, false))
             LOG(WARNING) << "LoadConfigFile: rewrite of " << path << " failed";
         NormalizeLocalEq(info.deviceIndex, out);
         return true;
@@ -692,6 +731,19 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
                              << fields.join(QStringLiteral(", ")) << "); their defaults are used";
             out = fromBackup;
             NormalizeLocalEq(info.deviceIndex, out);
+            // The user hears that an older state is in use; a damaged file is kept for them, and
+            // one that cannot be moved aside is not written over.
+            if (outcome == kReadInvalid) {
+                if (!KeepDamagedFile(path, error, Damage::BackupUsed))
+                    return true;
+            } else if (!std::exchange(m_toldDamagedFile, true)) {
+                TellUser({tr("Warning"),
+                          tr("The configuration file %1 was empty. Its backup from an earlier save is used in its "
+                             "place.")
+                              .arg(QDir::toNativeSeparators(path)),
+                          tr("OK"), QString(), 1, 1},
+                         this);
+            }
             if (!WriteJsonFile(path, fromBackup, false))
                 LOG(WARNING) << "LoadConfigFile: rewrite main file from backup failed: " << path;
             return true;
@@ -699,7 +751,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
         if (outcome == kReadInvalid) {
             LOG(WARNING) << "Parse file " << path << ", error: " << error;
             // Kept aside, so the next save starts a new file instead of writing over this one.
-            KeepDamagedFile(path, error, true);
+            KeepDamagedFile(path, error, Damage::NothingUsed);
             return false;
         }
     }
@@ -731,13 +783,16 @@ bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& co
     QString error;
     if (WriteJsonFile(ProfilePath(row.filename), content, true, &error))
         return true;
-    if (!error.isEmpty() && !std::exchange(m_toldSaveFailed, true))
-        TellUser({tr("Warning"),
-                  tr("The configuration could not be saved: %1. The file keeps its previous settings.")
-                      .arg(QDir::toNativeSeparators(error)),
-                  tr("OK"), QString(), 1, 1},
-                 this);
+    if (!error.isEmpty())
+        TellOnce(m_toldSaveFailed, tr("The configuration could not be saved: %1. The file keeps its previous settings.")
+                                       .arg(QDir::toNativeSeparators(error)));
     return false;
+}
+
+void ConfigMgr::TellOnce(bool& told, const QString& text)
+{
+    if (!std::exchange(told, true))
+        TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this);
 }
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
@@ -753,6 +808,8 @@ bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
     q.bindValue(QStringLiteral(":id"), info.id);
     if (!q.exec()) {
         LogDbError(q);
+        TellOnce(m_toldRenameFailed, tr("The configuration could not be renamed: %1. It keeps its previous name.")
+                                         .arg(q.lastError().text()));
         return false;
     }
     return true;
@@ -826,10 +883,18 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
         return false;
     }
     const QString path = ProfilePath(info.filename);
-    if (!QFile::exists(path)) {
+    const auto tellNotMade = [this](const QString& why) {
+        TellOnce(m_toldCreateFailed,
+                 tr("The configuration could not be made: %1. No configuration was added.").arg(why));
+    };
+    // A file already there is the user's: a failed row must not take it with it.
+    const bool made = !QFile::exists(path);
+    if (made) {
         const QJsonObject body = content ? *content : DefaultConfiguration(info.deviceIndex);
-        if (!WriteJsonFile(path, body, true)) {
+        QString error;
+        if (!WriteJsonFile(path, body, true, &error)) {
             LOG(WARNING) << "File create failed: " << path;
+            tellNotMade(QDir::toNativeSeparators(error));
             return false;
         }
     }
@@ -840,8 +905,11 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
     q.bindValue(QStringLiteral(":is_default"), info.is_default ? 1 : 0);
     if (!q.exec()) {
         LogDbError(q);
-        QFile::remove(path);
-        QFile::remove(path + QStringLiteral(".bak"));
+        if (made) {
+            QFile::remove(path);
+            QFile::remove(path + QStringLiteral(".bak"));
+        }
+        tellNotMade(q.lastError().text());
         return false;
     }
     // The row just inserted, not the largest id: another writer may have inserted after us.

@@ -46,14 +46,15 @@ public:
     bool WriteJsonFile(const QString& path, const QJsonObject& content, bool backup, QString* error = nullptr);
 
     // Outcome codes of ReadJsonFile: those of ParseProfileJson, 0 when the file does not open. A file
-    // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid.
+    // larger than kMaxProfileFileSize, or something not a regular file at the path, is invalid; the
+    // user's own symbolic link is read through. `bytes` (when given) gets what was read.
     enum ReadOutcome {
         kReadOpenFailed = kProfileOpenFailed,
         kReadOk = kProfileOk,
         kReadEmpty = kProfileEmpty,
         kReadInvalid = kProfileInvalid
     };
-    static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error);
+    static int ReadJsonFile(const QString& path, QJsonObject& out, QString& error, QByteArray* bytes = nullptr);
 
     // The quoted table name for a device key, empty when the key is refused: keys become SQL
     // identifiers, so only ASCII letters, digits and "_" pass (blanks become "_" first), no line end.
@@ -79,13 +80,23 @@ private:
     // Moves aside the profile files and backups that no row of any table names, and removes every
     // save temporary; both only when the store is evidence for it: it was there before this start,
     // has profile tables and names at least one profile. Otherwise nothing is touched.
-    void RemoveOrphanFiles();
+    void MoveAsideUnnamedFiles();
+    // The file names the rows of every table name, in lower case. False (logged) when a table is no
+    // profile table, cannot be read or names a file not of the store's form: nothing may be touched.
+    bool ReadNamedFiles(QSet<QString>& named, bool& hasTables);
+    // Tells the user the profile files among `files` are not listed, as the store (`why`) is no
+    // evidence about them; nothing when there are none.
+    void TellFilesLeftUnlisted(const QStringList& files, const char* why);
+    // Removes the save temporaries among `files`.
+    void RemoveSaveTemporaries(const QStringList& files);
     // One row of a device table, false (with a Warning, once per row) when a field has the wrong
     // type: such rows are left in the database as they are.
     bool ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo& out);
+    // What the user is told of a profile file moved aside, by what is used in its place.
+    enum class Damage { NotTold, PartlyUsed, NothingUsed, BackupUsed };
     // Moves an unreadable profile file aside instead of writing over it, telling the user (once per
-    // store) when `tell` is set. False when it could not be moved: it must then not be written.
-    bool KeepDamagedFile(const QString& path, const QString& why, bool tell);
+    // store) what is used in its place. False when it could not be moved: it must then not be written.
+    bool KeepDamagedFile(const QString& path, const QString& why, Damage damage);
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
     bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);
@@ -98,7 +109,11 @@ private:
     bool m_toldDamagedFile = false;
     bool m_storeWasThere = false; // config.db existed, not empty, before this start
     QString m_closedReason;       // why the store is closed, for the refusals the user sees
+    // Each kind of failed write is told once per run, with its reason.
+    void TellOnce(bool& told, const QString& text);
     bool m_toldSaveFailed = false;
+    bool m_toldCreateFailed = false;
+    bool m_toldRenameFailed = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

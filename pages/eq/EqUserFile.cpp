@@ -1,6 +1,7 @@
 #include "pages/eq/EqUserFile.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
@@ -10,8 +11,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +18,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <utility>
 
 namespace {
 // A double beyond the float range would be undefined when narrowed.
@@ -164,17 +164,21 @@ void ReadParametric(const QJsonObject& top, EqPageKind kind, EqUserFileContent& 
     }
 }
 
+// The user's lists are theirs alone; one linked elsewhere (a dotfiles folder) is read and
+// written through the link.
+constexpr platform::Links kEqFileLinks = platform::Links::FollowOwn;
+
 // Whether an existing file holds something a writer must not destroy: one that does not parse,
 // one too large to be read, or one that could not be read (its equalisers never reached the page).
 bool MustNotOverwrite(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxEqUserFileSize, kEqFileLinks);
+    if (read.result == platform::FileRead::Missing)
         return false;
-    if (file.size() > kMaxEqUserFileSize || !file.open(QIODevice::ReadOnly))
+    if (!read.ok())
         return true;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &error);
     return error.error != QJsonParseError::NoError || !doc.isObject();
 }
 
@@ -194,6 +198,21 @@ void KeepAside(const QString& path, const QString& why, bool someRead)
                                                             "as %1."));
     TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")), text.arg(QDir::toNativeSeparators(kept)),
               EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
+}
+
+// A list that cannot be saved is told once per run, with the reason: the next failures have the
+// same cause, and the page keeps showing the list until the program ends.
+bool NotSaved(const QString& why)
+{
+    LOG(WARNING) << "Custom equalisers not saved: " << why;
+    static bool told = false;
+    if (!std::exchange(told, true))
+        TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")),
+                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be saved: %1. The file keeps "
+                                                         "the ones saved before; the changes hold for this run only."))
+                      .arg(why),
+                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
+    return false;
 }
 } // namespace
 
@@ -307,8 +326,8 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         }
     } else if (scope.kind == EqPageKind::Obelyx) {
         EnsureDirExists(g_appDataDir);
-    } else {
-        EnsureDirExists(EqUserFolder());
+    } else if (!QDir(EqUserFolder()).exists()) {
+        MakeFolderPrivate(EqUserFolder());
     }
     if (scope.profileKey.isEmpty())
         return true;
@@ -320,25 +339,23 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
     const QList<EqUserFileCandidate> candidates = EqUserFileCandidates(scope);
     for (int i = 0; i < candidates.size(); ++i) {
         const EqUserFileCandidate& candidate = candidates[i];
-        if (!QFileInfo::exists(candidate.path))
-            continue;
         // Only the current name is ever written, so only it is moved aside; the older ones stay as they are.
         const bool current = i == 0;
-        QFile file(candidate.path);
-        if (file.size() > kMaxEqUserFileSize) {
-            const QString why = QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxEqUserFileSize);
+        const platform::FileRead read = platform::ReadRegularFile(candidate.path, kMaxEqUserFileSize, kEqFileLinks);
+        if (read.result == platform::FileRead::Missing)
+            continue;
+        if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {
             if (current)
-                KeepAside(candidate.path, why, false);
+                KeepAside(candidate.path, read.error, false);
             else
-                LOG(WARNING) << "The older equaliser file " << candidate.path << " is not read: " << why;
+                LOG(WARNING) << "The older equaliser file " << candidate.path << " is not read: " << read.error;
             return false;
         }
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            LOG(WARNING) << "Cannot open the equaliser file " << candidate.path << ": " << file.errorString();
+        if (!read.ok()) {
+            LOG(WARNING) << "Cannot open the equaliser file " << candidate.path << ": " << read.error;
             return false;
         }
-        const QByteArray text = file.readAll();
-        file.close();
+        const QByteArray& text = read.bytes;
         QString error;
         QStringList wrong;
         if (!ParseEqUserFile(text, scope.kind, candidate.format, scope.bandCount, out, &error, &wrong)) {
@@ -370,18 +387,15 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
                      << "\"";
         return false;
     }
-    if (MustNotOverwrite(path)) {
-        LOG(WARNING) << "Not writing over the unreadable equaliser file " << path;
-        return false;
-    }
-    if (!EnsureDirExists(EqUserFolder())) {
-        LOG(WARNING) << "Cannot create the equaliser folder " << EqUserFolder();
-        return false;
-    }
+    if (MustNotOverwrite(path))
+        return NotSaved(
+            QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)));
+    // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
+    if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder()))
+        return NotSaved(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())));
     QString error;
-    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error)) {
-        LOG(WARNING) << "Cannot write the equaliser file: " << error;
-        return false;
-    }
+    if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error,
+                                       kEqFileLinks))
+        return NotSaved(QDir::toNativeSeparators(error));
     return true;
 }

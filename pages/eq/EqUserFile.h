@@ -71,7 +71,7 @@ QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<E
 bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out);
 
 // Rewrites the current file whole (platform::WriteFileAtomically; a failure keeps the old one). Writes nothing for an
-// empty or unusable profile key, and never over an existing file that does not parse or cannot be read. Failures are
-// logged.
+// empty or unusable profile key, and never over an existing file that does not parse or cannot be read. A failure is
+// logged and told to the user once per run, with its reason.
 bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries,
                      const QList<EqEntry>& mismatched = {});

@@ -1,6 +1,7 @@
 #include "pages/macro/MacroFile.h"
 
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/StoredFile.h"
 #include "platform/AsciiText.h"
 #include "platform/SafeFile.h"
@@ -48,10 +49,13 @@ void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QS
         wrong->append(where + QLatin1String(key));
 }
 
-bool SaveBytes(const QString& path, const QByteArray& content, QString* why = nullptr)
+// A macro of the user's folder that the user linked elsewhere (a dotfiles folder) is read and
+// written through the link; an export replaces whatever stands at the chosen name.
+bool SaveBytes(const QString& path, const QByteArray& content, QString* why = nullptr,
+               platform::Links links = platform::Links::FollowOwn)
 {
     QString error;
-    if (platform::WriteFileAtomically(path, content, 0600, &error))
+    if (platform::WriteFileAtomically(path, content, 0600, &error, links))
         return true;
     qWarning() << "MacroFile: not saved:" << error;
     if (why)
@@ -191,26 +195,29 @@ bool MacroFile::Parse(const QByteArray& content, MacroKey* key, int* playType, b
     return true;
 }
 
-bool MacroFile::Write(const MacroKey* key, int playType)
+bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
 {
+    const auto fail = [error](const QString& why) {
+        qDebug() << "MacroFile:" << why;
+        if (error)
+            *error = why;
+        return false;
+    };
     if (!key)
-        return false;
-    if (!IsPlainName(name)) {
-        qDebug() << "MacroFile: refused macro name" << name;
-        return false;
-    }
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        qDebug() << "Failed to create folder:" << folder;
-        return false;
-    }
-    return SaveBytes(PathOf(name), Serialize(*key, playType));
+        return fail(QStringLiteral("no macro"));
+    if (!IsPlainName(name))
+        return fail(QStringLiteral("the name %1 cannot be a file name").arg(name));
+    // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
+    if (!QDir(folder).exists() && !MakeFolderPrivate(folder))
+        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+    return SaveBytes(PathOf(name), Serialize(*key, playType), error);
 }
 
 bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, QString* error)
 {
     if (!key)
         return false;
-    return SaveBytes(path, Serialize(*key, playType), error);
+    return SaveBytes(path, Serialize(*key, playType), error, platform::Links::NotFollowed);
 }
 
 bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
@@ -257,9 +264,17 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
             keepAside(f.filePath(), QStringLiteral("%1 bytes, more than %2").arg(f.size()).arg(kMaxFileSize));
             continue;
         }
-        QByteArray content;
-        if (!ReadSmallFile(f.filePath(), &content))
+        const platform::FileRead read = platform::ReadRegularFile(f.filePath(), kMaxFileSize,
+                                                                  platform::Links::FollowOwn);
+        if (read.result == platform::FileRead::NotRegular || read.result == platform::FileRead::TooLarge) {
+            keepAside(f.filePath(), read.error);
             continue;
+        }
+        if (!read.ok()) {
+            LOG(WARNING) << "Macro file " << f.filePath() << " cannot be read: " << read.error;
+            continue;
+        }
+        const QByteArray& content = read.bytes;
         MacroKey k;
         std::memset(&k, 0, sizeof k);
         int p = 0;

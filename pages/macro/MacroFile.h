@@ -4,9 +4,10 @@
 //
 // Macro names become file names, so every operation that builds a path from a name takes only a
 // plain name (IsPlainName) and refuses any other without touching the disk. Files are written
-// whole through a temporary file, and files over kMaxFileSize are not read. A stored file that
-// cannot be used is moved aside (MoveStoredFileAside, a Warning); other failures go to the debug
-// output only. User-interface thread only.
+// whole through a temporary file, and files over kMaxFileSize are not read; a macro file that is
+// the user's own symbolic link is read and written through it. A stored file that cannot be used
+// (too large, not parsed, a FIFO or a link not the user's) is moved aside (MoveStoredFileAside, a
+// Warning); a failed write says why to its caller. User-interface thread only.
 #include "JMSDK/MouseFlashData.h"
 
 #include <QByteArray>
@@ -32,8 +33,9 @@ public:
     // folder + name + ".mac".
     QString PathOf(const QString& macroName) const;
 
-    // The file of `name`, creating the folder when missing. False when nothing was written.
-    bool Write(const MacroKey* key, int playType);
+    // The file of `name`, creating the folder when missing. False when nothing was written, with
+    // the reason in `error` (when given).
+    bool Write(const MacroKey* key, int playType, QString* error = nullptr);
     // The same content to a full path (export); no folder is created.
     bool WriteTo(const MacroKey* key, int playType, const QString& path, QString* error = nullptr);
     // Fills the record and play type from a file (import); both stay unchanged and the result is

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -128,6 +129,9 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
     EnsureDirExists(g_appDataDir + QStringLiteral("/Configurations/"));
     macroFile.SetFolder(g_appDataDir + QStringLiteral("/Configurations/")
                         + DeviceMgr::Instance()->GetDeviceId(deviceIndex) + QStringLiteral("/"));
+    retryTimer = new QTimer(this);
+    retryTimer->setSingleShot(true);
+    connect(retryTimer, &QTimer::timeout, this, &PropertyMacroMgr::RetryUnsaved);
     buttonNames = {tr("Left Key"), tr("Right Key"), tr("Wheel Key"), tr("Back Key"), tr("Forward Key")};
     connect(actionModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (item->column() == 2)
@@ -137,6 +141,13 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
 
 PropertyMacroMgr::~PropertyMacroMgr()
 {
+    // A last try for what is still not saved; what fails now is lost with the page. The list may
+    // be gone already.
+    macroListWidget = nullptr;
+    retryWaitMs = 0;
+    RetryUnsaved();
+    for (const QString& file : std::as_const(unsavedFiles))
+        LOG(WARNING) << "Macro " << file << " not saved, its last changes are lost";
     hook->Uninstall();
     delete hook;
     delete actionModel;
@@ -531,11 +542,62 @@ QString PropertyMacroMgr::PlainFileName(const QString& name) const
 bool PropertyMacroMgr::WriteMacro(int i)
 {
     macroFile.SetName(fileNames[i]);
-    if (macroFile.Write(&macroList[i], playTypes[i]))
+    QString error;
+    if (macroFile.Write(&macroList[i], playTypes[i], &error)) {
+        MarkSaved(i, true);
         return true;
-    LOG(WARNING) << "Macro " << macroNames[i] << " not saved to " << macroFile.PathOf(fileNames[i]);
-    ShowMessage(tr("Error"), tr("The macro cannot be saved."));
+    }
+    LOG(WARNING) << "Macro " << macroNames[i] << " not saved to " << macroFile.PathOf(fileNames[i]) << ": " << error;
+    MarkSaved(i, false, error);
+    if (!retryTimer->isActive()) {
+        retryWaitMs = kFirstRetryMs;
+        retryTimer->start(retryWaitMs);
+    }
+    // Once per run: the list shows which macros are still not saved.
+    if (!std::exchange(toldNotSaved, true))
+        ShowMessage(tr("Error"), tr("The macro cannot be saved.") + QLatin1Char('\n')
+                                     + tr("%1. It stays on this page, marked as not saved, and is saved as soon as "
+                                          "that is possible again.")
+                                           .arg(QDir::toNativeSeparators(error)));
     return false;
+}
+
+void PropertyMacroMgr::MarkSaved(int i, bool saved, const QString& why)
+{
+    if (saved)
+        unsavedFiles.remove(fileNames[i]);
+    else
+        unsavedFiles.insert(fileNames[i]);
+    QListWidgetItem* item = macroListWidget ? macroListWidget->item(i + 1) : nullptr;
+    if (!item)
+        return;
+    item->setToolTip(saved ? QString() : tr("Not saved: %1").arg(QDir::toNativeSeparators(why)));
+    QFont f = item->font();
+    f.setItalic(!saved);
+    item->setFont(f);
+}
+
+void PropertyMacroMgr::RetryUnsaved()
+{
+    if (unsavedFiles.isEmpty())
+        return;
+    // Writing any macro moves the file's current name: the selected macro's is put back.
+    const QString current = macroFile.Name();
+    for (int i = 0; i < fileNames.size(); ++i) {
+        if (!unsavedFiles.contains(fileNames[i]))
+            continue;
+        macroFile.SetName(fileNames[i]);
+        QString error;
+        const bool saved = macroFile.Write(&macroList[i], playTypes[i], &error);
+        MarkSaved(i, saved, error);
+        if (saved)
+            LOG(INFO) << "Macro " << macroNames[i] << " saved after all";
+    }
+    macroFile.SetName(current);
+    if (unsavedFiles.isEmpty() || retryWaitMs == 0)
+        return;
+    retryWaitMs = std::min(retryWaitMs * 2, kLastRetryMs);
+    retryTimer->start(retryWaitMs);
 }
 
 bool PropertyMacroMgr::CheckPlainName(const QString& name)
@@ -726,12 +788,16 @@ void PropertyMacroMgr::OnMacroItemChanged(QListWidgetItem* item)
     lastValidName = text;
     const QString name = UniqueName(text, i);
     macroFile.SetName(fileNames[i]);
-    if (!macroFile.FileRename(name)) {
+    // A macro never saved has no file to move: its new name is written below.
+    const bool noFile = unsavedFiles.contains(fileNames[i]) && !QFileInfo::exists(macroFile.PathOf(fileNames[i]));
+    if (!noFile && !macroFile.FileRename(name)) {
         ShowMessage(tr("Error"), tr("Failed to rename macro file."));
         restore();
         return;
     }
     macroNames[i] = name;
+    if (unsavedFiles.remove(fileNames[i]))
+        unsavedFiles.insert(name);
     fileNames[i] = name;
     StoreName(macroList[i], name);
     WriteMacro(i);
@@ -748,6 +814,7 @@ void PropertyMacroMgr::DeleteMacro()
         return;
     const QString name = macroNames[i];
     const QString file = fileNames[i];
+    unsavedFiles.remove(file);
     macroListWidget->blockSignals(true);
     delete macroListWidget->takeItem(i + 1);
     macroNames.removeAt(i);

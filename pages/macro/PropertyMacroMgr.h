@@ -10,6 +10,7 @@
 
 #include <QList>
 #include <QPushButton>
+#include <QSet>
 #include <QString>
 
 class KeyboardHook;
@@ -21,6 +22,7 @@ class QHBoxLayout;
 class QListWidget;
 class QListWidgetItem;
 class QStandardItemModel;
+class QTimer;
 class UnitQLineEdit;
 
 Q_DECLARE_METATYPE(MacroKey)
@@ -113,8 +115,13 @@ private:
     bool CheckPlainName(const QString& name);
     // A file name for a name that is not plain: each other character becomes "_", made unique.
     QString PlainFileName(const QString& name) const;
-    // Writes macro i to its file; tells the user when it cannot be saved.
+    // Writes macro i to its file. One that cannot be saved is marked in the list as not saved and
+    // written again later (RetryUnsaved); the user is told the reason once per run.
     bool WriteMacro(int i);
+    // Marks macro i's list entry as saved, or as not saved for `why`.
+    void MarkSaved(int i, bool saved, const QString& why = QString());
+    // Writes the macros not saved yet; waits longer each time while they still fail.
+    void RetryUnsaved();
     void OnMacroItemChanged(QListWidgetItem* item);
     void OnCycleChosen(int id);
     void OnCountEdited();
@@ -170,4 +177,12 @@ private:
     QList<QString> buttonNames;
     QButtonGroup* delayGroup = nullptr;
     QHBoxLayout* listPanelLayout = nullptr;
+    // File names of the macros whose last change is not in their file, and the wait before the
+    // next try to write them.
+    QSet<QString> unsavedFiles;
+    QTimer* retryTimer = nullptr;
+    int retryWaitMs = 0;
+    bool toldNotSaved = false;
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLastRetryMs = 60000;
 };

@@ -207,8 +207,9 @@ void GlobalCfgView::SaveEditedConfig()
         m_records.append(record);
         AddCfgView(record);
     } else if (const int i = IndexOf(m_scratch.id); i >= 0) {
-        if (m_records[i]->name != m_scratch.name)
-            store->RenameConfigFile(m_scratch);
+        // A name the store did not take stays the old one, as the store tells the user.
+        if (m_records[i]->name != m_scratch.name && !store->RenameConfigFile(m_scratch))
+            m_scratch.name = m_records[i]->name;
         *m_records[i] = m_scratch;
         Cards().at(i)->UpdateView();
     }

@@ -866,6 +866,21 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>LedEndpoint</name>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+    <message>
+      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
+      <translation>The lighting settings could not be saved: %1. The lighting holds for this run only.</translation>
+    </message>
+  </context>
+  <context>
     <name>AudioDriver_Thx</name>
     <message>
       <source>Notice</source>
@@ -2243,6 +2258,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Export Macro</source>
       <translation>Export Macro</translation>
     </message>
+    <message>
+      <source>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</source>
+      <translation>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</translation>
+    </message>
+    <message>
+      <source>Not saved: %1</source>
+      <translation>Not saved: %1</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3139,6 +3162,26 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
       <translation>The configuration could not be saved: %1. The file keeps its previous settings.</translation>
     </message>
+    <message>
+      <source>A configuration file could not be read: %1. It was kept as %2, and default settings are used in its place.</source>
+      <translation>A configuration file could not be read: %1. It was kept as %2, and default settings are used in its place.</translation>
+    </message>
+    <message>
+      <source>A configuration file could not be read: %1. It was kept as %2, and its backup from an earlier save is used in its place.</source>
+      <translation>A configuration file could not be read: %1. It was kept as %2, and its backup from an earlier save is used in its place.</translation>
+    </message>
+    <message>
+      <source>The configuration file %1 was empty. Its backup from an earlier save is used in its place.</source>
+      <translation>The configuration file %1 was empty. Its backup from an earlier save is used in its place.</translation>
+    </message>
+    <message>
+      <source>The configuration could not be renamed: %1. It keeps its previous name.</source>
+      <translation>The configuration could not be renamed: %1. It keeps its previous name.</translation>
+    </message>
+    <message>
+      <source>The configuration could not be made: %1. No configuration was added.</source>
+      <translation>The configuration could not be made: %1. No configuration was added.</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3357,6 +3400,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Warning</source>
       <translation>Warning</translation>
+    </message>
+    <message>
+      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
+      <translation>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</translation>
     </message>
   </context>
   <context>

@@ -867,6 +867,21 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>LedEndpoint</name>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+    <message>
+      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
+      <translation>无法保存灯光设置：%1。当前灯光设置仅在本次运行期间有效。</translation>
+    </message>
+  </context>
+  <context>
     <name>AudioDriver_Thx</name>
     <message>
       <source>Notice</source>
@@ -2241,6 +2256,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Export Macro</source>
       <translation>导出宏</translation>
     </message>
+    <message>
+      <source>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</source>
+      <translation>%1。该宏保留在此页面上并标记为未保存，一旦可以保存将立即保存。</translation>
+    </message>
+    <message>
+      <source>Not saved: %1</source>
+      <translation>未保存：%1</translation>
+    </message>
   </context>
   <context>
     <name>CfgView</name>
@@ -3137,6 +3160,26 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>The configuration could not be saved: %1. The file keeps its previous settings.</source>
       <translation>无法保存配置：%1。文件保留之前的设置。</translation>
     </message>
+    <message>
+      <source>A configuration file could not be read: %1. It was kept as %2, and default settings are used in its place.</source>
+      <translation>无法读取配置文件：%1。原文件已保存为 %2，将使用默认设置代替。</translation>
+    </message>
+    <message>
+      <source>A configuration file could not be read: %1. It was kept as %2, and its backup from an earlier save is used in its place.</source>
+      <translation>无法读取配置文件：%1。原文件已保存为 %2，将使用之前保存的备份代替。</translation>
+    </message>
+    <message>
+      <source>The configuration file %1 was empty. Its backup from an earlier save is used in its place.</source>
+      <translation>配置文件 %1 为空。将使用之前保存的备份代替。</translation>
+    </message>
+    <message>
+      <source>The configuration could not be renamed: %1. It keeps its previous name.</source>
+      <translation>无法重命名配置：%1。配置保留原来的名称。</translation>
+    </message>
+    <message>
+      <source>The configuration could not be made: %1. No configuration was added.</source>
+      <translation>无法创建配置：%1。未添加任何配置。</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3355,6 +3398,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Warning</source>
       <translation>警告</translation>
+    </message>
+    <message>
+      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
+      <translation>无法保存您的自定义均衡器：%1。文件保留之前保存的内容；更改仅在本次运行期间有效。</translation>
     </message>
   </context>
   <context>

@@ -19,6 +19,8 @@
 #include "registry/DeviceMgr.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedNotifier.h"
+#include "support/SecondUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -35,6 +37,9 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ledfix;
 using Bytes = std::vector<uchar>;
@@ -273,14 +278,141 @@ private slots:
         const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
         QVERIFY(testenv::WriteFile(path, old));
         LogCapture::Clear();
+        ScriptedNotifier notifier;
         QVERIFY(failing.Arm());
         const bool saved = Ep(kZentho)->SaveCache();
+        const bool savedAgain = Ep(kZentho)->SaveCache();
         const QStringList left = failing.NewEntries();
         failing.Disarm();
-        QVERIFY(!saved);
+        QVERIFY(!saved && !savedAgain);
         QCOMPARE(testenv::ReadFile(path), old);
         QCOMPARE(left, QStringList());
         QVERIFY(LogCapture::Lines(el::Level::Warning).join('\n').contains("LED cache not saved: "));
+        // The user hears it once per run, with the reason, and that the lighting holds for this run.
+        for (const UserMessage& m : notifier.Told()) {
+            QVERIFY2(m.text.startsWith("The lighting settings could not be saved: ") && m.text.contains("No space left")
+                         && m.text.endsWith("The lighting holds for this run only."),
+                     qPrintable(m.text));
+            ++m_toldLightingNotSaved;
+        }
+        QCOMPARE(m_toldLightingNotSaved, 1);
+    }
+
+    // The cache saved with 4 KB left, and through the user's own link into a dotfiles folder, with
+    // room and with that folder's disk full: the old bytes or the new ones, the link stays a link.
+    // Root follows no link, so root saves as a user without an account.
+    void cacheSaveThroughLinksAndNearlyFullDisks_data()
+    {
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<bool>("full");
+        QTest::newRow("4 KB free") << false << true;
+        QTest::newRow("own link") << true << false;
+        QTest::newRow("own link, target's disk full") << true << true;
+    }
+    void cacheSaveThroughLinksAndNearlyFullDisks()
+    {
+        QFETCH(bool, link);
+        QFETCH(bool, full);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (const QString why = fulldisk::Unavailable(); full && !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t user = seconduser::FreeId();
+        QVERIFY(user != 0);
+        const QString path = CacheFile(kZentho);
+        const QString folder = QFileInfo(path).absolutePath();
+        const QByteArray before = testenv::ReadFile(path);
+        // The user reaches the cache folder, which is theirs alone while the row runs.
+        QStringList opened;
+        for (QString p = QFileInfo(folder).absolutePath(); p.size() > 1; p = QFileInfo(p).absolutePath()) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(p).constData(), &st) == 0 && (st.st_mode & S_IXOTH) == 0) {
+                QVERIFY(::chmod(QFile::encodeName(p).constData(), (st.st_mode & 07777) | S_IXOTH) == 0);
+                opened << p;
+            }
+        }
+        QTemporaryDir dotfiles;
+        const QString target = dotfiles.filePath("LedCache.json");
+        const auto own = [user](const QString& p) {
+            return ::chown(QFile::encodeName(p).constData(), user, user) == 0
+                   && ::chmod(QFile::encodeName(p).constData(), 0700) == 0;
+        };
+        std::unique_ptr<fulldisk::Disk> disk;
+        if (full) {
+            disk = std::make_unique<fulldisk::Disk>(link ? dotfiles.path() : folder);
+            QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+        }
+        auto restore = qScopeGuard([&] {
+            disk.reset();
+            ::chown(QFile::encodeName(folder).constData(), 0, 0);
+            for (const QString& p : std::as_const(opened)) {
+                struct stat st {};
+                if (::stat(QFile::encodeName(p).constData(), &st) == 0)
+                    ::chmod(QFile::encodeName(p).constData(), (st.st_mode & 07777) & ~S_IXOTH);
+            }
+            QFile::remove(path);
+            if (!before.isNull())
+                testenv::WriteFile(path, before);
+        });
+        QVERIFY(own(folder) && own(dotfiles.path()));
+        const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
+        QFile::remove(path);
+        QVERIFY(testenv::WriteFile(link ? target : path, old));
+        QVERIFY(::chown(QFile::encodeName(link ? target : path).constData(), user, user) == 0);
+        if (link)
+            QVERIFY(QFile::link(target, path));
+        if (disk) {
+            QVERIFY(disk->Fill());
+            // Room for a cache, not for a large one.
+            if (!link)
+                QVERIFY(disk->LeaveFree(4096));
+        }
+        const bool switched = ::setegid(user) == 0 && ::seteuid(user) == 0;
+        const bool saved = switched && Ep(kZentho)->SaveCache();
+        const bool back = ::seteuid(0) == 0 && ::setegid(0) == 0;
+        QVERIFY(switched && back);
+        const QString written = link ? target : path;
+        if (link) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+        }
+        const QByteArray now = testenv::ReadFile(written);
+        // A cache of this device is a few hundred bytes: 4 KB take it whole.
+        QCOMPARE(saved, !(link && full));
+        if (saved)
+            QVERIFY(QJsonDocument::fromJson(now).object().contains("CurLedConfig") && now != old);
+        else
+            QCOMPARE(now, old);
+    }
+
+    // On a file system without hard links (FAT: a USB stick as the home) the cache is replaced
+    // whole, with nothing left beside it.
+    void cacheSavedWithoutHardLinks()
+    {
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString path = CacheFile(kZentho);
+        const QString folder = QFileInfo(path).absolutePath();
+        // The other caches wait beside it: a FAT image is mounted over an empty folder.
+        QVERIFY(QDir().rename(folder, folder + ".kept"));
+        QVERIFY(QDir().mkdir(folder));
+        std::unique_ptr<fulldisk::Disk> disk;
+        auto restore = qScopeGuard([&] {
+            disk.reset();
+            QDir(folder).removeRecursively();
+            QDir().rename(folder + ".kept", folder);
+        });
+        disk = std::make_unique<fulldisk::Disk>(folder, 4 << 20, fulldisk::Disk::Kind::Fat);
+        if (!disk->Skip().isEmpty())
+            QSKIP(qPrintable(disk->Skip()));
+        QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
+        const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
+        QVERIFY(testenv::WriteFile(path, old));
+        QVERIFY(Ep(kZentho)->SaveCache());
+        const QByteArray now = testenv::ReadFile(path);
+        QVERIFY(now != old && QJsonDocument::fromJson(now).object().contains("CurLedConfig"));
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(path).fileName()});
     }
 
     void damagedCache_data()
@@ -451,13 +583,18 @@ private slots:
         QCOMPARE(kept.value("LedConfigCache").toArray().size(), 1);
         QCOMPARE(kept.value("CurDockLedConfig").toObject().value("Color").toInt(), 77);
 
-        // A cache that cannot be written is logged.
+        // A folder in the cache's place is kept aside, logged, and the cache written anew.
         QFile::remove(CacheFile(kCorvithDock));
         QVERIFY(QDir().mkpath(CacheFile(kCorvithDock)));
         LogCapture::Clear();
         emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
-        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock)));
-        QVERIFY(QDir().rmdir(CacheFile(kCorvithDock)));
+        QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock) + " cannot be used (a folder)"));
+        QVERIFY(QFileInfo(CacheFile(kCorvithDock)).isFile());
+        const QDir folder = QFileInfo(CacheFile(kCorvithDock)).dir();
+        const QStringList aside
+            = folder.entryList({QFileInfo(CacheFile(kCorvithDock)).fileName() + kDamagedSuffix + "*"}, QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QDir().rmdir(folder.filePath(aside[0])));
     }
 
     void group()
@@ -832,6 +969,9 @@ private slots:
         delete view.data();
         LedSynMgr::Release(); // a second time is harmless
     }
+
+private:
+    int m_toldLightingNotSaved = 0;
 };
 
 QTEST_MAIN(TestLedDevices)

@@ -257,6 +257,7 @@ private slots:
 
     void failedDefaultIsReportedAndRetried()
     {
+        ScriptedNotifier notifier;
         QList<ConfigFileInfo> list;
         m_store->GetConfigFiles(kHeadset, list); // makes the table and a default
         QSqlQuery q = Sql();
@@ -267,6 +268,10 @@ private slots:
         QCOMPARE(list[0].id, 0); // listed, but with no row behind it
         QVERIFY(LogCapture::Contains("creating the default profile failed for headset"));
         QVERIFY(!QFile::exists(PathOf(list[0])));
+        // Told once, with the store's reason; the next failure is not told again.
+        m_store->GetConfigFiles(kHeadset, list);
+        QCOMPARE(notifier.Told().size(), 1);
+        QVERIFY(notifier.Told()[0].text.startsWith("The configuration could not be made: refused"));
 
         QVERIFY(q.exec("drop trigger refuse"));
         m_store->GetConfigFiles(kHeadset, list);
@@ -282,17 +287,23 @@ private slots:
         QTest::addColumn<bool>("loads");
         QTest::addColumn<bool>("rewritten");
         QTest::addColumn<bool>("keptAside"); // the damaged main file, under a name of its own
-        QTest::addColumn<bool>("told");
+        QTest::addColumn<QString>("told");   // how the message starts; empty: none
         const QByteArray good = QJsonDocument(kGood).toJson();
-        QTest::newRow("bad JSON, good backup") << QByteArray("{\"Volume\":") << good << true << true << true << false;
-        QTest::newRow("array, good backup") << QByteArray("[]") << good << true << true << true << false;
-        QTest::newRow("zero length, good backup") << QByteArray("") << good << true << true << false << false;
-        QTest::newRow("blanks only, good backup") << QByteArray("  \n") << good << false << false << false << false;
-        QTest::newRow("bad JSON, no backup") << QByteArray("{") << QByteArray() << false << false << true << true;
-        QTest::newRow("bad JSON, bad backup") << QByteArray("{") << QByteArray("{") << false << false << true << true;
-        QTest::newRow("zero length, no backup") << QByteArray("") << QByteArray() << false << false << false << false;
+        // What is used in the file's place is what the user reads: never a silent older state.
+        const QString unreadable = "A configuration file could not be read: ";
+        const QString emptyFile = "The configuration file ";
+        QTest::newRow("bad JSON, good backup")
+            << QByteArray("{\"Volume\":") << good << true << true << true << unreadable;
+        QTest::newRow("array, good backup") << QByteArray("[]") << good << true << true << true << unreadable;
+        QTest::newRow("zero length, good backup") << QByteArray("") << good << true << true << false << emptyFile;
+        QTest::newRow("blanks only, good backup") << QByteArray("  \n") << good << false << false << false << QString();
+        QTest::newRow("bad JSON, no backup") << QByteArray("{") << QByteArray() << false << false << true << unreadable;
+        QTest::newRow("bad JSON, bad backup")
+            << QByteArray("{") << QByteArray("{") << false << false << true << unreadable;
+        QTest::newRow("zero length, no backup")
+            << QByteArray("") << QByteArray() << false << false << false << QString();
         QTest::newRow("50 MB of garbage, no backup")
-            << Garbage(50 << 20, 4) << QByteArray() << false << false << true << true;
+            << Garbage(50 << 20, 4) << QByteArray() << false << false << true << unreadable;
     }
     void loadRecovers()
     {
@@ -301,7 +312,7 @@ private slots:
         QFETCH(bool, loads);
         QFETCH(bool, rewritten);
         QFETCH(bool, keptAside);
-        QFETCH(bool, told);
+        QFETCH(QString, told);
         ScriptedNotifier notifier;
         const ConfigFileInfo info = Added("P", kOlder);
         QVERIFY(WriteBytes(PathOf(info), main));
@@ -324,10 +335,16 @@ private slots:
         else
             QVERIFY(ReadBytes(PathOf(info)) == main || rewritten);
         const QList<UserMessage> messages = notifier.Told();
-        QCOMPARE(messages.size(), told ? 1 : 0);
-        if (told) {
-            QVERIFY(messages[0].text.startsWith("A configuration file could not be read in full."));
-            QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(Folder() + kept[0])));
+        QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QVERIFY2(messages[0].text.startsWith(told), qPrintable(messages[0].text));
+            // Nothing of the file is said to be used when nothing of it was.
+            QVERIFY(!messages[0].text.contains("what could be read is used"));
+            QCOMPARE(messages[0].text.contains("backup from an earlier save is used"), loads);
+            if (keptAside)
+                QVERIFY(messages[0].text.contains(QDir::toNativeSeparators(Folder() + kept[0])));
+        }
+        if (!told.isEmpty() && !loads) {
             // The next save writes a new file and leaves the kept one alone.
             QVERIFY(m_store->SaveConfigFile(info, kGood));
             QCOMPARE(ReadObject(PathOf(info)), kGood);
@@ -372,6 +389,7 @@ private slots:
 
     void addKeepsAnExistingFileAndRemovesItOnFailure()
     {
+        ScriptedNotifier notifier;
         QList<ConfigFileInfo> list;
         m_store->GetConfigFiles(kHeadset, list);
         ConfigFileInfo info;
@@ -396,6 +414,17 @@ private slots:
         QVERIFY(!failing.filename.isEmpty());
         QVERIFY(!QFile::exists(PathOf(failing)));
         QVERIFY(LogCapture::Contains("Db handle error: INSERT INTO \"headset\""));
+        // A file that was there before keeps its bytes when its row is refused.
+        ConfigFileInfo adopted;
+        adopted.deviceIndex = kHeadset;
+        adopted.name = "Adopted";
+        adopted.filename = ConfigMgr::NewFileName();
+        QVERIFY(WriteBytes(PathOf(adopted), QJsonDocument(kOlder).toJson()));
+        QVERIFY(!m_store->AddConfigFile(adopted));
+        QCOMPARE(ReadObject(PathOf(adopted)), kOlder);
+        // The user hears why no configuration came.
+        QCOMPARE(notifier.Told().size(), 1);
+        QVERIFY(notifier.Told()[0].text.startsWith("The configuration could not be made: refused"));
     }
 
     // A multi-device body keeps the devices of the right form; the file as it was is kept aside.
@@ -1131,7 +1160,10 @@ private slots:
                                                           QDir::AllEntries | QDir::System);
         QCOMPARE(kept.size(), 1);
         QVERIFY(LogCapture::Contains(kind == "large" ? QString("more than %1").arg(kMaxProfileFileSize) : "a FIFO"));
-        QCOMPARE(notifier.Told().size(), backup ? 0 : 1);
+        // Told either way: the backup is an older state than the file it replaces.
+        QCOMPARE(notifier.Told().size(), 1);
+        QVERIFY(notifier.Told()[0].text.contains(backup ? "its backup from an earlier save is used"
+                                                        : "default settings are used"));
         // The next save starts a new file beside the kept one.
         QVERIFY(m_store->SaveConfigFile(info, kGood));
         QCOMPARE(ReadObject(PathOf(info)), kGood);

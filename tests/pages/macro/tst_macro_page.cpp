@@ -382,8 +382,19 @@ private slots:
         answers.Answer(2);
         page->NewMacro("m");
         QCOMPARE(answers.Asked().size(), 1);
-        QCOMPARE(answers.Asked()[0].text, QString("The macro cannot be saved."));
+        // With the reason; the macro stays listed, marked as not saved.
+        QVERIFY(answers.Asked()[0].text.startsWith("The macro cannot be saved.\n"));
+        QVERIFY2(answers.Asked()[0].text.contains("Is a directory"), qPrintable(answers.Asked()[0].text));
         QCOMPARE(Names(), QStringList{"m"});
+        QVERIFY(page->MacroList()->item(1)->toolTip().startsWith("Not saved: "));
+        // Told once per run: the next failure only keeps the mark.
+        page->CycleGroup()->button(2)->click();
+        QCOMPARE(answers.Asked().size(), 1);
+        // Once there is room again the macro is written, and the mark goes.
+        QVERIFY(QDir(folder + "m.mac").removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "m.mac"), 10000);
+        QCOMPARE(ReadJson(folder + "m.mac").value("PlayType").toInt(), 253);
+        QCOMPARE(page->MacroList()->item(1)->toolTip(), QString());
     }
 
     // Every name that becomes a path is a plain name; others are refused with the name-rule

@@ -19,6 +19,7 @@
 #include "pages/profiles/GlobalCfgView.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "registry/ConnecterFactory.h"
+#include "support/ScriptedNotifier.h"
 #include "widgets/ACToolTip.h"
 #include "widgets/AutoFinishLineEdit.h"
 #include "widgets/IconButton.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
@@ -375,6 +377,31 @@ private slots:
         QVERIFY(ConfigMgr::Instance()->GetConfigFile(-1, id, row));
         QCOMPARE(row.name, QString("Renamed"));
         QTRY_VERIFY(!catcher.editor); // deletes itself after a passed save
+    }
+
+    // A new name the store does not take leaves the old one on the card, and the user hears why.
+    void refusedRenameKeepsTheOldName()
+    {
+        ScriptedNotifier notifier;
+        const int a = StoreDeviceProfile(kDevA, "A1", {{"Volume", 5}});
+        const int id = proffix::StoreGlobalProfile("Mine", {{kDevA, a}});
+        GlobalCfgView page(nullptr);
+        EditorCatcher catcher(&page);
+        QSqlQuery q(QSqlDatabase::database("ConfigDataBaseConnection"));
+        QVERIFY(q.exec("create trigger refuse before update on device_any begin select raise(abort, 'refused'); end"));
+        auto drop = qScopeGuard([&q] { q.exec("drop trigger refuse"); });
+        page.Cards().first()->EditButton()->click();
+        QVERIFY(catcher.editor);
+        catcher.editor->NameEntry()->setText("Renamed");
+        catcher.editor->SaveButton()->click();
+        QCOMPARE(page.Records().first()->name, QString("Mine"));
+        QCOMPARE(page.Cards().first()->NameLabel()->text(), QString("Mine"));
+        ConfigFileInfo row;
+        QVERIFY(ConfigMgr::Instance()->GetConfigFile(-1, id, row));
+        QCOMPARE(row.name, QString("Mine"));
+        QVERIFY(!notifier.Told().isEmpty());
+        QVERIFY2(notifier.Told().last().text.startsWith("The configuration could not be renamed: refused"),
+                 qPrintable(notifier.Told().last().text));
     }
 
     void newProfileIsStoredWithItsDevices()

@@ -5,8 +5,10 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
 #include "pages/profiles/ConfigView.h"
+#include "platform/SafeFile.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
+#include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/AutoFinishLineEdit.h"
@@ -290,6 +292,45 @@ private slots:
         QCOMPARE(answers.Asked().size(), 1);
         QCOMPARE(answers.Asked()[0].text, QString("The default configuration file cannot be renamed!"));
         QVERIFY(box->RenamePanel()->isHidden());
+    }
+
+    // A profile that cannot be made, copied or renamed leaves the list as it was, and the user hears
+    // why, once per run for each.
+    void failuresAreTold()
+    {
+        ScriptedNotifier notifier;
+        auto view = ViewWithTwoProfiles();
+        ComboBoxConfig* box = view->Selector();
+        const int rows = box->count();
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        box->AddConfig("Full");
+        QScopedPointer<QMenu> menu(view->bar->BuildMenu());
+        menu->actions().at(3)->trigger(); // Duplicate
+        platform::SetWriteFunctionForTests(nullptr);
+        QCOMPARE(box->count(), rows);
+        QCOMPARE(box->currentText(), QString("P1"));
+        QStringList made;
+        for (const UserMessage& m : notifier.Told()) {
+            if (m.text.startsWith("The configuration could not be made: "))
+                made << m.text;
+        }
+        QCOMPARE(made.size(), 1);
+        QVERIFY2(made[0].contains("No space left on device"), qPrintable(made[0]));
+
+        QSqlQuery q(QSqlDatabase::database("ConfigDataBaseConnection"));
+        QVERIFY(q.exec("create trigger refuse before update on headset begin select raise(abort, 'refused'); end"));
+        QVERIFY(box->BeginRename());
+        box->RenameEditor()->setText("Music");
+        emit box->RenameEditor()->editingFinished();
+        QVERIFY(q.exec("drop trigger refuse"));
+        QCOMPARE(box->itemText(1), QString("P1"));
+        const QString renamed = notifier.Told().last().text;
+        QVERIFY2(renamed.startsWith("The configuration could not be renamed: refused")
+                     && renamed.endsWith("It keeps its previous name."),
+                 qPrintable(renamed));
     }
 
     void deleting()
