@@ -87,12 +87,18 @@ void AudioDriver_CmXear::ClearEndpoints()
 
 bool AudioDriver_CmXear::ConnectDevice(int deviceIndex, bool force)
 {
-    // Forced or not, this driver binds only a device whose system endpoints are found.
+    // Forced or not, this driver binds only a device whose system endpoints are found, or
+    // will be: a sound server that does not answer yet (still starting, or away for a while)
+    // is no reason to refuse the device, and its endpoints are bound when it answers.
     (void)force;
     unsigned short vid = 0;
     unsigned short pid = 0;
-    if (!BindSystemAudio(deviceIndex, false, vid, pid))
+    BindSystemAudio(deviceIndex, true, vid, pid);
+    if (!sysAudioHelper->HasEndpoint(SysAudioHelper::MainRender) && !sysAudioHelper->HasEndpoint(SysAudioHelper::Capture)
+        && !sysAudioHelper->WaitsForService()) {
+        currentDeviceIndex = -1; // nothing is bound: not connected to this device
         return false;
+    }
 
     connected = false;
     ClearEndpoints();

@@ -288,17 +288,18 @@ private slots:
         QVERIFY(!none.Initialize(0x35de, 0x9999, ""));
     }
 
-    // The program's own backend, from the module of the program folder, reaches the daemon too.
+    // The program's own backend, from the module of the program folder, reaches the daemon too:
+    // at once, or as soon as its connection is made.
     void theProgramsBackendComesFromItsModule()
     {
         platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
         QTest::failOnWarning(QRegularExpression("no system audio endpoints"));
         SysAudioHelper helper;
-        const bool bound = helper.Initialize(kVid, kPid, "");
+        helper.Initialize(kVid, kPid, "");
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::ChatRender)
+                                     && helper.HasEndpoint(SysAudioHelper::Capture),
+                                 10000);
         platform::AudioEndpointBackend::SetInstanceForTests(m_backend.get());
-        QVERIFY(bound);
-        QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
-        QVERIFY(helper.HasEndpoint(SysAudioHelper::Capture));
         helper.Uninitialize();
         // Ended, so that the restart below is followed (and told) by the suite's backend alone.
         platform::AudioEndpointBackend::SetPulseAudioModuleForTests(nullptr);
