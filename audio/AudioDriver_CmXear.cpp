@@ -87,18 +87,13 @@ void AudioDriver_CmXear::ClearEndpoints()
 
 bool AudioDriver_CmXear::ConnectDevice(int deviceIndex, bool force)
 {
-    // Forced or not, this driver binds only a device whose system endpoints are found, or
-    // will be: a sound server that does not answer yet (still starting, or away for a while)
-    // is no reason to refuse the device, and its endpoints are bound when it answers.
+    // Forced or not, this driver binds only a device whose system endpoints are found, or are
+    // bound once the sound server answers (BindSystemAudio).
     (void)force;
     unsigned short vid = 0;
     unsigned short pid = 0;
-    BindSystemAudio(deviceIndex, true, vid, pid);
-    if (!sysAudioHelper->HasEndpoint(SysAudioHelper::MainRender) && !sysAudioHelper->HasEndpoint(SysAudioHelper::Capture)
-        && !sysAudioHelper->WaitsForService()) {
-        currentDeviceIndex = -1; // nothing is bound: not connected to this device
+    if (!BindSystemAudio(deviceIndex, false, vid, pid))
         return false;
-    }
 
     connected = false;
     ClearEndpoints();

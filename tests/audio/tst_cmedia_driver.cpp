@@ -197,6 +197,23 @@ private slots:
         QVERIFY(lib->Calls().contains("ConfLibInitWithGUID " + GuidText(kNoAudio)));
     }
 
+    // No sound server answers yet: the device connects unforced, as the dialog would only make
+    // it wait for nothing, and its system endpoints are bound when the server answers.
+    void connectsWhileTheSoundServerStarts()
+    {
+        lib->AddChip(kConfLibFlowRender, 10, 7, kAlpha);
+        lib->AddChip(kConfLibFlowCapture, 20, 2, kAlpha);
+        AudioBackend().SetServiceAvailable(false);
+        const bool connected = Driver()->ConnectDevice(kAlpha, false);
+        SysAudioHelper* helper = Driver()->GetSysAudioHelper(kAlpha);
+        const bool boundAtOnce = helper->HasEndpoint(SysAudioHelper::MainRender);
+        AudioBackend().SetServiceAvailable(true);
+        QVERIFY(connected);
+        QVERIFY(!boundAtOnce);
+        QVERIFY(Driver()->IsDeviceConnected(kAlpha));
+        QTRY_VERIFY(helper->HasEndpoint(SysAudioHelper::MainRender));
+    }
+
     void supportFeature_data()
     {
         QTest::addColumn<QString>("reply");
