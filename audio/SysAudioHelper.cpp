@@ -806,7 +806,8 @@ private:
         QCoreApplication* app = QCoreApplication::instance();
         if (!app || m_queued.exchange(true))
             return;
-        QMetaObject::invokeMethod(app, [this] { Run(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app, [this] { Run(); }, Qt::QueuedConnection);
     }
     void Run()
     {

@@ -42,10 +42,7 @@ struct DeviceEndpointRule {
     QString name; // lower-cased; empty matches nothing, as it would be in every name
 
     bool KeyIn(const QString& text) const { return text.toLower().contains(key); }
-    bool NameIn(const QString& friendlyName) const
-    {
-        return !name.isEmpty() && friendlyName.toLower().contains(name);
-    }
+    bool NameIn(const QString& friendlyName) const { return !name.isEmpty() && friendlyName.toLower().contains(name); }
     // Either way, over an endpoint's properties as the service lists them.
     bool Matches(const QList<QPair<QString, platform::AudioPropValue>>& properties) const;
     // MainRender, ChatRender or Capture.

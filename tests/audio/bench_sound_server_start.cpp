@@ -114,8 +114,7 @@ int main(int argc, char** argv)
         for (const QString& name : env.keys())
             args << "-E" << name;
         args << "sh"
-             << "-c"
-             << QStringLiteral("sleep %1; exec %2").arg(kActivationDelayMs / 1000.0).arg(daemon.join(' '));
+             << "-c" << QStringLiteral("sleep %1; exec %2").arg(kActivationDelayMs / 1000.0).arg(daemon.join(' '));
         server.start(QStandardPaths::findExecutable("systemd-socket-activate"), args);
         QElapsedTimer wait;
         wait.start();
