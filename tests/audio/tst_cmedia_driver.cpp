@@ -1,6 +1,7 @@
 // The C-Media driver against the library's stand-in: the endpoint search, the library's failing
-// steps, the early failure, chip events from the library's thread, the temporary connection of
-// ApplyParams, the value buffer's parsers, the test sound and the driver's end while events fly.
+// steps, the early failure, the connection while the sound server does not answer yet, chip
+// events from the library's thread, the temporary connection of ApplyParams, the value buffer's
+// parsers, the test sound and the driver's end while events fly.
 #include "CMediaFixture.h"
 
 #include "audio/SysAudioHelper.h"

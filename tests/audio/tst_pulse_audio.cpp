@@ -2,7 +2,9 @@
 // PulseAudio daemon, or with ARVELO_SOUND_SERVER=pipewire PipeWire's PulseAudio server with
 // WirePlumber on a private session bus. Private runtime folder and configuration, null sinks and
 // sources carrying USB vendor and product ids, and pactl to see what the server really holds.
-// Skipped, with the reason, only when the server's programs are missing or cannot start.
+// The server is also stopped and started under the program, started only after its first use,
+// and socket-activated to answer late. Skipped, with the reason, only when the server's programs
+// are missing or cannot start.
 #include "audio/SysAudioHelper.h"
 #include "platform/pulse/PulseAudioBackend.h"
 #include "support/TestEnv.h"

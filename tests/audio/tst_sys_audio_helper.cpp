@@ -1,7 +1,7 @@
 // The endpoint helper over in-memory endpoint sets: discovery by key, by name and through the
 // registry, the one property dump per run, volume and mute with their failures and rebinding,
 // change notifications fired from the backend's thread, the default endpoint, the dock and
-// undock switch and the enhancements flag.
+// undock switch (and the one asked for while the service is away) and the enhancements flag.
 #include "audio/SysAudioHelper.h"
 #include "support/LogCapture.h"
 

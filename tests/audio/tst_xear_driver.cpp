@@ -1,7 +1,8 @@
 // The Xear driver against the library's stand-in: the factory, the attribute walk, the library's
-// failing steps and the one initialisation, the early failure, property blocks read and written
-// by type, the warning once per failed read, the test sound, Windows volume changes, the
-// temporary connection of ApplyParams and the driver's end.
+// failing steps and the one initialisation, the early failure, the connection while the sound
+// server does not answer yet, property blocks read and written by type, the warning once per
+// failed read, the test sound, Windows volume changes, the temporary connection of ApplyParams
+// and the driver's end.
 #include "XearFixture.h"
 
 #include "audio/SysAudioHelper.h"
