@@ -23,6 +23,7 @@
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "pages/profiles/GlobalCfgView.h"
+#include "platform/AudioEndpointBackend.h"
 #include "platform/SessionEvents.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
@@ -389,6 +390,9 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
         LOG(WARNING) << "Can not get the system version";
     LOG(WARNING) << "ARVELO version: " << Updater::Instance()->GetCurrentVersion();
 
+    // The sound server is looked for from here, on the backend's own thread: the dock's switch
+    // and the devices' endpoints that follow the scan find it answering, or are served when it does.
+    platform::AudioEndpointBackend::Instance();
     AudioOutputSwitcher::Instance();
     devices->ScanDevices();
 }

@@ -87,7 +87,8 @@ void AudioDriver_CmXear::ClearEndpoints()
 
 bool AudioDriver_CmXear::ConnectDevice(int deviceIndex, bool force)
 {
-    // Forced or not, this driver binds only a device whose system endpoints are found.
+    // Forced or not, this driver binds only a device whose system endpoints are found, or are
+    // bound once the sound server answers (BindSystemAudio).
     (void)force;
     unsigned short vid = 0;
     unsigned short pid = 0;

@@ -25,7 +25,9 @@ bool AudioDriver_SingleDevice::BindSystemAudio(int deviceIndex, bool anyway, uns
     const std::shared_ptr<DeviceMgr::DeviceIdInfo> rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     vid = rec->connecter ? rec->connecter->GetCurrentVid() : 0;
     pid = rec->connecter ? rec->connecter->GetCurrentPid() : 0;
-    if (!sysAudioHelper->Initialize(vid, pid, rec->displayName) && !anyway) {
+    // A sound server that does not answer yet (still starting, or away for a while) is no
+    // reason to refuse the device: the helper binds the endpoints when it answers.
+    if (!sysAudioHelper->Initialize(vid, pid, rec->displayName) && !anyway && !sysAudioHelper->WaitsForService()) {
         // Nothing is bound: the driver must not answer as connected to this device.
         currentDeviceIndex = -1;
         return false;

@@ -25,7 +25,8 @@ protected:
 
     // The first steps of ConnectDevice: leaves the bound device, binds the one at deviceIndex and
     // its system endpoints. False, with no device bound, when they are not found and `anyway` is
-    // not set. vid and pid are the device's current ones, 0 without a connecter.
+    // not set, unless no sound server answers yet: they are bound when it does. vid and pid are
+    // the device's current ones, 0 without a connecter.
     bool BindSystemAudio(int deviceIndex, bool anyway, unsigned short& vid, unsigned short& pid);
 
     SysAudioHelper* sysAudioHelper = nullptr;

@@ -30,7 +30,8 @@ bool AudioDriver_Thx::ConnectDevice(bool force)
     const DeviceConnecter* connecter = record->connecter.get();
     const ushort vid = connecter ? connecter->GetCurrentVid() : 0;
     const ushort pid = connecter ? connecter->GetCurrentPid() : 0;
-    if (!m_sysAudioHelper->Initialize(vid, pid, record->displayName) && !force)
+    // Without a sound server yet the endpoints are bound when it answers: no reason to refuse.
+    if (!m_sysAudioHelper->Initialize(vid, pid, record->displayName) && !force && !m_sysAudioHelper->WaitsForService())
         return false;
 
     m_productId = record->product_id_thx.toStdString();

@@ -3,9 +3,12 @@
 #include "common/Log.h"
 #include "platform/AsciiText.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -178,38 +181,41 @@ void DeviceStateCallback::OnDefaultDeviceChanged(AudioFlow flow, AudioRole role,
         owner->NotifyDefaultDeviceChanged(defaultId);
 }
 
-void ServiceWatch::SetDevice(const QString& key, const QString& name)
+bool DeviceEndpointRule::Matches(const QList<QPair<QString, AudioPropValue>>& properties) const
+{
+    for (const auto& p : properties) {
+        if (p.second.type != AudioPropValue::Text)
+            continue;
+        if (KeyIn(p.second.text) || (p.first == audiokey::kFriendlyName && NameIn(p.second.text)))
+            return true;
+    }
+    return false;
+}
+
+int DeviceEndpointRule::Slot(AudioFlow flow, const QString& matchedText)
+{
+    if (flow == AudioFlow::Capture)
+        return SysAudioHelper::Capture;
+    return matchedText.contains(QLatin1String("chat"), Qt::CaseInsensitive) ? SysAudioHelper::ChatRender
+                                                                            : SysAudioHelper::MainRender;
+}
+
+void ServiceWatch::SetDevice(const DeviceEndpointRule& rule)
 {
     std::lock_guard<std::mutex> g(m_lock);
-    m_key = key;
-    m_name = name;
+    m_rule = rule;
 }
 
 void ServiceWatch::OnServiceRestored() { owner->NotifyRebindDue(true); }
 
 void ServiceWatch::OnEndpointAdded(AudioFlow, const QString&, const QList<QPair<QString, AudioPropValue>>& properties)
 {
-    QString key;
-    QString name;
+    DeviceEndpointRule rule;
     {
         std::lock_guard<std::mutex> g(m_lock);
-        key = m_key;
-        name = m_name;
+        rule = m_rule;
     }
-    // The device's when a binding would take it: the key in any text, or the display name in
-    // the friendly name.
-    bool match = false;
-    for (const auto& p : properties) {
-        if (p.second.type != AudioPropValue::Text)
-            continue;
-        const QString lowered = p.second.text.toLower();
-        if (lowered.contains(key)
-            || (!name.isEmpty() && p.first == audiokey::kFriendlyName && lowered.contains(name))) {
-            match = true;
-            break;
-        }
-    }
-    if (match)
+    if (rule.Matches(properties)) // the device's, as a binding would take it
         owner->NotifyRebindDue(false);
 }
 
@@ -237,9 +243,9 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
     m_vid = vid;
     m_pid = pid;
     m_deviceName = name.toLower();
-    for (bool& held : m_heldBefore)
+    for (bool& held : m_rebind.heldBefore)
         held = false;
-    m_setRebindHoldOff = QDeadlineTimer(0);
+    m_rebind.setHoldOff = QDeadlineTimer(0);
     Watch(); // before the scan: an endpoint that appears meanwhile is not missed
     return Bind();
 }
@@ -247,7 +253,7 @@ bool SysAudioHelper::Initialize(unsigned short vid, unsigned short pid, const QS
 bool SysAudioHelper::Bind()
 {
     Release();
-    const QString key = DeviceKey(m_vid, m_pid);
+    const DeviceEndpointRule rule = Rule();
     m_backend = &AudioEndpointBackend::Instance();
     bool noServer = false;
 
@@ -271,7 +277,8 @@ bool SysAudioHelper::Bind()
             m_pDeviceStateCallback.reset();
         }
 
-        // By the device key in any string property (or, without a store, the registry's path).
+        // By the device key in any string property (or, without a store, the registry's path);
+        // the slot by the description.
         for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
             const AudioResult listed = ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
                 QString description;
@@ -285,7 +292,7 @@ bool SysAudioHelper::Bind()
                     WalkTexts(*store, [&](const QString& value) {
                         if (g_endpointDumpState == 1)
                             LOG(INFO) << "pProps->GetValue path: " << value;
-                        match = value.toLower().contains(key);
+                        match = rule.KeyIn(value);
                         return !match;
                     });
                     store.reset();
@@ -295,16 +302,12 @@ bool SysAudioHelper::Bind()
                     if (!ReadRegistryRecord(*m_backend, *device, flow, record))
                         return;
                     description = record.description;
-                    match = record.path.contains(key);
+                    match = rule.KeyIn(record.path);
                     if (!match)
                         LOG(INFO) << "path does not contain vid_pid: " << record.path;
                 }
-                if (!match)
-                    return;
-                const int type = flow == AudioFlow::Capture                    ? Capture
-                                 : description.contains(QLatin1String("chat")) ? ChatRender
-                                                                               : MainRender;
-                StoreDevice(type, std::move(device)); // the last match wins its slot
+                if (match)
+                    StoreDevice(DeviceEndpointRule::Slot(flow, description), std::move(device)); // the last match wins
             });
             if (!Succeeded(listed)) {
                 noServer = NoServer(listed);
@@ -312,13 +315,12 @@ bool SysAudioHelper::Bind()
             }
         }
 
-        // By display name. An empty name is contained in every name and would bind whatever
-        // endpoints the system has, so it matches nothing.
+        // By display name, where the key found nothing. An empty name matches nothing: no pass.
         AudioResult listed = kAudioOk;
         if (!m_pDevice[MainRender] && !m_deviceName.isEmpty())
-            listed = PassByName(AudioFlow::Render);
+            listed = PassByName(rule, AudioFlow::Render);
         if (Succeeded(listed) && !m_pDevice[Capture] && !m_deviceName.isEmpty())
-            listed = PassByName(AudioFlow::Capture);
+            listed = PassByName(rule, AudioFlow::Capture);
         if (Succeeded(listed))
             OpenVolumeControls();
         else
@@ -330,12 +332,12 @@ bool SysAudioHelper::Bind()
         g_endpointDumpState = 2;
     if (m_pEndpointVolume[MainRender] || m_pEndpointVolume[Capture]) {
         for (int t = 0; t < 3; ++t)
-            m_heldBefore[t] = m_heldBefore[t] || m_pEndpointVolume[t] != nullptr;
-        m_serviceDown = false;
+            m_rebind.heldBefore[t] = m_rebind.heldBefore[t] || m_pEndpointVolume[t] != nullptr;
+        m_rebind.serviceDown = false;
         return true;
     }
     Release();
-    m_serviceDown = noServer;
+    m_rebind.serviceDown = noServer;
     if (noServer)
         return false; // said by the backend, once per loss
     LOG(INFO) << "SysAudioHelper::Initialize Failed";
@@ -344,7 +346,9 @@ bool SysAudioHelper::Bind()
     return false;
 }
 
-AudioResult SysAudioHelper::PassByName(AudioFlow flow)
+DeviceEndpointRule SysAudioHelper::Rule() const { return {DeviceKey(m_vid, m_pid), m_deviceName}; }
+
+AudioResult SysAudioHelper::PassByName(const DeviceEndpointRule& rule, AudioFlow flow)
 {
     return ListEndpoints(*m_pEnumerator, flow, [&](std::unique_ptr<AudioDevice> device) {
         std::unique_ptr<AudioPropertyStore> store;
@@ -353,14 +357,10 @@ AudioResult SysAudioHelper::PassByName(AudioFlow flow)
             LOG(INFO) << "pDevice->OpenPropertyStore Failed: " << opened;
             return;
         }
-        const QString friendly = ReadText(*store, audiokey::kFriendlyName).toLower();
+        const QString friendly = ReadText(*store, audiokey::kFriendlyName);
         store.reset();
-        if (!friendly.contains(m_deviceName))
-            return;
-        const int type = flow == AudioFlow::Capture                 ? Capture
-                         : friendly.contains(QLatin1String("chat")) ? ChatRender
-                                                                    : MainRender;
-        StoreDevice(type, std::move(device));
+        if (rule.NameIn(friendly))
+            StoreDevice(DeviceEndpointRule::Slot(flow, friendly), std::move(device)); // the last match wins
     });
 }
 
@@ -407,7 +407,7 @@ void SysAudioHelper::Watch()
 {
     if (!m_pServiceWatch)
         m_pServiceWatch = std::make_unique<ServiceWatch>(this);
-    m_pServiceWatch->SetDevice(DeviceKey(m_vid, m_pid), m_deviceName);
+    m_pServiceWatch->SetDevice(Rule());
     if (!m_watching)
         AudioEndpointBackend::ServiceListeners().Add(m_pServiceWatch.get());
     m_watching = true;
@@ -424,20 +424,20 @@ void SysAudioHelper::Unwatch()
 void SysAudioHelper::NotifyRebindDue(bool serviceRestored)
 {
     if (serviceRestored)
-        m_serviceRestored = true;
-    if (!m_rebindQueued.exchange(true))
+        m_rebind.serviceRestored = true;
+    if (!m_rebind.queued.exchange(true))
         emit rebindDue_thread();
 }
 
 void SysAudioHelper::RebindNow()
 {
-    m_rebindQueued = false;
-    const bool restored = m_serviceRestored.exchange(false);
+    m_rebind.queued = false;
+    const bool restored = m_rebind.serviceRestored.exchange(false);
     if (!m_watching)
         return; // the owner let the device go
     if (restored)
-        m_serviceDown = false;
-    m_setRebindHoldOff = QDeadlineTimer(0);
+        m_rebind.serviceDown = false;
+    m_rebind.setHoldOff = QDeadlineTimer(0);
     if (!Bind())
         return;
     // The pages follow volumeChanged and read the values again.
@@ -525,11 +525,11 @@ bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
     if (!m_pEndpointVolume[type]) {
         // Gone since: found again by a scan, at most one per hold-off; the service's return and
         // an appearing endpoint of the device rebind by themselves.
-        if (!m_heldBefore[type] || m_serviceDown || !m_setRebindHoldOff.hasExpired())
+        if (!m_rebind.heldBefore[type] || m_rebind.serviceDown || !m_rebind.setHoldOff.hasExpired())
             return false;
         Bind();
         if (!m_pEndpointVolume[type]) {
-            m_setRebindHoldOff.setRemainingTime(kSetRebindHoldOffMs);
+            m_rebind.setHoldOff.setRemainingTime(kSetRebindHoldOffMs);
             return false;
         }
     }
@@ -537,13 +537,13 @@ bool SysAudioHelper::SetOnEndpoint(AudioType type, const char* failure,
     if (Succeeded(r))
         return true;
     if (NoServer(r)) {
-        m_serviceDown = true; // the binding stays; the service's return rebinds
+        m_rebind.serviceDown = true; // the binding stays; the service's return rebinds
         return false;
     }
     LOG(WARNING) << failure << r;
     Bind(); // the next set goes to the new binding
     if (!m_pEndpointVolume[type])
-        m_setRebindHoldOff.setRemainingTime(kSetRebindHoldOffMs);
+        m_rebind.setHoldOff.setRemainingTime(kSetRebindHoldOffMs);
     return false;
 }
 
@@ -605,9 +605,19 @@ void SysAudioHelper::NotifyDefaultDeviceChanged(const QString& defaultId)
         emit stateChanged_thread(c.type, c.active);
 }
 
-bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid)
+namespace {
+
+// What one default switch met.
+struct SwitchOutcome {
+    bool changed = false;     // a default really changed, as the switch's result counts it
+    bool noServer = false;    // no sound service answered
+    bool targetFound = false; // the device has endpoints there
+};
+
+SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short pid)
 {
-    const QString deviceKey = DeviceKey(vid, pid);
+    SwitchOutcome outcome;
+    const DeviceEndpointRule rule{SysAudioHelper::DeviceKey(vid, pid), {}};
     AudioEndpointBackend& backend = AudioEndpointBackend::Instance();
     const AudioResult init = backend.InitializeThread();
     const bool owed = init == kAudioOk || init == kAudioFalse;
@@ -616,7 +626,8 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
     std::unique_ptr<AudioDeviceEnumerator> enumerator;
     const AudioResult created = backend.CreateEnumerator(enumerator);
     if (!Succeeded(created) || !enumerator) {
-        if (!NoServer(created))
+        outcome.noServer = NoServer(created);
+        if (!outcome.noServer)
             LOG(INFO) << "CoCreateInstance Failed: " << created;
     } else {
         for (AudioFlow flow : {AudioFlow::Render, AudioFlow::Capture}) {
@@ -645,7 +656,7 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
                         const QString lowered = value.toLower();
                         if (endpointKey.isEmpty())
                             endpointKey = EndpointKeyIn(lowered);
-                        if (lowered.contains(deviceKey)) {
+                        if (rule.KeyIn(lowered)) {
                             target = maker = true;
                             return false;
                         }
@@ -658,7 +669,7 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
                     if (ReadRegistryRecord(backend, *device, flow, record)) {
                         id = record.id;
                         endpointKey = EndpointKeyIn(record.path);
-                        if (record.path.contains(deviceKey))
+                        if (rule.KeyIn(record.path))
                             target = maker = true;
                         if (record.description.contains(QLatin1String("arvelo")))
                             maker = true;
@@ -683,18 +694,25 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
                         otherRecording.Add(id, endpointKey);
                 }
             });
-            if (!Succeeded(listed))
+            if (!Succeeded(listed)) {
+                outcome.noServer = NoServer(listed);
                 break;
+            }
         }
     }
+    outcome.targetFound = !targetPlayback.IsEmpty() || !targetRecording.IsEmpty();
 
     bool result = false;
     std::unique_ptr<AudioPolicyConfig> policy;
-    if (Succeeded(backend.CreatePolicyConfig(policy)) && policy) {
+    const AudioResult madePolicy = outcome.noServer ? kAudioNoServer : backend.CreatePolicyConfig(policy);
+    outcome.noServer = outcome.noServer || NoServer(madePolicy);
+    if (Succeeded(madePolicy) && policy) {
         // Only a default that really changed counts.
         auto makeDefault = [&](const QString& id) {
             const AudioResult r = policy->SetDefaultEndpoint(id, AudioRole::Console);
-            if (!Succeeded(r))
+            if (NoServer(r))
+                outcome.noServer = true;
+            else if (!Succeeded(r))
                 LOG(INFO) << "SetDefaultEndpoint Failed: " << r << " " << id;
             return Succeeded(r);
         };
@@ -730,7 +748,99 @@ bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, un
     enumerator.reset();
     if (owed)
         backend.UninitializeThread();
-    return result;
+    outcome.changed = result;
+    return outcome;
+}
+
+// The default switch asked for while no sound service answered, done once one does (on the
+// application's thread) unless a later switch took its place. One to the device that then
+// finds none of the device's endpoints yet (a server lists its endpoints a little after it
+// answers) waits on for one to appear. Never destroyed: it stays registered for the run.
+class PendingSwitch : public AudioServiceListener {
+public:
+    static PendingSwitch& Instance()
+    {
+        static PendingSwitch* pending = new PendingSwitch;
+        return *pending;
+    }
+
+    // After a switch: retried (the pending one's own attempt) or asked for anew.
+    void After(bool toDevice, unsigned short vid, unsigned short pid, const SwitchOutcome& outcome, bool retried)
+    {
+        const bool keep = outcome.noServer || (retried && toDevice && !outcome.targetFound);
+        if (keep && !m_registered.exchange(true))
+            AudioEndpointBackend::ServiceListeners().Add(this); // not under m_lock: a call in flight takes it
+        AudioEndpointBackend* backend = &AudioEndpointBackend::Instance(); // not under m_lock either
+        std::lock_guard<std::mutex> g(m_lock);
+        m_pending = keep;
+        m_request = {backend, toDevice, vid, pid, !outcome.noServer};
+    }
+
+    void OnServiceRestored() override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_pending)
+            Due();
+    }
+    void OnEndpointAdded(AudioFlow, const QString&, const QList<QPair<QString, AudioPropValue>>& properties) override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_pending && m_request.awaitsEndpoint
+            && DeviceEndpointRule{SysAudioHelper::DeviceKey(m_request.vid, m_request.pid), {}}.Matches(properties))
+            Due();
+    }
+
+private:
+    struct Request {
+        AudioEndpointBackend* backend = nullptr; // asked of this one: a switch for another service is none
+        bool toDevice = false;
+        unsigned short vid = 0;
+        unsigned short pid = 0;
+        bool awaitsEndpoint = false; // the service answers: only the device's endpoint is awaited
+    };
+
+    // Under m_lock, on a thread of the backend: the attempt goes to the application's thread,
+    // once however often it is due before it runs.
+    void Due()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app || m_queued.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            app, [this] { Run(); }, Qt::QueuedConnection);
+    }
+    void Run()
+    {
+        m_queued = false;
+        AudioEndpointBackend* backend = &AudioEndpointBackend::Instance();
+        Request r;
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            if (!m_pending)
+                return;
+            r = m_request;
+            if (r.backend != backend) {
+                m_pending = false;
+                return;
+            }
+        }
+        After(r.toDevice, r.vid, r.pid, SwitchDefaults(r.toDevice, r.vid, r.pid), true);
+    }
+
+    std::mutex m_lock;
+    bool m_pending = false;
+    Request m_request;
+    std::atomic<bool> m_registered{false};
+    std::atomic<bool> m_queued{false};
+};
+
+} // namespace
+
+bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid)
+{
+    const SwitchOutcome outcome = SwitchDefaults(toDevice, vid, pid);
+    PendingSwitch::Instance().After(toDevice, vid, pid, outcome, false);
+    return outcome.changed;
 }
 
 bool SysAudioHelper::IsAudioEnhancementsDisabled()

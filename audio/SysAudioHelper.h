@@ -34,13 +34,28 @@ public:
     SysAudioHelper* owner; // not owned
 };
 
-// Told by the system that the sound service is back or that an endpoint appeared, on a system
-// thread; asks its owner to bind again when that may concern the owner's device.
+// The one rule that tells a device's endpoints from the others: the device key in any of an
+// endpoint's texts, or failing that the device's display name in its friendly name; letter case
+// does not count. The slot follows "chat" in the text the endpoint was matched by.
+struct DeviceEndpointRule {
+    QString key;  // "vid_xxxx&pid_xxxx"
+    QString name; // lower-cased; empty matches nothing, as it would be in every name
+
+    bool KeyIn(const QString& text) const { return text.toLower().contains(key); }
+    bool NameIn(const QString& friendlyName) const { return !name.isEmpty() && friendlyName.toLower().contains(name); }
+    // Either way, over an endpoint's properties as the service lists them.
+    bool Matches(const QList<QPair<QString, platform::AudioPropValue>>& properties) const;
+    // MainRender, ChatRender or Capture.
+    static int Slot(platform::AudioFlow flow, const QString& matchedText);
+};
+
+// Told by the system that the sound service is back (or answers for the first time) or that an
+// endpoint appeared, on a system thread; asks its owner to bind again when that may concern the
+// owner's device.
 class ServiceWatch : public platform::AudioServiceListener {
 public:
     explicit ServiceWatch(SysAudioHelper* owner) : owner(owner) {}
-    // The device key and the lower-cased display name an appearing endpoint is matched with.
-    void SetDevice(const QString& key, const QString& name);
+    void SetDevice(const DeviceEndpointRule& rule);
     void OnServiceRestored() override;
     void OnEndpointAdded(platform::AudioFlow flow, const QString& endpointId,
                          const QList<QPair<QString, platform::AudioPropValue>>& properties) override;
@@ -49,8 +64,7 @@ public:
 
 private:
     std::mutex m_lock;
-    QString m_key;
-    QString m_name;
+    DeviceEndpointRule m_rule;
 };
 
 class SysAudioHelper : public QObject {
@@ -69,12 +83,17 @@ public:
     bool SetVolume(AudioType type, float volume);
     bool SetMute(AudioType type, bool bMute);
     bool HasEndpoint(AudioType type);
+    // The last binding found no sound service (none answers yet, or it went away): the
+    // endpoints are bound by themselves once it answers.
+    bool WaitsForService() const { return m_rebind.serviceDown; }
     bool IsDefaultEndpoint(AudioType type);
     void InitializeAndNotify(unsigned short vid, unsigned short pid, const QString& name);
 
     // Moves the system's default playback and recording endpoints to the device (toDevice) or
     // away from it; true when a default really changed: either one when docking, the playback
-    // one when undocking.
+    // one when undocking. Asked while no sound service answers, the last switch asked for is
+    // done when it does (on the application's thread); one to the device then also waits for
+    // the device's endpoints to appear.
     static bool SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid);
     bool IsAudioEnhancementsDisabled();
     bool SetAudioEnhancementsEnabled();
@@ -112,7 +131,8 @@ private:
     // Sets through the type's volume control, rebinding as a set does.
     bool SetOnEndpoint(AudioType type, const char* failure,
                        const std::function<platform::AudioResult(platform::AudioEndpointVolume&)>& set);
-    platform::AudioResult PassByName(platform::AudioFlow flow);
+    DeviceEndpointRule Rule() const;
+    platform::AudioResult PassByName(const DeviceEndpointRule& rule, platform::AudioFlow flow);
     void OpenVolumeControls();
     QString EndpointIdOf(int type);
 
@@ -129,18 +149,26 @@ private:
 
     // The endpoint slots, read by the default-device callback on a system thread.
     std::mutex m_slotLock;
-    // Types whose volume control a binding of this device held since the owner's Initialize:
-    // only these are rebound by a set, so a set on an endpoint the device lacks costs nothing.
-    bool m_heldBefore[3] = {false, false, false};
-    // A set rebinds at most once in this while: a loop of sets on an endpoint that is gone
-    // scans (and logs) once. An appearing endpoint or the service's return rebinds at once.
-    QDeadlineTimer m_setRebindHoldOff;
-    // The last binding failed for want of a service: sets wait for its return.
-    bool m_serviceDown = false;
+    // What makes the binding again apart from the owner's Initialize: a set on an endpoint that
+    // is gone, the service's return and an appearing endpoint of the device.
+    struct RebindState {
+        // Types whose volume control a binding of this device held since the owner's
+        // Initialize: only these are rebound by a set, so a set on an endpoint the device lacks
+        // costs nothing.
+        bool heldBefore[3] = {false, false, false};
+        // A set rebinds at most once in this while: a loop of sets on an endpoint that is gone
+        // scans (and logs) once. An appearing endpoint or the service's return rebinds at once.
+        QDeadlineTimer setHoldOff;
+        // The last binding failed for want of a service: sets wait for its return.
+        bool serviceDown = false;
+        // A rebind is queued for the user-interface thread; many requests before it runs bind once.
+        std::atomic<bool> queued{false};
+        // One of them was the service's return.
+        std::atomic<bool> serviceRestored{false};
+    };
+    RebindState m_rebind;
 
     // Registered with the process's service listeners from Initialize to Uninitialize.
     std::unique_ptr<ServiceWatch> m_pServiceWatch;
     bool m_watching = false;
-    std::atomic<bool> m_rebindQueued{false};
-    std::atomic<bool> m_serviceRestored{false};
 };

@@ -34,19 +34,16 @@ void ShutdownSystemBackend()
         g_systemBackend->Shutdown();
 }
 
-// Under g_backendLock.
+// Under g_backendLock. Returns at once: a server that does not answer yet is waited for on the
+// backend's own thread, as one that went away.
 AudioEndpointBackend* MakeSystemBackend()
 {
     QString error;
-    const auto connect = reinterpret_cast<ConnectPulseAudioFn>(
-        ProgramModuleSymbol(g_pulseModule.c_str(), kConnectPulseAudioSymbol, &error));
-    if (!connect) {
-        qWarning("No PulseAudio backend (%s): no system audio endpoints this run", qUtf8Printable(error));
-        return new InMemoryAudioBackend;
-    }
-    AudioEndpointBackend* pulse = connect(3000, &error);
+    const auto start = reinterpret_cast<StartPulseAudioFn>(
+        ProgramModuleSymbol(g_pulseModule.c_str(), kStartPulseAudioSymbol, &error));
+    AudioEndpointBackend* pulse = start ? start(&error) : nullptr;
     if (!pulse) {
-        qWarning("No PulseAudio server answers (%s): no system audio endpoints this run", qUtf8Printable(error));
+        qWarning("No PulseAudio backend (%s): no system audio endpoints this run", qUtf8Printable(error));
         return new InMemoryAudioBackend;
     }
     if (!g_shutdownAdded && QCoreApplication::instance()) {

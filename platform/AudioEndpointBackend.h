@@ -208,9 +208,10 @@ public:
     // Every later call fails with kAudioNoServer. The default has nothing to end.
     virtual void Shutdown() {}
 
-    // The backend the program uses: a test's, else the PulseAudio one when its module loads and
-    // a server answers, else an empty in-memory one (the fallback is logged once). Made on first
-    // use; shut down as the application ends.
+    // The backend the program uses: a test's, else the PulseAudio one whenever its module loads
+    // (a server not there yet is waited for as one that went away), else an empty in-memory one
+    // (the fallback is logged once). Made on first use without waiting for any server; shut
+    // down as the application ends.
     static AudioEndpointBackend& Instance();
     // Test seam: nullptr goes back to the program's own backend. The caller keeps ownership.
     static void SetInstanceForTests(AudioEndpointBackend* backend);

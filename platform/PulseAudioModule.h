@@ -9,10 +9,10 @@
 namespace platform {
 
 // The module's one entry point, found by this name: the backend of the server the environment
-// names (or the user's default one) when it answers within timeoutMs, else null with the reason
-// in *error.
-using ConnectPulseAudioFn = AudioEndpointBackend* (*)(int timeoutMs, QString* error);
+// names (or the user's default one), returned at once while it connects and kept whether or not
+// a server answers yet; null, with the reason in *error, only when it cannot run at all.
+using StartPulseAudioFn = AudioEndpointBackend* (*)(QString* error);
 inline constexpr char kPulseAudioModule[] = "libarvelo_pulse.so";
-inline constexpr char kConnectPulseAudioSymbol[] = "arvelo_connect_pulse_audio";
+inline constexpr char kStartPulseAudioSymbol[] = "arvelo_start_pulse_audio";
 
 } // namespace platform

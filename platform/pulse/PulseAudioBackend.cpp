@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -30,6 +32,10 @@ namespace {
 // Endpoint ids carry the direction the way the system they mirror does: "{0.0.<flow>.00000000}.<name>".
 const QString kRenderPrefix = QStringLiteral("{0.0.0.00000000}.");
 const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
+
+// How long one attempt waits for the server's answer once its socket took the connection. A
+// socket-activated server that is slow to start answers well within it.
+constexpr int kAnswerTimeoutMs = 10000;
 
 // One sink or source as read from the server.
 struct EndpointInfo {
@@ -142,14 +148,15 @@ struct PulseAudioBackend::Shared {
     pa_threaded_mainloop* loop = nullptr;
     pa_context* ctx = nullptr; // replaced by a fresh one while the server is lost
     std::atomic<bool> ready{false};
-    bool timedOut = false; // under the loop lock
 
-    // Keeping the connection, under the loop lock: once the first connection was made, a lost
-    // one is tried again after a wait that doubles with each failed attempt.
-    bool established = false;
-    bool lost = false; // lost and not back yet: said once
+    // Keeping the connection, under the loop lock. Every attempt runs in the loop's thread, the
+    // first one too: no caller waits for the server. One that fails, gets no answer in time or
+    // is lost later is tried again after a wait that doubles with each failed attempt.
+    bool everReady = false;
+    bool outage = false; // a failure was said and the server is not back yet: said once
     bool closing = false;
     pa_time_event* retryTimer = nullptr;
+    pa_time_event* answerTimer = nullptr; // the attempt under way gives up at its end
     int retryDelayMs = 0;
 
     AudioCallbackRegistry callbacks;
@@ -401,8 +408,8 @@ struct PulseAudioBackend::Shared {
             pa_operation_unref(op);
     }
 
-    // A fresh context for the server the environment names, connecting; false (with the reason)
-    // when it cannot even start. Under the loop lock.
+    // A fresh context for the server the environment names, connecting, with the time it has
+    // to answer; false (with the reason) when it cannot even start. Under the loop lock.
     bool NewContext(QString* failure)
     {
         pa_proplist* props = pa_proplist_new();
@@ -422,11 +429,19 @@ struct PulseAudioBackend::Shared {
             DropContext();
             return false;
         }
+        // A socket that takes the connection but whose server never answers (a stale one, a
+        // hung server) must not hold the connection for good.
+        timeval when{};
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, pa_usec_t(kAnswerTimeoutMs) * PA_USEC_PER_MSEC);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        answerTimer = api->time_new(api, &when, &OnAnswerTimeout, this);
         return true;
     }
     // Never from the context's own callbacks. Under the loop lock.
     void DropContext()
     {
+        StopAnswerTimer();
         if (!ctx)
             return;
         pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
@@ -435,8 +450,29 @@ struct PulseAudioBackend::Shared {
         pa_context_unref(ctx);
         ctx = nullptr;
     }
+    void StopAnswerTimer()
+    {
+        if (!answerTimer)
+            return;
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        api->time_free(answerTimer);
+        answerTimer = nullptr;
+    }
 
-    // The next attempt, unless one is due already. In the loop's thread.
+    // The server cannot be reached (wasReady: any more). One line for the whole outage, however
+    // many attempts fail in it. Under the loop lock.
+    void SayOutage(bool wasReady, const QString& reason)
+    {
+        if (outage || closing)
+            return;
+        outage = true;
+        if (wasReady)
+            qWarning("sound server connection lost: %s", qUtf8Printable(reason));
+        else
+            qWarning("no sound server answers yet (%s): trying again until one does", qUtf8Printable(reason));
+    }
+
+    // The next attempt, unless one is due already. Under the loop lock.
     void ScheduleRetry()
     {
         if (retryTimer || closing)
@@ -457,14 +493,30 @@ struct PulseAudioBackend::Shared {
         if (s->closing)
             return;
         s->DropContext(); // the failed one: its callbacks are done
-        if (!s->NewContext(nullptr))
-            s->ScheduleRetry(); // a failure told through the state callback has scheduled it already
+        QString failure;
+        if (!s->NewContext(&failure)) {
+            // A failure told through the state callback has said it and scheduled the next already.
+            s->SayOutage(false, failure);
+            s->ScheduleRetry();
+        }
+    }
+    static void OnAnswerTimeout(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        api->time_free(e);
+        s->answerTimer = nullptr;
+        if (s->closing || !s->ctx || pa_context_get_state(s->ctx) == PA_CONTEXT_READY)
+            return;
+        s->SayOutage(false, QStringLiteral("no answer within %1 ms").arg(kAnswerTimeoutMs));
+        s->DropContext();
+        s->ScheduleRetry();
     }
 
-    // The server answers again: the same subscriptions, fresh defaults, and the listeners told.
-    // In the loop's thread.
-    void Restored()
+    // The server answers, for the first time or again: the same subscriptions, fresh defaults,
+    // and the listeners told, so that whatever waited for it is done now. In the loop's thread.
+    void Ready()
     {
+        StopAnswerTimer();
         Subscribe();
         {
             std::lock_guard<std::mutex> g(stateLock);
@@ -474,10 +526,14 @@ struct PulseAudioBackend::Shared {
             pa_operation_unref(op);
         retryDelayMs = 0;
         ready = true;
-        if (lost) {
-            lost = false;
-            qInfo("sound server connection recovered");
+        if (outage) {
+            outage = false;
+            if (everReady)
+                qInfo("sound server connection recovered");
+            else
+                qInfo("sound server connection made");
         }
+        everReady = true;
         AudioEndpointBackend::ServiceListeners().NotifyRestored();
     }
 
@@ -486,26 +542,15 @@ struct PulseAudioBackend::Shared {
         auto* s = static_cast<Shared*>(userdata);
         const pa_context_state_t st = pa_context_get_state(c);
         if (c == s->ctx && st == PA_CONTEXT_READY) {
-            if (s->established)
-                s->Restored();
-            else
-                s->ready = true; // Connect() takes it from here
+            s->Ready();
         } else if (c == s->ctx && (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)) {
+            s->StopAnswerTimer();
             const bool wasReady = s->ready.exchange(false);
-            if (s->established && !s->closing) {
-                if (wasReady && !s->lost) {
-                    s->lost = true;
-                    qWarning("sound server connection lost: %s", pa_strerror(pa_context_errno(c)));
-                }
+            if (!s->closing) {
+                s->SayOutage(wasReady, QString::fromUtf8(pa_strerror(pa_context_errno(c))));
                 s->ScheduleRetry();
             }
         }
-        pa_threaded_mainloop_signal(s->loop, 0);
-    }
-    static void OnConnectTimeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* userdata)
-    {
-        auto* s = static_cast<Shared*>(userdata);
-        s->timedOut = true;
         pa_threaded_mainloop_signal(s->loop, 0);
     }
 
@@ -787,7 +832,7 @@ PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(
 
 PulseAudioBackend::~PulseAudioBackend() { m_shared->Close(); }
 
-std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QString* error)
+std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Start(QString* error)
 {
     auto s = std::make_shared<Shared>();
     s->loop = pa_threaded_mainloop_new();
@@ -796,52 +841,41 @@ std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QSt
             *error = QStringLiteral("cannot create the main loop");
         return nullptr;
     }
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(s->loop);
-    QString failure;
     pa_threaded_mainloop_lock(s->loop);
-    const bool connecting = s->NewContext(&failure); // else failure says why
-    if (connecting && pa_threaded_mainloop_start(s->loop) < 0) {
-        failure = QStringLiteral("cannot start the main loop");
-    } else if (connecting) {
-        pa_time_event* timer = pa_context_rttime_new(s->ctx, pa_rtclock_now() + pa_usec_t(timeoutMs) * 1000,
-                                                     &Shared::OnConnectTimeout, s.get());
-        for (;;) {
-            const pa_context_state_t st = pa_context_get_state(s->ctx);
-            if (st == PA_CONTEXT_READY)
-                break;
-            if (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED) {
-                failure = QString::fromUtf8(pa_strerror(pa_context_errno(s->ctx)));
-                break;
-            }
-            if (s->timedOut) {
-                failure = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
-                break;
-            }
-            pa_threaded_mainloop_wait(s->loop);
-        }
-        if (timer)
-            api->time_free(timer);
+    QString failure;
+    if (!s->NewContext(&failure)) {
+        s->SayOutage(false, failure); // told through the state callback already, if at all
+        s->ScheduleRetry();
     }
-    if (failure.isEmpty()) {
-        s->Subscribe();
-        s->established = true; // from here on a lost connection is made again
-    }
+    const bool started = pa_threaded_mainloop_start(s->loop) >= 0;
     pa_threaded_mainloop_unlock(s->loop);
-
-    if (!failure.isEmpty()) {
+    if (!started) {
         if (error)
-            *error = failure;
+            *error = QStringLiteral("cannot start the main loop");
         s->Close();
         return nullptr;
     }
-    QString defaults[2];
-    if (AudioSucceeded(s->Defaults(defaults))) {
-        std::lock_guard<std::mutex> g(s->stateLock);
-        s->lastDefault[0] = defaults[0];
-        s->lastDefault[1] = defaults[1];
-    }
     return std::unique_ptr<PulseAudioBackend>(new PulseAudioBackend(s));
 }
+
+std::unique_ptr<PulseAudioBackend> PulseAudioBackend::Connect(int timeoutMs, QString* error)
+{
+    std::unique_ptr<PulseAudioBackend> backend = Start(error);
+    if (!backend)
+        return nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!backend->IsConnected()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (error)
+                *error = QStringLiteral("no answer within %1 ms").arg(timeoutMs);
+            return nullptr;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return backend;
+}
+
+bool PulseAudioBackend::IsConnected() const { return m_shared->ready; }
 
 void PulseAudioBackend::Shutdown() { m_shared->Close(); }
 

@@ -12,10 +12,18 @@ namespace platform {
 
 class PulseAudioBackend : public AudioEndpointBackend {
 public:
-    // Connects to the server the environment names (or the user's default one) within
-    // timeoutMs; null when none answers, with the reason in *error.
+    // The backend of the server the environment names (or the user's default one), returned at
+    // once: the connection is made on libpulse's thread, and tried again until the server
+    // answers. Every call fails with kAudioNoServer until then, and the service listeners are
+    // told when it gets through. Null (with the reason) only when libpulse's loop cannot run.
+    static std::unique_ptr<PulseAudioBackend> Start(QString* error = nullptr);
+    // Start, then waits up to timeoutMs for the answer; null when none came. For callers that
+    // may wait, never the user-interface thread.
     static std::unique_ptr<PulseAudioBackend> Connect(int timeoutMs = 3000, QString* error = nullptr);
     ~PulseAudioBackend() override;
+
+    // The server answers now.
+    bool IsConnected() const;
 
     // Ends the connection and libpulse's thread.
     void Shutdown() override;

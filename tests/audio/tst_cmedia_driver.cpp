@@ -1,6 +1,7 @@
 // The C-Media driver against the library's stand-in: the endpoint search, the library's failing
-// steps, the early failure, chip events from the library's thread, the temporary connection of
-// ApplyParams, the value buffer's parsers, the test sound and the driver's end while events fly.
+// steps, the early failure, the connection while the sound server does not answer yet, chip
+// events from the library's thread, the temporary connection of ApplyParams, the value buffer's
+// parsers, the test sound and the driver's end while events fly.
 #include "CMediaFixture.h"
 
 #include "audio/SysAudioHelper.h"
@@ -195,6 +196,23 @@ private slots:
         // Forced, the chip search runs without the system endpoints.
         QVERIFY(Driver()->ConnectDevice(kNoAudio, true));
         QVERIFY(lib->Calls().contains("ConfLibInitWithGUID " + GuidText(kNoAudio)));
+    }
+
+    // No sound server answers yet: the device connects unforced, as the dialog would only make
+    // it wait for nothing, and its system endpoints are bound when the server answers.
+    void connectsWhileTheSoundServerStarts()
+    {
+        lib->AddChip(kConfLibFlowRender, 10, 7, kAlpha);
+        lib->AddChip(kConfLibFlowCapture, 20, 2, kAlpha);
+        AudioBackend().SetServiceAvailable(false);
+        const bool connected = Driver()->ConnectDevice(kAlpha, false);
+        SysAudioHelper* helper = Driver()->GetSysAudioHelper(kAlpha);
+        const bool boundAtOnce = helper->HasEndpoint(SysAudioHelper::MainRender);
+        AudioBackend().SetServiceAvailable(true);
+        QVERIFY(connected);
+        QVERIFY(!boundAtOnce);
+        QVERIFY(Driver()->IsDeviceConnected(kAlpha));
+        QTRY_VERIFY(helper->HasEndpoint(SysAudioHelper::MainRender));
     }
 
     void supportFeature_data()

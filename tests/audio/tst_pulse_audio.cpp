@@ -2,12 +2,15 @@
 // PulseAudio daemon, or with ARVELO_SOUND_SERVER=pipewire PipeWire's PulseAudio server with
 // WirePlumber on a private session bus. Private runtime folder and configuration, null sinks and
 // sources carrying USB vendor and product ids, and pactl to see what the server really holds.
-// Skipped, with the reason, only when the server's programs are missing or cannot start.
+// The server is also stopped and started under the program, started only after its first use,
+// and socket-activated to answer late. Skipped, with the reason, only when the server's programs
+// are missing or cannot start.
 #include "audio/SysAudioHelper.h"
 #include "platform/pulse/PulseAudioBackend.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -52,9 +55,12 @@ const Module kModules[] = {
      "\"Microphone\" device.vendor.id=1111 device.product.id=2222 device.form_factor=microphone'"},
 };
 
-// The backend's reconnection lines, counted from any thread.
+// The backend's reconnection lines and every warning but the suite's own, counted from any thread.
 std::atomic<int> g_lostLines{0};
 std::atomic<int> g_recoveredLines{0};
+std::atomic<int> g_warnings{0};
+QMutex g_lastWarningLock;
+QString g_lastWarning;
 QtMessageHandler g_previousHandler = nullptr;
 void CountLines(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -62,6 +68,11 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
         ++g_lostLines;
     if (message == QLatin1String("sound server connection recovered"))
         ++g_recoveredLines;
+    if (type == QtWarningMsg && !message.startsWith(QLatin1String("pactl "))) {
+        QMutexLocker g(&g_lastWarningLock);
+        g_lastWarning = message;
+        ++g_warnings;
+    }
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
@@ -80,6 +91,7 @@ class TestPulseAudio : public QObject {
     QProcess m_pipewire;    // PipeWire: the graph
     QProcess m_wireplumber; // PipeWire: the session manager
     std::unique_ptr<platform::PulseAudioBackend> m_backend;
+    QElapsedTimer m_launched; // since the server's programs were started
 
     // Runs pactl against the private server; its standard output, or a null array on failure.
     QByteArray Pactl(const QStringList& args)
@@ -142,15 +154,40 @@ class TestPulseAudio : public QObject {
         }
     }
 
-    // The server with its sinks and sources, answering pactl. Empty, or why it did not start.
-    QString StartServer()
+    // The PulseAudio server's program, or with a listening socket of its own first (activated):
+    // systemd-socket-activate takes the server's socket and starts the server on the first
+    // connection, handing it the socket, and the server answers activationDelayMs later.
+    void StartDaemon(const QString& program, const QStringList& args, int activationDelayMs)
     {
+        if (activationDelayMs < 0) {
+            Start(m_daemon, program, args);
+            return;
+        }
+        QFile::remove(m_socket); // a stale one from the last server
+        QStringList command{program};
+        for (const QString& a : args)
+            command << "'" + a + "'";
+        QStringList activate{"-l", m_socket};
+        for (const QString& name : m_env.keys())
+            activate << "-E" << name; // it hands on only what it is told to
+        activate << "sh"
+                 << "-c" << QStringLiteral("sleep %1; exec %2").arg(activationDelayMs / 1000.0).arg(command.join(' '));
+        Start(m_daemon, QStandardPaths::findExecutable("systemd-socket-activate"), activate);
+    }
+
+    // The server with its sinks and sources, answering pactl. Empty, or why it did not start.
+    // activationDelayMs >= 0: socket-activated (StartDaemon), and it returns once the socket
+    // listens, before the server answers; AwaitServer does the rest.
+    QString StartServer(int activationDelayMs = -1)
+    {
+        m_launched.start();
         if (!m_onPipeWire) {
-            Start(m_daemon, QStandardPaths::findExecutable("pulseaudio"),
-                  // As root too: it only warns without --system. No default script, no pid file, no idle exit.
-                  {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
-                   "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-                   "--log-level=warning", "-F", m_dir + "/test.pa"});
+            StartDaemon(QStandardPaths::findExecutable("pulseaudio"),
+                        // As root too: it only warns without --system. No default script, no pid file, no idle exit.
+                        {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
+                         "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
+                         "--log-level=warning", "-F", m_dir + "/test.pa"},
+                        activationDelayMs);
             if (!m_daemon.waitForStarted(10000))
                 return m_daemon.errorString();
         } else {
@@ -165,10 +202,23 @@ class TestPulseAudio : public QObject {
                 || m_pipewire.state() != QProcess::Running)
                 return "pipewire did not start: " + QString::fromLocal8Bit(m_pipewire.readAll());
             Start(m_wireplumber, QStandardPaths::findExecutable("wireplumber"), {});
-            Start(m_daemon, QStandardPaths::findExecutable("pipewire-pulse"), {});
+            QDir().mkpath(m_dir + "/run/pulse");
+            StartDaemon(QStandardPaths::findExecutable("pipewire-pulse"), {}, activationDelayMs);
             if (!m_wireplumber.waitForStarted(10000) || !m_daemon.waitForStarted(10000))
                 return "wireplumber or pipewire-pulse: " + m_wireplumber.errorString() + m_daemon.errorString();
         }
+        if (activationDelayMs >= 0) {
+            if (!QTest::qWaitFor([&] { return QFile::exists(m_socket) || m_daemon.state() != QProcess::Running; },
+                                 10000)
+                || m_daemon.state() != QProcess::Running)
+                return "systemd-socket-activate did not listen: " + QString::fromLocal8Bit(m_daemon.readAll());
+            return {};
+        }
+        return AwaitServer();
+    }
+    // The rest of StartServer: the server answers pactl and has its sinks and sources.
+    QString AwaitServer()
+    {
         if (!QTest::qWaitFor([&] { return m_daemon.state() != QProcess::Running || !Pactl({"info"}).isNull(); }, 20000)
             || m_daemon.state() != QProcess::Running)
             return "the server did not answer: " + QString::fromLocal8Bit(m_daemon.readAll());
@@ -181,6 +231,30 @@ class TestPulseAudio : public QObject {
             return "the server has no null sinks";
         return {};
     }
+    // The suite's own backend and the program's made so far let go: the next use makes the
+    // program's backend afresh, as at the program's start.
+    void ForgetBackends()
+    {
+        platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
+        m_backend.reset();
+        platform::AudioEndpointBackend::SetPulseAudioModuleForTests(nullptr);
+    }
+    // Back to the suite's own backend, on the running server.
+    void UseSuiteBackend()
+    {
+        QString error;
+        m_backend = platform::PulseAudioBackend::Connect(10000, &error);
+        QVERIFY2(m_backend, qPrintable(error));
+        platform::AudioEndpointBackend::SetInstanceForTests(m_backend.get());
+    }
+    int WarningsSince(int count, QString* last = nullptr)
+    {
+        QMutexLocker g(&g_lastWarningLock);
+        if (last)
+            *last = g_lastWarning;
+        return g_warnings - count;
+    }
+
     void StopServer(bool kill)
     {
         Stop(m_daemon, kill);
@@ -268,8 +342,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
-        m_backend.reset();
+        ForgetBackends();
         qInstallMessageHandler(g_previousHandler);
         platform::AudioEndpointBackend::SetReconnectDelaysForTests({});
         StopServer(false);
@@ -288,17 +361,18 @@ private slots:
         QVERIFY(!none.Initialize(0x35de, 0x9999, ""));
     }
 
-    // The program's own backend, from the module of the program folder, reaches the daemon too.
+    // The program's own backend, from the module of the program folder, reaches the daemon too:
+    // at once, or as soon as its connection is made.
     void theProgramsBackendComesFromItsModule()
     {
         platform::AudioEndpointBackend::SetInstanceForTests(nullptr);
         QTest::failOnWarning(QRegularExpression("no system audio endpoints"));
         SysAudioHelper helper;
-        const bool bound = helper.Initialize(kVid, kPid, "");
+        helper.Initialize(kVid, kPid, "");
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::ChatRender)
+                                     && helper.HasEndpoint(SysAudioHelper::Capture),
+                                 10000);
         platform::AudioEndpointBackend::SetInstanceForTests(m_backend.get());
-        QVERIFY(bound);
-        QVERIFY(helper.HasEndpoint(SysAudioHelper::ChatRender));
-        QVERIFY(helper.HasEndpoint(SysAudioHelper::Capture));
         helper.Uninitialize();
         // Ended, so that the restart below is followed (and told) by the suite's backend alone.
         platform::AudioEndpointBackend::SetPulseAudioModuleForTests(nullptr);
@@ -466,6 +540,90 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
                                  10000);
+    }
+
+    // No server at the program's first use, and one started a second later, as a session that
+    // starts its sound server from its own autostart: the helper binds by itself once it
+    // answers, volume, mute and the server's changes go through within 2 s, the dock switch
+    // asked for meanwhile is done, and the whole wait says one warning.
+    void aServerStartedAfterTheFirstUse()
+    {
+        ForgetBackends();
+        StopServer(false);
+        const int warnings = g_warnings;
+        SysAudioHelper helper;
+        QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+        QVERIFY(!helper.Initialize(kVid, kPid, ""));
+        QVERIFY(helper.WaitsForService());
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
+        QTest::qWait(1000); // the program runs on without a server, trying again and again
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
+
+        const QString failure = StartServer();
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QElapsedTimer sinceAnswer;
+        sinceAnswer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender)
+                                     && helper.HasEndpoint(SysAudioHelper::ChatRender)
+                                     && helper.HasEndpoint(SysAudioHelper::Capture),
+                                 2000);
+        qInfo("bound %lld ms after the server's programs started, %lld ms after it answered",
+              static_cast<long long>(m_launched.elapsed()), static_cast<long long>(sinceAnswer.elapsed()));
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
+        QCOMPARE(SinkVolume("game"), 32768);
+        QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
+        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
+        QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
+        volumes.clear();
+        QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
+                                     && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
+                                 2000);
+        QVERIFY2(sinceAnswer.elapsed() < 2000, qPrintable(QString::number(sinceAnswer.elapsed())));
+        // On PipeWire the default is WirePlumber's to apply (see switchMovesTheDefaults).
+        if (!m_onPipeWire) {
+            QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-sink"), QString("game"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("mic"), 5000);
+        }
+        QString last;
+        QCOMPARE(WarningsSince(warnings, &last), 1);
+        QVERIFY2(last.startsWith("no sound server answers yet ("), qPrintable(last));
+
+        QVERIFY(!Pactl({"set-default-sink", "other"}).isNull());
+        QVERIFY(!Pactl({"set-default-source", "othermic"}).isNull());
+        UseSuiteBackend();
+    }
+
+    // A socket-activated server that answers a second after the first connection: the first
+    // use waits for none of it, and the helper binds once the server answers.
+    void aSocketActivatedServerIsNotWaitedFor()
+    {
+        if (QStandardPaths::findExecutable("systemd-socket-activate").isEmpty())
+            QSKIP("systemd-socket-activate is not installed (scripts/setup installs systemd)");
+        ForgetBackends();
+        StopServer(false);
+        const QString failure = StartServer(1000);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const int warnings = g_warnings;
+
+        SysAudioHelper helper;
+        QElapsedTimer call;
+        call.start();
+        const bool bound = helper.Initialize(kVid, kPid, "");
+        const qint64 callMs = call.elapsed();
+        QVERIFY2(callMs <= 50, qPrintable(QStringLiteral("the first use took %1 ms").arg(callMs)));
+        QVERIFY(!bound);
+        QVERIFY(helper.WaitsForService());
+
+        const QString answered = AwaitServer();
+        QVERIFY2(answered.isEmpty(), qPrintable(answered));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender)
+                                     && helper.HasEndpoint(SysAudioHelper::Capture),
+                                 10000);
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
+        QCOMPARE(SinkVolume("game"), 32768);
+        QCOMPARE(WarningsSince(warnings), 0); // a slow answer is no failure
+        UseSuiteBackend();
     }
 };
 

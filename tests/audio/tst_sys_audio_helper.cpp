@@ -1,7 +1,7 @@
 // The endpoint helper over in-memory endpoint sets: discovery by key, by name and through the
 // registry, the one property dump per run, volume and mute with their failures and rebinding,
 // change notifications fired from the backend's thread, the default endpoint, the dock and
-// undock switch and the enhancements flag.
+// undock switch (and the one asked for while the service is away) and the enhancements flag.
 #include "audio/SysAudioHelper.h"
 #include "support/LogCapture.h"
 
@@ -93,27 +93,26 @@ private slots:
     void initTestCase() { LogCapture::Install(); }
     void init() { LogCapture::Clear(); }
 
-    // Without a sound server the program's backend is an empty in-memory one, said once.
-    void fallbackWithoutServer()
+    // Without a sound server the program's backend waits for one as for one that went away:
+    // the helper and the switch fail at once and quietly, and the helper waits for the service.
+    void programsBackendWithoutServer()
     {
-        static std::atomic<int> said{0};
-        const QtMessageHandler previous = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext&, const QString& m) {
-                if (m.startsWith("No PulseAudio server answers"))
-                    ++said;
-            });
+        const QByteArray server = qgetenv("PULSE_SERVER");
+        qputenv("PULSE_SERVER", "unix:/nonexistent/arvelo-no-server");
         platform::AudioEndpointBackend& first = platform::AudioEndpointBackend::Instance();
         platform::AudioEndpointBackend& second = platform::AudioEndpointBackend::Instance();
-        qInstallMessageHandler(previous);
         QCOMPARE(&first, &second);
-        auto* memory = dynamic_cast<Backend*>(&first);
-        if (!memory)
-            QSKIP("a PulseAudio server answers on this machine");
-        QCOMPARE(said.load(), 1);
+        QVERIFY(!dynamic_cast<Backend*>(&first)); // the module's, kept
         SysAudioHelper helper;
         QVERIFY(!helper.Initialize(kVid, kPid, "ARVELO Ravosk"));
+        QVERIFY(helper.WaitsForService());
         QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
-        QCOMPARE(memory->LiveObjects(), 0);
+        QVERIFY(!LogCapture::Contains("SysAudioHelper::Initialize Failed"));
+        QCOMPARE(SysAudioHelper::EndpointDumpState(), 0);
+        if (server.isNull())
+            qunsetenv("PULSE_SERVER");
+        else
+            qputenv("PULSE_SERVER", server);
     }
 
     void deviceKey_data()
@@ -712,6 +711,74 @@ private slots:
             QVERIFY2(call.endsWith("/0"), qPrintable(call)); // the console role only
         QCOMPARE(b.LiveObjects(), 0);
         QCOMPARE(b.ThreadInitBalance(), 0);
+    }
+
+    // A switch asked for while the service is away is done when it is back: the last one asked
+    // for only. One to the device whose endpoints are not there yet waits for them.
+    void aSwitchWithoutServiceIsDoneWhenItAnswers_data()
+    {
+        QTest::addColumn<bool>("endpointsLate");
+        QTest::newRow("endpoints there") << false;
+        QTest::newRow("endpoints after the service") << true;
+    }
+    void aSwitchWithoutServiceIsDoneWhenItAnswers()
+    {
+        QFETCH(bool, endpointsLate);
+        BackendScope backend;
+        Backend& b = *backend;
+        b.AddEndpoint(Ep(AudioFlow::Render, "before", 0.1f, "Speakers", "Speakers (Realtek)", {}, 3));
+        b.AddEndpoint(Ep(AudioFlow::Capture, "before-mic", 0.1f, "Mic", "Mic (Realtek)"));
+        b.ChangeDefault(AudioFlow::Render, AudioRole::Console, "before");
+        b.ChangeDefault(AudioFlow::Capture, AudioRole::Console, "before-mic");
+        const Backend::Endpoint dockOut = Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Dock", {UsbPath(kKey)});
+        const Backend::Endpoint dockMic = Ep(AudioFlow::Capture, "dock-mic", 0.2f, "Dock", "Mic", {UsbPath(kKey)});
+        if (!endpointsLate) {
+            b.AddEndpoint(dockOut);
+            b.AddEndpoint(dockMic);
+        }
+        b.SetServiceAvailable(false);
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(false, kVid, kPid));
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid)); // takes the place of the first
+        QCOMPARE(b.SetDefaultCalls(), QStringList());
+
+        b.SetServiceAvailable(true);
+        if (endpointsLate) {
+            QTRY_VERIFY(b.CallCount(Step::CreatePolicyConfig) > 0); // tried: nothing of the device yet
+            QCOMPARE(b.SetDefaultCalls(), QStringList());
+            b.AddEndpoint(Ep(AudioFlow::Render, "other-out", 0.3f, "Other", "Other", {UsbPath("vid_1111&pid_2222")}));
+            b.AddEndpoint(dockOut);
+            b.AddEndpoint(dockMic);
+        }
+        QTRY_COMPARE(b.DefaultId(AudioFlow::Render), QString("dock-out"));
+        QTRY_COMPARE(b.DefaultId(AudioFlow::Capture), QString("dock-mic"));
+        QCOMPARE(b.SetDefaultCalls(), QStringList({"dock-out/0", "dock-mic/0"}));
+
+        // Done: a later return of the service switches nothing again.
+        b.ChangeDefault(AudioFlow::Render, AudioRole::Console, "before");
+        b.SetServiceAvailable(false);
+        b.SetServiceAvailable(true);
+        b.WaitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(b.DefaultId(AudioFlow::Render), QString("before"));
+        QCOMPARE(b.LiveObjects(), 0);
+    }
+
+    // A switch that reaches the service takes the place of the one waiting for it.
+    void aSwitchThatGetsThroughEndsTheWait()
+    {
+        BackendScope backend;
+        Backend& b = *backend;
+        b.AddEndpoint(Ep(AudioFlow::Render, "before", 0.1f, "Speakers", "Speakers (Realtek)", {}, 3));
+        b.AddEndpoint(Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Dock", {UsbPath(kKey)}));
+        b.ChangeDefault(AudioFlow::Render, AudioRole::Console, "before");
+        b.SetServiceAvailable(false);
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
+        b.SetServiceAvailable(true);
+        QVERIFY(SysAudioHelper::SwitchAudioInOutputTo(false, kVid, kPid)); // before the queued one runs
+        b.WaitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(b.DefaultId(AudioFlow::Render), QString("before"));
+        QCOMPARE(b.SetDefaultCalls(), QStringList({"before/0"}));
     }
 
     void enhancements()

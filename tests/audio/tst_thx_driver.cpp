@@ -191,6 +191,21 @@ private slots:
         QVERIFY(LogCapture::Contains("Cannot connect to thx server: THX_TWO, two-render, two-capture"));
     }
 
+    // No sound server answers yet: the device connects unforced all the same, and its system
+    // endpoints are bound when the server answers.
+    void connectsWhileTheSoundServerStarts()
+    {
+        m_audio.backend->SetServiceAvailable(false);
+        const bool connected = m_mgr->ConnectDevice(0, false);
+        SysAudioHelper* helper = m_mgr->GetSysAudioHelper(0);
+        const bool boundAtOnce = helper && helper->HasEndpoint(SysAudioHelper::MainRender);
+        m_audio.backend->SetServiceAvailable(true);
+        QVERIFY(connected);
+        QVERIFY(helper);
+        QVERIFY(!boundAtOnce);
+        QTRY_VERIFY(helper->HasEndpoint(SysAudioHelper::MainRender) && helper->HasEndpoint(SysAudioHelper::Capture));
+    }
+
     void reconnectMakesNoSecondStreams()
     {
         AudioDriver_Thx* session = Connected(0);

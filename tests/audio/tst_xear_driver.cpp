@@ -1,7 +1,8 @@
 // The Xear driver against the library's stand-in: the factory, the attribute walk, the library's
-// failing steps and the one initialisation, the early failure, property blocks read and written
-// by type, the warning once per failed read, the test sound, Windows volume changes, the
-// temporary connection of ApplyParams and the driver's end.
+// failing steps and the one initialisation, the early failure, the connection while the sound
+// server does not answer yet, property blocks read and written by type, the warning once per
+// failed read, the test sound, Windows volume changes, the temporary connection of ApplyParams
+// and the driver's end.
 #include "XearFixture.h"
 
 #include "audio/SysAudioHelper.h"
@@ -224,6 +225,38 @@ private slots:
         QCOMPARE(Driver()->GetParamSynCenter(kNoAudio), nullptr);
         QVERIFY(lib->Calls().isEmpty());
         QVERIFY(!LogCapture::Contains("Cannot connect to cmedia driver"));
+    }
+
+    // A sound server that does not answer yet is no reason to refuse the device: it connects
+    // without its system endpoints and binds them when the server answers, and the pages are
+    // told to read the volumes then.
+    void connectsWhileTheSoundServerStarts()
+    {
+        AddEp({1, 1, 1});
+        AddEp({3, 2, 15});
+        AudioBackend().SetServiceAvailable(false);
+        const bool connected = Driver()->ConnectDevice(kZeta, false);
+        SysAudioHelper* helper = Driver()->GetSysAudioHelper(kZeta);
+        const bool boundAtOnce = helper->HasEndpoint(SysAudioHelper::MainRender);
+        ParamSynCenter* hub = Driver()->GetParamSynCenter(kZeta);
+        QList<int> seen;
+        std::vector<std::unique_ptr<UiProbe>> probes;
+        if (hub)
+            for (int id : {1, 2, 111, 112})
+                probes.push_back(std::make_unique<UiProbe>(hub, id, &seen));
+        AudioBackend().SetServiceAvailable(true);
+        QVERIFY(connected);
+        QVERIFY(!boundAtOnce);
+        QVERIFY(Driver()->IsDeviceConnected(kZeta));
+        QVERIFY(hub);
+        QCOMPARE(Found(0), Guid(1));
+        QTRY_VERIFY(helper->HasEndpoint(SysAudioHelper::MainRender) && helper->HasEndpoint(SysAudioHelper::Capture));
+        QTRY_VERIFY(seen.contains(2) && seen.contains(112));
+        QVERIFY(!LogCapture::Contains("Cannot connect to cmedia driver"));
+
+        // With the server there, a device without system endpoints is still refused.
+        QVERIFY(!Driver()->ConnectDevice(kNoAudio, false));
+        QVERIFY(!Driver()->IsDeviceConnected(kNoAudio));
     }
 
     void readBlocks_data()
