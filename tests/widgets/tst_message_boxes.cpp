@@ -613,29 +613,76 @@ private slots:
         QCOMPARE(asked[5].box, ModalQuestion::Box::LatestVersion);
     }
 
-    void fileDialogsStartInDocuments_data()
+    void fileDialogsStart_data()
     {
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<bool>("documents"); // else the given folder
-        QTest::newRow("none given") << QString() << true;
-        QTest::newRow("a folder given") << "/srv/eq" << false;
+        QTest::addColumn<bool>("documentsExists");
+        QTest::addColumn<QString>("given"); // "<tmp>" stands for an existing folder
+        QTest::addColumn<QString>("start"); // "<documents>", "<home>", "<tmp>", each with what follows
+        QTest::newRow("none given") << true << QString() << "<documents>";
+        QTest::newRow("none given, no documents folder") << false << QString() << "<home>";
+        QTest::newRow("a folder given") << true << "<tmp>"
+                                        << "<tmp>";
+        QTest::newRow("a name in a folder given") << false << "<tmp>/Bass"
+                                                  << "<tmp>/Bass";
+        QTest::newRow("a name in a missing folder") << true << "/no/such/folder/Bass"
+                                                    << "<documents>/Bass";
+        QTest::newRow("a name in a missing documents folder") << false << "<documents>/Bass"
+                                                              << "<home>/Bass";
     }
-    // A dialog asked for no folder opens in the user's documents, not where the program started.
-    void fileDialogsStartInDocuments()
+    // A dialog opens in the user's documents, or at home while there is no documents folder: never
+    // where the program started, nor at "/" with a folder's name proposed as the file name.
+    void fileDialogsStart()
     {
+        QFETCH(bool, documentsExists);
         QFETCH(QString, given);
-        QFETCH(bool, documents);
-        const QString start = documents ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : given;
-        QVERIFY(!start.isEmpty());
+        QFETCH(QString, start);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(!documents.isEmpty());
+        QVERIFY(documents.startsWith(QDir::homePath() + "/")); // the suite's own home
+        if (documentsExists)
+            QVERIFY(QDir().mkpath(documents));
+        else
+            QDir(documents).removeRecursively();
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const auto expand = [&](QString text) {
+            return text.replace("<documents>", documents)
+                .replace("<home>", QDir::homePath())
+                .replace("<tmp>", tmp.path());
+        };
+        QCOMPARE(DocumentsFolder(), documentsExists ? documents : QDir::homePath());
         ScriptedModalAnswers answers;
         answers.Answer(0).Answer(0).Answer(0).Answer(0);
-        GetOpenFileNameHooked(nullptr, "Open", given, "*.mac");
-        GetOpenFileNamesHooked(nullptr, "Open", given, "*.eq.json");
-        GetSaveFileNameHooked(nullptr, "Save", given, "*.eq.json");
-        GetExistingDirectoryHooked(nullptr, "Folder", given);
+        GetOpenFileNameHooked(nullptr, "Open", expand(given), "*.mac");
+        GetOpenFileNamesHooked(nullptr, "Open", expand(given), "*.eq.json");
+        GetSaveFileNameHooked(nullptr, "Save", expand(given), "*.eq.json");
+        GetExistingDirectoryHooked(nullptr, "Folder", expand(given));
         QCOMPARE(answers.Asked().size(), 4);
         for (const ModalQuestion& q : answers.Asked())
-            QCOMPARE(q.initialText, start);
+            QCOMPARE(q.initialText, expand(start));
+        QDir(documents).removeRecursively();
+    }
+
+    // The save dialog leaves the question about replacing a file to the program, which asks it in
+    // its own box once it knows the final name; the other dialogs have nothing to replace.
+    void onlyTheProgramAsksToReplace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dontConfirm");
+        QTest::newRow("save") << int(FileDialogKind::SaveFile) << true;
+        QTest::newRow("open") << int(FileDialogKind::OpenFile) << false;
+        QTest::newRow("open several") << int(FileDialogKind::OpenFiles) << false;
+        QTest::newRow("folder") << int(FileDialogKind::Directory) << false;
+    }
+    void onlyTheProgramAsksToReplace()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, dontConfirm);
+        const std::unique_ptr<QFileDialog> dialog(
+            MakeFileDialog(nullptr, "Export", QDir::homePath(), "*.eq.json", static_cast<FileDialogKind>(kind)));
+        QCOMPARE(dialog->testOption(QFileDialog::DontConfirmOverwrite), dontConfirm);
+        if (kind == int(FileDialogKind::SaveFile))
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     }
 
     void hookPassThroughAndRestore()
