@@ -19,6 +19,10 @@ extern QWidget* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();
+// Makes a folder inside the data root during a run with the modes the start gives the data root's
+// folders (shared with the program's group, or the user's alone in a per-user root), not those
+// the process's private umask would give it. False when it cannot be made.
+bool EnsureDataRootFolder(const QString& path);
 // A settings file larger than this is not read: it is moved aside and a fresh one started.
 constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 // The settings file at `path`, private to the user. One that cannot be used (too large, not text,
