@@ -377,6 +377,37 @@ private slots:
         QTRY_VERIFY(!catcher.editor); // deletes itself after a passed save
     }
 
+    // The device row keeps room at both sides of the page; a row wider than the page shows whole
+    // choosers and scrolls to the others, one that fits is centred at its own width.
+    void editorRowKeepsItsSides_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("shown"); // whole choosers in view
+        QTest::newRow("all fit") << 1800 << 4;
+        QTest::newRow("three of four") << 1300 << 3;
+        QTest::newRow("one of four") << 800 << 1;
+    }
+    void editorRowKeepsItsSides()
+    {
+        QFETCH(int, pageWidth);
+        QFETCH(int, shown);
+        GlobalCfgView page(nullptr);
+        EditorCatcher catcher(&page);
+        page.AddButton()->click();
+        QVERIFY(catcher.editor);
+        catcher.editor->resize(pageWidth, 1000);
+        catcher.editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(catcher.editor));
+        QCOMPARE(catcher.editor->width(), pageWidth);
+        ItemContainerView* row = catcher.editor->DeviceList();
+        QCOMPARE(row->ItemCount(), 4);
+        QTRY_COMPARE(row->width(), shown * 340 + (shown - 1) * 30);
+        QVERIFY2(row->x() >= 60, qPrintable(QString::number(row->x())));
+        QVERIFY(row->geometry().right() < pageWidth - 60);
+        QVERIFY(qAbs(row->x() - (pageWidth - row->geometry().right() - 1)) <= 1); // centred
+        QCOMPARE(row->horizontalScrollBar()->maximum() > 0, shown < 4);
+    }
+
     void newProfileIsStoredWithItsDevices()
     {
         const int b = StoreDeviceProfile(kDevB, "B1", {});
