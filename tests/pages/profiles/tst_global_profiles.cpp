@@ -41,6 +41,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -560,6 +561,8 @@ private slots:
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!label->Overlay()->isHidden());
         QVERIFY(label->Entry()->text().isEmpty());
+        // Nothing of the old name shows beside the entry: the overlay covers the whole label.
+        QTRY_COMPARE(label->Overlay()->geometry(), label->rect());
         QTest::keyClick(label->Entry(), Qt::Key_Return);
         QVERIFY(label->Overlay()->isHidden());
         QVERIFY(renames.isEmpty());
@@ -573,6 +576,21 @@ private slots:
         ConfigFileInfo row;
         QVERIFY(ConfigMgr::Instance()->GetConfigFile(-1, id, row));
         QCOMPARE(row.name, QString("New"));
+    }
+
+    // A card made before the language changed shows the entry's placeholder in the new language.
+    void renameEntryFollowsTheLanguage()
+    {
+        proffix::StoreGlobalProfile("Old", {});
+        GlobalCfgView page(nullptr);
+        RenamedLabel* label = page.Cards().first()->NameLabel();
+        QCOMPARE(label->Entry()->placeholderText(), QString("Configuration name"));
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(label->Entry()->placeholderText(), QString("配置名称"));
+        QCoreApplication::removeTranslator(&chinese);
+        QTRY_COMPARE(label->Entry()->placeholderText(), QString("Configuration name"));
     }
 
     void cardsShowTheirDevices()
