@@ -21,6 +21,8 @@ namespace {
 // The message's place on the card: the width it wraps to and the height it has at least.
 constexpr int kMessageWidth = 350;
 constexpr int kMessageHeight = 150;
+// The widest headline beside the warning sign, inside the card's margins.
+constexpr int kHeadlineWidth = 440;
 
 // The boxes inside ShowModal, newest last; a box opened over another hides the one below.
 QList<ACMessageBox*>& OpenBoxes()
@@ -45,6 +47,16 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
                                          &inner);
 
     QLabel* headline = msgbox::CreateHeadline(title, warning);
+    // A headline wider than the card wraps too, and the card grows by its further lines.
+    headline->ensurePolished();
+    int headlineExtra = 0;
+    if (QFontMetrics(headline->font()).horizontalAdvance(title) > kHeadlineWidth) {
+        const int oneLine = headline->sizeHint().height();
+        headline->setWordWrap(true);
+        headline->setText(WithBreaksInLongRuns(headline->font(), title, kHeadlineWidth));
+        headline->setFixedWidth(kHeadlineWidth);
+        headlineExtra = std::max(0, headline->heightForWidth(kHeadlineWidth) - oneLine);
+    }
     auto* warnIcon = new ImageView(nullptr, QStringLiteral(":/ARVELOConnect/msg_warn"));
     warnIcon->setObjectName(QStringLiteral("warnIcon"));
     warnIcon->setVisible(warning);
@@ -66,7 +78,7 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
         message->setText(text);
         messageHeight = std::max(kMessageHeight, message->sizeHint().height());
     }
-    const int roomAroundMessage = msgbox::kCardHeight - kMessageHeight;
+    const int roomAroundMessage = msgbox::kCardHeight - kMessageHeight + headlineExtra;
     const int tallestMessage = msgbox::TallestCardHeight() - roomAroundMessage;
     QWidget* messageArea = message;
     if (messageHeight > tallestMessage) {

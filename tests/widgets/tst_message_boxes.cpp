@@ -283,6 +283,25 @@ private slots:
         }
     }
 
+    // A headline wider than the card wraps inside it, and the card grows by its further lines.
+    void longHeadlineWraps()
+    {
+        const QString title = "A headline that says a great deal more than a headline usually does about it";
+        ACMessageBox box(title, "Text", "OK", "", 1, 1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* headline = box.findChild<QLabel*>("headline");
+        auto* card = box.findChild<ImageView*>("card");
+        QVERIFY(headline->wordWrap());
+        QCOMPARE(headline->text().remove(QChar(0x200B)), title);
+        QVERIFY(card->rect().contains(headline->geometry()));
+        QVERIFY(card->height() > 243);
+        QCOMPARE(box.height(), 345 + card->height() - 243);
+        auto* message = box.findChild<QLabel*>("message");
+        QVERIFY(message->geometry().top() >= headline->geometry().bottom());
+        QVERIFY(card->rect().contains(message->geometry()));
+    }
+
     // A box over a grown one hides it, and it comes back at its own size.
     void nestedOverGrownBox()
     {
