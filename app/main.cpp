@@ -15,6 +15,7 @@
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
+#include "platform/ProcessRunner.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 
@@ -46,6 +47,9 @@ constexpr int kMallocArenas = 2;
 
 int main(int argc, char** argv)
 {
+    // Everything the program makes for the user is private from its creation; what is shared (the
+    // data root) is given its modes explicitly.
+    platform::UsePrivateUmask();
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, kMallocArenas);
 #endif

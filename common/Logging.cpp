@@ -22,10 +22,12 @@ QString g_logProblem;
 QString g_logProblemSaid;
 
 // Qt's own warnings (a module that does not load, a style sheet it cannot parse) reach the log,
-// so that a diagnostics package carries them; the previous handler still prints them, and debug
-// lines stay the console's alone.
+// so that a diagnostics package carries them; the previous handler still prints them. Debug lines
+// are a developer's: printed only in debug mode (-debug), never logged.
 void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
+    if (type == QtDebugMsg && !IsDebugMode())
+        return;
     if (type != QtDebugMsg) {
         QString prefix = QStringLiteral("Qt");
         if (context.category && qstrcmp(context.category, "default") != 0)

@@ -89,6 +89,20 @@ QString ChooseDataRoot(const QString& defaultRoot, const QStringList& appConfigL
     return defaultRoot;
 }
 
+namespace {
+bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir); }
+} // namespace
+
+bool EnsureDataRootFolder(const QString& path)
+{
+    const bool existed = QFileInfo(path).isDir();
+    if (!EnsureDirExists(path))
+        return false;
+    if (!existed && !DataRootIsPerUser())
+        platform::GrantUsersFullAccess(path);
+    return true;
+}
+
 void InitProcessPaths()
 {
     g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -96,7 +110,7 @@ void InitProcessPaths()
     EnsureDirExists(g_dataRootDir);
     g_deviceResourceDir = g_dataRootDir + "/deviceresource/";
     EnsureDirExists(g_deviceResourceDir);
-    const bool rootIsPerUser = QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir);
+    const bool rootIsPerUser = DataRootIsPerUser();
     // Shared once the folders it shares exist, so that the first start already gives them the
     // group's modes. The per-user folder, the data root or not, is the user's alone.
     if (!rootIsPerUser) {

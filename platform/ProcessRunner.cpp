@@ -12,12 +12,14 @@
 #include <cerrno>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
 std::atomic<ProcessRunner*> g_testRunner{nullptr};
+std::atomic<int> g_userUmask{-1};
 
 // pkexec's own codes for a refused or impossible authorisation.
 constexpr int kPkexecDismissed = 126;
@@ -103,6 +105,28 @@ ProcessResult ProcessResult::NotStarted(int systemError, const QString& descript
     return r;
 }
 
+void UsePrivateUmask()
+{
+    const mode_t before = ::umask(077);
+    int expected = -1;
+    g_userUmask.compare_exchange_strong(expected, static_cast<int>(before));
+}
+
+int UserUmask() { return g_userUmask.load(); }
+
+UserUmaskScope::UserUmaskScope()
+{
+    const int user = g_userUmask.load();
+    if (user >= 0)
+        restore = static_cast<int>(::umask(static_cast<mode_t>(user)));
+}
+
+UserUmaskScope::~UserUmaskScope()
+{
+    if (restore >= 0)
+        ::umask(static_cast<mode_t>(restore));
+}
+
 LaunchCommand BuildLaunchCommand(const ProcessRequest& request)
 {
     if (!request.elevated || IsProcessElevated())
@@ -128,6 +152,7 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
     const LaunchCommand cmd = BuildLaunchCommand(request);
     if (request.detached) {
         const QString dir = cmd.throughPkexec ? QString() : request.workingDirectory;
+        const UserUmaskScope userUmask;
         if (QProcess::startDetached(cmd.program, cmd.arguments, dir))
             return ProcessResult::Exited(0);
         return ProcessResult::NotStarted(StartFailureCause(cmd.program, dir), QStringLiteral("cannot be started"));
@@ -136,8 +161,13 @@ ProcessResult SystemProcessRunner::Run(const ProcessRequest& request)
     // A run that can be cancelled gets its own process group, so that a cancel also ends what the
     // program started (an installer's tools); the others stay in the caller's group.
     const bool ownGroup = request.cancel != nullptr;
-    if (ownGroup)
-        proc.setChildProcessModifier([] { ::setpgid(0, 0); });
+    const int userUmask = g_userUmask.load();
+    proc.setChildProcessModifier([ownGroup, userUmask] {
+        if (ownGroup)
+            ::setpgid(0, 0);
+        if (userUmask >= 0)
+            ::umask(static_cast<mode_t>(userUmask));
+    });
     if (!request.workingDirectory.isEmpty() && !cmd.throughPkexec)
         proc.setWorkingDirectory(request.workingDirectory);
     proc.start(cmd.program, cmd.arguments, QIODevice::ReadWrite);

@@ -11,6 +11,25 @@
 
 namespace platform {
 
+// The program's own files are private from their creation: main sets the umask 077 before anything
+// is made. The programs it starts (a browser, an installer) get back the umask the user started it
+// with, for what they make is not the program's.
+void UsePrivateUmask();
+// The umask the user started the program with; -1 before UsePrivateUmask.
+int UserUmask();
+// While it lives the process has the user's umask again, so that a program started meanwhile
+// inherits it (a detached start runs no code in the child). Nothing before UsePrivateUmask.
+class UserUmaskScope {
+public:
+    UserUmaskScope();
+    ~UserUmaskScope();
+    UserUmaskScope(const UserUmaskScope&) = delete;
+    UserUmaskScope& operator=(const UserUmaskScope&) = delete;
+
+private:
+    int restore = -1;
+};
+
 // Wait without a time limit (ProcessRequest time limits).
 inline constexpr int kNoTimeLimit = -1;
 

@@ -104,7 +104,7 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     layout->addLayout(paneCell);
 
     const QString folder = g_dataRootDir + QStringLiteral("/manual");
-    EnsureDirExists(folder);
+    EnsureDataRootFolder(folder);
     const QString id = DeviceMgr::Instance()->GetDevice(deviceIndex)->id;
     pdfPath = folder + QLatin1Char('/') + id + QStringLiteral(".pdf");
     etagPath = folder + QLatin1Char('/') + id + QStringLiteral(".etag");

@@ -4,15 +4,26 @@
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/MsgBoxFrame.h"
+#include "widgets/TextHelpers.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QList>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+// The message's place on the card: the width it wraps to and the height it has at least.
+constexpr int kMessageWidth = 350;
+constexpr int kMessageHeight = 150;
+// The widest headline beside the warning sign, inside the card's margins.
+constexpr int kHeadlineWidth = 440;
+
 // The boxes inside ShowModal, newest last; a box opened over another hides the one below.
 QList<ACMessageBox*>& OpenBoxes()
 {
@@ -36,20 +47,56 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
                                          &inner);
 
     QLabel* headline = msgbox::CreateHeadline(title, warning);
+    // A headline wider than the card wraps too, and the card grows by its further lines.
+    headline->ensurePolished();
+    int headlineExtra = 0;
+    if (QFontMetrics(headline->font()).horizontalAdvance(title) > kHeadlineWidth) {
+        const int oneLine = headline->sizeHint().height();
+        headline->setWordWrap(true);
+        headline->setText(WithBreaksInLongRuns(headline->font(), title, kHeadlineWidth));
+        headline->setFixedWidth(kHeadlineWidth);
+        headlineExtra = std::max(0, headline->heightForWidth(kHeadlineWidth) - oneLine);
+    }
     auto* warnIcon = new ImageView(nullptr, QStringLiteral(":/ARVELOConnect/msg_warn"));
     warnIcon->setObjectName(QStringLiteral("warnIcon"));
     warnIcon->setVisible(warning);
 
     auto* message = new QLabel;
     message->setObjectName(QStringLiteral("message"));
-    message->setText(text);
     message->setStyleSheet(QStringLiteral("QLabel{font-size:18px;color:#FFFFFF;}"));
-    message->setFixedHeight(150);
-    QFont font;
-    font.setPixelSize(18);
-    if (QFontMetrics(font).horizontalAdvance(text) > 350) {
+    message->ensurePolished();
+    const QFontMetrics metrics(message->font());
+    // A long text wraps within the message's width, a long path or name anywhere in it; the card
+    // grows to the lines, up to the screen, and the message scrolls beyond that.
+    int messageHeight = kMessageHeight;
+    if (metrics.horizontalAdvance(text) > kMessageWidth) {
         message->setWordWrap(true);
-        message->setFixedWidth(350);
+        message->setText(WithBreaksInLongRuns(message->font(), text, kMessageWidth));
+        message->setFixedWidth(kMessageWidth);
+        messageHeight = std::max(kMessageHeight, message->heightForWidth(kMessageWidth));
+    } else {
+        message->setText(text);
+        messageHeight = std::max(kMessageHeight, message->sizeHint().height());
+    }
+    const int roomAroundMessage = msgbox::kCardHeight - kMessageHeight + headlineExtra;
+    const int tallestMessage = msgbox::TallestCardHeight() - roomAroundMessage;
+    QWidget* messageArea = message;
+    if (messageHeight > tallestMessage) {
+        message->setFixedHeight(messageHeight);
+        auto* scroll = new QScrollArea;
+        scroll->setObjectName(QStringLiteral("messageScroll"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        scroll->setStyleSheet(QStringLiteral("QScrollArea{background:transparent;}"));
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidget(message);
+        message->setAutoFillBackground(false);
+        scroll->setFixedSize(kMessageWidth + scroll->verticalScrollBar()->sizeHint().width(), tallestMessage);
+        messageArea = scroll;
+        messageHeight = tallestMessage;
+    } else {
+        message->setFixedHeight(messageHeight);
     }
 
     auto* titleRow = new QHBoxLayout;
@@ -62,7 +109,7 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
     inner->addSpacing(30);
     inner->addLayout(titleRow);
     inner->addStretch(49);
-    inner->addWidget(message, 0, Qt::AlignHCenter);
+    inner->addWidget(messageArea, 0, Qt::AlignHCenter);
     inner->addStretch(86);
 
     using msgbox::Look;
@@ -88,6 +135,7 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
     connect(cancel, &QPushButton::clicked, this, [this] { done(1); });
 
     msgbox::LayOut(this, card, msgbox::ButtonRow(ok, cancel));
+    msgbox::SetCardHeight(this, card, roomAroundMessage + messageHeight);
 }
 
 int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
@@ -107,8 +155,11 @@ int ACMessageBox::ShowModal(const QString& title, const QString& text, const QSt
     ACMessageBox box(title, text, okText, cancelText, type, focus);
     msgbox::Place(&box);
     QList<ACMessageBox*>& open = OpenBoxes();
-    if (!open.isEmpty())
+    QSize below;
+    if (!open.isEmpty()) {
+        below = open.last()->size();
         open.last()->setFixedSize(0, 0);
+    }
     int result = 0;
     {
         msgbox::RunningBox running;
@@ -116,7 +167,7 @@ int ACMessageBox::ShowModal(const QString& title, const QString& text, const QSt
         result = box.exec();
         open.removeLast();
         if (!open.isEmpty())
-            open.last()->setFixedSize(msgbox::kWidth, msgbox::kHeight);
+            open.last()->setFixedSize(below);
     }
     return result;
 }

@@ -3,8 +3,10 @@
 #include "widgets/ModalAnswerHook.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
@@ -16,6 +18,15 @@
 #include <memory>
 
 namespace {
+// The type column's texts of Qt's file dialog that Qt's own Chinese catalogue still files under an
+// older class: the program's catalogue carries them.
+[[maybe_unused]] const char* const kFileTypeTexts[] = {
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Folder"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "Drive"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "File"),
+    QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "%1 File"),
+};
+
 std::optional<ModalAnswer> AskFileDialog(ModalQuestion::Box box, const QString& caption, const QString& dir,
                                          const QString& filter)
 {
@@ -90,6 +101,8 @@ QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QStri
     case FileDialogKind::SaveFile:
         dialog->setAcceptMode(QFileDialog::AcceptSave);
         dialog->setFileMode(QFileDialog::AnyFile);
+        // The caller asks before replacing, in the program's own box, once it knows the final name.
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case FileDialogKind::Directory:
         dialog->setFileMode(QFileDialog::Directory);
@@ -103,10 +116,26 @@ QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QStri
     return dialog;
 }
 
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A new home may have no documents folder yet: Qt's dialog would then open at "/" and take the
+    // folder's name for a file name.
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 QString FileDialogStart(const QString& dir)
 {
     // Not the program's working folder, which is where it was started from.
-    return dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : dir;
+    if (dir.isEmpty())
+        return DocumentsFolder();
+    const QFileInfo given(dir);
+    if (given.isDir() || QFileInfo(given.absolutePath()).isDir())
+        return dir;
+    // A proposed name in a folder that is not there: the same name in the documents folder.
+    return DocumentsFolder() + QLatin1Char('/') + given.fileName();
 }
 
 QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)

@@ -13,7 +13,10 @@ enum class FileDialogKind { OpenFile, OpenFiles, SaveFile, Directory };
 QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QString& dir, const QString& filter,
                             FileDialogKind kind);
 
-// Where a file dialog opens: `dir`, or the user's documents folder when it is empty.
+// The user's documents folder, or the home folder while there is no documents folder.
+QString DocumentsFolder();
+// Where a file dialog opens: `dir` (a folder, or a proposed file in a folder), or the documents
+// folder when it is empty; a proposal in a folder that does not exist keeps its name only.
 QString FileDialogStart(const QString& dir);
 
 // QFileDialog::getOpenFileName through the modal-answer hook, so that a form that asks for a file

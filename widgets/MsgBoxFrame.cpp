@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
 #include <QPushButton>
@@ -16,11 +17,67 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace msgbox {
 
 namespace {
 int runningBoxes = 0;
+// Between a box at its tallest and the edges of the screen's available area.
+constexpr int kScreenRoom = 20;
+// The picture's rounded top and bottom edges, in the card's pixels: drawn unstretched.
+constexpr int kCardEdge = 40;
+
+// Taller than its picture, the card is drawn in three bands; at the picture's own shape it is the
+// plain picture view.
+class CardView : public ImageView {
+public:
+    using ImageView::ImageView;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (height() <= kCardHeight) {
+            ImageView::paintEvent(event);
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (composed.size() != pixels) {
+            const QPixmap& source = SourcePixmap();
+            composed = QPixmap(pixels);
+            composed.fill(Qt::transparent);
+            if (!source.isNull()) {
+                QPainter p(&composed);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                // Source pixels per card pixel, down the picture.
+                const qreal sy = qreal(source.height()) / kCardHeight;
+                const qreal w = pixels.width();
+                const qreal edge = kCardEdge * ratio;
+                const qreal h = pixels.height();
+                p.drawPixmap(QRectF(0, 0, w, edge), source, QRectF(0, 0, source.width(), kCardEdge * sy));
+                p.drawPixmap(QRectF(0, edge, w, h - 2 * edge), source,
+                             QRectF(0, kCardEdge * sy, source.width(), source.height() - 2 * kCardEdge * sy));
+                p.drawPixmap(QRectF(0, h - edge, w, edge), source,
+                             QRectF(0, source.height() - kCardEdge * sy, source.width(), kCardEdge * sy));
+            }
+            composed.setDevicePixelRatio(ratio);
+        }
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, composed);
+    }
+
+private:
+    QPixmap composed;
+};
+
+QRegion RoundedOutline(const QSize& size)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), kCornerRadius, kCornerRadius);
+    return QRegion(outline.toFillPolygon().toPolygon());
 }
+} // namespace
 
 QString ButtonStyle(Look look)
 {
@@ -56,9 +113,7 @@ void SetupWindow(QDialog* box)
                              .arg(kCornerRadius));
     frame->setGeometry(0, 0, kWidth, kHeight);
     frame->lower();
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(0, 0, kWidth, kHeight), kCornerRadius, kCornerRadius);
-    box->setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    box->setMask(RoundedOutline(QSize(kWidth, kHeight)));
 
     auto* close = new QPushButton(box);
     close->setObjectName(QStringLiteral("closeButton"));
@@ -75,13 +130,34 @@ void SetupWindow(QDialog* box)
 
 ImageView* CreateCard(const QString& picture, QVBoxLayout** innerLayout)
 {
-    auto* card = new ImageView(nullptr, picture);
+    auto* card = new CardView(nullptr, picture);
     card->setObjectName(QStringLiteral("card"));
     auto* inner = new QVBoxLayout(card);
     inner->setContentsMargins(0, 0, 0, 0);
     inner->setSpacing(0);
     *innerLayout = inner;
     return card;
+}
+
+void SetCardHeight(QDialog* box, ImageView* card, int cardHeight)
+{
+    cardHeight = std::max(cardHeight, kCardHeight);
+    card->setFixedSize(kCardWidth, cardHeight);
+    const QSize size(kWidth, kHeight + cardHeight - kCardHeight);
+    box->setFixedSize(size);
+    if (auto* frame = box->findChild<QWidget*>(QStringLiteral("frame"), Qt::FindDirectChildrenOnly))
+        frame->setGeometry(QRect(QPoint(0, 0), size));
+    box->setMask(RoundedOutline(size));
+}
+
+int TallestCardHeight()
+{
+    QScreen* screen = g_mainWindow ? g_mainWindow->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return kCardHeight;
+    return std::max(kCardHeight, screen->availableGeometry().height() - 2 * kScreenRoom - (kHeight - kCardHeight));
 }
 
 IconButton* CreateButton(QDialog* box, const QString& iconBase, const QString& text, Look look)

@@ -29,8 +29,15 @@ QString ButtonStyle(Look look);
 // Window attributes, size and frame (object name "frame", below every other child), and the close
 // cross (result 0).
 void SetupWindow(QDialog* box);
-// The card picture with its inner vertical layout (margins 0, spacing 0).
+// The card picture with its inner vertical layout (margins 0, spacing 0). A card made taller than
+// its picture keeps the picture's top and bottom edges and stretches only the band between them.
 ImageView* CreateCard(const QString& picture, QVBoxLayout** innerLayout);
+// Makes the card `cardHeight` tall (never below kCardHeight) and the window, its frame and its
+// rounded outline grow with it.
+void SetCardHeight(QDialog* box, ImageView* card, int cardHeight);
+// The tallest card a box may have on the screen it is shown on (that of the main window, else the
+// primary one): the whole window stays inside the screen's available area.
+int TallestCardHeight();
 IconButton* CreateButton(QDialog* box, const QString& iconBase, const QString& text, Look look);
 QLabel* CreateHeadline(const QString& text, bool warning);
 // Two buttons side by side, centred; a hidden one leaves the other centred alone.

@@ -1,6 +1,7 @@
 #include "widgets/OpenInBrowser.h"
 
 #include "common/Log.h"
+#include "platform/ProcessRunner.h"
 #include "widgets/ACMessageBox.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,13 @@ void SetBrowserOpenerForTests(std::function<bool(const QUrl&)> opener) { Opener(
 
 bool OpenInBrowser(const QUrl& url)
 {
-    if (Opener() ? Opener()(url) : QDesktopServices::openUrl(url))
+    bool opened = false;
+    {
+        // The browser Qt starts keeps the user's umask for the files it saves.
+        const platform::UserUmaskScope userUmask;
+        opened = Opener() ? Opener()(url) : QDesktopServices::openUrl(url);
+    }
+    if (opened)
         return true;
     LOG(WARNING) << "No web browser could be started for " << url.toString();
     ACMessageBox::ShowModal(QCoreApplication::translate("OpenInBrowser", "Cannot open a web browser"),

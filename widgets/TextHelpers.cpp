@@ -1,6 +1,7 @@
 #include "widgets/TextHelpers.h"
 
 #include <QFontMetrics>
+#include <QTextBoundaryFinder>
 #include <QWidget>
 
 int GetTextWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
@@ -17,4 +18,35 @@ QString GetWidgetElidedText(const QWidget* widget, const QString& text, int marg
     if (!widget)
         return text;
     return GetElidedText(widget->font(), text, widget->width() - margin, Qt::ElideRight);
+}
+
+QString WithBreaksInLongRuns(const QFont& font, const QString& text, int width)
+{
+    const QFontMetrics metrics(font);
+    const QChar kBreak(0x200B);
+    QString out;
+    out.reserve(text.size());
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = lines.toNextBoundary();
+        if (end < 0 || end <= start)
+            end = text.size();
+        const QString run = text.mid(start, end - start);
+        if (metrics.horizontalAdvance(run.trimmed()) <= width) {
+            out += run;
+        } else {
+            // Between grapheme clusters, so that no pair of surrogates or combining mark is split.
+            QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, run);
+            qsizetype from = 0;
+            for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+                if (from > 0 && !run.at(from).isSpace())
+                    out += kBreak;
+                out += run.mid(from, to - from);
+                from = to;
+            }
+        }
+        start = end;
+    }
+    return out;
 }

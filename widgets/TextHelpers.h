@@ -11,3 +11,7 @@ bool IsTextTooLong(const QFont& font, const QString& text, int width);
 QString GetElidedText(const QFont& font, const QString& text, int width, Qt::TextElideMode mode);
 // Elided at the right to the widget's width less margin; the text unchanged without a widget.
 QString GetWidgetElidedText(const QWidget* widget, const QString& text, int margin);
+// The text with a zero-width space between the characters of every unbroken run (a file path, a
+// long name) wider than `width`, so that word wrapping may break it anywhere; shorter runs and the
+// rest of the text are left as they are.
+QString WithBreaksInLongRuns(const QFont& font, const QString& text, int width);

@@ -318,12 +318,8 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         EnsureDirExists(g_appDataDir);
         // The device folder holds only older files; the load does not depend on it.
         const QString deviceFolder = g_appDataDir + QLatin1Char('/') + scope.deviceId + QLatin1Char('/');
-        if (IsSafeEqFileKey(scope.deviceId) && !QDir(deviceFolder).exists()) {
-            if (QDir().mkdir(deviceFolder))
-                qDebug() << "Folder created successfully.";
-            else
-                qDebug() << "Failed to create folder.";
-        }
+        if (IsSafeEqFileKey(scope.deviceId) && !QDir(deviceFolder).exists() && !QDir().mkdir(deviceFolder))
+            LOG(WARNING) << "Cannot create the equaliser folder " << deviceFolder;
     } else if (scope.kind == EqPageKind::Obelyx) {
         EnsureDirExists(g_appDataDir);
     } else if (!QDir(EqUserFolder()).exists()) {

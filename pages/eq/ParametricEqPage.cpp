@@ -40,7 +40,6 @@
 #include <QSettings>
 #include <QSpacerItem>
 #include <QStackedWidget>
-#include <QStandardPaths>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -963,16 +962,15 @@ void ParametricEqPage::ExportCustomEq()
     EqEntry& entry = entries[3][pos];
     const EqConfig config = entry.SelectedSubEq();
     // The name is the user's text: keep the proposal inside the documents folder.
-    const QString proposed = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/')
-                             + SafeExportFileName(entry.name);
+    const QString proposed = DocumentsFolder() + QLatin1Char('/') + SafeExportFileName(entry.name);
     const QString path = GetSaveFileNameHooked(nullptr, Tr(PAGE_TEXT("Export EQ Config")), proposed,
                                                Tr(PAGE_TEXT("EQ Config Files (*.eq.json)")));
     if (path.isEmpty())
         return;
-    // The dialog asked about replacing the name as typed; a name that gained the suffix is asked here.
+    // The dialog does not ask about replacing; the name with its suffix is asked about here.
     const QString target = WithExportSuffix(path);
     const QString title = Tr(PAGE_TEXT("Export EQ Config"));
-    if (target != path && !exportfile::MayReplace(title, target))
+    if (!exportfile::MayReplace(title, target))
         return;
     exportfile::WriteAndTell(title, target, EqExportDocument(DeviceMgr::Instance()->GetDeviceId(deviceIndex), config));
 }

@@ -17,7 +17,6 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -48,6 +47,10 @@ void ClearLayout(QLayout* layout)
         }
     }
 }
+
+// The controls and the tile row leave 180 px of the page beside them; a page narrower than that
+// (while the window is made) gives them no width rather than a negative one.
+int ControlsWidth(int pageWidth) { return std::max(0, pageWidth - 180); }
 
 struct HeightLayout {
     QSize tile;
@@ -219,7 +222,7 @@ void LedSynView::RefreshDeviceList()
         tile->SetNameFontSize(tileNameSize);
         connect(tile, &SelectedDevView::selectedChanged, this, &LedSynView::OnDeviceSelectedChanged);
         tileRow->AddItem(tile);
-        tileRow->AdjustWidth(width() - 180);
+        tileRow->AdjustWidth(ControlsWidth(width()));
     }
     RefreshSynControls();
 }
@@ -384,6 +387,7 @@ void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
             return;
         }
     }
+    const bool startsGroup = selected && !GroupExists();
     rebuild = true;
     syn->SetSynDevice(deviceIndex, selected);
     // The tile shows the membership also when the row was rebuilt meanwhile.
@@ -393,6 +397,19 @@ void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
             tile->SetSelected(selected);
     }
     RefreshSynControls();
+    // The device that starts the group keeps its effect: the list shows it, and the write below
+    // leaves the device on it.
+    if (startsGroup) {
+        if (const LedEndpoint* ep = syn->GetLedEndpoint(deviceIndex)) {
+            const int row = effectList->findData(ep->CurrentConfig().Mode);
+            if (row >= 0 && row != effectList->currentIndex()) {
+                effectList->blockSignals(true);
+                effectList->setCurrentIndex(row);
+                effectList->blockSignals(false);
+                RefreshSynControls();
+            }
+        }
+    }
     if (selected)
         WriteSynConfig();
 }
@@ -495,9 +512,9 @@ void LedSynView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     overlay->setGeometry(rect());
-    controlsArea->setFixedWidth(width() - 180);
-    controlsInner->setFixedWidth(width() - 180);
-    tileRow->AdjustWidth(width() - 180);
+    controlsArea->setFixedWidth(ControlsWidth(width()));
+    controlsInner->setFixedWidth(ControlsWidth(width()));
+    tileRow->AdjustWidth(ControlsWidth(width()));
     UpdateLayout();
 }
 
@@ -505,7 +522,6 @@ QSize LedSynView::minimumSizeHint() const { return {}; }
 
 void LedSynView::UpdateLayout()
 {
-    qDebug() << "this->height() " << height();
     const int h = height();
     const int hc = h > 1080 ? 0 : h > 900 ? 1 : 2;
     if (hc != heightClass) {
@@ -522,7 +538,7 @@ void LedSynView::UpdateLayout()
         }
         tileRow->setFixedHeight(tileSize.height() + 15);
         tileRow->Relayout();
-        tileRow->AdjustWidth(width() - 180);
+        tileRow->AdjustWidth(ControlsWidth(width()));
         auto* v = qobject_cast<QVBoxLayout*>(layout());
         if (!v) {
             v = new QVBoxLayout(this);

@@ -50,13 +50,15 @@ RenamedLabel::RenamedLabel(QWidget* parent) : QLabel(parent)
     m_entry->setFixedHeight(60);
     m_entry->setStyleSheet(QStringLiteral("QLineEdit{padding-left:0px;font-size:16px;color:white;}"));
     ApplyProfileNameRule(m_entry);
-    m_entry->setPlaceholderText(tr("Configuration name"));
+    RetranslateUi();
     row->addWidget(m_entry);
     connect(m_entry, &QLineEdit::editingFinished, this, &RenamedLabel::OnFinished);
     // The validator holds back editingFinished for an empty entry; Enter must still end the editing.
     m_entry->installEventFilter(this);
     m_overlay->hide();
 }
+
+void RenamedLabel::RetranslateUi() { m_entry->setPlaceholderText(tr("Configuration name")); }
 
 bool RenamedLabel::eventFilter(QObject* watched, QEvent* event)
 {
@@ -171,6 +173,7 @@ void CfgView::UpdateView()
 
 void CfgView::RetranslateUi()
 {
+    m_name->RetranslateUi();
     m_edit->setText(tr("Edit"));
     m_duplicate->setText(tr("Duplicate"));
     m_apply->setText(tr("Apply"));

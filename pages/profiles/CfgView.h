@@ -18,6 +18,8 @@ public:
 
     QWidget* Overlay() const { return m_overlay; }
     AutoFinishLineEdit* Entry() const { return m_entry; }
+    // The entry's placeholder in the language in force.
+    void RetranslateUi();
 
 signals:
     void rename(QString name);

@@ -18,10 +18,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 namespace {
 constexpr int kTipMs = 3000;
+// Beside the device row on either side: the back button's column.
+constexpr int kSideRoom = 60;
+// Between the choosers in the row (the row's own spacing).
+constexpr int kChooserSpacing = 30;
 
 QString EditorButtonStyle(const QString& border, bool framed)
 {
@@ -202,6 +207,15 @@ void EditCfgView::OnSave()
 
 void EditCfgView::resizeEvent(QResizeEvent* event)
 {
-    m_deviceList->AdjustWidth(width() - 10);
+    // A row wider than the page keeps room at both sides and shows whole choosers, the others a
+    // scroll away; one that fits is as wide as its choosers.
+    int room = std::max(0, width() - 2 * kSideRoom);
+    const QList<QWidget*> items = m_deviceList->GetItems();
+    if (!items.isEmpty() && m_deviceList->ContentWidth() > room) {
+        const int step = items.first()->width() + kChooserSpacing;
+        const int whole = std::max(1, (room + kChooserSpacing) / step);
+        room = std::min(room, whole * step - kChooserSpacing);
+    }
+    m_deviceList->AdjustWidth(room);
     QWidget::resizeEvent(event);
 }

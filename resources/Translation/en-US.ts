@@ -785,6 +785,25 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+      <source>Folder</source>
+      <translation>Folder</translation>
+    </message>
+    <message>
+      <source>Drive</source>
+      <translation>Drive</translation>
+    </message>
+    <message>
+      <source>File</source>
+      <translation>File</translation>
+    </message>
+    <message>
+      <source>%1 File</source>
+      <translation>%1 File</translation>
+    </message>
+  </context>
+  <context>
     <name>ItemContainerView</name>
     <message>
       <source>No Device!</source>

@@ -528,8 +528,7 @@
     <message>
       <source>Screen
 Shot</source>
-      <translation>屏幕
-截图</translation>
+      <translation>屏幕截图</translation>
     </message>
     <message>
       <source>Include log files</source>
@@ -783,6 +782,25 @@ us analyze the problem, optional.</source>
     <message>
       <source>Exported to %1</source>
       <translation>已导出到：%1</translation>
+    </message>
+  </context>
+  <context>
+    <name>QAbstractFileIconProvider</name>
+    <message>
+      <source>Folder</source>
+      <translation>文件夹</translation>
+    </message>
+    <message>
+      <source>Drive</source>
+      <translation>驱动器</translation>
+    </message>
+    <message>
+      <source>File</source>
+      <translation>文件</translation>
+    </message>
+    <message>
+      <source>%1 File</source>
+      <translation>%1 文件</translation>
     </message>
   </context>
   <context>

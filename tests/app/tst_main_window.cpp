@@ -28,7 +28,10 @@
 #include "support/ScriptedNotifier.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -817,6 +820,12 @@ private slots:
         const bool chinese = F<QString>("title") == QString("设置");
         QCOMPARE(QLocale().language(), chinese ? QLocale::Chinese : QLocale::English);
         QCOMPARE(QLocale().formattedDataSize(762), chinese ? QString("762 字节") : QString("762 bytes"));
+        // The type column of the file dialogs, whose text Qt's own Chinese catalogue lacks.
+        QCOMPARE(QFileIconProvider().type(QFileInfo(QDir::homePath())),
+                 chinese ? QString("文件夹") : QString("Folder"));
+        // The diagnostics form's picture button: one line in Chinese, the English keeps its break.
+        QCOMPARE(QCoreApplication::translate("DiagnosisDlg", "Screen\nShot"),
+                 chinese ? QString("屏幕截图") : QString("Upload\nImage"));
     }
 
     void failedLoadKeepsTheStoredChoice()

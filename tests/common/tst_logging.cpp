@@ -91,12 +91,18 @@ private slots:
         qWarning("Failed to load module-null-sink probe");
         QTest::ignoreMessage(QtCriticalMsg, "critical probe");
         qCritical("critical probe");
-        qDebug("debug probe");
+        qDebug("debug probe"); // not printed either: no debug mode
+        // In debug mode the console shows debug lines; the log still leaves them out.
+        g_debugMode = true;
+        QTest::ignoreMessage(QtDebugMsg, "debug mode probe");
+        qDebug("debug mode probe");
+        g_debugMode = false;
         const QString text = ReadLog();
         QVERIFY2(text.contains(QRegularExpression("W\\] \\[\\S+ \\d+\\] Qt: Failed to load module-null-sink probe\n")),
                  qPrintable(text));
         QVERIFY(text.contains("E] ") && text.contains("Qt: critical probe"));
         QVERIFY(!text.contains("debug probe"));
+        QVERIFY(!text.contains("debug mode probe"));
     }
 
     void prune_data()

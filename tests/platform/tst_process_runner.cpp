@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using platform::ProcessOutcome;
@@ -334,6 +335,46 @@ private slots:
         QCOMPARE(platform::AudioServiceStartRequest().arguments, QStringList({"-Command", "Start-Service Audiosrv"}));
         platform::SetToolsDirForTests(QString());
         QCOMPARE(platform::PowerShellPath(), QCoreApplication::applicationDirPath() + "/tools/powershell");
+    }
+
+    // The program's own files are private from their creation; the programs it starts, waited for
+    // or not, keep the umask the user started it with.
+    void privateUmaskForTheProgramOnly()
+    {
+        const mode_t before = ::umask(022);
+        platform::UsePrivateUmask();
+        QCOMPARE(platform::UserUmask(), 022);
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QVERIFY(QDir().mkpath(m_dir.filePath("made/below")));
+        QCOMPARE(modeOf(m_dir.filePath("made")), 0700);
+        QCOMPARE(modeOf(m_dir.filePath("made/below")), 0700);
+        QFile file(m_dir.filePath("made/file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QCOMPARE(modeOf(file.fileName()), 0600);
+
+        const ProcessResult waited = platform::SystemProcessRunner().Run(Shell("umask"));
+        QCOMPARE(waited.standardOutput, QByteArray("0022\n"));
+        ProcessRequest detached = Shell("umask > \"$0\"");
+        detached.arguments << m_dir.filePath("detached");
+        detached.detached = true;
+        QVERIFY(platform::SystemProcessRunner().Run(detached).Started());
+        QTRY_VERIFY(QFileInfo(m_dir.filePath("detached")).size() > 0);
+        QFile seen(m_dir.filePath("detached"));
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        QCOMPARE(seen.readAll(), QByteArray("0022\n"));
+        {
+            const platform::UserUmaskScope user;
+            const mode_t inside = ::umask(0);
+            ::umask(inside);
+            QCOMPARE(int(inside), 022);
+        }
+        const mode_t after = ::umask(0);
+        QCOMPARE(int(after), 077);
+        ::umask(before);
     }
 };
 

@@ -14,13 +14,19 @@
 #include "widgets/MaskLabel.h"
 #include "widgets/ModalAnswerHook.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -224,6 +230,94 @@ private slots:
         QCOMPARE(message->wordWrap(), wraps);
         if (wraps)
             QCOMPARE(message->width(), 350);
+    }
+
+    // A long text wraps, a path with no break anywhere, and the box grows to the lines so that
+    // none is cut; beyond the screen's height the message scrolls inside a box that fits it.
+    void longMessageGrows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolls");
+        const QString path = "/home/someone/.local/share/ARVELO/Configurations/"
+                             "a_profile_name_that_goes_on_and_on_without_any_break_at_all.json";
+        QTest::newRow("chinese failed save")
+            << QString(
+                   "配置文件无法保存：%1（磁盘已满或没有写入权限）。请释放磁盘空间或检查文件夹的权限后再次保存设置。")
+                   .arg(path)
+            << false;
+        QTest::newRow("one unbroken path") << path.repeated(3) << false;
+        QTest::newRow("more than the screen holds") << QString("A line of a very long report. ").repeated(120) << true;
+    }
+    void longMessageGrows()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, scrolls);
+        ACMessageBox box("Title", text, "OK", "Cancel", 1, 1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* message = box.findChild<QLabel*>("message");
+        auto* card = box.findChild<ImageView*>("card");
+        QVERIFY(message->wordWrap());
+        QCOMPARE(message->text().remove(QChar(0x200B)), text);
+        // Every line within the message's width, every line within its height.
+        const QRect needed
+            = QFontMetrics(message->font()).boundingRect(QRect(0, 0, 350, 1 << 20), Qt::TextWordWrap, message->text());
+        QVERIFY2(needed.width() <= 350, qPrintable(QString::number(needed.width())));
+        QVERIFY2(needed.height() <= message->height(), qPrintable(QString::number(needed.height())));
+        // The card and the window grow together; the buttons stay 20 under the card, inside the frame.
+        QVERIFY(card->height() > 243);
+        QCOMPARE(box.height(), 345 + card->height() - 243);
+        QCOMPARE(box.findChild<QWidget*>("frame")->geometry(), box.rect());
+        auto* ok = box.findChild<IconButton*>("okButton");
+        QCOMPARE(ok->y(), 16 + card->height() + 20);
+        QCOMPARE(box.height() - ok->geometry().bottom() - 1, 16);
+        QVERIFY(box.mask().contains(QPoint(283, box.height() - 10)));
+        QVERIFY(box.height() <= QGuiApplication::primaryScreen()->availableGeometry().height());
+        auto* scroll = box.findChild<QScrollArea*>("messageScroll");
+        QCOMPARE(scroll != nullptr, scrolls);
+        if (scrolls) {
+            QVERIFY(scroll->verticalScrollBar()->maximum() > 0);
+            QVERIFY(card->geometry().contains(scroll->geometry().translated(card->pos())));
+        } else {
+            QVERIFY(card->rect().contains(message->geometry()));
+        }
+    }
+
+    // A headline wider than the card wraps inside it, and the card grows by its further lines.
+    void longHeadlineWraps()
+    {
+        const QString title = "A headline that says a great deal more than a headline usually does about it";
+        ACMessageBox box(title, "Text", "OK", "", 1, 1);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        auto* headline = box.findChild<QLabel*>("headline");
+        auto* card = box.findChild<ImageView*>("card");
+        QVERIFY(headline->wordWrap());
+        QCOMPARE(headline->text().remove(QChar(0x200B)), title);
+        QVERIFY(card->rect().contains(headline->geometry()));
+        QVERIFY(card->height() > 243);
+        QCOMPARE(box.height(), 345 + card->height() - 243);
+        auto* message = box.findChild<QLabel*>("message");
+        QVERIFY(message->geometry().top() >= headline->geometry().bottom());
+        QVERIFY(card->rect().contains(message->geometry()));
+    }
+
+    // A box over a grown one hides it, and it comes back at its own size.
+    void nestedOverGrownBox()
+    {
+        const QString longText = QString("Many words that need several lines on the card. ").repeated(8);
+        QList<QSize> lowerSizes;
+        WhenUp([&](QWidget* lower) {
+            lowerSizes << lower->size();
+            WhenUp([](QWidget* upper) { QTest::mouseClick(Button(upper, "okButton"), Qt::LeftButton); }, lower);
+            ACMessageBox::ShowModal("Second", "Text", "OK", "", 1, 1);
+            lowerSizes << lower->size();
+            QTest::mouseClick(Button(lower, "okButton"), Qt::LeftButton);
+        });
+        QCOMPARE(ACMessageBox::ShowModal("First", longText, "OK", "", 0, 1), 2);
+        QCOMPARE(lowerSizes.size(), 2);
+        QVERIFY(lowerSizes[0].height() > 345);
+        QCOMPARE(lowerSizes[1], lowerSizes[0]);
     }
 
     void results_data()
@@ -538,29 +632,76 @@ private slots:
         QCOMPARE(asked[5].box, ModalQuestion::Box::LatestVersion);
     }
 
-    void fileDialogsStartInDocuments_data()
+    void fileDialogsStart_data()
     {
-        QTest::addColumn<QString>("given");
-        QTest::addColumn<bool>("documents"); // else the given folder
-        QTest::newRow("none given") << QString() << true;
-        QTest::newRow("a folder given") << "/srv/eq" << false;
+        QTest::addColumn<bool>("documentsExists");
+        QTest::addColumn<QString>("given"); // "<tmp>" stands for an existing folder
+        QTest::addColumn<QString>("start"); // "<documents>", "<home>", "<tmp>", each with what follows
+        QTest::newRow("none given") << true << QString() << "<documents>";
+        QTest::newRow("none given, no documents folder") << false << QString() << "<home>";
+        QTest::newRow("a folder given") << true << "<tmp>"
+                                        << "<tmp>";
+        QTest::newRow("a name in a folder given") << false << "<tmp>/Bass"
+                                                  << "<tmp>/Bass";
+        QTest::newRow("a name in a missing folder") << true << "/no/such/folder/Bass"
+                                                    << "<documents>/Bass";
+        QTest::newRow("a name in a missing documents folder") << false << "<documents>/Bass"
+                                                              << "<home>/Bass";
     }
-    // A dialog asked for no folder opens in the user's documents, not where the program started.
-    void fileDialogsStartInDocuments()
+    // A dialog opens in the user's documents, or at home while there is no documents folder: never
+    // where the program started, nor at "/" with a folder's name proposed as the file name.
+    void fileDialogsStart()
     {
+        QFETCH(bool, documentsExists);
         QFETCH(QString, given);
-        QFETCH(bool, documents);
-        const QString start = documents ? QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) : given;
-        QVERIFY(!start.isEmpty());
+        QFETCH(QString, start);
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(!documents.isEmpty());
+        QVERIFY(documents.startsWith(QDir::homePath() + "/")); // the suite's own home
+        if (documentsExists)
+            QVERIFY(QDir().mkpath(documents));
+        else
+            QDir(documents).removeRecursively();
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const auto expand = [&](QString text) {
+            return text.replace("<documents>", documents)
+                .replace("<home>", QDir::homePath())
+                .replace("<tmp>", tmp.path());
+        };
+        QCOMPARE(DocumentsFolder(), documentsExists ? documents : QDir::homePath());
         ScriptedModalAnswers answers;
         answers.Answer(0).Answer(0).Answer(0).Answer(0);
-        GetOpenFileNameHooked(nullptr, "Open", given, "*.mac");
-        GetOpenFileNamesHooked(nullptr, "Open", given, "*.eq.json");
-        GetSaveFileNameHooked(nullptr, "Save", given, "*.eq.json");
-        GetExistingDirectoryHooked(nullptr, "Folder", given);
+        GetOpenFileNameHooked(nullptr, "Open", expand(given), "*.mac");
+        GetOpenFileNamesHooked(nullptr, "Open", expand(given), "*.eq.json");
+        GetSaveFileNameHooked(nullptr, "Save", expand(given), "*.eq.json");
+        GetExistingDirectoryHooked(nullptr, "Folder", expand(given));
         QCOMPARE(answers.Asked().size(), 4);
         for (const ModalQuestion& q : answers.Asked())
-            QCOMPARE(q.initialText, start);
+            QCOMPARE(q.initialText, expand(start));
+        QDir(documents).removeRecursively();
+    }
+
+    // The save dialog leaves the question about replacing a file to the program, which asks it in
+    // its own box once it knows the final name; the other dialogs have nothing to replace.
+    void onlyTheProgramAsksToReplace_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dontConfirm");
+        QTest::newRow("save") << int(FileDialogKind::SaveFile) << true;
+        QTest::newRow("open") << int(FileDialogKind::OpenFile) << false;
+        QTest::newRow("open several") << int(FileDialogKind::OpenFiles) << false;
+        QTest::newRow("folder") << int(FileDialogKind::Directory) << false;
+    }
+    void onlyTheProgramAsksToReplace()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, dontConfirm);
+        const std::unique_ptr<QFileDialog> dialog(
+            MakeFileDialog(nullptr, "Export", QDir::homePath(), "*.eq.json", static_cast<FileDialogKind>(kind)));
+        QCOMPARE(dialog->testOption(QFileDialog::DontConfirmOverwrite), dontConfirm);
+        if (kind == int(FileDialogKind::SaveFile))
+            QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
     }
 
     void hookPassThroughAndRestore()

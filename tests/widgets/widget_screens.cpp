@@ -104,7 +104,8 @@ void Capture(const QString& name, QWidget* box)
     const QString boxPath = g_outDir + "/" + name + "_box.png";
     if (!scene.save(scenePath) || !boxImage.save(boxPath))
         g_failures << name + ": cannot write " + scenePath;
-    if (boxImage.size() != QSize(msgbox::kWidth, msgbox::kHeight) || !LooksDrawn(boxImage))
+    // A box grows downwards to a long text; it is never narrower nor shorter than the frame.
+    if (boxImage.width() != msgbox::kWidth || boxImage.height() < msgbox::kHeight || !LooksDrawn(boxImage))
         g_failures << name + ": box not drawn";
     std::printf("%s\n", qPrintable(scenePath));
 }
@@ -504,6 +505,18 @@ int main(int argc, char** argv)
                         {}, "", 16);
     CaptureWhenUp("latest_version");
     LatestVersionBox::ShowModal();
+    // Long texts: the box grows to their lines, a path with no break wraps anywhere in it, and a
+    // text taller than the screen scrolls.
+    const QString storedPath = QDir::homePath()
+                               + "/.local/share/ARVELO/Configurations/"
+                                 "SelfDefineEq_brenlowthx_a_long_profile_name_of_the_user.json_render.json";
+    const QString saveFailed = QCoreApplication::translate(
+        "ConfigMgr", "The configuration could not be saved: %1. The file keeps its previous settings.");
+    CaptureWhenUp("long_path");
+    ACMessageBox::ShowModal("Warning", saveFailed.arg(storedPath + ": No space left on device"), "OK", "", 1, 1);
+    CaptureWhenUp("long_report");
+    ACMessageBox::ShowModal("Import Result", QString("Bad.eq.json: Missing device name in file\n").repeated(30), "OK",
+                            "", 1, 1);
 
     // The boxes whose own texts are translated, in Chinese.
     if (!screens::UseChinese(true))
@@ -515,6 +528,12 @@ int main(int argc, char** argv)
                         {}, "", 16);
     CaptureWhenUp("latest_version_zh");
     LatestVersionBox::ShowModal();
+    CaptureWhenUp("long_path_zh");
+    ACMessageBox::ShowModal(QCoreApplication::translate("ConfigMgr", "Warning"),
+                            QCoreApplication::translate("ConfigMgr", "The configuration could not be saved: %1. The "
+                                                                     "file keeps its previous settings.")
+                                .arg(storedPath + ": No space left on device"),
+                            QCoreApplication::translate("ConfigMgr", "OK"), "", 1, 1);
     screens::UseChinese(false);
 
     g_mainWindow = nullptr;

@@ -1027,6 +1027,19 @@ private slots:
         QCOMPARE(answers.Asked().last().text, "Exported to " + written);
         QVERIFY(mark.open(QIODevice::ReadOnly));
         QVERIFY(mark.readAll().contains("device_name"));
+        mark.close();
+
+        // Typed with its suffix, the same question in the program's box (the dialog asks none).
+        QVERIFY(mark.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        mark.write("mine");
+        mark.close();
+        const int typedWhole = int(answers.Asked().size());
+        answers.AnswerText(written).Answer(1);
+        p->page->onExportCustomEq();
+        QCOMPARE(answers.Asked().size(), typedWhole + 2);
+        QCOMPARE(answers.Asked().last().text, written + " already exists. Do you want to replace it?");
+        QVERIFY(mark.open(QIODevice::ReadOnly));
+        QCOMPARE(mark.readAll(), QByteArray("mine"));
     }
 
     void exportWriteFailureShowsBox()

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTest>
 
@@ -168,6 +169,30 @@ private slots:
         QVERIFY(!m_view->BrightnessRow()->isEnabled());
         QCOMPARE(m_view->EffectList()->count(), 3);
         QCOMPARE(m_view->QuickColors()->Swatches().size(), 4);
+    }
+
+    // The device that starts the group stays on its own effect: the list shows it and the join
+    // writes it, not the list's first row.
+    void firstMemberKeepsItsEffect_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("breathing") << kBreathe;
+        QTest::newRow("racing") << kRacing;
+        QTest::newRow("constant, the first row") << kConstant;
+    }
+    void firstMemberKeepsItsEffect()
+    {
+        QFETCH(int, mode);
+        LedConfig own;
+        own.Color = 0x0000FF;
+        own.Mode = mode;
+        QVERIFY(Ep(kAlpha)->WriteLedCfgToDevice(own));
+        m_sim[kAlpha]->ClearRecords();
+        JoinAlpha();
+        QCOMPARE(m_view->EffectList()->currentData().toInt(), mode);
+        QCOMPARE(Ep(kAlpha)->CurrentConfig().Mode, mode);
+        QCOMPARE(m_view->GroupConfig().Mode, mode);
+        QCOMPARE(Writes(kAlpha), size_t(1));
     }
 
     void incompatibleJoin_data()
@@ -377,6 +402,21 @@ private slots:
         QCOMPARE(m_view->WidthClass(), widthClass);
         QCOMPARE(Tile(*m_view, kAlpha)->size(), tile);
         QCOMPARE(m_view->TileRow()->height(), tile.height() + 15);
+    }
+
+    // A page narrower than the room beside its controls (while the window is made) gives them no
+    // width; Qt is never asked for a negative one.
+    void narrowPageAsksNoNegativeSize()
+    {
+        QTest::failOnWarning(QRegularExpression("Negative sizes"));
+        for (const int w : {179, 120, 1}) {
+            m_view->resize(w, 900);
+            QTRY_COMPARE(m_view->width(), w);
+            QCOMPARE(m_view->ControlsArea()->width(), 0);
+            QVERIFY(m_view->TileRow()->width() >= 0);
+        }
+        m_view->resize(1400, 900);
+        QTRY_COMPARE(m_view->ControlsArea()->width(), 1220);
     }
 
     void unconfirmedQueryGetsNoTile()

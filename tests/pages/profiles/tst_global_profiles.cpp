@@ -43,6 +43,7 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 
 #include <memory>
 
@@ -404,6 +405,37 @@ private slots:
                  qPrintable(notifier.Told().last().text));
     }
 
+    // The device row keeps room at both sides of the page; a row wider than the page shows whole
+    // choosers and scrolls to the others, one that fits is centred at its own width.
+    void editorRowKeepsItsSides_data()
+    {
+        QTest::addColumn<int>("pageWidth");
+        QTest::addColumn<int>("shown"); // whole choosers in view
+        QTest::newRow("all fit") << 1800 << 4;
+        QTest::newRow("three of four") << 1300 << 3;
+        QTest::newRow("one of four") << 800 << 1;
+    }
+    void editorRowKeepsItsSides()
+    {
+        QFETCH(int, pageWidth);
+        QFETCH(int, shown);
+        GlobalCfgView page(nullptr);
+        EditorCatcher catcher(&page);
+        page.AddButton()->click();
+        QVERIFY(catcher.editor);
+        catcher.editor->resize(pageWidth, 1000);
+        catcher.editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(catcher.editor));
+        QCOMPARE(catcher.editor->width(), pageWidth);
+        ItemContainerView* row = catcher.editor->DeviceList();
+        QCOMPARE(row->ItemCount(), 4);
+        QTRY_COMPARE(row->width(), shown * 340 + (shown - 1) * 30);
+        QVERIFY2(row->x() >= 60, qPrintable(QString::number(row->x())));
+        QVERIFY(row->geometry().right() < pageWidth - 60);
+        QVERIFY(qAbs(row->x() - (pageWidth - row->geometry().right() - 1)) <= 1); // centred
+        QCOMPARE(row->horizontalScrollBar()->maximum() > 0, shown < 4);
+    }
+
     void newProfileIsStoredWithItsDevices()
     {
         const int b = StoreDeviceProfile(kDevB, "B1", {});
@@ -556,6 +588,8 @@ private slots:
         QTest::mouseClick(label, Qt::LeftButton);
         QVERIFY(!label->Overlay()->isHidden());
         QVERIFY(label->Entry()->text().isEmpty());
+        // Nothing of the old name shows beside the entry: the overlay covers the whole label.
+        QTRY_COMPARE(label->Overlay()->geometry(), label->rect());
         QTest::keyClick(label->Entry(), Qt::Key_Return);
         QVERIFY(label->Overlay()->isHidden());
         QVERIFY(renames.isEmpty());
@@ -569,6 +603,21 @@ private slots:
         ConfigFileInfo row;
         QVERIFY(ConfigMgr::Instance()->GetConfigFile(-1, id, row));
         QCOMPARE(row.name, QString("New"));
+    }
+
+    // A card made before the language changed shows the entry's placeholder in the new language.
+    void renameEntryFollowsTheLanguage()
+    {
+        proffix::StoreGlobalProfile("Old", {});
+        GlobalCfgView page(nullptr);
+        RenamedLabel* label = page.Cards().first()->NameLabel();
+        QCOMPARE(label->Entry()->placeholderText(), QString("Configuration name"));
+        QTranslator chinese;
+        QVERIFY(chinese.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&chinese);
+        QTRY_COMPARE(label->Entry()->placeholderText(), QString("配置名称"));
+        QCoreApplication::removeTranslator(&chinese);
+        QTRY_COMPARE(label->Entry()->placeholderText(), QString("Configuration name"));
     }
 
     void cardsShowTheirDevices()
