@@ -150,6 +150,14 @@ public:
         testenv::UseConnecter<ViewConnecter>();
         if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
+        // Resource queries fail at once against a closed loopback port. The built-in address is
+        // where a simulated run's server listens: packages of models named like these ones would
+        // be installed over the presets the suites place.
+        QFile server(programDir.path() + "/server.dat");
+        if (!server.open(QIODevice::WriteOnly) || server.write("http://127.0.0.1:9/") <= 0)
+            return false;
+        server.close();
+        Updater::SetProgramFolder(programDir.path());
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)
             return false;
