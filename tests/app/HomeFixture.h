@@ -176,11 +176,8 @@ public:
         testenv::UseConnecter<TestConnecter>();
         if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        // Resource queries fail at once against a closed loopback port.
-        QFile server(programDir.path() + "/server.dat");
-        if (!server.open(QIODevice::WriteOnly) || server.write("http://127.0.0.1:9/") <= 0)
+        if (!testenv::WriteClosedServerAddress(programDir.path()))
             return false;
-        server.close();
         Updater::SetProgramFolder(programDir.path());
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)

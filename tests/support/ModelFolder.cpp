@@ -18,4 +18,10 @@ bool WriteModelFiles(const QString& programDir, int count, const std::function<Q
     return true;
 }
 
+bool WriteClosedServerAddress(const QString& programDir)
+{
+    QFile server(programDir + "/server.dat");
+    return server.open(QIODevice::WriteOnly) && server.write("http://127.0.0.1:9/") > 0;
+}
+
 } // namespace testenv

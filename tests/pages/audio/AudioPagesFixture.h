@@ -11,6 +11,7 @@
 #include "platform/InMemoryAudioBackend.h"
 
 #include "device/ParamSynCenter.h"
+#include "shell/Updater.h"
 #include "support/FakeHub.h"
 #include "support/ModelFolder.h"
 #include "support/NoDevicesBackend.h"
@@ -150,13 +151,8 @@ public:
         testenv::UseConnecter<ViewConnecter>();
         if (!testenv::WriteModelFiles(programDir.path(), kCount, Descriptor))
             return false;
-        // Resource queries fail at once against a closed loopback port. The built-in address is
-        // where a simulated run's server listens: packages of models named like these ones would
-        // be installed over the presets the suites place.
-        QFile server(programDir.path() + "/server.dat");
-        if (!server.open(QIODevice::WriteOnly) || server.write("http://127.0.0.1:9/") <= 0)
+        if (!testenv::WriteClosedServerAddress(programDir.path()))
             return false;
-        server.close();
         Updater::SetProgramFolder(programDir.path());
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)

@@ -5,7 +5,9 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "registry/DeviceMgr.h"
+#include "shell/Updater.h"
 #include "simhid/SimHidBackend.h"
+#include "support/ModelFolder.h"
 
 #include "../../JMSDK/MouseTestSupport.h"
 
@@ -100,6 +102,9 @@ public:
         if (!QDir().mkpath(folder) || !f.open(QIODevice::WriteOnly) || f.write(Descriptor(fields)) <= 0)
             return false;
         f.close();
+        if (!testenv::WriteClosedServerAddress(programDir.path()))
+            return false;
+        Updater::SetProgramFolder(programDir.path());
         DeviceMgr::SetProgramFolder(programDir.path());
         if (DeviceMgr::Instance()->GetDeviceCount() != 1 || !Connecter())
             return false;
