@@ -571,6 +571,8 @@ void DeviceMgr::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // A check under way ends at its next read, so the program's end never waits for a package.
+    m_cancelChecks = true;
     StopResourceDownloader();
     WaitForVerifications();
     EndDriverInstalls();
