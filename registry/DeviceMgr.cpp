@@ -162,6 +162,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder) : QObject(nullptr), m_desc
 
 DeviceMgr::~DeviceMgr()
 {
+    m_cancelChecks = true;
     m_verifyPool.waitForDone(); // their queued results are dropped with this object
     JoinDriverThreads();
     m_devices.clear();

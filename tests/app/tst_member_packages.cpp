@@ -207,8 +207,8 @@ class TestMemberPackages : public QObject {
         }
         const QByteArray zip = ziptest::Zip(entries);
         QVERIFY(Write(m_serverRoot + "/files/" + kModel + ".zip", zip));
-        QJsonObject answer = QJsonDocument::fromJson(ReadAll(m_serverRoot + "/device_resource/" + kModel + ".json"))
-                                 .object();
+        QJsonObject answer
+            = QJsonDocument::fromJson(ReadAll(m_serverRoot + "/device_resource/" + kModel + ".json")).object();
         answer.insert("PkgMd5", QString::fromLatin1(Md5(zip)));
         QVERIFY(Write(m_serverRoot + "/device_resource/" + kModel + ".json", QJsonDocument(answer).toJson()));
     }
@@ -261,7 +261,8 @@ private slots:
         QVERIFY(PlaceProgram(built + "/ARVELO", m_prog + "/ARVELO"));
         m_serverRoot = m_base->filePath("server");
         QString error;
-        QVERIFY2(simresources::Publish(built + "/data/devices", m_serverRoot, built + "/7z", &error), qPrintable(error));
+        QVERIFY2(simresources::Publish(built + "/data/devices", m_serverRoot, built + "/7z", &error),
+                 qPrintable(error));
         AddDriverToPackage(built + "/7z");
         m_server = std::make_unique<makerserver::MakerServer>(m_serverRoot);
         QVERIFY(m_server->Listen(false, 0));
@@ -279,7 +280,8 @@ private slots:
         // in the shared root and asks for the drivers of the one that has some.
         NewMember(m_attacker, ids[0]);
         QString output;
-        const qint64 ended = RunUntil(m_attacker, [this] { return EveryOwnCopyComplete(m_attacker); }, &output);
+        const qint64 ended = RunUntil(
+            m_attacker, [this] { return EveryOwnCopyComplete(m_attacker); }, &output);
         QVERIFY2(EveryOwnCopyComplete(m_attacker), qPrintable(output));
         QVERIFY2(ended >= 0, qPrintable(output));
         QVERIFY(QFileInfo::exists(SharedPackage() + "filelist.xml"));
@@ -300,11 +302,16 @@ private slots:
         QTest::addColumn<QString>("attack");
         QTest::addColumn<QString>("file");
         // A row for each picture kind of the package: the card's, the pages' and the covers'.
-        QTest::newRow("a FIFO for the thumbnail") << "fifo" << "thumbnail/thumbnail.png";
-        QTest::newRow("a FIFO for the real picture") << "fifo" << "thumbnail/real_picture.png";
-        QTest::newRow("a FIFO for a lighting cover") << "fifo" << "cover";
-        QTest::newRow("an edited default configuration, listed again") << "defaults" << "defaultconfiguration.json";
-        QTest::newRow("a listed file made sparse and huge") << "sparse" << "thumbnail/real_picture.png";
+        QTest::newRow("a FIFO for the thumbnail") << "fifo"
+                                                  << "thumbnail/thumbnail.png";
+        QTest::newRow("a FIFO for the real picture") << "fifo"
+                                                     << "thumbnail/real_picture.png";
+        QTest::newRow("a FIFO for a lighting cover") << "fifo"
+                                                     << "cover";
+        QTest::newRow("an edited default configuration, listed again") << "defaults"
+                                                                       << "defaultconfiguration.json";
+        QTest::newRow("a listed file made sparse and huge") << "sparse"
+                                                            << "thumbnail/real_picture.png";
     }
     void sharedCopyChangesNothingForTheOtherMember()
     {

@@ -12,12 +12,17 @@
 #include "DriverTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <unistd.h>
 
 using namespace drvtest;
 
@@ -322,6 +327,31 @@ private slots:
         QCOMPARE(mgr.GetDevice(1)->resourceComplete, false);
         QCOMPARE(mgr.GetDevice(2)->resourceComplete, true);
         QCOMPARE(mgr.GetDevice(2)->installedResourceVersion, 1);
+    }
+
+    // A check under way when the registry goes ends at its next read: the end never waits for a
+    // package, however large the file its list names.
+    void endingRegistryCancelsTheRunningCheck()
+    {
+        QTemporaryDir descriptors;
+        QVERIFY(WriteFile(descriptors.filePath("001_huge.json"), Descriptor("huge", "Huge", 1)));
+        const QString file = PackageFolder("huge") + "zeros.bin";
+        QVERIFY(WriteFile(file, QByteArray()));
+        const qint64 size = qint64(1) << 40;
+        QCOMPARE(::truncate(QFile::encodeName(file).constData(), size), 0);
+        QVERIFY(WriteFile(PackageFolder("huge") + "filelist.xml",
+                          FileList("huge", "1", FileEntry("zeros.bin", Md5("never read"), size)).toUtf8()));
+        QSemaphore started;
+        DeviceMgr::SetResourceCheckGateForTests([&started] { started.release(); });
+        auto mgr = std::make_unique<DeviceMgr>(descriptors.path() + "/");
+        QVERIFY(started.tryAcquire(1, 10000));
+        DeviceMgr::SetResourceCheckGateForTests({});
+        QTest::qWait(100); // hashing zeros by now
+        QElapsedTimer t;
+        t.start();
+        mgr.reset();
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QDir(PackageFolder("huge")).removeRecursively();
     }
 
     void outsideIndexChangesNothing()
