@@ -119,6 +119,9 @@ class TestMemberPackages : public QObject {
         env.insert("ARVELO_PNPUTIL_STORE", m.home + "/store");
         env.insert("ARVELO_SIMULATE", "1");
         env.insert("QT_QPA_PLATFORM", "offscreen");
+        // polkit as a machine that lets members install drivers without a password answers; the
+        // elevation then runs the installer with the member's own rights.
+        env.insert("PATH", m_base->filePath("polkit") + ":" + env.value("PATH"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m.home);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -143,6 +146,20 @@ class TestMemberPackages : public QObject {
         *output = QString::fromUtf8(p.readAll()).right(6000);
         return took;
     }
+
+    // The drivers in the member's driver store, as the stand-in tool lists them.
+    QString StoreListing(const Member& m) const
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ARVELO_PNPUTIL_STORE", m.home + "/store");
+        env.remove("ARVELO_STANDIN_CALLS");
+        p.setProcessEnvironment(env);
+        p.start(m_prog + "/tools/pnputil", {"/enum-drivers"});
+        p.waitForFinished(30000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+    bool DriverInstalled(const Member& m) const { return StoreListing(m).contains("arv_audio.inf"); }
 
     bool OwnCopyComplete(const Member& m, const QString& id) const
     {
@@ -180,8 +197,9 @@ class TestMemberPackages : public QObject {
         const QString staging = m_base->filePath("repack/");
         QCOMPARE(QProcess::execute(sevenZip, {"x", "-y", "-o" + staging, m_serverRoot + "/files/" + kModel + ".zip"}),
                  0);
-        const QByteArray inf = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\nProvider=%V%\r\n"
-                               "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nV=\"Vendor Inc\"\r\n";
+        const QByteArray inf = "[Version]\r\nSignature=\"$Windows NT$\"\r\nClass=MEDIA\r\n"
+                               "ClassGuid={4d36e96c-e325-11ce-bfc1-08002be10318}\r\nProvider=%Vendor%\r\n"
+                               "DriverVer=05/20/2021,1.2.3.4\r\n\r\n[Strings]\r\nVendor=\"Vendor Inc\"\r\n";
         const QByteArray extra = QJsonDocument(QJsonObject{{"drivers", QJsonArray{QJsonObject{
                                                                            {"finename", "arv_audio.inf"},
                                                                            {"path", "x64"},
@@ -268,6 +286,12 @@ private slots:
         QVERIFY(m_server->Listen(false, 0));
         QVERIFY(Write(m_prog + "/server.dat", m_server->BaseUrl().toUtf8()));
 
+        const QString polkit = m_base->filePath("polkit");
+        QVERIFY(Write(polkit + "/pkcheck", "#!/bin/sh\nexit 0\n"));
+        QVERIFY(Write(polkit + "/pkexec", "#!/bin/sh\nexec \"$@\"\n"));
+        for (const QString& tool : {"pkcheck", "pkexec"})
+            QVERIFY(::chmod(QFile::encodeName(polkit + "/" + tool).constData(), 0755) == 0);
+
         // The shared data root as the README has root make it.
         m_shared = m_base->filePath("shared");
         QVERIFY(QDir().mkpath(m_shared + "/deviceresource"));
@@ -277,16 +301,16 @@ private slots:
         }
 
         // A single member's first start gets every package of the connected devices, places them
-        // in the shared root and asks for the drivers of the one that has some.
+        // in the shared root and installs the drivers of the one that has some.
         NewMember(m_attacker, ids[0]);
         QString output;
         const qint64 ended = RunUntil(
-            m_attacker, [this] { return EveryOwnCopyComplete(m_attacker); }, &output);
+            m_attacker, [this] { return EveryOwnCopyComplete(m_attacker) && DriverInstalled(m_attacker); }, &output);
         QVERIFY2(EveryOwnCopyComplete(m_attacker), qPrintable(output));
         QVERIFY2(ended >= 0, qPrintable(output));
         QVERIFY(QFileInfo::exists(SharedPackage() + "filelist.xml"));
         QCOMPARE(QFileInfo(SharedPackage()).ownerId(), m_attacker.uid);
-        QVERIFY2(ReadAll(m_attacker.Log()).contains("Need install driver"), qPrintable(output));
+        QVERIFY2(DriverInstalled(m_attacker), qPrintable(QString::fromUtf8(ReadAll(m_attacker.Log())).right(3000)));
         m_pristine = m_base->filePath("pristine");
         QVERIFY(QProcess::execute("cp", {"-a", SharedPackage(), m_pristine}) == 0);
     }
@@ -356,8 +380,13 @@ private slots:
         NewMember(m_victim, m_victimUid);
         QString output;
         const qint64 ended = RunUntil(
-            m_victim, [this] { return OwnCopyComplete(m_victim, kModel) && !Profiles(m_victim).isEmpty(); }, &output);
+            m_victim,
+            [this] {
+                return OwnCopyComplete(m_victim, kModel) && !Profiles(m_victim).isEmpty() && DriverInstalled(m_victim);
+            },
+            &output);
         QVERIFY2(ended >= 0, qPrintable("the program did not end on SIGTERM within its bound:\n" + output));
+        qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ended));
         QVERIFY2(OwnCopyComplete(m_victim, kModel), qPrintable(output));
 
         // Everything the victim's program uses is its own checked copy of the genuine package.
@@ -368,8 +397,9 @@ private slots:
         }
         const QString log = QString::fromUtf8(ReadAll(m_victim.Log()));
         QVERIFY2(!log.contains(SharedPackage()), qPrintable(log.right(3000)));
-        // The drivers of the package are asked for from the own copy, the check not held up.
-        QVERIFY2(log.contains("Need install driver"), qPrintable(log.right(3000)));
+        // The drivers of the package install from the own copy, the check not held up.
+        const QString listing = StoreListing(m_victim);
+        QVERIFY2(listing.contains("arv_audio.inf") && listing.contains("Vendor Inc"), qPrintable(log.right(3000)));
         // The new Default profile holds the package's genuine values.
         const QJsonObject genuine = QJsonDocument::fromJson(m_genuine.value("defaultconfiguration.json")).object();
         const QList<QJsonObject> profiles = Profiles(m_victim);
