@@ -409,6 +409,31 @@ private slots:
         }
         QVERIFY2(!profiles.isEmpty(), "no profile of the device was made");
     }
+
+    // SIGTERM ends the program within its bound while the start-up check hashes a package whose
+    // list names a huge file: the check is cancelled, not waited for.
+    void terminatedWhileItsPackageIsChecked()
+    {
+        const QString own = m_attacker.Own(kModel);
+        const QString file = "thumbnail/real_picture.png";
+        const qint64 huge = qint64(1) << 40;
+        QByteArray list = ReadAll(own + "filelist.xml");
+        const QByteArray line = "<name>" + file.toUtf8() + "</name><size>";
+        const qsizetype at = list.indexOf(line);
+        QVERIFY(at >= 0);
+        const qsizetype from = at + line.size();
+        list.replace(from, list.indexOf('<', from) - from, QByteArray::number(huge));
+        QVERIFY(Write(own + "filelist.xml", list));
+        QCOMPARE(::truncate(QFile::encodeName(own + file).constData(), huge), 0);
+        QVERIFY(ChownTree(m_attacker.Data(), m_attacker.uid, m_attacker.uid));
+        QElapsedTimer started;
+        started.start();
+        QString output;
+        const qint64 ended = RunUntil(
+            m_attacker, [&started] { return started.elapsed() > 3000; }, &output);
+        QVERIFY2(ended >= 0, qPrintable("the program did not end on SIGTERM within its bound:\n" + output));
+        qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ended));
+    }
 };
 
 QTEST_MAIN(TestMemberPackages)
