@@ -132,8 +132,6 @@ class TestMemberPackages : public QObject {
             return -2;
         // The server answers from this thread: the event loop runs while the program does.
         (void)QTest::qWaitFor([&] { return until() || p.state() == QProcess::NotRunning; }, kPackagesMs);
-        // A moment for the window to take what the change brought (pictures, profiles).
-        QTest::qWait(1500);
         QElapsedTimer t;
         t.start();
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
