@@ -141,7 +141,9 @@ class TestMemberPackages : public QObject {
             p.kill();
             p.waitForFinished(10000);
         }
-        *output = QString::fromUtf8(p.readAll()).right(6000);
+        *output = QString::fromUtf8(p.readAll());
+        if (took < 0)
+            qWarning("the program's last words:\n%s", qPrintable(output->right(4000)));
         return took;
     }
 
@@ -305,7 +307,8 @@ private slots:
         const qint64 ended = RunUntil(
             m_attacker, [this] { return EveryOwnCopyComplete(m_attacker) && DriverInstalled(m_attacker); }, &output);
         QVERIFY2(EveryOwnCopyComplete(m_attacker), qPrintable(output));
-        QVERIFY2(ended >= 0, qPrintable(output));
+        QVERIFY2(ended >= 0, "the program did not end on SIGTERM within its bound");
+        qInfo("the first start ended %lld ms after SIGTERM", static_cast<long long>(ended));
         QVERIFY(QFileInfo::exists(SharedPackage() + "filelist.xml"));
         QCOMPARE(QFileInfo(SharedPackage()).ownerId(), m_attacker.uid);
         QVERIFY2(DriverInstalled(m_attacker), qPrintable(QString::fromUtf8(ReadAll(m_attacker.Log())).right(3000)));
