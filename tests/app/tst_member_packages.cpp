@@ -37,8 +37,9 @@
 
 namespace {
 
-// The program's own bound for its end (the driver installs' join) and some room for a loaded machine.
-constexpr int kShutdownBoundMs = 10000 + 10000;
+// The program's own bound for its end (the driver installs' join) and room for a loaded machine
+// and the sanitizers' exit; a program held up by a package never ends at all.
+constexpr int kShutdownBoundMs = 10000 + 20000;
 constexpr int kPackagesMs = 120000;
 const QString kModel = QStringLiteral("vintrel");
 
