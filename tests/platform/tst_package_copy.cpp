@@ -58,16 +58,26 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("error"); // part of the refusal; empty: copied
-        QTest::newRow("intact") << "" << "";
-        QTest::newRow("another list than the recorded one") << "unrecorded" << "the file list is not the one";
-        QTest::newRow("a file longer than listed") << "longer" << "File miss: sub/b.bin";
-        QTest::newRow("a FIFO for a file") << "fifo" << "File miss: sub/b.bin";
-        QTest::newRow("a link for a file") << "link" << "File miss: sub/b.bin";
-        QTest::newRow("a link for a folder") << "folderlink" << "File miss: sub/b.bin";
-        QTest::newRow("a name leaving the folder") << "escape" << "File miss: ../outside.bin";
-        QTest::newRow("listed sizes over the ceiling") << "ceiling" << "the package lists more than";
-        QTest::newRow("the package folder a link") << "rootlink" << "cannot open";
-        QTest::newRow("the list a FIFO") << "listfifo" << "filelist.xml is no regular file";
+        QTest::newRow("intact") << ""
+                                << "";
+        QTest::newRow("another list than the recorded one") << "unrecorded"
+                                                            << "the file list is not the one";
+        QTest::newRow("a file longer than listed") << "longer"
+                                                   << "File miss: sub/b.bin";
+        QTest::newRow("a FIFO for a file") << "fifo"
+                                           << "File miss: sub/b.bin";
+        QTest::newRow("a link for a file") << "link"
+                                           << "File miss: sub/b.bin";
+        QTest::newRow("a link for a folder") << "folderlink"
+                                             << "File miss: sub/b.bin";
+        QTest::newRow("a name leaving the folder") << "escape"
+                                                   << "File miss: ../outside.bin";
+        QTest::newRow("listed sizes over the ceiling") << "ceiling"
+                                                       << "the package lists more than";
+        QTest::newRow("the package folder a link") << "rootlink"
+                                                   << "cannot open";
+        QTest::newRow("the list a FIFO") << "listfifo"
+                                         << "filelist.xml is no regular file";
     }
     void copiesOnlyWhatTheRecordedListNames()
     {
