@@ -326,7 +326,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         // handed to the installer. The installer checks its own copy against the digest again.
         QString unfit = job.listMd5.isEmpty() ? QStringLiteral("no file list digest recorded at download")
                                               : PackageUnfitForInstall(job.packageFolder, job.modelKey);
-        if (unfit.isEmpty() && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml")) != job.listMd5)
+        if (unfit.isEmpty()
+            && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml"), platform::kMaxFileListBytes)
+                   != job.listMd5)
             unfit = QStringLiteral("the file list differs from the downloaded one");
         bool damaged = !unfit.isEmpty();
         if (damaged) {
