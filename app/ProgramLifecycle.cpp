@@ -12,11 +12,13 @@
 #include "device/ConstantTables.h"
 #include "device/UserNotifier.h"
 #include "lighting/LedSynMgr.h"
+#include "platform/DataRoot.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 StartOptions ParseStartOptions(int argc, const char* const* argv)
@@ -58,6 +60,24 @@ void TellSettingsSaveFailures()
                       .arg(QDir::toNativeSeparators(path), why),
                   QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
     });
+}
+
+void TellSharedFolderProblem()
+{
+    if (g_deviceResourceDir.isEmpty() || QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir)
+        || platform::MemberOwnedFolderWarning(g_deviceResourceDir).isEmpty())
+        return;
+    const QString folder = QDir::cleanPath(g_deviceResourceDir);
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"),
+              QCoreApplication::translate("ProgramLifecycle",
+                                          "The shared package folder %1 belongs to the user %2, who can rename or "
+                                          "remove the other members' packages in it. Ask root to create it for the "
+                                          "group: install -d -g %3 -m 3775 %1")
+                  .arg(folder,
+                       QFileInfo(folder).owner().isEmpty() ? QString::number(QFileInfo(folder).ownerId())
+                                                           : QFileInfo(folder).owner(),
+                       QString::fromLatin1(platform::kSharedGroupName)),
+              QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
 ShutdownSteps ShutdownSteps::Program()

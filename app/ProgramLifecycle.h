@@ -26,6 +26,11 @@ void TellLogProblem();
 // for each file, with the reason.
 void TellSettingsSaveFailures();
 
+// At start, once a notifier is set: a shared package folder that a member owns (who can rename
+// or remove the other members' packages in it) is told to the user once, with what root should
+// do about it; nothing is told otherwise.
+void TellSharedFolderProblem();
+
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.
 struct ShutdownSteps {

@@ -107,6 +107,7 @@ int main(int argc, char** argv)
     SetUserNotifier(std::make_shared<BoxNotifier>());
     TellLogProblem();
     TellSettingsSaveFailures();
+    TellSharedFolderProblem();
     QPointer<ARVELOConnect> window = new ARVELOConnect(nullptr, options.startHidden);
     g_mainWindow = window;
     window->AttachPlatformSources(new DeviceChangeMonitor, new platform::LogindSessionEvents);

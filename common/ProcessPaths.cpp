@@ -93,16 +93,6 @@ namespace {
 bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir); }
 } // namespace
 
-bool EnsureDataRootFolder(const QString& path)
-{
-    const bool existed = QFileInfo(path).isDir();
-    if (!EnsureDirExists(path))
-        return false;
-    if (!existed && !DataRootIsPerUser())
-        platform::GrantUsersFullAccess(path);
-    return true;
-}
-
 void InitProcessPaths()
 {
     g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

@@ -19,10 +19,6 @@ extern QWidget* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();
-// Makes a folder inside the data root during a run with the modes the start gives the data root's
-// folders (shared with the program's group, or the user's alone in a per-user root), not those
-// the process's private umask would give it. False when it cannot be made.
-bool EnsureDataRootFolder(const QString& path);
 // The settings file at `path` (a user's own link to it is followed). One that cannot be used (too
 // large, not a regular file, not text, not INI, not readable) is moved aside first and fresh
 // settings start; keys whose values cannot be loaded are treated as unset, the file kept aside

@@ -7,6 +7,7 @@
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
 #include "lighting/LedCacheFile.h"
+#include "platform/ResourcePackage.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 
@@ -28,11 +29,25 @@ std::shared_ptr<DeviceMgr::DeviceIdInfo> Record(int deviceIndex)
     return DeviceMgr::Instance()->GetDevice(deviceIndex);
 }
 
+// A cover of the package: read through the careful reader, never by a name handed to Qt (a FIFO
+// there would hold the window); one that cannot be read is an empty picture.
+QPixmap CoverPicture(const QString& file)
+{
+    QPixmap picture;
+    const platform::FileRead read = platform::ReadRegularFile(file, platform::kMaxPictureBytes);
+    if (read.ok())
+        picture.loadFromData(read.bytes);
+    else if (read.result != platform::FileRead::Missing)
+        LOG(WARNING) << "Lighting cover " << file << " not shown: " << read.error;
+    return picture;
+}
+
 void LoadImages(const QList<QString>& files, QList<QPixmap*>& images, QList<QPixmap*>& masks)
 {
     for (const QString& file : files) {
-        images.append(new QPixmap(file));
-        masks.append(new QPixmap(file));
+        const QPixmap picture = CoverPicture(file);
+        images.append(new QPixmap(picture));
+        masks.append(new QPixmap(picture));
     }
 }
 
@@ -41,8 +56,9 @@ void ReloadImages(const QList<QString>& files, QList<QPixmap*>& images, QList<QP
     // Views hold pointers to these pictures: replace the contents, never the objects.
     const qsizetype n = std::min({files.size(), images.size(), masks.size()});
     for (qsizetype j = 0; j < n; ++j) {
-        *images[j] = QPixmap(files[j]);
-        *masks[j] = QPixmap(files[j]);
+        const QPixmap picture = CoverPicture(files[j]);
+        *images[j] = picture;
+        *masks[j] = picture;
     }
 }
 

@@ -1,13 +1,17 @@
 #include "platform/PackageFolder.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/ResourcePackage.h"
+#include "platform/SafeFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -312,6 +316,151 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     if (error == EPERM || error == EACCES)
         return where + QStringLiteral(" belongs to another user and cannot be replaced");
     return QStringLiteral("cannot put the package in place at ") + where + QStringLiteral(": ") + ErrnoText(error);
+}
+
+namespace {
+
+// Opens the folders of `relative` below `dirFd` without following a link; -1 when one is missing,
+// a link or no folder.
+int OpenFoldersBelow(int dirFd, const QStringList& parts)
+{
+    int fd = ::dup(dirFd);
+    for (const QString& part : parts) {
+        if (fd < 0)
+            return -1;
+        const int next = ::openat(fd, QFile::encodeName(part).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// Creates the folders of `parts` below `dirFd` (this user's alone) and opens the last one.
+int MakeFoldersBelow(int dirFd, const QStringList& parts)
+{
+    int fd = ::dup(dirFd);
+    for (const QString& part : parts) {
+        if (fd < 0)
+            return -1;
+        const QByteArray name = QFile::encodeName(part);
+        if (::mkdirat(fd, name.constData(), 0700) != 0 && errno != EEXIST) {
+            ::close(fd);
+            return -1;
+        }
+        const int next = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    return fd;
+}
+
+// Copies `name` of the folder `fromDir` to a new file of `toDir`, at most maxBytes of it: a
+// longer file is refused after at most one byte more was read.
+QString CopyBoundedFile(int fromDir, int toDir, const QString& name, const QString& shownAs, qint64 maxBytes,
+                        const std::atomic<bool>* cancel)
+{
+    const QByteArray n = QFile::encodeName(name);
+    UniqueFd in(::openat(fromDir, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat st {};
+    if (!in.ok())
+        return QStringLiteral("cannot open ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return shownAs + QStringLiteral(" is no regular file");
+    if (st.st_size > maxBytes)
+        return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(shownAs).arg(st.st_size).arg(maxBytes);
+    const mode_t mode = (st.st_mode & S_IXUSR) ? 0700 : 0600;
+    UniqueFd out(::openat(toDir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+    if (!out.ok())
+        return QStringLiteral("cannot create the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+    char buffer[65536];
+    qint64 copied = 0;
+    for (;;) {
+        if (cancel && cancel->load())
+            return QStringLiteral("cancelled");
+        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), maxBytes + 1 - copied);
+        const ssize_t got = ::read(in.get(), buffer, static_cast<size_t>(wanted));
+        if (got == 0)
+            break;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return QStringLiteral("cannot read ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+        copied += got;
+        if (copied > maxBytes)
+            return QStringLiteral("%1 grew past its listed %2 bytes").arg(shownAs).arg(maxBytes);
+        if (!WriteAll(out.get(), buffer, got))
+            return QStringLiteral("cannot write the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+    }
+    if (::fsync(out.get()) != 0)
+        return QStringLiteral("cannot write the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+    return {};
+}
+
+} // namespace
+
+QString CopyListedFiles(const QString& from, const QString& to, const QString& expectedListMd5, qint64 maxTotalBytes,
+                        const std::atomic<bool>* cancel)
+{
+    const QString source = QDir::cleanPath(from);
+    UniqueFd fromFd(::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fromFd.ok())
+        return QStringLiteral("cannot open ") + source + QStringLiteral(": ") + ErrnoText(errno);
+    UniqueFd toFd(
+        ::open(QFile::encodeName(QDir::cleanPath(to)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!toFd.ok())
+        return QStringLiteral("cannot open ") + to + QStringLiteral(": ") + ErrnoText(errno);
+
+    const QString listName = QStringLiteral("filelist.xml");
+    QString error = CopyBoundedFile(fromFd.get(), toFd.get(), listName, source + QLatin1Char('/') + listName,
+                                    kMaxFileListBytes, cancel);
+    if (!error.isEmpty())
+        return error;
+    // From here on only the copy is read: the list that was compared is the list that is used.
+    const FileRead list = ReadRegularFileAt(toFd.get(), QFile::encodeName(listName), kMaxFileListBytes);
+    if (!list.ok())
+        return QStringLiteral("cannot read the copied file list: ") + list.error;
+    if (expectedListMd5.isEmpty()
+        || QString::fromLatin1(QCryptographicHash::hash(list.bytes, QCryptographicHash::Md5).toHex())
+               != expectedListMd5)
+        return QStringLiteral("the file list is not the one this user recorded");
+
+    // The listed sizes bound every copy, and together the whole package, before anything is read.
+    QList<std::pair<QString, qint64>> files;
+    QSet<QString> names{listName};
+    qint64 total = 0;
+    for (const ListedFile& listed : ListedFiles(list.bytes)) {
+        QString name = QDir::cleanPath(QString(listed.name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (!IsNameInsideFolder(listed.name) || name.isEmpty() || name == QLatin1String("."))
+            return QStringLiteral("File miss: ") + listed.name;
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        if (listed.size < 0)
+            return QStringLiteral("File miss: ") + listed.name + QStringLiteral(" (no listed size)");
+        total += listed.size;
+        if (total > maxTotalBytes)
+            return QStringLiteral("the package lists more than %1 bytes").arg(maxTotalBytes);
+        files.append({name, listed.size});
+    }
+    const qint64 free = FreeBytes(to);
+    if (free >= 0 && total > free)
+        return QStringLiteral("the package lists %1 bytes, more than the %2 free in %3").arg(total).arg(free).arg(to);
+
+    for (const auto& [name, size] : files) {
+        QStringList parts = name.split(QLatin1Char('/'));
+        const QString file = parts.takeLast();
+        UniqueFd fromDir(OpenFoldersBelow(fromFd.get(), parts));
+        if (!fromDir.ok())
+            return QStringLiteral("File miss: ") + name;
+        UniqueFd toDir(MakeFoldersBelow(toFd.get(), parts));
+        if (!toDir.ok())
+            return QStringLiteral("cannot create the folder of ") + name + QStringLiteral(": ") + ErrnoText(errno);
+        error = CopyBoundedFile(fromDir.get(), toDir.get(), file, source + QLatin1Char('/') + name, size, cancel);
+        if (!error.isEmpty())
+            return QStringLiteral("File miss: ") + name + QStringLiteral(" (") + error + QStringLiteral(")");
+    }
+    return {};
 }
 
 void RemoveLeftovers(const QString& folder, const QStringList& patterns)

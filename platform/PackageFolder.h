@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
+
 namespace platform {
 
 // Makes `path` a folder only this user can enter (0700) when it is missing, and takes the rights
@@ -48,6 +50,16 @@ quint64 FileSystemOf(const QString& path);
 // (0775 when runnable), below a private folder 0700 and 0600 (0700), else 0755 and 0644 (0755).
 // Empty on success, else why nothing was replaced.
 QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
+
+// Copies a package that other users may change, `from` (a folder of the data root), into the empty
+// private folder `to`: its filelist.xml first, which must have the MD5 `expectedListMd5` (what
+// this user recorded, never read from the package), then every file that list names and nothing
+// else. No link is followed at any step (at `from` itself neither), only regular files are opened,
+// none blocks (a FIFO or device node is refused), none is read past its listed size and one byte,
+// and the listed sizes together stay within maxTotalBytes and the free space of `to`. Once `cancel`
+// is set the copy ends at the next read. Empty on success, else why the copy cannot be used.
+QString CopyListedFiles(const QString& from, const QString& to, const QString& expectedListMd5, qint64 maxTotalBytes,
+                        const std::atomic<bool>* cancel = nullptr);
 
 // Removes what an interrupted run left in `folder`: this user's entries whose names match one of
 // the wildcard patterns, without following links.

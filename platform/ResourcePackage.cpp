@@ -14,6 +14,7 @@
 #include <QJsonValue>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -41,6 +42,17 @@ QString ListedFilePath(const QString& folder, const QString& canonicalFolder, co
     if (canonicalFolder.isEmpty() || !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
         return {};
     return path;
+}
+
+// A listed size: decimal digits only (blanks around them aside); -1 for anything else.
+qint64 ListedSize(const QString& text)
+{
+    const QString sizeText = text.trimmed();
+    bool numeric = !sizeText.isEmpty() && sizeText.size() <= 18;
+    for (const QChar c : sizeText)
+        numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    const qint64 value = numeric ? sizeText.toLongLong(&numeric, 10) : -1;
+    return numeric && value >= 0 ? value : -1;
 }
 
 } // namespace
@@ -91,28 +103,51 @@ bool ReadExtraInfo(const QString& path, PackageExtraInfo& info)
     return true;
 }
 
-QString FileMd5(const QString& filePath)
+QString FileMd5(const QString& filePath) { return FileMd5(filePath, -1); }
+
+QString FileMd5(const QString& filePath, qint64 maxBytes, const std::atomic<bool>* cancel)
 {
     // Never blocks on a FIFO or device node put in a package folder: only a regular file is read.
     const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
     struct stat st {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (maxBytes >= 0 && st.st_size > maxBytes)) {
         ::close(fd);
         return {};
     }
     QCryptographicHash hash(QCryptographicHash::Md5);
-    const bool read = hash.addData(&file);
-    file.close();
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    qint64 read = 0;
+    bool ok = true;
+    for (;;) {
+        if (cancel && cancel->load()) {
+            ok = false;
+            break;
+        }
+        // A file that grows while it is hashed is refused by the one byte past its limit.
+        qint64 wanted = buffer.size();
+        if (maxBytes >= 0)
+            wanted = std::min<qint64>(wanted, maxBytes + 1 - read);
+        const ssize_t n = ::read(fd, buffer.data(), static_cast<size_t>(wanted));
+        if (n == 0)
+            break;
+        if (n < 0 && errno == EINTR)
+            continue;
+        read += n;
+        if (n < 0 || (maxBytes >= 0 && read > maxBytes)) {
+            ok = false;
+            break;
+        }
+        hash.addData(QByteArrayView(buffer.constData(), n));
+    }
     ::close(fd);
-    if (!read)
+    if (!ok)
         return {};
     return QString::fromLatin1(hash.result().toHex()).toLower();
 }
 
-PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
+PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey, const std::atomic<bool>* cancel)
 {
     PackageCheck check;
     const QString listPath = folder + QStringLiteral("filelist.xml");
@@ -163,14 +198,24 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey)
         const XmlElement* md5 = entry->FirstChild(QStringLiteral("md5"));
         if (!name || !size || !md5)
             continue;
+        if (cancel && cancel->load()) {
+            check.error = QStringLiteral("Check cancelled.");
+            break;
+        }
         const QString listedName = name->Text();
         const QString path = ListedFilePath(folder, canonicalFolder, listedName);
         if (path.isEmpty()) {
             check.error = QStringLiteral("File miss: ") + listedName;
             break;
         }
-        // An unreadable file hashes to nothing, which must never match an empty listed digest.
-        const QString digest = FileMd5(path);
+        // An unreadable file hashes to nothing, which must never match an empty listed digest;
+        // nor does one longer than listed, of which no more than one byte past its size is read.
+        const qint64 listedSize = ListedSize(size->Text());
+        const QString digest = listedSize < 0 ? QString() : FileMd5(path, listedSize, cancel);
+        if (cancel && cancel->load()) {
+            check.error = QStringLiteral("Check cancelled.");
+            break;
+        }
         const QString listedDigest = md5->Text();
         const bool intact = !digest.isEmpty() && !listedDigest.isEmpty() && digest == listedDigest;
         if (!intact && !check.modified) {
@@ -194,12 +239,7 @@ QList<ListedFile> ListedFiles(const QByteArray& fileList)
             continue;
         ListedFile file;
         file.name = name->Text();
-        const QString sizeText = size->Text().trimmed();
-        bool numeric = !sizeText.isEmpty() && sizeText.size() <= 18;
-        for (const QChar c : sizeText)
-            numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
-        const qint64 value = numeric ? sizeText.toLongLong(&numeric, 10) : -1;
-        file.size = numeric && value >= 0 ? value : -1;
+        file.size = ListedSize(size->Text());
         files << file;
     }
     return files;

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <atomic>
+
 namespace platform {
 
 // The model key names the device's resource folder and files: ASCII letters, digits, '_' and '-',
@@ -35,6 +37,8 @@ struct PackageExtraInfo {
 // a bigger one is refused as a damaged package, never read into memory.
 inline constexpr qint64 kMaxFileListBytes = qint64(32) * 1024 * 1024;
 inline constexpr qint64 kMaxExtraInfoBytes = qint64(1) * 1024 * 1024;
+// A package's pictures (thumbnails, lighting covers) are a few hundred kilobytes at most.
+inline constexpr qint64 kMaxPictureBytes = qint64(32) * 1024 * 1024;
 
 // Reads an extrainfo.json (a regular file within kMaxExtraInfoBytes, never through a link at its
 // name, never waiting on a FIFO or device node: those are refused with a warning). A text that is no JSON object reads
@@ -54,8 +58,11 @@ struct PackageCheck {
 
 // Reads folder + "filelist.xml" (a regular file within kMaxFileListBytes, not through a link at
 // its name; anything else is "Filelist file opening failed.") and checks every listed file (name inside the folder,
-// links included, MD5 equal; an empty listed or computed digest counts as modified). `folder` ends in "/".
-PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey);
+// links included, MD5 equal; an empty listed or computed digest counts as modified). No file is read past its
+// listed size: one longer than listed, or without a listed size, counts as modified after at most one byte more.
+// `folder` ends in "/". Once `cancel` is set the check ends at the next read with error "Check cancelled.".
+PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey,
+                               const std::atomic<bool>* cancel = nullptr);
 
 // One file element that carries name, size and md5; size is -1 when it is no decimal number.
 struct ListedFile {
@@ -74,5 +81,8 @@ QString PackageUnfitForInstall(const QString& folder, const QString& modelKey);
 // Lower-case hex MD5 of a file; empty when it cannot be read or is no regular file (a FIFO or
 // device node is never waited on).
 QString FileMd5(const QString& filePath);
+// The same for a file that must hold at most maxBytes: a longer one is empty after at most one
+// byte past the limit was read, as is every file once `cancel` is set.
+QString FileMd5(const QString& filePath, qint64 maxBytes, const std::atomic<bool>* cancel = nullptr);
 
 } // namespace platform

@@ -162,6 +162,7 @@ DeviceMgr::DeviceMgr(const QString& descriptorFolder) : QObject(nullptr), m_desc
 
 DeviceMgr::~DeviceMgr()
 {
+    m_cancelChecks = true;
     m_verifyPool.waitForDone(); // their queued results are dropped with this object
     JoinDriverThreads();
     m_devices.clear();
@@ -571,6 +572,8 @@ void DeviceMgr::Shutdown()
     if (m_shutDown)
         return;
     m_shutDown = true;
+    // A check under way ends at its next read, so the program's end never waits for a package.
+    m_cancelChecks = true;
     StopResourceDownloader();
     WaitForVerifications();
     EndDriverInstalls();

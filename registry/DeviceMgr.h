@@ -39,9 +39,10 @@ public:
     // folder unless set before the first Instance() call (tests).
     static QString ProgramFolder();
     static void SetProgramFolder(const QString& folder);
-    // A model's resource package as this user's program checked it, ending in "/": the user's own
-    // copy where there is one (what the driver installer installs from, and a folder no other
-    // user can change), else the shared folder (a package placed before the own copies were kept).
+    // A model's resource package as this user's program uses it, ending in "/": the user's own
+    // checked copy (what the driver installer installs from, and a folder no other user can
+    // change), whether or not it is there yet; the shared folder only when there is no per-user
+    // folder at all. Pictures, default configurations and presets are read from here alone.
     static QString PackageFolder(const QString& modelKey);
 
     // A registry over the given descriptor folder (ending with "/"). The process-wide one is
@@ -158,7 +159,7 @@ private:
     DriverInstallJob MakeDriverInstallJob(int deviceIndex, bool manual) const;
     void RunDriverInstall(const DriverInstallJob& job);
     struct ResourceCheck;
-    static ResourceCheck ReadResourceFiles(const QString& modelKey);
+    static ResourceCheck ReadResourceFiles(const QString& modelKey, const std::atomic<bool>* cancel = nullptr);
     bool ApplyResourceCheck(int deviceIndex, const ResourceCheck& check);
     // Shutdown: ends running installers and listings, joins their threads within a bound.
     void EndDriverInstalls();
@@ -178,8 +179,9 @@ private:
     std::mutex m_installerMutex;               // one driver installer run at a time, across devices
     std::atomic<bool> m_cancelInstalls{false}; // set by Shutdown: running installers and listings end
     std::mutex m_threadsMutex;
-    std::condition_variable m_threadsCv; // an install thread's body returned
-    QThreadPool m_verifyPool;            // one package verification at a time, in the order asked
+    std::condition_variable m_threadsCv;     // an install thread's body returned
+    QThreadPool m_verifyPool;                // one package verification at a time, in the order asked
+    std::atomic<bool> m_cancelChecks{false}; // set by Shutdown: the running check ends at its next read
     // Devices whose start-up package check is still running, with the last connection state
     // they reported meanwhile: their reaction waits for the check.
     std::map<int, std::optional<DeviceConnectState>> m_checkingAtStart;

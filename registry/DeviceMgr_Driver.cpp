@@ -79,14 +79,14 @@ struct DeviceMgr::ResourceCheck {
     platform::PackageExtraInfo extra;
 };
 
-DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey)
+DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey, const std::atomic<bool>* cancel)
 {
     ResourceCheck r;
     r.folder = DeviceMgr::PackageFolder(modelKey);
     r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
     if (!r.listExists)
         return r;
-    r.check = CheckPackageFiles(r.folder, modelKey);
+    r.check = CheckPackageFiles(r.folder, modelKey, cancel);
     if (!r.check.error.isEmpty())
         return r;
     const QString infoPath = r.folder + QStringLiteral("extrainfo.json");
@@ -119,7 +119,7 @@ void DeviceMgr::CheckResorceCompletedAsync(int deviceIndex, std::function<void(b
         platform::Handed([this, deviceIndex, modelKey, done = std::move(done), gate = g_resourceCheckGate] {
             if (gate)
                 gate();
-            ResourceCheck result = ReadResourceFiles(modelKey);
+            ResourceCheck result = ReadResourceFiles(modelKey, &m_cancelChecks);
             QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, result = std::move(result), done] {
                                           const bool complete = ApplyResourceCheck(deviceIndex, result);
                                           if (done)
@@ -136,6 +136,11 @@ bool DeviceMgr::ApplyResourceCheck(int deviceIndex, const ResourceCheck& r)
     const PackageCheck& check = r.check;
     bool ok = false;
     int version = 0;
+    // A check cut short at the program's end says nothing about the package.
+    if (m_cancelChecks && !check.error.isEmpty()) {
+        LOG(INFO) << "Resource check of " << rec->id << " cancelled at shutdown";
+        return false;
+    }
 
     if (!r.listExists) {
         LOG(INFO) << "Cannot find: " << folder + QStringLiteral("filelist.xml");
@@ -321,7 +326,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         // handed to the installer. The installer checks its own copy against the digest again.
         QString unfit = job.listMd5.isEmpty() ? QStringLiteral("no file list digest recorded at download")
                                               : PackageUnfitForInstall(job.packageFolder, job.modelKey);
-        if (unfit.isEmpty() && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml")) != job.listMd5)
+        if (unfit.isEmpty()
+            && platform::FileMd5(job.packageFolder + QStringLiteral("filelist.xml"), platform::kMaxFileListBytes)
+                   != job.listMd5)
             unfit = QStringLiteral("the file list differs from the downloaded one");
         bool damaged = !unfit.isEmpty();
         if (damaged) {
@@ -474,8 +481,8 @@ void DeviceMgr::OnDriverInstallThreadFinished(int deviceIndex)
 
 QString DeviceMgr::PackageFolder(const QString& modelKey)
 {
+    // Never the shared copy: another member can replace, squat or break it. A package missing
+    // here is made as for a download (ResourceDownloadMgr).
     const QString own = ResourceDownloadMgr::VerifiedResourceDir();
-    if (!own.isEmpty() && QFileInfo::exists(own + modelKey + QStringLiteral("/filelist.xml")))
-        return own + modelKey + QStringLiteral("/");
-    return g_deviceResourceDir + modelKey + QStringLiteral("/");
+    return (own.isEmpty() ? g_deviceResourceDir : own) + modelKey + QStringLiteral("/");
 }

@@ -63,21 +63,14 @@ QString ResourceDownloadMgr::VerifiedResourceDir()
 namespace {
 // Puts the checked package into the shared data root as well, for the other members' programs.
 // A package there that another member placed cannot be replaced (sticky folder); this user's
-// drivers come from the own copy all the same, so that is no failure: it is only logged.
-void PlaceSharedCopy(const QString& staged, const QString& parent, const QString& id, const QString& listMd5)
+// program uses the own copy all the same, so that is no failure: it is only logged. What lies
+// there is not read: nothing of it is used.
+void PlaceSharedCopy(const QString& staged, const QString& parent, const QString& id)
 {
     const QString error = platform::ReplaceFolderWithCopy(staged, parent, id);
-    if (error.isEmpty())
-        return;
-    const platform::PackageCheck shared = platform::CheckPackageFiles(parent + QLatin1Char('/') + id + QLatin1Char('/'),
-                                                                      id);
-    if (shared.error.isEmpty() && !shared.modified && shared.listMd5 == listMd5) {
-        LOG(INFO) << "Resource package of " << id << " in " << parent
-                  << " is another user's and the same as the downloaded one";
-        return;
-    }
-    LOG(WARNING) << "Resource package of " << id << " not shared: " << error
-                 << "; the package there differs from the downloaded one and is left as it is";
+    if (!error.isEmpty())
+        LOG(WARNING) << "Resource package of " << id << " not shared: " << error
+                     << "; the package there is left as it is";
 }
 
 ResourceDownloadMgr::ServerAccess& Access()
@@ -234,8 +227,9 @@ void ResourceDownloadMgr::Cancel(int deviceIndex)
 
 void ResourceDownloadMgr::Stop()
 {
-    // Nothing new starts once the program is ending.
+    // Nothing new starts once the program is ending, and nothing under way is waited for long.
     stopped = true;
+    cancelWork = true;
     hashPool.waitForDone();
     downloader->AbortDownload();
     unpacker->KillAll();
@@ -247,7 +241,79 @@ void ResourceDownloadMgr::ProcessQueue()
     if (stopped || queue.isEmpty() || currentDevice != -1 || downloader->IsDownloading())
         return;
     currentDevice = queue.takeFirst();
-    QueryResource(currentDevice);
+    if (!CopyFromSharedRoot(currentDevice))
+        QueryResource(currentDevice);
+}
+
+bool ResourceDownloadMgr::CopyFromSharedRoot(int deviceIndex)
+{
+    const auto rec = owner->GetDevice(deviceIndex);
+    const QString id = rec->id;
+    const QString own = QDir::cleanPath(VerifiedResourceDir());
+    const QString shared = QDir::cleanPath(g_deviceResourceDir);
+    if (own.isEmpty() || shared.isEmpty() || own == shared || !platform::IsValidModelKey(id))
+        return false;
+    // Only a list this user recorded himself vouches for the shared copy: never one that another
+    // member can rewrite together with the files.
+    const QString recorded = RecordedListMd5(id);
+    if (recorded.isEmpty() || !QFileInfo::exists(shared + QLatin1Char('/') + id))
+        return false;
+    if (!platform::ClaimPrivateFolder(DownloadFolder()).isEmpty())
+        return false;
+    auto staging = std::make_shared<QTemporaryDir>(DownloadFolder() + id + QStringLiteral(".unpack-XXXXXX"));
+    if (!staging->isValid())
+        return false;
+    const qint64 ceiling = PackageUnpacker::AllowedBytes(PackageUnpacker::ConfiguredLimits().maxBytes,
+                                                         platform::FreeBytes(DownloadFolder()), 2);
+    SetState(deviceIndex, kResourceInstalling);
+    const QString from = shared + QLatin1Char('/') + id;
+    hashPool.start(platform::Handed([this, deviceIndex, staging, from, id, recorded, ceiling] {
+        const QString error = platform::CopyListedFiles(from, staging->path(), recorded, ceiling, &cancelWork);
+        platform::PackageCheck check;
+        if (error.isEmpty())
+            check = platform::CheckPackageFiles(staging->path() + QLatin1Char('/'), id, &cancelWork);
+        QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, staging, recorded, error, check] {
+                                      OnSharedCopied(deviceIndex, staging, recorded, error, check);
+                                  }),
+                                  Qt::QueuedConnection);
+    }));
+    return true;
+}
+
+void ResourceDownloadMgr::OnSharedCopied(int deviceIndex, const std::shared_ptr<QTemporaryDir>& staging,
+                                         const QString& listMd5, const QString& error,
+                                         const platform::PackageCheck& check)
+{
+    if (stopped)
+        return SetState(deviceIndex, kResourceFailed);
+    const auto rec = owner->GetDevice(deviceIndex);
+    QString why = error;
+    if (why.isEmpty())
+        why = check.error;
+    if (why.isEmpty() && check.modified)
+        why = QStringLiteral("File modified: ") + check.firstModified;
+    if (why.isEmpty() && check.listMd5 != listMd5)
+        why = QStringLiteral("the file list is not the one this user recorded");
+    if (why.isEmpty() && check.version != rec->resource_version)
+        why = QStringLiteral("version %1, expected %2").arg(check.version).arg(rec->resource_version);
+    if (!why.isEmpty()) {
+        LOG(WARNING) << "Shared resource package of " << rec->id << " not taken: " << why << "; asking the server";
+        return QueryResource(deviceIndex);
+    }
+    LOG(INFO) << "Resource package of " << rec->id << " copied from the shared folder and checked";
+    const QString id = rec->id;
+    const QString own = QDir::cleanPath(VerifiedResourceDir());
+    hashPool.start(platform::Handed([this, deviceIndex, staging, id, own, listMd5] {
+        QString placed = platform::ClaimPrivateFolder(own);
+        if (placed.isEmpty())
+            placed = platform::ReplaceFolderWithCopy(staging->path(), own, id);
+        QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, listMd5, placed] {
+                                      OnPlaced(deviceIndex, QString(), listMd5, placed);
+                                  }),
+                                  Qt::QueuedConnection);
+    }));
+    currentDevice = -1;
+    ProcessQueue();
 }
 
 void ResourceDownloadMgr::QueryResource(int deviceIndex)
@@ -505,7 +571,7 @@ void ResourceDownloadMgr::OnUnpacked(int deviceIndex, const QString& zipPath,
     const QString id = owner->GetDevice(deviceIndex)->id;
     // The list digest and every listed file are checked here, where nobody else can change them.
     hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, folder, id] {
-        const platform::PackageCheck check = platform::CheckPackageFiles(folder, id);
+        const platform::PackageCheck check = platform::CheckPackageFiles(folder, id, &cancelWork);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, staging, check] {
                                       OnStagedChecked(deviceIndex, zipPath, staging, check);
                                   }),
@@ -540,7 +606,7 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
         if (error.isEmpty())
             error = platform::ReplaceFolderWithCopy(staging->path(), own, id);
         if (error.isEmpty() && shared != own)
-            PlaceSharedCopy(staging->path(), shared, id, listMd5);
+            PlaceSharedCopy(staging->path(), shared, id);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
                                       OnPlaced(deviceIndex, zipPath, listMd5, error);
                                   }),
@@ -573,7 +639,8 @@ void ResourceDownloadMgr::OnPlaced(int deviceIndex, const QString& zipPath, cons
             // server's digest: never one read back from the shared folder.
             RecordListMd5(rec->id, listMd5);
             downloadedAgain.remove(deviceIndex);
-            QFile::remove(zipPath);
+            if (!zipPath.isEmpty())
+                QFile::remove(zipPath);
         } else {
             rec->resourceState = kResourceFailed;
         }

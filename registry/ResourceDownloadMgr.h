@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -97,6 +98,12 @@ private:
     void OnStagedChecked(int deviceIndex, const QString& zipPath, const std::shared_ptr<QTemporaryDir>& staging,
                          const platform::PackageCheck& check);
     void OnPlaced(int deviceIndex, const QString& zipPath, const QString& listMd5, const QString& error);
+    // Where this user recorded the digest of a package's list, the shared copy with that very list
+    // is copied into the private folder and checked there instead of being downloaded. False when
+    // the shared copy cannot serve; then the server is asked.
+    bool CopyFromSharedRoot(int deviceIndex);
+    void OnSharedCopied(int deviceIndex, const std::shared_ptr<QTemporaryDir>& staging, const QString& listMd5,
+                        const QString& error, const platform::PackageCheck& check);
     // A package that did not hold together after its MD5 matched: its zip goes, and it is
     // downloaded once more before the device fails.
     void DownloadAgainOrFail(int deviceIndex, const QString& zipPath);
@@ -116,4 +123,5 @@ private:
     bool stopped = false;
     QSet<int> downloadedAgain; // devices whose package was fetched a second time for this request
     QThreadPool hashPool;
+    std::atomic<bool> cancelWork{false}; // set by Stop: copies and checks under way end at their next read
 };

@@ -76,7 +76,8 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars)
 QString ChooseImageFile(QWidget* parent, const QString& caption)
 {
     const QString path = GetOpenFileNameHooked(parent, caption, QString(), QStringLiteral("images(*.png *jpeg *bmp)"));
-    return !path.isEmpty() && QFileInfo::exists(path) ? path : QString();
+    // The file a link the user chose names: pictures are read without following links.
+    return !path.isEmpty() && QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
 }
 
 void AppendTextPart(QHttpMultiPart* multiPart, const char* name, const QString& value)

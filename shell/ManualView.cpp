@@ -1,5 +1,6 @@
 #include "shell/ManualView.h"
 
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
@@ -29,15 +30,17 @@ TransparentClickableBtn::TransparentClickableBtn() : QPushButton(nullptr) {}
 bool TransparentClickableBtn::hitButton(const QPoint& pos) const { return rect().contains(pos); }
 
 namespace {
-// The manuals live in the shared data root: readable by every user (the start shares them further).
-constexpr mode_t kSharedFileMode = 0644;
+// The manuals are kept in the user's own data folder: one in the shared data root could be
+// replaced, or be a FIFO, by another member.
+constexpr mode_t kManualFileMode = 0600;
+// Far above any manual the server offers, and its version tag.
+constexpr qint64 kMaxManualBytes = qint64(256) * 1024 * 1024;
+constexpr qint64 kMaxTagBytes = 4096;
 
 QString ReadTrimmedUtf8(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll()).trimmed();
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxTagBytes);
+    return read.ok() ? QString::fromUtf8(read.bytes).trimmed() : QString();
 }
 
 QNetworkRequest ManualRequest(const QString& url)
@@ -103,8 +106,8 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     paneCell->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
     layout->addLayout(paneCell);
 
-    const QString folder = g_dataRootDir + QStringLiteral("/manual");
-    EnsureDataRootFolder(folder);
+    const QString folder = g_appDataDir + QStringLiteral("/manual");
+    MakeFolderPrivate(folder);
     const QString id = DeviceMgr::Instance()->GetDevice(deviceIndex)->id;
     pdfPath = folder + QLatin1Char('/') + id + QStringLiteral(".pdf");
     etagPath = folder + QLatin1Char('/') + id + QStringLiteral(".etag");
@@ -154,13 +157,12 @@ void ManualView::LoadPdf(const QString& path)
 {
     if (!pane)
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning() << "Failed to open manual:" << path << file.errorString();
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxManualBytes);
+    if (!read.ok()) {
+        qWarning() << "Failed to open manual:" << path << read.error;
         return;
     }
-    const QByteArray bytes = file.readAll();
-    file.close();
+    const QByteArray& bytes = read.bytes;
     if (bytes.isEmpty()) {
         qWarning() << "文件内容为空";
         return;
@@ -214,14 +216,14 @@ void ManualView::OnManualDownloaded()
     }
     // The tag follows only a committed PDF, so a stored tag never vouches for a torn file.
     QString error;
-    if (!platform::WriteFileAtomically(pdfPath, body, kSharedFileMode, &error)) {
+    if (!platform::WriteFileAtomically(pdfPath, body, kManualFileMode, &error)) {
         qWarning() << "Failed to store manual:" << error;
         ShowUnavailableIfEmpty();
         emit manualChecked();
         return;
     }
     // A tag left from the previous PDF would vouch for the wrong file.
-    if (!tag.isEmpty() && !platform::WriteFileAtomically(etagPath, tag.toUtf8(), kSharedFileMode, &error)) {
+    if (!tag.isEmpty() && !platform::WriteFileAtomically(etagPath, tag.toUtf8(), kManualFileMode, &error)) {
         qWarning() << "Failed to store the manual's tag:" << error;
         QFile::remove(etagPath);
     }

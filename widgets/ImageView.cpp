@@ -1,5 +1,9 @@
 #include "widgets/ImageView.h"
 
+#include "platform/ResourcePackage.h"
+#include "platform/SafeFile.h"
+
+#include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
@@ -10,10 +14,36 @@
 
 namespace {
 
+// A compiled-in picture is read by name; a file (a package's picture) only through the careful
+// reader: a FIFO, device node or link planted there, or a file beyond any picture's size, never
+// holds up the window and shows nothing.
+bool ReadPicture(const QString& path, QByteArray& bytes)
+{
+    if (path.startsWith(QLatin1Char(':')))
+        return true;
+    const platform::FileRead read = platform::ReadRegularFile(path, platform::kMaxPictureBytes);
+    if (!read.ok()) {
+        if (read.result != platform::FileRead::Missing)
+            qWarning("Picture %s not shown: %s", qUtf8Printable(path), qUtf8Printable(read.error));
+        return false;
+    }
+    bytes = read.bytes;
+    return true;
+}
+
 // Decoded past Qt's pixmap cache, which would keep every full-size picture loaded by name.
 QPixmap Decode(const QString& path)
 {
-    QImageReader reader(path);
+    QByteArray bytes;
+    if (!ReadPicture(path, bytes))
+        return {};
+    if (path.startsWith(QLatin1Char(':'))) {
+        QImageReader reader(path);
+        return QPixmap::fromImageReader(&reader);
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     return QPixmap::fromImageReader(&reader);
 }
 
@@ -38,7 +68,20 @@ void ImageView::SetImage(const QString& imagePath)
     if (imagePath.isEmpty())
         return;
     // The size comes from the file's header; the pixels are decoded when first painted.
-    QImageReader reader(imagePath);
+    QByteArray bytes;
+    if (!ReadPicture(imagePath, bytes)) {
+        UpdateFitRect();
+        update();
+        return;
+    }
+    QBuffer buffer(&bytes);
+    QImageReader reader;
+    if (imagePath.startsWith(QLatin1Char(':'))) {
+        reader.setFileName(imagePath);
+    } else {
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+    }
     QSize size = reader.canRead() ? reader.size() : QSize();
     QPixmap loaded;
     if (reader.canRead() && !size.isValid()) {

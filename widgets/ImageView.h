@@ -4,7 +4,8 @@
 #include <QString>
 #include <QWidget>
 
-// A compiled-in picture shown at half its pixel size, scaled to fit with its aspect ratio kept.
+// A compiled-in picture, or a package's picture file read through the careful reader, shown at
+// half its pixel size, scaled to fit with its aspect ratio kept.
 class ImageView : public QWidget {
     Q_OBJECT
 public:

@@ -24,8 +24,7 @@ QString EqPresetFilePath(const QString& deviceId)
 bool LoadEqPresetFile(const QString& path, EqPageKind kind, const QString& endpoint, int languageIndex,
                       EqPresetSet& out)
 {
-    // The shared data root's copy is one another member can change: a FIFO or an endless file
-    // there must not hold up the page.
+    // Read with care all the same: a FIFO or an endless file must never hold up the page.
     const platform::FileRead read = platform::ReadRegularFile(path, kMaxEqPresetFileSize);
     if (!read.ok()) {
         if (read.result != platform::FileRead::Missing)

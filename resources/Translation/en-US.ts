@@ -3937,6 +3937,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</translation>
     </message>
     <message>
+      <source>The shared package folder %1 belongs to the user %2, who can rename or remove the other members' packages in it. Ask root to create it for the group: install -d -g %3 -m 3775 %1</source>
+      <translation>The shared package folder %1 belongs to the user %2, who can rename or remove the other members' packages in it. Ask root to create it for the group: install -d -g %3 -m 3775 %1</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>OK</translation>
     </message>

@@ -3934,6 +3934,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>无法将设置保存到 %1：%2。更改在程序运行期间保留，并会在可以保存时立即保存。</translation>
     </message>
     <message>
+      <source>The shared package folder %1 belongs to the user %2, who can rename or remove the other members' packages in it. Ask root to create it for the group: install -d -g %3 -m 3775 %1</source>
+      <translation>共享的资源包文件夹 %1 属于用户 %2，该用户可以重命名或删除其他成员放在其中的资源包。请让 root 为该组创建此文件夹：install -d -g %3 -m 3775 %1</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>确定</translation>
     </message>

@@ -4,9 +4,14 @@
 
 #include "app/FeedBackDlg.h"
 #include "common/ProcessPaths.h"
+#include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -187,6 +192,33 @@ private slots:
         QTEST(up.parts[2].disposition, "disposition");
         QTEST(up.parts[2].contentType, "type");
         QCOMPARE(up.parts[2].body, QByteArray("picture bytes"));
+        QTRY_VERIFY(f.dlg.isNull());
+    }
+
+    // A picture the user chose through a link of his own is shown and sent: the preview reads the
+    // file it names, as it reads no link.
+    void screenshotChosenThroughALink()
+    {
+        const QString target = testenv::SandboxDir() + "/shots/real.png";
+        QVERIFY(QDir().mkpath(testenv::SandboxDir() + "/shots"));
+        QImage image(8, 8, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        QVERIFY(image.save(target, "PNG"));
+        const QString link = testenv::SandboxDir() + "/shots/link.png";
+        QFile::remove(link);
+        QVERIFY(QFile::link(target, link));
+        ScriptedModalAnswers answers;
+        answers.AnswerText(link).Answer(2);
+        Form f;
+        f.text->setPlainText("With a linked picture");
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        const auto* preview = f.dlg->findChild<ImageView*>("screenshotPreview");
+        QVERIFY(preview);
+        QVERIFY(!preview->SourcePixmap().isNull());
+        const makerserver::Upload up = SendAndReceive(f);
+        QCOMPARE(PartNames(up), (QStringList{"content", "contact", "screenshot"}));
+        QCOMPARE(up.parts[2].body.size(), QFileInfo(target).size());
         QTRY_VERIFY(f.dlg.isNull());
     }
 

@@ -48,6 +48,9 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace hometest;
 using platform::AudioEndpointBackend;
 using platform::InMemoryAudioBackend;
@@ -215,6 +218,37 @@ private slots:
                      && told.first().text.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
                  qPrintable(told.first().text));
         QCOMPARE(notifier.Told().size(), 1);
+    }
+
+    // A shared package folder that a member owns is told once at start, with the command root
+    // should run; one that root owns, or a per-user data root, is not.
+    void memberOwnedPackageFolderToldAtStart()
+    {
+        if (::geteuid() != 0)
+            QSKIP("a folder of another user needs root (CI runs as root)");
+        const QString savedRoot = g_dataRootDir, savedResources = g_deviceResourceDir;
+        QTemporaryDir dir;
+        const QString root = dir.filePath("root");
+        const QString folder = root + "/deviceresource";
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(::chmod(QFile::encodeName(root).constData(), 03775), 0);
+        const uid_t member = 61299;
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), member, 0), 0);
+        g_dataRootDir = root;
+        g_deviceResourceDir = folder + "/";
+        ScriptedNotifier notifier;
+        TellSharedFolderProblem();
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+        TellSharedFolderProblem();
+        const qsizetype toldInAll = notifier.Told().size();
+        g_dataRootDir = savedRoot;
+        g_deviceResourceDir = savedResources;
+        QCOMPARE(toldInAll, 1);
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().type, 1);
+        QVERIFY2(told.first().text.contains("install -d -g arvelo -m 3775 " + folder), qPrintable(told.first().text));
+        QVERIFY2(told.first().text.contains(QString::number(member)), qPrintable(told.first().text));
     }
 
     void shutdownOrderAndInstallerRule_data()

@@ -350,37 +350,6 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
-    // A folder the program makes in the data root during a run gets the data root's modes at once,
-    // not the private ones the process's umask gives: readable by the other users of a shared
-    // root, the user's alone in a per-user one. One that was there is left as it is.
-    void dataRootFolderMadeDuringARun()
-    {
-        testenv::InitPathsInSandbox();
-        const mode_t before = ::umask(077);
-        const auto modeOf = [](const QString& path) {
-            struct stat st {};
-            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
-        };
-        const QString shared = g_dataRootDir + "/manual-" + QString::number(QRandomGenerator::global()->generate());
-        QVERIFY(EnsureDataRootFolder(shared));
-        QVERIFY2((modeOf(shared) & 0755) == 0755, qPrintable(QString::number(modeOf(shared), 8)));
-        QCOMPARE(modeOf(shared) & 0002, 0);
-        QVERIFY(::chmod(QFile::encodeName(shared).constData(), 0750) == 0);
-        QVERIFY(EnsureDataRootFolder(shared));
-        QCOMPARE(modeOf(shared), 0750);
-        QDir(shared).removeRecursively();
-
-        const QString savedRoot = g_dataRootDir;
-        g_dataRootDir = g_appDataDir;
-        const QString own = g_dataRootDir + "/manual";
-        QDir(own).removeRecursively();
-        QVERIFY(EnsureDataRootFolder(own));
-        QCOMPARE(modeOf(own), 0700);
-        QDir(own).removeRecursively();
-        g_dataRootDir = savedRoot;
-        ::umask(before);
-    }
-
     // A machine-wide data root as another local user meets it: an old root every user could
     // write is taken back to its owner and, where the program's group exists, to that group.
     void sharedRootIsNeverWorldWritable_data()

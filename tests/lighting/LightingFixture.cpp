@@ -4,6 +4,7 @@
 #include "common/ProcessPaths.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -104,7 +105,7 @@ QList<QJsonObject> Descriptors()
 
 bool CopyArt(const QString& id)
 {
-    const QString folder = g_deviceResourceDir + id + "/thumbnail/";
+    const QString folder = DeviceMgr::PackageFolder(id) + "thumbnail/";
     if (!QDir().mkpath(folder))
         return false;
     const QString art = testenv::SourceDir() + "/tests/lighting/art/";

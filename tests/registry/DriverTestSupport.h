@@ -4,6 +4,7 @@
 #include "DeviceConnecter/HidBackend.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 
@@ -35,12 +36,13 @@ inline QString Md5(const QByteArray& data)
     return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Md5).toHex());
 }
 
-inline QString PackageFolder(const QString& id) { return g_deviceResourceDir + id + "/"; }
+inline QString PackageFolder(const QString& id) { return DeviceMgr::PackageFolder(id); }
 
-// One file element of a file list.
-inline QString FileEntry(const QString& name, const QString& md5, qint64 size = 0)
+// One file element of a file list; without a size, "{size:name}" stands for it (the name with '/').
+inline QString FileEntry(const QString& name, const QString& md5, qint64 size = -1)
 {
-    return QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>").arg(name).arg(size).arg(md5);
+    const QString listedSize = size >= 0 ? QString::number(size) : "{size:" + QString(name).replace('\\', '/') + "}";
+    return QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>").arg(name, listedSize, md5);
 }
 
 inline QString FileList(const QString& device, const QString& version, const QString& entries)

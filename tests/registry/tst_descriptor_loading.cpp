@@ -125,7 +125,7 @@ private slots:
         QTest::addColumn<QVariant>("expected");
 
         using F = std::function<QVariant(const Record&)>;
-        const QString res = g_deviceResourceDir + "model/thumbnail/";
+        const QString res = DeviceMgr::PackageFolder("model") + "thumbnail/";
 
         QTest::newRow("thumbnail absent still forms the folder")
             << QByteArray() << F([](const Record& r) { return QVariant(r.thumbnail); }) << QVariant(res);
@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(mgr->GetDeviceId(count), QString("device_unknown"));
         QCOMPARE(mgr->GetThumbnailPath(-1), QString());
         QCOMPARE(mgr->GetThumbnailPath(count), QString());
-        QCOMPARE(mgr->GetThumbnailPath(0), g_deviceResourceDir + "alpha/thumbnail/t.png");
+        QCOMPARE(mgr->GetThumbnailPath(0), DeviceMgr::PackageFolder("alpha") + "thumbnail/t.png");
 
         QVERIFY(mgr->GetCapability(0, "eq"));
         QVERIFY(!mgr->GetCapability(0, "main_volume"));

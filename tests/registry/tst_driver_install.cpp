@@ -350,8 +350,10 @@ private slots:
         m_server->ClearRecords();
         QDir(m_serverRoot).removeRecursively();
         QDir(g_dataRootDir + "/resources_download").removeRecursively();
-        for (const QString& id : kIds)
+        for (const QString& id : kIds) {
             QDir(PackageFolder(id)).removeRecursively();
+            QDir(g_deviceResourceDir + id).removeRecursively();
+        }
         QDir(ResourceDownloadMgr::VerifiedResourceDir()).removeRecursively();
         platform::ClearPrivilegeOverrides();
         m_runner.Clear();
@@ -435,18 +437,40 @@ private slots:
     void installedByCalvenor_data()
     {
         QTest::addColumn<bool>("systemRunner");
-        QTest::newRow("started unelevated by the test") << false;
-        QTest::newRow("system runner, directly as root") << true;
+        QTest::addColumn<bool>("sparseSharedCopy");
+        QTest::newRow("started unelevated by the test") << false << false;
+        QTest::newRow("system runner, directly as root") << true << false;
+        // Another member's shared copy with a listed file made 16 TiB is never read: the check of
+        // the own copy ends at once and the drivers install from it.
+        QTest::newRow("a sparse file in the shared copy") << false << true;
     }
 
     void installedByCalvenor()
     {
         QFETCH(bool, systemRunner);
+        QFETCH(bool, sparseSharedCopy);
         if (systemRunner && geteuid() != 0)
             QSKIP("the system runner starts the installer directly only as root");
         if (systemRunner)
             platform::ProcessRunner::SetInstanceForTests(nullptr);
+        const QString shared = g_deviceResourceDir + "drva/";
+        auto removeShared = qScopeGuard([&] { QDir(shared).removeRecursively(); });
+        if (sparseSharedCopy) {
+            const QString inf = shared + "driver/inf_drva/drva.inf";
+            QVERIFY(WriteFile(inf, Inf("Vendor Inc")));
+            QVERIFY(
+                WriteFile(shared + "filelist.xml", FileList("drva", "1",
+                                                            FileEntry("driver/inf_drva/drva.inf",
+                                                                      Md5(Inf("Vendor Inc")), Inf("Vendor Inc").size()))
+                                                       .toUtf8()));
+            const QByteArray name = QFile::encodeName(inf);
+            QVERIFY(::truncate(name.constData(), qint64(16) << 40) == 0
+                    || ::truncate(name.constData(), (qint64(16) << 40) - (qint64(1) << 30)) == 0);
+        }
+        QElapsedTimer checked;
+        checked.start();
         Package(kDevA);
+        QVERIFY(checked.elapsed() < 10000);
         emit m_mgr->deviceConnectedChanged(kDevA, kDeviceConnected);
         QVERIFY(WaitIdle());
 

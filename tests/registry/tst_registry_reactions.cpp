@@ -219,7 +219,7 @@ private slots:
         QVERIFY(WriteFile(m_root + "/device_resource/blocker.json", R"({"Version":99,"PkgMd5":"x","PkgUrl":"x"})"));
         for (int i : {kDrivers, kNoDrivers}) {
             for (const ziptest::Entry& e : Package(kIds[i], i == kDrivers))
-                QVERIFY(WriteFile(g_deviceResourceDir + kIds[i] + "/" + e.name, e.data));
+                QVERIFY(WriteFile(DeviceMgr::PackageFolder(kIds[i]) + e.name, e.data));
         }
         QFile::remove(g_appDataDir + "/lastresourcedownload.json");
 

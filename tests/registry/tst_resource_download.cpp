@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -537,6 +538,86 @@ private slots:
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(own).constData(), &st), 0);
         QCOMPARE(st.st_mode & 07777, mode_t(0700));
+    }
+
+    // A user without an own copy takes the shared one only when its list is the one this user
+    // recorded himself and every listed file matches it; the copy is made and checked in the
+    // private folder, regular files only, none past its listed size. Anything else is asked of
+    // the server, and the own copy then holds the genuine package.
+    void sharedCopyServesOnlyWhatTheUserRecorded_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the recorded package") << "none" << true;
+        QTest::newRow("no digest recorded") << "unrecorded" << false;
+        QTest::newRow("a file changed and listed again") << "relisted" << false;
+        QTest::newRow("a listed file changed") << "changed" << false;
+        QTest::newRow("a listed picture a FIFO") << "fifo" << false;
+        QTest::newRow("a listed file far past its size") << "sparse" << false;
+        QTest::newRow("a listed file a link") << "link" << false;
+        QTest::newRow("the package folder a link") << "folderlink" << false;
+    }
+    void sharedCopyServesOnlyWhatTheUserRecorded()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, taken);
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        EndRun();
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "alpha/";
+        const QString shared = g_deviceResourceDir + "alpha/";
+        QVERIFY(QDir(own).removeRecursively());
+        QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+        const QString picture = shared + "thumbnail/picture.png";
+        if (change == "unrecorded") {
+            QVERIFY(RecordListMd5("alpha", QString()));
+        } else if (change == "relisted" || change == "changed") {
+            QVERIFY(WriteFile(shared + "readme.txt", "someone else's"));
+            if (change == "relisted") {
+                QByteArray list = ReadFile(shared + "filelist.xml");
+                list.replace(Md5("resources of alpha").toLatin1(), Md5("someone else's").toLatin1());
+                QVERIFY(WriteFile(shared + "filelist.xml", list));
+            }
+        } else if (change == "fifo") {
+            QVERIFY(QFile::remove(picture));
+            QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0666), 0);
+        } else if (change == "sparse") {
+            // 16 TiB where the file system takes it, else just below (ext4's limit).
+            const QByteArray name = QFile::encodeName(picture);
+            QVERIFY(::truncate(name.constData(), qint64(16) << 40) == 0
+                    || ::truncate(name.constData(), (qint64(16) << 40) - (qint64(1) << 30)) == 0);
+        } else if (change == "link") {
+            QVERIFY(QFile::rename(picture, g_dataRootDir + "/picture.png"));
+            QVERIFY(QFile::link(g_dataRootDir + "/picture.png", picture));
+        } else if (change == "folderlink") {
+            QVERIFY(QFile::rename(g_deviceResourceDir + "alpha", g_dataRootDir + "/alpha-elsewhere"));
+            QVERIFY(QFile::link(g_dataRootDir + "/alpha-elsewhere", g_deviceResourceDir + "alpha"));
+        }
+        auto restore = qScopeGuard([&] {
+            QFile::remove(g_dataRootDir + "/picture.png");
+            QFile::remove(g_deviceResourceDir + "alpha");
+            QDir(g_dataRootDir + "/alpha-elsewhere").removeRecursively();
+        });
+        m_server->ClearRecords();
+        StartRun();
+        QCOMPARE(State(kAlpha), int(kResourceIdle)); // the shared copy is not the user's
+        QVERIFY(!m_registry->GetDevice(kAlpha)->resourceComplete);
+        QElapsedTimer timer;
+        timer.start();
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QVERIFY2(timer.elapsed() < 20000, "the copy read a file past its listed size");
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        QVERIFY(m_registry->GetDevice(kAlpha)->resourceComplete);
+        QCOMPARE(m_server->RequestCount("files/alpha.zip"), taken ? 0 : 1);
+        QCOMPARE(ReadFile(own + "readme.txt"), QByteArray("resources of alpha"));
+        QCOMPARE(ReadFile(own + "thumbnail/picture.png"), QByteArray(3000, 'p'));
+        QCOMPARE(RecordedListMd5("alpha"), platform::FileMd5(own + "filelist.xml"));
+        if (taken)
+            QCOMPARE(StatesOf(kAlpha), QList<int>({kResourceQueued, kResourceInstalling, kResourceDone}));
+        else if (change != "unrecorded")
+            QVERIFY(LogCapture::Count("Shared resource package of alpha not taken: ") == 1);
     }
 
     void completePackageShowsDone()

@@ -12,11 +12,17 @@
 #include "DriverTestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
+#include <unistd.h>
 
 using namespace drvtest;
 
@@ -81,7 +87,7 @@ private slots:
         QVERIFY(HIDMgr::SetBackendForTesting(std::make_shared<NoDevicesBackend>()));
         LogCapture::Install();
         QVERIFY(WriteFile(m_descriptors.filePath("001_pkgdev.json"), Descriptor(kId, kName, 2)));
-        m_outside = g_deviceResourceDir + "other/secret.bin";
+        m_outside = DeviceMgr::PackageFolder("other") + "secret.bin";
         QVERIFY(WriteFile(m_outside, kFileA));
 
         // A device without a package: no box while the registry is built.
@@ -136,6 +142,15 @@ private slots:
         QTest::newRow("unreadable entry with an empty digest: modified")
             << QStringList{"a.bin/", "sub/b.bin=" + kFileB} << FileList(kId, "2", FileEntry("a.bin", "") + b)
             << kModified << 2 << true << previous;
+        // No file is read past its listed size: one byte more, or no size at all, is a changed file.
+        QTest::newRow("one byte longer than listed: modified")
+            << files
+            << FileList(kId, "2",
+                        "<file><name>a.bin</name><size>{size-1:a.bin}</size><md5>{md5:a.bin}</md5></file>" + b)
+            << kModified << 2 << true << loaded;
+        QTest::newRow("no listed size: modified")
+            << files << FileList(kId, "2", "<file><name>a.bin</name><size>many</size><md5>{md5:a.bin}</md5></file>" + b)
+            << kModified << 2 << true << loaded;
         QTest::newRow("no file list") << files << ""
                                       << "" << 0 << false << previous;
         QTest::newRow("not well-formed") << files << "<filelist Device=\"pkgdev\" Version=\"2\"><file>"
@@ -206,7 +221,10 @@ private slots:
         for (auto it = contents.cbegin(); it != contents.cend(); ++it) {
             filelist.replace("{md5:" + it.key() + "}", Md5(it.value()));
             filelist.replace("{MD5:" + it.key() + "}", Md5(it.value()).toUpper());
+            filelist.replace("{size:" + it.key() + "}", QString::number(it.value().size()));
+            filelist.replace("{size-1:" + it.key() + "}", QString::number(it.value().size() - 1));
         }
+        filelist.replace(QRegularExpression("\\{size:[^<]*\\}"), "0"); // files that are not there
         if (!filelist.isEmpty())
             QVERIFY(WriteFile(folder + "filelist.xml", filelist.toUtf8()));
 
@@ -309,6 +327,31 @@ private slots:
         QCOMPARE(mgr.GetDevice(1)->resourceComplete, false);
         QCOMPARE(mgr.GetDevice(2)->resourceComplete, true);
         QCOMPARE(mgr.GetDevice(2)->installedResourceVersion, 1);
+    }
+
+    // A check under way when the registry goes ends at its next read: the end never waits for a
+    // package, however large the file its list names.
+    void endingRegistryCancelsTheRunningCheck()
+    {
+        QTemporaryDir descriptors;
+        QVERIFY(WriteFile(descriptors.filePath("001_huge.json"), Descriptor("huge", "Huge", 1)));
+        const QString file = PackageFolder("huge") + "zeros.bin";
+        QVERIFY(WriteFile(file, QByteArray()));
+        const qint64 size = qint64(1) << 40;
+        QCOMPARE(::truncate(QFile::encodeName(file).constData(), size), 0);
+        QVERIFY(WriteFile(PackageFolder("huge") + "filelist.xml",
+                          FileList("huge", "1", FileEntry("zeros.bin", Md5("never read"), size)).toUtf8()));
+        QSemaphore started;
+        DeviceMgr::SetResourceCheckGateForTests([&started] { started.release(); });
+        auto mgr = std::make_unique<DeviceMgr>(descriptors.path() + "/");
+        QVERIFY(started.tryAcquire(1, 10000));
+        DeviceMgr::SetResourceCheckGateForTests({});
+        QTest::qWait(100); // hashing zeros by now
+        QElapsedTimer t;
+        t.start();
+        mgr.reset();
+        QVERIFY2(t.elapsed() < 5000, qPrintable(QString::number(t.elapsed())));
+        QDir(PackageFolder("huge")).removeRecursively();
     }
 
     void outsideIndexChangesNothing()

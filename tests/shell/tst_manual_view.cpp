@@ -89,7 +89,7 @@ private slots:
         LogCapture::Install();
         QVERIFY(m_env.Init({{"zentho", "Zentho", "thx", false}}));
         g_manualBaseUrl = m_env.Server().BaseUrl() + "manual/";
-        m_cacheDir = g_dataRootDir + "/manual";
+        m_cacheDir = g_appDataDir + "/manual";
     }
     void init()
     {

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString WriteImage(const QString& name, QSize size, QColor colour)
@@ -238,6 +241,38 @@ private slots:
         QCOMPARE(view.size(), QSize(20, 20));
         QCOMPARE(view.FitRect(), QRect(0, 7, 20, 5));
         QCOMPARE(view.grab().toImage().pixelColor(10, 9), QColor(Qt::blue));
+    }
+
+    // A picture file that is a FIFO, a link or far beyond any picture's size shows nothing and
+    // holds up nothing: the previous picture stays.
+    void imageViewRefusesPlantedFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a link to a picture") << "link";
+        QTest::newRow("a huge sparse file") << "huge";
+    }
+    void imageViewRefusesPlantedFiles()
+    {
+        QFETCH(QString, kind);
+        const QString planted = testenv::SandboxDir() + "/planted.png";
+        QFile::remove(planted);
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(planted).constData(), 0600), 0);
+        else if (kind == "link")
+            QVERIFY(QFile::link(WriteImage("linked.png", QSize(40, 40), Qt::blue), planted));
+        else
+            QVERIFY(QFile::copy(WriteImage("huge.png", QSize(40, 40), Qt::blue), planted)
+                    && ::truncate(QFile::encodeName(planted).constData(), qint64(1) << 40) == 0);
+        QElapsedTimer t;
+        t.start();
+        ImageView fresh(nullptr, planted);
+        QCOMPARE(fresh.size(), QSize(0, 0));
+        ImageView view(nullptr, WriteImage("red.png", QSize(40, 40), Qt::red));
+        view.SetImage(planted);
+        QCOMPARE(view.grab().toImage().pixelColor(10, 10), QColor(Qt::red));
+        QVERIFY(t.elapsed() < 5000);
+        QFile::remove(planted);
     }
 
     void wrapTable_data()

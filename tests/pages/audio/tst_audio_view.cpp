@@ -13,6 +13,7 @@
 #include "pages/profiles/ComboBoxConfig.h"
 #include "pages/profiles/ConfigView.h"
 #include "profiles/ConfigMgr.h"
+#include "registry/DeviceMgr.h"
 #include "shell/ManualView.h"
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
@@ -316,7 +317,7 @@ private slots:
             return out;
         };
         // The device's defaults, as its resource package brings them.
-        const QString defaultsPath = g_deviceResourceDir + deviceId + "/defaultconfiguration.json";
+        const QString defaultsPath = DeviceMgr::PackageFolder(deviceId) + "defaultconfiguration.json";
         QVERIFY(QDir().mkpath(QFileInfo(defaultsPath).path()));
         QFile defaults(defaultsPath);
         QVERIFY(defaults.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -29,7 +29,7 @@ inline QByteArray PresetText()
 inline bool InstallPresets(const QString& deviceId)
 {
     g_settings->setValue("language_index", 1);
-    const QString folder = g_deviceResourceDir + deviceId;
+    const QString folder = DeviceMgr::PackageFolder(deviceId);
     QDir().mkpath(folder);
     QFile f(folder + "/preseteq.json");
     return f.open(QIODevice::WriteOnly) && f.write(PresetText()) > 0;

@@ -149,7 +149,7 @@ public:
         if (DeviceMgr::Instance()->GetDeviceCount() != kCount)
             return false;
         for (int i = 0; i < kCount; ++i) {
-            const QString dir = g_deviceResourceDir + DeviceMgr::Instance()->GetDeviceId(i);
+            const QString dir = DeviceMgr::PackageFolder(DeviceMgr::Instance()->GetDeviceId(i));
             QDir(dir).removeRecursively();
             if (!QDir().mkpath(dir) || !QFile::copy(presetFile, dir + "/preseteq.json"))
                 return false;

@@ -9,6 +9,7 @@
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/EqUserFile.h"
 #include "pages/eq/SubEQItem.h"
+#include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "widgets/EQSlider.h"
 #include "widgets/IconButton.h"
@@ -458,7 +459,7 @@ private slots:
         QFETCH(QByteArray, section);
         QFETCH(int, maximum);
         QFETCH(float, gainOfSeven);
-        const QString folder = g_deviceResourceDir + World::Rec(device)->id;
+        const QString folder = DeviceMgr::PackageFolder(World::Rec(device)->id);
         QDir().mkpath(folder);
         QFile f(folder + "/preseteq.json");
         QVERIFY(f.open(QIODevice::WriteOnly));

@@ -96,7 +96,9 @@ private slots:
         WriteFile("program/data/preseteq/default.json", OnePreset({{"name_en", "Default"}}));
         QVERIFY(LoadEqPresetFile(EqPresetFilePath("ravosk"), EqPageKind::Graphic, "render", 1, set));
         QCOMPARE(set.entries[0].first().name, QString("Default"));
-        const QString packaged = WriteFile("deviceresource/ravosk/preseteq.json", OnePreset({{"name_en", "Packaged"}}));
+        const QString packaged = WriteFile(DeviceMgr::PackageFolder("ravosk").mid(testenv::SandboxDir().size() + 1)
+                                               + "preseteq.json",
+                                           OnePreset({{"name_en", "Packaged"}}));
         QCOMPARE(EqPresetFilePath("ravosk"), packaged);
         QVERIFY(LoadEqPresetFile(EqPresetFilePath("ravosk"), EqPageKind::Graphic, "render", 1, set));
         QCOMPARE(set.entries[0].first().name, QString("Packaged"));
@@ -208,17 +210,16 @@ private slots:
         QCOMPARE(set.entries[0].size(), 1);
     }
 
-    // The user's own checked copy of the package comes before the shared one, which another
-    // member of the sharing group can change: a FIFO or an oversized file there holds up nothing.
-    void ownCopyFirstAndSharedCopyReadWithCare()
+    // Only the user's own checked copy of the package is read, never the shared one, which another
+    // member of the sharing group can change; a FIFO or an oversized file holds up nothing.
+    void onlyTheOwnCopyAndThatReadWithCare()
     {
         g_deviceResourceDir = testenv::SandboxDir() + "/deviceresource/";
         const QString savedAppData = g_appDataDir;
         g_appDataDir = testenv::SandboxDir() + "/own";
         DeviceMgr::SetProgramFolder(testenv::SandboxDir() + "/program");
         const QString shared = WriteFile("deviceresource/kelvar/preseteq.json", OnePreset({{"name_en", "Shared"}}));
-        QCOMPARE(EqPresetFilePath("kelvar"), shared);
-        WriteFile("own/deviceresource/kelvar/filelist.xml", "<filelist/>");
+        QCOMPARE(EqPresetFilePath("kelvar"), testenv::SandboxDir() + "/program/data/preseteq/default.json");
         const QString own = WriteFile("own/deviceresource/kelvar/preseteq.json", OnePreset({{"name_en", "Own"}}));
         QCOMPARE(EqPresetFilePath("kelvar"), own);
 

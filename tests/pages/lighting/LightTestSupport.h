@@ -2,6 +2,7 @@
 // Small helpers the lighting suites share.
 #include "common/ProcessPaths.h"
 #include "lighting/LedConfig.h"
+#include "registry/DeviceMgr.h"
 #include "support/TestEnv.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ inline LedConfig Cfg(bool on, int mode, int color, int speed = 5, int bright = 1
 // Copies pictures of tests/lighting/art into the device's resource folder.
 inline bool CopyArt(const QString& id, const QStringList& names)
 {
-    const QString folder = g_deviceResourceDir + id + "/thumbnail/";
+    const QString folder = DeviceMgr::PackageFolder(id) + "thumbnail/";
     if (!QDir().mkpath(folder))
         return false;
     const QString art = testenv::SourceDir() + "/tests/lighting/art/";

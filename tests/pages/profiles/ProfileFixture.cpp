@@ -72,7 +72,7 @@ bool StartRegistry(const QString& programFolder)
 
 bool SetDefaultConfiguration(int deviceIndex, const QByteArray& bytes)
 {
-    const QString folder = g_deviceResourceDir + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
+    const QString folder = DeviceMgr::PackageFolder(DeviceMgr::Instance()->GetDeviceId(deviceIndex));
     const QString path = folder + "/defaultconfiguration.json";
     if (bytes.isNull())
         return !QFile::exists(path) || QFile::remove(path);
