@@ -31,6 +31,8 @@ struct State {
     std::string flashFile;
     int progressDelayMs = 0;
     int upgrades = 0;
+    JlSimWriteObserver writeObserver = nullptr;
+    void* writeObserverUser = nullptr;
 };
 
 State& S()
@@ -112,6 +114,8 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
     std::string flashFile;
     int delay = 0;
     int result = 0;
+    JlSimWriteObserver observer = nullptr;
+    void* observerUser = nullptr;
     {
         std::lock_guard lock(S().mutex);
         ++S().upgrades;
@@ -124,6 +128,8 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
         image = S().image;
         flashFile = S().flashFile;
         delay = S().progressDelayMs;
+        observer = S().writeObserver;
+        observerUser = S().writeObserverUser;
     }
     const int last = result == 0 ? 100 : 50;
     for (int p = 0; p <= last; p += 10) {
@@ -140,6 +146,9 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
             std::fclose(f);
         }
     }
+    // Outside the lock: the observer may change the drives.
+    if (observer)
+        observer(observerUser, letter, image.data(), static_cast<int>(image.size()));
     return 0;
 }
 
@@ -196,12 +205,27 @@ JL_EXPORT void jlsim_reset()
     S().flashFile.clear();
     S().progressDelayMs = 0;
     S().upgrades = 0;
+    S().writeObserver = nullptr;
+    S().writeObserverUser = nullptr;
 }
 
 JL_EXPORT void jlsim_add_drive(char letter, const char* description, const char* pid, const char* vid)
 {
     std::lock_guard lock(S().mutex);
     S().drives[letter] = Drive{description ? description : "", pid ? pid : "", vid ? vid : ""};
+}
+
+JL_EXPORT void jlsim_remove_drive(char letter)
+{
+    std::lock_guard lock(S().mutex);
+    S().drives.erase(letter);
+}
+
+JL_EXPORT void jlsim_set_write_observer(JlSimWriteObserver observer, void* user)
+{
+    std::lock_guard lock(S().mutex);
+    S().writeObserver = observer;
+    S().writeObserverUser = user;
 }
 
 JL_EXPORT void jlsim_set_chip_name(const char* name)
