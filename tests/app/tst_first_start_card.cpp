@@ -96,8 +96,8 @@ class TestFirstStartCard : public QObject {
             for (const auto& [name, w] : row) {
                 const QLayoutItem* item = w ? layout->itemAt(layout->indexOf(w)) : nullptr;
                 if (item && !w->isHidden() && w->geometry().right() > item->geometry().right())
-                    out << Describe(name, w) + QStringLiteral(" wider than its room, which ends at %1")
-                                                   .arg(item->geometry().right());
+                    out << Describe(name, w)
+                               + QStringLiteral(" wider than its room, which ends at %1").arg(item->geometry().right());
             }
         }
         MarqueeLabel* name = card->NameLabel();
