@@ -278,6 +278,7 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     job.pauseMs = DriveSearchPauseMs();
     awaitingVersion = false;
     differedAtStart = ModuleVersion(current) != ModuleVersion(offered);
+    running = true;
     wentAway = false;
     reportedSinceGone = false;
     // Set first: the library's progress callback finds the row through it from the first report.
@@ -430,14 +431,14 @@ int UpgradeItem_JL_disk::ModuleVersion(const QPoint& versions) const
 
 void UpgradeItem_JL_disk::OnDeviceOnlineChanged()
 {
-    if (GetState() == 2 && !ModuleOnline())
+    if (running && !ModuleOnline())
         wentAway = true;
     CheckVersionConfirmed();
 }
 
 void UpgradeItem_JL_disk::OnVersionReport()
 {
-    if (GetState() == 2 && wentAway)
+    if (running && wentAway)
         reportedSinceGone = true;
     CheckVersionConfirmed();
 }
@@ -458,6 +459,7 @@ void UpgradeItem_JL_disk::CheckVersionConfirmed()
 
 void UpgradeItem_JL_disk::ReportSuccess()
 {
+    running = false;
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     SetState(4);
     const QString next = GetModule() == 0     ? tr("Please disconnect the dongle from the computer's USB, turn on the "
@@ -470,6 +472,9 @@ void UpgradeItem_JL_disk::ReportSuccess()
 
 void UpgradeItem_JL_disk::ReportFailure(int rst, const QString& resultStr)
 {
+    running = false;
+    awaitingVersion = false;
+    confirmTimer->stop();
     SetState(3);
     const QString head = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ");
     if (rst == -100 || rst == -101) {

@@ -61,6 +61,7 @@ private:
     // version already there before the start (a forced overwrite), only a report from after the
     // module went away counts.
     QTimer* confirmTimer = nullptr;
+    bool running = false; // from the start until its result is told (the row's state may move meanwhile)
     bool awaitingVersion = false;
     bool differedAtStart = false;
     bool wentAway = false;

@@ -1,6 +1,7 @@
 // Stand-in for the JL firmware-upgrade library: simulated removable drives (letter, description,
-// product and vendor id), the image format of FirmwareUpgrade/JlSdkAbi.h, per-call write results,
-// progress with an optional delay, and the written bytes in a file of the test's choice.
+// product and vendor id) that come and go, the image format of FirmwareUpgrade/JlSdkAbi.h,
+// per-call write results, progress with an optional delay, and the written bytes in a file of the
+// test's choice and for an observer (the device behind the drive taking them).
 #include "standins/jlsdk/SimJlControl.h"
 
 #include <chrono>
