@@ -12,11 +12,9 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/OpenInBrowser.h"
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLibrary>
-#include <QScopeGuard>
 #include <QTimer>
 #include <QUrl>
 
@@ -198,17 +196,7 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     DeviceConnecter* connecter = rec->connecter.get();
     // A question about a module that goes away while it is open closes unanswered, and nothing
     // is started for it.
-    bool gone = false;
-    const QMetaObject::Connection watch
-        = connect(DeviceMgr::Instance(), &DeviceMgr::deviceOnlineChanged, this, [this, &gone](int index) {
-              if (index != GetDeviceIndex() || ModuleOnline() || gone)
-                  return;
-              gone = true;
-              LOG(INFO) << "Upgrade: the device went away while its question was open";
-              if (auto* box = qobject_cast<ACMessageBox*>(QApplication::activeModalWidget()))
-                  box->done(0);
-          });
-    const auto unwatch = qScopeGuard([&watch] { disconnect(watch); });
+    const GoneWatch watch(this);
     const QPoint current = GetCurrentVersions();
     const QPoint offered = GetNewVersions();
     const bool both = GetModule() == 0 && rec->support_device_firmware_upgrade_by_jl_disk;
@@ -222,7 +210,7 @@ bool UpgradeItem_JL_disk::StartUpgrade()
                                    tr("OK"), tr("Cancel"), 0, 2)
                != 2)
         return false;
-    if (gone)
+    if (watch.Gone())
         return false;
     if (both && current.x() == offered.x() && current.y() != offered.y()) {
         ok(tr("Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones "
@@ -252,7 +240,7 @@ bool UpgradeItem_JL_disk::StartUpgrade()
                                          "firmware upgrade."),
                                 tr("Start Upgrade"), tr("Not ready yet"), 0, 1)
             != 2
-        || gone || !ModuleOnline())
+        || watch.Gone() || !ModuleOnline())
         return false;
 
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
@@ -413,15 +401,6 @@ void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
     awaitingVersion = true;
     confirmTimer->start(ConfirmWaitMs());
     CheckVersionConfirmed();
-}
-
-bool UpgradeItem_JL_disk::ModuleOnline() const
-{
-    const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
-    DeviceConnecter* connecter = rec ? rec->connecter.get() : nullptr;
-    if (!connecter)
-        return false;
-    return GetModule() == 0 ? connecter->IsWirelessOnline() : connecter->IsWiredOnline();
 }
 
 int UpgradeItem_JL_disk::ModuleVersion(const QPoint& versions) const

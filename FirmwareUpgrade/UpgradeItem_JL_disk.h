@@ -47,8 +47,6 @@ private:
     bool GetDriveLetter(const Job& job, char& letter, QString& error);
     void UpgradeThread(const Job& job, const std::stop_token& stop);
     void OnUpgradeResult(int rst, const QString& resultStr);
-    // The module's own interface (the receiver for module 0, the cable for module 1) is there.
-    bool ModuleOnline() const;
     // The module's version in a pair of receiver and device versions.
     int ModuleVersion(const QPoint& versions) const;
     void OnDeviceOnlineChanged();
