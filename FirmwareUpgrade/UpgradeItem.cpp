@@ -11,6 +11,7 @@
 #include "widgets/ACProgressBar.h"
 #include "widgets/TipButton.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSettings>
 #include <QWidget>
@@ -193,6 +194,28 @@ void UpgradeItem::SetFailureMarkers(bool failed)
         g_settings->setValue(FailureMarkerKey(id, true), failed);
     if (module == 1 || module == 2)
         g_settings->setValue(FailureMarkerKey(id, false), failed);
+}
+
+UpgradeItem::GoneWatch::GoneWatch(UpgradeItem* row)
+{
+    connection = connect(DeviceMgr::Instance(), &DeviceMgr::deviceOnlineChanged, row, [this, row](int index) {
+        if (index != row->deviceIndex || gone || row->ModuleOnline())
+            return;
+        gone = true;
+        LOG(INFO) << "Upgrade: device " << index << " went away while its question was open";
+        if (auto* box = qobject_cast<ACMessageBox*>(QApplication::activeModalWidget()))
+            box->done(0);
+    });
+}
+
+UpgradeItem::GoneWatch::~GoneWatch() { disconnect(connection); }
+
+bool UpgradeItem::ModuleOnline() const
+{
+    DeviceConnecter* connecter = Connecter(deviceIndex);
+    if (!connecter)
+        return false;
+    return module == 1 ? connecter->IsWiredOnline() : connecter->IsWirelessOnline();
 }
 
 void UpgradeItem::SetState(int value)

@@ -61,6 +61,23 @@ signals:
     void dataChanged();
 
 protected:
+    // While one lives (the start's questions), a box open when the row's module goes away closes
+    // unanswered, and Gone() says so: nothing is to be started for it.
+    class GoneWatch {
+    public:
+        explicit GoneWatch(UpgradeItem* row);
+        ~GoneWatch();
+        GoneWatch(const GoneWatch&) = delete;
+        GoneWatch& operator=(const GoneWatch&) = delete;
+        bool Gone() const { return gone; }
+
+    private:
+        QMetaObject::Connection connection;
+        bool gone = false;
+    };
+    // The module's own interface is there: the receiver for modules 0 and 2, the cable for 1.
+    bool ModuleOnline() const;
+
     void SetState(int value);
     // Writes the failure markers of the row's module(s).
     void SetFailureMarkers(bool failed);

@@ -67,6 +67,8 @@ bool UpgradeItem_JL_backup::StartUpgrade()
         ok(tr("Synchronous upgrade verification failed. Please connect your earbuds and try again."));
         return false;
     }
+    // A question about a device that goes away while it is open closes unanswered.
+    const GoneWatch watch(this);
     // An unknown level (-1) counts as low.
     const bool low = rec->hid_tws ? connecter->GetEarbudBatteryLevel1() < 20 || connecter->GetEarbudBatteryLevel2() < 20
                                   : !connecter->IsWiredOnline() && connecter->GetBatteryLevel() < 20;
@@ -92,7 +94,8 @@ bool UpgradeItem_JL_backup::StartUpgrade()
                 + QStringLiteral("\n")
                 + tr("Please update ARVELO to the latest version to ensure the safety of the firmware upgrade."),
             tr("Start Upgrade"), tr("Not ready yet"), 0, 1)
-        != 2)
+            != 2
+        || watch.Gone() || !ModuleOnline())
         return false;
 
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();

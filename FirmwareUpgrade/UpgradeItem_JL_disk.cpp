@@ -6,6 +6,7 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
+#include "common/SystemHelpers.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
@@ -14,6 +15,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLibrary>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -50,6 +52,10 @@ struct JlSdkFunctions {
 JlSdkFunctions m_jlSdkFunc;
 
 std::atomic<int> g_drivePauseMs{1000};
+int g_confirmWaitMs = 60000;
+
+// The code of a write the module did not confirm by coming back with the new version.
+constexpr int kNotConfirmed = -102;
 
 template <typename T>
 void Resolve(T& slot, const char* name)
@@ -94,12 +100,33 @@ const char* ResultMessage(int code)
 
 int UpgradeItem_JL_disk::DriveSearchPauseMs() { return g_drivePauseMs.load(); }
 void UpgradeItem_JL_disk::SetDriveSearchPauseMs(int ms) { g_drivePauseMs.store(ms); }
+int UpgradeItem_JL_disk::ConfirmWaitMs() { return g_confirmWaitMs; }
+void UpgradeItem_JL_disk::SetConfirmWaitMs(int ms) { g_confirmWaitMs = ms; }
 
 UpgradeItem_JL_disk::UpgradeItem_JL_disk(UpgradeCenter* center, int deviceIndex, int module)
     : UpgradeItem(center, deviceIndex, module)
 {
     connect(this, &UpgradeItem::upgradeResult_thread, this, &UpgradeItem_JL_disk::OnUpgradeResult,
             Qt::QueuedConnection);
+    confirmTimer = new QTimer(this);
+    confirmTimer->setSingleShot(true);
+    connect(confirmTimer, &QTimer::timeout, this, [this] {
+        awaitingVersion = false;
+        LOG(WARNING) << "Upgrade: the module did not come back with version "
+                     << VersionIntToString(ModuleVersion(GetNewVersions())) << " within " << ConfirmWaitMs()
+                     << " ms; it reports " << VersionIntToString(ModuleVersion(GetCurrentVersions()));
+        ReportFailure(kNotConfirmed, tr("The device did not come back with the new firmware version."));
+    });
+    // After the base's own handlers, so the row's versions are the device's when these look.
+    DeviceMgr* devices = DeviceMgr::Instance();
+    connect(devices, &DeviceMgr::deviceOnlineChanged, this, [this](int index) {
+        if (index == GetDeviceIndex())
+            OnDeviceOnlineChanged();
+    });
+    connect(devices, &DeviceMgr::firmwareVersionUpdate, this, [this](int index) {
+        if (index == GetDeviceIndex())
+            OnVersionReport();
+    });
     LoadSdk();
 }
 
@@ -167,6 +194,9 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     }
     const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     DeviceConnecter* connecter = rec->connecter.get();
+    // A question about a module that goes away while it is open closes unanswered, and nothing
+    // is started for it.
+    const GoneWatch watch(this);
     const QPoint current = GetCurrentVersions();
     const QPoint offered = GetNewVersions();
     const bool both = GetModule() == 0 && rec->support_device_firmware_upgrade_by_jl_disk;
@@ -179,6 +209,8 @@ bool UpgradeItem_JL_disk::StartUpgrade()
                                       "recommended. Are you sure you want to force a firmware overwrite?"),
                                    tr("OK"), tr("Cancel"), 0, 2)
                != 2)
+        return false;
+    if (watch.Gone())
         return false;
     if (both && current.x() == offered.x() && current.y() != offered.y()) {
         ok(tr("Your receiver's firmware is already up to date. Please unplug the receiver, connect your headphones "
@@ -207,7 +239,8 @@ bool UpgradeItem_JL_disk::StartUpgrade()
                                     + tr("Please update ARVELO to the latest version to ensure the safety of the "
                                          "firmware upgrade."),
                                 tr("Start Upgrade"), tr("Not ready yet"), 0, 1)
-        != 2)
+            != 2
+        || watch.Gone() || !ModuleOnline())
         return false;
 
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
@@ -231,6 +264,11 @@ bool UpgradeItem_JL_disk::StartUpgrade()
     job.lastDongleVersion = GetLastDongleVersion();
     job.lastDeviceVersion = GetLastDeviceVersion();
     job.pauseMs = DriveSearchPauseMs();
+    awaitingVersion = false;
+    differedAtStart = ModuleVersion(current) != ModuleVersion(offered);
+    running = true;
+    wentAway = false;
+    reportedSinceGone = false;
     // Set first: the library's progress callback finds the row through it from the first report.
     g_upgradingItem = this;
     StartWorker([this, job](const std::stop_token& stop) { UpgradeThread(job, stop); });
@@ -353,26 +391,79 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
 
 void UpgradeItem_JL_disk::OnUpgradeResult(int rst, const QString& resultStr)
 {
-    const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
     if (rst != 0) {
-        SetState(3);
-        const QString head = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ");
-        if (rst == -100 || rst == -101) {
-            ACMessageBox::ShowModal(tr("Upgrade"),
-                                    head
-                                        + tr("Please plug the receiver into the computer's motherboard USB port, or "
-                                             "try using a different data cable and attempt the upgrade again."),
-                                    tr("OK"), QString(), 0, 1);
-        } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
-            OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
-        }
-    } else {
-        SetState(4);
-        const QString next = GetModule() == 0 ? tr("Please disconnect the dongle from the computer's USB, turn on the "
-                                                   "headset, and connect it to the computer to continue the upgrade.")
-                             : rec->category != 0 ? tr("Please turn on the speaker.")
-                                                  : tr("Please turn on the headphones.");
-        ACMessageBox::ShowModal(tr("Upgrade"), tr("Upgrade successful,") + next, tr("OK"), QString(), 0, 1);
+        ReportFailure(rst, resultStr);
+        return;
     }
-    FinishResult(rst == 0);
+    // The library only says the image went out: the module tells whether it took it.
+    LOG(INFO) << "Upgrade: written; waiting for the module to come back with version "
+              << VersionIntToString(ModuleVersion(GetNewVersions()));
+    awaitingVersion = true;
+    confirmTimer->start(ConfirmWaitMs());
+    CheckVersionConfirmed();
+}
+
+int UpgradeItem_JL_disk::ModuleVersion(const QPoint& versions) const
+{
+    return GetModule() == 0 ? versions.x() : versions.y();
+}
+
+void UpgradeItem_JL_disk::OnDeviceOnlineChanged()
+{
+    if (running && !ModuleOnline())
+        wentAway = true;
+    CheckVersionConfirmed();
+}
+
+void UpgradeItem_JL_disk::OnVersionReport()
+{
+    if (running && wentAway)
+        reportedSinceGone = true;
+    CheckVersionConfirmed();
+}
+
+void UpgradeItem_JL_disk::CheckVersionConfirmed()
+{
+    if (!awaitingVersion)
+        return;
+    const int now = ModuleVersion(GetCurrentVersions());
+    if (now == 0 || now != ModuleVersion(GetNewVersions()) || (!differedAtStart && !reportedSinceGone))
+        return;
+    awaitingVersion = false;
+    confirmTimer->stop();
+    LOG(INFO) << "Upgrade: the module came back with version " << VersionIntToString(now);
+    // Often called from a device's report: the box runs after it.
+    QMetaObject::invokeMethod(this, &UpgradeItem_JL_disk::ReportSuccess, Qt::QueuedConnection);
+}
+
+void UpgradeItem_JL_disk::ReportSuccess()
+{
+    running = false;
+    const auto rec = DeviceMgr::Instance()->GetDevice(GetDeviceIndex());
+    SetState(4);
+    const QString next = GetModule() == 0     ? tr("Please disconnect the dongle from the computer's USB, turn on the "
+                                                       "headset, and connect it to the computer to continue the upgrade.")
+                         : rec->category != 0 ? tr("Please turn on the speaker.")
+                                              : tr("Please turn on the headphones.");
+    ACMessageBox::ShowModal(tr("Upgrade"), tr("Upgrade successful,") + next, tr("OK"), QString(), 0, 1);
+    FinishResult(true);
+}
+
+void UpgradeItem_JL_disk::ReportFailure(int rst, const QString& resultStr)
+{
+    running = false;
+    awaitingVersion = false;
+    confirmTimer->stop();
+    SetState(3);
+    const QString head = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ");
+    if (rst == -100 || rst == -101) {
+        ACMessageBox::ShowModal(tr("Upgrade"),
+                                head
+                                    + tr("Please plug the receiver into the computer's motherboard USB port, or "
+                                         "try using a different data cable and attempt the upgrade again."),
+                                tr("OK"), QString(), 0, 1);
+    } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
+        OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+    }
+    FinishResult(false);
 }

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QSpacerItem>
 
 #include <algorithm>
@@ -471,6 +472,24 @@ QString DeviceItemView::BatteryImageFor(int level)
 
 void DeviceItemView::RefreshBattery()
 {
+    // A reading comes after the row was fitted: "5%" becoming "80%", a label shown, take room the
+    // name and the status line were given, so the row is fitted again when it changes.
+    const auto batteryRow = [this] {
+        QString row;
+        for (QLabel* label : {batteryLabel, leftLabel, rightLabel})
+            if (label)
+                row += (label->isHidden() ? QStringLiteral("-") : QStringLiteral("+")) + label->text();
+        for (QWidget* w : {static_cast<QWidget*>(batteryIcon), static_cast<QWidget*>(caseIcon),
+                           static_cast<QWidget*>(leftIcon), static_cast<QWidget*>(rightIcon)})
+            if (w)
+                row += w->isHidden() ? QLatin1Char('-') : QLatin1Char('+');
+        return row;
+    };
+    const QString before = batteryRow();
+    const auto refit = qScopeGuard([&] {
+        if (batteryRow() != before)
+            FitStatusLine();
+    });
     const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
     DeviceConnecter* c = rec->connecter.get();
     if (rec->hid_tws && rec->support_battery) {
@@ -567,6 +586,7 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
     arrangement = mode;
     delete layout();
     name->setMinimumWidth(0); // the list's rule for the name, set again by FitStatusLine
+    statusRow = nullptr;
     UpdateBackground();
 
     auto addBattery = [&](QBoxLayout* row) {
@@ -595,6 +615,9 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
 
     if (mode == 1) {
         picture->setFixedSize(112, 112);
+        // Now: a picture made after the card was shown would otherwise be shown by its layout on
+        // the next turn of the event loop, after the row was fitted without it.
+        picture->show();
         auto* row = new QHBoxLayout(this);
         zero(row);
         row->addSpacing(40);
@@ -611,6 +634,7 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
         row->addSpacerItem(statusRoom);
         row->addWidget(connectionIcon);
         row->addSpacing(60);
+        statusRow = row;
         // The card already has the list's size: the name and the status line are fitted to it.
         FitName();
         FitStatusLine();
@@ -645,46 +669,83 @@ void DeviceItemView::SetLayoutMode(int mode, bool force)
     row3->addSpacerItem(statusRoom);
     row3->addWidget(connectionIcon);
     box->addLayout(row3);
+    statusRow = row3;
     FitName();
     FitStatusLine();
 }
 
 void DeviceItemView::FitStatusLine()
 {
-    if (!statusRoom || !layout() || statusLine->isHidden())
+    if (!statusRoom || !statusRow || !layout())
         return;
-    // Free in both directions: a label's height for a width is never below its minimum height,
-    // so a height fixed for a narrower room would stay.
-    statusLine->setMinimumSize(0, 0);
-    statusLine->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    int room = StatusRoom();
-    if (arrangement == 1) {
+    name->ensurePolished();
+    statusLine->ensurePolished();
+    // Worked out from the widths the parts ask for, not from where the layout last put them: a
+    // layout that was already past the card's width would hand its overflow on.
+    const int available = width() - RowTakenBesides();
+    const int nameText = GetTextWidth(name->font(), name->text());
+    int status = 0;
+    if (!statusLine->isHidden()) {
+        // Free in both directions: a label's height for a width is never below its minimum
+        // height, so a height fixed for a narrower room would stay.
+        statusLine->setMinimumSize(0, 0);
+        statusLine->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        // The width of the text on one line, with the line's border, as the label measures it;
+        // wrapped, the longest word with it.
+        statusLine->setWordWrap(false);
+        const int oneLine = statusLine->sizeHint().width();
+        statusLine->setWordWrap(true);
+        const int longestWord = std::min(oneLine, statusLine->minimumSizeHint().width());
         // In the list the name and the status line share one row: the name keeps the width of
         // its text while the status line is left its longest word to wrap into, else both share
         // the row and the name scrolls.
-        name->ensurePolished();
-        statusLine->ensurePolished();
-        name->setMinimumWidth(GetTextWidth(name->font(), name->text()));
-        room = StatusRoom();
-        if (room < statusLine->minimumSizeHint().width() || layout()->minimumSize().width() > width()) {
-            name->setMinimumWidth(0);
-            room = StatusRoom();
-        }
+        const int room = arrangement == 1 ? available - nameText : available;
+        status = room >= longestWord ? std::min(oneLine, room)
+                                     : std::min(oneLine, std::max(longestWord, available / 2));
+        statusLine->setFixedWidth(status);
+        statusLine->setFixedHeight(std::max(25, statusLine->heightForWidth(status)));
     }
-    statusLine->ensurePolished();
-    // The width of the text on one line, with the line's border, as the label measures it.
-    statusLine->setWordWrap(false);
-    const int oneLine = statusLine->sizeHint().width();
-    statusLine->setWordWrap(true);
-    const int width = std::min(oneLine, room);
-    statusLine->setFixedWidth(width);
-    statusLine->setFixedHeight(std::max(25, statusLine->heightForWidth(width)));
+    if (arrangement == 1)
+        name->setMinimumWidth(std::max(1, std::min(nameText, available - status)));
+    // Placed now, not on the next turn of the event loop: the card's next paint shows the fit.
+    layout()->activate();
 }
 
-int DeviceItemView::StatusRoom()
+int DeviceItemView::RowTakenBesides() const
 {
-    layout()->activate();
-    return statusLine->width() + statusRoom->geometry().width();
+    // The row's margins, the outer box's in the tile, and what every other part asks for at the
+    // least; a hidden part takes nothing, a fixed spacing its width.
+    int taken = 0;
+    for (const QLayout* box = statusRow; box; box = qobject_cast<const QLayout*>(box->parent())) {
+        const QMargins m = box->contentsMargins();
+        taken += m.left() + m.right();
+    }
+    for (int i = 0; i < statusRow->count(); ++i) {
+        QLayoutItem* item = statusRow->itemAt(i);
+        if (item == statusRoom || item->widget() == statusLine || item->widget() == name)
+            continue;
+        if (item->widget() && item->isEmpty())
+            continue;
+        taken += item->minimumSize().width();
+    }
+    return taken;
+}
+
+bool DeviceItemView::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    // Whatever grew after the row was fitted (a reading, a picture, a font) and pushed the row
+    // past the card has its parts overlap: fitted again, once for each width it asks for.
+    if (event->type() == QEvent::LayoutRequest && layout()) {
+        const int needed = layout()->minimumSize().width();
+        if (needed <= width()) {
+            refitFor = -1;
+        } else if (needed != refitFor) {
+            refitFor = needed;
+            FitStatusLine();
+        }
+    }
+    return handled;
 }
 
 void DeviceItemView::resizeEvent(QResizeEvent* event)

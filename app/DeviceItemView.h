@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class ImageView;
+class QBoxLayout;
 class MarqueeLabel;
 class QLabel;
 class QSpacerItem;
@@ -51,6 +52,7 @@ signals:
     void showSettings();
 
 protected:
+    bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -70,8 +72,9 @@ private:
     // The status line is shown whole: on one line while it fits beside the icons, else wrapped
     // over the room there is, as tall as its text.
     void FitStatusLine();
-    // The width the status line may take in the current layout: its own and the stretch after it.
-    int StatusRoom();
+    // What the status line's row takes besides the status line, the stretch after it and (in the
+    // list) the name: margins, spacings and the other parts at their least.
+    int RowTakenBesides() const;
     void RefreshBattery();
     void RefreshLeftBattery();
     void RefreshRightBattery();
@@ -90,6 +93,7 @@ private:
 
     int deviceIndex = -1;
     int driverState = 0;
+    int refitFor = -1; // the row's minimum width the last refit after a layout request was for
     QWidget* picture = nullptr;
     bool realPicture = false;
     int arrangement = 0;
@@ -98,6 +102,7 @@ private:
     MarqueeLabel* name = nullptr;
     QLabel* statusLine = nullptr;
     QSpacerItem* statusRoom = nullptr; // the stretch after the status line, in the current layout
+    QBoxLayout* statusRow = nullptr;   // the row the status line is in
     ImageView* warningIcon = nullptr;
     ImageView* connectionIcon = nullptr;
     ImageView* batteryIcon = nullptr;

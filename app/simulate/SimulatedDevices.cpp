@@ -21,6 +21,7 @@
 #include "simheadset/SimHeadset.h"
 #include "simled/SimLed.h"
 #include "standins/cmconflib/SimConfLibControl.h"
+#include "standins/jlsdk/SimJlControl.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -45,6 +46,7 @@
 #include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
@@ -183,29 +185,134 @@ bool AddSimulatedMouse(std::function<void(bool)>* setOnline)
     return true;
 }
 
-// The removable drives a headset shows in disk mode live inside the stand-in JL library of the
-// program folder: the Strelvo's receiver and headset each get one, under the chip's name.
-void AddSimulatedDrives()
-{
-    QLibrary lib(DeviceMgr::ProgramFolder() + QStringLiteral("/JLSDK/jl_firmware_upgrade_x64.dll"));
-    if (!lib.load()) {
-        qWarning("ARVELO_SIMULATE: no JL library in the program folder (%s); no disk-mode drives",
-                 qPrintable(lib.errorString()));
-        return;
+// The Strelvo in disk mode, as the JL library's stand-in in the program folder sees it: asked
+// into upgrade mode, the device leaves USB as a HID device and comes back as a removable drive
+// of the chip; once an image has been written it restarts, back as a HID device with the firmware
+// it took when that was the image the simulated server offers. Pulled out and plugged in by
+// hand, the device is out of disk mode and shows what it holds. A firmware it took is remembered
+// for the next run.
+class SimulatedDiskMode : public QObject {
+public:
+    SimulatedDiskMode(std::shared_ptr<simhid::SimHidBackend> backend, std::shared_ptr<simheadset::SimHeadset> headset,
+                      const QString& deviceId, QObject* parent)
+        : QObject(parent)
+        , m_backend(std::move(backend))
+        , m_headset(std::move(headset))
+        , m_deviceId(deviceId)
+    {
+        // A headset upgraded in an earlier run starts with the firmware it took then.
+        const QStringList v = Remembered(FirmwareKey(), QString()).toString().split(QLatin1Char('.'));
+        if (v.size() == 3)
+            m_headset->SetDongleFirmware(v[0].toInt(), v[1].toInt(), v[2].toInt());
+        m_library.setFileName(DeviceMgr::ProgramFolder() + QStringLiteral("/JLSDK/jl_firmware_upgrade_x64.dll"));
+        if (!m_library.load()) {
+            qWarning("ARVELO_SIMULATE: no JL library in the program folder (%s); no disk mode",
+                     qPrintable(m_library.errorString()));
+            return;
+        }
+        const auto chip = reinterpret_cast<JlSimSetChipName>(m_library.resolve("jlsim_set_chip_name"));
+        m_addDrive = reinterpret_cast<JlSimAddDrive>(m_library.resolve("jlsim_add_drive"));
+        m_removeDrive = reinterpret_cast<JlSimRemoveDrive>(m_library.resolve("jlsim_remove_drive"));
+        m_setObserver = reinterpret_cast<JlSimSetWriteObserver>(m_library.resolve("jlsim_set_write_observer"));
+        if (!chip || !m_addDrive || !m_removeDrive || !m_setObserver) {
+            qWarning("ARVELO_SIMULATE: the JL library is not the stand-in; no disk mode");
+            m_addDrive = nullptr;
+            return;
+        }
+        // Kept loaded: the upgrade loads the same library and must find the drive there.
+        chip("AC7006");
+        {
+            std::lock_guard lock(WriteMutex());
+            Current() = this;
+        }
+        m_setObserver(&SimulatedDiskMode::OnWrite, nullptr);
+        m_headset->SetUpgradeModeObserver(
+            [this] { QMetaObject::invokeMethod(this, &SimulatedDiskMode::EnterDiskMode, Qt::QueuedConnection); });
     }
-    using SetChipName = void (*)(const char*);
-    using AddDrive = void (*)(char, const char*, const char*, const char*);
-    const auto chip = reinterpret_cast<SetChipName>(lib.resolve("jlsim_set_chip_name"));
-    const auto drive = reinterpret_cast<AddDrive>(lib.resolve("jlsim_add_drive"));
-    if (!chip || !drive) {
-        qWarning("ARVELO_SIMULATE: the JL library is not the stand-in; no disk-mode drives");
-        return;
+    ~SimulatedDiskMode() override
+    {
+        m_headset->SetUpgradeModeObserver({});
+        // The library may be gone by now (the program's end): a write that ends after this tells no one.
+        std::lock_guard lock(WriteMutex());
+        if (Current() == this)
+            Current() = nullptr;
     }
-    // Kept loaded: the upgrade loads the same library and must find the drives there.
-    chip("AC7006");
-    drive('E', "AC7006 UPGRADE DISK", "4082", "35DE");
-    drive('F', "AC7006 UPGRADE DISK", "4081", "35DE");
-}
+
+    // The hot-plug control took the device away or gave it back: a drive goes with the device.
+    void FollowHotPlug()
+    {
+        if (!m_inDiskMode)
+            return;
+        m_inDiskMode = false;
+        m_removeDrive(kLetter);
+        m_headset->LeaveUpgradeMode();
+    }
+
+private:
+    // The receiver's drive: the simulated Strelvo is reached through its receiver only.
+    static constexpr char kLetter = 'E';
+
+    QString FirmwareKey() const { return QStringLiteral("firmware/%1/dongle").arg(m_deviceId); }
+
+    void EnterDiskMode()
+    {
+        if (!m_addDrive || m_inDiskMode || !m_headset->IsPlugged())
+            return;
+        m_inDiskMode = true;
+        m_backend->Unplug(m_headset);
+        DeviceMgr::Instance()->ScanDevices();
+        m_addDrive(kLetter, "AC7006 UPGRADE DISK", "4082", "35DE");
+    }
+
+    static std::mutex& WriteMutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static SimulatedDiskMode*& Current()
+    {
+        static SimulatedDiskMode* current = nullptr;
+        return current;
+    }
+
+    // On the thread that wrote the image.
+    static void OnWrite(void*, char letter, const std::uint8_t* image, int size)
+    {
+        const QByteArray bytes(reinterpret_cast<const char*>(image), size);
+        std::lock_guard lock(WriteMutex());
+        if (SimulatedDiskMode* self = Current())
+            QMetaObject::invokeMethod(
+                self, [self, letter, bytes] { self->Restart(letter, bytes); }, Qt::QueuedConnection);
+    }
+
+    void Restart(char letter, const QByteArray& image)
+    {
+        if (!m_inDiskMode || letter != kLetter)
+            return;
+        m_inDiskMode = false;
+        m_removeDrive(kLetter);
+        m_headset->LeaveUpgradeMode();
+        if (image.mid(kJlUfwHeaderSize) == simresources::FirmwareImage(m_deviceId, QStringLiteral("dongle"))) {
+            const auto& v = simresources::kOfferedDongleVersion;
+            m_headset->SetDongleFirmware(v[0], v[1], v[2]);
+            Remember(FirmwareKey(), QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]));
+            RememberSimulatedState();
+        }
+        QTimer::singleShot(1000, this, [this] {
+            m_backend->Plug(m_headset);
+            DeviceMgr::Instance()->ScanDevices();
+        });
+    }
+
+    std::shared_ptr<simhid::SimHidBackend> m_backend;
+    std::shared_ptr<simheadset::SimHeadset> m_headset;
+    QString m_deviceId;
+    QLibrary m_library;
+    JlSimAddDrive m_addDrive = nullptr;
+    JlSimRemoveDrive m_removeDrive = nullptr;
+    JlSimSetWriteObserver m_setObserver = nullptr;
+    bool m_inDiskMode = false;
+};
 
 // The simulated audio devices: their system endpoints, chip endpoints and THX service.
 // `chat`: a second playback endpoint for game chat, as the descriptor's "chat_volume" promises.
@@ -832,7 +939,14 @@ bool InstallSimulatedDevices()
     };
     // A THX headset on its cable and two chip-driver headsets, one behind its receiver.
     plug("brenlowthx", headset(0x4061, simheadset::Link::Cable, "ARVELO Brenlow THX"));
-    plug("strelvo", headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo"));
+    {
+        auto strelvo = headset(0x4082, simheadset::Link::Receiver, "ARVELO Strelvo");
+        SimulatedDiskMode* disk = QCoreApplication::instance()
+                                      ? new SimulatedDiskMode(backend, strelvo, QStringLiteral("strelvo"),
+                                                              QCoreApplication::instance())
+                                      : nullptr;
+        plug("strelvo", strelvo, disk ? std::function<void(bool)>([disk](bool) { disk->FollowHotPlug(); }) : nullptr);
+    }
     plug("moravin", headset(0x40A1, simheadset::Link::Cable, "ARVELO Moravin"));
     // A headset with its dock behind their receiver, lights on both: one interface, three collections.
     {
@@ -876,7 +990,6 @@ bool InstallSimulatedDevices()
     }
     AddSystemEndpoints();
     AddChipEndpoints();
-    AddSimulatedDrives();
     PointManualAtStandIn();
     QuitOnSignals();
     if (QCoreApplication::instance())

@@ -2955,6 +2955,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>Please plug the receiver into the computer's motherboard USB port, or try using a different data cable and attempt the upgrade again.</translation>
     </message>
     <message>
+      <source>The device did not come back with the new firmware version.</source>
+      <translation>The device did not come back with the new firmware version.</translation>
+    </message>
+    <message>
       <source>Upgrade successful,</source>
       <translation>Upgrade successful,</translation>
     </message>

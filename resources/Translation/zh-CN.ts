@@ -2952,6 +2952,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>请将接收器插入电脑主板的 USB 接口，或更换数据线后再次尝试升级。</translation>
     </message>
     <message>
+      <source>The device did not come back with the new firmware version.</source>
+      <translation>升级后设备没有以新的固件版本重新连接。</translation>
+    </message>
+    <message>
       <source>Upgrade successful,</source>
       <translation>升级成功，</translation>
     </message>

@@ -1,6 +1,7 @@
 // Stand-in for the JL firmware-upgrade library: simulated removable drives (letter, description,
-// product and vendor id), the image format of FirmwareUpgrade/JlSdkAbi.h, per-call write results,
-// progress with an optional delay, and the written bytes in a file of the test's choice.
+// product and vendor id) that come and go, the image format of FirmwareUpgrade/JlSdkAbi.h,
+// per-call write results, progress with an optional delay, and the written bytes in a file of the
+// test's choice and for an observer (the device behind the drive taking them).
 #include "standins/jlsdk/SimJlControl.h"
 
 #include <chrono>
@@ -31,6 +32,8 @@ struct State {
     std::string flashFile;
     int progressDelayMs = 0;
     int upgrades = 0;
+    JlSimWriteObserver writeObserver = nullptr;
+    void* writeObserverUser = nullptr;
 };
 
 State& S()
@@ -112,6 +115,8 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
     std::string flashFile;
     int delay = 0;
     int result = 0;
+    JlSimWriteObserver observer = nullptr;
+    void* observerUser = nullptr;
     {
         std::lock_guard lock(S().mutex);
         ++S().upgrades;
@@ -124,6 +129,8 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
         image = S().image;
         flashFile = S().flashFile;
         delay = S().progressDelayMs;
+        observer = S().writeObserver;
+        observerUser = S().writeObserverUser;
     }
     const int last = result == 0 ? 100 : 50;
     for (int p = 0; p <= last; p += 10) {
@@ -140,6 +147,9 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
             std::fclose(f);
         }
     }
+    // Outside the lock: the observer may change the drives.
+    if (observer)
+        observer(observerUser, letter, image.data(), static_cast<int>(image.size()));
     return 0;
 }
 
@@ -196,12 +206,27 @@ JL_EXPORT void jlsim_reset()
     S().flashFile.clear();
     S().progressDelayMs = 0;
     S().upgrades = 0;
+    S().writeObserver = nullptr;
+    S().writeObserverUser = nullptr;
 }
 
 JL_EXPORT void jlsim_add_drive(char letter, const char* description, const char* pid, const char* vid)
 {
     std::lock_guard lock(S().mutex);
     S().drives[letter] = Drive{description ? description : "", pid ? pid : "", vid ? vid : ""};
+}
+
+JL_EXPORT void jlsim_remove_drive(char letter)
+{
+    std::lock_guard lock(S().mutex);
+    S().drives.erase(letter);
+}
+
+JL_EXPORT void jlsim_set_write_observer(JlSimWriteObserver observer, void* user)
+{
+    std::lock_guard lock(S().mutex);
+    S().writeObserver = observer;
+    S().writeObserverUser = user;
 }
 
 JL_EXPORT void jlsim_set_chip_name(const char* name)

@@ -114,6 +114,18 @@ void SimHeadset::SetRejectUpgrade(bool reject)
     m_rejectUpgrade = reject;
 }
 
+void SimHeadset::SetUpgradeModeObserver(std::function<void()> observer)
+{
+    std::lock_guard<std::mutex> g(m_state);
+    m_upgradeObserver = std::move(observer);
+}
+
+void SimHeadset::LeaveUpgradeMode()
+{
+    std::lock_guard<std::mutex> g(m_state);
+    m_upgrade = false;
+}
+
 void SimHeadset::SetRejectNoiseReduction(bool reject)
 {
     std::lock_guard<std::mutex> g(m_state);
@@ -445,6 +457,8 @@ void SimHeadset::HandleCommand(uchar command, const std::vector<uchar>& r)
     case 0x03:
         m_upgrade = !m_rejectUpgrade;
         Send(Reply(0x03, {static_cast<uchar>(m_rejectUpgrade ? 1 : 0)}));
+        if (m_upgrade && m_upgradeObserver)
+            m_upgradeObserver();
         break;
     case 0x04:
         m_shutdown = b5;

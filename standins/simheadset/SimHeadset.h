@@ -16,6 +16,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -107,6 +108,11 @@ public:
     void SetReportedWriteLength(int length, int command = -1);
     void SetRejectedSceneModes(std::set<int> modes);
     void SetRejectUpgrade(bool reject);
+    // Told when the device takes the upgrade-mode request, on the thread that sent it and with
+    // the device's state locked: post, do not call back into the device.
+    void SetUpgradeModeObserver(std::function<void()> observer);
+    // The device restarted out of upgrade mode.
+    void LeaveUpgradeMode();
     // The answer byte to a clear (b5 0) or factory reset (b5 1): -1 answers as a headset does, 0
     // after a clear (pairing records cleared), 1 after a reset (factory settings restored too).
     void SetResetAnswer(int answer);
@@ -180,6 +186,7 @@ private:
     std::map<int, int> m_reportedWriteLength;
     std::set<int> m_rejectedScenes;
     bool m_rejectUpgrade = false;
+    std::function<void()> m_upgradeObserver;
     int m_resetAnswer = -1;
     bool m_rejectNoiseReduction = false;
 

@@ -1,5 +1,6 @@
 // The disk-mode upgrade row against the JL library's stand-in: simulated drives, per-attempt
-// results, the written bytes in a file.
+// results, the written bytes in a file, and a module that comes back after the write with the
+// version of the test's choice (or not at all).
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
@@ -12,13 +13,16 @@
 
 #include "UpgradeFixture.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLibrary>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace upgradetest;
 
@@ -58,6 +62,7 @@ struct JlSim {
     JlSimSetFlashFile setFlashFile = nullptr;
     JlSimQueryCount queryCount = nullptr;
     JlSimUpgradeCount upgradeCount = nullptr;
+    JlSimSetWriteObserver setWriteObserver = nullptr;
 
     bool Load()
     {
@@ -71,7 +76,9 @@ struct JlSim {
         setFlashFile = reinterpret_cast<JlSimSetFlashFile>(library.resolve("jlsim_set_flash_file"));
         queryCount = reinterpret_cast<JlSimQueryCount>(library.resolve("jlsim_query_count"));
         upgradeCount = reinterpret_cast<JlSimUpgradeCount>(library.resolve("jlsim_upgrade_count"));
-        return reset && addDrive && setChipName && setResults && setFlashFile && queryCount && upgradeCount;
+        setWriteObserver = reinterpret_cast<JlSimSetWriteObserver>(library.resolve("jlsim_set_write_observer"));
+        return reset && addDrive && setChipName && setResults && setFlashFile && queryCount && upgradeCount
+               && setWriteObserver;
     }
 };
 
@@ -85,6 +92,30 @@ class TestDiskUpgrade : public QObject {
     const QByteArray m_deviceImage = Ufw("0F00", "35DE", QByteArray(5000, 'd')); // combo's cable ids
     const QByteArray m_dongleImage = Ufw("0F05", "35DE", QByteArray(3000, 'r')); // dongledisk's receiver ids
     QString m_flash;
+    // What the written module reports when it restarts after a write; 0: it does not come back.
+    int m_comesBackWith = Ver(2, 0, 0);
+
+    // The module behind the drive restarts: off USB and back, then its versions.
+    static void OnWrite(void* user, char, const std::uint8_t* image, int size)
+    {
+        auto* self = static_cast<TestDiskUpgrade*>(user);
+        const QByteArray pid = QByteArray(reinterpret_cast<const char*>(image), size).mid(4, 4);
+        QMetaObject::invokeMethod(
+            self, [self, pid] { self->ComeBack(pid); }, Qt::QueuedConnection);
+    }
+    void ComeBack(const QByteArray& pid)
+    {
+        if (m_comesBackWith == 0)
+            return;
+        const bool dongle = pid == "0F05";
+        FirmwareConnecter* c = Registry::Connecter(dongle ? kDongleDisk : kCombo);
+        c->SetOnline(false, false);
+        c->SetOnline(!dongle, dongle);
+        if (dongle)
+            c->SetVersions(m_comesBackWith, 0);
+        else
+            c->SetVersions(0, m_comesBackWith);
+    }
 
     QString Folder(const char* id) const { return g_appDataDir + "/firmwareupgrade/" + id; }
 
@@ -139,6 +170,7 @@ private slots:
         QVERIFY(UpgradeItem_JL_disk::LoadSdk());
         UpgradeItem_JL_disk::UnloadSdk();
         UpgradeItem_JL_disk::SetDriveSearchPauseMs(1);
+        UpgradeItem_JL_disk::SetConfirmWaitMs(200);
         m_flash = testenv::SandboxDir() + "/flashed.bin";
         m_unexpectedBoxes = std::make_unique<ScriptedModalAnswers>();
     }
@@ -154,6 +186,8 @@ private slots:
         m_jl.reset();
         m_jl.setFlashFile(m_flash.toUtf8().constData());
         m_jl.addDrive('E', "AC707N UDisk", "0F00", "35DE");
+        m_jl.setWriteObserver(&TestDiskUpgrade::OnWrite, this);
+        m_comesBackWith = Ver(2, 0, 0);
         QFile::remove(m_flash);
         LogCapture::Clear();
     }
@@ -198,6 +232,7 @@ private slots:
         Registry::Connecter(kDongleDisk)->SetVersions(Ver(1, 0, 0), 0);
         m_jl.reset();
         m_jl.setFlashFile(m_flash.toUtf8().constData());
+        m_jl.setWriteObserver(&TestDiskUpgrade::OnWrite, this);
         m_jl.addDrive('F', "AC707N UDisk", "0F05", "35DE");
         UpgradeItem_JL_disk* row = Row(centre, kDongleDisk, 0);
         ScriptedModalAnswers answers;
@@ -230,6 +265,7 @@ private slots:
             QVERIFY(m_registry.WriteProgramFile("skip_verify_upgrade_items.json", skipFile));
         m_jl.reset();
         m_jl.setFlashFile(m_flash.toUtf8().constData());
+        m_jl.setWriteObserver(&TestDiskUpgrade::OnWrite, this);
         m_jl.addDrive('G', "AC707N UDisk", "0F99", "35DE");
         UpgradeCenter centre(nullptr);
         UpgradeItem_JL_disk* row = DeviceRow(centre);
@@ -273,6 +309,84 @@ private slots:
         QCOMPARE(m_jl.upgradeCount(), 0);
         QCOMPARE(m_jl.queryCount('E'), 0);
         QVERIFY(LogCapture::Contains("GetDriveLetter: Can not get chip name"));
+    }
+
+    // A write the library calls good is a success only once the module is back with the new
+    // version; otherwise it fails when the wait is over, and a module that turns up with it later
+    // still clears the row.
+    void successNeedsTheNewVersion_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("comesBackWith");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("back with the new version") << Ver(1, 0, 0) << Ver(2, 0, 0) << true;
+        QTest::newRow("back with the old version") << Ver(1, 0, 0) << Ver(1, 0, 0) << false;
+        QTest::newRow("never back") << Ver(1, 0, 0) << 0 << false;
+        // A forced overwrite: the version it brings was there before; only a report after the restart counts.
+        QTest::newRow("overwrite, back") << Ver(2, 0, 0) << Ver(2, 0, 0) << true;
+        QTest::newRow("overwrite, never back") << Ver(2, 0, 0) << 0 << false;
+    }
+    void successNeedsTheNewVersion()
+    {
+        QFETCH(int, before);
+        QFETCH(int, comesBackWith);
+        QFETCH(bool, confirmed);
+        m_comesBackWith = comesBackWith;
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        Registry::Connecter(kCombo)->SetVersions(0, before);
+        ScriptedModalAnswers answers;
+        if (before == Ver(2, 0, 0))
+            answers.Answer(2); // "force a firmware overwrite?"
+        answers.Answer(2).Answer(2);
+        QVERIFY(Start(centre, row));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Pending(), 0, 30000);
+        QCOMPARE(ReadFile(m_flash), m_deviceImage);
+        QTRY_COMPARE(centre.CheckBusy(false), 0);
+        QVERIFY(!row->IsAwaitingVersion());
+        const QString last = answers.Asked().last().text;
+        if (confirmed) {
+            QCOMPARE(row->GetState(), 4);
+            QCOMPARE(last, QString("Upgrade successful,Please turn on the headphones."));
+            QVERIFY(!Marker("combo", "device"));
+            return;
+        }
+        QCOMPARE(row->GetState(), 3);
+        QCOMPARE(last, QString("Upgrade failed[-102]: The device did not come back with the new firmware version."));
+        QCOMPARE(answers.Asked().last().cancelText, QString("Help"));
+        QVERIFY(Marker("combo", "device"));
+        QVERIFY(LogCapture::Contains("did not come back with version 2.0.0"));
+        if (before == Ver(1, 0, 0)) {
+            Registry::Connecter(kCombo)->SetVersions(0, Ver(2, 0, 0));
+            QCOMPARE(row->GetState(), 1);
+            QVERIFY(!Marker("combo", "device"));
+        }
+    }
+
+    // The question before the start closes when the module goes away under it; nothing starts.
+    void questionClosesWhenTheDeviceGoes()
+    {
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        ScriptedModalAnswers answers;
+        answers.PassThrough();
+        QTimer::singleShot(50, this, [] { Registry::Connecter(kCombo)->SetOnline(false, false); });
+        // Should the box stay, it is closed here and the time tells.
+        QTimer::singleShot(15000, this, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!row->StartUpgrade());
+        QVERIFY(clock.elapsed() < 15000);
+        QCOMPARE(answers.Asked().size(), 1);
+        QVERIFY(answers.Asked()[0].text.startsWith("Please plug the headphones"));
+        QCOMPARE(row->GetState(), 1);
+        QVERIFY(!row->IsWorkerRunning());
+        QVERIFY(!Marker("combo", "device"));
+        QCOMPARE(m_jl.upgradeCount(), 0);
+        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void attempts_data()

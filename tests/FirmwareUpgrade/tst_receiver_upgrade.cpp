@@ -14,6 +14,7 @@
 #include "UpgradeFixture.h"
 #include "radiolink_sim.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -252,6 +254,30 @@ private slots:
         QVERIFY(LogCapture::Contains("m_upgrade_count2"));
         // One interface, opened once for the whole run.
         QCOMPARE(transport.opens.size(), size_t(1));
+    }
+
+    // The question before the start closes when the receiver goes away under it; nothing starts.
+    void questionClosesWhenTheReceiverGoes()
+    {
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_backup* row = Row(centre);
+        ScriptedModalAnswers answers;
+        answers.PassThrough();
+        QTimer::singleShot(50, this, [] { Registry::Connecter(kDouble)->SetOnline(false, false); });
+        // Should the box stay, it is closed here and the time tells.
+        QTimer::singleShot(15000, this, [] {
+            if (QWidget* box = QApplication::activeModalWidget())
+                box->close();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!row->StartUpgrade());
+        QVERIFY(clock.elapsed() < 15000);
+        QCOMPARE(answers.Asked().size(), 1);
+        QVERIFY(answers.Asked()[0].text.startsWith("Please plug the dongle"));
+        QCOMPARE(row->GetState(), 1);
+        QVERIFY(!row->IsWorkerRunning());
+        QVERIFY(!Marker("dongle") && !Marker("device"));
     }
 
     // The headset restarts with the new versions while the "Update complete" box is still open,

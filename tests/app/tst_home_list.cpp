@@ -6,6 +6,7 @@
 #include "common/ProcessPaths.h"
 #include "shell/Updater.h"
 #include "widgets/ACToolTip.h"
+#include "widgets/ImageView.h"
 #include "widgets/ItemContainerView.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/ModalAnswerHook.h"
@@ -101,7 +102,8 @@ private slots:
     }
 
     // The dock's card in the list, its upgrade request coming after the list filled: the name
-    // keeps the width of its text, the request wraps into what is left, nothing scrolls.
+    // keeps the width of its text, the request wraps into what is left, nothing scrolls, and the
+    // row stays inside the card when a part of it grows later.
     void listCardKeepsTheName()
     {
         auto view = MakeView(1600, 1000);
@@ -113,6 +115,7 @@ private slots:
         auto restore = qScopeGuard([&] {
             DeviceCardLinks::Instance()->isUpgradeRequired = nullptr;
             rec->displayName = saved;
+            Registry::Connecter(kHeadset)->ResetReadings();
         });
         QVERIFY(m_registry.Plug({kHeadset}));
         QCOMPARE(view->Cards().size(), 1);
@@ -125,6 +128,19 @@ private slots:
         QVERIFY(name->width() >= GetTextWidth(name->font(), name->text()));
         QTRY_VERIFY(!name->ScrollTimer()->isActive());
         QCOMPARE(name->ScrollOffset(), 0);
+
+        // What takes more room after the row was fitted leaves the row inside the card: the
+        // battery's first reading ("5%" becoming "80%"), and any part that grows on its own.
+        const auto fits = [card] { return card->layout()->minimumSize().width() <= card->width(); };
+        QVERIFY(fits());
+        Registry::Connecter(kHeadset)->battery = 80;
+        emit Registry::Connecter(kHeadset)->batteryUpdate();
+        QCOMPARE(card->BatteryLabel()->text(), QString("80%"));
+        QVERIFY(fits());
+        card->BatteryLabel()->setText("100% charged");
+        QTRY_VERIFY(fits());
+        QVERIFY(card->BatteryLabel()->geometry().right() < card->WarningIcon()->geometry().left());
+        QVERIFY(card->StatusLine()->geometry().right() < card->ConnectionIcon()->geometry().left());
     }
 
     void cardSignalsReachTheView()

@@ -1,13 +1,17 @@
 // The simulated devices of ARVELO_SIMULATE as a user meets them through the main window: every
 // page their descriptors promise answers, the views open without an error box, the profile bar's
-// restore has a default configuration to apply, the mouse comes as out of its box, and the
-// headset behind its receiver reports its readings.
+// restore has a default configuration to apply, the mouse comes as out of its box, the
+// headset behind its receiver reports its readings, and its receiver's disk-mode upgrade changes
+// its version.
 #include "CMediaSDK/ConfLib.h"
 #include "CmXearSDK/XearSDK.h"
 #include "DeviceConnecter/DeviceConnecter.h"
+#include "FirmwareUpgrade/DeviceFirmwareInfo.h"
+#include "FirmwareUpgrade/JlSdkAbi.h"
 #include "FirmwareUpgrade/PairItem.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "FirmwareUpgrade/UpgradeItem.h"
+#include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "JMSDK/MouseLibrary.h"
 #include "MakerServer.h"
@@ -55,6 +59,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStackedLayout>
 #include <QTemporaryDir>
@@ -344,6 +349,65 @@ private slots:
             });
         };
         QTRY_VERIFY2(known(), qPrintable(versions().join(", ")));
+    }
+
+    // The Strelvo's receiver in disk mode, as the JL library's stand-in shows it: a drive only
+    // while the receiver is in upgrade mode and plugged in; the upgrade writes the served image
+    // and the receiver comes back with its version, the success box only after that.
+    void strelvoReceiverUpgradesInDiskMode()
+    {
+        const int index = IndexOf(QStringLiteral("strelvo"));
+        DeviceConnecter* connecter = DeviceMgr::Instance()->GetDevice(index)->connecter.get();
+        QLibrary jl(DeviceMgr::ProgramFolder() + "/JLSDK/jl_firmware_upgrade_x64.dll");
+        const auto query = reinterpret_cast<JlQueryDeviceDesc>(jl.resolve("JL_queryDeviceDesc"));
+        QVERIFY(query);
+        const auto drive = [query] {
+            char description[28] = {};
+            return query('E', description, 28) == 0 ? QString::fromLatin1(description) : QString();
+        };
+        QVERIFY(drive().isEmpty());
+        QTRY_VERIFY(connecter->IsWirelessOnline());
+
+        // Asked into upgrade mode, the receiver turns into its drive; pulled out, it takes the
+        // drive with it, and plugged in again it is a receiver once more.
+        QVERIFY(connecter->EnterUpgradeMode(true, 0));
+        QTRY_COMPARE(drive(), QString("AC7006 UPGRADE DISK"));
+        QTRY_VERIFY(!Online("strelvo"));
+        QCOMPARE(Control("unplug strelvo\n"), QByteArray("ok"));
+        QVERIFY(drive().isEmpty());
+        QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        QVERIFY(drive().isEmpty());
+
+        auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage());
+        QVERIFY(centre);
+        UpgradeItem* row = nullptr;
+        for (const auto& item : centre->UpgradeModel()->Items())
+            if (item->GetDeviceIndex() == index && item->GetModule() == 0)
+                row = item.get();
+        QVERIFY(row);
+        QTRY_COMPARE(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"));
+        ScriptedModalAnswers answers;
+        answers.Answer(2); // "Download now"
+        centre->CheckNewFirmwares(index);
+        QTRY_VERIFY_WITH_TIMEOUT(centre->GetFirmwareInfo(index)->GetPackageState() == 2, 60000);
+        QCOMPARE(row->GetNewVersionText(), QString("2.4.6 / 1.2.4"));
+
+        const int pause = UpgradeItem_JL_disk::DriveSearchPauseMs();
+        UpgradeItem_JL_disk::SetDriveSearchPauseMs(50);
+        const auto restore = qScopeGuard([pause] { UpgradeItem_JL_disk::SetDriveSearchPauseMs(pause); });
+        answers.Answer(2).Answer(2); // "Start Upgrade", then the result
+        QVERIFY(centre->CheckBusy(true) == 0 && row->StartUpgrade());
+        centre->SetBusyState(1);
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 4, 60000);
+        QCOMPARE(answers.Asked().last().text,
+                 QString("Upgrade successful,Please disconnect the dongle from the computer's USB, turn on the "
+                         "headset, and connect it to the computer to continue the upgrade."));
+        QCOMPARE(row->GetCurrentVersionText(), QString("2.4.6 / 1.2.3"));
+        QVERIFY(drive().isEmpty());
+        QTRY_COMPARE(centre->CheckBusy(false), 0);
+        QCOMPARE(QSettings(MemoryPath(), QSettings::IniFormat).value("firmware/strelvo/dongle").toString(),
+                 QString("2.4.6"));
     }
 
     // The mouse in pairing mode pairs with its receiver: the page's pairing row says so.
