@@ -4,6 +4,7 @@
 // versions, connections and pairing answers a test sets.
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
+#include "FirmwareUpgrade/UpgradeItem.h"
 #include "common/ProcessPaths.h"
 #include "registry/ConnecterFactory.h"
 #include "registry/DeviceMgr.h"
@@ -12,14 +13,19 @@
 #include "support/NoDevicesBackend.h"
 #include "support/TestEnv.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace upgradetest {
@@ -185,5 +191,21 @@ public:
         }
     }
 };
+
+// Starts `row` and lets `deviceGoes` take its device away 50 ms into the first question. True when
+// the start gave up by itself, the question closed without being closed by force (after 15 s)
+// and no box is left open.
+inline bool StartGivesUpWhenTheDeviceGoes(UpgradeItem* row, QObject* context, std::function<void()> deviceGoes)
+{
+    QTimer::singleShot(50, context, std::move(deviceGoes));
+    QTimer::singleShot(15000, context, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool started = row->StartUpgrade();
+    return !started && clock.elapsed() < 15000 && QApplication::activeModalWidget() == nullptr;
+}
 
 } // namespace upgradetest

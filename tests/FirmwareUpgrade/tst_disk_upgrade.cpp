@@ -370,23 +370,13 @@ private slots:
         UpgradeItem_JL_disk* row = DeviceRow(centre);
         ScriptedModalAnswers answers;
         answers.PassThrough();
-        QTimer::singleShot(50, this, [] { Registry::Connecter(kCombo)->SetOnline(false, false); });
-        // Should the box stay, it is closed here and the time tells.
-        QTimer::singleShot(15000, this, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!row->StartUpgrade());
-        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(StartGivesUpWhenTheDeviceGoes(row, this, [] { Registry::Connecter(kCombo)->SetOnline(false, false); }));
         QCOMPARE(answers.Asked().size(), 1);
         QVERIFY(answers.Asked()[0].text.startsWith("Please plug the headphones"));
         QCOMPARE(row->GetState(), 1);
         QVERIFY(!row->IsWorkerRunning());
         QVERIFY(!Marker("combo", "device"));
         QCOMPARE(m_jl.upgradeCount(), 0);
-        QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
 
     void attempts_data()

@@ -263,16 +263,8 @@ private slots:
         UpgradeItem_JL_backup* row = Row(centre);
         ScriptedModalAnswers answers;
         answers.PassThrough();
-        QTimer::singleShot(50, this, [] { Registry::Connecter(kDouble)->SetOnline(false, false); });
-        // Should the box stay, it is closed here and the time tells.
-        QTimer::singleShot(15000, this, [] {
-            if (QWidget* box = QApplication::activeModalWidget())
-                box->close();
-        });
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(!row->StartUpgrade());
-        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(
+            StartGivesUpWhenTheDeviceGoes(row, this, [] { Registry::Connecter(kDouble)->SetOnline(false, false); }));
         QCOMPARE(answers.Asked().size(), 1);
         QVERIFY(answers.Asked()[0].text.startsWith("Please plug the dongle"));
         QCOMPARE(row->GetState(), 1);

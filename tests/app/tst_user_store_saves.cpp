@@ -46,26 +46,6 @@ const char* const kOwnLinkFullDisk = "own link, target's disk full";
 const char* const kKilled = "killed during the write";
 const char* const kNoHardLinks = "no hard links (FAT)";
 
-// While it lives, the process acts as `id` (when root), then as root again.
-class ActingAs {
-public:
-    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
-    {
-        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
-            qFatal("cannot act as user %u", unsigned(id));
-    }
-    ~ActingAs()
-    {
-        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            qFatal("cannot act as root again");
-    }
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
-
-private:
-    bool m_switched;
-};
-
 // A profile too large for 4 KB.
 QJsonObject LargeProfile() { return {{"Volume", 11}, {"Note", QString(16 * 1024, u'n')}}; }
 
@@ -302,7 +282,7 @@ private slots:
         const QString path = store.folder + "/" + store.name;
         const QString targetPath = link ? m_dotfiles + "/" + store.name : path;
         {
-            ActingAs user(saver);
+            seconduser::ActingAs user(saver);
             if (store.open)
                 store.open();
             if (!store.oldBytes.isNull()) {
@@ -325,7 +305,7 @@ private slots:
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                ActingAs user(m_user);
+                seconduser::ActingAs user(m_user);
                 platform::SetWriteFunctionForTests(HalfThenKilled);
                 store.save();
                 ::_exit(0);
@@ -336,12 +316,12 @@ private slots:
             // The next start clears the killed write's temporary and keeps the old file.
             if (store.restart) {
                 QVERIFY(Entries(store.folder) != before);
-                ActingAs user(saver);
+                seconduser::ActingAs user(saver);
                 store.restart();
                 QCOMPARE(Entries(store.folder), before);
             }
         } else {
-            ActingAs user(saver);
+            seconduser::ActingAs user(saver);
             saved = store.save();
             // A second failure is not told again.
             if (!saved)
@@ -416,7 +396,7 @@ private slots:
         }
         const QString path = store.folder + "/" + store.name;
         const QString target = m_dotfiles + "/" + store.name;
-        ActingAs user(m_user);
+        seconduser::ActingAs user(m_user);
         if (store.open)
             store.open();
         // After the store made its folder private at open: widened later by someone.

@@ -7,6 +7,7 @@
 #include "common/StoredSettings.h"
 #include "platform/SafeFile.h"
 #include "support/FullDisk.h"
+#include "support/SecondUser.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
 
@@ -79,34 +80,6 @@ bool HoldsTheChange(const QString& path)
            && values->value("payload").toString() == QString(4096, 'p') && values->value("k126").isValid();
 }
 
-uid_t UnusedId()
-{
-    for (uid_t id = 61234; id < 65000; ++id)
-        if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
-            return id;
-    return 0;
-}
-
-// Root follows no link: a row about the user's own link runs as an unprivileged user.
-class ActingAs {
-public:
-    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
-    {
-        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
-            qFatal("cannot act as user %u", unsigned(id));
-    }
-    ~ActingAs()
-    {
-        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            qFatal("cannot act as root again");
-    }
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
-
-private:
-    bool m_switched;
-};
-
 bool Own(const QString& path, uid_t id)
 {
     return ::chown(QFile::encodeName(path).constData(), id, static_cast<gid_t>(id)) == 0
@@ -166,7 +139,7 @@ private slots:
         QFETCH(QString, way);
         if (const QString why = fulldisk::Unavailable(); !why.isEmpty() && way != "kill")
             QSKIP(qPrintable(why));
-        const uid_t me = way == "link" && ::geteuid() == 0 ? UnusedId() : ::geteuid();
+        const uid_t me = way == "link" && ::geteuid() == 0 ? seconduser::FreeId() : ::geteuid();
         QVERIFY(me != 0 || way != "link");
 
         QTemporaryDir base;
@@ -193,7 +166,7 @@ private slots:
         if (way == "link")
             QVERIFY(Own(base.filePath("dots"), me));
 
-        ActingAs user(me);
+        seconduser::ActingAs user(me);
         const QByteArray old = OldFile();
         QVERIFY(testenv::WriteFile(target, old));
         if (way == "link")

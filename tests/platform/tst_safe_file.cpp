@@ -2,6 +2,7 @@
 // temporary; the reader never blocks on a FIFO, never follows a link and stops at its ceiling.
 #include "platform/SafeFile.h"
 #include "tests/support/FullDisk.h"
+#include "tests/support/SecondUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -59,36 +60,6 @@ ssize_t IoError(int, const void*, size_t)
     errno = EIO;
     return -1;
 }
-
-// An id that names no account: the link rules are the same for every user but root, so a test
-// running as root checks them as this user.
-uid_t UnusedId()
-{
-    for (uid_t id = 61234; id < 65000; ++id)
-        if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
-            return id;
-    return 0;
-}
-
-// While it lives, the process acts as `id` (when root and `id` is not 0), then as root again.
-class ActingAs {
-public:
-    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
-    {
-        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
-            qFatal("cannot act as user %u", unsigned(id));
-    }
-    ~ActingAs()
-    {
-        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
-            qFatal("cannot act as root again");
-    }
-    ActingAs(const ActingAs&) = delete;
-    ActingAs& operator=(const ActingAs&) = delete;
-
-private:
-    bool m_switched;
-};
 
 bool Mode(const QString& path, mode_t mode) { return ::chmod(QFile::encodeName(path).constData(), mode) == 0; }
 
@@ -323,7 +294,7 @@ private slots:
             QSKIP("only root can show that root follows no link");
         if (layout == "other" && !root)
             QSKIP("a folder of another owner needs root to make");
-        const uid_t me = layout == "root" ? 0 : root ? UnusedId() : ::geteuid();
+        const uid_t me = layout == "root" ? 0 : root ? seconduser::FreeId() : ::geteuid();
         QVERIFY(!root || layout == "root" || me != 0);
 
         QTemporaryDir dir;
@@ -337,7 +308,7 @@ private slots:
             QVERIFY(Mode(dir.filePath("theirs"), 0755));
         }
         {
-            ActingAs user(me);
+            seconduser::ActingAs user(me);
             QVERIFY(QDir().mkpath(home) && QDir().mkpath(dots));
             QVERIFY(Mode(home, 0700) && Mode(dots, 0700));
             QVERIFY(Put(target, "old target"));
@@ -376,7 +347,7 @@ private slots:
             QVERIFY(QFile::link(target, given));
         const QByteArray targetBefore = layout == "fifo" ? QByteArray() : Slurp(target);
 
-        ActingAs user(me);
+        seconduser::ActingAs user(me);
         const FileRead got = ReadRegularFile(given, 100, Links::FollowOwn);
         QCOMPARE(int(got.result), read);
         if (got.ok())

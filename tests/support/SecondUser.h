@@ -37,6 +37,28 @@ inline uid_t FreeId()
     return 0;
 }
 
+// While it lives, the process itself acts as `id` (when root and `id` is not 0), then as root
+// again: for rules judged by the effective user, such as which links count as the user's own
+// (root follows none).
+class ActingAs {
+public:
+    explicit ActingAs(uid_t id) : m_switched(::geteuid() == 0 && id != 0)
+    {
+        if (m_switched && (::setegid(static_cast<gid_t>(id)) != 0 || ::seteuid(id) != 0))
+            qFatal("cannot act as user %u", unsigned(id));
+    }
+    ~ActingAs()
+    {
+        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0))
+            qFatal("cannot act as root again");
+    }
+    ActingAs(const ActingAs&) = delete;
+    ActingAs& operator=(const ActingAs&) = delete;
+
+private:
+    bool m_switched;
+};
+
 struct Result {
     bool ran = false;
     int exitCode = -1;
