@@ -4,6 +4,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -378,10 +379,10 @@ private slots:
             std::unique_lock<std::mutex> lock(mutex);
             unplugDone.wait_for(lock, kHold, [&] { return unplugged; });
         });
+        const auto clearHook = qScopeGuard([] { SetHandoverHook(nullptr); });
         QStringList stuck;
         for (int round = 0; round < kRounds; ++round) {
-            auto dev = MakeHeadset(kPidPlain);
-            Plug(*m_backend, dev);
+            auto dev = PlugHeadset(MakeHeadset(kPidPlain));
             QTRY_COMPARE_WITH_TIMEOUT(c->GetConnectState(), 2, kWait);
             QVERIFY(WaitReportsHandled());
             {
@@ -403,7 +404,6 @@ private slots:
             if (c->GetConnectState() != 0)
                 stuck << QString::number(round);
         }
-        SetHandoverHook(nullptr);
         QVERIFY2(stuck.isEmpty(),
                  qPrintable(
                      QString("shown connected after the unplug in rounds %1 of %2").arg(stuck.join(' ')).arg(kRounds)));
