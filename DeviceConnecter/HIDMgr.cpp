@@ -373,6 +373,11 @@ bool HIDMgr::CheckDeviceChanges()
         }
         UpdateReadable();
     }
+    if (!events.empty()) {
+        // A report the read thread took from a record closed above is still being handed over:
+        // the notice waits for it, or a receiver would take that report for a device still there.
+        std::lock_guard<std::recursive_mutex> handedOver(m_handoverLock);
+    }
     for (const OnlineEvent& e : events)
         emit deviceOnlineChanged(e.vid, e.pid, e.online);
     return !events.empty();
@@ -403,6 +408,7 @@ bool HIDMgr::TryReadNextDevice()
 {
     HidDevID id = -1;
     std::vector<uchar> report;
+    std::unique_lock<std::recursive_mutex> handover(m_handoverLock, std::defer_lock);
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         if (m_interfaces.empty())
@@ -415,6 +421,8 @@ bool HIDMgr::TryReadNextDevice()
             return false;
         ReadRecord(r, m_readTimeoutMs, report);
         id = m_readIndex;
+        if (!report.empty())
+            handover.lock(); // before the lock is left: see m_handoverLock
     }
     if (!report.empty())
         emit dataReceived(id, std::move(report));
@@ -424,6 +432,7 @@ bool HIDMgr::TryReadNextDevice()
 bool HIDMgr::ReadReady(HidDevID id, int fd)
 {
     std::vector<uchar> report;
+    std::unique_lock<std::recursive_mutex> handover(m_handoverLock, std::defer_lock);
     {
         std::lock_guard<std::recursive_mutex> guard(m_lock);
         HidInterfaceRecord* r = Record(id);
@@ -434,6 +443,7 @@ bool HIDMgr::ReadReady(HidDevID id, int fd)
         ReadRecord(*r, 0, report);
         if (report.empty())
             return !r->device; // a failed read closed it
+        handover.lock();       // before the lock is left: see m_handoverLock
     }
     emit dataReceived(id, std::move(report));
     return true;

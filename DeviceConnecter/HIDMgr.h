@@ -20,7 +20,8 @@ using HidDevID = int;
 
 // The program's single gateway to raw HID devices: watch list of vendor/product pairs,
 // registered interfaces by HidDevID, a read thread and writes/feature reports under one lock.
-// Signals are emitted after the lock is left; dataReceived comes from the read thread.
+// Signals are emitted after the lock is left; dataReceived comes from the read thread, always
+// before the offline notice of the device it was read from.
 class HIDMgr : public QObject {
     Q_OBJECT
 public:
@@ -108,6 +109,10 @@ private:
     void WakeReader();
 
     std::recursive_mutex m_lock;
+    // Held by the read thread from a report's read (taken before m_lock is left) until the report
+    // is handed over; a check that closed records waits for it before announcing, so a report
+    // read before an unplug always reaches the receivers before the unplug notice.
+    std::recursive_mutex m_handoverLock;
     std::shared_ptr<HidBackend> m_backend;
     std::thread m_readThread;
     std::atomic<bool> m_stopRequested{false};

@@ -21,6 +21,9 @@ QTemporaryDir& ProgramFolder()
     return dir;
 }
 
+std::mutex g_hookMutex;
+std::function<void(const std::vector<uchar>&)> g_handoverHook; // under g_hookMutex
+
 QJsonObject Hid(const char* name, const char* feature, bool read = true)
 {
     return QJsonObject{{"hid_name", name}, {"need_hid_service", read}, {"hid_path_feature", feature}};
@@ -50,6 +53,15 @@ bool StartRegistry(const std::shared_ptr<simhid::SimHidBackend>& backend, const 
     testenv::InitPathsInSandbox();
     if (!HIDMgr::SetBackendForTesting(backend))
         return false;
+    // Connected before any connecter, so it runs before they are handed a report.
+    QObject::connect(
+        &HIDMgr::Instance(), &HIDMgr::dataReceived, &HIDMgr::Instance(),
+        [](HidDevID, const std::vector<uchar>& data) {
+            std::lock_guard<std::mutex> guard(g_hookMutex);
+            if (g_handoverHook)
+                g_handoverHook(data);
+        },
+        Qt::DirectConnection);
     const QString root = ProgramFolder().path();
     if (!QDir(root).mkpath("data/devices"))
         return false;
@@ -88,6 +100,12 @@ bool WaitReportsHandled()
             return false;
     }
     return true;
+}
+
+void SetHandoverHook(std::function<void(const std::vector<uchar>&)> hook)
+{
+    std::lock_guard<std::mutex> guard(g_hookMutex);
+    g_handoverHook = std::move(hook);
 }
 
 void StopRegistry()

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -38,6 +39,10 @@ void StopRegistry();
 // Waits until every input report the simulated devices handed out has been handled by the
 // connecters (their queued handlers run before the fixture's own counter).
 bool WaitReportsHandled();
+
+// Runs on the read thread with each report it read, before any connecter is handed the report,
+// until cleared with an empty hook: a test holds the handover back there as a loaded machine does.
+void SetHandoverHook(std::function<void(const std::vector<uchar>&)> hook);
 
 int IndexOf(const QString& id);
 template <class T>

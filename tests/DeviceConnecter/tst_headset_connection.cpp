@@ -4,8 +4,14 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 using namespace hsfix;
 using simheadset::AnswerFault;
@@ -351,6 +357,56 @@ private slots:
         dev->ClearCommands();
         c->RefreshParams();
         QCOMPARE(dev->Commands(), std::vector<uchar>{0x00});
+    }
+
+    // Pulled right after a status query, while the read thread is still handing the answer over (as
+    // on a loaded machine): the answer comes before the unplug notice, or is dropped after it, and
+    // the headset is shown disconnected, round after round.
+    void unplugRightAfterWrite()
+    {
+        constexpr int kRounds = 50;
+        constexpr auto kHold = std::chrono::milliseconds(50);
+        Connecter_Ravosk* c = Ravosk(m_plain);
+        std::mutex mutex;
+        std::condition_variable unplugDone;
+        bool unplugged = false;
+        std::atomic<bool> holdAnswer{false};
+        SetHandoverHook([&](const std::vector<uchar>& data) {
+            const bool statusAnswer = data.size() > 4 && data[4] == 0x00 && data[3] >= 2;
+            if (!statusAnswer || !holdAnswer.exchange(false))
+                return;
+            // Until the unplug has gone through, or as long as the manager waits for the handover.
+            std::unique_lock<std::mutex> lock(mutex);
+            unplugDone.wait_for(lock, kHold, [&] { return unplugged; });
+        });
+        const auto clearHook = qScopeGuard([] { SetHandoverHook(nullptr); });
+        QStringList stuck;
+        for (int round = 0; round < kRounds; ++round) {
+            auto dev = PlugHeadset(MakeHeadset(kPidPlain));
+            QTRY_COMPARE_WITH_TIMEOUT(c->GetConnectState(), 2, kWait);
+            QVERIFY(WaitReportsHandled());
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                unplugged = false;
+            }
+            holdAnswer = true;
+            c->RefreshParams(); // answered at once
+            // The read thread has taken the answer: pull the headset now.
+            QVERIFY(
+                QTest::qWaitFor([&] { return dev->PendingInputReports(SimHeadset::kDeviceInterface) == 0; }, kWait));
+            Unplug(*m_backend, dev);
+            {
+                std::lock_guard<std::mutex> guard(mutex);
+                unplugged = true;
+            }
+            unplugDone.notify_all();
+            QVERIFY(WaitReportsHandled());
+            if (c->GetConnectState() != 0)
+                stuck << QString::number(round);
+        }
+        QVERIFY2(stuck.isEmpty(),
+                 qPrintable(
+                     QString("shown connected after the unplug in rounds %1 of %2").arg(stuck.join(' ')).arg(kRounds)));
     }
 
     void hubTable_data()

@@ -13,8 +13,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <future>
+#include <mutex>
 
 using simhid::SimHidBackend;
 using simhid::SimHidDevice;
@@ -46,8 +49,16 @@ private:
     void OnData(HidDevID id, std::vector<uchar> data)
     {
         reports.push_back({id, std::move(data), QThread::currentThread()});
+        order << "report";
     }
-    void OnOnline(int vid, int pid, bool on) { online << QString("%1:%2:%3").arg(vid, 0, 16).arg(pid, 0, 16).arg(on); }
+    void OnOnline(int vid, int pid, bool on)
+    {
+        online << QString("%1:%2:%3").arg(vid, 0, 16).arg(pid, 0, 16).arg(on);
+        order << online.back();
+    }
+
+public:
+    QStringList order; // reports and presence changes as they arrived
 };
 
 struct Rig {
@@ -537,6 +548,41 @@ private slots:
         rig.backend->Unplug(dev);
         QTRY_VERIFY(!rig.mgr->IsOpen(id));
         QTRY_COMPARE(rx.online, (QStringList{"35de:101:1", "35de:101:0"})); // the failed read's check
+    }
+
+    // A report read just before the device went reaches the receivers before the offline notice,
+    // however long the read thread takes to hand it over (a loaded machine, a slow receiver).
+    void reportReadBeforeUnplugComesFirst()
+    {
+        std::mutex mutex;
+        std::condition_variable checkDone;
+        bool checked = false;
+        Rig rig;
+        // Connected first, directly: runs on the read thread before the queued receivers are handed
+        // the report, and holds the handover until the unplug was checked, or as long as the
+        // manager waits for it.
+        connect(
+            rig.mgr.get(), &HIDMgr::dataReceived, rig.mgr.get(),
+            [&](HidDevID, const std::vector<uchar>&) {
+                std::unique_lock<std::mutex> lock(mutex);
+                checkDone.wait_for(lock, std::chrono::milliseconds(200), [&] { return checked; });
+            },
+            Qt::DirectConnection);
+        Receiver rx(*rig.mgr);
+        auto dev = Device(kPid, {0});
+        const HidDevID id = PlugAndOpen(rig, dev, true);
+        QVERIFY(id >= 0);
+        dev->QueueInputReport(0, {0x01, 0x02});
+        QVERIFY(QTest::qWaitFor([&] { return dev->PendingInputReports(0) == 0; }, 10000)); // taken
+        rig.backend->Unplug(dev);
+        QVERIFY(rig.mgr->CheckDeviceChanges());
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            checked = true;
+        }
+        checkDone.notify_all();
+        QTRY_COMPARE(rx.order, (QStringList{"35de:101:1", "report", "35de:101:0"}));
+        QVERIFY(!rig.mgr->IsOpen(id));
     }
 
     void readSteps()
