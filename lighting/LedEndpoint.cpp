@@ -222,6 +222,14 @@ void LedEndpoint::LoadCache()
     const bool dock = DockIsWireless();
     if (dock)
         m_dockLoaded = true;
+    // The pictures and open pages show the stored lighting from here on: a device that is read
+    // may never answer, and one that is written may refuse. Its answer replaces it.
+    UpdateAllViews();
+    emit UpdateConfig(currentConfig);
+    if (dock) {
+        UpdateAllDockViews();
+        emit UpdateDockConfig(currentDockConfig);
+    }
     if (!readFromDeviceOnLoad) {
         WriteLedCfgToDevice(currentConfig);
         if (dock)
