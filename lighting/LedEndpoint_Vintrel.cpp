@@ -219,19 +219,23 @@ bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d
     return true;
 }
 
-void LedEndpoint_Vintrel::DrawLed(QPainter& p, const QRect& rect, const QColor& color, double brightness)
+const QImage& LedEndpoint_Vintrel::Tinted(const QColor& color)
 {
-    QImage tinted = Sprite();
+    const QRgb key = color.rgb();
+    auto it = tinted.find(key);
+    if (it != tinted.end())
+        return *it;
+    // A breathing bar goes through a few hundred shades; past that the cache starts again.
+    if (tinted.size() >= 512)
+        tinted.clear();
+    QImage image = Sprite();
     {
-        QPainter t(&tinted);
+        QPainter t(&image);
         t.setRenderHint(QPainter::Antialiasing);
         t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        t.fillRect(tinted.rect(), color);
+        t.fillRect(image.rect(), color);
     }
-    p.save();
-    p.setOpacity(brightness);
-    p.drawImage(rect, tinted);
-    p.restore();
+    return *tinted.insert(key, image);
 }
 
 void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
@@ -239,6 +243,8 @@ void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
     QPixmap* picture = ledPixmaps.value(0);
     const QPixmap* cover = ledMasks.value(0);
     if (!picture || !cover || picture->isNull())
+        return;
+    if (painted.pictureKey == picture->cacheKey() && painted.bright == currentConfig.Bright && painted.frame == frame)
         return;
     const double bf = vintrel::BrightnessFactor(currentConfig.Bright);
     picture->fill(Qt::black);
@@ -256,13 +262,17 @@ void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
         p.fillRect(picture->rect(), g);
     } else {
         p.setCompositionMode(frame.mode);
+        p.setOpacity(bf);
         for (const vintrel::Draw& draw : frame.draws) {
             if (!draw.color.IsBlack())
-                DrawLed(p, ledRectsOnBar[static_cast<size_t>(draw.rect)], draw.color.ToColor(), bf);
+                p.drawImage(ledRectsOnBar[static_cast<size_t>(draw.rect)], Tinted(draw.color.ToColor()));
         }
+        p.setOpacity(1);
     }
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawPixmap(0, 0, *cover);
+    p.end();
+    painted = {frame, currentConfig.Bright, picture->cacheKey()};
 }
 
 void LedEndpoint_Vintrel::UpdateAllViews()

@@ -2,6 +2,7 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/VintrelEffects.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 
@@ -41,11 +42,19 @@ public:
 
 private:
     void ComputeRects();
-    void DrawLed(QPainter& p, const QRect& rect, const QColor& color, double brightness);
+    // The LED sprite in one colour; the frame's LEDs mostly share a few.
+    const QImage& Tinted(const QColor& color);
 
     // Loaded on first use: an endpoint of a process without pictures (no covers) never needs it.
     const QImage& Sprite();
     QImage sprite;
+    QHash<QRgb, QImage> tinted;
+    // What the picture holds now: a tick with the same frame leaves it (and its views) alone.
+    struct Painted {
+        vintrel::Frame frame;
+        int bright = -1;
+        qint64 pictureKey = 0;
+    } painted;
     std::array<QRect, vintrel::kLedCount> ledRectsOnBar;
     vintrel::Effects effects;
 };
