@@ -208,6 +208,8 @@ void LedEndpoint::LoadCache()
                     cfg.LedOn = true;
             }
         }
+        if (c.hasCurrent || (DockIsWireless() && c.hasDockCurrent))
+            m_setLighting = true;
         if (DockIsWireless()) {
             if (c.hasDockCurrent) {
                 const QString name = currentDockConfig.ColorName;
@@ -231,9 +233,11 @@ void LedEndpoint::LoadCache()
         emit UpdateDockConfig(currentDockConfig);
     }
     if (!readFromDeviceOnLoad) {
+        m_loadingCache = true;
         WriteLedCfgToDevice(currentConfig);
         if (dock)
             WriteLedDockCfgToDevice(currentDockConfig);
+        m_loadingCache = false;
     } else {
         ReadLedCfgFromDevice();
         if (dock)
@@ -324,6 +328,8 @@ void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
 {
     currentConfig = cfg;
     m_loaded = true;
+    if (!m_loadingCache)
+        m_setLighting = true;
     if (LedConfig* entry = FindMode(configCache, cfg.Mode)) {
         const bool keptOn = entry->LedOn;
         *entry = cfg;
@@ -338,6 +344,8 @@ void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
 {
     currentDockConfig = cfg;
     m_dockLoaded = true;
+    if (!m_loadingCache)
+        m_setLighting = true;
     if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
         *entry = cfg;
     UpdateAllDockViews();

@@ -51,6 +51,10 @@ public:
     bool WriteLedCfgToProfile(QJsonObject& profile);
     bool ReadLedCfgFromProfile(const QJsonObject& profile);
 
+    // The lighting came from the cache file or was set in this run (pages, the lighting group, a
+    // profile): opening the device's view then keeps it rather than a profile saved before.
+    bool HoldsSetLighting() const { return m_setLighting; }
+
     bool FindCachedConfig(int mode, LedConfig& out) const;
     bool FindCachedDockConfig(int mode, LedConfig& out) const;
     // Called once the device accepted cfg.
@@ -152,4 +156,6 @@ private:
     bool m_loaded = false;
     bool m_dockLoaded = false;
     QHash<const LedPreview*, int> m_viewShows;
+    bool m_setLighting = false;
+    bool m_loadingCache = false; // the defaults written on connection are nobody's setting
 };
