@@ -13,7 +13,9 @@
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
+#include "pages/audio/AudioPropertiesView.h"
 #include "pages/profiles/ComboBoxConfig.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
@@ -709,6 +711,76 @@ private slots:
         hsfix::Unplug(*m_backend, silent);
         QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kNolvariDock));
         ep->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
+    }
+
+    // The lighting group set the dock green at speed 9 while the device's current profile still
+    // holds the blue its page set before: opening the device's view keeps green (as the card and
+    // the device show it), and choosing the profile afterwards brings its blue. Without any
+    // lighting set yet (a first start) opening the view applies the profile's.
+    void openingTheViewKeepsTheSetLighting_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("setByGroup");
+        QTest::newRow("set by the group") << int(kNolvariDock) << kNolvariDockPid << true;
+        QTest::newRow("nothing set yet") << int(kPelvaneDock) << kPelvaneDockPid << false;
+    }
+    void openingTheViewKeepsTheSetLighting()
+    {
+        QFETCH(int, device);
+        QFETCH(int, pid);
+        QFETCH(bool, setByGroup);
+        const auto green = Cfg(true, 0, 0x00FF00, 9, 10);
+        auto sim = std::make_shared<simled::SimRavoskLight>(pid, true);
+        sim->SetState(false, {true, 2, 0xFFFFFF, 5, 10});
+        sim->SetState(true, {true, 2, 0xFFFFFF, 5, 10});
+        LedEndpoint* ep = Ep(device);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        QFile::remove(CacheFile(device));
+        const auto rec = DeviceMgr::Instance()->GetDevice(device);
+        const int resourceState = rec->resourceState;
+        rec->resourceState = kResourceDone;
+        QList<ConfigFileInfo> existing;
+        ConfigMgr::Instance()->GetConfigFiles(device, existing);
+        ConfigFileInfo info;
+        info.deviceIndex = device;
+        info.name = "Page colours";
+        QJsonObject profile{{"LedOn", true},   {"Mode", 0},          {"Color", 0xFF0000}, {"Speed", 5},
+                            {"Bright", 10},    {"dock_LedOn", true}, {"dock_Mode", 0},    {"dock_Color", 0x0000FF},
+                            {"dock_Speed", 5}, {"dock_Bright", 10}};
+        QVERIFY(ConfigMgr::Instance()->CopyConfigFile(info, profile));
+        g_settings->setValue(ComboBoxConfig::CurrentKey(device), info.id);
+        const auto cleanup = qScopeGuard([&] {
+            g_settings->remove(ComboBoxConfig::CurrentKey(device));
+            ConfigMgr::Instance()->DeleteConfigFile(info);
+            rec->resourceState = resourceState;
+            hsfix::Unplug(*m_backend, sim);
+        });
+        hsfix::Plug(*m_backend, sim);
+        QTRY_COMPARE(ep->CurrentDockConfig().Mode, 2); // the device answered
+        if (setByGroup) {
+            syn->SetSynchronized(device, true);
+            QVERIFY(syn->SyncLedConfig(green));
+            syn->SetSynchronized(device, false);
+        }
+        QCOMPARE(ep->HoldsSetLighting(), setByGroup);
+        {
+            AudioPropertiesView view(nullptr, device);
+            if (setByGroup) {
+                QCOMPARE(ep->CurrentDockConfig(), green);
+                QCOMPARE(sim->State(true).rgb, 0x00FF00);
+                QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
+            } else {
+                QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+                QCOMPARE(ep->CurrentConfig().Color, 0xFF0000);
+            }
+            auto* bar = view.findChild<ConfigView*>();
+            QVERIFY(bar);
+            bar->ApplyCurrentConfig();
+            QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+            QCOMPARE(ep->CurrentDockConfig().Speed, 5);
+            QCOMPARE(sim->State(true).rgb, 0x0000FF);
+        }
     }
 
     void ticksOnlyForShownImages()
