@@ -10,7 +10,8 @@
 #include <vector>
 
 // The light bar of 26 LEDs in two rows: its own effect numbering, a read-back on the first
-// interface, writes on "hid_for_led", and a preview that models the animated effects.
+// interface, writes on "hid_for_led", and a preview that models the animated effects. The model
+// steps once per tick interval of the animation clock; its picture is painted every third step.
 class LedEndpoint_Vintrel : public LedEndpoint {
     Q_OBJECT
 public:
@@ -48,6 +49,8 @@ private:
     // Loaded on first use: an endpoint of a process without pictures (no covers) never needs it.
     const QImage& Sprite();
     QImage sprite;
+    // Effect steps taken since the animation clock last started.
+    qint64 stepsTaken = 0;
     QHash<QRgb, QImage> tinted;
     // What the picture holds now: a tick with the same frame leaves it (and its views) alone.
     struct Painted {

@@ -10,9 +10,11 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <set>
@@ -286,6 +288,34 @@ private slots:
         ep->PaintFrame(frame);
         QVERIFY(picture->cacheKey() != bright);
         QVERIFY(picture->toImage().pixelColor(ep->LedRects()[0].center().x(), 4).green() < first.green());
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
+    }
+
+    void effectsKeepTheClocksPace()
+    {
+        // A frame is painted every few steps of the animation clock and a late tick catches up:
+        // the effect moves at the clock's pace (one breathing level per step at speed 5), and a
+        // call of its own draws the next step.
+        LedEndpoint_Vintrel* ep = Ep();
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->setFixedSize(400, 100);
+        view->show();
+        QVERIFY(ep->LedPixmaps().value(0));
+        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 5, 10));
+        QElapsedTimer since;
+        since.start();
+        ep->Effects().breatheLevel = 0;
+        ep->Effects().breatheFalling = false;
+        const int step = LedEndpoint::AnimationIntervalMs();
+        // No event runs meanwhile: the ticks are late, as on a busy machine.
+        QThread::msleep(static_cast<unsigned long>(8 * step));
+        const qint64 before = since.elapsed() / step;
+        ep->UpdateVisibleViews();
+        const qint64 after = since.elapsed() / step + 1;
+        const double level = ep->Effects().breatheLevel;
+        QVERIFY2(level >= double(before) && level <= double(after) + 1, qPrintable(QString::number(level)));
+        ep->UpdateVisibleViews();
+        QVERIFY(ep->Effects().breatheLevel >= level + 1);
         ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
     }
 
