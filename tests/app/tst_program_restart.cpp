@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -44,6 +45,24 @@ int CountOnScreen(QRgb colour)
             n += (line[x] | 0xFF000000u) == colour;
     }
     return n;
+}
+
+// Waits, by the clock (a look at the screen takes a while), until the screen shows at least
+// `least` pixels of each colour; false when it does not within `ms`.
+bool WaitForColours(const QList<QRgb>& colours, int least, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        bool all = true;
+        for (QRgb colour : colours)
+            all = all && CountOnScreen(colour) >= least;
+        if (all)
+            return true;
+        if (clock.elapsed() > ms)
+            return false;
+        QTest::qWait(200);
+    }
 }
 
 QJsonObject Light(int mode, int colour, int speed)
@@ -204,8 +223,7 @@ private slots:
         QVERIFY(WriteStored("vintrel", Light(0, barColour, 5), {}));
         QVERIFY2(Start(), log.right(2000).constData());
         // The dock's card shows the dock's light (some 60 x 20 pixels), the bar's card its bar.
-        QTRY_VERIFY_WITH_TIMEOUT(CountOnScreen(Rgb(dockColour)) >= 300, 60000);
-        QVERIFY(CountOnScreen(Rgb(barColour)) >= 300);
+        QVERIFY(WaitForColours({Rgb(dockColour), Rgb(barColour)}, 300, 60000));
         const QByteArray quit = Quit();
         QVERIFY2(quit.isEmpty(), quit.constData());
         // Stored again as it was shown.
