@@ -109,7 +109,7 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     animationTimer = new QTimer(this);
     animationTimer->setInterval(g_animationIntervalMs);
     connect(animationTimer, &QTimer::timeout, this, [this] {
-        if (!AnyViewVisible())
+        if (!ShownOnScreen(kShowsLeds))
             RefreshAnimationTimers(); // minimised or scrolled away: rests until a picture is painted again
         else if (currentConfig.Mode != -1 && currentConfig.Mode != 0)
             UpdateVisibleViews();
@@ -117,7 +117,7 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
     dockAnimationTimer = new QTimer(this);
     dockAnimationTimer->setInterval(g_animationIntervalMs);
     connect(dockAnimationTimer, &QTimer::timeout, this, [this] {
-        if (!AnyViewVisible())
+        if (!ShownOnScreen(kShowsDockLeds))
             RefreshAnimationTimers();
         else if (currentDockConfig.Mode != -1 && currentDockConfig.Mode != 0)
             UpdateVisibleDockViews();
@@ -227,6 +227,8 @@ void LedEndpoint::LoadCache()
                     cfg.LedOn = true;
             }
         }
+        if (c.hasCurrent || (DockIsWireless() && c.hasDockCurrent))
+            m_setLighting = true;
         if (DockIsWireless()) {
             if (c.hasDockCurrent) {
                 const QString name = currentDockConfig.ColorName;
@@ -241,10 +243,20 @@ void LedEndpoint::LoadCache()
     const bool dock = DockIsWireless();
     if (dock)
         m_dockLoaded = true;
+    // The pictures and open pages show the stored lighting from here on: a device that is read
+    // may never answer, and one that is written may refuse. Its answer replaces it.
+    UpdateAllViews();
+    emit UpdateConfig(currentConfig);
+    if (dock) {
+        UpdateAllDockViews();
+        emit UpdateDockConfig(currentDockConfig);
+    }
     if (!readFromDeviceOnLoad) {
+        m_loadingCache = true;
         WriteLedCfgToDevice(currentConfig);
         if (dock)
             WriteLedDockCfgToDevice(currentDockConfig);
+        m_loadingCache = false;
     } else {
         ReadLedCfgFromDevice();
         if (dock)
@@ -342,6 +354,8 @@ void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
 {
     currentConfig = cfg;
     m_loaded = true;
+    if (!m_loadingCache)
+        m_setLighting = true;
     if (LedConfig* entry = FindMode(configCache, cfg.Mode)) {
         const bool keptOn = entry->LedOn;
         *entry = cfg;
@@ -356,6 +370,8 @@ void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
 {
     currentDockConfig = cfg;
     m_dockLoaded = true;
+    if (!m_loadingCache)
+        m_setLighting = true;
     if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
         *entry = cfg;
     UpdateAllDockViews();
@@ -450,18 +466,27 @@ LedPreview* LedEndpoint::MakePreview(QWidget* parent, const QString& imagePath, 
     return PreviewFactory()(parent, imagePath, pixmaps, rects, deviceIndex);
 }
 
-DevImageView* LedEndpoint::AddView(LedPreview* view)
+DevImageView* LedEndpoint::AddView(LedPreview* view, int shows)
 {
     if (!view)
         return nullptr;
     connect(view->Object(), &QObject::destroyed, this, [this, view] {
         views.removeAll(view);
+        m_viewShows.remove(view);
         RefreshAnimationTimers();
     });
     view->Object()->installEventFilter(this);
     views.append(view);
+    m_viewShows.insert(view, shows);
     RefreshAnimationTimers();
     return view->View();
+}
+
+bool LedEndpoint::ShownOnScreen(int shows) const
+{
+    return std::any_of(views.begin(), views.end(), [this, shows](const LedPreview* v) {
+        return (m_viewShows.value(v) & shows) != 0 && v->IsShownOnScreen();
+    });
 }
 
 bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
@@ -483,10 +508,12 @@ bool LedEndpoint::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::Paint:
         // A picture scrolled back into sight is painted again: a tick that rested starts then.
-        if (picture
-            && ((Animates(currentConfig) && !animationTimer->isActive())
-                || (Animates(currentDockConfig) && !dockAnimationTimer->isActive())))
-            QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+        if (picture) {
+            const int shows = m_viewShows.value(*shown);
+            if (((shows & kShowsLeds) && Animates(currentConfig) && !animationTimer->isActive())
+                || ((shows & kShowsDockLeds) && DockAnimates(currentDockConfig) && !dockAnimationTimer->isActive()))
+                QMetaObject::invokeMethod(this, &LedEndpoint::RefreshAnimationTimers, Qt::QueuedConnection);
+        }
         break;
     default: break;
     }
@@ -497,40 +524,42 @@ bool LedEndpoint::IsAnimating() const { return animationTimer->isActive(); }
 bool LedEndpoint::IsDockAnimating() const { return dockAnimationTimer->isActive(); }
 
 bool LedEndpoint::Animates(const LedConfig& cfg) const { return cfg.Mode != -1 && cfg.Mode != 0; }
+bool LedEndpoint::DockAnimates(const LedConfig& cfg) const { return Animates(cfg); }
 
 void LedEndpoint::RefreshAnimationTimers()
 {
-    const bool shown = AnyViewVisible();
-    auto set = [this, shown](QTimer* timer, const LedConfig& cfg) {
-        const bool run = shown && Animates(cfg);
+    // A tick runs only for images a picture on screen shows: the card of a dock shows the dock's
+    // light, so the headset's effect costs nothing there.
+    auto set = [](QTimer* timer, bool run) {
         if (run && !timer->isActive()) {
             timer->start();
         } else if (!run && timer->isActive()) {
             timer->stop();
         }
     };
-    set(animationTimer, currentConfig);
-    set(dockAnimationTimer, currentDockConfig);
+    set(animationTimer, Animates(currentConfig) && ShownOnScreen(kShowsLeds));
+    set(dockAnimationTimer, DockAnimates(currentDockConfig) && ShownOnScreen(kShowsDockLeds));
 }
 
 DevImageView* LedEndpoint::CreatePageImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (!rec->dock_led)
-        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
+        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects), kShowsLeds);
     if (rec->show_all_led_in_dockview)
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects),
+                       kShowsLeds | kShowsDockLeds);
     const DeviceConnecter* c = rec->connecter.get();
     if (c && !c->IsCurrentWireless() && c->IsWiredOnline())
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects));
-    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects), kShowsLeds);
+    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects), kShowsDockLeds);
 }
 
 DevImageView* LedEndpoint::CreateLightPageImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (rec->dock_led && !rec->show_all_led_in_dockview)
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps, ledRects), kShowsLeds);
     return CreatePageImageView(parent);
 }
 
@@ -538,8 +567,9 @@ DevImageView* LedEndpoint::CreateCardImageView(QWidget* parent)
 {
     const auto rec = Record(deviceIndex);
     if (!rec->dock_led)
-        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects));
+        return AddView(MakePreview(parent, rec->thumbnail, ledPixmaps, ledRects), kShowsLeds);
     if (rec->show_all_led_in_dockview)
-        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects));
-    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects));
+        return AddView(MakePreview(parent, rec->real_picture, ledPixmaps + dockLedPixmaps, ledRects + dockLedRects),
+                       kShowsLeds | kShowsDockLeds);
+    return AddView(MakePreview(parent, rec->thumbnail, dockLedPixmaps, dockLedRects), kShowsDockLeds);
 }

@@ -3,6 +3,7 @@
 #include "lighting/LedPreview.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -50,6 +51,10 @@ public:
     bool WriteLedCfgToProfile(QJsonObject& profile);
     bool ReadLedCfgFromProfile(const QJsonObject& profile);
 
+    // The lighting came from the cache file or was set in this run (pages, the lighting group, a
+    // profile): opening the device's view then keeps it rather than a profile saved before.
+    bool HoldsSetLighting() const { return m_setLighting; }
+
     bool FindCachedConfig(int mode, LedConfig& out) const;
     bool FindCachedDockConfig(int mode, LedConfig& out) const;
     // Called once the device accepted cfg.
@@ -74,8 +79,10 @@ public:
     const QList<LedPreview*>& Views() const { return views; }
     bool IsAnimating() const;
     bool IsDockAnimating() const;
-    // Whether a picture in this configuration changes from tick to tick (a tick runs for it).
+    // Whether a picture in this configuration changes from tick to tick (a tick runs for it);
+    // the second for the dock's pictures.
     virtual bool Animates(const LedConfig& cfg) const;
+    virtual bool DockAnimates(const LedConfig& cfg) const;
 
     // The preview tick, 25 ms as shipped; tests may change it before endpoints are made.
     static int AnimationIntervalMs();
@@ -133,10 +140,14 @@ protected:
     QList<LedPreview*> views;
 
 private:
+    // What a picture shows: the device's LED images, the dock's, or both.
+    enum Shows { kShowsLeds = 1, kShowsDockLeds = 2 };
     // Made by the user interface's factory; null, with a log line, without one.
     LedPreview* MakePreview(QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                             const QList<QRectF>& rects) const;
-    DevImageView* AddView(LedPreview* view);
+    DevImageView* AddView(LedPreview* view, int shows);
+    // A picture on screen shows images of that kind: only then does its tick run.
+    bool ShownOnScreen(int shows) const;
     void OnConfigFromDevice(const LedConfig& cfg);
     void OnDockConfigFromDevice(const LedConfig& cfg);
 
@@ -144,4 +155,7 @@ private:
     // run in which the device never connected keeps the stored lighting.
     bool m_loaded = false;
     bool m_dockLoaded = false;
+    QHash<const LedPreview*, int> m_viewShows;
+    bool m_setLighting = false;
+    bool m_loadingCache = false; // the defaults written on connection are nobody's setting
 };

@@ -286,6 +286,16 @@ void LedEndpoint_Ravosk::PaintTick(const QList<QPixmap*>& images, const QList<QP
         PaintMasked(images[i], masks.value(i), color);
 }
 
+bool LedEndpoint_Ravosk::Animates(const LedConfig& cfg) const
+{
+    return cfg.LedOn && (cfg.Mode == 1 || cfg.Mode == 2 || cfg.Mode == 7);
+}
+
+bool LedEndpoint_Ravosk::DockAnimates(const LedConfig& cfg) const
+{
+    return Animates(cfg) && dockLedPixmaps.size() >= 2;
+}
+
 void LedEndpoint_Ravosk::UpdateVisibleViews()
 {
     const LedConfig& c = currentConfig;

@@ -21,6 +21,9 @@ public:
     void UpdateVisibleViews() override;
     void UpdateAllDockViews() override;
     void UpdateVisibleDockViews() override;
+    // Breathe, Repeat Color and Racing Horse move; the dock's only with two pictures or more.
+    bool Animates(const LedConfig& cfg) const override;
+    bool DockAnimates(const LedConfig& cfg) const override;
     virtual void StepDockEffect();
     virtual void StepEffect();
 

@@ -11,6 +11,11 @@
 
 namespace {
 constexpr uchar kReportId = 0xED;
+// The effects move one step per tick interval of the animation clock; a frame is painted every
+// few steps, each as costly as the next for the views under it.
+constexpr int kStepsPerFrame = 3;
+// After a rest (a hidden window) the effect goes on from where it was, not through the steps missed.
+constexpr qint64 kMostStepsPerFrame = 40;
 const uchar kHeader[] = {0xED, 0x35, 0xDE};
 
 bool HasHeader(const std::vector<uchar>& d) { return d.size() >= 3 && std::equal(kHeader, kHeader + 3, d.begin()); }
@@ -36,6 +41,7 @@ LedEndpoint_Vintrel::LedEndpoint_Vintrel(QObject* parent, int index, vintrel::Ef
         configCache.push_back(cfg);
     }
     readFromDeviceOnLoad = true;
+    animationTimer->setInterval(kStepsPerFrame * AnimationIntervalMs());
     ComputeRects();
 }
 
@@ -219,19 +225,23 @@ bool LedEndpoint_Vintrel::HandleHidData(HidDevID id, const std::vector<uchar>& d
     return true;
 }
 
-void LedEndpoint_Vintrel::DrawLed(QPainter& p, const QRect& rect, const QColor& color, double brightness)
+const QImage& LedEndpoint_Vintrel::Tinted(const QColor& color)
 {
-    QImage tinted = Sprite();
+    const QRgb key = color.rgb();
+    auto it = tinted.find(key);
+    if (it != tinted.end())
+        return *it;
+    // A breathing bar goes through a few hundred shades; past that the cache starts again.
+    if (tinted.size() >= 512)
+        tinted.clear();
+    QImage image = Sprite();
     {
-        QPainter t(&tinted);
+        QPainter t(&image);
         t.setRenderHint(QPainter::Antialiasing);
         t.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        t.fillRect(tinted.rect(), color);
+        t.fillRect(image.rect(), color);
     }
-    p.save();
-    p.setOpacity(brightness);
-    p.drawImage(rect, tinted);
-    p.restore();
+    return *tinted.insert(key, image);
 }
 
 void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
@@ -239,6 +249,8 @@ void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
     QPixmap* picture = ledPixmaps.value(0);
     const QPixmap* cover = ledMasks.value(0);
     if (!picture || !cover || picture->isNull())
+        return;
+    if (painted.pictureKey == picture->cacheKey() && painted.bright == currentConfig.Bright && painted.frame == frame)
         return;
     const double bf = vintrel::BrightnessFactor(currentConfig.Bright);
     picture->fill(Qt::black);
@@ -256,13 +268,17 @@ void LedEndpoint_Vintrel::PaintFrame(const vintrel::Frame& frame)
         p.fillRect(picture->rect(), g);
     } else {
         p.setCompositionMode(frame.mode);
+        p.setOpacity(bf);
         for (const vintrel::Draw& draw : frame.draws) {
             if (!draw.color.IsBlack())
-                DrawLed(p, ledRectsOnBar[static_cast<size_t>(draw.rect)], draw.color.ToColor(), bf);
+                p.drawImage(ledRectsOnBar[static_cast<size_t>(draw.rect)], Tinted(draw.color.ToColor()));
         }
+        p.setOpacity(1);
     }
     p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
     p.drawPixmap(0, 0, *cover);
+    p.end();
+    painted = {frame, currentConfig.Bright, picture->cacheKey()};
 }
 
 void LedEndpoint_Vintrel::UpdateAllViews()
@@ -275,6 +291,7 @@ void LedEndpoint_Vintrel::UpdateAllViews()
     // one the bar reports without an effect here) gets the still picture, never the bare cover.
     if (Animates(c)) {
         animationClock->restart();
+        stepsTaken = 0;
     } else {
         picture->fill(QColor(0x22, 0x22, 0x22));
         QPainter p(picture);
@@ -302,9 +319,18 @@ void LedEndpoint_Vintrel::UpdateVisibleViews()
     QPixmap* picture = ledPixmaps.value(0);
     if (!c.LedOn || c.Mode == 0 || !picture || picture->width() == 0 || picture->height() == 0 || !AnyViewVisible())
         return;
+    // The steps the clock says are due (at least one: each call draws the next frame), then one paint.
+    const qint64 due = animationClock->elapsed() / AnimationIntervalMs();
+    const qint64 steps = std::clamp<qint64>(due - stepsTaken, 1, kMostStepsPerFrame);
+    stepsTaken = std::max(due, stepsTaken + steps);
+    const bool pickColor = ModePicksColor(c.Mode);
     vintrel::Frame frame;
-    if (effects.Next(c.Mode, vintrel::SpeedFactor(c.Speed), static_cast<QRgb>(c.Color), picture->width(), frame,
-                     ModePicksColor(c.Mode)))
+    bool drawn = false;
+    for (qint64 i = 0; i < steps; ++i) {
+        drawn = effects.Next(c.Mode, vintrel::SpeedFactor(c.Speed), static_cast<QRgb>(c.Color), picture->width(), frame,
+                             pickColor);
+    }
+    if (drawn)
         PaintFrame(frame);
     LedEndpoint::UpdateVisibleViews();
 }

@@ -2,6 +2,7 @@
 #include "lighting/LedEndpoint.h"
 #include "lighting/VintrelEffects.h"
 
+#include <QHash>
 #include <QImage>
 #include <QRect>
 
@@ -9,7 +10,8 @@
 #include <vector>
 
 // The light bar of 26 LEDs in two rows: its own effect numbering, a read-back on the first
-// interface, writes on "hid_for_led", and a preview that models the animated effects.
+// interface, writes on "hid_for_led", and a preview that models the animated effects. The model
+// steps once per tick interval of the animation clock; its picture is painted every third step.
 class LedEndpoint_Vintrel : public LedEndpoint {
     Q_OBJECT
 public:
@@ -41,11 +43,21 @@ public:
 
 private:
     void ComputeRects();
-    void DrawLed(QPainter& p, const QRect& rect, const QColor& color, double brightness);
+    // The LED sprite in one colour; the frame's LEDs mostly share a few.
+    const QImage& Tinted(const QColor& color);
 
     // Loaded on first use: an endpoint of a process without pictures (no covers) never needs it.
     const QImage& Sprite();
     QImage sprite;
+    // Effect steps taken since the animation clock last started.
+    qint64 stepsTaken = 0;
+    QHash<QRgb, QImage> tinted;
+    // What the picture holds now: a tick with the same frame leaves it (and its views) alone.
+    struct Painted {
+        vintrel::Frame frame;
+        int bright = -1;
+        qint64 pictureKey = 0;
+    } painted;
     std::array<QRect, vintrel::kLedCount> ledRectsOnBar;
     vintrel::Effects effects;
 };

@@ -33,6 +33,7 @@ struct Rgb {
 struct Draw {
     int rect; // rectangle index on the picture
     Rgb color;
+    bool operator==(const Draw&) const = default;
 };
 
 struct Frame {
@@ -40,6 +41,7 @@ struct Frame {
     std::vector<Draw> draws;
     bool gradient = false; // "Rolling Clouds": a gradient fill from offset instead of sprites
     double offset = 0;
+    bool operator==(const Frame&) const = default;
 };
 
 struct Wave {

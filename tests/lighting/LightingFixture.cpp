@@ -100,6 +100,14 @@ QList<QJsonObject> Descriptors()
     d << Headset("Ravosk", QJsonArray{hsfix::ConnectInfo(0x4107, false, false)});
     d << Headset("test", QJsonArray{hsfix::ConnectInfo(kBatteryPid, false, false)},
                  QJsonObject{{"led_check_battery", true}});
+    QJsonObject pelvane = DockExtra(false);
+    pelvane.insert("dock_led_covers", QJsonArray{"dock_strip.svg"});
+    pelvane.insert("dock_cover_rects", QJsonArray() << Rect(0.25, 0.8, 0.5, 0.0333));
+    d << Headset("pelvanedock",
+                 QJsonArray{Info(kPelvaneDockPid, true,
+                                 {Hid("hid_for_device", "mi_03"), Hid("hid_for_led", "mi_04"),
+                                  Hid("hid_for_dockled", "mi_05")})},
+                 pelvane);
     return d;
 }
 

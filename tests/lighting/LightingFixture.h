@@ -13,13 +13,26 @@
 namespace ledfix {
 
 // Descriptor indexes, in file order.
-enum Device { kKadrine, kRavosk, kNolvariDock, kCorvithDock, kZentho, kWexmor, kObelyx, kWrongCase, kBattery, kCount };
+enum Device {
+    kKadrine,
+    kRavosk,
+    kNolvariDock,
+    kCorvithDock,
+    kZentho,
+    kWexmor,
+    kObelyx,
+    kWrongCase,
+    kBattery,
+    kPelvaneDock, // a dock light of one picture
+    kCount
+};
 constexpr int kKadrinePid = 0x40E1;
 constexpr int kRavoskPid = 0x4101;
 constexpr int kNolvariDockPid = 0x4102;
 constexpr int kZenthoPid = 0x40C1;
 constexpr int kWexmorPid = 0x40C2;
 constexpr int kBatteryPid = 0x4109;
+constexpr int kPelvaneDockPid = 0x410A;
 
 // The Wexmor's default colours differ from the others' for the same names.
 constexpr int kWexmorRed = 0xEE1100;

@@ -13,7 +13,9 @@
 #include "lighting/LedEndpoint_Kadrine.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
+#include "pages/audio/AudioPropertiesView.h"
 #include "pages/profiles/ComboBoxConfig.h"
+#include "pages/profiles/ConfigView.h"
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
@@ -812,6 +814,155 @@ private slots:
             QCOMPARE(anyPixel(image), 0x0000FFu);
         }
         hsfix::Unplug(*m_backend, sim);
+    }
+
+    // The next start with a dock that answers no read: what the cache holds is on the card and
+    // the light pages from the connection on (the pages are told), not the package's bare covers.
+    void storedLightingShownWithoutAnAnswer()
+    {
+        LedEndpoint* ep = Ep(kNolvariDock);
+        QVERIFY(WriteCacheText(kNolvariDock, R"({"CurLedConfig": {"LedOn": true, "Mode": 0, "Color": 255,
+            "Speed": 5, "Bright": 10}, "LedConfigCache": [], "CurDockLedConfig": {"LedOn": true, "Mode": 0,
+            "Color": 65280, "Speed": 9, "Bright": 10}, "DockLedConfigCache": []})"));
+        auto silent = std::make_shared<simhid::SimHidDevice>(simled::kVid, kNolvariDockPid);
+        for (int mi : {3, 4, 5})
+            silent->AddInterface(mi);
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->resize(112, 112);
+        card->show();
+        QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
+        QSignalSpy dockUpdates(ep, &LedEndpoint::UpdateDockConfig);
+        hsfix::Plug(*m_backend, silent);
+        QTRY_COMPARE(ep->CurrentDockConfig().Color, 0x00FF00);
+        QCOMPARE(ep->CurrentDockConfig().Speed, 9);
+        QCOMPARE(ep->CurrentConfig().Color, 0x0000FF);
+        const auto lit = [](const QPixmap* p) { return p->toImage().pixelColor(p->width() / 2, 3).rgb() & RGB_MASK; };
+        QCOMPARE(lit(ep->LedPixmaps()[0]), 0x0000FFu);
+        for (const QPixmap* p : ep->DockLedPixmaps())
+            QCOMPARE(lit(p), 0x00FF00u);
+        QVERIFY(!updates.isEmpty());
+        QCOMPARE(updates.last().at(0).value<LedConfig>().Color, 0x0000FF);
+        QVERIFY(!dockUpdates.isEmpty());
+        QCOMPARE(dockUpdates.last().at(0).value<LedConfig>().Speed, 9);
+        QVERIFY(ep->HoldsSetLighting());
+        hsfix::Unplug(*m_backend, silent);
+        QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(kNolvariDock));
+        ep->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
+    }
+
+    // The lighting group set the dock green at speed 9 while the device's current profile still
+    // holds the blue its page set before: opening the device's view keeps green (as the card and
+    // the device show it), and choosing the profile afterwards brings its blue. Without any
+    // lighting set yet (a first start) opening the view applies the profile's.
+    void openingTheViewKeepsTheSetLighting_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("pid");
+        QTest::addColumn<bool>("setByGroup");
+        QTest::newRow("set by the group") << int(kNolvariDock) << kNolvariDockPid << true;
+        QTest::newRow("nothing set yet") << int(kPelvaneDock) << kPelvaneDockPid << false;
+    }
+    void openingTheViewKeepsTheSetLighting()
+    {
+        QFETCH(int, device);
+        QFETCH(int, pid);
+        QFETCH(bool, setByGroup);
+        const auto green = Cfg(true, 0, 0x00FF00, 9, 10);
+        auto sim = std::make_shared<simled::SimRavoskLight>(pid, true);
+        sim->SetState(false, {true, 2, 0xFFFFFF, 5, 10});
+        sim->SetState(true, {true, 2, 0xFFFFFF, 5, 10});
+        LedEndpoint* ep = Ep(device);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        QFile::remove(CacheFile(device));
+        const auto rec = DeviceMgr::Instance()->GetDevice(device);
+        const int resourceState = rec->resourceState;
+        rec->resourceState = kResourceDone;
+        QList<ConfigFileInfo> existing;
+        ConfigMgr::Instance()->GetConfigFiles(device, existing);
+        ConfigFileInfo info;
+        info.deviceIndex = device;
+        info.name = "Page colours";
+        QJsonObject profile{{"LedOn", true},   {"Mode", 0},          {"Color", 0xFF0000}, {"Speed", 5},
+                            {"Bright", 10},    {"dock_LedOn", true}, {"dock_Mode", 0},    {"dock_Color", 0x0000FF},
+                            {"dock_Speed", 5}, {"dock_Bright", 10}};
+        QVERIFY(ConfigMgr::Instance()->CopyConfigFile(info, profile));
+        g_settings->setValue(ComboBoxConfig::CurrentKey(device), info.id);
+        const auto cleanup = qScopeGuard([&] {
+            g_settings->remove(ComboBoxConfig::CurrentKey(device));
+            ConfigMgr::Instance()->DeleteConfigFile(info);
+            rec->resourceState = resourceState;
+            hsfix::Unplug(*m_backend, sim);
+        });
+        hsfix::Plug(*m_backend, sim);
+        QTRY_COMPARE(ep->CurrentDockConfig().Mode, 2); // the device answered
+        if (setByGroup) {
+            syn->SetSynchronized(device, true);
+            QVERIFY(syn->SyncLedConfig(green));
+            syn->SetSynchronized(device, false);
+        }
+        QCOMPARE(ep->HoldsSetLighting(), setByGroup);
+        {
+            AudioPropertiesView view(nullptr, device);
+            if (setByGroup) {
+                QCOMPARE(ep->CurrentDockConfig(), green);
+                QCOMPARE(sim->State(true).rgb, 0x00FF00);
+                QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
+            } else {
+                QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+                QCOMPARE(ep->CurrentConfig().Color, 0xFF0000);
+            }
+            auto* bar = view.findChild<ConfigView*>();
+            QVERIFY(bar);
+            bar->ApplyCurrentConfig();
+            QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+            QCOMPARE(ep->CurrentDockConfig().Speed, 5);
+            QCOMPARE(sim->State(true).rgb, 0x0000FF);
+        }
+    }
+
+    void ticksOnlyForShownImages()
+    {
+        // A dock's card shows the dock's light: the headset's effect neither ticks nor paints
+        // for it; the light page, which shows the headset's, makes it tick.
+        LedEndpoint* ep = Ep(kNolvariDock);
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        ep->SetCurrentConfig(Cfg(true, 2, 0xFF0000, 10));
+        ep->SetCurrentDockConfig(Cfg(true, 2, 0x0000FF, 10));
+        QVERIFY(!ep->IsAnimating());
+        QVERIFY(ep->IsDockAnimating());
+        const qint64 headset = ep->LedPixmaps()[0]->cacheKey();
+        const QImage dock = ep->DockLedPixmaps()[0]->toImage();
+        QTRY_VERIFY(ep->DockLedPixmaps()[0]->toImage() != dock); // ticks went by
+        QCOMPARE(ep->LedPixmaps()[0]->cacheKey(), headset);
+        std::unique_ptr<DevImageView> page(ep->CreateLightPageImageView(nullptr));
+        page->show();
+        QTRY_VERIFY(ep->IsAnimating());
+        QTRY_VERIFY(ep->LedPixmaps()[0]->cacheKey() != headset);
+        page.reset();
+        QTRY_VERIFY(!ep->IsAnimating());
+        QVERIFY(ep->IsDockAnimating());
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
+        ep->SetCurrentDockConfig(Cfg(true, 0, 0x0000FF));
+        QVERIFY(!ep->IsDockAnimating());
+
+        // A dock light of one picture has no animated preview: nothing ticks for its card, and
+        // nothing for a headset light that is off.
+        LedEndpoint* single = Ep(kPelvaneDock);
+        std::unique_ptr<DevImageView> singleCard(single->CreateCardImageView(nullptr));
+        singleCard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(singleCard.get()));
+        single->SetCurrentDockConfig(Cfg(true, 2, 0x0000FF, 10));
+        QVERIFY(!single->IsDockAnimating());
+        std::unique_ptr<DevImageView> singlePage(single->CreateLightPageImageView(nullptr));
+        singlePage->show();
+        single->SetCurrentConfig(Cfg(false, 1, 0xFF0000, 10));
+        QTRY_VERIFY(singlePage->isVisible());
+        QVERIFY(!single->IsAnimating());
+        single->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 10));
+        QVERIFY(single->IsAnimating());
+        single->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
     }
 
     void dockSweeps_data()

@@ -7,11 +7,14 @@
 #include "lighting/VintrelEffects.h"
 #include "pages/DevImageView.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 #include <set>
@@ -191,6 +194,41 @@ private slots:
         hsfix::Unplug(*m_backend, m_sim);
     }
 
+    // The next start: the bar keeps Constant magenta, stored when the program last quit, and
+    // answers no read. Its card shows magenta, whether the package check repaints before or after.
+    void storedLightingShownWithoutAnAnswer_data()
+    {
+        QTest::addColumn<bool>("resourceFirst");
+        QTest::newRow("package checked first") << true;
+        QTest::newRow("connected first") << false;
+    }
+    void storedLightingShownWithoutAnAnswer()
+    {
+        QFETCH(bool, resourceFirst);
+        LedEndpoint_Vintrel* ep = Ep();
+        ep->SetCurrentConfig(Cfg(true, 6, 0x00FFFF)); // what a start shows before anything is known
+        QVERIFY(testenv::WriteFile(ep->CacheFilePath(), R"({"CurLedConfig": {"LedOn": true, "MicLedOn": true,
+            "Mode": 0, "Color": 16711935, "Speed": 5, "Bright": 10, "Direction": 0}})"));
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->setFixedSize(160, 80);
+        card->show();
+        QSignalSpy updates(ep, &LedEndpoint::UpdateConfig);
+        if (resourceFirst)
+            emit DeviceMgr::Instance()->deviceResourceStateChanged(0);
+        hsfix::Plug(*m_backend, m_sim);
+        QTRY_COMPARE(ep->CurrentConfig().Color, 0xFF00FF);
+        if (!resourceFirst)
+            emit DeviceMgr::Instance()->deviceResourceStateChanged(0);
+        const QImage shown = ep->LedPixmaps().value(0)->toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb() & RGB_MASK, 0xFF00FFu);
+        // The pages are told as well.
+        QVERIFY(!updates.isEmpty());
+        QCOMPARE(updates.last().at(0).value<LedConfig>().Color, 0xFF00FF);
+        QVERIFY(ep->HoldsSetLighting());
+        hsfix::Unplug(*m_backend, m_sim);
+        QTRY_VERIFY(!DeviceMgr::Instance()->IsDeviceConnected(0));
+    }
+
     void constantPicture()
     {
         LedEndpoint_Vintrel* ep = Ep();
@@ -221,6 +259,64 @@ private slots:
         const QColor led = lit.pixelColor(centre.x(), 4);
         QVERIFY2(led.green() > 100 && led.red() < 30 && led.alpha() > 100, qPrintable(led.name(QColor::HexArgb)));
         QCOMPARE(lit.pixelColor(ep->LedRects()[6].center().x(), 4).rgb() & RGB_MASK, 0u);
+    }
+
+    void unchangedFrameLeavesThePicture()
+    {
+        // A tick whose frame is the one painted changes neither the picture nor, by its key, any
+        // view; each LED still gets its own colour from the shared tints.
+        LedEndpoint_Vintrel* ep = Ep();
+        ep->SetCurrentConfig(Cfg(true, 9, 0xFF0000));
+        QPixmap* picture = ep->LedPixmaps().value(0);
+        vintrel::Frame frame;
+        frame.draws = {{0, vintrel::Rgb{0, 255, 0}}, {3, vintrel::Rgb{0, 255, 0}}};
+        ep->PaintFrame(frame);
+        const qint64 key = picture->cacheKey();
+        ep->PaintFrame(frame);
+        QCOMPARE(picture->cacheKey(), key);
+        frame.draws[1].color = vintrel::Rgb{0, 0, 255};
+        ep->PaintFrame(frame);
+        QVERIFY(picture->cacheKey() != key);
+        const QImage lit = picture->toImage();
+        const QColor first = lit.pixelColor(ep->LedRects()[0].center().x(), 4);
+        const QColor second = lit.pixelColor(ep->LedRects()[3].center().x(), 4);
+        QVERIFY2(first.green() > 100 && first.blue() < 30, qPrintable(first.name()));
+        QVERIFY2(second.blue() > 100 && second.green() < 30, qPrintable(second.name()));
+        // Another brightness paints the same frame again, dimmer.
+        const qint64 bright = picture->cacheKey();
+        ep->SetCurrentConfig(Cfg(true, 9, 0xFF0000, 5, 3));
+        ep->PaintFrame(frame);
+        QVERIFY(picture->cacheKey() != bright);
+        QVERIFY(picture->toImage().pixelColor(ep->LedRects()[0].center().x(), 4).green() < first.green());
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
+    }
+
+    void effectsKeepTheClocksPace()
+    {
+        // A frame is painted every few steps of the animation clock and a late tick catches up:
+        // the effect moves at the clock's pace (one breathing level per step at speed 5), and a
+        // call of its own draws the next step.
+        LedEndpoint_Vintrel* ep = Ep();
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->setFixedSize(400, 100);
+        view->show();
+        QVERIFY(ep->LedPixmaps().value(0));
+        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 5, 10));
+        QElapsedTimer since;
+        since.start();
+        ep->Effects().breatheLevel = 0;
+        ep->Effects().breatheFalling = false;
+        const int step = LedEndpoint::AnimationIntervalMs();
+        // No event runs meanwhile: the ticks are late, as on a busy machine.
+        QThread::msleep(static_cast<unsigned long>(8 * step));
+        const qint64 before = since.elapsed() / step;
+        ep->UpdateVisibleViews();
+        const qint64 after = since.elapsed() / step + 1;
+        const double level = ep->Effects().breatheLevel;
+        QVERIFY2(level >= double(before) && level <= double(after) + 1, qPrintable(QString::number(level)));
+        ep->UpdateVisibleViews();
+        QVERIFY(ep->Effects().breatheLevel >= level + 1);
+        ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000));
     }
 
     // ---- previews ----
