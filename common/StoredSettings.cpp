@@ -63,7 +63,7 @@ QString WorkFolder(const QString& storedPath)
     QString base = platform::UserRuntimeFolder();
     if (base.isEmpty())
         base = QFileInfo(storedPath).absolutePath();
-    const QString folder = base + QStringLiteral("/ARVELO-settings");
+    QString folder = base + QStringLiteral("/ARVELO-settings");
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         return QString();
     if (!platform::IsPrivateFolder(folder))

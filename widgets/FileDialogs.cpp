@@ -118,7 +118,7 @@ QFileDialog* MakeFileDialog(QWidget* parent, const QString& caption, const QStri
 
 QString DocumentsFolder()
 {
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     // A new home may have no documents folder yet: Qt's dialog would then open at "/" and take the
     // folder's name for a file name.
     if (!documents.isEmpty() && QFileInfo(documents).isDir())
