@@ -22,6 +22,7 @@
 #include "simled/SimLed.h"
 #include "standins/cmconflib/SimConfLibControl.h"
 #include "standins/jlsdk/SimJlControl.h"
+#include "widgets/ModalAnswerHook.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -885,7 +886,16 @@ void QuitOnSignals()
     QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [notifier] {
         notifier->setEnabled(false);
         qWarning("ARVELO_SIMULATE: ended by a signal");
-        QCoreApplication::quit();
+        // A signal ends a real run without a word, so it ends this one through the program's own
+        // shutdown but past what a user's close meets: exit, not quit, which would close the
+        // window first and let it refuse (a driver installing) with a box no one answers. A box
+        // already open goes with the event loops exit ends, and no question asked from here on
+        // (a message still queued, one asked while the program shuts down) waits for an answer.
+        SetModalAnswerHook([](const ModalQuestion& question) {
+            qWarning("ARVELO_SIMULATE: not asked while ending: %s", qPrintable(question.title));
+            return std::optional<ModalAnswer>(ModalAnswer{});
+        });
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;

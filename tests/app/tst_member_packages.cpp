@@ -106,8 +106,10 @@ class TestMemberPackages : public QObject {
 
     // The program as `m`, until `until` holds (then SIGTERM) or the limit passes; the time from the
     // signal to its end, -1 when it did not end within the shutdown bound (then it is killed).
-    qint64 RunUntil(const Member& m, const std::function<bool()>& until, QString* output)
+    qint64 RunUntil(const Member& m, const std::function<bool()>& until, QString* output, QString polkit = {})
     {
+        if (polkit.isEmpty())
+            polkit = m_base->filePath("polkit");
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", m.home);
@@ -122,7 +124,7 @@ class TestMemberPackages : public QObject {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         // polkit as a machine that lets members install drivers without a password answers; the
         // elevation then runs the installer with the member's own rights.
-        env.insert("PATH", m_base->filePath("polkit") + ":" + env.value("PATH"));
+        env.insert("PATH", polkit + ":" + env.value("PATH"));
         p.setProcessEnvironment(env);
         p.setWorkingDirectory(m.home);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -434,6 +436,25 @@ private slots:
         const qint64 ended = RunUntil(
             m_attacker, [&started] { return started.elapsed() > 3000; }, &output);
         QVERIFY2(ended >= 0, qPrintable("the program did not end on SIGTERM within its bound:\n" + output));
+        qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ended));
+    }
+
+    // A signal while a driver installs ends the program as it ends a real run: the install is
+    // waited for within the shutdown's bound, and no "cannot exit" box holds the end up.
+    void terminatedWhileItsDriverInstalls()
+    {
+        NewMember(m_victim, m_victimUid);
+        const QString polkit = m_base->filePath("polkit-slow");
+        const QString begun = m_victim.home + "/install-begun";
+        QVERIFY(Write(polkit + "/pkcheck", "#!/bin/sh\nexit 0\n"));
+        QVERIFY(Write(polkit + "/pkexec", "#!/bin/sh\n: > '" + QFile::encodeName(begun) + "'\nsleep 3\nexec \"$@\"\n"));
+        for (const QString& tool : {"pkcheck", "pkexec"})
+            QVERIFY(::chmod(QFile::encodeName(polkit + "/" + tool).constData(), 0755) == 0);
+        QString output;
+        const qint64 ended = RunUntil(
+            m_victim, [&begun] { return QFileInfo::exists(begun); }, &output, polkit);
+        QVERIFY2(QFileInfo::exists(begun), qPrintable(output.right(3000)));
+        QVERIFY2(ended >= 0, qPrintable("the program did not end on SIGTERM within its bound:\n" + output.right(3000)));
         qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ended));
     }
 };
