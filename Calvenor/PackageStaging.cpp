@@ -12,10 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
-#include <QSet>
 #include <QStringList>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,61 +83,12 @@ QString CopyRegularFile(int sourceFd, const QString& relative, const QString& fr
     }
     if (in < 0)
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText();
-    struct stat st {};
-    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(in);
-        return from + QStringLiteral(" is no regular file");
-    }
-    if (st.st_size > maxBytes) {
-        ::close(in);
-        return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(from).arg(st.st_size).arg(maxBytes);
-    }
-    const mode_t mode = (st.st_mode & S_IXUSR) ? 0700 : 0600;
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                           mode);
-    if (out < 0) {
-        QString error = QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText();
-        ::close(in);
-        return error;
-    }
-    QString error;
-    char buffer[65536];
-    qint64 copied = 0;
-    for (;;) {
-        // Never more than one byte past the limit: that byte alone shows the file is too long.
-        const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), maxBytes + 1 - copied);
-        const ssize_t n = ::read(in, buffer, static_cast<size_t>(wanted));
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            error = QStringLiteral("cannot read ") + from + QStringLiteral(": ") + ErrnoText();
-            break;
-        }
-        if (copied + n > maxBytes) {
-            error = QStringLiteral("%1 grew past its listed %2 bytes").arg(from).arg(maxBytes);
-            break;
-        }
-        ssize_t done = 0;
-        while (done < n) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                error = QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText();
-                break;
-            }
-            done += w;
-        }
-        copied += n;
-        if (!error.isEmpty())
-            break;
-    }
-    ::close(in);
-    if (::close(out) != 0 && error.isEmpty())
-        error = QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText();
-    return error;
+    const platform::UniqueFd input(in);
+    const QByteArray target = QFile::encodeName(to);
+    const auto create = [&target](mode_t mode) {
+        return ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    };
+    return platform::CopyBoundedFile(input.get(), from, create, to, maxBytes);
 }
 } // namespace
 
@@ -234,25 +183,11 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
 
     // The listed sizes bound every copy, and together the whole package, before anything is
     // copied: a file grown in the package folder never fills the folder the copy is made in.
-    QList<std::pair<QString, qint64>> files;
-    QSet<QString> names{listName};
+    QList<platform::ListedCopy> files;
     qint64 total = 0;
-    for (const platform::ListedFile& listed : platform::ListedFiles(list.bytes)) {
-        if (!platform::IsNameInsideFolder(listed.name))
-            return Fail(QStringLiteral("File miss: ") + listed.name);
-        QString name = QDir::cleanPath(QString(listed.name).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        if (name.isEmpty() || name == QLatin1String("."))
-            return Fail(QStringLiteral("File miss: ") + listed.name);
-        if (names.contains(name))
-            continue;
-        names.insert(name);
-        if (listed.size < 0)
-            return Fail(QStringLiteral("File miss: ") + listed.name + QStringLiteral(" (no listed size)"));
-        total += listed.size;
-        if (total > MaxPackageBytes())
-            return Fail(QStringLiteral("the package lists more than %1 bytes").arg(MaxPackageBytes()));
-        files.append({name, listed.size});
-    }
+    error = platform::FilesToCopy(list.bytes, MaxPackageBytes(), files, total);
+    if (!error.isEmpty())
+        return Fail(error);
     const qint64 free = platform::FreeBytes(m_root);
     if (free >= 0 && total > free)
         return Fail(

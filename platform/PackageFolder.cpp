@@ -355,49 +355,80 @@ int MakeFoldersBelow(int dirFd, const QStringList& parts)
     return fd;
 }
 
-// Copies `name` of the folder `fromDir` to a new file of `toDir`, at most maxBytes of it: a
-// longer file is refused after at most one byte more was read.
-QString CopyBoundedFile(int fromDir, int toDir, const QString& name, const QString& shownAs, qint64 maxBytes,
+// Copies `name` of the folder `fromDir` to a new file of `toDir` within maxBytes, opening it
+// without following a link and without waiting on a FIFO.
+QString CopyFileBetween(int fromDir, int toDir, const QString& name, const QString& shownAs, qint64 maxBytes,
                         const std::atomic<bool>* cancel)
 {
     const QByteArray n = QFile::encodeName(name);
     UniqueFd in(::openat(fromDir, n.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
     if (!in.ok())
         return QStringLiteral("cannot open ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
-    if (::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return shownAs + QStringLiteral(" is no regular file");
+    const auto create = [toDir, &n](mode_t mode) {
+        return ::openat(toDir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    };
+    return CopyBoundedFile(in.get(), shownAs, create, QStringLiteral("the copy of ") + shownAs, maxBytes, cancel);
+}
+
+} // namespace
+
+QString FilesToCopy(const QByteArray& listBytes, qint64 maxTotalBytes, QList<ListedCopy>& files, qint64& total)
+{
+    files.clear();
+    total = 0;
+    QSet<QString> names{QStringLiteral("filelist.xml")};
+    for (const ListedFile& listed : ListedFiles(listBytes)) {
+        QString name = QDir::cleanPath(QString(listed.name).replace(QLatin1Char('\\'), QLatin1Char('/')));
+        if (!IsNameInsideFolder(listed.name) || name.isEmpty() || name == QLatin1String("."))
+            return QStringLiteral("File miss: ") + listed.name;
+        if (names.contains(name))
+            continue;
+        names.insert(name);
+        if (listed.size < 0)
+            return QStringLiteral("File miss: ") + listed.name + QStringLiteral(" (no listed size)");
+        total += listed.size;
+        if (total > maxTotalBytes)
+            return QStringLiteral("the package lists more than %1 bytes").arg(maxTotalBytes);
+        files.append({name, listed.size});
+    }
+    return {};
+}
+
+QString CopyBoundedFile(int in, const QString& from, const std::function<int(mode_t mode)>& create, const QString& to,
+                        qint64 maxBytes, const std::atomic<bool>* cancel)
+{
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode))
+        return from + QStringLiteral(" is no regular file");
     if (st.st_size > maxBytes)
-        return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(shownAs).arg(st.st_size).arg(maxBytes);
-    const mode_t mode = (st.st_mode & S_IXUSR) ? 0700 : 0600;
-    UniqueFd out(::openat(toDir, n.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(from).arg(st.st_size).arg(maxBytes);
+    UniqueFd out(create((st.st_mode & S_IXUSR) ? 0700 : 0600));
     if (!out.ok())
-        return QStringLiteral("cannot create the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+        return QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText(errno);
     char buffer[65536];
     qint64 copied = 0;
     for (;;) {
         if (cancel && cancel->load())
             return QStringLiteral("cancelled");
+        // Never more than one byte past the limit: that byte alone shows the file is too long.
         const qint64 wanted = std::min<qint64>(qint64(sizeof buffer), maxBytes + 1 - copied);
-        const ssize_t got = ::read(in.get(), buffer, static_cast<size_t>(wanted));
+        const ssize_t got = ::read(in, buffer, static_cast<size_t>(wanted));
         if (got == 0)
             break;
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return QStringLiteral("cannot read ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+            return QStringLiteral("cannot read ") + from + QStringLiteral(": ") + ErrnoText(errno);
         copied += got;
         if (copied > maxBytes)
-            return QStringLiteral("%1 grew past its listed %2 bytes").arg(shownAs).arg(maxBytes);
+            return QStringLiteral("%1 grew past its listed %2 bytes").arg(from).arg(maxBytes);
         if (!WriteAll(out.get(), buffer, got))
-            return QStringLiteral("cannot write the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+            return QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText(errno);
     }
-    if (::fsync(out.get()) != 0)
-        return QStringLiteral("cannot write the copy of ") + shownAs + QStringLiteral(": ") + ErrnoText(errno);
+    if (::fsync(out.get()) != 0 || ::close(out.release()) != 0)
+        return QStringLiteral("cannot write ") + to + QStringLiteral(": ") + ErrnoText(errno);
     return {};
 }
-
-} // namespace
 
 QString CopyListedFiles(const QString& from, const QString& to, const QString& expectedListMd5, qint64 maxTotalBytes,
                         const std::atomic<bool>* cancel)
@@ -412,7 +443,7 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
         return QStringLiteral("cannot open ") + to + QStringLiteral(": ") + ErrnoText(errno);
 
     const QString listName = QStringLiteral("filelist.xml");
-    QString error = CopyBoundedFile(fromFd.get(), toFd.get(), listName, source + QLatin1Char('/') + listName,
+    QString error = CopyFileBetween(fromFd.get(), toFd.get(), listName, source + QLatin1Char('/') + listName,
                                     kMaxFileListBytes, cancel);
     if (!error.isEmpty())
         return error;
@@ -426,23 +457,11 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
         return QStringLiteral("the file list is not the one this user recorded");
 
     // The listed sizes bound every copy, and together the whole package, before anything is read.
-    QList<std::pair<QString, qint64>> files;
-    QSet<QString> names{listName};
+    QList<ListedCopy> files;
     qint64 total = 0;
-    for (const ListedFile& listed : ListedFiles(list.bytes)) {
-        QString name = QDir::cleanPath(QString(listed.name).replace(QLatin1Char('\\'), QLatin1Char('/')));
-        if (!IsNameInsideFolder(listed.name) || name.isEmpty() || name == QLatin1String("."))
-            return QStringLiteral("File miss: ") + listed.name;
-        if (names.contains(name))
-            continue;
-        names.insert(name);
-        if (listed.size < 0)
-            return QStringLiteral("File miss: ") + listed.name + QStringLiteral(" (no listed size)");
-        total += listed.size;
-        if (total > maxTotalBytes)
-            return QStringLiteral("the package lists more than %1 bytes").arg(maxTotalBytes);
-        files.append({name, listed.size});
-    }
+    error = FilesToCopy(list.bytes, maxTotalBytes, files, total);
+    if (!error.isEmpty())
+        return error;
     const qint64 free = FreeBytes(to);
     if (free >= 0 && total > free)
         return QStringLiteral("the package lists %1 bytes, more than the %2 free in %3").arg(total).arg(free).arg(to);
@@ -456,7 +475,7 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
         UniqueFd toDir(MakeFoldersBelow(toFd.get(), parts));
         if (!toDir.ok())
             return QStringLiteral("cannot create the folder of ") + name + QStringLiteral(": ") + ErrnoText(errno);
-        error = CopyBoundedFile(fromDir.get(), toDir.get(), file, source + QLatin1Char('/') + name, size, cancel);
+        error = CopyFileBetween(fromDir.get(), toDir.get(), file, source + QLatin1Char('/') + name, size, cancel);
         if (!error.isEmpty())
             return QStringLiteral("File miss: ") + name + QStringLiteral(" (") + error + QStringLiteral(")");
     }

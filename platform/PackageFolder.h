@@ -2,11 +2,16 @@
 // Files and folders of a package on its way from the download to the shared data root: the user's
 // private download folder, the identity of a checked file, and the move of an unpacked tree into
 // a folder other users may write, through descriptors that never follow a link.
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
+#include <functional>
+
+#include <sys/types.h>
 
 namespace platform {
 
@@ -50,6 +55,23 @@ quint64 FileSystemOf(const QString& path);
 // (0775 when runnable), below a private folder 0700 and 0600 (0700), else 0755 and 0644 (0755).
 // Empty on success, else why nothing was replaced.
 QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
+
+// One file a package's list names, as a copy takes it: its clean relative name and listed size.
+struct ListedCopy {
+    QString name;
+    qint64 size = 0;
+};
+// The files the list `listBytes` names for a copy, each once and filelist.xml left out: every name
+// stays inside the package folder and has a listed size, and the sizes together (`total`) stay
+// within maxTotalBytes. Empty on success, else why the package cannot be copied.
+QString FilesToCopy(const QByteArray& listBytes, qint64 maxTotalBytes, QList<ListedCopy>& files, qint64& total);
+
+// Copies the open file `in` (shown as `from`) into the new file `create(mode)` opens (shown as
+// `to`; mode 0700 for a file its owner may run, else 0600), at most maxBytes of it: `in` must be a
+// regular file of at most that size, and one that grows while it is read is refused after one
+// byte more. Ends at the next read once `cancel` is set. Empty on success, else why.
+QString CopyBoundedFile(int in, const QString& from, const std::function<int(mode_t mode)>& create, const QString& to,
+                        qint64 maxBytes, const std::atomic<bool>* cancel = nullptr);
 
 // Copies a package that other users may change, `from` (a folder of the data root), into the empty
 // private folder `to`: its filelist.xml first, which must have the MD5 `expectedListMd5` (what

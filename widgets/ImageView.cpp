@@ -14,13 +14,15 @@
 
 namespace {
 
-// A compiled-in picture is read by name; a file (a package's picture) only through the careful
-// reader: a FIFO, device node or link planted there, or a file beyond any picture's size, never
-// holds up the window and shows nothing.
-bool ReadPicture(const QString& path, QByteArray& bytes)
+// Points `reader` at the picture: a compiled-in one by name, a file (a package's picture) only
+// through the careful reader into `bytes`, so that a FIFO, device node or link planted there, or a
+// file beyond any picture's size, never holds up the window and shows nothing.
+bool OpenPicture(const QString& path, QByteArray& bytes, QBuffer& buffer, QImageReader& reader)
 {
-    if (path.startsWith(QLatin1Char(':')))
+    if (path.startsWith(QLatin1Char(':'))) {
+        reader.setFileName(path);
         return true;
+    }
     const platform::FileRead read = platform::ReadRegularFile(path, platform::kMaxPictureBytes);
     if (!read.ok()) {
         if (read.result != platform::FileRead::Missing)
@@ -28,6 +30,9 @@ bool ReadPicture(const QString& path, QByteArray& bytes)
         return false;
     }
     bytes = read.bytes;
+    buffer.setBuffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    reader.setDevice(&buffer);
     return true;
 }
 
@@ -35,15 +40,10 @@ bool ReadPicture(const QString& path, QByteArray& bytes)
 QPixmap Decode(const QString& path)
 {
     QByteArray bytes;
-    if (!ReadPicture(path, bytes))
+    QBuffer buffer;
+    QImageReader reader;
+    if (!OpenPicture(path, bytes, buffer, reader))
         return {};
-    if (path.startsWith(QLatin1Char(':'))) {
-        QImageReader reader(path);
-        return QPixmap::fromImageReader(&reader);
-    }
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
     return QPixmap::fromImageReader(&reader);
 }
 
@@ -69,18 +69,12 @@ void ImageView::SetImage(const QString& imagePath)
         return;
     // The size comes from the file's header; the pixels are decoded when first painted.
     QByteArray bytes;
-    if (!ReadPicture(imagePath, bytes)) {
+    QBuffer buffer;
+    QImageReader reader;
+    if (!OpenPicture(imagePath, bytes, buffer, reader)) {
         UpdateFitRect();
         update();
         return;
-    }
-    QBuffer buffer(&bytes);
-    QImageReader reader;
-    if (imagePath.startsWith(QLatin1Char(':'))) {
-        reader.setFileName(imagePath);
-    } else {
-        buffer.open(QIODevice::ReadOnly);
-        reader.setDevice(&buffer);
     }
     QSize size = reader.canRead() ? reader.size() : QSize();
     QPixmap loaded;
