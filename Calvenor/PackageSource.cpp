@@ -1,6 +1,7 @@
 #include "Calvenor/PackageSource.h"
 
 #include "Calvenor/CalvenorPaths.h"
+#include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -33,26 +34,6 @@ QString PackageSourceFolder(const QString& id)
     return g_deviceResourceDir + id + QStringLiteral("/");
 }
 
-int OpenFolderBelow(int dirFd, const QString& relative)
-{
-    int fd = ::dup(dirFd);
-    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (fd < 0)
-            return -1;
-        if (part == QLatin1String("..")) {
-            ::close(fd);
-            errno = EACCES;
-            return -1;
-        }
-        const int next = ::openat(fd, QFile::encodeName(part).constData(), kFolderFlags);
-        const int error = errno;
-        ::close(fd);
-        errno = error;
-        fd = next;
-    }
-    return fd;
-}
-
 int OpenPackageFolder(const QString& folder)
 {
     const QString clean = QDir::cleanPath(folder);
@@ -66,7 +47,7 @@ int OpenPackageFolder(const QString& folder)
     const int baseFd = ::open(QFile::encodeName(base).constData(), kFolderFlags);
     if (baseFd < 0)
         return -1;
-    const int fd = OpenFolderBelow(baseFd, clean.mid(base.size() + 1));
+    const int fd = platform::OpenFolderBelow(baseFd, clean.mid(base.size() + 1));
     const int error = errno;
     ::close(baseFd);
     errno = error;
@@ -83,7 +64,7 @@ platform::FileRead ReadPackageFile(const QString& folder, const QString& name, q
     }
     const int slash = name.lastIndexOf(QLatin1Char('/'));
     const int packageFd = OpenPackageFolder(folder);
-    const int fd = packageFd < 0 || slash < 0 ? packageFd : OpenFolderBelow(packageFd, name.left(slash));
+    const int fd = packageFd < 0 || slash < 0 ? packageFd : platform::OpenFolderBelow(packageFd, name.left(slash));
     const int error = errno;
     if (packageFd >= 0 && fd != packageFd)
         ::close(packageFd);

@@ -20,9 +20,6 @@ QString PackageSourceFolder(const QString& id);
 // -1 with errno set when it is missing, a link or no folder. Call with the user's rights.
 int OpenPackageFolder(const QString& folder);
 
-// Opens the folders of `relative` (separated by '/') below `dirFd`, none through a link.
-int OpenFolderBelow(int dirFd, const QString& relative);
-
 // Reads folder + name (name may hold folders) as ReadRegularFile does, through OpenPackageFolder,
 // with the invoking user's rights.
 platform::FileRead ReadPackageFile(const QString& folder, const QString& name, qint64 maxBytes);

@@ -71,7 +71,7 @@ QString CopyRegularFile(int sourceFd, const QString& relative, const QString& fr
         platform::AsInvokingUser as;
         if (as.Ok()) {
             const int slash = relative.lastIndexOf(QLatin1Char('/'));
-            const int dirFd = slash < 0 ? ::dup(sourceFd) : OpenFolderBelow(sourceFd, relative.left(slash));
+            const int dirFd = slash < 0 ? ::dup(sourceFd) : platform::OpenFolderBelow(sourceFd, relative.left(slash));
             if (dirFd >= 0) {
                 in = ::openat(dirFd, QFile::encodeName(relative.mid(slash + 1)).constData(),
                               O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

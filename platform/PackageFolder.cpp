@@ -320,22 +320,6 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
 
 namespace {
 
-// Opens the folders of `relative` below `dirFd` without following a link; -1 when one is missing,
-// a link or no folder.
-int OpenFoldersBelow(int dirFd, const QStringList& parts)
-{
-    int fd = ::dup(dirFd);
-    for (const QString& part : parts) {
-        if (fd < 0)
-            return -1;
-        const int next = ::openat(fd, QFile::encodeName(part).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    return fd;
-}
-
 // Creates the folders of `parts` below `dirFd` (this user's alone) and opens the last one.
 int MakeFoldersBelow(int dirFd, const QStringList& parts)
 {
@@ -371,6 +355,27 @@ QString CopyFileBetween(int fromDir, int toDir, const QString& name, const QStri
 }
 
 } // namespace
+
+int OpenFolderBelow(int dirFd, const QString& relative)
+{
+    int fd = ::dup(dirFd);
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (fd < 0)
+            return -1;
+        if (part == QLatin1String("..")) {
+            ::close(fd);
+            errno = EACCES;
+            return -1;
+        }
+        const int next = ::openat(fd, QFile::encodeName(part).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fd = next;
+    }
+    return fd;
+}
 
 QString FilesToCopy(const QByteArray& listBytes, qint64 maxTotalBytes, QList<ListedCopy>& files, qint64& total)
 {
@@ -469,7 +474,7 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
     for (const auto& [name, size] : files) {
         QStringList parts = name.split(QLatin1Char('/'));
         const QString file = parts.takeLast();
-        UniqueFd fromDir(OpenFoldersBelow(fromFd.get(), parts));
+        UniqueFd fromDir(OpenFolderBelow(fromFd.get(), parts.join(QLatin1Char('/'))));
         if (!fromDir.ok())
             return QStringLiteral("File miss: ") + name;
         UniqueFd toDir(MakeFoldersBelow(toFd.get(), parts));

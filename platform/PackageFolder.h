@@ -56,6 +56,10 @@ quint64 FileSystemOf(const QString& path);
 // Empty on success, else why nothing was replaced.
 QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
 
+// Opens the folders of `relative` (separated by '/') below `dirFd`, none through a link and none
+// named ".."; -1 with errno set when one is missing, a link or no folder.
+int OpenFolderBelow(int dirFd, const QString& relative);
+
 // One file a package's list names, as a copy takes it: its clean relative name and listed size.
 struct ListedCopy {
     QString name;
