@@ -6,8 +6,10 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -28,6 +30,11 @@ bool NoServer(AudioResult r) { return r == kAudioNoServer; }
 
 // How long a set that found its endpoint gone waits before it scans again.
 constexpr int kSetRebindHoldOffMs = 1000;
+
+// How long a switch that waits for the device's endpoints waits for the rest after the first:
+// a server lists a device's playback and microphone within a second or so of each other.
+constexpr int kSwitchRestWaitMs = 5000;
+std::atomic<int> g_switchRestWaitMs{kSwitchRestWaitMs};
 
 // Lists the active endpoints of one direction and hands each to visit; the listing's failure
 // (logged) otherwise. An endpoint that cannot be fetched is logged and skipped.
@@ -607,14 +614,19 @@ void SysAudioHelper::NotifyDefaultDeviceChanged(const QString& defaultId)
 
 namespace {
 
+// Per direction, indexed by AudioFlow.
+using Directions = std::array<bool, 2>;
+
 // What one default switch met.
 struct SwitchOutcome {
-    bool changed = false;     // a default really changed, as the switch's result counts it
-    bool noServer = false;    // no sound service answered
-    bool targetFound = false; // the device has endpoints there
+    bool changed = false;              // a default really changed, as the switch's result counts it
+    bool noServer = false;             // no sound service answered
+    Directions found = {false, false}; // the device has endpoints there, per direction
 };
 
-SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short pid)
+// toDevice moves only the directions in `wanted`: a switch that waits for the device's endpoints
+// leaves a default it already set (and one the user set since) alone.
+SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short pid, Directions wanted = {true, true})
 {
     SwitchOutcome outcome;
     const DeviceEndpointRule rule{SysAudioHelper::DeviceKey(vid, pid), {}};
@@ -700,7 +712,7 @@ SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short p
             }
         }
     }
-    outcome.targetFound = !targetPlayback.IsEmpty() || !targetRecording.IsEmpty();
+    outcome.found = {!targetPlayback.IsEmpty(), !targetRecording.IsEmpty()};
 
     bool result = false;
     std::unique_ptr<AudioPolicyConfig> policy;
@@ -717,9 +729,10 @@ SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short p
             return Succeeded(r);
         };
         if (toDevice) {
-            if (!targetPlayback.IsEmpty() && makeDefault(targetPlayback.ids.first()))
+            if (wanted[int(AudioFlow::Render)] && !targetPlayback.IsEmpty() && makeDefault(targetPlayback.ids.first()))
                 result = true;
-            if (!targetRecording.IsEmpty() && makeDefault(targetRecording.ids.first()))
+            if (wanted[int(AudioFlow::Capture)] && !targetRecording.IsEmpty()
+                && makeDefault(targetRecording.ids.first()))
                 result = true;
         } else {
             const EndpointList* playback = !makerSpeakers.IsEmpty()   ? &makerSpeakers
@@ -755,7 +768,8 @@ SwitchOutcome SwitchDefaults(bool toDevice, unsigned short vid, unsigned short p
 // The default switch asked for while no sound service answered, done once one does (on the
 // application's thread) unless a later switch took its place. One to the device that then
 // finds none of the device's endpoints yet (a server lists its endpoints a little after it
-// answers) waits on for one to appear. Never destroyed: it stays registered for the run.
+// answers) waits on for them: playback and microphone each as it appears, the second no longer
+// than the rest wait after the first. Never destroyed: it stays registered for the run.
 class PendingSwitch : public AudioServiceListener {
 public:
     static PendingSwitch& Instance()
@@ -764,16 +778,18 @@ public:
         return *pending;
     }
 
-    // After a switch: retried (the pending one's own attempt) or asked for anew.
-    void After(bool toDevice, unsigned short vid, unsigned short pid, const SwitchOutcome& outcome, bool retried)
+    // After a switch asked for anew.
+    void Asked(bool toDevice, unsigned short vid, unsigned short pid, const SwitchOutcome& outcome)
     {
-        const bool keep = outcome.noServer || (retried && toDevice && !outcome.targetFound);
-        if (keep && !m_registered.exchange(true))
-            AudioEndpointBackend::ServiceListeners().Add(this); // not under m_lock: a call in flight takes it
-        AudioEndpointBackend* backend = &AudioEndpointBackend::Instance(); // not under m_lock either
+        if (outcome.noServer)
+            Register();
+        AudioEndpointBackend* backend = &AudioEndpointBackend::Instance(); // not under m_lock: see Register
         std::lock_guard<std::mutex> g(m_lock);
-        m_pending = keep;
-        m_request = {backend, toDevice, vid, pid, !outcome.noServer};
+        ++m_generation;
+        m_pending = outcome.noServer;
+        m_request = {backend, toDevice, vid, pid, false};
+        m_moved = {false, false};
+        m_restDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
     }
 
     void OnServiceRestored() override
@@ -782,10 +798,11 @@ public:
         if (m_pending)
             Due();
     }
-    void OnEndpointAdded(AudioFlow, const QString&, const QList<QPair<QString, AudioPropValue>>& properties) override
+    void OnEndpointAdded(AudioFlow flow, const QString&,
+                         const QList<QPair<QString, AudioPropValue>>& properties) override
     {
         std::lock_guard<std::mutex> g(m_lock);
-        if (m_pending && m_request.awaitsEndpoint
+        if (m_pending && m_request.awaitsEndpoint && !m_moved[int(flow)]
             && DeviceEndpointRule{SysAudioHelper::DeviceKey(m_request.vid, m_request.pid), {}}.Matches(properties))
             Due();
     }
@@ -796,8 +813,15 @@ private:
         bool toDevice = false;
         unsigned short vid = 0;
         unsigned short pid = 0;
-        bool awaitsEndpoint = false; // the service answers: only the device's endpoint is awaited
+        bool awaitsEndpoint = false; // the service answers: only the device's endpoints are awaited
     };
+
+    void Register()
+    {
+        // Not under m_lock: adding waits for a call in flight, which takes it.
+        if (!m_registered.exchange(true))
+            AudioEndpointBackend::ServiceListeners().Add(this);
+    }
 
     // Under m_lock, on a thread of the backend: the attempt goes to the application's thread,
     // once however often it is due before it runs.
@@ -809,11 +833,14 @@ private:
         QMetaObject::invokeMethod(
             app, [this] { Run(); }, Qt::QueuedConnection);
     }
+
     void Run()
     {
         m_queued = false;
         AudioEndpointBackend* backend = &AudioEndpointBackend::Instance();
         Request r;
+        Directions wanted = {true, true};
+        int generation = 0;
         {
             std::lock_guard<std::mutex> g(m_lock);
             if (!m_pending)
@@ -823,13 +850,59 @@ private:
                 m_pending = false;
                 return;
             }
+            if (m_restDeadline.hasExpired()) {
+                EndWait(); // its timer is late
+                return;
+            }
+            wanted = {!m_moved[0], !m_moved[1]};
+            generation = m_generation;
         }
-        After(r.toDevice, r.vid, r.pid, SwitchDefaults(r.toDevice, r.vid, r.pid), true);
+        const SwitchOutcome outcome = SwitchDefaults(r.toDevice, r.vid, r.pid, wanted);
+
+        std::lock_guard<std::mutex> g(m_lock);
+        if (generation != m_generation || !m_pending)
+            return; // another switch took its place meanwhile
+        m_request.awaitsEndpoint = !outcome.noServer;
+        if (outcome.noServer)
+            return; // what it found it may not have moved: all again on the service's return
+        if (!r.toDevice) {
+            m_pending = false;
+            return;
+        }
+        for (int flow = 0; flow < 2; ++flow)
+            m_moved[flow] = m_moved[flow] || outcome.found[flow];
+        if (m_moved[0] && m_moved[1]) {
+            m_pending = false;
+            return;
+        }
+        if ((m_moved[0] || m_moved[1]) && m_restDeadline.isForever()) {
+            const int waitMs = SysAudioHelper::SwitchRestWaitMs();
+            m_restDeadline.setRemainingTime(waitMs);
+            QTimer::singleShot(waitMs, QCoreApplication::instance(), [this, generation] {
+                std::lock_guard<std::mutex> g(m_lock);
+                if (m_pending && generation == m_generation)
+                    EndWait();
+            });
+        }
+    }
+
+    // Under m_lock: the rest wait is over; says what did not appear.
+    void EndWait()
+    {
+        m_pending = false;
+        const bool playbackMoved = m_moved[int(AudioFlow::Render)];
+        LOG(INFO) << "SwitchAudioInOutputTo: no " << (playbackMoved ? "microphone" : "playback endpoint") << " of "
+                  << SysAudioHelper::DeviceKey(m_request.vid, m_request.pid) << " appeared within "
+                  << SysAudioHelper::SwitchRestWaitMs() << " ms of its "
+                  << (playbackMoved ? "playback endpoint" : "microphone") << "; only that one was made the default";
     }
 
     std::mutex m_lock;
     bool m_pending = false;
     Request m_request;
+    int m_generation = 0;                // one per switch asked for
+    Directions m_moved = {false, false}; // the device's endpoints the waiting switch made the defaults
+    QDeadlineTimer m_restDeadline{QDeadlineTimer::Forever}; // for the rest, once the first moved
     std::atomic<bool> m_registered{false};
     std::atomic<bool> m_queued{false};
 };
@@ -839,9 +912,13 @@ private:
 bool SysAudioHelper::SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid)
 {
     const SwitchOutcome outcome = SwitchDefaults(toDevice, vid, pid);
-    PendingSwitch::Instance().After(toDevice, vid, pid, outcome, false);
+    PendingSwitch::Instance().Asked(toDevice, vid, pid, outcome);
     return outcome.changed;
 }
+
+int SysAudioHelper::SwitchRestWaitMs() { return g_switchRestWaitMs.load(); }
+
+void SysAudioHelper::SetSwitchRestWaitForTests(int ms) { g_switchRestWaitMs = ms > 0 ? ms : kSwitchRestWaitMs; }
 
 bool SysAudioHelper::IsAudioEnhancementsDisabled()
 {

@@ -93,8 +93,12 @@ public:
     // away from it; true when a default really changed: either one when docking, the playback
     // one when undocking. Asked while no sound service answers, the last switch asked for is
     // done when it does (on the application's thread); one to the device then also waits for
-    // the device's endpoints to appear.
+    // the device's endpoints to appear, each direction as it appears, and for the other one
+    // no longer than SwitchRestWaitMs() after the first.
     static bool SwitchAudioInOutputTo(bool toDevice, unsigned short vid, unsigned short pid);
+    static int SwitchRestWaitMs();
+    // Test seam: a shorter wait for the rest of the device's endpoints; 0 restores the program's.
+    static void SetSwitchRestWaitForTests(int ms);
     bool IsAudioEnhancementsDisabled();
     bool SetAudioEnhancementsEnabled();
 

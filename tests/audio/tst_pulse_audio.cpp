@@ -175,10 +175,10 @@ class TestPulseAudio : public QObject {
         Start(m_daemon, QStandardPaths::findExecutable("systemd-socket-activate"), activate);
     }
 
-    // The server with its sinks and sources, answering pactl. Empty, or why it did not start.
-    // activationDelayMs >= 0: socket-activated (StartDaemon), and it returns once the socket
-    // listens, before the server answers; AwaitServer does the rest.
-    QString StartServer(int activationDelayMs = -1)
+    // The server with its sinks and sources (bare: with none), answering pactl. Empty, or why
+    // it did not start. activationDelayMs >= 0: socket-activated (StartDaemon), and it returns
+    // once the socket listens, before the server answers; AwaitServer does the rest.
+    QString StartServer(int activationDelayMs = -1, bool bare = false)
     {
         m_launched.start();
         if (!m_onPipeWire) {
@@ -186,7 +186,7 @@ class TestPulseAudio : public QObject {
                         // As root too: it only warns without --system. No default script, no pid file, no idle exit.
                         {"-n", "--daemonize=no", "--system=no", "--use-pid-file=no", "--exit-idle-time=-1",
                          "--disable-shm=yes", "--realtime=no", "--high-priority=no", "--log-target=stderr",
-                         "--log-level=warning", "-F", m_dir + "/test.pa"},
+                         "--log-level=warning", "-F", m_dir + (bare ? "/bare.pa" : "/test.pa")},
                         activationDelayMs);
             if (!m_daemon.waitForStarted(10000))
                 return m_daemon.errorString();
@@ -214,14 +214,16 @@ class TestPulseAudio : public QObject {
                 return "systemd-socket-activate did not listen: " + QString::fromLocal8Bit(m_daemon.readAll());
             return {};
         }
-        return AwaitServer();
+        return AwaitServer(bare);
     }
     // The rest of StartServer: the server answers pactl and has its sinks and sources.
-    QString AwaitServer()
+    QString AwaitServer(bool bare = false)
     {
         if (!QTest::qWaitFor([&] { return m_daemon.state() != QProcess::Running || !Pactl({"info"}).isNull(); }, 20000)
             || m_daemon.state() != QProcess::Running)
             return "the server did not answer: " + QString::fromLocal8Bit(m_daemon.readAll());
+        if (bare)
+            return {};
         if (m_onPipeWire) {
             for (const Module& m : kModules)
                 if (!LoadModule(m))
@@ -291,6 +293,12 @@ private slots:
             script.write(QByteArray("load-module ") + m.name + " " + m.args + "\n");
         script.write("set-default-sink other\nset-default-source othermic\n");
         script.close();
+        QFile bare(m_dir + "/bare.pa"); // a server that lists no endpoint yet
+        QVERIFY(bare.open(QIODevice::WriteOnly));
+        bare.write(QStringLiteral("load-module module-native-protocol-unix auth-anonymous=1 socket=%1\n")
+                       .arg(m_socket)
+                       .toUtf8());
+        bare.close();
         QFile conf(m_dir + "/daemon.conf"); // empty: nothing of the machine's configuration
         QVERIFY(conf.open(QIODevice::WriteOnly));
         conf.close();
@@ -623,6 +631,47 @@ private slots:
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
         QCOMPARE(SinkVolume("game"), 32768);
         QCOMPARE(WarningsSince(warnings), 0); // a slow answer is no failure
+        UseSuiteBackend();
+    }
+
+    // The dock switch asked for while no server answers; the server comes up bare, then lists
+    // another machine's speakers and a webcam's microphone as its defaults, then the device's
+    // sink and, a moment later, its microphone, as a server lists a plugged device: both become
+    // the defaults. The server is left with the suite's endpoints and defaults.
+    void aWaitingSwitchMovesTheDevicesSinkAndMicrophone()
+    {
+        ForgetBackends();
+        StopServer(false);
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
+
+        const QString failure = StartServer(-1, true);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const Module webcam[]
+            = {{"module-null-sink", "sink_name=webcambase sink_properties='device.description=\"Webcam base\"'"},
+               {"module-remap-source",
+                "master=webcambase.monitor source_name=webcam source_properties='device.description=\"Webcam\" "
+                "device.vendor.id=046d device.product.id=0825 device.form_factor=webcam'"}};
+        const Module& game = kModules[0];
+        const Module& chat = kModules[1];
+        const Module& mic = kModules[5];
+        for (const Module& m : {kModules[2], webcam[0], webcam[1], kModules[3], kModules[4], kModules[6]})
+            QVERIFY(LoadModule(m));
+        QVERIFY(!Pactl({"set-default-sink", "other"}).isNull());
+        QVERIFY(!Pactl({"set-default-source", "webcam"}).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("webcam"), 10000);
+
+        QVERIFY(LoadModule(game));
+        QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-sink"), QString("game"), 10000);
+        QCOMPARE(Default("get-default-source"), QString("webcam"));
+        QVERIFY(LoadModule(chat)); // the device's second sink: its first one stays the default
+        QVERIFY(LoadModule(mic));
+        QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("mic"), 10000);
+        QCOMPARE(Default("get-default-sink"), QString("game"));
+
+        for (const char* name : {"source_name=webcam ", "sink_name=webcambase "})
+            QVERIFY(!Pactl({"unload-module", QString::number(ModuleIndex(name))}).isNull());
+        QVERIFY(!Pactl({"set-default-sink", "other"}).isNull());
+        QVERIFY(!Pactl({"set-default-source", "othermic"}).isNull());
         UseSuiteBackend();
     }
 };

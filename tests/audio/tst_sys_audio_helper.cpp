@@ -7,6 +7,7 @@
 
 #include "AudioFixture.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -815,6 +816,75 @@ private slots:
         policy.reset();
         helper.Uninitialize();
         QCOMPARE(backend->LiveObjects(), 0);
+    }
+
+    // A switch to the device that waited for the service moves playback and microphone each as
+    // it appears, whichever comes first; one that does not come within the rest wait is logged
+    // and no longer waited for. The server comes up without the device, a webcam's microphone
+    // as its default. (Both there as it answers: aSwitchWithoutServiceIsDoneWhenItAnswers.)
+    void aWaitingSwitchMovesPlaybackAndMicrophone_data()
+    {
+        QTest::addColumn<QList<int>>("appearing"); // the device's directions, in the order they appear
+        QTest::addColumn<QString>("missing");      // what the log says did not appear
+        const int render = int(AudioFlow::Render);
+        const int capture = int(AudioFlow::Capture);
+        QTest::newRow("playback, then the microphone") << QList<int>{render, capture} << QString();
+        QTest::newRow("microphone, then playback") << QList<int>{capture, render} << QString();
+        QTest::newRow("only playback") << QList<int>{render} << "no microphone of " + kKey;
+        QTest::newRow("only the microphone") << QList<int>{capture} << "no playback endpoint of " + kKey;
+    }
+    void aWaitingSwitchMovesPlaybackAndMicrophone()
+    {
+        QFETCH(QList<int>, appearing);
+        QFETCH(QString, missing);
+        // A short rest wait where it is waited out; the program's where it must not end the wait.
+        SysAudioHelper::SetSwitchRestWaitForTests(missing.isEmpty() ? 0 : 200);
+        const auto restore = qScopeGuard([] { SysAudioHelper::SetSwitchRestWaitForTests(0); });
+        BackendScope backend;
+        Backend& b = *backend;
+        b.AddEndpoint(Ep(AudioFlow::Render, "speakers", 0.1f, "Speakers", "Speakers (Realtek)", {}, 1));
+        b.AddEndpoint(Ep(AudioFlow::Capture, "webcam-mic", 0.1f, "Webcam", "Microphone (Webcam)",
+                         {UsbPath("vid_046d&pid_0825")}, platform::kFormFactorMicrophone));
+        b.ChangeDefault(AudioFlow::Render, AudioRole::Console, "speakers");
+        b.ChangeDefault(AudioFlow::Capture, AudioRole::Console, "webcam-mic");
+        const Backend::Endpoint device[2]
+            = {Ep(AudioFlow::Render, "dock-out", 0.2f, "Dock", "Speakers (Dock)", {UsbPath(kKey)}),
+               Ep(AudioFlow::Capture, "dock-mic", 0.2f, "Dock", "Microphone (Dock)", {UsbPath(kKey)})};
+        const QString before[2] = {"speakers", "webcam-mic"};
+
+        b.SetServiceAvailable(false);
+        QVERIFY(!SysAudioHelper::SwitchAudioInOutputTo(true, kVid, kPid));
+        b.SetServiceAvailable(true);
+        QTRY_VERIFY(b.CallCount(Step::CreatePolicyConfig) > 0); // tried: nothing of the device yet
+        QStringList calls;
+        for (int flow : appearing) {
+            b.AddEndpoint(device[flow]);
+            calls << device[flow].id + "/0";
+            QTRY_COMPARE(b.DefaultId(AudioFlow(flow)), device[flow].id);
+        }
+        if (!missing.isEmpty()) {
+            QTRY_VERIFY(LogCapture::Contains(missing + " appeared within 200 ms"));
+            const int late = appearing.contains(int(AudioFlow::Render)) ? int(AudioFlow::Capture)
+                                                                        : int(AudioFlow::Render);
+            b.AddEndpoint(device[late]); // after the wait: no longer the switch's to move
+            b.WaitIdle();
+            QCoreApplication::processEvents();
+            QCOMPARE(b.DefaultId(AudioFlow(late)), before[late]);
+        } else {
+            QVERIFY(!LogCapture::Contains("appeared within"));
+        }
+        QCOMPARE(b.SetDefaultCalls(), calls); // each once, and nothing moved back
+
+        // Done: the service's next return switches nothing again.
+        b.ChangeDefault(AudioFlow::Render, AudioRole::Console, "speakers");
+        b.ChangeDefault(AudioFlow::Capture, AudioRole::Console, "webcam-mic");
+        b.SetServiceAvailable(false);
+        b.SetServiceAvailable(true);
+        b.WaitIdle();
+        QCoreApplication::processEvents();
+        QCOMPARE(b.SetDefaultCalls(), calls);
+        QCOMPARE(b.LiveObjects(), 0);
+        QCOMPARE(b.ThreadInitBalance(), 0);
     }
 };
 
