@@ -358,7 +358,7 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
                 if (result.outcome == platform::ProcessOutcome::Finished
                     && result.exitCode == kInstallerVendorNotStarted)
                     LOG(WARNING) << "Vendor installer of " << job.modelKey
-                                 << " could not be started, nothing installed (the installer's log says why)";
+                                 << " could not be started: nothing installed";
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
             }
