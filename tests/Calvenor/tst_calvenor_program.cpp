@@ -482,21 +482,26 @@ private slots:
         QVERIFY(rig.Setup());
         StandardDevices(rig);
         const QString installer = rig.DriverFolder("devV") + "setup.bin";
+        // The placed program is a hard link to the built one: the package gets a copy of its own.
+        QVERIFY(QFile::remove(installer));
         if (change == "no program") {
-            QVERIFY(QFile::remove(installer));
             WriteFile(installer, QByteArray("\x7f"
                                             "ELF\x02\x01\x01 not a program"));
             QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0755) == 0);
-        } else if (seconduser::Unavailable().isEmpty()) {
-            // The package folder's owner, another user, clears the bit.
-            const uid_t other = seconduser::FreeId();
-            QVERIFY(other != 0);
-            QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
-            QVERIFY(ChownTree(rig.root + "/deviceresource/devV", other));
-            const seconduser::Result r = seconduser::Run(other, "chmod a-x \"$1\"", {installer});
-            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
         } else {
-            QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0644) == 0);
+            QVERIFY(QFile::copy(qEnvironmentVariable("ARVELO_STANDINS_BIN") + "/scripted-program", installer));
+            QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0755) == 0);
+            if (seconduser::Unavailable().isEmpty()) {
+                // The package folder's owner, another user, clears the bit.
+                const uid_t other = seconduser::FreeId();
+                QVERIFY(other != 0);
+                QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+                QVERIFY(ChownTree(rig.root + "/deviceresource/devV", other));
+                const seconduser::Result r = seconduser::Run(other, "chmod a-x \"$1\"", {installer});
+                QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+            } else {
+                QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0644) == 0);
+            }
         }
         QStringList args{command};
         if (command == "-install")
