@@ -16,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 const char kUninstallParams[] = " -quiet -uninstall -norestart";
 const char kInstallParams[] = " -quiet -norestart";
@@ -84,7 +86,9 @@ int InstallFromVerifiedCopy(const DeviceDriverInfo& shared)
         const QString installer = InstallerPath(record);
         if (!installer.isEmpty()) {
             RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
-            RunVendorInstaller(installer, QString::fromLatin1(kInstallParams), InstallerPhase::Installation);
+            // An installer that never started installed nothing: no normal end.
+            if (!RunVendorInstaller(installer, QString::fromLatin1(kInstallParams), InstallerPhase::Installation))
+                return kExitInstallerNotStarted;
         }
         return kExitNormal;
     }
@@ -93,14 +97,14 @@ int InstallFromVerifiedCopy(const DeviceDriverInfo& shared)
     return kExitNormal;
 }
 
-// Removes one device's drivers as its checked copy lists them.
-void RemoveVerifiedDrivers(const DeviceDriverInfo& record)
+// Removes one device's drivers as its checked copy lists them; false when its vendor installer
+// could not be started.
+bool RemoveVerifiedDrivers(const DeviceDriverInfo& record)
 {
     if (!record.driver_installer.isEmpty()) {
         const QString installer = InstallerPath(record);
-        if (!installer.isEmpty())
-            RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
-        return;
+        return installer.isEmpty()
+               || RunVendorInstaller(installer, QString::fromLatin1(kUninstallParams), InstallerPhase::Removal);
     }
     for (const auto& driver : record.drivers) {
         QString published;
@@ -111,6 +115,7 @@ void RemoveVerifiedDrivers(const DeviceDriverInfo& record)
             LOG(INFO) << "Connot FindDriverPublishedName : " << OneLine(driver->finename);
         }
     }
+    return true;
 }
 } // namespace
 
@@ -122,7 +127,7 @@ bool IsRemovableUserDataFolder(const QString& folder)
     return clean != QLatin1String("/") && clean.endsWith(QLatin1String("/ARVELO"));
 }
 
-void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase)
+bool RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase)
 {
     const bool removal = phase == InstallerPhase::Removal;
     LOG(INFO) << (removal ? "Uninstall CreateProcessW exe : " : "Install CreateProcessW exe : ")
@@ -136,17 +141,23 @@ void RunVendorInstaller(const QString& installerPath, const QString& parameters,
     req.finishTimeoutMs = platform::kNoTimeLimit;
     const platform::ProcessResult r = platform::ProcessRunner::Instance().Run(req);
     if (!r.Started()) {
-        LOG(WARNING) << "CreateProcessW failed: " << r.systemError;
-        return;
+        const QString reason = r.systemError != 0 ? QString::fromLocal8Bit(std::strerror(r.systemError))
+                                                  : r.errorString;
+        LOG(WARNING) << "CreateProcessW failed: " << r.systemError << " (" << reason << ")";
+        return false;
     }
     const uint code = r.Finished() ? static_cast<uint>(r.exitCode) : 0u;
     LOG(INFO) << "Finished CreateProcessW exit code : " << code;
+    return true;
 }
 
-bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused)
+bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused,
+                      bool* notStarted)
 {
     if (refused)
         *refused = false;
+    if (notStarted)
+        *notStarted = false;
     const int stopped = RunSystemCommand(platform::AudioServiceStopRequest());
     if (stopped != 0) {
         LOG(WARNING) << "sc stop Audiosrv error: " << stopped;
@@ -163,8 +174,8 @@ bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>
         if (verified) {
             const ResourceDirOfCopy copy(staged);
             verified = ReadVerifiedRecord(shared->id, record);
-            if (verified)
-                RemoveVerifiedDrivers(record);
+            if (verified && !RemoveVerifiedDrivers(record) && notStarted)
+                *notStarted = true;
         }
         if (!verified) {
             LOG(WARNING) << "Resource package of " << shared->id << " failed verification, nothing removed: "
@@ -264,10 +275,13 @@ int RunDriverInstaller(const QStringList& given)
     if (args.size() == 1 && args.at(0) == QLatin1String("-uninstall")) {
         // The digests come from the invoking user's own data folder, read with that user's rights.
         bool refused = false;
-        if (!RemoveAllDrivers(list, ReadRecordedDigests(), &refused))
+        bool notStarted = false;
+        if (!RemoveAllDrivers(list, ReadRecordedDigests(), &refused, &notStarted))
             return kExitServiceStopFailed;
         if (refused)
             return kExitPackageDamaged;
+        if (notStarted)
+            return kExitInstallerNotStarted;
     }
     // Without a recorded digest nothing shows that the package is the downloaded one: the
     // installation flow then refuses the package after its argument checks.

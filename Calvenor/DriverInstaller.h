@@ -14,6 +14,7 @@ enum CalvenorExitCode {
     kExitEmptyDeviceId = -5,
     kExitUnknownDeviceId = -6,
     kExitPackageDamaged = -7, // a package does not match its file list or digest: nothing of it installed or removed
+    kExitInstallerNotStarted = -8, // the vendor installer a package names could not be started
 };
 
 // "-install <id> -md5 <digest>": the digest is the MD5 of the package's filelist.xml as the
@@ -31,14 +32,16 @@ enum class InstallerPhase { Removal, Installation };
 int RunDriverInstaller(const QStringList& args);
 
 // Starts the vendor installer with its parameter string, waits for it and logs the outcome.
-void RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase);
+// False when it could not be started (the log line gives the system's reason).
+bool RunVendorInstaller(const QString& installerPath, const QString& parameters, InstallerPhase phase);
 
 // Removes every device's drivers around an audio service restart, then the per-user data
 // folder. Each device's drivers are taken from a checked copy of its package whose file list
 // has the digest `digests` holds for its model key; a device without one, or whose copy does
-// not hold, is passed over (`refused` set). False when the audio service did not stop (nothing
-// else is done then).
-bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused = nullptr);
+// not hold, is passed over (`refused` set); `notStarted` is set when a vendor installer could not
+// be started. False when the audio service did not stop (nothing else is done then).
+bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>& digests, bool* refused = nullptr,
+                      bool* notStarted = nullptr);
 
 // Installs the drivers of the device `deviceId` from a checked copy of its package whose file
 // list has the MD5 `listMd5`; returns the run's exit code.

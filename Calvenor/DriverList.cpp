@@ -55,14 +55,18 @@ bool LoadAllDevicesDrivers(DeviceDriverList& list)
                                                QDir::Files | QDir::CaseSensitive, QDir::Name);
     // Only which devices have a package is taken from here: what is installed or removed is read
     // again from a checked copy. Read with the invoking user's rights, never through a link and
-    // only from a regular file: a FIFO or device node there is refused, never waited on.
+    // only from a regular file: a FIFO or device node there is refused, never waited on. A
+    // package that is there but refused stays in the list without drivers: its device is still
+    // one whose drivers may be installed, and its checked copy decides (or refuses) what is done.
     const auto readExtraInfo = [](const QString& id, QByteArray& content) {
         const QString folder = PackageSourceFolder(id);
         const platform::FileRead read = ReadPackageFile(folder, QStringLiteral("extrainfo.json"), kMaxExtraInfoSize);
         if (!read.ok()) {
-            if (read.result != platform::FileRead::Missing)
-                LOG(WARNING) << "Driver list refused: " << OneLine(folder) << "extrainfo.json is " << read.error;
-            return false;
+            if (read.result == platform::FileRead::Missing)
+                return false;
+            LOG(WARNING) << "Driver list refused: " << OneLine(folder) << "extrainfo.json is " << read.error;
+            content.clear();
+            return true;
         }
         content = read.bytes;
         return true;

@@ -60,8 +60,8 @@ bool MakeFolders(const QString& root, const QString& relative)
 
 // Copies the regular file `relative` of the package folder `sourceFd` without following a link
 // at any step, at most `maxBytes` of it: a longer file (one that grew since it was listed
-// included) is refused before more than maxBytes + 1 bytes were read. The copy keeps only
-// whether the owner may run it. The target must not exist yet.
+// included) is refused before more than maxBytes + 1 bytes were read. The copy is data (0600):
+// what may run is decided from the checked copy's driver list. The target must not exist yet.
 QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes)
 {
     int in = -1;
@@ -209,5 +209,9 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
         return Fail(QStringLiteral("the file list differs from the downloaded one"));
     if (check.modified)
         return Fail(QStringLiteral("File modified: ") + check.firstModified);
+    // Whatever the package folder's owner did to its modes: the installer the list names runs.
+    error = platform::SetPackageFileModes(target);
+    if (!error.isEmpty())
+        return Fail(error);
     return true;
 }

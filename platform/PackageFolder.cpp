@@ -407,7 +407,8 @@ QString CopyBoundedFile(int in, const QString& from, const std::function<int(mod
         return from + QStringLiteral(" is no regular file");
     if (st.st_size > maxBytes)
         return QStringLiteral("%1 holds %2 bytes, more than its listed %3").arg(from).arg(st.st_size).arg(maxBytes);
-    UniqueFd out(create((st.st_mode & S_IXUSR) ? 0700 : 0600));
+    // Never the mode of `in`: whoever owns it decides nothing of the copy (SetPackageFileModes).
+    UniqueFd out(create(0600));
     if (!out.ok())
         return QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText(errno);
     char buffer[65536];

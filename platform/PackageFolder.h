@@ -70,8 +70,8 @@ struct ListedCopy {
 // within maxTotalBytes. Empty on success, else why the package cannot be copied.
 QString FilesToCopy(const QByteArray& listBytes, qint64 maxTotalBytes, QList<ListedCopy>& files, qint64& total);
 
-// Copies the open file `in` (shown as `from`) into the new file `create(mode)` opens (shown as
-// `to`; mode 0700 for a file its owner may run, else 0600), at most maxBytes of it: `in` must be a
+// Copies the open file `in` (shown as `from`) into the new file `create(0600)` opens (shown as
+// `to`; its mode never taken from `in`), at most maxBytes of it: `in` must be a
 // regular file of at most that size, and one that grows while it is read is refused after one
 // byte more. Ends at the next read once `cancel` is set. Empty on success, else why.
 QString CopyBoundedFile(int in, const QString& from, const std::function<int(mode_t mode)>& create, const QString& to,

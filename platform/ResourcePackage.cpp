@@ -1,6 +1,7 @@
 #include "platform/ResourcePackage.h"
 
 #include "platform/AsciiText.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SafeFile.h"
 #include "platform/XmlElements.h"
 
@@ -16,7 +17,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +56,44 @@ qint64 ListedSize(const QString& text)
         numeric = numeric && c >= QLatin1Char('0') && c <= QLatin1Char('9');
     const qint64 value = numeric ? sizeText.toLongLong(&numeric, 10) : -1;
     return numeric && value >= 0 ? value : -1;
+}
+
+// A package never holds folders this deep (the copies stop at the same depth).
+constexpr int kMaxModeDepth = 64;
+
+// Sets every regular file below `dirFd` to 0600, and `runFile` (relative to the package folder)
+// to 0700; `where` is the path of `dirFd` relative to the package folder.
+QString SetModesBelow(int dirFd, const QString& where, const QString& runFile, int depth)
+{
+    if (depth > kMaxModeDepth)
+        return where + QStringLiteral(" is nested too deeply");
+    const std::optional<QList<QByteArray>> names = NamesInFolder(dirFd);
+    if (!names)
+        return QStringLiteral("cannot list ") + where + QStringLiteral(": ")
+               + QString::fromLocal8Bit(std::strerror(errno));
+    for (const QByteArray& name : *names) {
+        const QString relative = where.isEmpty() ? QFile::decodeName(name)
+                                                 : where + QLatin1Char('/') + QFile::decodeName(name);
+        struct stat seen {};
+        if (::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0
+            || !(S_ISDIR(seen.st_mode) || S_ISREG(seen.st_mode)))
+            continue;
+        UniqueFd fd(::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat st {};
+        if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_ino != seen.st_ino)
+            return QStringLiteral("cannot open ") + relative;
+        if (S_ISDIR(st.st_mode)) {
+            const QString error = SetModesBelow(fd.get(), relative, runFile, depth + 1);
+            if (!error.isEmpty())
+                return error;
+            continue;
+        }
+        const mode_t mode = relative == runFile ? 0700 : 0600;
+        if ((st.st_mode & 07777) != mode && ::fchmod(fd.get(), mode) != 0)
+            return QStringLiteral("cannot set the permissions of ") + relative + QStringLiteral(": ")
+                   + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    return {};
 }
 
 } // namespace
@@ -101,6 +142,29 @@ bool ReadExtraInfo(const QString& path, PackageExtraInfo& info)
     }
     info = ParseExtraInfo(read.bytes);
     return true;
+}
+
+QString PackageRunFile(const PackageExtraInfo& info)
+{
+    const QString& name = info.driverInstaller;
+    const bool plain = !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+                       && name != QLatin1String(".") && name != QLatin1String("..")
+                       && std::none_of(name.begin(), name.end(),
+                                       [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return plain ? QStringLiteral("driver/") + name : QString();
+}
+
+QString SetPackageFileModes(const QString& folder)
+{
+    UniqueFd dirFd(::open(QFile::encodeName(QDir::cleanPath(folder)).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dirFd.ok())
+        return QStringLiteral("cannot open ") + folder + QStringLiteral(": ")
+               + QString::fromLocal8Bit(std::strerror(errno));
+    // The copy's own driver list, which its check has just vouched for.
+    const FileRead extra = ReadRegularFileAt(dirFd.get(), QByteArrayLiteral("extrainfo.json"), kMaxExtraInfoBytes);
+    const QString runFile = extra.ok() ? PackageRunFile(ParseExtraInfo(extra.bytes)) : QString();
+    return SetModesBelow(dirFd.get(), QString(), runFile, 0);
 }
 
 QString FileMd5(const QString& filePath) { return FileMd5(filePath, -1); }

@@ -40,6 +40,17 @@ inline constexpr qint64 kMaxExtraInfoBytes = qint64(1) * 1024 * 1024;
 // A package's pictures (thumbnails, lighting covers) are a few hundred kilobytes at most.
 inline constexpr qint64 kMaxPictureBytes = qint64(32) * 1024 * 1024;
 
+// The one file of a package that is run: the vendor installer its driver list names, in the
+// driver folder ("driver/" + the name); empty when it names none or a name that is no plain file
+// name. Every other file of a package is data.
+QString PackageRunFile(const PackageExtraInfo& info);
+
+// Gives the files of this user's own checked copy of a package (`folder`, ending in "/") their
+// modes from the package itself, never from where they were copied from: 0600, and 0700 for the
+// run file its extrainfo.json names. Call once the copy has passed its check, before it is put in
+// place. Links are not followed; folders are left as they are. Empty on success, else why not.
+QString SetPackageFileModes(const QString& folder);
+
 // Reads an extrainfo.json (a regular file within kMaxExtraInfoBytes, never through a link at its
 // name, never waiting on a FIFO or device node: those are refused with a warning). A text that is no JSON object reads
 // as one without keys; a value of the wrong type reads as empty. False only when the file cannot be read.

@@ -50,6 +50,8 @@ std::function<void()> g_resourceCheckGate; // set by tests while no check runs
 enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kStateFailed = 4 };
 // The installer's "package damaged" exit code (-7) as this system reports it.
 constexpr int kInstallerPackageDamaged = 256 - 7;
+// Its "vendor installer not started" exit code (-8).
+constexpr int kInstallerVendorNotStarted = 256 - 8;
 
 using platform::CheckPackageFiles;
 using platform::PackageCheck;
@@ -353,6 +355,10 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
                           && result.exitCode == kInstallerPackageDamaged;
                 if (damaged)
                     LOG(WARNING) << "Resource package of " << job.modelKey << " refused by the installer";
+                if (result.outcome == platform::ProcessOutcome::Finished
+                    && result.exitCode == kInstallerVendorNotStarted)
+                    LOG(WARNING) << "Vendor installer of " << job.modelKey
+                                 << " could not be started: nothing installed";
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
             }

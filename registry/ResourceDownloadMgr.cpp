@@ -304,7 +304,10 @@ void ResourceDownloadMgr::OnSharedCopied(int deviceIndex, const std::shared_ptr<
     const QString id = rec->id;
     const QString own = QDir::cleanPath(VerifiedResourceDir());
     hashPool.start(platform::Handed([this, deviceIndex, staging, id, own, listMd5] {
-        QString placed = platform::ClaimPrivateFolder(own);
+        // The modes come from the checked package, never from the other member's files.
+        QString placed = platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
+        if (placed.isEmpty())
+            placed = platform::ClaimPrivateFolder(own);
         if (placed.isEmpty())
             placed = platform::ReplaceFolderWithCopy(staging->path(), own, id);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, listMd5, placed] {
@@ -602,7 +605,11 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
     const QString shared = QDir::cleanPath(g_deviceResourceDir);
     const QString listMd5 = check.listMd5;
     hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
-        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder") : platform::ClaimPrivateFolder(own);
+        // The modes come from the checked package, never from what the archive says of its files.
+        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder")
+                                      : platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
+        if (error.isEmpty())
+            error = platform::ClaimPrivateFolder(own);
         if (error.isEmpty())
             error = platform::ReplaceFolderWithCopy(staging->path(), own, id);
         if (error.isEmpty() && shared != own)

@@ -1,6 +1,7 @@
 // The real Calvenor program, copied into a private program folder with the stand-in tools and
 // run against a private data root, driver store and per-user data folder.
 #include "tests/support/PlaceProgram.h"
+#include "tests/support/SecondUser.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -444,12 +445,75 @@ private slots:
         QVERIFY(rig.Setup());
         StandardDevices(rig);
         QFile::remove(rig.DriverFolder("devV") + "setup.bin");
-        QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 255);
+        QCOMPARE(rig.Run({"-install", "devV"}).exitCode, 256 - 8); // not started: no normal end
         const QString log = rig.LogText();
         QVERIFY2(QRegularExpression("File not exist: \\S+/devV/driver/setup\\.bin\n").match(log).hasMatch(),
                  qPrintable(log));
-        QCOMPARE(log.count("CreateProcessW failed: 2\n"), 2);
+        QCOMPARE(log.count("CreateProcessW failed: 2 (No such file or directory)\n"), 2);
         QVERIFY(rig.Calls().isEmpty());
+    }
+
+    // The installer the package names runs whatever the owner of the package folder made of its
+    // modes; one that cannot be started ends the run with -8 and the system's reason, never as a
+    // normal end.
+    void vendorInstallerStart_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<int>("runs"); // of the installer
+        QTest::newRow("run bit cleared by its owner, install") << "run bit"
+                                                               << "-install" << 255 << 2;
+        QTest::newRow("run bit cleared by its owner, uninstall") << "run bit"
+                                                                 << "-uninstall" << 255 << 1;
+        QTest::newRow("no program, install") << "no program"
+                                             << "-install" << 256 - 8 << 0;
+        QTest::newRow("no program, uninstall") << "no program"
+                                               << "-uninstall" << 256 - 8 << 0;
+    }
+    void vendorInstallerStart()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, command);
+        QFETCH(int, exitCode);
+        QFETCH(int, runs);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        const QString installer = rig.DriverFolder("devV") + "setup.bin";
+        // The placed program is a hard link to the built one: the package gets a copy of its own.
+        QVERIFY(QFile::remove(installer));
+        if (change == "no program") {
+            WriteFile(installer, QByteArray("\x7f"
+                                            "ELF\x02\x01\x01 not a program"));
+            QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0755) == 0);
+        } else {
+            QVERIFY(QFile::copy(qEnvironmentVariable("ARVELO_STANDINS_BIN") + "/scripted-program", installer));
+            QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0755) == 0);
+            if (seconduser::Unavailable().isEmpty()) {
+                // The package folder's owner, another user, clears the bit.
+                const uid_t other = seconduser::FreeId();
+                QVERIFY(other != 0);
+                QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+                QVERIFY(ChownTree(rig.root + "/deviceresource/devV", other));
+                const seconduser::Result r = seconduser::Run(other, "chmod a-x \"$1\"", {installer});
+                QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+            } else {
+                QVERIFY(::chmod(QFile::encodeName(installer).constData(), 0644) == 0);
+            }
+        }
+        QStringList args{command};
+        if (command == "-install")
+            args << "devV";
+        const RunResult r = rig.Run(args);
+        QCOMPARE(r.exitCode, exitCode);
+        int seen = 0;
+        for (const QJsonObject& c : rig.Calls())
+            seen += c.value("tool").toString() == "setup.bin" ? 1 : 0;
+        QCOMPARE(seen, runs);
+        QCOMPARE(r.out.contains("CreateProcessW failed: 8 (Exec format error)"), change == "no program");
+        QVERIFY2(!r.out.contains("CreateProcessW failed: 13"), qPrintable(r.out));
     }
 
     // The downloaded package names the installer: only a plain name inside the driver folder runs.
@@ -694,6 +758,43 @@ private slots:
         QCOMPARE(rig.Run({"-uninstall"}).exitCode, 256 - 7);
         QVERIFY(!QFileInfo(rig.UserData()).isSymLink());
         QVERIFY(QFile::exists(target + "/precious.txt"));
+    }
+
+    // A device whose package folder is a link stays in the driver list: "-uninstall" removes
+    // nothing of it on the link's word, keeps its drivers and says so in its exit code.
+    void uninstallKeepsWhatItCannotRemove()
+    {
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        StandardDevices(rig);
+        QCOMPARE(rig.Run({"-install", "devA"}).exitCode, 255);
+        QVERIFY(rig.Listing().contains("arv_audio.inf"));
+        QFile::remove(rig.calls);
+        const QString resources = rig.root + "/deviceresource";
+        const QString script = "mv \"$1/devA\" \"$1/.devA-away\" && ln -s .devA-away \"$1/devA\"";
+        if (seconduser::Unavailable().isEmpty()) {
+            // The folder's owner, another member, renames his own entry and puts a link there.
+            const uid_t other = seconduser::FreeId();
+            QVERIFY(other != 0);
+            QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+            QVERIFY(::chmod(QFile::encodeName(resources).constData(), 01777) == 0);
+            QVERIFY(ChownTree(resources + "/devA", other));
+            const seconduser::Result r = seconduser::Run(other, script, {resources});
+            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+        } else {
+            QCOMPARE(QProcess::execute("/bin/sh", {"-c", script, "sh", resources}), 0);
+        }
+        QVERIFY(QFileInfo(resources + "/devA").isSymLink());
+
+        const RunResult r = rig.Run({"-uninstall"});
+        QCOMPARE(r.exitCode, 256 - 7);
+        QVERIFY2(r.out.contains("LoadAllDevicesDrivers count: 2"), qPrintable(r.out));
+        QVERIFY(r.out.contains("Driver list refused: "));
+        QVERIFY(r.out.contains("Resource package of devA failed verification, nothing removed: "));
+        QVERIFY(rig.Listing().contains("arv_audio.inf"));
+        for (const QJsonObject& c : rig.Calls())
+            QVERIFY(Args(c).value(0).toString() != "/delete-driver");
     }
 
     // What "-uninstall" runs or removes comes from a checked copy of the package as the user's
@@ -962,8 +1063,8 @@ private slots:
             args << "devA";
         const RunResult r = rig.Run(args, 60000);
         QVERIFY2(r.exitCode != -1000, "the run did not end within its limit");
-        if (command == "-install") // without a driver list devA is no device to install; its list refused: damaged
-            QCOMPARE(r.exitCode, file == "extrainfo.json" ? 250 : 256 - 7);
+        if (command == "-install") // a refused driver list or file list: the package is damaged
+            QCOMPARE(r.exitCode, 256 - 7);
         QVERIFY2(r.out.contains(fifo), qPrintable(r.out)); // the refusal names the file
         QVERIFY(!rig.Listing().contains("arv_audio.inf"));
     }

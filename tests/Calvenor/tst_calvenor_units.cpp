@@ -697,6 +697,68 @@ private slots:
             QVERIFY(!QFileInfo::exists(root)); // the copy goes with its run
     }
 
+    // The checked copy takes its modes from the package's driver list, never from the files it
+    // was copied from: the owner of the package folder clears the installer's run bit and sets a
+    // picture's, and the copy's installer runs while the picture is data.
+    void stagedCopyModesComeFromTheDriverList_data()
+    {
+        QTest::addColumn<QString>("extrainfo");
+        QTest::addColumn<QString>("modes"); // what the owner of the package folder does
+        QTest::addColumn<int>("installerMode");
+        QTest::newRow("installer named, its run bit cleared") << R"({"driver_installer":"setup.sh"})"
+                                                              << "a-x" << 0700;
+        QTest::newRow("no installer named, its run bit set") << R"({"drivers":[]})"
+                                                             << "a+x" << 0600;
+    }
+    void stagedCopyModesComeFromTheDriverList()
+    {
+        QFETCH(QString, extrainfo);
+        QFETCH(QString, modes);
+        QFETCH(int, installerMode);
+        QTemporaryDir shared(QStringLiteral("/tmp/arvelo-shared-XXXXXX"));
+        QVERIFY(shared.isValid());
+        const QString folder = shared.path() + "/deviceresource/devM/";
+        WriteFile(folder + "driver/setup.sh", "#!/bin/sh\nexit 0\n");
+        WriteFile(folder + "thumbnail/picture.png", QByteArray(300, 'p'));
+        WriteFile(folder + "extrainfo.json", extrainfo.toUtf8());
+        QString entries;
+        for (const QString& n :
+             {QString("driver/setup.sh"), QString("thumbnail/picture.png"), QString("extrainfo.json")})
+            entries += QString("<file><name>%1</name><size>%2</size><md5>%3</md5></file>")
+                           .arg(n)
+                           .arg(QFileInfo(folder + n).size())
+                           .arg(platform::FileMd5(folder + n));
+        WriteFile(folder + "filelist.xml",
+                  ("<filelist Device=\"devM\" Version=\"1\">" + entries + "</filelist>").toUtf8());
+        const QString digest = platform::FileMd5(folder + "filelist.xml");
+        QVERIFY(::chmod(QFile::encodeName(folder + "driver/setup.sh").constData(), modes == "a-x" ? 0755 : 0644) == 0);
+        const QString script = "chmod " + modes + R"( "$1/driver/setup.sh" && chmod a+x "$1/thumbnail/picture.png")";
+        if (seconduser::Unavailable().isEmpty()) {
+            // The package folder is another user's, who changes the modes of his files.
+            const uid_t other = seconduser::FreeId();
+            QVERIFY(other != 0);
+            QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 0755) == 0);
+            QCOMPARE(QProcess::execute("chown", {"-R", QString("%1:%1").arg(other), shared.path() + "/deviceresource"}),
+                     0);
+            const seconduser::Result r = seconduser::Run(other, script, {folder});
+            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+        } else {
+            QCOMPARE(QProcess::execute("/bin/sh", {"-c", script, "sh", folder}), 0);
+        }
+
+        StagedPackage staged;
+        QVERIFY2(staged.Stage(folder, "devM", digest), qPrintable(staged.Error()));
+        const auto modeOf = [&](const QString& name) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(staged.ResourceDir() + "devM/" + name).constData(), &st) == 0
+                       ? int(st.st_mode & 07777)
+                       : -1;
+        };
+        QCOMPARE(modeOf("driver/setup.sh"), installerMode);
+        QCOMPARE(modeOf("thumbnail/picture.png"), 0600);
+        QCOMPARE(modeOf("extrainfo.json"), 0600);
+    }
+
     // A second local user who can write the shared package folder changes the package after
     // the installer checked it: what the driver-store tool installs is still the checked copy.
     void secondUserCannotChangeWhatIsInstalled()

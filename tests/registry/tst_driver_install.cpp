@@ -190,7 +190,7 @@ class TestDriverInstall : public QObject {
     }
 
     // A package of one driver with its INF file, listed with checksums; the registry reads it.
-    void Package(int index)
+    void Package(int index, const QString& vendorInstaller = {})
     {
         const QString id = kIds[index];
         const QString folder = PackageFolder(id);
@@ -201,8 +201,10 @@ class TestDriverInstall : public QObject {
                                  {"provider", "vendor inc"},
                                  {"version", "05/20/2021,1.2.3.4"},
                                  {"guid", "{4d36e96c-e325-11ce-bfc1-08002be10318}"}};
-        QVERIFY(
-            WriteFile(folder + "extrainfo.json", QJsonDocument(QJsonObject{{"drivers", QJsonArray{driver}}}).toJson()));
+        QJsonObject extra{{"drivers", QJsonArray{driver}}};
+        if (!vendorInstaller.isEmpty())
+            extra.insert("driver_installer", vendorInstaller);
+        QVERIFY(WriteFile(folder + "extrainfo.json", QJsonDocument(extra).toJson()));
         const QByteArray list = FileList(id, "1", EntriesOfFolder(id)).toUtf8();
         QVERIFY(WriteFile(folder + "filelist.xml", list));
         RecordListMd5(id, Md5(list)); // as the download of the package recorded it
@@ -725,6 +727,22 @@ private slots:
         QVERIFY(m_mgr->GetDevice(kDevA)->resourceComplete);
         QVERIFY(LogCapture::Lines(el::Level::Warning)
                     .contains("Resource package of drva damaged again, not downloaded once more in this run"));
+    }
+
+    // A package whose vendor installer cannot be started: the installer does not end normally,
+    // and the log says what went wrong before the drivers end failed.
+    void vendorInstallerThatCannotStart()
+    {
+        Package(kDevA, "setup.bin"); // named, not in the package
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(WaitIdle());
+        QCOMPARE(State(kDevA), 4);
+        const auto runs = m_runner.Runs();
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs[0].exitCode, 256 - 8);
+        QVERIFY(LogCapture::Lines(el::Level::Warning)
+                    .contains("Vendor installer of drva could not be started: nothing installed"));
+        QVERIFY(LogCapture::Lines(el::Level::Warning).contains("Driver installation failed 0"));
     }
 
     void installsOfTwoDevicesAreSerialised()

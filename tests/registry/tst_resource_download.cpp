@@ -620,6 +620,84 @@ private slots:
             QVERIFY(LogCapture::Count("Shared resource package of alpha not taken: ") == 1);
     }
 
+    // The own copy's modes come from the package: data 0600, the installer its driver list names
+    // 0700, whatever the archive says of its files or the shared copy's owner made of his.
+    void ownCopyModesComeFromThePackage_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::newRow("downloaded, the archive's modes the wrong way round") << "download";
+        QTest::newRow("the shared copy, its owner's modes the wrong way round") << "shared";
+    }
+    void ownCopyModesComeFromThePackage()
+    {
+        QFETCH(QString, from);
+        QList<ziptest::Entry> entries = PackageEntries("alpha", 2);
+        const QList<ziptest::Entry> more = {
+            {"extrainfo.json", R"({"driver_installer":"setup.sh"})", 0100644},
+            {"driver/setup.sh", "#!/bin/sh\nexit 0\n", from == "download" ? 0100644u : 0100755u},
+        };
+        QByteArray& list = entries[0].data;
+        for (const ziptest::Entry& f : more) {
+            list.replace("</filelist>", "  <file><name>" + f.name.toUtf8() + "</name><size>"
+                                            + QByteArray::number(f.data.size()) + "</size><md5>"
+                                            + Md5(f.data).toLatin1() + "</md5></file>\n</filelist>");
+            entries.append(f);
+        }
+        for (ziptest::Entry& e : entries)
+            if (e.name == "thumbnail/picture.png" && from == "download")
+                e.mode = 0100755;
+        Publish("alpha", entries);
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "alpha/";
+        if (from == "shared") {
+            EndRun();
+            QVERIFY(QDir(own).removeRecursively());
+            QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+            const QString shared = g_deviceResourceDir + "alpha";
+            const QString script = R"(chmod a-x "$1/driver/setup.sh" && chmod a+x "$1/thumbnail/picture.png")";
+            const QString unavailable = seconduser::Unavailable();
+            if (unavailable.isEmpty()) {
+                // The shared copy is another member's, who changes the modes of his files.
+                const uid_t other = seconduser::FreeId();
+                QVERIFY(other != 0);
+                QCOMPARE(QProcess::execute("chown", {"-R", QString("%1:%1").arg(other), shared}), 0);
+                QList<QByteArray> opened;
+                for (QString up = QFileInfo(shared).absolutePath(); up != "/"; up = QFileInfo(up).absolutePath()) {
+                    struct stat st {};
+                    QCOMPARE(::stat(QFile::encodeName(up).constData(), &st), 0);
+                    if ((st.st_mode & S_IXOTH) == 0) {
+                        opened << QFile::encodeName(up);
+                        QVERIFY(::chmod(opened.last().constData(), (st.st_mode & 07777) | S_IXOTH) == 0);
+                    }
+                }
+                const seconduser::Result r = seconduser::Run(other, script, {shared});
+                for (const QByteArray& up : opened) {
+                    struct stat st {};
+                    QVERIFY(::stat(up.constData(), &st) == 0
+                            && ::chmod(up.constData(), (st.st_mode & 07777) & ~S_IXOTH) == 0);
+                }
+                QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+            } else {
+                QCOMPARE(QProcess::execute("/bin/sh", {"-c", script, "sh", shared}), 0);
+            }
+            m_server->ClearRecords();
+            StartRun();
+            m_mgr->Enqueue(kAlpha);
+            QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            QCOMPARE(m_server->RequestCount("files/alpha.zip"), 0); // the shared copy was taken
+        }
+        const auto modeOf = [&](const QString& name) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(own + name).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        QCOMPARE(modeOf("driver/setup.sh"), 0700);
+        QCOMPARE(modeOf("thumbnail/picture.png"), 0600);
+        QCOMPARE(modeOf("readme.txt"), 0600);
+    }
+
     void completePackageShowsDone()
     {
         m_mgr->Enqueue(kAlpha);
