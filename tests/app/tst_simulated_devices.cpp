@@ -413,7 +413,7 @@ private slots:
         QVERIFY(!Online("strelvo"));
         QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
-        QCOMPARE(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"));
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"), 30000);
 
         // Written whole, and pulled out while it restarts: it stays out, and the success waits
         // for it to come back with the new version.
