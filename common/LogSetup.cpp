@@ -158,8 +158,11 @@ private:
             if (!QFileInfo::exists(candidate))
                 rolled = candidate;
         }
-        if (rolled.isEmpty()
-            || ::rename(QFile::encodeName(path).constData(), QFile::encodeName(rolled).constData()) != 0)
+        // A new file that could not be opened last time leaves nothing at the day's name to move.
+        const bool moved = !QFileInfo(path).exists() && !QFileInfo(path).isSymLink();
+        if (!moved
+            && (rolled.isEmpty()
+                || ::rename(QFile::encodeName(path).constData(), QFile::encodeName(rolled).constData()) != 0))
             return; // the full file stays and takes the lines: nothing is lost
         qint64 size = 0;
         const int fd = OpenFile(path, &size);
