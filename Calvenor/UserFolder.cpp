@@ -22,7 +22,6 @@
 
 namespace {
 constexpr int kKeptLogFiles = 10;
-constexpr qint64 kMaxLogFileSize = 10485760;
 constexpr qint64 kMaxDigestFileSize = 1024 * 1024;
 
 QMutex g_logLock;
@@ -129,10 +128,7 @@ void LogToUserFile(const std::string& line)
     QMutexLocker l(&g_logLock);
     if (g_logFd < 0)
         return;
-    // As the logger does: a file that reached its limit starts again, here through its descriptor.
-    struct stat st {};
-    if (::fstat(g_logFd, &st) == 0 && st.st_size >= kMaxLogFileSize && ::ftruncate(g_logFd, 0) != 0)
-        return;
+    // Never emptied here: the file is shared with the program, which rolls it over by renaming it.
     WriteAll(g_logFd, line.data(), line.size());
 }
 

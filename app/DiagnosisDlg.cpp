@@ -303,7 +303,7 @@ void DiagnosisDlg::LimitDescription() { LimitPlainTextLength(description, kDescr
 
 void DiagnosisDlg::OnScreenshotClicked()
 {
-    const QString path = ChooseImageFile(this, tr("Select an image"));
+    const QString path = ChooseImageFile(this, tr("Select an image"), tr("images"));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).size() > kMaxImageBytes) {

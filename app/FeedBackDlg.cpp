@@ -119,7 +119,7 @@ void FeedBackDlg::LimitText() { LimitPlainTextLength(feedbackText, kTextMaxChars
 
 void FeedBackDlg::OnScreenshotClicked()
 {
-    const QString path = ChooseImageFile(this, tr("Select an image"));
+    const QString path = ChooseImageFile(this, tr("Select an image"), tr("images"));
     if (path.isEmpty())
         return;
     screenshotPath = path;

@@ -101,6 +101,7 @@ ShutdownSteps ShutdownSteps::Program()
     s.askDownloadedInstaller = [] { return Updater::Instance()->CheckDownloadedInstaller(Updater::Ask); };
     s.runInstaller = [] { Updater::Instance()->RunInstaller(); };
     s.releaseUpdater = [] { Updater::Release(); };
+    s.releaseSettings = [] { ReleaseSettings(); };
     return s;
 }
 
@@ -115,4 +116,6 @@ void RunShutdown(const ShutdownSteps& s)
     if (s.isInstallPending() || s.askDownloadedInstaller())
         s.runInstaller();
     s.releaseUpdater();
+    if (s.releaseSettings)
+        s.releaseSettings();
 }

@@ -44,6 +44,8 @@ struct ShutdownSteps {
     std::function<bool()> askDownloadedInstaller;
     std::function<void()> runInstaller;
     std::function<void()> releaseUpdater;
+    // Last: the settings' final save, and their working copy goes with them.
+    std::function<void()> releaseSettings;
 
     // The steps of the running program.
     static ShutdownSteps Program();

@@ -162,6 +162,8 @@ StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
 
 bool FlushSettings() { return !g_settings || g_settings->Save(); }
 
+void ReleaseSettings() { delete std::exchange(g_settings, nullptr); }
+
 QStringList TakeStartupWarnings()
 {
     QStringList out;

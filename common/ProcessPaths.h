@@ -28,6 +28,8 @@ StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings);
 // Writes g_settings out; a failure (a full disk included) keeps the file as it was, keeps this
 // run's values for the next write and is logged. False on failure.
 bool FlushSettings();
+// The program's end: g_settings is saved a last time and deleted, its working copy with it; null after.
+void ReleaseSettings();
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 bool IsDebugMode();

@@ -306,6 +306,25 @@ bool IsWriterTemporaryName(QStringView fileName, QStringView* target)
     return true;
 }
 
+qsizetype AppendToFile(int fd, const char* data, qsizetype size, int* error)
+{
+    const WriteFunction hook = g_write.load();
+    qsizetype written = 0;
+    while (written < size) {
+        const size_t left = static_cast<size_t>(size - written);
+        const ssize_t n = hook ? hook(fd, data + written, left) : ::write(fd, data + written, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (error)
+                *error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
 void SetWriteFunctionForTests(WriteFunction write) { g_write = write; }
 void SetRenameFunctionForTests(RenameFunction rename) { g_rename = rename; }
 

@@ -80,6 +80,11 @@ private:
     int fd_ = -1;
 };
 
+// Appends `size` bytes to the file open for appending at `fd` (a log), through the same checked
+// write as the writer above; returns how many bytes went out: fewer than `size` on a failure,
+// whose errno is then in `error`.
+qsizetype AppendToFile(int fd, const char* data, qsizetype size, int* error);
+
 // Whether `fileName` is the name of a temporary this writer makes (a killed writer leaves one):
 // "." + the target's name + "." + a random part + ".tmp" or ".part". `target` (when given) gets
 // the target's name.

@@ -73,9 +73,11 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars)
     edit->setTextCursor(cursor);
 }
 
-QString ChooseImageFile(QWidget* parent, const QString& caption)
+QString ChooseImageFile(QWidget* parent, const QString& caption, const QString& images)
 {
-    const QString path = GetOpenFileNameHooked(parent, caption, QString(), QStringLiteral("images(*.png *jpeg *bmp)"));
+    // Both spellings of a JPEG name: the upload sends either as a picture.
+    const QString path = GetOpenFileNameHooked(parent, caption, QString(),
+                                               images + QStringLiteral("(*.png *.jpg *.jpeg *bmp)"));
     // The file a link the user chose names: pictures are read without following links.
     return !path.isEmpty() && QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
 }

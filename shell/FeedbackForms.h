@@ -24,8 +24,9 @@ QString FrameButtonStyle();
 // beginning. Call from the edit's textChanged.
 void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars);
 
-// The file chooser of the forms' picture buttons: a path of an existing file, or empty.
-QString ChooseImageFile(QWidget* parent, const QString& caption);
+// The file chooser of the forms' picture buttons: a path of an existing file, or empty. `images`
+// names the pictures in the filter (translated by the form).
+QString ChooseImageFile(QWidget* parent, const QString& caption, const QString& images);
 
 // Form-data parts: a UTF-8 text, or a file streamed from disk (false when it does not open; the
 // file object then belongs to the multipart body).

@@ -52,6 +52,7 @@
 #include <string>
 #include <sys/prctl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -189,9 +190,10 @@ bool AddSimulatedMouse(std::function<void(bool)>* setOnline)
 // The Strelvo in disk mode, as the JL library's stand-in in the program folder sees it: asked
 // into upgrade mode, the device leaves USB as a HID device and comes back as a removable drive
 // of the chip; once an image has been written it restarts, back as a HID device with the firmware
-// it took when that was the image the simulated server offers. Pulled out and plugged in by
-// hand, the device is out of disk mode and shows what it holds. A firmware it took is remembered
-// for the next run.
+// it took when that was the image the simulated server offers. A write takes a few seconds, as a
+// real one does. Pulled out and plugged in by hand, the device is out of disk mode and shows what
+// it holds: pulled out while it is written, it keeps its old firmware and the write fails;
+// pulled out while it restarts, it stays out. A firmware it took is remembered for the next run.
 class SimulatedDiskMode : public QObject {
 public:
     SimulatedDiskMode(std::shared_ptr<simhid::SimHidBackend> backend, std::shared_ptr<simheadset::SimHeadset> headset,
@@ -215,13 +217,15 @@ public:
         m_addDrive = reinterpret_cast<JlSimAddDrive>(m_library.resolve("jlsim_add_drive"));
         m_removeDrive = reinterpret_cast<JlSimRemoveDrive>(m_library.resolve("jlsim_remove_drive"));
         m_setObserver = reinterpret_cast<JlSimSetWriteObserver>(m_library.resolve("jlsim_set_write_observer"));
-        if (!chip || !m_addDrive || !m_removeDrive || !m_setObserver) {
+        const auto delay = reinterpret_cast<JlSimSetProgressDelayMs>(m_library.resolve("jlsim_set_progress_delay_ms"));
+        if (!chip || !m_addDrive || !m_removeDrive || !m_setObserver || !delay) {
             qWarning("ARVELO_SIMULATE: the JL library is not the stand-in; no disk mode");
             m_addDrive = nullptr;
             return;
         }
         // Kept loaded: the upgrade loads the same library and must find the drive there.
         chip("AC7006");
+        delay(kWriteStepMs);
         {
             std::lock_guard lock(WriteMutex());
             Current() = this;
@@ -239,9 +243,11 @@ public:
             Current() = nullptr;
     }
 
-    // The hot-plug control took the device away or gave it back: a drive goes with the device.
+    // The hot-plug control took the device away or gave it back: a drive goes with the device, and
+    // a restart under way no longer brings it back.
     void FollowHotPlug()
     {
+        m_restarting = false;
         if (!m_inDiskMode)
             return;
         m_inDiskMode = false;
@@ -252,6 +258,8 @@ public:
 private:
     // The receiver's drive: the simulated Strelvo is reached through its receiver only.
     static constexpr char kLetter = 'E';
+    // Each tenth of a write: about 3 s in all.
+    static constexpr int kWriteStepMs = 250;
 
     QString FirmwareKey() const { return QStringLiteral("firmware/%1/dongle").arg(m_deviceId); }
 
@@ -299,7 +307,10 @@ private:
             Remember(FirmwareKey(), QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]));
             RememberSimulatedState();
         }
+        m_restarting = true;
         QTimer::singleShot(1000, this, [this] {
+            if (!std::exchange(m_restarting, false))
+                return;
             m_backend->Plug(m_headset);
             DeviceMgr::Instance()->ScanDevices();
         });
@@ -313,6 +324,7 @@ private:
     JlSimRemoveDrive m_removeDrive = nullptr;
     JlSimSetWriteObserver m_setObserver = nullptr;
     bool m_inDiskMode = false;
+    bool m_restarting = false;
 };
 
 // The simulated audio devices: their system endpoints, chip endpoints and THX service.

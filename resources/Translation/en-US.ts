@@ -560,6 +560,10 @@ Image</translation>
       <translation>Select an image</translation>
     </message>
     <message>
+      <source>images</source>
+      <translation>images</translation>
+    </message>
+    <message>
       <source>Please select a file smaller than 3MB.</source>
       <translation>Select an image under 3 MB.</translation>
     </message>
@@ -735,6 +739,10 @@ us analyze the problem, optional.</source>
     <message>
       <source>Select an image</source>
       <translation>Select an image</translation>
+    </message>
+    <message>
+      <source>images</source>
+      <translation>images</translation>
     </message>
     <message>
       <source>Please input something</source>

@@ -559,6 +559,10 @@ Shot</source>
       <translation>选择图片</translation>
     </message>
     <message>
+      <source>images</source>
+      <translation>图片</translation>
+    </message>
+    <message>
       <source>Please select a file smaller than 3MB.</source>
       <translation>请选择小于 3MB 的文件。</translation>
     </message>
@@ -735,6 +739,10 @@ us analyze the problem, optional.</source>
     <message>
       <source>Select an image</source>
       <translation>选择图片</translation>
+    </message>
+    <message>
+      <source>images</source>
+      <translation>图片</translation>
     </message>
     <message>
       <source>Please input something</source>

@@ -1,7 +1,9 @@
 // Stand-in for the JL firmware-upgrade library: simulated removable drives (letter, description,
 // product and vendor id) that come and go, the image format of FirmwareUpgrade/JlSdkAbi.h,
 // per-call write results, progress with an optional delay, and the written bytes in a file of the
-// test's choice and for an observer (the device behind the drive taking them).
+// test's choice and for an observer (the device behind the drive taking them). A drive that goes
+// while it is written (pulled out by hand) ends the write as a real one does: "Device
+// communication failed", nothing taken.
 #include "standins/jlsdk/SimJlControl.h"
 
 #include <chrono>
@@ -19,7 +21,10 @@ struct Drive {
     std::string description;
     std::string pid;
     std::string vid;
+    unsigned serial = 0; // a drive added again is another drive
 };
+
+constexpr int kCommunicationFailed = -21;
 
 struct State {
     std::mutex mutex;
@@ -32,6 +37,7 @@ struct State {
     std::string flashFile;
     int progressDelayMs = 0;
     int upgrades = 0;
+    unsigned drivesAdded = 0;
     JlSimWriteObserver writeObserver = nullptr;
     void* writeObserverUser = nullptr;
 };
@@ -60,6 +66,14 @@ void CopyText(const std::string& text, char* out, int capacity)
     const size_t n = std::min(text.size(), static_cast<size_t>(capacity - 1));
     std::memcpy(out, text.data(), n);
     out[n] = '\0';
+}
+
+// Whether the drive a write began on is still there.
+bool StillThere(char letter, unsigned serial)
+{
+    std::lock_guard lock(S().mutex);
+    const auto it = S().drives.find(letter);
+    return it != S().drives.end() && it->second.serial == serial;
 }
 
 } // namespace
@@ -117,6 +131,7 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
     int result = 0;
     JlSimWriteObserver observer = nullptr;
     void* observerUser = nullptr;
+    unsigned serial = 0;
     {
         std::lock_guard lock(S().mutex);
         ++S().upgrades;
@@ -124,6 +139,7 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
             return -18;
         if (!S().drives.count(letter))
             return -5;
+        serial = S().drives[letter].serial;
         if (S().nextResult < S().results.size())
             result = S().results[S().nextResult++];
         image = S().image;
@@ -138,6 +154,8 @@ JL_EXPORT int JL_CALL JL_upgradeDevice(char letter, int, int, JlProgressCallback
             progress(p);
         if (delay > 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+        if (!StillThere(letter, serial))
+            return kCommunicationFailed;
     }
     if (result != 0)
         return result;
@@ -213,7 +231,7 @@ JL_EXPORT void jlsim_reset()
 JL_EXPORT void jlsim_add_drive(char letter, const char* description, const char* pid, const char* vid)
 {
     std::lock_guard lock(S().mutex);
-    S().drives[letter] = Drive{description ? description : "", pid ? pid : "", vid ? vid : ""};
+    S().drives[letter] = Drive{description ? description : "", pid ? pid : "", vid ? vid : "", ++S().drivesAdded};
 }
 
 JL_EXPORT void jlsim_remove_drive(char letter)

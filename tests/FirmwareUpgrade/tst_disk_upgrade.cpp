@@ -24,6 +24,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
+
 using namespace upgradetest;
 
 using testenv::Md5;
@@ -57,6 +59,7 @@ struct JlSim {
     QLibrary library;
     JlSimReset reset = nullptr;
     JlSimAddDrive addDrive = nullptr;
+    JlSimRemoveDrive removeDrive = nullptr;
     JlSimSetChipName setChipName = nullptr;
     JlSimSetResults setResults = nullptr;
     JlSimSetFlashFile setFlashFile = nullptr;
@@ -71,14 +74,15 @@ struct JlSim {
             return false;
         reset = reinterpret_cast<JlSimReset>(library.resolve("jlsim_reset"));
         addDrive = reinterpret_cast<JlSimAddDrive>(library.resolve("jlsim_add_drive"));
+        removeDrive = reinterpret_cast<JlSimRemoveDrive>(library.resolve("jlsim_remove_drive"));
         setChipName = reinterpret_cast<JlSimSetChipName>(library.resolve("jlsim_set_chip_name"));
         setResults = reinterpret_cast<JlSimSetResults>(library.resolve("jlsim_set_results"));
         setFlashFile = reinterpret_cast<JlSimSetFlashFile>(library.resolve("jlsim_set_flash_file"));
         queryCount = reinterpret_cast<JlSimQueryCount>(library.resolve("jlsim_query_count"));
         upgradeCount = reinterpret_cast<JlSimUpgradeCount>(library.resolve("jlsim_upgrade_count"));
         setWriteObserver = reinterpret_cast<JlSimSetWriteObserver>(library.resolve("jlsim_set_write_observer"));
-        return reset && addDrive && setChipName && setResults && setFlashFile && queryCount && upgradeCount
-               && setWriteObserver;
+        return reset && addDrive && removeDrive && setChipName && setResults && setFlashFile && queryCount
+               && upgradeCount && setWriteObserver;
     }
 };
 
@@ -361,6 +365,46 @@ private slots:
             QCOMPARE(row->GetState(), 1);
             QVERIFY(!Marker("combo", "device"));
         }
+    }
+
+    // Pulled out while it is written, the module takes its drive with it and keeps its old
+    // firmware: the run ends in the failure box, never in the success box.
+    void unplugMidWrite_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::newRow("at the start") << 0;
+        QTest::newRow("half-way") << 50;
+        QTest::newRow("nearly done") << 90;
+    }
+    void unplugMidWrite()
+    {
+        QFETCH(int, at);
+        std::atomic<bool> pulled{false};
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        // On the worker, as the library reports it: the drive is gone before the write's next step.
+        connect(
+            row, &UpgradeItem::upgradeProgress_thread, row,
+            [this, at, &pulled](int progress) {
+                if (progress >= at && !pulled.exchange(true)) {
+                    m_jl.removeDrive('E');
+                    QMetaObject::invokeMethod(
+                        this, [] { Registry::Connecter(kCombo)->SetOnline(false, false); }, Qt::QueuedConnection);
+                }
+            },
+            Qt::DirectConnection);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        QVERIFY(Start(centre, row));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2, 30000);
+        QVERIFY(pulled);
+        QCOMPARE(row->GetState(), 3);
+        QVERIFY2(answers.Asked()[1].text.startsWith("Upgrade failed[-101]: Please plug the receiver"),
+                 qPrintable(answers.Asked()[1].text));
+        QVERIFY(!QFileInfo::exists(m_flash));
+        QCOMPARE(m_jl.upgradeCount(), 1);
+        QVERIFY(Marker("combo", "device"));
+        QTRY_COMPARE(centre.CheckBusy(false), 0);
     }
 
     // The question before the start closes when the module goes away under it; nothing starts.

@@ -352,7 +352,7 @@ private slots:
         QCOMPARE(answers.Pending(), 0);
         QCOMPARE(answers.Asked().first().box, ModalQuestion::Box::OpenFile);
         QCOMPARE(answers.Asked().first().title, QString("Select an image"));
-        QCOMPARE(answers.Asked().first().text, QString("images(*.png *jpeg *bmp)"));
+        QCOMPARE(answers.Asked().first().text, QString("images(*.png *.jpg *.jpeg *bmp)"));
     }
 
     void collectorFileBoundaries_data()

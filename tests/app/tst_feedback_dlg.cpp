@@ -16,9 +16,12 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
 
 using namespace diagtest;
 
@@ -193,6 +196,46 @@ private slots:
         QTEST(up.parts[2].contentType, "type");
         QCOMPARE(up.parts[2].body, QByteArray("picture bytes"));
         QTRY_VERIFY(f.dlg.isNull());
+    }
+
+    // The picture chooser lists both spellings of a JPEG name, as the upload sends both, and names
+    // the pictures in the user's language.
+    void pictureFilter_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("English") << ":/Translation/en-US"
+                                 << "images";
+        QTest::newRow("Chinese") << ":/Translation/zh-CN"
+                                 << "图片";
+    }
+    void pictureFilter()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, name);
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        ScriptedModalAnswers answers;
+        answers.Answer(0); // closed without a choice
+        Form f;
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QCOMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked().first().box, ModalQuestion::Box::OpenFile);
+        const QString filter = answers.Asked().first().text;
+        QVERIFY2(filter.startsWith(name + "(") && filter.endsWith(")"), qPrintable(filter));
+        const QStringList patterns = filter.mid(name.size() + 1).chopped(1).split(' ');
+        for (const char* picture : {"photo.jpg", "photo.jpeg", "shot.png", "a.bmp"}) {
+            bool listed = false;
+            for (const QString& pattern : patterns)
+                listed = listed
+                         || QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern))
+                                .match(QLatin1String(picture))
+                                .hasMatch();
+            QVERIFY2(listed, picture);
+        }
+        QVERIFY(!f.screenshot->isHidden());
     }
 
     // A picture the user chose through a link of his own is shown and sent: the preview reads the

@@ -14,6 +14,7 @@
 #include "audio/AudioDriver_ThxExit.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredSettings.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
@@ -257,11 +258,11 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("order");
         QTest::newRow("nothing waiting") << false << false
-                                         << "thx window devices audio crash flush pending ask updater";
+                                         << "thx window devices audio crash flush pending ask updater settings";
         QTest::newRow("accepted while running")
-            << true << false << "thx window devices audio crash flush pending run updater";
+            << true << false << "thx window devices audio crash flush pending run updater settings";
         QTest::newRow("accepted at the end")
-            << false << true << "thx window devices audio crash flush pending ask run updater";
+            << false << true << "thx window devices audio crash flush pending ask run updater settings";
     }
     void shutdownOrderAndInstallerRule()
     {
@@ -286,8 +287,39 @@ private slots:
         };
         s.runInstaller = step("run");
         s.releaseUpdater = step("updater");
+        s.releaseSettings = step("settings");
         RunShutdown(s);
         QCOMPARE(seen.join(' '), F<QString>("order"));
+    }
+
+    // A clean end saves the settings a last time and takes their working copy with it.
+    void cleanEndRemovesTheSettingsWorkingCopy()
+    {
+        StoredSettings* const kept = g_settings;
+        const QString stored = testenv::SandboxDir() + "/clean-end/setting.ini";
+        QVERIFY(QDir().mkpath(QFileInfo(stored).path()));
+        QStringList warnings;
+        g_settings = OpenSettingsFile(stored, warnings);
+        const QString work = static_cast<QSettings*>(g_settings)->fileName();
+        QVERIFY(work != stored && QFileInfo::exists(work));
+        ShutdownSteps s = ShutdownSteps::Program();
+        const auto nothing = [] {};
+        s.resetThxDevices = nothing;
+        s.clearMainWindow = nothing;
+        s.shutdownDevices = nothing;
+        s.destroyAudioDriver = nothing;
+        s.uninstallCrashReporter = nothing;
+        s.isInstallPending = [] { return false; };
+        s.askDownloadedInstaller = [] { return false; };
+        s.runInstaller = nothing;
+        s.releaseUpdater = nothing;
+        g_settings->setValue("clean_end", 7);
+        RunShutdown(s);
+        const bool gone = !QFileInfo::exists(work);
+        delete g_settings;
+        g_settings = kept;
+        QVERIFY(gone);
+        QCOMPARE(QSettings(stored, QSettings::IniFormat).value("clean_end").toInt(), 7);
     }
 
     void geometry_data()

@@ -396,9 +396,38 @@ private slots:
         const int pause = UpgradeItem_JL_disk::DriveSearchPauseMs();
         UpgradeItem_JL_disk::SetDriveSearchPauseMs(50);
         const auto restore = qScopeGuard([pause] { UpgradeItem_JL_disk::SetDriveSearchPauseMs(pause); });
+        int progress = 0;
+        connect(row, &UpgradeItem::upgradeProgress_thread, this, [&progress](int value) { progress = value; });
+
+        // Pulled out while its drive is written, the receiver keeps its firmware: the run fails.
         answers.Answer(2).Answer(2); // "Start Upgrade", then the result
         QVERIFY(centre->CheckBusy(true) == 0 && row->StartUpgrade());
         centre->SetBusyState(1);
+        QTRY_VERIFY_WITH_TIMEOUT(progress >= 20, 30000);
+        QVERIFY(progress < 100);
+        QCOMPARE(Control("unplug strelvo\n"), QByteArray("ok"));
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 3, 30000);
+        QVERIFY2(answers.Asked().last().text.startsWith("Upgrade failed[-101]: "),
+                 qPrintable(answers.Asked().last().text));
+        QTRY_COMPARE(centre->CheckBusy(false), 0);
+        QVERIFY(!Online("strelvo"));
+        QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"), 30000);
+
+        // Written whole, and pulled out while it restarts: it stays out, and the success waits
+        // for it to come back with the new version.
+        progress = 0;
+        answers.Answer(2).Answer(2);
+        QVERIFY(centre->CheckBusy(true) == 0 && row->StartUpgrade());
+        centre->SetBusyState(1);
+        QTRY_VERIFY_WITH_TIMEOUT(progress == 100, 30000);
+        QTRY_VERIFY(drive().isEmpty());
+        QCOMPARE(Control("unplug strelvo\n"), QByteArray("ok"));
+        RunTimersUpTo(1500);
+        QVERIFY(!Online("strelvo"));
+        QCOMPARE(row->GetState(), 2);
+        QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 4, 60000);
         QCOMPARE(answers.Asked().last().text,
                  QString("Upgrade successful,Please disconnect the dongle from the computer's USB, turn on the "

@@ -1,4 +1,5 @@
 #include "common/Log.h"
+#include "common/LogSetup.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "support/FullDisk.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -260,6 +262,84 @@ private slots:
         QVERIFY(LogProblem().isEmpty());
         if (what == "file")
             QVERIFY(QFileInfo(folder).isFile());
+    }
+
+    // A full disk keeps every line the day's file already holds: the lines that do not fit are
+    // dropped, and once there is room again one line says how many.
+    void fullDiskKeepsTheLog()
+    {
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("log");
+        fulldisk::Disk disk(folder, 256 * 1024);
+        QVERIFY2(disk.Error().isEmpty(), qPrintable(disk.Error()));
+        g_logDir = folder;
+        const auto restore = qScopeGuard([saved] {
+            g_logDir = saved;
+            ConfigureLogger();
+        });
+        ConfigureLogger();
+        for (int i = 0; i < 10; ++i)
+            LOG(WARNING) << "before the disk filled " << i;
+        const QString today = TodayLogFile();
+        const qint64 before = QFileInfo(today).size();
+        QVERIFY(before > 0);
+        QVERIFY(disk.Fill());
+        for (int i = 0; i < 200; ++i)
+            LOG(WARNING) << "while the disk is full " << i << QString(60, 'x');
+        QVERIFY2(QFileInfo(today).size() >= before, qPrintable(ReadLog()));
+        QVERIFY(ReadLog().contains("before the disk filled 9"));
+        disk.Free();
+        LOG(WARNING) << "room again";
+        const QString text = ReadLog();
+        QVERIFY2(text.contains("before the disk filled 0"), qPrintable(text));
+        QVERIFY(text.contains("room again"));
+        const QRegularExpression said("W\\] \\[LogSetup\\.cpp \\d+\\] (\\d+) log line\\(s\\) not written: (.+)$",
+                                      QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch match = said.match(text);
+        QVERIFY2(match.hasMatch(), qPrintable(text.right(2000)));
+        QVERIFY(match.captured(1).toInt() > 0);
+        QCOMPARE(match.captured(2), QString::fromLocal8Bit(strerror(ENOSPC)));
+        QVERIFY(text.indexOf(match.captured(0)) < text.indexOf("room again"));
+        // Each line starts a line of its own, the broken one's included.
+        QVERIFY(text.contains("\n[") && !text.contains("x["));
+    }
+
+    // At its size limit the day's file is renamed aside and a new one begun: no line is lost, and
+    // the names keep the order of the lines.
+    void rollOverKeepsEveryLine()
+    {
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        g_logDir = dir.path();
+        const auto restore = qScopeGuard([saved] {
+            SetLogFileLimitForTests(0);
+            g_logDir = saved;
+            ConfigureLogger();
+        });
+        SetLogFileLimitForTests(2000);
+        ConfigureLogger();
+        for (int i = 0; i < 60; ++i)
+            LOG(WARNING) << "line " << i << " end";
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QVERIFY2(names.size() >= 2, qPrintable(names.join(", ")));
+        QCOMPARE(names.last(), QFileInfo(TodayLogFile()).fileName());
+        QString all;
+        for (const QString& name : names) {
+            QFile f(dir.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray bytes = f.readAll();
+            QVERIFY2(bytes.size() < 2000 + 200, qPrintable(name));
+            all += QString::fromUtf8(bytes);
+        }
+        int from = 0;
+        for (int i = 0; i < 60; ++i) {
+            const int at = static_cast<int>(all.indexOf(QString("] line %1 end\n").arg(i), from));
+            QVERIFY2(at >= 0, qPrintable(QString("line %1 lost").arg(i)));
+            from = at;
+        }
     }
 
     void pruneMissingFolder()
