@@ -58,7 +58,8 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
 // emptied file. Whatever stood at the target name (a link included) is replaced, never written
 // through. With FollowOwn a chain of the user's own links is followed to its end, and the
 // temporary made beside the final target and renamed over it: the links stay links. A dangling
-// own link makes its target, when the target's folder exists.
+// own link makes its target, when the target's folder exists. A link that points into a folder
+// not the user's alone is not followed: the file takes its place, nothing is written there.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr,
                          Links links = Links::NotFollowed);
 
