@@ -80,6 +80,27 @@ void TellSharedFolderProblem()
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
+void TellRefusedSettingsLink()
+{
+    const RefusedSettingsLink link = TakeRefusedSettingsLink();
+    if (link.path.isEmpty())
+        return;
+    const QString text
+        = link.keptAs.isEmpty()
+              ? QCoreApplication::translate("ProgramLifecycle",
+                                            "Your settings file %1 is a link into a folder that other users can "
+                                            "change (%2), so the program does not follow it. The link could not be "
+                                            "moved aside: the settings of this run are not saved.")
+                    .arg(QDir::toNativeSeparators(link.path), link.why)
+              : QCoreApplication::translate("ProgramLifecycle",
+                                            "Your settings file %1 is a link into a folder that other users can "
+                                            "change (%2), so the program does not follow it. The link was kept as "
+                                            "%3, and default settings are used.")
+                    .arg(QDir::toNativeSeparators(link.path), link.why, QDir::toNativeSeparators(link.keptAs));
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), text,
+              QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
+}
+
 ShutdownSteps ShutdownSteps::Program()
 {
     ShutdownSteps s;

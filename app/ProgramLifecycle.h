@@ -30,6 +30,10 @@ void TellSettingsSaveFailures();
 // or remove the other members' packages in it) is told to the user once, with what root should
 // do about it; nothing is told otherwise.
 void TellSharedFolderProblem();
+// At start, once a notifier is set: the user's own link at the settings file that was not
+// followed (someone else can change the folder it points into) is told, with why and where the
+// link was kept; nothing is told otherwise.
+void TellRefusedSettingsLink();
 
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.

@@ -108,6 +108,7 @@ int main(int argc, char** argv)
     TellLogProblem();
     TellSettingsSaveFailures();
     TellSharedFolderProblem();
+    TellRefusedSettingsLink();
     QPointer<ARVELOConnect> window = new ARVELOConnect(nullptr, options.startHidden);
     g_mainWindow = window;
     window->AttachPlatformSources(new DeviceChangeMonitor, new platform::LogindSessionEvents);

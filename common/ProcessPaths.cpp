@@ -57,12 +57,15 @@ QString Refusal(const QString& path)
 // target). The program runs once per user, so no other writer of the file is at work.
 void RemoveTemporariesOfKilledWrites(const QString& path)
 {
+    // Only where the writer would write: a link into a folder someone else can change is not
+    // followed, so nothing there is the program's.
+    const QString linked = platform::LinkedTargetPath(path);
     QStringList folders{QFileInfo(path).absolutePath()};
-    if (const QFileInfo target(QFileInfo(path).canonicalFilePath()); target.exists())
-        folders << target.absolutePath();
+    if (!linked.isEmpty())
+        folders << QFileInfo(linked).absolutePath();
     folders.removeDuplicates();
     const QString name = QFileInfo(path).fileName();
-    const QString targetName = QFileInfo(QFileInfo(path).canonicalFilePath()).fileName();
+    const QString targetName = linked.isEmpty() ? name : QFileInfo(linked).fileName();
     for (const QString& folder : std::as_const(folders)) {
         QDir dir(folder);
         for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
@@ -73,10 +76,14 @@ void RemoveTemporariesOfKilledWrites(const QString& path)
     }
 }
 
+RefusedSettingsLink g_refusedLink;
+
 StoredSettings* OpenMovingAside(const QString& path, const QString& fault, const QByteArray& bytes,
-                                QStringList& warnings)
+                                QStringList& warnings, const QString& linkRefused = QString())
 {
     const QString aside = MoveStoredFileAside(path, kSettingsWhat, fault, warnings);
+    if (!linkRefused.isEmpty())
+        g_refusedLink = {path, linkRefused, aside};
     return aside.isEmpty() ? StoredSettings::Open(path, bytes, Refusal(path)).release()
                            : StoredSettings::Open(path, QByteArray()).release();
 }
@@ -125,7 +132,7 @@ StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
     else if (read.result != platform::FileRead::Missing)
         fault = read.error; // too large, a FIFO or a link of someone else's, unreadable
     if (!fault.isEmpty())
-        return OpenMovingAside(path, fault, read.bytes, warnings);
+        return OpenMovingAside(path, fault, read.bytes, warnings, read.linkRefused);
     StoredSettings* settings = StoredSettings::Open(path, read.bytes).release();
     if (settings->ReadStatus() == QSettings::FormatError) {
         // Its next write would keep only what could be parsed.
@@ -170,5 +177,7 @@ QStringList TakeStartupWarnings()
     out.swap(g_startupWarnings);
     return out;
 }
+
+RefusedSettingsLink TakeRefusedSettingsLink() { return std::exchange(g_refusedLink, RefusedSettingsLink()); }
 
 bool IsDebugMode() { return g_debugMode; }

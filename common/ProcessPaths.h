@@ -32,6 +32,16 @@ bool FlushSettings();
 void ReleaseSettings();
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
+// The user's own link at the settings file that OpenSettingsFile did not follow, as someone else
+// can change the folder it points into: the file, why, and where the link was kept (empty when
+// it could not be moved). For the user to be told once a window can; handed out once, an empty
+// `path` when there was none.
+struct RefusedSettingsLink {
+    QString path;
+    QString why;
+    QString keptAs;
+};
+RefusedSettingsLink TakeRefusedSettingsLink();
 bool IsDebugMode();
 
 // The data root from its default and the application-configuration locations.

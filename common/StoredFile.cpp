@@ -1,10 +1,16 @@
 #include "common/StoredFile.h"
 
 #include "common/Log.h"
+#include "platform/SafeFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+
+namespace {
+// More than any stored file may be; a linked target beyond it is moved aside with its link.
+constexpr qint64 kMaxLinkedCopySize = 64 * 1024 * 1024;
+} // namespace
 
 QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why, QStringList& warnings)
 {
@@ -13,6 +19,25 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
     QString target = base;
     // QFile::rename never replaces an existing file, so a taken name only moves us to the next one.
     for (int n = 2; n < 1000; ++n) {
+        const QFileInfo taken(target);
+        if (!taken.exists() && !taken.isSymLink()) {
+            // The user's own link stays his: its target's content is kept beside it, and what the
+            // caller writes next goes through the link.
+            QString error;
+            switch (platform::MoveLinkedFileAside(path, target, kMaxLinkedCopySize, 0600, &error)) {
+            case platform::LinkedAside::Copied:
+                warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); what its link leads to was kept as %4, "
+                                               "the link stays, and defaults are used in its place")
+                                    .arg(what, path, why, target));
+                return target;
+            case platform::LinkedAside::Failed:
+                warnings.append(QStringLiteral("The %1 %2 cannot be used (%3) and what its link leads to could not be "
+                                               "kept aside (%4); it is left as it is and not written")
+                                    .arg(what, path, why, error));
+                return {};
+            case platform::LinkedAside::NotLinked: break;
+            }
+        }
         if (!QFileInfo::exists(target) && QFile::rename(path, target)) {
             warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); it was kept as %4 and defaults are used in "
                                            "its place")

@@ -6,7 +6,9 @@
 // caches, equaliser and macro files, settings, package digests): a file that cannot be read, or
 // whose fields have the wrong type, is never deleted or written over. It is renamed beside itself
 // with a dated suffix ("<name>.damaged-20261217-114512", then "-2", "-3", … when that name is
-// taken), a Warning names both names and why, and the caller goes on with defaults.
+// taken), a Warning names both names and why, and the caller goes on with defaults. The user's own
+// symbolic link (one the careful reader follows) stays where it is: what it leads to is copied to
+// that dated name and removed, so that the caller's next write goes through the link.
 //
 // `what` names the file for the log line ("profile store", "LED cache", …). Returns the new path,
 // or an empty string when the file could not be moved: the caller must then leave it as it is and

@@ -2,6 +2,7 @@
 
 #include "platform/FileDescriptor.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -83,21 +84,73 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 // More hops than a dotfiles manager makes; a loop ends here too.
 constexpr int kMaxLinkHops = 8;
 
-// Only the user can have put a link into a folder of theirs that nobody else may write. Root's
-// own folders are no such proof: root acts for other users too.
-bool LinksFollowedIn(int folderFd)
-{
-    const uid_t me = ::geteuid();
-    struct stat st {};
-    return me != 0 && ::fstat(folderFd, &st) == 0 && st.st_uid == me && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 QString PathOf(int fd, const QString& fallback)
 {
     char target[PATH_MAX];
     const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
     const ssize_t n = ::readlink(link.constData(), target, sizeof target);
     return n > 0 && n < ssize_t(sizeof target) ? QFile::decodeName(QByteArray(target, n)) : fallback;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Empty when the open folder `fd` is the effective user's and nobody else may write it; with
+// `way` also when no folder on the way to it lets anyone but him or root rename or replace it
+// (one others may write only when it is sticky, root's or his, and the entry his or root's).
+// Otherwise why not. Judged on the descriptor, so that a folder swapped in after the open is not
+// the one judged.
+QString NotUsersAlone(int fd, const QString& fallbackPath, bool way = true)
+{
+    const uid_t me = ::geteuid();
+    const QString path = PathOf(fd, fallbackPath);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
+    if (st.st_uid != me)
+        return QStringLiteral("%1 belongs to another user").arg(path);
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("other users can write in %1").arg(path);
+    if (!way)
+        return {};
+    if (!path.startsWith(QLatin1Char('/')))
+        return QStringLiteral("%1 cannot be checked: the way to it is not known").arg(path);
+    // The way from the root down, each step without following a link: the path the kernel names
+    // has none, so one met now was put there since. O_PATH: a folder on the way may be one the
+    // user can pass but not list.
+    constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    UniqueFd parent(::open("/", kStepFlags));
+    struct stat parentSt {};
+    if (!parent.ok() || ::fstat(parent.get(), &parentSt) != 0)
+        return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
+    const QList<QByteArray> steps = QFile::encodeName(path).split('/');
+    QString above;
+    for (const QByteArray& step : steps) {
+        if (step.isEmpty())
+            continue;
+        UniqueFd child(::openat(parent.get(), step.constData(), kStepFlags));
+        struct stat childSt {};
+        if (!child.ok() || ::fstat(child.get(), &childSt) != 0)
+            return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
+        const bool othersWrite = (parentSt.st_uid != me && parentSt.st_uid != 0)
+                                 || (parentSt.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+        const bool sticky = (parentSt.st_mode & S_ISVTX) != 0 && (parentSt.st_uid == me || parentSt.st_uid == 0);
+        if (othersWrite && !(sticky && (childSt.st_uid == me || childSt.st_uid == 0)))
+            return QStringLiteral("%1 lies in %2, where other users can replace it")
+                .arg(path, above.isEmpty() ? QStringLiteral("/") : above);
+        above += QLatin1Char('/') + QFile::decodeName(step);
+        parent = std::move(child);
+        parentSt = childSt;
+    }
+    if (!SameFile(parentSt, st))
+        return QStringLiteral("%1 changed while it was checked").arg(path);
+    return {};
+}
+
+// Only the user can have put a link into a folder of theirs that nobody else may write. Root's
+// own folders are no such proof: root acts for other users too.
+bool LinksFollowedIn(int folderFd, const QString& folderPath)
+{
+    return ::geteuid() != 0 && NotUsersAlone(folderFd, folderPath, false).isEmpty();
 }
 
 // The name a stored file is read from or written to, in its open folder: the path's own, or
@@ -107,6 +160,11 @@ struct Place {
     UniqueFd folder;
     QString folderPath;
     QByteArray name;
+    // The links followed to get here.
+    int hops = 0;
+    // Why the user's own link at the name was not followed: the folder it points into is not his
+    // alone. Empty when it was, or when the name is no such link.
+    QString refused;
     // On failure: what failed (the start of the message) and errno.
     QString what;
     int code = 0;
@@ -130,8 +188,11 @@ bool Locate(const QString& path, Links links, Place& place)
         return true;
     for (int hop = 0;; ++hop) {
         struct stat st {};
-        if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)
-            || !LinksFollowedIn(place.folder.get()))
+        if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(st.st_mode))
+            return true;
+        // Every folder after the first was judged as it was entered.
+        if (hop == 0 && !LinksFollowedIn(place.folder.get(), place.folderPath))
             return true;
         if (hop == kMaxLinkHops)
             return place.Fail("Too many symbolic links to follow from", ELOOP);
@@ -146,12 +207,21 @@ bool Locate(const QString& path, Links links, Place& place)
         if (name.isEmpty() || name == "." || name == "..")
             return place.Fail("The symbolic link names a folder:", EISDIR);
         // A relative target is found from the link's own folder, as the kernel does.
-        const int next = ::openat(place.folder.get(), folder.constData(), kFolderFlags);
-        if (next < 0)
+        UniqueFd next(::openat(place.folder.get(), folder.constData(), kFolderFlags));
+        if (!next.ok())
             return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-        place.folder.reset(next);
-        place.folderPath = PathOf(next, QString::fromLocal8Bit(folder));
+        const QString nextPath = folder.startsWith('/')
+                                     ? QString::fromLocal8Bit(folder)
+                                     : place.folderPath + QLatin1Char('/') + QString::fromLocal8Bit(folder);
+        // Whoever else may change that folder picks what the link leads to: it stays unfollowed.
+        if (QString why = NotUsersAlone(next.get(), QDir::cleanPath(nextPath)); !why.isEmpty()) {
+            place.refused = std::move(why);
+            return true;
+        }
+        place.folderPath = PathOf(next.get(), QDir::cleanPath(nextPath));
+        place.folder = std::move(next);
         place.name = std::move(name);
+        ++place.hops;
     }
 }
 
@@ -170,7 +240,66 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
         const QString why = QStringLiteral("%1 %2: %3").arg(place.what, path, Reason(place.code));
         return Refused(place.code == ELOOP ? FileRead::NotRegular : FileRead::Failed, why);
     }
+    if (!place.refused.isEmpty()) {
+        FileRead read = Refused(FileRead::NotRegular,
+                                QStringLiteral("a symbolic link not followed: %1").arg(place.refused));
+        read.linkRefused = place.refused;
+        return read;
+    }
     return ReadRegularFileAt(place.folder.get(), place.name, maxBytes);
+}
+
+QString LinkedTargetPath(const QString& path)
+{
+    Place place;
+    if (!Locate(path, Links::FollowOwn, place) || place.hops == 0 || !place.refused.isEmpty())
+        return {};
+    return place.folderPath + QLatin1Char('/') + QFile::decodeName(place.name);
+}
+
+LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qint64 maxBytes, mode_t mode,
+                                QString* error)
+{
+    Place place;
+    if (!Locate(path, Links::FollowOwn, place) || place.hops == 0 || !place.refused.isEmpty())
+        return LinkedAside::NotLinked;
+    const UniqueFd source(::openat(place.folder.get(), place.name.constData(), kReadFlags));
+    struct stat st {};
+    if (!source.ok() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
+        return LinkedAside::NotLinked;
+    AtomicFileWriter copy;
+    if (!copy.Open(copyPath, mode, error))
+        return LinkedAside::Failed;
+    char chunk[64 * 1024];
+    qint64 copied = 0;
+    for (;;) {
+        const ssize_t n = ::read(source.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            if (error)
+                *error = QStringLiteral("Cannot read %1: %2").arg(path, Reason(errno));
+            return LinkedAside::Failed;
+        }
+        if (n == 0)
+            break;
+        copied += n;
+        if (copied > maxBytes) {
+            if (error)
+                *error = QStringLiteral("%1 grew past %2 bytes while copied").arg(path).arg(maxBytes);
+            return LinkedAside::Failed;
+        }
+        if (!copy.Write(chunk, n, error))
+            return LinkedAside::Failed;
+    }
+    if (!copy.Commit(error))
+        return LinkedAside::Failed;
+    // The content is safe in the copy: the target goes, so that what the caller writes next
+    // through the links starts a new file, and a second look does not copy the same bytes again.
+    struct stat now {};
+    if (::fstatat(place.folder.get(), place.name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, st))
+        ::unlinkat(place.folder.get(), place.name.constData(), 0);
+    return LinkedAside::Copied;
 }
 
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)

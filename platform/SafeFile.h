@@ -16,13 +16,18 @@ struct FileRead {
     QByteArray bytes;
     // Why it was not read, for the caller's log line ("a FIFO", "12 bytes, more than 10", …).
     QString error;
+    // Why the user's own link was not followed (NotRegular): someone else can change the folder it
+    // points into. Empty otherwise.
+    QString linkRefused;
     bool ok() const { return result == Ok; }
 };
 
 // Whether a symbolic link at the path (or at any step of a chain of links) is followed. Only a
 // link standing in a folder that the effective user owns and nobody else may write (no group or
-// other write bit) is followed: the user put it there. Anywhere else, and always for root, a link
-// is not followed (a reader refuses it as NotRegular; the writer replaces the name itself).
+// other write bit) is followed: the user put it there. It is followed only into such a folder,
+// too (the final target's included), reached by a way no one else can change: else another user
+// picks what is read and where it is written. Anywhere else, and always for root, a link is not
+// followed (a reader refuses it as NotRegular; the writer replaces the name itself).
 enum class Links { NotFollowed, FollowOwn };
 
 // Reads the whole file at `path` when it is a regular file of at most `maxBytes`: opened without
@@ -33,6 +38,19 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links = Lin
 // The same for `name` inside the folder open at `dirFd`.
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 
+// The file that the reader and the writer with FollowOwn reach through the user's own links at
+// `path`; empty when `path` is no such link (a file, missing, a link not followed).
+QString LinkedTargetPath(const QString& path);
+
+// For a stored file that cannot be used and that is the user's own link (followed as the reader
+// follows it) to a regular file of at most `maxBytes`: copies that file whole to `copyPath` (by
+// this writer, `mode`) and then removes it, so that the links stay and the next write through
+// them makes the file anew. NotLinked when `path` is no such link: the caller moves `path`
+// itself. Failed (with `error`) when the copy could not be made: the target is left as it was.
+enum class LinkedAside { NotLinked, Copied, Failed };
+LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qint64 maxBytes, mode_t mode,
+                                QString* error = nullptr);
+
 // Makes `bytes` the whole content of `path`, or leaves the old file exactly as it was: a fresh
 // temporary beside the target (O_CREAT | O_EXCL | O_NOFOLLOW, `mode`), every write and the fsync
 // checked, then rename over the target and fsync of the folder. On failure the temporary is
@@ -40,7 +58,8 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 // emptied file. Whatever stood at the target name (a link included) is replaced, never written
 // through. With FollowOwn a chain of the user's own links is followed to its end, and the
 // temporary made beside the final target and renamed over it: the links stay links. A dangling
-// own link makes its target, when the target's folder exists.
+// own link makes its target, when the target's folder exists. A link that points into a folder
+// not the user's alone is not followed: the file takes its place, nothing is written there.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr,
                          Links links = Links::NotFollowed);
 

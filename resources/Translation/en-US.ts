@@ -3953,6 +3953,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The shared package folder %1 belongs to the user %2, who can rename or remove the other members' packages in it. Ask root to create it for the group: install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
+      <source>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link could not be moved aside: the settings of this run are not saved.</source>
+      <translation>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link could not be moved aside: the settings of this run are not saved.</translation>
+    </message>
+    <message>
+      <source>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link was kept as %3, and default settings are used.</source>
+      <translation>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link was kept as %3, and default settings are used.</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>OK</translation>
     </message>

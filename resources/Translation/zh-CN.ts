@@ -3950,6 +3950,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>共享的资源包文件夹 %1 属于用户 %2，该用户可以重命名或删除其他成员放在其中的资源包。请让 root 为该组创建此文件夹：install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
+      <source>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link could not be moved aside: the settings of this run are not saved.</source>
+      <translation>您的设置文件 %1 是指向其他用户可以更改的文件夹的链接（%2），因此程序不会跟随该链接。该链接无法移到一旁：本次运行的设置不会被保存。</translation>
+    </message>
+    <message>
+      <source>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link was kept as %3, and default settings are used.</source>
+      <translation>您的设置文件 %1 是指向其他用户可以更改的文件夹的链接（%2），因此程序不会跟随该链接。该链接已保留为 %3，并改用默认设置。</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>确定</translation>
     </message>

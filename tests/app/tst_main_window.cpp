@@ -27,6 +27,7 @@
 #include "support/FullDisk.h"
 #include "support/MissingTextRecorder.h"
 #include "support/ScriptedNotifier.h"
+#include "support/SecondUser.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -219,6 +220,46 @@ private slots:
                      && told.first().text.contains(QString::fromLocal8Bit(strerror(ENOSPC))),
                  qPrintable(told.first().text));
         QCOMPARE(notifier.Told().size(), 1);
+    }
+
+    // The user's own link at the settings file that points into a folder others can write is
+    // told once at start, with why and where the link was kept.
+    void refusedSettingsLinkToldAtStart()
+    {
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QString shared = dir.filePath("shared");
+        QVERIFY(QDir().mkpath(home) && QDir().mkpath(shared));
+        for (const QString& folder : {dir.path(), home, shared})
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), me, me), 0);
+        QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0700), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const QString path = home + "/setting.ini";
+        TakeRefusedSettingsLink();
+        {
+            seconduser::ActingAs user(me);
+            QFile target(shared + "/setting.ini");
+            QVERIFY(target.open(QIODevice::WriteOnly) && target.write("[General]\nIsAutoRun=true\n") > 0);
+            target.close();
+            QVERIFY(QFile::link(target.fileName(), path));
+            QStringList warnings;
+            std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        }
+        ScriptedNotifier notifier;
+        TellRefusedSettingsLink();
+        TellRefusedSettingsLink();
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().type, 1);
+        const QStringList kept = QDir(home).entryList({"setting.ini.damaged-*"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(told.first().text.startsWith("Your settings file " + path + " is a link into a folder")
+                     && told.first().text.contains("other users can write in " + shared)
+                     && told.first().text.contains("kept as " + home + "/" + kept.first()),
+                 qPrintable(told.first().text));
     }
 
     // A shared package folder that a member owns is told once at start, with the command root

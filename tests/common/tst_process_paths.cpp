@@ -204,6 +204,74 @@ private slots:
         QCOMPARE(st.st_mode & 07777, mode_t(0600));
     }
 
+    // The settings file as the user's own link: one that cannot be used keeps its link, what it
+    // led to kept as a copy beside it and the new values written through it; one into a folder
+    // others can write is not followed: the link is kept aside, the target left alone, and what
+    // the user is to be told is handed out once.
+    void linkedSettingsFile_data()
+    {
+        QTest::addColumn<int>("targetMode");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("own link, not in the INI form") << 0700 << QByteArray("[General]\nDevice_list_mode=1\nlangu");
+        QTest::newRow("own link into a 1777 folder") << 01777 << QByteArray("[General]\nDevice_list_mode=1\n");
+    }
+    void linkedSettingsFile()
+    {
+        QFETCH(int, targetMode);
+        QFETCH(QByteArray, content);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        const bool followed = targetMode == 0700;
+        QTemporaryDir base;
+        const QString home = base.filePath("home");
+        const QString dots = base.filePath("dots");
+        QVERIFY(QDir().mkpath(home) && QDir().mkpath(dots));
+        for (const QString& folder : {base.path(), home, dots}) {
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), me, me), 0);
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+        }
+        QCOMPARE(::chmod(QFile::encodeName(dots).constData(), static_cast<mode_t>(targetMode)), 0);
+        const QString path = home + "/setting.ini";
+        const QString target = dots + "/setting.ini";
+        seconduser::ActingAs user(me);
+        QVERIFY(testenv::WriteFile(target, content));
+        QVERIFY(QFile::link(target, path));
+        TakeRefusedSettingsLink();
+
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY(settings);
+        QVERIFY(!settings->contains("Device_list_mode"));
+        const QStringList aside = QDir(home).entryList({QString("setting.ini") + kDamagedSuffix + "*"},
+                                                       QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = home + "/" + aside.first();
+        QVERIFY2(warnings.join('\n').contains(kept), qPrintable(warnings.join('\n')));
+        const RefusedSettingsLink refused = TakeRefusedSettingsLink();
+        QCOMPARE(TakeRefusedSettingsLink().path, QString()); // handed out once
+        if (followed) {
+            QCOMPARE(refused.path, QString());
+            QVERIFY(QFileInfo(path).isSymLink());
+            QVERIFY(!QFileInfo(kept).isSymLink());
+            QCOMPARE(testenv::ReadFile(kept), content);
+        } else {
+            QCOMPARE(refused.path, path);
+            QVERIFY2(refused.why.contains("other users can write in " + dots), qPrintable(refused.why));
+            QCOMPARE(refused.keptAs, kept);
+            QCOMPARE(QFileInfo(kept).symLinkTarget(), target);
+        }
+
+        settings->setValue("language_index", 3);
+        QString why;
+        QVERIFY2(settings->Save(&why), qPrintable(why));
+        QCOMPARE(QFileInfo(path).isSymLink(), followed);
+        QSettings reread(path, QSettings::IniFormat);
+        QCOMPARE(reread.value("language_index").toInt(), 3);
+        if (!followed)
+            QCOMPARE(testenv::ReadFile(target), content);
+    }
+
     // A write that comes out short (a full disk, a file size limit) leaves the settings file as it
     // was, whichever way the write came: a flush, Qt's own deferred write, the object's end. The
     // values of this run stay and are written once there is room again.

@@ -275,6 +275,7 @@ private slots:
         QTest::newRow("chain of own links") << "chain" << true << int(FileRead::Ok) << true;
         QTest::newRow("link in a group-writable folder") << "group" << false << int(FileRead::NotRegular) << true;
         QTest::newRow("link in a folder of another owner") << "other" << false << int(FileRead::NotRegular) << false;
+        // The first link points into a folder others may write: neither is followed.
         QTest::newRow("chain on into a group-writable folder")
             << "chain to group" << false << int(FileRead::NotRegular) << true;
         QTest::newRow("dangling own link") << "dangling" << true << int(FileRead::Missing) << true;
@@ -361,19 +362,117 @@ private slots:
         if (!ok)
             QVERIFY2(error.contains(given), qPrintable(error));
         // The name given stays a link when followed; else the writer put its file there.
-        QCOMPARE(QFileInfo(given).isSymLink(), followed || !written || layout == "chain to group");
+        QCOMPARE(QFileInfo(given).isSymLink(), followed || !written);
         if (written && followed) {
             QCOMPARE(Slurp(target), QByteArray("new bytes"));
             QCOMPARE(Leftovers(QFileInfo(target).absolutePath(), "target"),
                      layout == "chain" ? QStringList{"middle"} : QStringList());
-        } else if (written && layout != "chain to group") {
+        } else if (written) {
             QCOMPARE(Slurp(given), QByteArray("new bytes"));
         }
         if (!followed)
             QCOMPARE(Slurp(target), targetBefore);
-        // The first link was the user's and is followed; the one it leads to is not.
+        // Nothing is written in the folder others may write: its link stays as it was.
         if (layout == "chain to group")
-            QCOMPARE(Slurp(dir.filePath("shared/middle")), QByteArray("new bytes"));
+            QCOMPARE(QFileInfo(dir.filePath("shared/middle")).symLinkTarget(), target);
+    }
+
+    // The user's own link, in his private folder, is followed only into a folder that is his
+    // alone: another user who can change the target's folder (or the way to it) would pick what
+    // is read as the user's file and would get what is written. A link not followed is refused
+    // by the reader with the reason, and the writer puts its file in place of the link, never
+    // into that folder.
+    void followsOwnLinksOnlyIntoFoldersOfTheUsersAlone_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<bool>("followed");
+        QTest::addColumn<QString>("reason"); // in the reader's error when not followed
+        QTest::newRow("into a 1777 folder, whose owner swaps the target")
+            << "sticky" << false << "belongs to another user";
+        QTest::newRow("into another user's 0777 folder") << "open" << false << "belongs to another user";
+        QTest::newRow("into the user's own 0770 folder") << "group" << false << "other users can write in";
+        QTest::newRow("into the user's 0700 folder inside another user's 0777 folder")
+            << "inside open" << false << "where other users can replace it";
+        QTest::newRow("into the user's own 0700 folder") << "private" << true << "";
+    }
+    void followsOwnLinksOnlyIntoFoldersOfTheUsersAlone()
+    {
+        QFETCH(QString, layout);
+        QFETCH(bool, followed);
+        QFETCH(QString, reason);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        uid_t other = me + 1;
+        while (::getpwuid(other) || ::getgrgid(static_cast<gid_t>(other)))
+            ++other;
+        QVERIFY(me != 0);
+
+        QTemporaryDir dir;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        QVERIFY(Mode(dir.path(), 0755));
+        const QString home = dir.filePath("home");
+        QString folder = dir.filePath("dots"); // where the link points
+        const QString stored = home + "/setting.ini";
+        {
+            seconduser::ActingAs user(me);
+            QVERIFY(QDir().mkpath(home) && Mode(home, 0700));
+            if (layout == "group" || layout == "private") {
+                QVERIFY(QDir().mkpath(folder));
+                QVERIFY(Mode(folder, layout == "group" ? 0770 : 0700));
+            }
+        }
+        // The other user's folder.
+        if (layout == "sticky" || layout == "open" || layout == "inside open") {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), other, static_cast<gid_t>(other)) == 0);
+            QVERIFY(Mode(folder, layout == "sticky" ? 01777 : 0777));
+        }
+        if (layout == "inside open") {
+            seconduser::ActingAs user(me);
+            folder += "/mine";
+            QVERIFY(QDir().mkpath(folder) && Mode(folder, 0700));
+        }
+        const QString target = folder + "/setting.ini";
+        {
+            seconduser::ActingAs user(me);
+            QVERIFY(Put(target, "the user's own settings"));
+            QVERIFY(QFile::link(target, stored));
+        }
+        // The owner of a sticky folder may remove any entry in it: he puts his own in its place.
+        // In his open folder he replaces the user's folder by one of his own.
+        QByteArray planted = "the user's own settings";
+        if (layout == "sticky" || layout == "open") {
+            planted = "planted";
+            const seconduser::Result swapped
+                = seconduser::Run(other, "rm -f \"$1\" && printf planted > \"$1\" && chmod 0644 \"$1\"", {target});
+            QVERIFY2(swapped.ran && swapped.exitCode == 0, qPrintable(swapped.output));
+        }
+
+        seconduser::ActingAs user(me);
+        const FileRead got = ReadRegularFile(stored, 100, Links::FollowOwn);
+        if (followed) {
+            QCOMPARE(int(got.result), int(FileRead::Ok));
+            QCOMPARE(got.bytes, QByteArray("the user's own settings"));
+            QVERIFY(got.linkRefused.isEmpty());
+        } else {
+            QCOMPARE(int(got.result), int(FileRead::NotRegular));
+            QVERIFY(got.bytes.isEmpty());
+            QVERIFY2(got.error.contains(reason), qPrintable(got.error));
+            QVERIFY2(got.linkRefused.contains(QFileInfo(folder).fileName()), qPrintable(got.linkRefused));
+            QCOMPARE(LinkedTargetPath(stored), QString());
+        }
+
+        QString error;
+        QVERIFY2(WriteFileAtomically(stored, "new settings", 0600, &error, Links::FollowOwn), qPrintable(error));
+        QCOMPARE(QFileInfo(stored).isSymLink(), followed);
+        if (followed) {
+            QCOMPARE(Slurp(target), QByteArray("new settings"));
+        } else {
+            QCOMPARE(Slurp(stored), QByteArray("new settings"));
+            QCOMPARE(Slurp(target), planted);
+            QCOMPARE(Leftovers(folder, "setting.ini"), QStringList());
+        }
     }
 
     void missingFolderIsAFailure()

@@ -11,6 +11,7 @@
 #include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedNotifier.h"
+#include "support/SecondUser.h"
 #include "support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -472,6 +473,94 @@ private slots:
             QCOMPARE(ReadBytes(PathOf(info)), body);
         }
         QCOMPARE(notifier.Told().size(), keptAside ? 1 : 0);
+    }
+
+    // A profile that is the user's own link into a folder of his alone stays a link when it is
+    // damaged: what it led to is kept as a copy beside it, under the dated name any damaged file
+    // gets, and the content in use is written through the link. A link into a folder others can
+    // write is not followed: the link itself is kept aside, the target left alone, the user told.
+    void linkedProfileKeepsItsLink_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<int>("targetMode");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("loaded"); // empty: the load fails
+        QTest::newRow("devices of the wrong form")
+            << "form" << 0700 << QByteArray(R"({"Devices":{"device_type":1,"config_id":2}})")
+            << QByteArray(R"({"Devices":[]})");
+        QTest::newRow("not JSON, with a good backup")
+            << "backup" << 0700 << QByteArray("{\"Devices\": [") << QJsonDocument(kGood).toJson();
+        QTest::newRow("not JSON, without a backup") << "none" << 0700 << QByteArray("{\"Devices\": [") << QByteArray();
+        QTest::newRow("a good profile linked into a 1777 folder")
+            << "none" << 01777 << QJsonDocument(kOlder).toJson() << QByteArray();
+    }
+    void linkedProfileKeepsItsLink()
+    {
+        QFETCH(QString, damage);
+        QFETCH(int, targetMode);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, loaded);
+        // Root follows no link: the store works as the user.
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        const bool followed = targetMode == 0700;
+        ScriptedNotifier notifier;
+        QList<ConfigFileInfo> list;
+        m_store->GetConfigFiles(-1, list);
+        ConfigFileInfo info;
+        info.name = "Linked";
+        QJsonObject empty;
+        QVERIFY(m_store->CopyConfigFile(info, empty));
+        const QString dots = m_dir->path() + "/dots";
+        QVERIFY(QDir().mkpath(dots));
+        for (const QString& entry : QDir(Folder()).entryList(QDir::Files | QDir::Hidden))
+            QVERIFY(::chown(QFile::encodeName(Folder() + entry).constData(), me, me) == 0);
+        for (const QString& folder : {m_dir->path(), Folder(), dots})
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), me, me) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dots).constData(), static_cast<mode_t>(targetMode)) == 0);
+        const QString path = PathOf(info);
+        const QString target = dots + "/" + info.filename + ".json";
+        seconduser::ActingAs user(me);
+        QVERIFY(QFile::remove(path));
+        QFile::remove(path + ".bak");
+        QVERIFY(WriteBytes(target, body));
+        QVERIFY(QFile::link(target, path));
+        if (damage == "backup")
+            QVERIFY(WriteBytes(path + ".bak", QJsonDocument(kGood).toJson()));
+        LogCapture::Clear();
+
+        QJsonObject out;
+        QCOMPARE(m_store->LoadConfigFile(info, out), !loaded.isEmpty());
+        if (!loaded.isEmpty())
+            QCOMPARE(out, QJsonDocument::fromJson(loaded).object());
+        const QStringList kept = QDir(Folder()).entryList({info.filename + ".json" + kDamagedSuffix + "*"},
+                                                          QDir::AllEntries | QDir::System);
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(notifier.Told().size(), 1);
+        if (followed) {
+            QVERIFY(QFileInfo(path).isSymLink());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+            QVERIFY(!QFileInfo(Folder() + kept[0]).isSymLink());
+            QCOMPARE(ReadBytes(Folder() + kept[0]), body);
+            if (!loaded.isEmpty())
+                QCOMPARE(ReadObject(target), QJsonDocument::fromJson(loaded).object());
+            QVERIFY2(notifier.Told()[0].text.contains(QDir::toNativeSeparators(Folder() + kept[0])),
+                     qPrintable(notifier.Told()[0].text));
+        } else {
+            QVERIFY(QFileInfo(Folder() + kept[0]).isSymLink());
+            QCOMPARE(ReadBytes(target), body);
+            QVERIFY2(notifier.Told()[0].text.contains("a symbolic link not followed: other users can write in " + dots),
+                     qPrintable(notifier.Told()[0].text));
+        }
+        // What the user saves next reaches his own copy through the link.
+        QVERIFY(m_store->SaveConfigFile(info, kOlder));
+        QCOMPARE(QFileInfo(path).isSymLink(), followed);
+        QCOMPARE(ReadObject(path), kOlder);
+        QCOMPARE(ReadBytes(target), followed ? QJsonDocument(kOlder).toJson() : body);
+        QCOMPARE(QDir(Folder()).entryList({info.filename + ".json" + kDamagedSuffix + "*"},
+                                          QDir::AllEntries | QDir::System),
+                 kept);
     }
 
     void renameAndDelete()
