@@ -16,6 +16,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "pages/macro/PropertyMacroMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
@@ -501,6 +502,63 @@ private slots:
         QCOMPARE(w->isHidden(), !busy);
         QVERIFY(!w->IsExitRequested());
         delete w;
+    }
+
+    // A quit the user asks for with a macro whose save failed: it is tried once more; when that
+    // fails too the user is asked, and No keeps the window.
+    void quitWithUnsavedMacro_data()
+    {
+        QTest::addColumn<bool>("roomAtQuit");
+        QTest::addColumn<int>("answer"); // 2 Yes, 1 No; 0 no question
+        QTest::newRow("written at the quit: no question") << true << 0;
+        QTest::newRow("still failing, No: the window stays") << false << 1;
+        QTest::newRow("still failing, Yes: quits") << false << 2;
+    }
+    void quitWithUnsavedMacro()
+    {
+        QFETCH(bool, roomAtQuit);
+        QFETCH(int, answer);
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        std::unique_ptr<PropertyMacroMgr> page(new PropertyMacroMgr(nullptr, 0));
+        page->InitUI();
+        page->InitExtraUI();
+        page->LoadMacros();
+        const QString folder = page->Folder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + "quitting.mac")); // a folder where the file would go
+        {
+            ScriptedNotifier notifier;
+            page->NewMacro("quitting");
+            QCOMPARE(notifier.Told().size(), 1);
+        }
+        if (roomAtQuit)
+            QVERIFY(QDir(folder + "quitting.mac").removeRecursively());
+        ScriptedModalAnswers answers;
+        if (answer)
+            answers.Answer(answer);
+        w->RequestExit();
+        QCOMPARE(QFileInfo(folder + "quitting.mac").isFile(), roomAtQuit);
+        QCOMPARE(answers.Asked().size(), answer ? 1 : 0);
+        if (answer) {
+            const ModalQuestion& q = answers.Asked()[0];
+            QVERIFY2(q.text.startsWith("Some of your changes could not be saved: macro quitting: ")
+                         && q.text.contains("Is a directory") && q.text.endsWith(". Quit anyway?"),
+                     qPrintable(q.text));
+            QCOMPARE(q.okText, QString("Yes"));
+            QCOMPARE(q.cancelText, QString("No"));
+        }
+        if (answer == 1) {
+            QVERIFY(!guard.isNull());
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->IsExitRequested()); // the next close hides to the tray again
+            delete w;
+        } else {
+            QTRY_VERIFY(guard.isNull());
+        }
+        page.reset();
+        QDir(folder).removeRecursively();
     }
 
     // -startup: into the tray where there is one, else minimised and left so.
