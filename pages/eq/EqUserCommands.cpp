@@ -28,6 +28,8 @@ QString Tr(EqUserListHost& host, const char* source)
 constexpr const char* kStoredForms = "eqUserStoredForms";
 // Why the list's last write failed; empty once written.
 constexpr const char* kNotSavedWhy = "eqUserNotSavedWhy";
+// What the quit question names for a list still not saved.
+const char* const kUnsavedList = QT_TRANSLATE_NOOP("PropertyEQ", "custom EQs: %1");
 
 QByteArray EntryForm(EqPageKind kind, const EqEntry& entry) { return EqUserFileText(kind, {entry}); }
 
@@ -69,8 +71,7 @@ bool SaveUserList(EqUserListHost& host, const EqUserFileScope& scope, const QLis
         const QString left = page->property(kNotSavedWhy).toString();
         if (left.isEmpty())
             return QStringList();
-        return QStringList{
-            QCoreApplication::translate("PropertyEQ", QT_TRANSLATE_NOOP("PropertyEQ", "custom EQs: %1")).arg(left)};
+        return QStringList{QCoreApplication::translate("PropertyEQ", kUnsavedList).arg(left)};
     });
     return false;
 }
