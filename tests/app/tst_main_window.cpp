@@ -25,6 +25,7 @@
 
 #include "HomeFixture.h"
 #include "support/FullDisk.h"
+#include "support/LogCapture.h"
 #include "support/MissingTextRecorder.h"
 #include "support/ScriptedNotifier.h"
 
@@ -510,14 +511,19 @@ private slots:
     {
         QTest::addColumn<bool>("roomAtQuit");
         QTest::addColumn<int>("answer"); // 2 Yes, 1 No; 0 no question
-        QTest::newRow("written at the quit: no question") << true << 0;
-        QTest::newRow("still failing, No: the window stays") << false << 1;
-        QTest::newRow("still failing, Yes: quits") << false << 2;
+        QTest::addColumn<bool>("sessionEnds");
+        QTest::newRow("written at the quit: no question") << true << 0 << false;
+        QTest::newRow("still failing, No: the window stays") << false << 1 << false;
+        QTest::newRow("still failing, Yes: quits") << false << 2 << false;
+        QTest::newRow("the session ends: logged, no question") << false << 0 << true;
     }
     void quitWithUnsavedMacro()
     {
         QFETCH(bool, roomAtQuit);
         QFETCH(int, answer);
+        QFETCH(bool, sessionEnds);
+        LogCapture::Install();
+        LogCapture::Clear();
         auto* w = MakeWindow(false);
         QPointer<ARVELOConnect> guard(w);
         w->showNormal();
@@ -539,7 +545,17 @@ private slots:
         ScriptedModalAnswers answers;
         if (answer)
             answers.Answer(answer);
-        w->RequestExit();
+        if (sessionEnds) {
+            auto* session = new platform::FakeSessionEvents;
+            w->AttachPlatformSources(nullptr, session);
+            session->QueryEndSession();
+            QCOMPARE(session->Answers(), QList<bool>{true});
+            QTRY_VERIFY(guard.isNull());
+            QVERIFY2(LogCapture::Contains("The session ends with this not saved: macro quitting: "),
+                     qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
+        } else {
+            w->RequestExit();
+        }
         QCOMPARE(QFileInfo(folder + "quitting.mac").isFile(), roomAtQuit);
         QCOMPARE(answers.Asked().size(), answer ? 1 : 0);
         if (answer) {
