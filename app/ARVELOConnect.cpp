@@ -16,6 +16,7 @@
 #include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
+#include "common/UnsavedUserData.h"
 #include "lighting/LedSynMgr.h"
 #include "pages/DevImageView.h"
 #include "pages/audio/AudioPropertiesView.h"
@@ -670,6 +671,22 @@ void ARVELOConnect::ShowExitRefusal(int blocker)
             QString(), 0, 1);
 }
 
+bool ARVELOConnect::MayQuitWithUnsaved()
+{
+    const QStringList left = unsaved::RetryAll();
+    if (left.isEmpty())
+        return true;
+    const int answer = ACMessageBox::ShowModal(
+        tr("Not saved"),
+        tr("Some of your changes could not be saved: %1. Quit anyway?").arg(left.join(QStringLiteral("; "))), tr("Yes"),
+        tr("No"), 1, 2);
+    if (answer != 2)
+        return false;
+    for (const QString& line : left)
+        LOG(WARNING) << "Quit with this not saved: " << line;
+    return true;
+}
+
 void ARVELOConnect::OnEndSessionQueried()
 {
     // Answered at once from the current state; the refusal box waits until the handler is done.
@@ -691,6 +708,9 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
         return;
     }
     if (sessionEnding) {
+        // No one to ask: the end of the logon does not wait.
+        for (const QString& left : unsaved::RetryAll())
+            LOG(WARNING) << "The session ends with this not saved: " << left;
         QCoreApplication::quit();
         event->accept();
         return;
@@ -713,6 +733,11 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
         exitRequested = false;
         event->ignore();
         ShowExitRefusal(blocker);
+        return;
+    }
+    if (!MayQuitWithUnsaved()) {
+        exitRequested = false;
+        event->ignore();
         return;
     }
     SaveGeometry();

@@ -141,6 +141,9 @@ private:
     // 0 idle, else the box to show: 1 upgrade, 2 driver installation.
     int ExitBlocker() const;
     void ShowExitRefusal(int blocker);
+    // What the user changed and could not be saved is tried once more; when some still fails the
+    // user is asked whether to quit anyway. True to quit.
+    bool MayQuitWithUnsaved();
     void OnEndSessionQueried();
     bool HandleFrameMouse(QEvent* event);
 

@@ -538,7 +538,7 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
     def.is_default = true;
     // Listed either way so the device has a profile to show; a failed one has id 0, is never saved
     // and is created again at the next listing.
-    if (!AddConfigFile(def))
+    if (!CreateProfile(def, nullptr, false))
         LOG(ERROR) << "Profile store: creating the default profile failed for "
                    << DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     out.prepend(def);
@@ -784,16 +784,12 @@ bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& co
     if (WriteJsonFile(ProfilePath(row.filename), content, true, &error))
         return true;
     if (!error.isEmpty())
-        TellOnce(m_toldSaveFailed, tr("The configuration could not be saved: %1. The file keeps its previous settings.")
-                                       .arg(QDir::toNativeSeparators(error)));
+        Tell(tr("The configuration could not be saved: %1. The file keeps its previous settings.")
+                 .arg(QDir::toNativeSeparators(error)));
     return false;
 }
 
-void ConfigMgr::TellOnce(bool& told, const QString& text)
-{
-    if (!std::exchange(told, true))
-        TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this);
-}
+void ConfigMgr::Tell(const QString& text) { TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this); }
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
 {
@@ -808,8 +804,7 @@ bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
     q.bindValue(QStringLiteral(":id"), info.id);
     if (!q.exec()) {
         LogDbError(q);
-        TellOnce(m_toldRenameFailed, tr("The configuration could not be renamed: %1. It keeps its previous name.")
-                                         .arg(q.lastError().text()));
+        Tell(tr("The configuration could not be renamed: %1. It keeps its previous name.").arg(q.lastError().text()));
         return false;
     }
     return true;
@@ -858,7 +853,7 @@ QJsonObject ConfigMgr::DefaultConfiguration(int deviceIndex) const
     return o;
 }
 
-bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
+bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, bool userAsked)
 {
     if (!m_db.isOpen()) {
         // Only the user asks for a new profile while the store is closed: say why nothing happens.
@@ -883,9 +878,9 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content)
         return false;
     }
     const QString path = ProfilePath(info.filename);
-    const auto tellNotMade = [this](const QString& why) {
-        TellOnce(m_toldCreateFailed,
-                 tr("The configuration could not be made: %1. No configuration was added.").arg(why));
+    const auto tellNotMade = [this, userAsked](const QString& why) {
+        if (userAsked || !std::exchange(m_toldDefaultNotMade, true))
+            Tell(tr("The configuration could not be made: %1. No configuration was added.").arg(why));
     };
     // A file already there is the user's: a failed row must not take it with it.
     const bool made = !QFile::exists(path);

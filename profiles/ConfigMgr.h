@@ -99,7 +99,9 @@ private:
     bool KeepDamagedFile(const QString& path, const QString& why, Damage damage);
     QString TableFor(int deviceIndex) const;
     QString ProfilePath(const QString& fileName) const { return m_folder + fileName + QStringLiteral(".json"); }
-    bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content);
+    // `userAsked`: a profile the user adds or copies, whose failure is told each time; the default
+    // profile the store makes itself (made again at the next listing) is told once per run.
+    bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content, bool userAsked = true);
     QJsonObject DefaultConfiguration(int deviceIndex) const;
 
     QString m_folder;
@@ -109,11 +111,10 @@ private:
     bool m_toldDamagedFile = false;
     bool m_storeWasThere = false; // config.db existed, not empty, before this start
     QString m_closedReason;       // why the store is closed, for the refusals the user sees
-    // Each kind of failed write is told once per run, with its reason.
-    void TellOnce(bool& told, const QString& text);
-    bool m_toldSaveFailed = false;
-    bool m_toldCreateFailed = false;
-    bool m_toldRenameFailed = false;
+    // A failed write the user asked for (a save, a new profile, a new name) is told at that action,
+    // with its reason; the store's own default profile once per run.
+    void Tell(const QString& text);
+    bool m_toldDefaultNotMade = false;
 };
 
 // Keeps a THX device with its own equaliser off the multi-equaliser switch after loading.

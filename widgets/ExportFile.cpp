@@ -35,7 +35,8 @@ bool WriteAndTell(const QString& title, const QString& target, const std::functi
     if (!write(&why)) {
         LOG(WARNING) << "Export: " << why;
         ACMessageBox::ShowModal(Tr(QT_TRANSLATE_NOOP("ExportFile", "Export Failed")),
-                                Tr(QT_TRANSLATE_NOOP("ExportFile", "Unable to write file: %1")).arg(target),
+                                Tr(QT_TRANSLATE_NOOP("ExportFile", "Unable to write file: %1")).arg(target)
+                                    + (why.isEmpty() ? QString() : QLatin1Char('\n') + why),
                                 Tr(QT_TRANSLATE_NOOP("ExportFile", "OK")), QString(), 1, 1);
         return false;
     }

@@ -12,9 +12,9 @@ namespace exportfile {
 bool MayReplace(const QString& title, const QString& target);
 
 // Writes `bytes` as the whole of `target` (the old file stays when it fails) and tells the user:
-// "Exported to …" under `title`, or "Export Failed" with the target. True when written.
+// "Exported to …" under `title`, or "Export Failed" with the target and the reason. True when written.
 bool WriteAndTell(const QString& title, const QString& target, const QByteArray& bytes);
-// The same with the caller's own writer, which returns false and says why (for the log) on failure.
+// The same with the caller's own writer, which returns false and says why on failure.
 bool WriteAndTell(const QString& title, const QString& target, const std::function<bool(QString* why)>& write);
 
 } // namespace exportfile

@@ -183,7 +183,24 @@ void CustomEditDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     } else {
         font.setPixelSize(14);
     }
-    DrawCentredText(painter, font, R, selected, DisplayText(index));
+    const QString mark = index.data(kNotSavedMarkRole).toString();
+    if (mark.isEmpty()) {
+        DrawCentredText(painter, font, R, selected, DisplayText(index));
+        return;
+    }
+    // The name in the row's colour, the mark after it in amber; the two centred as one.
+    const QString name = DisplayText(index);
+    const QFontMetrics metrics(font);
+    const int nameWidth = metrics.horizontalAdvance(name);
+    const int left = R.x() + (R.width() - nameWidth - metrics.horizontalAdvance(mark)) / 2;
+    painter->save();
+    painter->setFont(font);
+    painter->setPen(TextColor(selected));
+    painter->drawText(QRect(left, R.y(), R.right() - left, R.height()), Qt::AlignVCenter | Qt::AlignLeft, name);
+    painter->setPen(QColor(0xFF, 0xB0, 0x20));
+    painter->drawText(QRect(left + nameWidth, R.y(), R.right() - left - nameWidth, R.height()),
+                      Qt::AlignVCenter | Qt::AlignLeft, mark);
+    painter->restore();
 }
 
 QSize CustomEditDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

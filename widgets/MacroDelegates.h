@@ -40,6 +40,10 @@ private:
     QString imagePath;
 };
 
+// A name list's row whose data in this role is a text shows it after the name, in a warning colour
+// (" (not saved)"): the row's own text stays the name.
+inline constexpr int kNotSavedMarkRole = Qt::UserRole + 40;
+
 class CustomEditDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -5,6 +5,8 @@
 #include <QEnterEvent>
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMaxTextWidth = 170;
 
@@ -55,7 +57,36 @@ CustomEQItem::CustomEQItem(QWidget* parent) : QPushButton(parent)
     layout->addWidget(deleteButton);
 }
 
-void CustomEQItem::SetText(const QString& name) { fullName = eqitem::SetElidedText(this, name, kMaxTextWidth); }
+void CustomEQItem::SetText(const QString& text)
+{
+    name = text;
+    ShowName();
+}
+
+void CustomEQItem::SetNotSaved(const QString& why)
+{
+    if (why == notSavedWhy)
+        return;
+    notSavedWhy = why;
+    ShowName();
+}
+
+void CustomEQItem::ShowName()
+{
+    if (notSavedWhy.isEmpty()) {
+        fullName = eqitem::SetElidedText(this, name, kMaxTextWidth);
+        setToolTip(QString());
+        return;
+    }
+    // The mark always shows: the name gives up the room it takes.
+    const QString mark = tr(" (not saved)");
+    ensurePolished();
+    const int room = std::max(kMaxTextWidth - fontMetrics().horizontalAdvance(mark), kMaxTextWidth / 3);
+    const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, room);
+    setText(shown + mark);
+    fullName = shown == name ? QString() : name;
+    setToolTip(tr("Not saved: %1").arg(notSavedWhy));
+}
 
 void CustomEQItem::onCopyEqClicked() { emit sigCopyEq(this); }
 

@@ -13,6 +13,10 @@ public:
 
     // Shown shortened to 170 px when longer; the full name then appears on hover.
     void SetText(const QString& name);
+    // An entry whose last change is not in the file: " (not saved)" after its name, the reason as
+    // its tooltip; an empty reason takes the mark away.
+    void SetNotSaved(const QString& why);
+    bool IsMarkedNotSaved() const { return !notSavedWhy.isEmpty(); }
 
 signals:
     void deleteSelf(CustomEQItem* item);
@@ -26,5 +30,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    void ShowName();
+    QString name;
+    QString notSavedWhy;
     QString fullName; // only while the shown text is shortened
 };

@@ -1,5 +1,6 @@
 #include "pages/eq/EqUserCommands.h"
 
+#include "common/UnsavedUserData.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqEditHistory.h"
 #include "widgets/ACInputBox.h"
@@ -11,6 +12,7 @@
 #include <QLayoutItem>
 #include <QObject>
 #include <QPointer>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -21,7 +23,58 @@ QString Tr(EqUserListHost& host, const char* source)
 {
     return QCoreApplication::translate(host.HostObject()->metaObject()->className(), source);
 }
+
+// What the file holds, entry by entry, as the writer writes each one; kept on the page object.
+constexpr const char* kStoredForms = "eqUserStoredForms";
+// Why the list's last write failed; empty once written.
+constexpr const char* kNotSavedWhy = "eqUserNotSavedWhy";
+// What the quit question names for a list still not saved.
+const char* const kUnsavedList = QT_TRANSLATE_NOOP("PropertyEQ", "custom EQs: %1");
+
+QByteArray EntryForm(EqPageKind kind, const EqEntry& entry) { return EqUserFileText(kind, {entry}); }
+
+void KeepStoredForms(EqUserListHost& host)
+{
+    QByteArrayList forms;
+    for (const EqEntry& entry : host.UserEntries())
+        forms << EntryForm(host.HostKind(), entry);
+    host.HostObject()->setProperty(kStoredForms, QVariant::fromValue(forms));
+}
 } // namespace
+
+bool SaveUserList(EqUserListHost& host, const EqUserFileScope& scope, const QList<EqEntry>& mismatched, EqSave kind)
+{
+    QObject* page = host.HostObject();
+    QString why;
+    const bool saved = WriteEqUserFile(scope, host.UserEntries(), mismatched, kind, &why);
+    if (saved || why.isEmpty()) { // written, or nothing to write to (no profile yet)
+        if (saved)
+            KeepStoredForms(host);
+        page->setProperty(kNotSavedWhy, QString());
+        if (const QButtonGroup* group = host.UserButtonGroup())
+            for (QAbstractButton* b : group->buttons())
+                if (auto* item = qobject_cast<CustomEQItem*>(b))
+                    item->SetNotSaved(QString());
+        unsaved::Unregister(page);
+        return saved;
+    }
+    page->setProperty(kNotSavedWhy, why);
+    const QByteArrayList stored = page->property(kStoredForms).value<QByteArrayList>();
+    const QList<QAbstractButton*> buttons = host.UserButtonGroup() ? host.UserButtonGroup()->buttons()
+                                                                   : QList<QAbstractButton*>();
+    for (int i = 0; i < buttons.size() && i < host.UserEntries().size(); ++i)
+        if (auto* item = qobject_cast<CustomEQItem*>(buttons[i]))
+            item->SetNotSaved(stored.contains(EntryForm(host.HostKind(), host.UserEntries()[i])) ? QString() : why);
+    EqUserListHost* h = &host;
+    unsaved::Register(page, [h, page] {
+        h->SaveSelfDefineEQ(EqSave::Retry);
+        const QString left = page->property(kNotSavedWhy).toString();
+        if (left.isEmpty())
+            return QStringList();
+        return QStringList{QCoreApplication::translate("PropertyEQ", kUnsavedList).arg(left)};
+    });
+    return false;
+}
 
 int UserItemIndex(const EqUserListHost& host, const CustomEQItem* item)
 {
@@ -138,6 +191,7 @@ void LoadSelfDefineEq(EqUserListHost& host, const EqUserFileScope& scope, QList<
     EqUserFileContent content;
     ReadEqUserFile(scope, content);
     host.UserEntries() = content.entries;
+    KeepStoredForms(host);
     if (mismatched)
         *mismatched = content.mismatched;
     for (const EqEntry& entry : content.entries)

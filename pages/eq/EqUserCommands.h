@@ -39,6 +39,11 @@ int UserItemIndex(const EqUserListHost& host, const CustomEQItem* item);
 // The graphic page passes `mismatched` for the entries of another band count.
 void LoadSelfDefineEq(EqUserListHost& host, const EqUserFileScope& scope, QList<EqEntry>* mismatched = nullptr);
 
+// Writes the page's list (WriteEqUserFile, told as `kind` says) and marks each button whose entry
+// is not in the file as it now stands (" (not saved)"), or takes the marks away once written.
+// A list left unsaved is tried again when the program ends (unsaved::RetryAll).
+bool SaveUserList(EqUserListHost& host, const EqUserFileScope& scope, const QList<EqEntry>& mismatched, EqSave kind);
+
 // The parametric pages' reset band set: the Obelyx page's alternative layout with global gain 12,
 // the THX page's standard layout.
 EqConfig ResetConfig(EqPageKind kind);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -18,7 +19,6 @@
 
 #include <algorithm>
 #include <cfloat>
-#include <utility>
 
 namespace {
 // A double beyond the float range would be undefined when narrowed.
@@ -200,18 +200,29 @@ void KeepAside(const QString& path, const QString& why, bool someRead)
               EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
 }
 
-// A list that cannot be saved is told once per run, with the reason: the next failures have the
-// same cause, and the page keeps showing the list until the program ends.
-bool NotSaved(const QString& why)
+// The reason each file's last write failed for; a file written since is not in it.
+QHash<QString, QString>& LastFailures()
+{
+    static QHash<QString, QString> failures;
+    return failures;
+}
+
+// A failed save the user made is told at that action, with the reason. An edit that keeps failing
+// for the same reason is not told again (the list marks what is not saved), nor is a retry.
+bool NotSaved(const QString& path, const QString& why, EqSave kind, QString* reason)
 {
     LOG(WARNING) << "Custom equalisers not saved: " << why;
-    static bool told = false;
-    if (!std::exchange(told, true))
-        TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")),
-                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be saved: %1. The file keeps "
-                                                         "the ones saved before; the changes hold for this run only."))
-                      .arg(why),
-                  EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
+    if (reason)
+        *reason = why;
+    const QString before = LastFailures().value(path);
+    LastFailures().insert(path, why);
+    if (kind == EqSave::Retry || (kind == EqSave::Edit && before == why))
+        return false;
+    TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")),
+              EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be saved: %1. The file keeps "
+                                                     "the ones saved before; the changes hold for this run only."))
+                  .arg(why),
+              EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
     return false;
 }
 } // namespace
@@ -373,7 +384,8 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
     return true;
 }
 
-bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries, const QList<EqEntry>& mismatched)
+bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries, const QList<EqEntry>& mismatched,
+                     EqSave kind, QString* reason)
 {
     if (scope.profileKey.isEmpty())
         return false;
@@ -385,13 +397,17 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
     }
     if (MustNotOverwrite(path))
         return NotSaved(
-            QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)));
+            path, QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)),
+            kind, reason);
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
     if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder()))
-        return NotSaved(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())));
+        return NotSaved(path,
+                        QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())),
+                        kind, reason);
     QString error;
     if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error,
                                        kEqFileLinks))
-        return NotSaved(QDir::toNativeSeparators(error));
+        return NotSaved(path, QDir::toNativeSeparators(error), kind, reason);
+    LastFailures().remove(path);
     return true;
 }

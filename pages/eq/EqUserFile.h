@@ -70,8 +70,13 @@ QByteArray EqUserFileText(EqPageKind kind, QList<EqEntry> entries, const QList<E
 // Returns false when a file was found but could not be read or parsed.
 bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out);
 
+// Who asked for a write of the list: a command of the user's (add, copy, import, delete, a profile
+// saved), an edit of the bands (one a step while the user drags), or a retry of the program's own.
+enum class EqSave { Action, Edit, Retry };
+
 // Rewrites the current file whole (platform::WriteFileAtomically; a failure keeps the old one). Writes nothing for an
 // empty or unusable profile key, and never over an existing file that does not parse or cannot be read. A failure is
-// logged and told to the user once per run, with its reason.
-bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries,
-                     const QList<EqEntry>& mismatched = {});
+// logged, its reason put in `reason`, and told to the user: always for an action, for an edit only when the file's
+// last write did not fail for the same reason, never for a retry.
+bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries, const QList<EqEntry>& mismatched = {},
+                     EqSave kind = EqSave::Action, QString* reason = nullptr);

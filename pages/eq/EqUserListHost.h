@@ -5,6 +5,7 @@
 #include "device/EqConfig.h"
 #include "pages/eq/EqEntry.h"
 #include "pages/eq/EqPresetFile.h"
+#include "pages/eq/EqUserFile.h"
 
 #include <QList>
 #include <QString>
@@ -31,8 +32,8 @@ public:
     // The page's selection handler: re-read the checked type and entry; apply sends the selected
     // band set to the device.
     virtual void UserSelectionChanged(bool apply) = 0;
-    // Rewrites the page's user-equaliser file.
-    virtual void SaveSelfDefineEQ() = 0;
+    // Rewrites the page's user-equaliser file; `kind` says who asked (how a failure is told).
+    virtual void SaveSelfDefineEQ(EqSave kind = EqSave::Action) = 0;
 };
 
 // The parametric pages besides: the live band set and how a whole band set is shown and sent.

@@ -781,7 +781,7 @@ void ParametricEqPage::PlotValueChangedEnd(float centerFreq, float gain, float q
     UpdateOverallGainHint();
     WriteBands(b);
     if (selectType == 3)
-        SaveSelfDefineEQ();
+        SaveSelfDefineEQ(EqSave::Edit);
 }
 
 void ParametricEqPage::PlotSelectChanged(int band)
@@ -827,7 +827,7 @@ void ParametricEqPage::BandControlChanged(int what, float value)
     plotView->SetConfig(currentConfig);
     WriteBands(b);
     if (selectType == 3)
-        SaveSelfDefineEQ();
+        SaveSelfDefineEQ(EqSave::Edit);
 }
 
 void ParametricEqPage::UpdateOverallGainHint()
@@ -925,7 +925,7 @@ EqUserFileScope ParametricEqPage::UserFileScope() const
     return scope;
 }
 
-void ParametricEqPage::SaveSelfDefineEQ() { WriteEqUserFile(UserFileScope(), entries[3]); }
+void ParametricEqPage::SaveSelfDefineEQ(EqSave kind) { equser::SaveUserList(*this, UserFileScope(), {}, kind); }
 
 void ParametricEqPage::LoadSelfDefineEQ()
 {

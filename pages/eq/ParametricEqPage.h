@@ -74,7 +74,7 @@ public:
     QBoxLayout* UserListLayout() const override;
     EqEntry NewUserEntry(const QString& name) const override;
     void UserSelectionChanged(bool apply) override { SelectionHandler(apply); }
-    void SaveSelfDefineEQ() override;
+    void SaveSelfDefineEQ(EqSave kind = EqSave::Action) override;
     EqConfig& CurrentConfig() override { return currentConfig; }
     int SelectType() const override { return selectType; }
     int SelectIndex() const override { return selectIndex; }

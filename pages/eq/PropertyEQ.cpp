@@ -153,7 +153,7 @@ PropertyEQ::~PropertyEQ()
         // The selection's sub-equaliser: 0 once a type with nothing checked is shown.
         g_settings->setValue(QStringLiteral("eq_index_sub_") + suffix, selectSubIndex);
     }
-    SaveSelfDefineEQ();
+    SaveSelfDefineEQ(EqSave::Edit);
 }
 
 // --- Left panel -------------------------------------------------------------------------------
@@ -604,7 +604,7 @@ void PropertyEQ::OnChangeEQ(int idx, float eq)
         SetSceneMode(0, true);
     if (paramCenter)
         paramCenter->SetValue(BandId(idx), QVariant(eq));
-    SaveSelfDefineEQ();
+    SaveSelfDefineEQ(EqSave::Edit);
 }
 
 void PropertyEQ::OnChangeEQs(const QList<float>& eqs)
@@ -722,7 +722,10 @@ void PropertyEQ::LoadSelfDefineEQ()
     equser::LoadSelfDefineEq(*this, UserFileScope(), &mismatchedEntries);
 }
 
-void PropertyEQ::SaveSelfDefineEQ() { WriteEqUserFile(UserFileScope(), entries[3], mismatchedEntries); }
+void PropertyEQ::SaveSelfDefineEQ(EqSave kind)
+{
+    equser::SaveUserList(*this, UserFileScope(), mismatchedEntries, kind);
+}
 
 // --- Texts -------------------------------------------------------------------------------------
 

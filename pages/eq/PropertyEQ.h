@@ -56,7 +56,7 @@ public:
     // Every band gain the driver holds is zero.
     bool IsHubEqFlat() const;
     void LoadSelfDefineEQ();
-    void SaveSelfDefineEQ() override;
+    void SaveSelfDefineEQ(EqSave kind = EqSave::Action) override;
     void ClearCustomList();
     // The file of the profile last loaded (empty before any).
     EqUserFileScope UserFileScope() const;

@@ -285,7 +285,7 @@ void PropertyEQVolumeObelyx::onParamControlOverallGainChanged(float value)
     currentConfig.globalGain = value;
     OnSliderUIChanged(-1);
     if (selectType == 3)
-        SaveSelfDefineEQ();
+        SaveSelfDefineEQ(EqSave::Edit);
 }
 void PropertyEQVolumeObelyx::onExportCustomEq() { ExportCustomEq(); }
 void PropertyEQVolumeObelyx::onImportCustomEq() { ImportCustomEq(); }

@@ -104,7 +104,7 @@ PropertyThxEQ::~PropertyThxEQ()
         g_settings->setValue("eq_index_" + id + "_render", activeIndex);
         g_settings->setValue("eq_index_sub_" + id + "_render", activeSubIndex);
     }
-    SaveSelfDefineEQ();
+    SaveSelfDefineEQ(EqSave::Edit);
 }
 
 void PropertyThxEQ::BindUI2DataCenter()

@@ -3,6 +3,7 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
+#include "common/UnsavedUserData.h"
 #include "device/ConstantTables.h"
 #include "device/UserNotifier.h"
 #include "pages/MousePageStyle.h"
@@ -132,6 +133,13 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
     retryTimer = new QTimer(this);
     retryTimer->setSingleShot(true);
     connect(retryTimer, &QTimer::timeout, this, &PropertyMacroMgr::RetryUnsaved);
+    unsaved::Register(this, [this] {
+        RetryUnsaved();
+        QStringList left;
+        for (auto it = unsavedFiles.cbegin(); it != unsavedFiles.cend(); ++it)
+            left << tr("macro %1: %2").arg(it.key(), QDir::toNativeSeparators(it.value()));
+        return left;
+    });
     buttonNames = {tr("Left Key"), tr("Right Key"), tr("Wheel Key"), tr("Back Key"), tr("Forward Key")};
     connect(actionModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
         if (item->column() == 2)
@@ -141,13 +149,14 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
 
 PropertyMacroMgr::~PropertyMacroMgr()
 {
-    // A last try for what is still not saved; what fails now is lost with the page. The list may
-    // be gone already.
+    unsaved::Unregister(this);
+    // A last try for what is still not saved; what fails now is lost with the page (a quit the
+    // user asked for has asked about it already). The list may be gone already.
     macroListWidget = nullptr;
     retryWaitMs = 0;
     RetryUnsaved();
-    for (const QString& file : std::as_const(unsavedFiles))
-        LOG(WARNING) << "Macro " << file << " not saved, its last changes are lost";
+    for (auto it = unsavedFiles.cbegin(); it != unsavedFiles.cend(); ++it)
+        LOG(WARNING) << "Macro " << it.key() << " not saved, its last changes are lost: " << it.value();
     hook->Uninstall();
     delete hook;
     delete actionModel;
@@ -553,12 +562,15 @@ bool PropertyMacroMgr::WriteMacro(int i)
         retryWaitMs = kFirstRetryMs;
         retryTimer->start(retryWaitMs);
     }
-    // Once per run: the list shows which macros are still not saved.
-    if (!std::exchange(toldNotSaved, true))
-        ShowMessage(tr("Error"), tr("The macro cannot be saved.") + QLatin1Char('\n')
-                                     + tr("%1. It stays on this page, marked as not saved, and is saved as soon as "
-                                          "that is possible again.")
-                                           .arg(QDir::toNativeSeparators(error)));
+    // Every save the user made that fails is told, this macro's name with it; the retries are not.
+    // Told from the event loop: a recording also ends and is saved when the page is hidden.
+    TellUser({tr("Error"),
+              tr("The macro %1 cannot be saved.").arg(macroNames[i]) + QLatin1Char('\n')
+                  + tr("%1. It stays on this page, marked as not saved, and is saved as soon as "
+                       "that is possible again.")
+                        .arg(QDir::toNativeSeparators(error)),
+              tr("OK"), QString(), 0, 1},
+             this);
     return false;
 }
 
@@ -567,14 +579,13 @@ void PropertyMacroMgr::MarkSaved(int i, bool saved, const QString& why)
     if (saved)
         unsavedFiles.remove(fileNames[i]);
     else
-        unsavedFiles.insert(fileNames[i]);
+        unsavedFiles.insert(fileNames[i], why);
     QListWidgetItem* item = macroListWidget ? macroListWidget->item(i + 1) : nullptr;
     if (!item)
         return;
     item->setToolTip(saved ? QString() : tr("Not saved: %1").arg(QDir::toNativeSeparators(why)));
-    QFont f = item->font();
-    f.setItalic(!saved);
-    item->setFont(f);
+    // Drawn after the name by the list's delegate; the item's text stays the name, which a rename edits.
+    item->setData(kNotSavedMarkRole, saved ? QVariant() : QVariant(tr(" (not saved)")));
 }
 
 void PropertyMacroMgr::RetryUnsaved()
@@ -796,8 +807,8 @@ void PropertyMacroMgr::OnMacroItemChanged(QListWidgetItem* item)
         return;
     }
     macroNames[i] = name;
-    if (unsavedFiles.remove(fileNames[i]))
-        unsavedFiles.insert(name);
+    if (unsavedFiles.contains(fileNames[i]))
+        unsavedFiles.insert(name, unsavedFiles.take(fileNames[i]));
     fileNames[i] = name;
     StoreName(macroList[i], name);
     WriteMacro(i);

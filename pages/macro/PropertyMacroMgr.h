@@ -8,9 +8,9 @@
 #include "pages/Property.h"
 #include "pages/macro/MacroFile.h"
 
+#include <QHash>
 #include <QList>
 #include <QPushButton>
-#include <QSet>
 #include <QString>
 
 class KeyboardHook;
@@ -115,8 +115,8 @@ private:
     bool CheckPlainName(const QString& name);
     // A file name for a name that is not plain: each other character becomes "_", made unique.
     QString PlainFileName(const QString& name) const;
-    // Writes macro i to its file. One that cannot be saved is marked in the list as not saved and
-    // written again later (RetryUnsaved); the user is told the reason once per run.
+    // Writes macro i to its file (a save the user made). One that cannot be saved is marked in the
+    // list as not saved and written again later (RetryUnsaved); the user is told, with the reason.
     bool WriteMacro(int i);
     // Marks macro i's list entry as saved, or as not saved for `why`.
     void MarkSaved(int i, bool saved, const QString& why = QString());
@@ -179,10 +179,9 @@ private:
     QHBoxLayout* listPanelLayout = nullptr;
     // File names of the macros whose last change is not in their file, and the wait before the
     // next try to write them.
-    QSet<QString> unsavedFiles;
+    QHash<QString, QString> unsavedFiles; // file name -> why it is not saved
     QTimer* retryTimer = nullptr;
     int retryWaitMs = 0;
-    bool toldNotSaved = false;
     static constexpr int kFirstRetryMs = 1000;
     static constexpr int kLastRetryMs = 60000;
 };

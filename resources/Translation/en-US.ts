@@ -86,6 +86,22 @@
       <source>ARVELO has been minimized to the tray.</source>
       <translation>ARVELO has been minimized to the tray.</translation>
     </message>
+    <message>
+      <source>Not saved</source>
+      <translation>Not saved</translation>
+    </message>
+    <message>
+      <source>Some of your changes could not be saved: %1. Quit anyway?</source>
+      <translation>Some of your changes could not be saved: %1. Quit anyway?</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>Yes</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>No</translation>
+    </message>
   </context>
   <context>
     <name>ColorPicker</name>
@@ -2102,10 +2118,6 @@ Failed: %2
       <translation>Macro Management</translation>
     </message>
     <message>
-      <source>The macro cannot be saved.</source>
-      <translation>The macro cannot be saved.</translation>
-    </message>
-    <message>
       <source>Left Key</source>
       <translation>Left Key</translation>
     </message>
@@ -2292,6 +2304,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Not saved: %1</source>
       <translation>Not saved: %1</translation>
+    </message>
+    <message>
+      <source>The macro %1 cannot be saved.</source>
+      <translation>The macro %1 cannot be saved.</translation>
+    </message>
+    <message>
+      <source> (not saved)</source>
+      <translation> (not saved)</translation>
+    </message>
+    <message>
+      <source>macro %1: %2</source>
+      <translation>macro %1: %2</translation>
     </message>
   </context>
   <context>
@@ -3436,6 +3460,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
       <translation>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</translation>
     </message>
+    <message>
+      <source>custom EQs: %1</source>
+      <translation>custom EQs: %1</translation>
+    </message>
   </context>
   <context>
     <name>PropertyLedCommon</name>
@@ -3963,6 +3991,17 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>OK</source>
       <translation>OK</translation>
+    </message>
+  </context>
+  <context>
+    <name>CustomEQItem</name>
+    <message>
+      <source> (not saved)</source>
+      <translation> (not saved)</translation>
+    </message>
+    <message>
+      <source>Not saved: %1</source>
+      <translation>Not saved: %1</translation>
     </message>
   </context>
 </TS>

@@ -86,6 +86,22 @@
       <source>ARVELO has been minimized to the tray.</source>
       <translation>ARVELO 已最小化到托盘。</translation>
     </message>
+    <message>
+      <source>Not saved</source>
+      <translation>未保存</translation>
+    </message>
+    <message>
+      <source>Some of your changes could not be saved: %1. Quit anyway?</source>
+      <translation>您的部分更改无法保存：%1。仍要退出吗？</translation>
+    </message>
+    <message>
+      <source>Yes</source>
+      <translation>是</translation>
+    </message>
+    <message>
+      <source>No</source>
+      <translation>否</translation>
+    </message>
   </context>
   <context>
     <name>ColorPicker</name>
@@ -2099,10 +2115,6 @@ Failed: %2
       <translation>宏管理</translation>
     </message>
     <message>
-      <source>The macro cannot be saved.</source>
-      <translation>宏无法保存。</translation>
-    </message>
-    <message>
       <source>Left Key</source>
       <translation>左键</translation>
     </message>
@@ -2289,6 +2301,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Not saved: %1</source>
       <translation>未保存：%1</translation>
+    </message>
+    <message>
+      <source>The macro %1 cannot be saved.</source>
+      <translation>宏 %1 无法保存。</translation>
+    </message>
+    <message>
+      <source> (not saved)</source>
+      <translation>（未保存）</translation>
+    </message>
+    <message>
+      <source>macro %1: %2</source>
+      <translation>宏 %1：%2</translation>
     </message>
   </context>
   <context>
@@ -3433,6 +3457,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
       <translation>无法保存您的自定义均衡器：%1。文件保留之前保存的内容；更改仅在本次运行期间有效。</translation>
     </message>
+    <message>
+      <source>custom EQs: %1</source>
+      <translation>自定义均衡器：%1</translation>
+    </message>
   </context>
   <context>
     <name>PropertyLedCommon</name>
@@ -3960,6 +3988,17 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>OK</source>
       <translation>确定</translation>
+    </message>
+  </context>
+  <context>
+    <name>CustomEQItem</name>
+    <message>
+      <source> (not saved)</source>
+      <translation>（未保存）</translation>
+    </message>
+    <message>
+      <source>Not saved: %1</source>
+      <translation>未保存：%1</translation>
     </message>
   </context>
 </TS>

@@ -17,6 +17,7 @@
 #include "common/StoredSettings.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "pages/macro/PropertyMacroMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
@@ -25,6 +26,7 @@
 
 #include "HomeFixture.h"
 #include "support/FullDisk.h"
+#include "support/LogCapture.h"
 #include "support/MissingTextRecorder.h"
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
@@ -574,6 +576,79 @@ private slots:
         QCOMPARE(w->isHidden(), !busy);
         QVERIFY(!w->IsExitRequested());
         delete w;
+    }
+
+    // A quit the user asks for with a macro whose save failed: it is tried once more; when that
+    // fails too the user is asked, and No keeps the window.
+    void quitWithUnsavedMacro_data()
+    {
+        QTest::addColumn<bool>("roomAtQuit");
+        QTest::addColumn<int>("answer"); // 2 Yes, 1 No; 0 no question
+        QTest::addColumn<bool>("sessionEnds");
+        QTest::newRow("written at the quit: no question") << true << 0 << false;
+        QTest::newRow("still failing, No: the window stays") << false << 1 << false;
+        QTest::newRow("still failing, Yes: quits") << false << 2 << false;
+        QTest::newRow("the session ends: logged, no question") << false << 0 << true;
+    }
+    void quitWithUnsavedMacro()
+    {
+        QFETCH(bool, roomAtQuit);
+        QFETCH(int, answer);
+        QFETCH(bool, sessionEnds);
+        LogCapture::Install();
+        LogCapture::Clear();
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        std::unique_ptr<PropertyMacroMgr> page(new PropertyMacroMgr(nullptr, 0));
+        page->InitUI();
+        page->InitExtraUI();
+        page->LoadMacros();
+        const QString folder = page->Folder();
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder + "quitting.mac")); // a folder where the file would go
+        {
+            ScriptedNotifier notifier; // the failure's own notice
+            ScriptedModalAnswers quiet;
+            page->NewMacro("quitting");
+            notifier.Told();
+        }
+        if (roomAtQuit)
+            QVERIFY(QDir(folder + "quitting.mac").removeRecursively());
+        ScriptedModalAnswers answers;
+        if (answer)
+            answers.Answer(answer);
+        if (sessionEnds) {
+            auto* session = new platform::FakeSessionEvents;
+            w->AttachPlatformSources(nullptr, session);
+            session->QueryEndSession();
+            QCOMPARE(session->Answers(), QList<bool>{true});
+            QTRY_VERIFY(guard.isNull());
+            QVERIFY2(LogCapture::Contains("The session ends with this not saved: macro quitting: "),
+                     qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
+        } else {
+            w->RequestExit();
+        }
+        QCOMPARE(QFileInfo(folder + "quitting.mac").isFile(), roomAtQuit);
+        QCOMPARE(answers.Asked().size(), answer ? 1 : 0);
+        if (answer) {
+            const ModalQuestion& q = answers.Asked()[0];
+            QVERIFY2(q.text.startsWith("Some of your changes could not be saved: macro quitting: ")
+                         && q.text.contains("Is a directory") && q.text.endsWith(". Quit anyway?"),
+                     qPrintable(q.text));
+            QCOMPARE(q.okText, QString("Yes"));
+            QCOMPARE(q.cancelText, QString("No"));
+        }
+        if (answer == 1) {
+            QVERIFY(!guard.isNull());
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->IsExitRequested()); // the next close hides to the tray again
+            delete w;
+        } else {
+            QTRY_VERIFY(guard.isNull());
+        }
+        page.reset();
+        QDir(folder).removeRecursively();
     }
 
     // -startup: into the tray where there is one, else minimised and left so.

@@ -2,7 +2,7 @@
 // their own code on a disk that takes no more, with 4 KB left, through the user's symbolic link
 // into a dotfiles folder (with room, and with the target's disk full), and killed in the middle of
 // the write: the file holds its old bytes or its new ones, never a part, a link stays a link, and
-// the user hears of a failure once, with the reason. Root runs each save as a user without an
+// the user hears of each failed save, with the reason. Root runs each save as a user without an
 // account (root follows no link) and makes the small full file systems; without root the
 // rows that need one are skipped.
 #include "DeviceConnecter/HIDMgr.h"
@@ -112,7 +112,6 @@ class TestUserStoreSaves : public QObject {
         std::function<bool()> save;
         std::function<QByteArray()> newBytes;
         QString told;
-        bool toldPerStore = false; // once per store, not once per process
         // The next start, which clears what a killed write left (none: nothing clears it).
         std::function<void()> restart;
     };
@@ -142,7 +141,6 @@ class TestUserStoreSaves : public QObject {
                 m_store = std::make_unique<ConfigMgr>(folder + "/", QString("saves%1").arg(++m_connections));
             };
             s.told = "The configuration could not be saved: ";
-            s.toldPerStore = true;
         } else if (kind == "new profile") {
             s.folder = m_data + "/Configurations";
             s.open = [this, folder = s.folder] {
@@ -158,7 +156,6 @@ class TestUserStoreSaves : public QObject {
                 return m_store->CopyConfigFile(info, body);
             };
             s.told = "The configuration could not be made: ";
-            s.toldPerStore = true;
         } else if (kind == "macro") {
             s.folder = m_data + "/Configurations/ravosk";
             s.name = QStringLiteral("first.mac");
@@ -323,7 +320,7 @@ private slots:
         } else {
             seconduser::ActingAs user(saver);
             saved = store.save();
-            // A second failure is not told again.
+            // A second save the user makes that fails is told too.
             if (!saved)
                 QVERIFY(!store.save());
         }
@@ -355,13 +352,13 @@ private slots:
             if (now.removeAll(store.name + ".bak") > 0)
                 QCOMPARE(testenv::ReadFile(store.folder + "/" + store.name + ".bak"), store.oldBytes);
             QCOMPARE(now, QStringList());
-            // Told once per run, with the reason.
+            // Told at each failed save, with the reason.
             QVERIFY2(LogCapture::Lines(el::Level::Warning).join('\n').contains("No space left on device"),
                      qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
             if (store.told.isEmpty()) {
                 QVERIFY2(m_reason.contains("No space left on device"), qPrintable(m_reason));
             } else {
-                QCOMPARE(ToldOf(store.told), store.toldPerStore ? toldBefore + 1 : std::max(toldBefore, 1));
+                QCOMPARE(ToldOf(store.told), toldBefore + 2);
                 bool withReason = false;
                 for (const UserMessage& m : m_notifier->Told())
                     withReason |= m.text.startsWith(store.told) && m.text.contains("No space left on device");

@@ -423,9 +423,10 @@ private slots:
         QVERIFY(WriteBytes(PathOf(adopted), QJsonDocument(kOlder).toJson()));
         QVERIFY(!m_store->AddConfigFile(adopted));
         QCOMPARE(ReadObject(PathOf(adopted)), kOlder);
-        // The user hears why no configuration came.
-        QCOMPARE(notifier.Told().size(), 1);
-        QVERIFY(notifier.Told()[0].text.startsWith("The configuration could not be made: refused"));
+        // The user hears why no configuration came, at each of the two.
+        QCOMPARE(notifier.Told().size(), 2);
+        for (const UserMessage& m : notifier.Told())
+            QVERIFY2(m.text.startsWith("The configuration could not be made: refused"), qPrintable(m.text));
     }
 
     // A multi-device body keeps the devices of the right form; the file as it was is kept aside.
@@ -1434,7 +1435,7 @@ private slots:
     }
 
     // A save the disk does not take keeps the profile and its backup as they were, answers false
-    // and tells the user once, with the reason.
+    // and tells the user at each save, with the reason.
     void failedSaveKeepsTheProfileAndIsTold()
     {
         const ConfigFileInfo info = Added("kept", kGood);
@@ -1456,9 +1457,9 @@ private slots:
         QCOMPARE(ReadBytes(PathOf(info) + ".bak"), backup);
         QCOMPARE(QDir(Folder()).entryList(QDir::Files | QDir::Hidden), before);
         const QList<UserMessage> told = notifier.Told();
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().text.contains("could not be saved") && told.first().text.contains("No space left"),
-                 qPrintable(told.first().text));
+        QCOMPARE(told.size(), 2);
+        for (const UserMessage& m : told)
+            QVERIFY2(m.text.contains("could not be saved") && m.text.contains("No space left"), qPrintable(m.text));
     }
 };
 

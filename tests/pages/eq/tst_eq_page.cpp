@@ -9,8 +9,10 @@
 #include "pages/eq/EqProfileSection.h"
 #include "pages/eq/EqUserFile.h"
 #include "pages/eq/SubEQItem.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "support/LogCapture.h"
+#include "support/ScriptedNotifier.h"
 #include "widgets/EQSlider.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -24,9 +26,12 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+
+#include <cerrno>
 
 using namespace viewtest;
 using eqpage::Page;
@@ -411,6 +416,79 @@ private slots:
         QCOMPARE(p.eq->SelectIndex(), -1);
         QVERIFY(p.eq->SubButton(0)->isHidden());
         QCOMPARE(FileEntries(p.eq).size(), 0);
+    }
+
+    // Every save of the list the user makes that fails is told at that action, with the reason, and
+    // what is not in the file shows so in the list; once the disk takes the list again the marks go.
+    void failedSavesAreToldAndMarked_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("profileFirst");
+        QTest::newRow("disk full, two Save As") << "write" << false;
+        QTest::newRow("disk full, a profile saved, then Save As") << "write" << true;
+        QTest::newRow("rename refused, two Save As") << "rename" << false;
+    }
+    void failedSavesAreToldAndMarked()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, profileFirst);
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        Page p(&h.hub, kCmPlain, false);
+        p.eq->SetUserFileProfile("prof", false, false);
+        ScriptedModalAnswers answers;
+        answers.AnswerText("Kept");
+        p.eq->SaveAsButton()->click(); // written while there is room
+        ScriptedNotifier notifier;
+        if (fault == "write")
+            platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            });
+        else
+            platform::SetRenameFunctionForTests([](int, const char*, int, const char*) {
+                errno = EIO;
+                return -1;
+            });
+        auto restore = qScopeGuard([] {
+            platform::SetWriteFunctionForTests(nullptr);
+            platform::SetRenameFunctionForTests(nullptr);
+        });
+        const QString reason = fault == "write" ? "No space left on device" : "Input/output error";
+        if (profileFirst) {
+            QJsonObject profile;
+            p.eq->SaveProfile(profile, "prof");
+        } else {
+            answers.AnswerText("First");
+            p.eq->SaveAsButton()->click();
+        }
+        answers.AnswerText("Mine");
+        p.eq->SaveAsButton()->click();
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 2);
+        for (const UserMessage& m : told)
+            QVERIFY2(m.text.startsWith("Your custom EQs could not be saved: ") && m.text.contains(reason),
+                     qPrintable(m.text));
+        const QList<QAbstractButton*> buttons = p.eq->ListGroup(3)->buttons();
+        QCOMPARE(buttons.size(), profileFirst ? 2 : 3);
+        // The entry in the file stays unmarked; the new ones say they are not saved.
+        QCOMPARE(buttons[0]->text(), QString("Kept"));
+        for (int i = 1; i < buttons.size(); ++i)
+            QVERIFY2(buttons[i]->text().endsWith(" (not saved)"), qPrintable(buttons[i]->text()));
+        QVERIFY(buttons.last()->text().startsWith("Mine"));
+        QVERIFY(buttons.last()->toolTip().contains(reason));
+        QCOMPARE(FileEntries(p.eq).size(), 1);
+
+        // Room again: the next edit writes the whole list and the marks go.
+        restore.dismiss();
+        platform::SetWriteFunctionForTests(nullptr);
+        platform::SetRenameFunctionForTests(nullptr);
+        p.eq->BandSliders()[2]->setValue(-3);
+        QCOMPARE(FileEntries(p.eq).size(), buttons.size());
+        for (QAbstractButton* b : buttons)
+            QVERIFY2(!b->text().contains("(not saved)"), qPrintable(b->text()));
+        QCOMPARE(notifier.Told().size(), 2);
     }
 
     void userListLoadsPerEndpoint()

@@ -60,10 +60,10 @@ public:
         if (group->checkedButton())
             selectIndex = group->buttons().indexOf(group->checkedButton());
     }
-    void SaveSelfDefineEQ() override
+    void SaveSelfDefineEQ(EqSave kind = EqSave::Action) override
     {
         ++saves;
-        WriteEqUserFile(scope, entries);
+        WriteEqUserFile(scope, entries, {}, kind);
     }
     EqConfig& CurrentConfig() override { return current; }
     int SelectType() const override { return selectType; }

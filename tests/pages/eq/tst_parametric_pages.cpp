@@ -80,10 +80,10 @@ public:
     QWidget* Editor() const { return this->extraWidget; }
     QWidget* Main() const { return this->pageWidget; }
     int saves = 0;
-    void SaveSelfDefineEQ() override
+    void SaveSelfDefineEQ(EqSave kind = EqSave::Action) override
     {
         ++saves;
-        Page::SaveSelfDefineEQ();
+        Page::SaveSelfDefineEQ(kind);
     }
 };
 using Obelyx = Probe<PropertyEQVolumeObelyx>;
@@ -1053,7 +1053,10 @@ private slots:
         answers.AnswerText(path).Answer(2);
         p->page->onExportCustomEq();
         QCOMPARE(answers.Asked().last().title, QString("Export Failed"));
-        QCOMPARE(answers.Asked().last().text, "Unable to write file: " + path);
+        // With the reason.
+        QCOMPARE(answers.Asked().last().text.section('\n', 0, 0), "Unable to write file: " + path);
+        QVERIFY2(answers.Asked().last().text.section('\n', 1).contains("No such file or directory"),
+                 qPrintable(answers.Asked().last().text));
         QCOMPARE(answers.Asked().last().type, 1);
     }
 };

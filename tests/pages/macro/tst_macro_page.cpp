@@ -9,6 +9,7 @@
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/MacroActionTableView.h"
+#include "widgets/MacroDelegates.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/ReQLineEdit.h"
 #include "widgets/UnitQLineEdit.h"
@@ -38,6 +39,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -375,26 +377,58 @@ private slots:
         QVERIFY(!QFile::exists(file));
     }
 
-    void macroThatCannotBeSavedIsTold()
+    // Every save of a macro the user makes that fails is told at that action, with the macro's name
+    // and the reason, and the list marks it visibly (the delegate draws the mark after the name);
+    // the retries are silent, and once there is room the macro is written and the mark goes.
+    void failedMacroSavesAreTold_data()
     {
-        QVERIFY(QDir().mkpath(folder + "m.mac")); // a folder where the file would go
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<bool>("changedAgain");
+        QTest::newRow("one macro") << QStringList{"m"} << false;
+        QTest::newRow("a second macro") << QStringList{"m", "n"} << false;
+        QTest::newRow("a second save of the same macro") << QStringList{"m"} << true;
+    }
+    void failedMacroSavesAreTold()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(bool, changedAgain);
+        for (const QString& name : made)
+            QVERIFY(QDir().mkpath(folder + name + ".mac")); // a folder where the file would go
+        ScriptedNotifier notifier;
         ScriptedModalAnswers answers;
-        answers.Answer(2);
-        page->NewMacro("m");
-        QCOMPARE(answers.Asked().size(), 1);
-        // With the reason; the macro stays listed, marked as not saved.
-        QVERIFY(answers.Asked()[0].text.startsWith("The macro cannot be saved.\n"));
-        QVERIFY2(answers.Asked()[0].text.contains("Is a directory"), qPrintable(answers.Asked()[0].text));
-        QCOMPARE(Names(), QStringList{"m"});
-        QVERIFY(page->MacroList()->item(1)->toolTip().startsWith("Not saved: "));
-        // Told once per run: the next failure only keeps the mark.
-        page->CycleGroup()->button(2)->click();
-        QCOMPARE(answers.Asked().size(), 1);
-        // Once there is room again the macro is written, and the mark goes.
-        QVERIFY(QDir(folder + "m.mac").removeRecursively());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + "m.mac"), 10000);
-        QCOMPARE(ReadJson(folder + "m.mac").value("PlayType").toInt(), 253);
-        QCOMPARE(page->MacroList()->item(1)->toolTip(), QString());
+        for (const QString& name : made)
+            page->NewMacro(name);
+        if (changedAgain) {
+            page->MacroList()->setCurrentRow(1);
+            page->CycleGroup()->button(2)->click();
+        }
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), made.size() + (changedAgain ? 1 : 0));
+        for (int i = 0; i < told.size(); ++i) {
+            const QString name = made[std::min<int>(i, made.size() - 1)];
+            QVERIFY2(told[i].text.startsWith("The macro " + name + " cannot be saved.\n"), qPrintable(told[i].text));
+            QVERIFY2(told[i].text.contains("Is a directory"), qPrintable(told[i].text));
+        }
+        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(Names(), made);
+        for (int i = 0; i < made.size(); ++i) {
+            QListWidgetItem* item = page->MacroList()->item(i + 1);
+            QCOMPARE(item->text(), made[i]); // what a rename edits stays the name
+            QCOMPARE(item->data(kNotSavedMarkRole).toString(), QString(" (not saved)"));
+            QVERIFY(item->toolTip().startsWith("Not saved: "));
+        }
+        // Once there is room again the macros are written, silently, and the marks go.
+        for (const QString& name : made)
+            QVERIFY(QDir(folder + name + ".mac").removeRecursively());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(folder + made.last() + ".mac"), 10000);
+        QTRY_VERIFY(QFile::exists(folder + made.first() + ".mac"));
+        if (changedAgain)
+            QCOMPARE(ReadJson(folder + "m.mac").value("PlayType").toInt(), 253);
+        for (int i = 0; i < made.size(); ++i) {
+            QCOMPARE(page->MacroList()->item(i + 1)->toolTip(), QString());
+            QVERIFY(page->MacroList()->item(i + 1)->data(kNotSavedMarkRole).isNull());
+        }
+        QCOMPARE(notifier.Told().size(), told.size());
     }
 
     // Every name that becomes a path is a plain name; others are refused with the name-rule
@@ -547,7 +581,9 @@ private slots:
         platform::SetWriteFunctionForTests(nullptr);
         QCOMPARE(script.Asked().size(), 5);
         QCOMPARE(script.Asked()[4].title, QString("Export Failed"));
-        QCOMPARE(script.Asked()[4].text, "Unable to write file: " + path);
+        // With the reason.
+        QCOMPARE(script.Asked()[4].text.section('\n', 0, 0), "Unable to write file: " + path);
+        QVERIFY2(script.Asked()[4].text.contains("No space left on device"), qPrintable(script.Asked()[4].text));
         QVERIFY(LogCapture::Contains("No space left on device"));
         QCOMPARE(Get(path), QByteArray("mine"));
         QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"macro.mac"});

@@ -295,7 +295,7 @@ private slots:
     }
 
     // A profile that cannot be made, copied or renamed leaves the list as it was, and the user hears
-    // why, once per run for each.
+    // why at each of these actions.
     void failuresAreTold()
     {
         ScriptedNotifier notifier;
@@ -317,8 +317,9 @@ private slots:
             if (m.text.startsWith("The configuration could not be made: "))
                 made << m.text;
         }
-        QCOMPARE(made.size(), 1);
-        QVERIFY2(made[0].contains("No space left on device"), qPrintable(made[0]));
+        QCOMPARE(made.size(), 2); // the new profile and the copy
+        for (const QString& text : made)
+            QVERIFY2(text.contains("No space left on device"), qPrintable(text));
 
         QSqlQuery q(QSqlDatabase::database("ConfigDataBaseConnection"));
         QVERIFY(q.exec("create trigger refuse before update on headset begin select raise(abort, 'refused'); end"));

@@ -1,0 +1,45 @@
+#include "common/UnsavedUserData.h"
+
+#include <QList>
+#include <QPointer>
+
+namespace unsaved {
+namespace {
+struct Holder {
+    QPointer<QObject> owner;
+    std::function<QStringList()> retry;
+};
+
+QList<Holder>& Holders()
+{
+    static QList<Holder> holders;
+    return holders;
+}
+} // namespace
+
+void Register(QObject* owner, std::function<QStringList()> retry)
+{
+    if (!owner || !retry)
+        return;
+    Unregister(owner);
+    Holders().append({owner, std::move(retry)});
+    QObject::connect(owner, &QObject::destroyed, [owner] { Unregister(owner); });
+}
+
+void Unregister(QObject* owner)
+{
+    Holders().removeIf([owner](const Holder& h) { return h.owner.isNull() || h.owner == owner; });
+}
+
+QStringList RetryAll()
+{
+    QStringList left;
+    // A copy: a retry may register or go.
+    const QList<Holder> holders = Holders();
+    for (const Holder& h : holders)
+        if (h.owner)
+            left += h.retry();
+    return left;
+}
+
+} // namespace unsaved

@@ -1,0 +1,21 @@
+#pragma once
+// What the user changed that lives only in memory because its save failed (a macro, a custom
+// equaliser list). Whoever holds such data registers a retry; the program's end tries them all
+// once more and asks the user, or logs, what is lost. User-interface thread only.
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+namespace unsaved {
+
+// `retry` writes again what `owner` holds unsaved and returns what still is not saved, one line
+// each ("macro m1: No space left on device"); empty when everything is saved (or nothing was
+// unsaved). It is called while `owner` lives; registering the same owner again replaces it.
+void Register(QObject* owner, std::function<QStringList()> retry);
+void Unregister(QObject* owner);
+
+// Runs every retry once, in the order of registration: what is still not saved.
+QStringList RetryAll();
+
+} // namespace unsaved
