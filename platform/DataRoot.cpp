@@ -126,7 +126,7 @@ constexpr int kMaxShareDepth = 64;
 // A package folder holds some hundred files; beyond these bounds the walk stops, so that what
 // others put in the shared folders never sets the cost of a start.
 constexpr qsizetype kMaxShareWidth = 4096;
-constexpr qsizetype kMaxShareEntries = 32768;
+constexpr qsizetype kMaxShareEntries = 65536;
 
 struct Walk {
     WalkModes modes;
