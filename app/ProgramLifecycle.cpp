@@ -64,19 +64,50 @@ void TellSettingsSaveFailures()
 
 void TellSharedFolderProblem()
 {
-    if (g_deviceResourceDir.isEmpty() || QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir)
-        || platform::MemberOwnedFolderWarning(g_deviceResourceDir).isEmpty())
+    if (g_dataRootDir.isEmpty() || QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir))
         return;
-    const QString folder = QDir::cleanPath(g_deviceResourceDir);
-    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"),
-              QCoreApplication::translate("ProgramLifecycle",
-                                          "The shared package folder %1 belongs to the user %2, who can rename or "
-                                          "remove the other members' packages in it. Ask root to create it for the "
-                                          "group: install -d -g %3 -m 3775 %1")
-                  .arg(folder,
-                       QFileInfo(folder).owner().isEmpty() ? QString::number(QFileInfo(folder).ownerId())
-                                                           : QFileInfo(folder).owner(),
-                       QString::fromLatin1(platform::kSharedGroupName)),
+    const platform::SharedFolderCheck check = platform::CheckSharedFolder(g_dataRootDir,
+                                                                          QLatin1String(kSharedResourceFolder));
+    const QString folder = check.path;
+    const QString group = QString::fromLatin1(platform::kSharedGroupName);
+    QString owner = QFileInfo(folder).owner();
+    if (owner.isEmpty() || check.fault == platform::SharedFolderCheck::kLink)
+        owner = QString::number(check.owner);
+    QString text;
+    switch (check.fault) {
+    case platform::SharedFolderCheck::kNone: return;
+    case platform::SharedFolderCheck::kLink:
+        text = QCoreApplication::translate("ProgramLifecycle",
+                                           "The shared package folder %1 is a link, made by the user %2, that can "
+                                           "lead to other files, your own among them. The program does not follow "
+                                           "it and keeps the packages in your own folder. Ask root to remove it and "
+                                           "create the folder for the group: install -d -g %3 -m 3775 %1")
+                   .arg(folder, owner, group);
+        break;
+    case platform::SharedFolderCheck::kNotFolder:
+        text = QCoreApplication::translate("ProgramLifecycle",
+                                           "The shared package folder %1 is not a folder. The program does not use "
+                                           "it and keeps the packages in your own folder. Ask root to remove it and "
+                                           "create the folder for the group: install -d -g %2 -m 3775 %1")
+                   .arg(folder, group);
+        break;
+    case platform::SharedFolderCheck::kOtherOwner:
+        text = QCoreApplication::translate("ProgramLifecycle",
+                                           "The shared package folder %1 belongs to the user %2, who can rename or "
+                                           "remove the packages in it. The program does not use it and keeps the "
+                                           "packages in your own folder. Ask root to create it for the group: "
+                                           "install -d -g %3 -m 3775 %1")
+                   .arg(folder, owner, group);
+        break;
+    case platform::SharedFolderCheck::kOwnedByMember:
+        text = QCoreApplication::translate("ProgramLifecycle",
+                                           "The shared package folder %1 belongs to the user %2, who can rename or "
+                                           "remove the other members' packages in it. Ask root to create it for the "
+                                           "group: install -d -g %3 -m 3775 %1")
+                   .arg(folder, owner, group);
+        break;
+    }
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), text,
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 

@@ -26,9 +26,10 @@ void TellLogProblem();
 // for each file, with the reason.
 void TellSettingsSaveFailures();
 
-// At start, once a notifier is set: a shared package folder that a member owns (who can rename
-// or remove the other members' packages in it) is told to the user once, with what root should
-// do about it; nothing is told otherwise.
+// At start, once a notifier is set: a shared package folder that is a link, no folder, or a
+// member's (who can rename or remove the packages in it) is told to the user once, with what root
+// should do about it and, where the program keeps to the per-user folder, that it does; nothing is
+// told otherwise.
 void TellSharedFolderProblem();
 // At start, once a notifier is set: the user's own link at the settings file that was not
 // followed (someone else can change the folder it points into) is told, with why and where the

@@ -105,16 +105,21 @@ void InitProcessPaths()
     g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     EnsureDirExists(g_dataRootDir);
-    g_deviceResourceDir = g_dataRootDir + "/deviceresource/";
+    g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
     EnsureDirExists(g_deviceResourceDir);
     const bool rootIsPerUser = DataRootIsPerUser();
     // Shared once the folders it shares exist, so that the first start already gives them the
     // group's modes. The per-user folder, the data root or not, is the user's alone.
     if (!rootIsPerUser) {
         platform::GrantUsersFullAccess(g_dataRootDir);
-        const QString owned = platform::MemberOwnedFolderWarning(g_deviceResourceDir);
-        if (!owned.isEmpty())
-            g_startupWarnings.append(owned);
+        const platform::SharedFolderCheck shared = platform::CheckSharedFolder(g_dataRootDir,
+                                                                               QLatin1String(kSharedResourceFolder));
+        if (shared.fault != platform::SharedFolderCheck::kNone)
+            g_startupWarnings.append(shared.LogText());
+        // A link there may point into this user's own files, and another user's folder is his to
+        // rearrange: nothing is listed, placed or removed through it.
+        if (shared.Unusable())
+            g_deviceResourceDir = g_appDataDir + QStringLiteral("/deviceresource/");
     }
     MakeFolderPrivate(g_appDataDir);
     platform::MakeTreePrivate(g_appDataDir);

@@ -10,7 +10,11 @@ class QWidget;
 extern const QString g_appName;
 extern QString g_appDataDir;
 extern QString g_dataRootDir;
+// The data root's package folder, shared by its users (g_dataRootDir + "/deviceresource/"), or the
+// per-user one when the shared folder cannot be trusted (a link, no folder, another user's).
 extern QString g_deviceResourceDir;
+// The name of the package folder in the data root.
+inline constexpr char kSharedResourceFolder[] = "deviceresource";
 // Every settings object of the program is a StoredSettings: Qt alone never writes a settings file.
 extern StoredSettings* g_settings;
 extern QString g_logDir;

@@ -123,35 +123,61 @@ void ShareEntry(int fd, const struct stat& st, const WalkModes& modes, const QSt
 std::function<void(const QString&)> g_walkHook;
 
 constexpr int kMaxShareDepth = 64;
+// A package folder holds some hundred files; beyond these bounds the walk stops, so that what
+// others put in the shared folders never sets the cost of a start.
+constexpr qsizetype kMaxShareWidth = 4096;
+constexpr qsizetype kMaxShareEntries = 65536;
 
-// Shares what lies below the folder `dirFd` (on the device `device`): every entry is opened by
-// name from its folder's descriptor without following a link, so the walk never leaves the root.
-void ShareBelow(int dirFd, dev_t device, const WalkModes& modes, const QString& path, int depth)
+struct Walk {
+    WalkModes modes;
+    dev_t device = 0;
+    qsizetype entries = 0;
+    bool stopped = false;
+};
+
+// Entries the walk may open: this user's own, and folders of root (the shared folders root made)
+// to reach this user's entries inside them. Another user's entry is neither opened nor walked.
+bool MayOpen(const struct stat& st) { return st.st_uid == ::geteuid() || (S_ISDIR(st.st_mode) && st.st_uid == 0); }
+
+// Shares what lies below the folder `dirFd`: every entry is opened by name from its folder's
+// descriptor without following a link, so the walk never leaves the root.
+void ShareBelow(int dirFd, Walk& walk, const QString& path, int depth)
 {
-    if (depth > kMaxShareDepth)
+    if (depth > kMaxShareDepth || walk.stopped)
         return;
-    const std::optional<QList<QByteArray>> names = NamesInFolder(dirFd);
-    if (!names)
+    const std::optional<FolderScan> scan = ScanFolder(dirFd, kMaxShareWidth);
+    if (!scan)
         return;
-    for (const QByteArray& name : *names) {
+    if (scan->more)
+        qWarning("%s holds more than %lld entries; the rest of it is left as it is", qUtf8Printable(path),
+                 static_cast<long long>(kMaxShareWidth));
+    for (const QByteArray& name : scan->names) {
+        if (++walk.entries > kMaxShareEntries) {
+            walk.stopped = true;
+            qWarning("The permissions walk stopped at %s after %lld entries; the rest is left as it is",
+                     qUtf8Printable(path), static_cast<long long>(kMaxShareEntries));
+            return;
+        }
         const QString entryPath = path + QLatin1Char('/') + QFile::decodeName(name);
         if (g_walkHook)
             g_walkHook(entryPath);
         // Only folders and files are opened (a device node is not), and only as themselves.
         struct stat seen {};
         if (::fstatat(dirFd, name.constData(), &seen, AT_SYMLINK_NOFOLLOW) != 0
-            || !(S_ISDIR(seen.st_mode) || S_ISREG(seen.st_mode)))
+            || !(S_ISDIR(seen.st_mode) || S_ISREG(seen.st_mode)) || !MayOpen(seen))
             continue;
         const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
         if (fd < 0)
             continue; // a link by now, or gone
         struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_dev == device && st.st_ino == seen.st_ino) {
-            ShareEntry(fd, st, modes, entryPath);
+        if (::fstat(fd, &st) == 0 && st.st_dev == walk.device && st.st_ino == seen.st_ino && MayOpen(st)) {
+            ShareEntry(fd, st, walk.modes, entryPath);
             if (S_ISDIR(st.st_mode))
-                ShareBelow(fd, device, modes, entryPath, depth + 1);
+                ShareBelow(fd, walk, entryPath, depth + 1);
         }
         ::close(fd);
+        if (walk.stopped)
+            return;
     }
 }
 
@@ -164,8 +190,9 @@ void WalkTree(const QString& root, const WalkModes& modes)
         return;
     struct stat st {};
     if (::fstat(fd, &st) == 0) {
+        Walk walk{modes, st.st_dev};
         ShareEntry(fd, st, modes, path);
-        ShareBelow(fd, st.st_dev, modes, path, 0);
+        ShareBelow(fd, walk, path, 0);
     }
     ::close(fd);
 }
@@ -201,25 +228,68 @@ void GrantUsersFullAccess(const QString& root)
 
 void MakeTreePrivate(const QString& folder) { WalkTree(folder, WalkModes{std::nullopt, true}); }
 
-QString MemberOwnedFolderWarning(const QString& folder)
+SharedFolderCheck CheckSharedFolder(const QString& root, const QString& name)
 {
-    struct stat root {};
+    SharedFolderCheck check;
+    check.path = QDir::cleanPath(root) + QLatin1Char('/') + name;
+    // The root is where the machine's configuration puts it; the folder in it is looked at as
+    // itself, never through a link.
+    UniqueFd rootFd(::open(QFile::encodeName(QDir::cleanPath(root)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat rootSt {};
     struct stat st {};
-    const QString path = QDir::cleanPath(folder);
-    const QString parent = QFileInfo(path).absolutePath();
-    if (::lstat(QFile::encodeName(parent).constData(), &root) != 0
-        || ::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        return {};
+    if (!rootFd.ok() || ::fstat(rootFd.get(), &rootSt) != 0
+        || ::fstatat(rootFd.get(), QFile::encodeName(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return check;
+    check.owner = st.st_uid;
+    if (S_ISLNK(st.st_mode)) {
+        check.fault = SharedFolderCheck::kLink;
+        return check;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        check.fault = SharedFolderCheck::kNotFolder;
+        return check;
+    }
+    if (st.st_uid != 0 && st.st_uid != ::geteuid()) {
+        check.fault = SharedFolderCheck::kOtherOwner;
+        return check;
+    }
     // Only a root-owned machine root shared with a group promises that no member owns a folder
     // of it; the owner of a sticky folder can still rename every entry in it.
-    const bool sharedByRoot = root.st_uid == 0 && (root.st_mode & S_IWGRP) && (root.st_mode & S_ISVTX);
-    if (!sharedByRoot || st.st_uid == 0)
-        return {};
-    return QStringLiteral("%1 belongs to user %2, who can rename or remove the other members' packages in it; "
-                          "have root create it (install -d -g %3 -m 3775 %1)")
-        .arg(path)
-        .arg(st.st_uid)
-        .arg(QString::fromLatin1(kSharedGroupName));
+    const bool sharedByRoot = rootSt.st_uid == 0 && (rootSt.st_mode & S_IWGRP) && (rootSt.st_mode & S_ISVTX);
+    if (sharedByRoot && st.st_uid != 0)
+        check.fault = SharedFolderCheck::kOwnedByMember;
+    return check;
+}
+
+QString SharedFolderCheck::LogText() const
+{
+    const QString fix = QStringLiteral("have root create it (install -d -g %1 -m 3775 %2)")
+                            .arg(QString::fromLatin1(kSharedGroupName), path);
+    switch (fault) {
+    case kNone: return {};
+    case kLink:
+        return QStringLiteral("%1 is a link (of user %2): it is not followed, and the packages are kept in the "
+                              "per-user folder only; %3")
+            .arg(path)
+            .arg(owner)
+            .arg(fix);
+    case kNotFolder:
+        return QStringLiteral("%1 is no folder: it is not used, and the packages are kept in the per-user folder "
+                              "only; %2")
+            .arg(path, fix);
+    case kOtherOwner:
+        return QStringLiteral("%1 belongs to user %2, who can rename or remove the packages in it: it is not used, "
+                              "and the packages are kept in the per-user folder only; %3")
+            .arg(path)
+            .arg(owner)
+            .arg(fix);
+    case kOwnedByMember:
+        return QStringLiteral("%1 belongs to user %2, who can rename or remove the other members' packages in it; %3")
+            .arg(path)
+            .arg(owner)
+            .arg(fix);
+    }
+    return {};
 }
 
 void SetSharingWalkHookForTests(std::function<void(const QString&)> hook) { g_walkHook = std::move(hook); }

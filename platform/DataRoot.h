@@ -4,6 +4,8 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace platform {
 
 // The machine-wide data root of the program (the Windows program's "C:/Program Files/ARVELO"):
@@ -39,15 +41,33 @@ inline constexpr char kSharedGroupName[] = "arvelo";
 // so new entries keep the group, and sticky, so a member cannot rename or remove another
 // member's entries); readable by everyone, writable by every user never. Entries of other
 // owners, links, files with more than one name (a hard link may be someone's file elsewhere) and
-// other file systems are left alone, and nothing outside the root is reached.
+// other file systems are left alone, and nothing outside the root is reached. Another user's
+// entries are neither opened nor walked, and the walk reads a bounded number of entries (a log
+// line says where it stopped).
 // A root inside the user's home is not shared at all.
 void GrantUsersFullAccess(const QString& root);
 // Makes `folder` and everything of this user's below it this user's alone (folders 0700, files
 // 0600, runnable files 0700), by the same walk and with the same exceptions.
 void MakeTreePrivate(const QString& folder);
-// Why `folder`, a folder of a root-owned shared data root, lets one member rename the others'
-// entries (it belongs to a member); empty when it does not.
-QString MemberOwnedFolderWarning(const QString& folder);
+// What is wrong with the folder `name` the program keeps in the shared data root `root`, looked at
+// as itself (a link is not followed).
+struct SharedFolderCheck {
+    enum Fault {
+        kNone,
+        kLink,          // a link: never followed, whoever made it
+        kNotFolder,     // a file, a FIFO...
+        kOtherOwner,    // another user's (not root's, not this user's): he can rename what is in it
+        kOwnedByMember, // this user's, in a root-owned shared root: he can rename the others' entries
+    };
+    Fault fault = kNone;
+    uid_t owner = 0;
+    QString path;
+    // The folder is not used: the program keeps to its per-user folder.
+    bool Unusable() const { return fault == kLink || fault == kNotFolder || fault == kOtherOwner; }
+    // The log line; empty for kNone.
+    QString LogText() const;
+};
+SharedFolderCheck CheckSharedFolder(const QString& root, const QString& name);
 // Test seam: called with each entry's path right before the walk opens it (empty to remove).
 void SetSharingWalkHookForTests(std::function<void(const QString&)> hook);
 

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -45,5 +46,18 @@ private:
 // that `dirFd` stays open and where it was. Empty when the folder cannot be listed (errno says
 // why).
 std::optional<QList<QByteArray>> NamesInFolder(int dirFd);
+
+// What one bounded look into a folder saw: the names `keep` accepted, how many entries were read,
+// and whether the folder holds more than that. In a folder others can write, the work of a walk
+// must not grow with what they put there.
+struct FolderScan {
+    QList<QByteArray> names;
+    qsizetype read = 0;
+    bool more = false;
+};
+// Reads at most `maxRead` names of the folder open at `dirFd`, in the file system's own order (no
+// sorting, nothing looked up but the names), keeping those `keep` accepts (all when it is empty).
+// Empty when the folder cannot be listed (errno says why).
+std::optional<FolderScan> ScanFolder(int dirFd, qsizetype maxRead, const std::function<bool(const char*)>& keep = {});
 
 } // namespace platform

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -72,7 +73,8 @@ CopyModes ModesBelow(const struct stat& parent)
     return {};
 }
 
-QString CopyTree(int from, int to, const QString& where, int depth, const CopyModes& modes)
+QString CopyTree(int from, int to, const QString& where, int depth, const CopyModes& modes,
+                 const std::atomic<bool>* cancel)
 {
     if (depth > kMaxDepth)
         return where + QStringLiteral(" is nested too deeply");
@@ -81,6 +83,8 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
         return QStringLiteral("cannot list ") + where + QStringLiteral(": ") + ErrnoText(errno);
     QString error;
     for (const QByteArray& entry : *names) {
+        if (cancel && cancel->load())
+            return QStringLiteral("cancelled");
         const char* name = entry.constData();
         const QString path = where + QLatin1Char('/') + QFile::decodeName(name);
         struct stat st {};
@@ -99,7 +103,7 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
                 error = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + ErrnoText(errno);
                 break;
             }
-            error = CopyTree(src.get(), dst.get(), path, depth + 1, modes);
+            error = CopyTree(src.get(), dst.get(), path, depth + 1, modes, cancel);
             if (error.isEmpty() && ::fchmod(dst.get(), modes.folder) != 0)
                 error = QStringLiteral("cannot set the permissions of ") + path;
             if (!error.isEmpty())
@@ -144,25 +148,58 @@ QString CopyTree(int from, int to, const QString& where, int depth, const CopyMo
     return error;
 }
 
-// Removes parentFd/name; a folder is emptied through descriptors, so a link swapped in for one of
-// its folders is removed as a link, never followed.
-bool RemoveAt(int parentFd, const char* name, int depth)
+// A package folder holds some hundred entries; a folder others could write is read this far at a
+// time, so that what they put there does not set the cost of a removal.
+constexpr qsizetype kMaxRemoveWidth = 4096;
+
+std::function<void(const std::atomic<bool>*)> g_removalHook;
+
+// Removes parentFd/name when it is this user's; a folder is emptied through descriptors, so a link
+// swapped in for one of its folders is removed as a link, never followed. Another user's entry is
+// left as it is (and so is the folder holding it). Ends early once `cancel` is set.
+bool RemoveAt(int parentFd, const char* name, int depth, const std::atomic<bool>* cancel)
 {
+    if (cancel && cancel->load())
+        return false;
     struct stat st {};
     if (::fstatat(parentFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT;
+    if (st.st_uid != ::geteuid())
+        return false;
     if (!S_ISDIR(st.st_mode))
         return ::unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
-    bool all = depth <= kMaxDepth;
-    if (all) {
-        UniqueFd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-        const std::optional<QList<QByteArray>> names = fd.ok() ? NamesInFolder(fd.get()) : std::nullopt;
-        if (!names)
+    if (depth > kMaxDepth)
+        return false;
+    UniqueFd fd(::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.ok())
+        return false;
+    for (;;) {
+        const std::optional<FolderScan> scan = ScanFolder(fd.get(), kMaxRemoveWidth);
+        if (!scan)
             return false;
-        for (const QByteArray& entry : *names)
-            all = RemoveAt(fd.get(), entry.constData(), depth + 1) && all;
+        qsizetype removed = 0;
+        for (const QByteArray& entry : scan->names) {
+            if (RemoveAt(fd.get(), entry.constData(), depth + 1, cancel))
+                ++removed;
+            if (cancel && cancel->load())
+                return false;
+        }
+        // Another pass only while one removes something: entries left the first time stay.
+        if (!scan->more || removed == 0)
+            break;
     }
-    return all && (::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT);
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+// Removes an old tree; one that is not removed now (cancelled, or holding another user's entries)
+// stays under its dotted name for the next start's clean-up.
+void RemoveOldTree(int parentFd, const QByteArray& name, const QString& where, const std::atomic<bool>* cancel)
+{
+    if (g_removalHook)
+        g_removalHook(cancel);
+    if (!RemoveAt(parentFd, name.constData(), 0, cancel))
+        qWarning("Could not remove all of the folder that stood at %s yet; the rest goes at a later start",
+                 qUtf8Printable(where));
 }
 
 QByteArray FreshName(const QString& name, const char* kind)
@@ -246,7 +283,8 @@ quint64 FileSystemOf(const QString& path)
     return st.st_dev;
 }
 
-QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name)
+QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name,
+                              const std::atomic<bool>* cancel)
 {
     const QByteArray target = QFile::encodeName(name);
     const QString where = parent + QLatin1Char('/') + name;
@@ -270,7 +308,7 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     }
     if (fresh.isEmpty())
         return QStringLiteral("cannot create a fresh folder in ") + parent;
-    const auto discard = [&] { RemoveAt(parentFd.get(), fresh.constData(), 0); };
+    const auto discard = [&] { RemoveAt(parentFd.get(), fresh.constData(), 0, cancel); };
     {
         UniqueFd made(::openat(parentFd.get(), fresh.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         struct stat st {};
@@ -278,7 +316,7 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
             discard();
             return QStringLiteral("cannot open the fresh folder in ") + parent;
         }
-        QString error = CopyTree(source.get(), made.get(), where, 0, modes);
+        QString error = CopyTree(source.get(), made.get(), where, 0, modes, cancel);
         if (error.isEmpty() && ::fchmod(made.get(), modes.folder) != 0)
             error = QStringLiteral("cannot set the permissions of ") + where;
         if (!error.isEmpty()) {
@@ -293,8 +331,7 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
     int error = errno;
     if (error == EEXIST) {
         if (::renameat2(parentFd.get(), fresh.constData(), parentFd.get(), target.constData(), RENAME_EXCHANGE) == 0) {
-            if (!RemoveAt(parentFd.get(), fresh.constData(), 0))
-                qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
+            RemoveOldTree(parentFd.get(), fresh, where, cancel);
             return {};
         }
         error = errno;
@@ -305,8 +342,8 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
         const bool moved = ::renameat(parentFd.get(), target.constData(), parentFd.get(), old.constData()) == 0;
         if (moved || errno == ENOENT) {
             if (::renameat(parentFd.get(), fresh.constData(), parentFd.get(), target.constData()) == 0) {
-                if (moved && !RemoveAt(parentFd.get(), old.constData(), 0))
-                    qWarning("Could not remove all of the folder that stood at %s", qUtf8Printable(where));
+                if (moved)
+                    RemoveOldTree(parentFd.get(), old, where, cancel);
                 return {};
             }
         }
@@ -488,26 +525,68 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
     return {};
 }
 
-void RemoveLeftovers(const QString& folder, const QStringList& patterns)
+LeftoverSweep RemoveLeftovers(const QString& folder, const QStringList& patterns, const std::atomic<bool>* cancel)
 {
-    const QDir dir(folder);
-    for (const QString& name : dir.entryList(patterns, QDir::AllEntries | QDir::Hidden | QDir::System)) {
-        const QString path = dir.filePath(name);
-        struct stat st {};
-        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || st.st_uid != ::geteuid())
-            continue;
-        if (!RemoveTreeNoFollow(path))
-            qWarning("Could not remove all of %s", qUtf8Printable(path));
+    LeftoverSweep sweep;
+    const QString path = QDir::cleanPath(folder); // a trailing slash would follow a link
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.ok()) {
+        if (errno != ENOENT)
+            qWarning("Leftovers not looked for in %s: %s", qUtf8Printable(path),
+                     errno == ELOOP || errno == ENOTDIR ? "it is a link or no folder" : std::strerror(errno));
+        return sweep;
     }
+    if (::fstat(fd.get(), &st) != 0 || (st.st_uid != ::geteuid() && st.st_uid != 0)) {
+        qWarning("Leftovers not looked for in %s: it belongs to another user", qUtf8Printable(path));
+        return sweep;
+    }
+    QList<QByteArray> wildcards;
+    for (const QString& pattern : patterns)
+        wildcards << QFile::encodeName(pattern);
+    // The names alone are matched: nothing is looked up for an entry that is no leftover.
+    const std::optional<FolderScan> scan = ScanFolder(fd.get(), kMaxLeftoverScan, [&wildcards](const char* name) {
+        return std::any_of(wildcards.cbegin(), wildcards.cend(),
+                           [name](const QByteArray& w) { return ::fnmatch(w.constData(), name, 0) == 0; });
+    });
+    if (!scan) {
+        qWarning("Leftovers not looked for in %s: %s", qUtf8Printable(path), std::strerror(errno));
+        return sweep;
+    }
+    sweep.read = scan->read;
+    sweep.bounded = scan->more || scan->names.size() > kMaxLeftoversExamined;
+    for (const QByteArray& name : scan->names) {
+        if (sweep.examined >= kMaxLeftoversExamined || (cancel && cancel->load()))
+            break;
+        ++sweep.examined;
+        struct stat entry {};
+        // Only this user's entries are his leftovers.
+        if (::fstatat(fd.get(), name.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || entry.st_uid != ::geteuid())
+            continue;
+        if (RemoveAt(fd.get(), name.constData(), 0, cancel))
+            ++sweep.removed;
+        else if (!(cancel && cancel->load()))
+            qWarning("Could not remove all of %s/%s", qUtf8Printable(path), name.constData());
+    }
+    if (sweep.bounded)
+        qWarning("Leftovers looked for among the first %lld entries of %s only: it holds more",
+                 static_cast<long long>(std::min<qsizetype>(sweep.read, kMaxLeftoverScan)), qUtf8Printable(path));
+    return sweep;
 }
 
 bool RemoveTreeNoFollow(const QString& path)
 {
-    const QFileInfo info(path);
-    UniqueFd parentFd(::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const QFileInfo info(QDir::cleanPath(path));
+    UniqueFd parentFd(
+        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!parentFd.ok())
         return !QFileInfo::exists(path) && !info.isSymLink();
-    return RemoveAt(parentFd.get(), QFile::encodeName(info.fileName()).constData(), 0);
+    return RemoveAt(parentFd.get(), QFile::encodeName(info.fileName()).constData(), 0, nullptr);
+}
+
+void SetOldTreeRemovalHookForTests(std::function<void(const std::atomic<bool>* cancel)> hook)
+{
+    g_removalHook = std::move(hook);
 }
 
 } // namespace platform

@@ -49,12 +49,15 @@ quint64 FileSystemOf(const QString& path);
 
 // Copies the tree `from` (regular files and folders only) into a fresh folder beside
 // parent/name, then puts it in the place of parent/name in one step. What stood there before,
-// a link or a folder planted by another user included, is moved out of the way and removed
-// without following links. The copy takes the modes of the folder it goes into: below a
+// a link or a folder planted by another user included, is moved out of the way and what of it is
+// this user's is removed without following links. The copy takes the modes of the folder it goes into: below a
 // folder shared with a group (set-group-id, group-writable) folders become 3775 and files 0664
 // (0775 when runnable), below a private folder 0700 and 0600 (0700), else 0755 and 0644 (0755).
-// Empty on success, else why nothing was replaced.
-QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name);
+// Once `cancel` is set the copy
+// ends (nothing replaced) or the removal of the old tree does (what is left of it stays under a
+// dotted name for RemoveLeftovers). Empty on success, else why nothing was replaced.
+QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const QString& name,
+                              const std::atomic<bool>* cancel = nullptr);
 
 // Opens the folders of `relative` (separated by '/') below `dirFd`, none through a link and none
 // named ".."; -1 with errno set when one is missing, a link or no folder.
@@ -87,12 +90,31 @@ QString CopyBoundedFile(int in, const QString& from, const std::function<int(mod
 QString CopyListedFiles(const QString& from, const QString& to, const QString& expectedListMd5, qint64 maxTotalBytes,
                         const std::atomic<bool>* cancel = nullptr);
 
-// Removes what an interrupted run left in `folder`: this user's entries whose names match one of
-// the wildcard patterns, without following links.
-void RemoveLeftovers(const QString& folder, const QStringList& patterns);
+// What one clean-up of leftovers did: entries read, leftovers looked at, removed, and whether it
+// stopped at its bounds (the folder holds more than it read, or more matches than it looks at).
+struct LeftoverSweep {
+    qsizetype read = 0;
+    qsizetype examined = 0;
+    qsizetype removed = 0;
+    bool bounded = false;
+};
+inline constexpr qsizetype kMaxLeftoverScan = 16384;
+inline constexpr qsizetype kMaxLeftoversExamined = 256;
+// Removes what an interrupted run left in `folder` (opened as itself, never through a link, and
+// only when it is this user's or root's): this user's entries whose names match one of the
+// wildcard patterns, without following links. The folder is read in its own order and at most
+// kMaxLeftoverScan entries of it, names are matched before anything is looked up, and at most
+// kMaxLeftoversExamined matches are looked at; another user's entry is never removed. Once
+// `cancel` is set it ends at the next entry.
+LeftoverSweep RemoveLeftovers(const QString& folder, const QStringList& patterns,
+                              const std::atomic<bool>* cancel = nullptr);
 
-// Removes a tree without following any link in it; what cannot be removed stays. True when
-// nothing is left.
+// Removes a tree without following any link in it (not at `path` itself either); another user's
+// entries in it stay, and so does what cannot be removed. True when nothing is left.
 bool RemoveTreeNoFollow(const QString& path);
+
+// Test seam: called on the thread of ReplaceFolderWithCopy right before it removes the tree it
+// moved out of the way, with the cancel flag it was given (empty to remove).
+void SetOldTreeRemovalHookForTests(std::function<void(const std::atomic<bool>* cancel)> hook);
 
 } // namespace platform

@@ -65,9 +65,9 @@ namespace {
 // A package there that another member placed cannot be replaced (sticky folder); this user's
 // program uses the own copy all the same, so that is no failure: it is only logged. What lies
 // there is not read: nothing of it is used.
-void PlaceSharedCopy(const QString& staged, const QString& parent, const QString& id)
+void PlaceSharedCopy(const QString& staged, const QString& parent, const QString& id, const std::atomic<bool>* cancel)
 {
-    const QString error = platform::ReplaceFolderWithCopy(staged, parent, id);
+    const QString error = platform::ReplaceFolderWithCopy(staged, parent, id, cancel);
     if (!error.isEmpty())
         LOG(WARNING) << "Resource package of " << id << " not shared: " << error
                      << "; the package there is left as it is";
@@ -93,13 +93,23 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     if (!g_appDataDir.isEmpty()) {
         EnsureDirExists(g_appDataDir);
         stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
-        // Folders of packages that were on their way when an earlier run ended.
+        // Folders of packages that were on their way when an earlier run ended. The folder is
+        // this user's alone, and this run makes its own there only later.
         platform::RemoveLeftovers(DownloadFolder(), {QStringLiteral("*.unpack-*")});
     }
+    // What an earlier run's placing left, removed on the one worker that places packages, before
+    // it places any: the shared folder holds what others put there, and a left-behind tree can be
+    // large, so neither the start nor the end of the program waits for it.
+    folderPool.setMaxThreadCount(1);
+    QStringList folders;
     for (const QString& folder : {g_deviceResourceDir, VerifiedResourceDir()}) {
-        if (!folder.isEmpty())
-            platform::RemoveLeftovers(folder, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")});
+        if (!folder.isEmpty() && !folders.contains(QDir::cleanPath(folder)))
+            folders << QDir::cleanPath(folder);
     }
+    folderPool.start(platform::Handed([this, folders] {
+        for (const QString& folder : folders)
+            platform::RemoveLeftovers(folder, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")}, &cancelWork);
+    }));
 
     QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
     if (!manager)
@@ -114,8 +124,10 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
 
 ResourceDownloadMgr::~ResourceDownloadMgr()
 {
+    cancelWork = true;
     hashPool.waitForDone(); // their queued results are dropped with this object
-    delete unpacker;        // kills what still runs, unreported
+    folderPool.waitForDone();
+    delete unpacker; // kills what still runs, unreported
 }
 
 bool ResourceDownloadMgr::IsValidIndex(int deviceIndex) const
@@ -231,6 +243,7 @@ void ResourceDownloadMgr::Stop()
     stopped = true;
     cancelWork = true;
     hashPool.waitForDone();
+    folderPool.waitForDone();
     downloader->AbortDownload();
     unpacker->KillAll();
     SaveLastDownloadState();
@@ -303,13 +316,13 @@ void ResourceDownloadMgr::OnSharedCopied(int deviceIndex, const std::shared_ptr<
     LOG(INFO) << "Resource package of " << rec->id << " copied from the shared folder and checked";
     const QString id = rec->id;
     const QString own = QDir::cleanPath(VerifiedResourceDir());
-    hashPool.start(platform::Handed([this, deviceIndex, staging, id, own, listMd5] {
+    folderPool.start(platform::Handed([this, deviceIndex, staging, id, own, listMd5] {
         // The modes come from the checked package, never from the other member's files.
         QString placed = platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
         if (placed.isEmpty())
             placed = platform::ClaimPrivateFolder(own);
         if (placed.isEmpty())
-            placed = platform::ReplaceFolderWithCopy(staging->path(), own, id);
+            placed = platform::ReplaceFolderWithCopy(staging->path(), own, id, &cancelWork);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, listMd5, placed] {
                                       OnPlaced(deviceIndex, QString(), listMd5, placed);
                                   }),
@@ -604,16 +617,16 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
     const QString own = QDir::cleanPath(VerifiedResourceDir());
     const QString shared = QDir::cleanPath(g_deviceResourceDir);
     const QString listMd5 = check.listMd5;
-    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
+    folderPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
         // The modes come from the checked package, never from what the archive says of its files.
         QString error = own.isEmpty() ? QStringLiteral("no per-user data folder")
                                       : platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
         if (error.isEmpty())
             error = platform::ClaimPrivateFolder(own);
         if (error.isEmpty())
-            error = platform::ReplaceFolderWithCopy(staging->path(), own, id);
-        if (error.isEmpty() && shared != own)
-            PlaceSharedCopy(staging->path(), shared, id);
+            error = platform::ReplaceFolderWithCopy(staging->path(), own, id, &cancelWork);
+        if (error.isEmpty() && shared != own && !cancelWork)
+            PlaceSharedCopy(staging->path(), shared, id, &cancelWork);
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
                                       OnPlaced(deviceIndex, zipPath, listMd5, error);
                                   }),

@@ -46,7 +46,8 @@ public:
     void Enqueue(int deviceIndex);
     // Withdraws a device that is still waiting; a running query or download goes on.
     void Cancel(int deviceIndex);
-    // Aborts the running download and the unpackers, then saves the state file (shutdown).
+    // Aborts the running download and the unpackers, ends the copies, checks, placing and removals
+    // under way at their next entry, then saves the state file (shutdown).
     void Stop();
     // Unpacks and installs a zip as it is now (the download path checks its MD5 first).
     void InstallResource(int deviceIndex, const QString& zipPath);
@@ -123,5 +124,7 @@ private:
     bool stopped = false;
     QSet<int> downloadedAgain; // devices whose package was fetched a second time for this request
     QThreadPool hashPool;
+    // One worker puts packages in place and removes what earlier runs left, in that order.
+    QThreadPool folderPool;
     std::atomic<bool> cancelWork{false}; // set by Stop: copies and checks under way end at their next read
 };

@@ -264,26 +264,49 @@ private slots:
                  qPrintable(told.first().text));
     }
 
-    // A shared package folder that a member owns is told once at start, with the command root
-    // should run; one that root owns, or a per-user data root, is not.
-    void memberOwnedPackageFolderToldAtStart()
+    // A shared package folder that a member owns, a link in its place or a file is told once at
+    // start, with the command root should run; one that root owns, or a per-user data root, is not.
+    void sharedPackageFolderProblemToldAtStart_data()
     {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("a member's folder") << "member"
+                                           << "belongs to the user 61299";
+        QTest::newRow("a link to the user's home") << "link"
+                                                   << "is a link";
+        QTest::newRow("a file") << "file"
+                                << "is not a folder";
+    }
+    void sharedPackageFolderProblemToldAtStart()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, says);
         if (::geteuid() != 0)
             QSKIP("a folder of another user needs root (CI runs as root)");
         const QString savedRoot = g_dataRootDir, savedResources = g_deviceResourceDir;
         QTemporaryDir dir;
         const QString root = dir.filePath("root");
         const QString folder = root + "/deviceresource";
-        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QDir().mkpath(root));
         QCOMPARE(::chmod(QFile::encodeName(root).constData(), 03775), 0);
         const uid_t member = 61299;
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), member, 0), 0);
+        if (kind == "member") {
+            QVERIFY(QDir().mkpath(folder));
+            QCOMPARE(::chown(QFile::encodeName(folder).constData(), member, 0), 0);
+        } else if (kind == "link") {
+            QVERIFY(QFile::link(QDir::homePath(), folder));
+            QCOMPARE(::lchown(QFile::encodeName(folder).constData(), member, 0), 0);
+        } else {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
         g_dataRootDir = root;
         g_deviceResourceDir = folder + "/";
         ScriptedNotifier notifier;
         TellSharedFolderProblem();
         const QList<UserMessage> told = notifier.Told();
-        QCOMPARE(::chown(QFile::encodeName(folder).constData(), 0, 0), 0);
+        QVERIFY(QFile::remove(folder) || QDir(folder).removeRecursively());
+        QVERIFY(QDir().mkpath(folder)); // root's own
         TellSharedFolderProblem();
         const qsizetype toldInAll = notifier.Told().size();
         g_dataRootDir = savedRoot;
@@ -292,7 +315,9 @@ private slots:
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.first().type, 1);
         QVERIFY2(told.first().text.contains("install -d -g arvelo -m 3775 " + folder), qPrintable(told.first().text));
-        QVERIFY2(told.first().text.contains(QString::number(member)), qPrintable(told.first().text));
+        QVERIFY2(told.first().text.contains(says), qPrintable(told.first().text));
+        if (kind != "file")
+            QVERIFY2(told.first().text.contains(QString::number(member)), qPrintable(told.first().text));
     }
 
     void shutdownOrderAndInstallerRule_data()

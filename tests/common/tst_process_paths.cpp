@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -564,6 +565,50 @@ private slots:
         QCOMPARE(keyAfter.st_gid, keyBefore.st_gid);
         QCOMPARE(modeOf(root), 0755); // the root itself is still shared
         QCOMPARE(modeOf(root + "/deviceresource"), 0755);
+    }
+
+    // A member fills the shared package folder with names and a folder of his own with more: the
+    // sharing walk at start reads a bounded part of the folder, says so, and never enters his.
+    void sharingWalkIsBoundedAndSkipsOtherUsers()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t member = seconduser::FreeId();
+        QVERIFY(member != 0);
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-walk-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString root = base.path() + "/ARVELO";
+        const QString shared = root + "/deviceresource";
+        QVERIFY(QDir().mkpath(shared + "/devA"));
+        for (const QString& d : {root, shared}) {
+            QVERIFY(::chown(QFile::encodeName(d).constData(), 0, member) == 0);
+            QVERIFY(::chmod(QFile::encodeName(d).constData(), 03775) == 0);
+        }
+        const int names = 6000; // more than the walk reads of one folder
+        const seconduser::Result flooded
+            = seconduser::Run(member,
+                              "cd \"$1\" && seq 1 $2 | sed 's/^/.vintrel.new-/' | xargs touch && mkdir his && cd his "
+                              "&& seq 1 500 | xargs touch",
+                              {shared, QString::number(names)}, {member});
+        QVERIFY2(flooded.ran && flooded.exitCode == 0, qPrintable(flooded.output));
+
+        qsizetype inShared = 0, inHis = 0;
+        platform::SetSharingWalkHookForTests([&](const QString& path) {
+            if (path.startsWith(shared + "/his/"))
+                ++inHis;
+            else if (path.startsWith(shared + "/") && !path.mid(shared.size() + 1).contains('/'))
+                ++inShared;
+        });
+        platform::SetSharedGroupForTests("arvelo-no-such-group");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("deviceresource holds more than \\d+ entries"));
+        platform::GrantUsersFullAccess(root);
+        platform::SetSharingWalkHookForTests({});
+        platform::SetSharedGroupForTests(QString());
+        QCOMPARE(inHis, 0);
+        QVERIFY2(inShared > 0 && inShared <= 4096, qPrintable(QString::number(inShared)));
+        QCOMPARE(QFileInfo(shared + "/his/1").ownerId(), member);
     }
 
     // A root process started for a user (pkexec) takes the data root that user's program takes:

@@ -2,6 +2,7 @@
 // of a package file: only the listed files, only regular ones, none read past its listed size.
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
+#include "tests/support/SecondUser.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -167,6 +169,72 @@ private slots:
         const std::atomic<bool> cancel{true};
         QCOMPARE(platform::FileMd5(huge, qint64(1) << 40, &cancel), QString());
         QVERIFY(t.elapsed() < 5000);
+    }
+
+    // The clean-up of what an interrupted run left in a shared folder: another member fills the
+    // folder with names, leftover-like or not; the clean-up reads and looks at a bounded part of
+    // it, removes nothing of his, and says that it stopped.
+    void leftoverCleanupIsBounded_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<qsizetype>("read");
+        QTest::addColumn<qsizetype>("examined");
+        QTest::newRow("names like leftovers, more than are looked at")
+            << ".vintrel.new-" << int(platform::kMaxLeftoversExamined * 4) << qsizetype(-1)
+            << platform::kMaxLeftoversExamined;
+        QTest::newRow("other names, more than are read")
+            << "n-" << int(platform::kMaxLeftoverScan + 2000) << platform::kMaxLeftoverScan << qsizetype(0);
+    }
+    void leftoverCleanupIsBounded()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(int, count);
+        QFETCH(qsizetype, read);
+        QFETCH(qsizetype, examined);
+        if (!seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable()));
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-leftovers-XXXXXX"));
+        QVERIFY(base.isValid());
+        QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString shared = base.filePath("deviceresource");
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        const seconduser::Result flooded = seconduser::Run(seconduser::FreeId(),
+                                                           "cd \"$1\" && seq 1 $3 | sed \"s/^/$2/\" | xargs touch",
+                                                           {shared, prefix, QString::number(count)});
+        QVERIFY2(flooded.ran && flooded.exitCode == 0, qPrintable(flooded.output));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Leftovers looked for among the first \\d+ entries"));
+        const platform::LeftoverSweep sweep = platform::RemoveLeftovers(shared, {".*.new-*", ".*.old-*"});
+        QVERIFY(sweep.bounded);
+        if (read >= 0)
+            QCOMPARE(sweep.read, read);
+        QCOMPARE(sweep.examined, examined);
+        QCOMPARE(sweep.removed, qsizetype(0));
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), count);
+    }
+
+    // A link where the folder to clean is expected, to the user's home with files named like
+    // leftovers: nothing there is removed, and the clean-up says why it did not look.
+    void leftoverCleanupFollowsNoLink()
+    {
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString home = base.filePath("home");
+        QVERIFY(Write(home + "/.x.old-1", "mine"));
+        QVERIFY(Write(home + "/.y.new-2", "mine too"));
+        QVERIFY(Write(home + "/.z.old-3/notes.txt", "kept"));
+        const QString link = base.filePath("deviceresource");
+        QVERIFY(QFile::link(home, link));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Leftovers not looked for in .*: it is a link"));
+        const platform::LeftoverSweep sweep = platform::RemoveLeftovers(link + "/", {".*.new-*", ".*.old-*"});
+        QCOMPARE(sweep.removed, qsizetype(0));
+        QCOMPARE(QDir(home).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+                 QStringList({".x.old-1", ".y.new-2", ".z.old-3"}));
+        QVERIFY(QFileInfo::exists(home + "/.z.old-3/notes.txt"));
+        QVERIFY(!platform::RemoveTreeNoFollow(link + "/.x.old-1"));
+        QVERIFY(QFileInfo::exists(home + "/.x.old-1"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "common/SystemHelpers.h"
 #include "device/PackageDigests.h"
 #include "platform/ArchiveListing.h"
+#include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
 #include "registry/DeviceMgr.h"
 #include "registry/PackageUnpacker.h"
@@ -24,19 +25,23 @@
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
@@ -899,7 +904,16 @@ private slots:
         QCOMPARE(installed.ownerId(), ::geteuid());
         QCOMPARE(EntriesOf(folder), QStringList({"filelist.xml", "readme.txt", "thumbnail"}));
         QCOMPARE(EntriesOf(folder + "/thumbnail"), QStringList{"picture.png"});
-        QCOMPARE(EntriesOf(g_deviceResourceDir), QStringList{"alpha"});
+        // Another user's folder is moved out of the way, never removed: it is his.
+        QStringList left = EntriesOf(g_deviceResourceDir);
+        QVERIFY(left.removeAll("alpha") == 1);
+        const bool keptAside = kind == "foreign" && seconduser::Unavailable().isEmpty();
+        QCOMPARE(left.size(), keptAside ? 1 : 0);
+        if (keptAside) {
+            QVERIFY2(left.first().startsWith(".alpha.new-"), qPrintable(left.first()));
+            QCOMPARE(ReadFile(g_deviceResourceDir + left.first() + "/planted.txt"), QByteArray("planted"));
+            QDir(g_deviceResourceDir + left.first()).removeRecursively();
+        }
         QDir(outside).removeRecursively();
     }
 
@@ -1112,11 +1126,119 @@ private slots:
         }
         StartRun();
         QCOMPARE(EntriesOf(download), QStringList{"alpha.zip"});
-        QCOMPARE(EntriesOf(g_deviceResourceDir),
-                 asOther ? QStringList({".beta.new-5e", "alpha"}) : QStringList{"alpha"});
+        // Off the start's path, on the worker that places packages.
+        QTRY_COMPARE(EntriesOf(g_deviceResourceDir),
+                     asOther ? QStringList({".beta.new-5e", "alpha"}) : QStringList{"alpha"});
         QCOMPARE(ReadFile(g_deviceResourceDir + "alpha/readme.txt"), QByteArray("installed"));
         QVERIFY(QFileInfo(testenv::SandboxDir()).isDir());
         QDir(g_deviceResourceDir + ".beta.new-5e").removeRecursively();
+    }
+
+    // Another member puts a link to this user's home, a file or a folder of his own where the shared
+    // package folder belongs: nothing is listed, removed or placed through it, the program keeps to
+    // its own folder and says so, and the packages still install.
+    void untrustedSharedFolder_data()
+    {
+        QTest::addColumn<QString>("attack");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("a link to the user's home") << "ln -s \"$2\" \"$1/deviceresource\""
+                                                   << "is a link";
+        QTest::newRow("a file") << ": > \"$1/deviceresource\""
+                                << "is no folder";
+        QTest::newRow("another member's folder")
+            << "mkdir \"$1/deviceresource\" && mkdir \"$1/deviceresource/.alpha.old-1\" && : > "
+               "\"$1/deviceresource/.beta.new-2\""
+            << "belongs to user";
+    }
+    void untrustedSharedFolder()
+    {
+        QFETCH(QString, attack);
+        QFETCH(QString, logged);
+        if (!seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable()));
+        const uid_t member = seconduser::FreeId();
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-shared-XXXXXX"));
+        QVERIFY(base.isValid());
+        QCOMPARE(::chmod(qPrintable(base.path()), 0755), 0);
+        const QString root = base.path() + "/ARVELO";
+        const QString home = base.path() + "/home";
+        QVERIFY(QDir().mkpath(root));
+        QCOMPARE(::chown(qPrintable(root), 0, member), 0);
+        QCOMPARE(::chmod(qPrintable(root), 03775), 0);
+        // The user's own files that look like what an interrupted run leaves.
+        QVERIFY(WriteFile(home + "/.x.old-1", "mine"));
+        QVERIFY(WriteFile(home + "/.y.new-2", "mine too"));
+        QVERIFY(WriteFile(home + "/.z.old-3/notes.txt", "kept"));
+        const QStringList homeBefore = EntriesOf(home);
+        const seconduser::Result planted = seconduser::Run(member, attack, {root, home}, {member});
+        QVERIFY2(planted.ran && planted.exitCode == 0, qPrintable(planted.output));
+        const QStringList plantedBefore = EntriesOf(root + "/deviceresource");
+
+        EndRun();
+        const QByteArray savedRoot = qgetenv("ARVELO_DATA_ROOT");
+        const auto restore = qScopeGuard([&] {
+            EndRun();
+            qputenv("ARVELO_DATA_ROOT", savedRoot);
+            testenv::InitPathsInSandbox();
+            TakeStartupWarnings();
+            StartRun();
+        });
+        qputenv("ARVELO_DATA_ROOT", root.toUtf8());
+        testenv::InitPathsInSandbox();
+        const QStringList warnings = TakeStartupWarnings();
+        QCOMPARE(g_deviceResourceDir, ResourceDownloadMgr::VerifiedResourceDir());
+        QCOMPARE(warnings.filter(logged).size(), 1);
+        QVERIFY2(warnings.filter(logged).first().contains(root + "/deviceresource"), qPrintable(warnings.join("\n")));
+        StartRun();
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        // The clean-up ran before the package was placed, on the same worker: all is done now.
+        QCOMPARE(EntriesOf(home), homeBefore);
+        QCOMPARE(ReadFile(home + "/.x.old-1"), QByteArray("mine"));
+        QCOMPARE(ReadFile(home + "/.z.old-3/notes.txt"), QByteArray("kept"));
+        QCOMPARE(EntriesOf(root + "/deviceresource"), plantedBefore);
+        QVERIFY(QFileInfo(ResourceDownloadMgr::VerifiedResourceDir() + "alpha/filelist.xml").isFile());
+    }
+
+    // SIGTERM during the removal of a large old tree: the removal ends at once, what is left of it
+    // stays under its dotted name, and the next start removes it off its path.
+    void stopEndsTheRemovalOfAnOldTree()
+    {
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        QCOMPARE(State(kAlpha), int(kResourceDone));
+        const QString own = ResourceDownloadMgr::VerifiedResourceDir();
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(WriteFile(own + "alpha/bulk/" + QString::number(i), "x"));
+
+        std::atomic<bool> removing{false};
+        std::atomic<bool> sawCancel{false};
+        platform::SetOldTreeRemovalHookForTests([&](const std::atomic<bool>* cancel) {
+            if (removing.exchange(true))
+                return;
+            // Held here until Stop cancels: nothing more of the tree goes before that.
+            QDeadlineTimer deadline(20000);
+            while (!(cancel && cancel->load()) && !deadline.hasExpired())
+                QThread::yieldCurrentThread();
+            sawCancel = cancel && cancel->load();
+        });
+        const auto unhook = qScopeGuard([] { platform::SetOldTreeRemovalHookForTests({}); });
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(removing.load(), 30000);
+        QElapsedTimer stopping;
+        stopping.start();
+        m_mgr->Stop();
+        QVERIFY2(stopping.elapsed() < 10000, qPrintable(QString::number(stopping.elapsed())));
+        QVERIFY(sawCancel.load());
+        const QStringList left = EntriesOf(own).filter(QRegularExpression("^\\.alpha\\.(new|old)-"));
+        QCOMPARE(left.size(), 1);
+        QCOMPARE(EntriesOf(own + left.first() + "/bulk").size(), 200);
+        QCOMPARE(EntriesOf(own + "alpha/bulk").size(), 0); // the new copy is in place
+
+        EndRun();
+        StartRun();
+        QTRY_COMPARE(EntriesOf(own).filter(QRegularExpression("^\\.alpha\\.")), QStringList());
     }
 
     // The download folder is this user's alone; one that is not cannot be made so and is refused.
