@@ -741,6 +741,75 @@ private slots:
         }
     }
 
+    // A call on another thread waiting for the stopped server holds up none of this thread's.
+    void aCallWaitingForAStoppedServerQueuesNoOther()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
+        QCOMPARE(m_backend->CreateEnumerator(enumerator), platform::kAudioOk);
+        std::unique_ptr<platform::AudioDeviceCollection> collection;
+        QCOMPARE(enumerator->EnumAudioEndpoints(platform::AudioFlow::Render, collection), platform::kAudioOk);
+        std::unique_ptr<platform::AudioEndpointVolume> game;
+        int count = 0;
+        QCOMPARE(collection->GetCount(count), platform::kAudioOk);
+        for (int i = 0; i < count && !game; ++i) {
+            std::unique_ptr<platform::AudioDevice> device;
+            QString id;
+            if (collection->Item(i, device) == platform::kAudioOk && device->GetId(id) == platform::kAudioOk
+                && id == platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, "chat"))
+                QCOMPARE(device->ActivateVolume(game), platform::kAudioOk);
+        }
+        QVERIFY(game);
+        const int warnings = g_warnings;
+
+        // The other caller's deadline is well past the bound this thread's calls are held to.
+        platform::AudioEndpointBackend::SetDeadlinesForTests({400, 20000});
+        const auto restore = qScopeGuard([] { platform::AudioEndpointBackend::SetDeadlinesForTests({}); });
+        qint64 slowest = 0;
+        int reads = 0;
+        bool readsServed = true;
+        std::atomic<platform::AudioResult> result{platform::kAudioOk};
+        qint64 otherMs = 0;
+        {
+            StoppedServer stopped(m_daemon.processId(), 10000);
+            std::atomic<bool> waiting{true};
+            QElapsedTimer other;
+            other.start();
+            std::thread caller([&] {
+                result = game->SetMasterVolumeLevelScalar(0.75f);
+                waiting = false;
+            });
+            while (waiting) {
+                QElapsedTimer t;
+                t.start();
+                bool mute = true;
+                float volume = 0.0f;
+                readsServed = readsServed && helper.GetVolume(SysAudioHelper::ChatRender, mute, volume);
+                helper.IsDefaultEndpoint(SysAudioHelper::MainRender);
+                std::unique_ptr<platform::AudioDeviceCollection> listed;
+                readsServed = readsServed
+                              && enumerator->EnumAudioEndpoints(platform::AudioFlow::Capture, listed)
+                                     == platform::kAudioOk;
+                slowest = std::max(slowest, t.elapsed());
+                ++reads;
+                QTest::qWait(5);
+            }
+            caller.join();
+            otherMs = other.elapsed();
+        }
+        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("a read took %1 ms").arg(slowest)));
+        QVERIFY(reads > 1);
+        QVERIFY2(readsServed, "the last reported state was not served while another call waited");
+        // The other call failed at its own deadline, as one during an outage.
+        QCOMPARE(result.load(), platform::kAudioNoServer);
+        QVERIFY2(otherMs >= 400 && otherMs < 1000, qPrintable(QString::number(otherMs)));
+        platform::AudioEndpointBackend::SetDeadlinesForTests({});
+        QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::ChatRender, 0.5f), 10000);
+        QCOMPARE(SinkVolume("chat"), 32768);
+        QCOMPARE(WarningsSince(warnings), 0);
+    }
+
     // A socket-activated server that answers a second after the first connection: the first
     // use waits for none of it, and the helper binds once the server answers.
     void aSocketActivatedServerIsNotWaitedFor()
