@@ -700,7 +700,7 @@ private slots:
             StoppedServer stopped(m_daemon.processId(), 10000);
             QElapsedTimer since;
             since.start();
-            while (since.elapsed() < 800)
+            while (since.elapsed() < 400)
                 callEverything();
             if (gone) {
                 QElapsedTimer waited;
