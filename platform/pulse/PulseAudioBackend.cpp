@@ -49,7 +49,6 @@ struct EndpointInfo {
     pa_volume_t baseVolume = PA_VOLUME_NORM;
     bool muted = false;
     bool monitor = false;
-    std::uint32_t index = PA_INVALID_INDEX; // the server's
 
     float Scalar() const
     {
@@ -82,7 +81,6 @@ EndpointInfo ToEndpoint(const Info* info, bool monitor)
     e.baseVolume = info->base_volume;
     e.muted = info->mute != 0;
     e.monitor = monitor;
-    e.index = info->index;
     return e;
 }
 
