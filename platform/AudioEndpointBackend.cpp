@@ -24,6 +24,8 @@ std::string g_pulseModule = kPulseAudioModule;
 bool g_shutdownAdded = false;
 std::atomic<int> g_reconnectFirstMs{AudioEndpointBackend::ReconnectDelays{}.firstMs};
 std::atomic<int> g_reconnectMaxMs{AudioEndpointBackend::ReconnectDelays{}.maxMs};
+std::atomic<int> g_callDeadlineMs{AudioEndpointBackend::ServiceDeadlines{}.callMs};
+std::atomic<int> g_stallWindowMs{AudioEndpointBackend::ServiceDeadlines{}.stallMs};
 
 // libpulse's thread ends with the application, before static destruction. The object itself
 // stays: helpers still holding endpoints then get "no server" answers.
@@ -80,6 +82,17 @@ void AudioEndpointBackend::SetReconnectDelaysForTests(ReconnectDelays delays)
 {
     g_reconnectFirstMs = std::max(1, delays.firstMs);
     g_reconnectMaxMs = std::max(g_reconnectFirstMs.load(), delays.maxMs);
+}
+
+AudioEndpointBackend::ServiceDeadlines AudioEndpointBackend::Deadlines()
+{
+    return {g_callDeadlineMs.load(), g_stallWindowMs.load()};
+}
+
+void AudioEndpointBackend::SetDeadlinesForTests(ServiceDeadlines deadlines)
+{
+    g_callDeadlineMs = std::max(1, deadlines.callMs);
+    g_stallWindowMs = std::max(1, deadlines.stallMs);
 }
 
 AudioServiceListeners& AudioEndpointBackend::ServiceListeners()

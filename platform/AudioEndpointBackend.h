@@ -203,6 +203,18 @@ public:
     // Test seam: shorter waits; {} restores the program's.
     static void SetReconnectDelaysForTests(ReconnectDelays delays);
 
+    // How long a call may wait for the service's answer before it fails as in an outage (short
+    // enough for the user-interface thread, with room for the call's own work), and how long a
+    // connected service may then answer nothing before it counts as gone and is connected again.
+    // One setting for every backend, as the reconnection waits.
+    struct ServiceDeadlines {
+        int callMs = 80;
+        int stallMs = 3000;
+    };
+    static ServiceDeadlines Deadlines();
+    // Test seam: shorter deadlines; {} restores the program's.
+    static void SetDeadlinesForTests(ServiceDeadlines deadlines);
+
     // Ends the backend's own threads while the application still runs: the program's backend
     // is never destroyed, and a thread left to static destruction may call into what is gone.
     // Every later call fails with kAudioNoServer. The default has nothing to end.

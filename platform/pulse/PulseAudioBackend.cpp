@@ -20,6 +20,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -143,11 +145,15 @@ QList<QPair<QString, AudioPropValue>> StoreOf(const EndpointInfo& e, AudioFlow f
 } // namespace
 
 struct PulseAudioBackend::Shared {
-    // One operation at a time; also keeps the loop and context alive while one runs.
+    // Keeps the loop and the context alive while a caller touches them; held only for those short
+    // steps, never while a caller waits for the server, so no caller queues behind a slow one.
     std::mutex opLock;
     pa_threaded_mainloop* loop = nullptr;
     pa_context* ctx = nullptr; // replaced by a fresh one while the server is lost
+    // Connected, and the server's endpoints and defaults are read: calls go through.
     std::atomic<bool> ready{false};
+    // A call got no answer in time and the server has not answered since: calls fail at once.
+    std::atomic<bool> stalled{false};
 
     // Keeping the connection, under the loop lock. Every attempt runs in the loop's thread, the
     // first one too: no caller waits for the server. One that fails, gets no answer in time or
@@ -157,132 +163,201 @@ struct PulseAudioBackend::Shared {
     bool closing = false;
     pa_time_event* retryTimer = nullptr;
     pa_time_event* answerTimer = nullptr; // the attempt under way gives up at its end
+    pa_time_event* stallTimer = nullptr;  // a stalled server counts as gone at its end
     int retryDelayMs = 0;
+    int readingsDue = 0; // of a fresh connection: its endpoint lists and server information
 
     AudioCallbackRegistry callbacks;
 
-    // Last values seen, so only real changes are reported; the effects flags.
+    // The server's endpoints (by its index) and defaults as it last reported them, kept current
+    // by its change events: reads are served from here and never wait. Also the last values
+    // told, so only real changes are reported, and the effects flags.
     std::mutex stateLock;
+    QMap<std::uint32_t, EndpointInfo> endpoints[2];
+    QString defaults[2];
     QMap<QString, QPair<float, bool>> lastVolume;
     QString lastDefault[2];
     QMap<QString, std::uint32_t> fxDisabled;
 
-    // Runs one server request and waits for its end. start issues it with the given userdata.
-    template <typename Start>
-    AudioResult Run(Start start)
+    // One call into the server. Its requests' callbacks get it as userdata; it stays in `calls`
+    // until its caller has taken the result and cancelled what is left, all under the loop lock,
+    // so no callback finds it gone.
+    struct Call {
+        Shared* shared = nullptr;
+        std::vector<pa_operation*> ops;                 // under the loop lock
+        std::function<pa_operation*(pa_context*)> then; // the request that follows a success
+        int due = 0;                                    // answers still to come, under the loop lock
+        bool success = true;                            // under the loop lock
+        bool lost = false;                              // the connection went meanwhile, under the loop lock
+        bool answered = false;                          // under callLock: the caller waits for it
+    };
+    std::vector<std::shared_ptr<Call>> calls; // under the loop lock, or opLock once the loop is gone
+    std::mutex callLock;
+    std::condition_variable callAnswered;
+
+    // Runs one call: issue makes its first request (with OnCallSuccess and the call as callback
+    // and userdata) and may set a request that follows once it succeeded. Waits for the answers
+    // at most the call deadline, with no lock held; a call that gets none in time fails as one
+    // during an outage, and the server is watched for a stall.
+    template <typename Issue>
+    AudioResult Run(Issue issue)
     {
-        std::lock_guard<std::mutex> g(opLock);
-        if (!loop || !ready)
-            return kAudioNoServer; // at once: the connection is being made again
-        if (pa_threaded_mainloop_in_thread(loop))
-            return kAudioFail; // would wait for itself
-        pa_threaded_mainloop_lock(loop);
-        if (!ready || !ctx) {
+        if (!ready || stalled)
+            return kAudioNoServer; // at once: the connection is being made again, or no answer comes
+        auto call = std::make_shared<Call>();
+        call->shared = this;
+        {
+            std::lock_guard<std::mutex> g(opLock);
+            if (!loop)
+                return kAudioNoServer;
+            if (pa_threaded_mainloop_in_thread(loop))
+                return kAudioFail; // would wait for itself
+            pa_threaded_mainloop_lock(loop);
+            if (!ready || stalled || !ctx) {
+                pa_threaded_mainloop_unlock(loop);
+                return kAudioNoServer;
+            }
+            pa_operation* op = issue(ctx, *call);
+            if (!op) {
+                pa_threaded_mainloop_unlock(loop);
+                return kAudioFail;
+            }
+            call->ops.push_back(op);
+            call->due = 1;
+            calls.push_back(call);
             pa_threaded_mainloop_unlock(loop);
+        }
+        const int deadlineMs = AudioEndpointBackend::Deadlines().callMs;
+        {
+            std::unique_lock<std::mutex> w(callLock);
+            callAnswered.wait_for(w, std::chrono::milliseconds(deadlineMs), [&] { return call->answered; });
+        }
+        std::lock_guard<std::mutex> g(opLock);
+        if (!loop) { // closed meanwhile: libpulse's thread is gone and the requests with the context
+            for (pa_operation* op : call->ops)
+                pa_operation_unref(op);
+            call->ops.clear();
+            calls.erase(std::remove(calls.begin(), calls.end(), call), calls.end()); // opLock guards it now
             return kAudioNoServer;
         }
-        pa_operation* op = start(ctx);
-        if (!op) {
-            pa_threaded_mainloop_unlock(loop);
-            return kAudioFail;
+        pa_threaded_mainloop_lock(loop);
+        const bool done = call->due == 0 && !call->lost;
+        for (pa_operation* op : call->ops) {
+            if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(op); // its callback never comes now
+            pa_operation_unref(op);
         }
-        while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-            pa_threaded_mainloop_wait(loop);
-        const bool done = pa_operation_get_state(op) == PA_OPERATION_DONE;
-        pa_operation_unref(op);
+        call->ops.clear();
+        calls.erase(std::remove(calls.begin(), calls.end(), call), calls.end());
+        if (!done && !call->lost)
+            Stall(deadlineMs);
+        const AudioResult r = !done ? kAudioNoServer : call->success ? kAudioOk : kAudioFail;
         pa_threaded_mainloop_unlock(loop);
-        return done ? kAudioOk : kAudioNoServer;
+        return r;
     }
-
-    struct ListRequest {
-        Shared* shared;
-        std::vector<EndpointInfo> out;
-    };
-    template <typename Info>
-    static void OnInfo(pa_context*, const Info* info, int eol, void* userdata)
+    // One answer of a call, on libpulse's thread.
+    void Answered(Call& call)
     {
-        auto* req = static_cast<ListRequest*>(userdata);
-        if (!eol && info)
-            req->out.push_back(ToEndpoint(info));
-        if (eol)
-            pa_threaded_mainloop_signal(req->shared->loop, 0);
-    }
-    struct SuccessRequest {
-        Shared* shared;
-        bool success = false;
-    };
-    static void OnSuccess(pa_context*, int success, void* userdata)
-    {
-        auto* req = static_cast<SuccessRequest*>(userdata);
-        req->success = success != 0;
-        pa_threaded_mainloop_signal(req->shared->loop, 0);
-    }
-    struct ServerRequest {
-        Shared* shared;
-        QString defaults[2];
-    };
-    static void OnServerInfo(pa_context*, const pa_server_info* info, void* userdata)
-    {
-        auto* req = static_cast<ServerRequest*>(userdata);
-        if (info) {
-            req->defaults[0] = QString::fromUtf8(info->default_sink_name ? info->default_sink_name : "");
-            req->defaults[1] = QString::fromUtf8(info->default_source_name ? info->default_source_name : "");
+        if (--call.due > 0)
+            return;
+        {
+            std::lock_guard<std::mutex> g(callLock);
+            call.answered = true;
         }
-        pa_threaded_mainloop_signal(req->shared->loop, 0);
+        callAnswered.notify_all();
+    }
+    // The connection went: every call under way fails at once. Under the loop lock.
+    void LoseCalls()
+    {
+        {
+            std::lock_guard<std::mutex> g(callLock);
+            for (const std::shared_ptr<Call>& call : calls) {
+                call->lost = true;
+                call->answered = true;
+            }
+        }
+        callAnswered.notify_all();
+    }
+    static void OnCallSuccess(pa_context* c, int success, void* userdata)
+    {
+        auto* call = static_cast<Call*>(userdata);
+        call->success = success != 0;
+        if (call->success && call->then) {
+            // The server's own values are read back before the call returns.
+            const auto then = std::move(call->then);
+            call->then = nullptr;
+            if (pa_operation* op = then(c)) {
+                call->ops.push_back(op);
+                return;
+            }
+        }
+        call->shared->Answered(*call);
+    }
+    template <typename Info>
+    static void OnCallInfo(pa_context*, const Info* info, int eol, void* userdata)
+    {
+        auto* call = static_cast<Call*>(userdata);
+        if (!eol && info)
+            call->shared->Store(info, false);
+        if (eol)
+            call->shared->Answered(*call);
+    }
+    static void OnCallServerInfo(pa_context*, const pa_server_info* info, void* userdata)
+    {
+        auto* call = static_cast<Call*>(userdata);
+        call->shared->StoreServer(info);
+        call->shared->Answered(*call);
     }
 
+    // Reads, from what the server last reported.
     AudioResult List(AudioFlow flow, std::vector<EndpointInfo>& out)
     {
-        ListRequest req{this, {}};
-        const AudioResult r = Run([&](pa_context* c) {
-            return flow == AudioFlow::Render ? pa_context_get_sink_info_list(c, &OnInfo<pa_sink_info>, &req)
-                                             : pa_context_get_source_info_list(c, &OnInfo<pa_source_info>, &req);
-        });
-        if (!AudioSucceeded(r))
-            return r;
+        std::lock_guard<std::mutex> g(stateLock);
+        if (!ready)
+            return kAudioNoServer;
         out.clear();
-        for (EndpointInfo& e : req.out)
+        for (const EndpointInfo& e : endpoints[int(flow)])
             if (!e.monitor) // a monitor is a copy of a playback endpoint, not a microphone
-                out.push_back(std::move(e));
+                out.push_back(e);
         return kAudioOk;
     }
 
     AudioResult Get(AudioFlow flow, const QString& name, EndpointInfo& out)
     {
-        ListRequest req{this, {}};
-        const QByteArray n = name.toUtf8();
-        const AudioResult r = Run([&](pa_context* c) {
-            return flow == AudioFlow::Render
-                       ? pa_context_get_sink_info_by_name(c, n.constData(), &OnInfo<pa_sink_info>, &req)
-                       : pa_context_get_source_info_by_name(c, n.constData(), &OnInfo<pa_source_info>, &req);
-        });
-        if (!AudioSucceeded(r))
-            return r;
-        if (req.out.empty())
-            return kAudioNotFound;
-        out = req.out.front();
-        return kAudioOk;
+        std::lock_guard<std::mutex> g(stateLock);
+        if (!ready)
+            return kAudioNoServer;
+        for (const EndpointInfo& e : endpoints[int(flow)])
+            if (e.name == name) {
+                out = e;
+                return kAudioOk;
+            }
+        return kAudioNotFound;
     }
 
     AudioResult Defaults(QString (&names)[2])
     {
-        ServerRequest req{this, {}};
-        const AudioResult r = Run([&](pa_context* c) { return pa_context_get_server_info(c, &OnServerInfo, &req); });
-        if (AudioSucceeded(r)) {
-            names[0] = req.defaults[0];
-            names[1] = req.defaults[1];
-        }
-        return r;
+        std::lock_guard<std::mutex> g(stateLock);
+        if (!ready)
+            return kAudioNoServer;
+        names[0] = defaults[0];
+        names[1] = defaults[1];
+        return kAudioOk;
     }
 
+    // Changes: the endpoint read back (by name) once the server took it.
     template <typename Issue>
-    AudioResult RunSuccess(Issue issue)
+    AudioResult RunChange(AudioFlow flow, const QString& name, Issue issue)
     {
-        SuccessRequest req{this};
-        const AudioResult r = Run([&](pa_context* c) { return issue(c, &OnSuccess, &req); });
-        if (!AudioSucceeded(r))
-            return r;
-        return req.success ? kAudioOk : kAudioFail;
+        const QByteArray n = name.toUtf8();
+        return Run([&](pa_context* c, Call& call) {
+            call.then = [flow, n, &call](pa_context* ctx) {
+                return flow == AudioFlow::Render
+                           ? pa_context_get_sink_info_by_name(ctx, n.constData(), &OnCallInfo<pa_sink_info>, &call)
+                           : pa_context_get_source_info_by_name(ctx, n.constData(), &OnCallInfo<pa_source_info>, &call);
+            };
+            return issue(c, n.constData(), &OnCallSuccess, &call);
+        });
     }
 
     AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
@@ -302,32 +377,74 @@ struct PulseAudioBackend::Shared {
             pa_cvolume_set(&cv, cv.channels, target);
         else
             pa_cvolume_scale(&cv, target); // keeps the balance between channels
-        const QByteArray n = name.toUtf8();
-        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
-            return flow == AudioFlow::Render ? pa_context_set_sink_volume_by_name(c, n.constData(), &cv, cb, ud)
-                                             : pa_context_set_source_volume_by_name(c, n.constData(), &cv, cb, ud);
+        return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
+            return flow == AudioFlow::Render ? pa_context_set_sink_volume_by_name(c, n, &cv, cb, ud)
+                                             : pa_context_set_source_volume_by_name(c, n, &cv, cb, ud);
         });
     }
 
     AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
     {
-        const QByteArray n = name.toUtf8();
-        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
-            return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n.constData(), muted, cb, ud)
-                                             : pa_context_set_source_mute_by_name(c, n.constData(), muted, cb, ud);
+        return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
+            return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n, muted, cb, ud)
+                                             : pa_context_set_source_mute_by_name(c, n, muted, cb, ud);
         });
     }
 
+    // The defaults read back once the server took it: the server (or its session manager) has
+    // the last word on which one holds.
     AudioResult SetDefault(AudioFlow flow, const QString& name)
     {
         const QByteArray n = name.toUtf8();
-        return RunSuccess([&](pa_context* c, pa_context_success_cb_t cb, void* ud) {
-            return flow == AudioFlow::Render ? pa_context_set_default_sink(c, n.constData(), cb, ud)
-                                             : pa_context_set_default_source(c, n.constData(), cb, ud);
+        return Run([&](pa_context* c, Call& call) {
+            call.then = [&call](pa_context* ctx) { return pa_context_get_server_info(ctx, &OnCallServerInfo, &call); };
+            return flow == AudioFlow::Render ? pa_context_set_default_sink(c, n.constData(), &OnCallSuccess, &call)
+                                             : pa_context_set_default_source(c, n.constData(), &OnCallSuccess, &call);
         });
     }
 
-    // Change events, on libpulse's thread with its lock held.
+    // What the server reports, on libpulse's thread with its lock held.
+    template <typename Info>
+    void Store(const Info* info, bool added)
+    {
+        const EndpointInfo e = ToEndpoint(info);
+        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            endpoints[int(flow)].insert(info->index, e);
+        }
+        if (!ready)
+            return; // a fresh connection's first readings: nothing is told before they are done
+        DispatchVolume(flow, e);
+        if (added && !e.monitor)
+            AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
+                                                                         StoreOf(e, flow));
+    }
+    void StoreServer(const pa_server_info* info)
+    {
+        if (!info)
+            return;
+        const QString names[2] = {QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
+                                  QString::fromUtf8(info->default_source_name ? info->default_source_name : "")};
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            defaults[0] = names[0];
+            defaults[1] = names[1];
+        }
+        for (int f = 0; f < 2; ++f) {
+            {
+                std::lock_guard<std::mutex> g(stateLock);
+                if (lastDefault[f] == names[f])
+                    continue;
+                lastDefault[f] = names[f];
+            }
+            const auto flow = AudioFlow(f);
+            const QString id = names[f].isEmpty() ? QString() : EndpointId(flow, names[f]);
+            // The server has one default for every role.
+            for (AudioRole role : {AudioRole::Console, AudioRole::Multimedia, AudioRole::Communications})
+                callbacks.NotifyDefault(flow, role, id);
+        }
+    }
     void DispatchVolume(AudioFlow flow, const EndpointInfo& e)
     {
         if (e.monitor)
@@ -347,65 +464,129 @@ struct PulseAudioBackend::Shared {
     template <typename Info, bool added>
     static void OnEventInfo(pa_context*, const Info* info, int eol, void* userdata)
     {
-        if (eol || !info)
-            return;
-        auto* s = static_cast<Shared*>(userdata);
-        const EndpointInfo e = ToEndpoint(info);
-        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
-        s->DispatchVolume(flow, e);
-        if (added && !e.monitor)
-            AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
-                                                                         StoreOf(e, flow));
+        if (!eol && info)
+            static_cast<Shared*>(userdata)->Store(info, added);
     }
     static void OnEventServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     {
-        if (!info)
-            return;
-        auto* s = static_cast<Shared*>(userdata);
-        const QString names[2] = {QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
-                                  QString::fromUtf8(info->default_source_name ? info->default_source_name : "")};
-        for (int f = 0; f < 2; ++f) {
-            {
-                std::lock_guard<std::mutex> g(s->stateLock);
-                if (s->lastDefault[f] == names[f])
-                    continue;
-                s->lastDefault[f] = names[f];
-            }
-            const auto flow = AudioFlow(f);
-            const QString id = names[f].isEmpty() ? QString() : EndpointId(flow, names[f]);
-            // The server has one default for every role.
-            for (AudioRole role : {AudioRole::Console, AudioRole::Multimedia, AudioRole::Communications})
-                s->callbacks.NotifyDefault(flow, role, id);
-        }
+        static_cast<Shared*>(userdata)->StoreServer(info);
     }
     static void OnSubscription(pa_context* c, pa_subscription_event_type_t t, uint32_t index, void* userdata)
     {
+        auto* s = static_cast<Shared*>(userdata);
         const auto facility = t & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
         const auto type = t & PA_SUBSCRIPTION_EVENT_TYPE_MASK;
         const bool added = type == PA_SUBSCRIPTION_EVENT_NEW;
+        if (type == PA_SUBSCRIPTION_EVENT_REMOVE
+            && (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)) {
+            std::lock_guard<std::mutex> g(s->stateLock);
+            s->endpoints[facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1].remove(index);
+            return;
+        }
         pa_operation* op = nullptr;
         if (facility == PA_SUBSCRIPTION_EVENT_SERVER)
             op = pa_context_get_server_info(c, &OnEventServerInfo, userdata);
-        else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SINK)
+        else if (facility == PA_SUBSCRIPTION_EVENT_SINK)
             op = pa_context_get_sink_info_by_index(
                 c, index, added ? &OnEventInfo<pa_sink_info, true> : &OnEventInfo<pa_sink_info, false>, userdata);
-        else if (type != PA_SUBSCRIPTION_EVENT_REMOVE && facility == PA_SUBSCRIPTION_EVENT_SOURCE)
+        else if (facility == PA_SUBSCRIPTION_EVENT_SOURCE)
             op = pa_context_get_source_info_by_index(
                 c, index, added ? &OnEventInfo<pa_source_info, true> : &OnEventInfo<pa_source_info, false>, userdata);
         if (op)
             pa_operation_unref(op);
     }
 
-    // Under the loop lock.
-    void Subscribe()
+    // A connection just made: the change events first, so that none is missed, then what the
+    // server holds. The attempt's answer timer runs on until all of it is read. In the loop's thread.
+    void Connected()
     {
-        pa_operation* op = pa_context_subscribe(ctx,
-                                                pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK
-                                                                       | PA_SUBSCRIPTION_MASK_SOURCE
-                                                                       | PA_SUBSCRIPTION_MASK_SERVER),
-                                                nullptr, nullptr);
-        if (op)
+        ForgetState();
+        pa_operation* ops[] = {
+            pa_context_subscribe(ctx,
+                                 pa_subscription_mask_t(PA_SUBSCRIPTION_MASK_SINK | PA_SUBSCRIPTION_MASK_SOURCE
+                                                        | PA_SUBSCRIPTION_MASK_SERVER),
+                                 nullptr, nullptr),
+            pa_context_get_sink_info_list(ctx, &OnFirstInfo<pa_sink_info>, this),
+            pa_context_get_source_info_list(ctx, &OnFirstInfo<pa_source_info>, this),
+            pa_context_get_server_info(ctx, &OnFirstServerInfo, this),
+        };
+        readingsDue = 0;
+        for (int i = 0; i < 4; ++i) {
+            if (!ops[i])
+                continue;
+            readingsDue += i > 0 ? 1 : 0;
+            pa_operation_unref(ops[i]);
+        }
+        if (readingsDue == 0)
+            Ready();
+    }
+    template <typename Info>
+    static void OnFirstInfo(pa_context*, const Info* info, int eol, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        if (!eol && info)
+            s->Store(info, false);
+        if (eol)
+            s->Reading();
+    }
+    static void OnFirstServerInfo(pa_context*, const pa_server_info* info, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        s->StoreServer(info);
+        s->Reading();
+    }
+    void Reading()
+    {
+        if (readingsDue > 0 && --readingsDue == 0)
+            Ready();
+    }
+
+    // The server's state of a connection gone. Under the loop lock.
+    void ForgetState()
+    {
+        std::lock_guard<std::mutex> g(stateLock);
+        endpoints[0].clear();
+        endpoints[1].clear();
+        defaults[0].clear();
+        defaults[1].clear();
+    }
+
+    // A call got no answer within its deadline: the server is asked once more, and counts as gone
+    // when that gets no answer within the stall window either. Calls fail at once meanwhile;
+    // reads go on from what it last reported. Under the loop lock.
+    void Stall(int deadlineMs)
+    {
+        if (!ready || closing || !ctx || stalled.exchange(true))
+            return;
+        if (pa_operation* op = pa_context_get_server_info(ctx, &OnStallAnswer, this))
             pa_operation_unref(op);
+        const int stallMs = AudioEndpointBackend::Deadlines().stallMs;
+        stallTimer = NewTimer(stallMs, &OnStallTimeout);
+        qInfo("the sound server has not answered within %d ms: given %d ms more", deadlineMs, stallMs);
+    }
+    // Answering again before the stall window ended: the callers that failed meanwhile are told
+    // that the server is back, as after an outage.
+    static void OnStallAnswer(pa_context*, const pa_server_info* info, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        s->StopTimer(s->stallTimer);
+        s->stalled = false;
+        s->StoreServer(info);
+        qInfo("the sound server answers again");
+        AudioEndpointBackend::ServiceListeners().NotifyRestored();
+    }
+    static void OnStallTimeout(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        api->time_free(e);
+        s->stallTimer = nullptr;
+        if (s->closing || !s->stalled)
+            return;
+        // Gone, as one that died: dropped, and made again as after a restart.
+        const bool wasReady = s->ready;
+        s->SayOutage(wasReady, QStringLiteral("no answer within %1 ms").arg(AudioEndpointBackend::Deadlines().stallMs));
+        s->DropContext();
+        s->ScheduleRetry();
     }
 
     // A fresh context for the server the environment names, connecting, with the time it has
@@ -431,17 +612,13 @@ struct PulseAudioBackend::Shared {
         }
         // A socket that takes the connection but whose server never answers (a stale one, a
         // hung server) must not hold the connection for good.
-        timeval when{};
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, pa_usec_t(kAnswerTimeoutMs) * PA_USEC_PER_MSEC);
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-        answerTimer = api->time_new(api, &when, &OnAnswerTimeout, this);
+        answerTimer = NewTimer(kAnswerTimeoutMs, &OnAnswerTimeout);
         return true;
     }
     // Never from the context's own callbacks. Under the loop lock.
     void DropContext()
     {
-        StopAnswerTimer();
+        Disconnected();
         if (!ctx)
             return;
         pa_context_set_subscribe_callback(ctx, nullptr, nullptr);
@@ -450,13 +627,33 @@ struct PulseAudioBackend::Shared {
         pa_context_unref(ctx);
         ctx = nullptr;
     }
-    void StopAnswerTimer()
+    // The context is no use any more: no call waits for it, nothing is read from it. Under the
+    // loop lock.
+    void Disconnected()
     {
-        if (!answerTimer)
+        StopTimer(answerTimer);
+        StopTimer(stallTimer);
+        ready = false;
+        stalled = false;
+        readingsDue = 0;
+        LoseCalls();
+        ForgetState();
+    }
+    pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
+    {
+        timeval when{};
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, pa_usec_t(ms) * PA_USEC_PER_MSEC);
+        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
+        return api->time_new(api, &when, cb, this);
+    }
+    void StopTimer(pa_time_event*& timer)
+    {
+        if (!timer)
             return;
         pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-        api->time_free(answerTimer);
-        answerTimer = nullptr;
+        api->time_free(timer);
+        timer = nullptr;
     }
 
     // The server cannot be reached (wasReady: any more). One line for the whole outage, however
@@ -479,11 +676,7 @@ struct PulseAudioBackend::Shared {
             return;
         const AudioEndpointBackend::ReconnectDelays delays = AudioEndpointBackend::Reconnect();
         retryDelayMs = retryDelayMs == 0 ? delays.firstMs : std::min(retryDelayMs * 2, delays.maxMs);
-        timeval when{};
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, pa_usec_t(retryDelayMs) * PA_USEC_PER_MSEC);
-        pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-        retryTimer = api->time_new(api, &when, &OnRetry, this);
+        retryTimer = NewTimer(retryDelayMs, &OnRetry);
     }
     static void OnRetry(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
     {
@@ -505,25 +698,22 @@ struct PulseAudioBackend::Shared {
         auto* s = static_cast<Shared*>(userdata);
         api->time_free(e);
         s->answerTimer = nullptr;
-        if (s->closing || !s->ctx || pa_context_get_state(s->ctx) == PA_CONTEXT_READY)
+        if (s->closing || !s->ctx || s->ready)
             return;
         s->SayOutage(false, QStringLiteral("no answer within %1 ms").arg(kAnswerTimeoutMs));
         s->DropContext();
         s->ScheduleRetry();
     }
 
-    // The server answers, for the first time or again: the same subscriptions, fresh defaults,
-    // and the listeners told, so that whatever waited for it is done now. In the loop's thread.
+    // The server answers and what it holds is read, for the first time or again: the listeners
+    // are told, so that whatever waited for it is done now. In the loop's thread.
     void Ready()
     {
-        StopAnswerTimer();
-        Subscribe();
+        StopTimer(answerTimer);
         {
             std::lock_guard<std::mutex> g(stateLock);
             lastVolume.clear(); // the new server's volumes are told once, whatever they are
         }
-        if (pa_operation* op = pa_context_get_server_info(ctx, &OnEventServerInfo, this))
-            pa_operation_unref(op);
         retryDelayMs = 0;
         ready = true;
         if (outage) {
@@ -542,16 +732,15 @@ struct PulseAudioBackend::Shared {
         auto* s = static_cast<Shared*>(userdata);
         const pa_context_state_t st = pa_context_get_state(c);
         if (c == s->ctx && st == PA_CONTEXT_READY) {
-            s->Ready();
+            s->Connected();
         } else if (c == s->ctx && (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)) {
-            s->StopAnswerTimer();
-            const bool wasReady = s->ready.exchange(false);
+            const bool wasReady = s->ready;
+            s->Disconnected();
             if (!s->closing) {
                 s->SayOutage(wasReady, QString::fromUtf8(pa_strerror(pa_context_errno(c))));
                 s->ScheduleRetry();
             }
         }
-        pa_threaded_mainloop_signal(s->loop, 0);
     }
 
     void Close()
@@ -561,12 +750,7 @@ struct PulseAudioBackend::Shared {
             return;
         pa_threaded_mainloop_lock(loop);
         closing = true;
-        ready = false;
-        if (retryTimer) {
-            pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop);
-            api->time_free(retryTimer);
-            retryTimer = nullptr;
-        }
+        StopTimer(retryTimer);
         DropContext();
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);

@@ -4,6 +4,10 @@
 // USB key "vid_xxxx&pid_xxxx" made from device.vendor.id / device.product.id, the description,
 // and the form factor from device.form_factor; the effects flag is kept here per endpoint, the
 // server has none. Change events arrive on libpulse's thread.
+// Endpoints, volumes, mutes and defaults are read from what the server last reported (its change
+// events keep it current), so reads never wait; a change waits for the server's answer at most
+// the call deadline (AudioEndpointBackend::Deadlines), and a server that then answers nothing
+// for the stall window is dropped and connected again, as one that went away.
 #include "platform/AudioEndpointBackend.h"
 
 #include <memory>

@@ -15,14 +15,20 @@
 #include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include <signal.h>
 #include <sys/prctl.h>
@@ -76,6 +82,39 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
     if (g_previousHandler)
         g_previousHandler(type, context, message);
 }
+
+// A server process stopped (SIGSTOP) until Resume, and resumed after limitMs whatever happens, so
+// that a call that never returns by itself cannot hold the suite for good.
+class StoppedServer {
+public:
+    StoppedServer(qint64 pid, int limitMs) : m_pid(pid)
+    {
+        ::kill(pid_t(m_pid), SIGSTOP);
+        m_guard = std::thread([this, limitMs] {
+            std::unique_lock<std::mutex> g(m_lock);
+            m_wake.wait_for(g, std::chrono::milliseconds(limitMs), [this] { return m_resumed; });
+            ::kill(pid_t(m_pid), SIGCONT);
+        });
+    }
+    ~StoppedServer() { Resume(); }
+    void Resume()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_resumed = true;
+        }
+        m_wake.notify_all();
+        if (m_guard.joinable())
+            m_guard.join();
+    }
+
+private:
+    qint64 m_pid;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_resumed = false;
+    std::thread m_guard;
+};
 
 } // namespace
 
@@ -600,6 +639,183 @@ private slots:
         QVERIFY(!Pactl({"set-default-sink", "other"}).isNull());
         QVERIFY(!Pactl({"set-default-source", "othermic"}).isNull());
         UseSuiteBackend();
+    }
+
+    // The server stopped (SIGSTOP) under a bound helper, as a debugger, a suspended session or
+    // stuck I/O stops it: no call on the calling thread takes 100 ms, reads are served from what
+    // the server last reported, and once it runs again volume and mute go through as before. A
+    // short stop is waited out; a long one (past the stall window) loses the connection with one
+    // warning and makes it again, the helper bound anew.
+    void aStoppedServerHoldsNoCall_data()
+    {
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("shorter than the stall window") << 20000 << false;
+        QTest::newRow("past the stall window") << 300 << true;
+    }
+    void aStoppedServerHoldsNoCall()
+    {
+        QFETCH(int, stallMs);
+        QFETCH(bool, gone);
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
+        std::unique_ptr<platform::AudioPolicyConfig> policy;
+        QCOMPARE(m_backend->CreatePolicyConfig(policy), platform::kAudioOk);
+        std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
+        QCOMPARE(m_backend->CreateEnumerator(enumerator), platform::kAudioOk);
+        const QString other = platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, "other");
+        const int lost = g_lostLines;
+        const int recovered = g_recoveredLines;
+        const int warnings = g_warnings;
+
+        qint64 slowest = 0;
+        QString slowestCall;
+        int calls = 0;
+        const auto timed = [&](const char* what, const std::function<void()>& call) {
+            QElapsedTimer t;
+            t.start();
+            call();
+            ++calls;
+            if (t.elapsed() > slowest) {
+                slowest = t.elapsed();
+                slowestCall = what;
+            }
+        };
+        bool readsServed = true;
+        const auto callEverything = [&] {
+            timed("GetVolume", [&] {
+                bool mute = true;
+                float volume = 0.0f;
+                const bool read = helper.GetVolume(SysAudioHelper::MainRender, mute, volume);
+                if (!gone || g_lostLines == lost)
+                    readsServed = readsServed && read && volume == 0.5f && !mute;
+            });
+            timed("SetVolume", [&] { helper.SetVolume(SysAudioHelper::MainRender, 0.25f); });
+            timed("SetMute", [&] { helper.SetMute(SysAudioHelper::Capture, true); });
+            timed("IsDefaultEndpoint", [&] { helper.IsDefaultEndpoint(SysAudioHelper::MainRender); });
+            timed("SetDefaultEndpoint", [&] { policy->SetDefaultEndpoint(other, platform::AudioRole::Console); });
+            timed("EnumAudioEndpoints", [&] {
+                std::unique_ptr<platform::AudioDeviceCollection> collection;
+                enumerator->EnumAudioEndpoints(platform::AudioFlow::Capture, collection);
+            });
+            QTest::qWait(5);
+        };
+        {
+            // A short deadline leaves the sanitizers' slowness room within the bound.
+            platform::AudioEndpointBackend::SetDeadlinesForTests({30, stallMs});
+            const auto restore = qScopeGuard([] { platform::AudioEndpointBackend::SetDeadlinesForTests({}); });
+            StoppedServer stopped(m_daemon.processId(), 10000);
+            QElapsedTimer since;
+            since.start();
+            while (since.elapsed() < 400)
+                callEverything();
+            if (gone) {
+                QElapsedTimer waited;
+                waited.start();
+                while (g_lostLines == lost && waited.elapsed() < 5000)
+                    callEverything();
+                QCOMPARE(g_lostLines.load(), lost + 1);
+                for (int i = 0; i < 20; ++i) // reconnecting to the stopped server meanwhile
+                    callEverything();
+            }
+            stopped.Resume();
+        }
+        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("%1 took %2 ms").arg(slowestCall).arg(slowest)));
+        QVERIFY2(readsServed, "the last reported volume was not served while the server was stopped");
+        qInfo("%d calls while stopped, the slowest %lld ms", calls, static_cast<long long>(slowest));
+
+        QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::MainRender, 0.5f), 10000);
+        QCOMPARE(SinkVolume("game"), 32768);
+        bool mute = true;
+        float volume = 0.0f;
+        QVERIFY(helper.GetVolume(SysAudioHelper::MainRender, mute, volume));
+        QCOMPARE(volume, 0.5f);
+        QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
+        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"));
+        QCOMPARE(g_lostLines.load(), lost + (gone ? 1 : 0));
+        QCOMPARE(g_recoveredLines.load(), recovered + (gone ? 1 : 0));
+        QString last;
+        QCOMPARE(WarningsSince(warnings, &last), gone ? 1 : 0);
+        if (gone) {
+            QVERIFY2(last.startsWith("sound server connection lost: "), qPrintable(last));
+            // Bound anew, as after a restart: the server's changes reach the helper.
+            QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
+            QVERIFY(!Pactl({"set-sink-volume", "chat", "32768"}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
+                                         && volumes.last()
+                                                == QVariantList({int(SysAudioHelper::ChatRender), false, 0.5f}),
+                                     10000);
+        }
+    }
+
+    // A call on another thread waiting for the stopped server holds up none of this thread's.
+    void aCallWaitingForAStoppedServerQueuesNoOther()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
+        QCOMPARE(m_backend->CreateEnumerator(enumerator), platform::kAudioOk);
+        std::unique_ptr<platform::AudioDeviceCollection> collection;
+        QCOMPARE(enumerator->EnumAudioEndpoints(platform::AudioFlow::Render, collection), platform::kAudioOk);
+        std::unique_ptr<platform::AudioEndpointVolume> game;
+        int count = 0;
+        QCOMPARE(collection->GetCount(count), platform::kAudioOk);
+        for (int i = 0; i < count && !game; ++i) {
+            std::unique_ptr<platform::AudioDevice> device;
+            QString id;
+            if (collection->Item(i, device) == platform::kAudioOk && device->GetId(id) == platform::kAudioOk
+                && id == platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, "chat"))
+                QCOMPARE(device->ActivateVolume(game), platform::kAudioOk);
+        }
+        QVERIFY(game);
+        const int warnings = g_warnings;
+
+        // The other caller's deadline is well past the bound this thread's calls are held to.
+        platform::AudioEndpointBackend::SetDeadlinesForTests({400, 20000});
+        const auto restore = qScopeGuard([] { platform::AudioEndpointBackend::SetDeadlinesForTests({}); });
+        qint64 slowest = 0;
+        int reads = 0;
+        bool readsServed = true;
+        std::atomic<platform::AudioResult> result{platform::kAudioOk};
+        qint64 otherMs = 0;
+        {
+            StoppedServer stopped(m_daemon.processId(), 10000);
+            std::atomic<bool> waiting{true};
+            QElapsedTimer other;
+            other.start();
+            std::thread caller([&] {
+                result = game->SetMasterVolumeLevelScalar(0.75f);
+                waiting = false;
+            });
+            while (waiting) {
+                QElapsedTimer t;
+                t.start();
+                bool mute = true;
+                float volume = 0.0f;
+                readsServed = readsServed && helper.GetVolume(SysAudioHelper::ChatRender, mute, volume);
+                helper.IsDefaultEndpoint(SysAudioHelper::MainRender);
+                std::unique_ptr<platform::AudioDeviceCollection> listed;
+                readsServed = readsServed
+                              && enumerator->EnumAudioEndpoints(platform::AudioFlow::Capture, listed)
+                                     == platform::kAudioOk;
+                slowest = std::max(slowest, t.elapsed());
+                ++reads;
+                QTest::qWait(5);
+            }
+            caller.join();
+            otherMs = other.elapsed();
+        }
+        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("a read took %1 ms").arg(slowest)));
+        QVERIFY(reads > 1);
+        QVERIFY2(readsServed, "the last reported state was not served while another call waited");
+        // The other call failed at its own deadline, as one during an outage.
+        QCOMPARE(result.load(), platform::kAudioNoServer);
+        QVERIFY2(otherMs >= 400 && otherMs < 1000, qPrintable(QString::number(otherMs)));
+        platform::AudioEndpointBackend::SetDeadlinesForTests({});
+        QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::ChatRender, 0.5f), 10000);
+        QCOMPARE(SinkVolume("chat"), 32768);
+        QCOMPARE(WarningsSince(warnings), 0);
     }
 
     // A socket-activated server that answers a second after the first connection: the first
