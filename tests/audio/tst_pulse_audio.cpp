@@ -155,6 +155,20 @@ class TestPulseAudio : public QObject {
         const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-sink-volume", sink})));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
+    // Sets "chat" to a quarter as a change the helper must hear: WirePlumber puts a sink's last
+    // volume back about a second after a restart, which can already be that quarter.
+    bool SetChatToAQuarter()
+    {
+        if (SinkVolume("chat") == 16384) {
+            if (Pactl({"set-sink-volume", "chat", "32768"}).isNull())
+                return false;
+            QElapsedTimer waited;
+            waited.start();
+            while (SinkVolume("chat") != 32768 && waited.elapsed() < 5000)
+                QTest::qWait(10);
+        }
+        return !Pactl({"set-sink-volume", "chat", "16384"}).isNull();
+    }
     bool HasSink(const QString& sink)
     {
         const QStringList lines = QString::fromUtf8(Pactl({"list", "short", "sinks"})).split('\n');
@@ -548,7 +562,7 @@ private slots:
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
 
         volumes.clear();
-        QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
+        QVERIFY(SetChatToAQuarter());
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
                                  10000);
@@ -622,7 +636,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
         volumes.clear();
-        QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
+        QVERIFY(SetChatToAQuarter());
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
                                  2000);
