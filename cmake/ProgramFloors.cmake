@@ -18,6 +18,9 @@ target_link_libraries(arvelo_devices PUBLIC Qt6::Core Qt6::Gui Qt6::Sql PkgConfi
 # Qt Svg draws the compiled-in pictures' icons (widgets/SvgIcon).
 arvelo_floor(arvelo_widgets PCH ${ARVELO_PCH_WIDGETS})
 target_link_libraries(arvelo_widgets PUBLIC Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Svg)
+# Whether other windows cover a window (widgets/OnScreen) only the X server says.
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
+target_link_libraries(arvelo_widgets PRIVATE PkgConfig::XCB)
 
 # The user interface: the pages, the firmware upgrades and the program's shell.
 # Installer signatures: OpenSSL's headers only, its library is loaded on the first check.

@@ -211,7 +211,7 @@ bool LedEndpoint::ModePicksColor(int mode) const
 
 HidDevID LedEndpoint::HidId(const QString& name) const { return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name); }
 
-void LedEndpoint::LoadCache()
+bool LedEndpoint::LoadCache(const QJsonObject* startProfile)
 {
     LedCacheContents c;
     if (ReadLedCacheFile(cacheFilePath, c)) {
@@ -243,6 +243,11 @@ void LedEndpoint::LoadCache()
     const bool dock = DockIsWireless();
     if (dock)
         m_dockLoaded = true;
+    // Nothing stored: the profile's lighting is written, and a read-back would only bring the
+    // state it replaces after it.
+    const bool fromProfile = startProfile && !m_setLighting;
+    if (fromProfile)
+        ReadLedCfgFromProfile(*startProfile);
     // The pictures and open pages show the stored lighting from here on: a device that is read
     // may never answer, and one that is written may refuse. Its answer replaces it.
     UpdateAllViews();
@@ -251,18 +256,19 @@ void LedEndpoint::LoadCache()
         UpdateAllDockViews();
         emit UpdateDockConfig(currentDockConfig);
     }
-    if (!readFromDeviceOnLoad) {
+    if (!fromProfile && !readFromDeviceOnLoad) {
         m_loadingCache = true;
         WriteLedCfgToDevice(currentConfig);
         if (dock)
             WriteLedDockCfgToDevice(currentDockConfig);
         m_loadingCache = false;
-    } else {
+    } else if (!fromProfile) {
         ReadLedCfgFromDevice();
         if (dock)
             ReadLedDockCfgFromDevice();
     }
     RefreshAnimationTimers();
+    return fromProfile;
 }
 
 bool LedEndpoint::SaveCache()

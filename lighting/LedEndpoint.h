@@ -45,7 +45,9 @@ public:
 
     // The cache file: read on connection (then the device is written or read), written on
     // disconnection and at shutdown. A failed save keeps the old file (false, logged).
-    void LoadCache();
+    // With a start profile, a device whose lighting the file does not hold (a first start) takes
+    // that profile's instead of being read or written the defaults: true then.
+    bool LoadCache(const QJsonObject* startProfile = nullptr);
     bool SaveCache();
 
     bool WriteLedCfgToProfile(QJsonObject& profile);

@@ -8,12 +8,18 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr uchar kReportId = 0xED;
 // The effects move one step per tick interval of the animation clock; a frame is painted every
 // few steps, each as costly as the next for the views under it.
 constexpr int kStepsPerFrame = 3;
+// A breathing bar changes only its brightness, by one of fifty levels a step at speed 5: a frame
+// every five levels still swells and fades evenly, at about half the paints; a slower one waits
+// longer between two, a faster one keeps a frame every third step.
+constexpr double kBreatheLevelsPerFrame = 5.0;
+constexpr int kMostBreatheStepsPerFrame = 8;
 // After a rest (a hidden window) the effect goes on from where it was, not through the steps missed.
 constexpr qint64 kMostStepsPerFrame = 40;
 const uchar kHeader[] = {0xED, 0x35, 0xDE};
@@ -41,8 +47,16 @@ LedEndpoint_Vintrel::LedEndpoint_Vintrel(QObject* parent, int index, vintrel::Ef
         configCache.push_back(cfg);
     }
     readFromDeviceOnLoad = true;
-    animationTimer->setInterval(kStepsPerFrame * AnimationIntervalMs());
+    animationTimer->setInterval(StepsPerFrame(currentConfig) * AnimationIntervalMs());
     ComputeRects();
+}
+
+int LedEndpoint_Vintrel::StepsPerFrame(const LedConfig& cfg)
+{
+    if (cfg.Mode != 1)
+        return kStepsPerFrame;
+    const auto steps = static_cast<int>(std::lround(kBreatheLevelsPerFrame / vintrel::SpeedFactor(cfg.Speed)));
+    return std::clamp(steps, kStepsPerFrame, kMostBreatheStepsPerFrame);
 }
 
 int LedEndpoint_Vintrel::ModeCode(int mode)
@@ -292,6 +306,9 @@ void LedEndpoint_Vintrel::UpdateAllViews()
     if (Animates(c)) {
         animationClock->restart();
         stepsTaken = 0;
+        const int interval = StepsPerFrame(c) * AnimationIntervalMs();
+        if (animationTimer->interval() != interval)
+            animationTimer->setInterval(interval);
     } else {
         picture->fill(QColor(0x22, 0x22, 0x22));
         QPainter p(picture);

@@ -11,7 +11,8 @@
 
 // The light bar of 26 LEDs in two rows: its own effect numbering, a read-back on the first
 // interface, writes on "hid_for_led", and a preview that models the animated effects. The model
-// steps once per tick interval of the animation clock; its picture is painted every third step.
+// steps once per tick interval of the animation clock; its picture is painted every third step,
+// a slow breathing one more rarely (StepsPerFrame).
 class LedEndpoint_Vintrel : public LedEndpoint {
     Q_OBJECT
 public:
@@ -29,6 +30,8 @@ public:
     static int ModeCode(int mode);
     static int ModeFromCode(int code);
     static bool IsWritableMode(int mode);
+    // Steps of the animation clock between two painted frames of cfg's effect.
+    static int StepsPerFrame(const LedConfig& cfg);
     // The LED rectangles on a bar picture of W x H with an LED sprite of w x h.
     static std::array<QRect, vintrel::kLedCount> ComputeLedRects(int W, int H, int w, int h);
     static std::vector<uchar> ConfigReport(const LedConfig& cfg);

@@ -13,6 +13,12 @@ namespace {
 LedSynMgr* g_instance = nullptr;
 bool g_released = false;
 
+LedSynMgr::StartProfileSource& StartSource()
+{
+    static LedSynMgr::StartProfileSource source;
+    return source;
+}
+
 LedEndpoint* MakeEndpoint(LedEndpointClass cls, QObject* parent, int index)
 {
     switch (cls) {
@@ -60,6 +66,7 @@ LedSynMgr::LedSynMgr()
     const int count = mgr->GetDeviceCount();
     m_synchronized.assign(static_cast<size_t>(count), false);
     m_endpoints.assign(static_cast<size_t>(count), nullptr);
+    m_startLightingDone.assign(static_cast<size_t>(count), false);
     for (int i = 0; i < count; ++i) {
         const auto rec = mgr->GetDevice(i);
         LedEndpoint* e = MakeEndpoint(rec->traits.led, this, i);
@@ -74,7 +81,14 @@ LedSynMgr::LedSynMgr()
                 Qt::DirectConnection);
     }
     connect(mgr, &DeviceMgr::deviceConnectedChanged, this, &LedSynMgr::OnDeviceConnectedChanged);
+    // After the endpoint's own handler has loaded the package's pictures, before they are painted.
+    connect(mgr, &DeviceMgr::deviceResourceStateChanged, this, [this](int index) {
+        if (DeviceMgr::Instance()->IsDeviceConnected(index))
+            ApplyStartLighting(index);
+    });
 }
+
+void LedSynMgr::SetStartProfileSource(StartProfileSource source) { StartSource() = std::move(source); }
 
 void LedSynMgr::Shutdown()
 {
@@ -162,10 +176,38 @@ void LedSynMgr::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState sta
     LedEndpoint* e = GetLedEndpoint(deviceIndex);
     if (!e)
         return;
-    if (state == kDeviceConnected)
-        e->LoadCache();
-    else if (state == kDeviceNotConnected)
+    if (state == kDeviceConnected) {
+        QJsonObject profile;
+        const bool start = StartProfile(deviceIndex, profile);
+        if (e->LoadCache(start ? &profile : nullptr))
+            StartLightingApplied(deviceIndex);
+    } else if (state == kDeviceNotConnected) {
         e->SaveCache();
+    }
+}
+
+bool LedSynMgr::StartProfile(int deviceIndex, QJsonObject& profile) const
+{
+    const LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    return e && !m_startLightingDone[static_cast<size_t>(deviceIndex)] && !IsSynchronized(deviceIndex) && StartSource()
+           && StartSource()(deviceIndex, profile);
+}
+
+void LedSynMgr::StartLightingApplied(int deviceIndex)
+{
+    m_startLightingDone[static_cast<size_t>(deviceIndex)] = true;
+    LOG(INFO) << "Lighting of " << DeviceMgr::Instance()->GetDeviceId(deviceIndex)
+              << ": none stored, its profile's applied";
+}
+
+void LedSynMgr::ApplyStartLighting(int deviceIndex)
+{
+    LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    QJsonObject profile;
+    if (!e || e->HoldsSetLighting() || !StartProfile(deviceIndex, profile))
+        return;
+    StartLightingApplied(deviceIndex);
+    e->ReadLedCfgFromProfile(profile);
 }
 
 DevImageView* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class LedEndpoint;
@@ -44,11 +45,23 @@ public:
     // group; false then, and without an endpoint.
     bool ReadLedCfgFromProfile(const QJsonObject& profile, int deviceIndex);
 
+    // The profile a device starts with (its current one, else the one it will get); false when
+    // there is none yet. Set by the profile side of the program.
+    using StartProfileSource = std::function<bool(int deviceIndex, QJsonObject& profile)>;
+    static void SetStartProfileSource(StartProfileSource source);
+
 private:
     LedSynMgr();
     void Shutdown();
     void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
+    // A device whose lighting nothing has set (no cache file: a first start) takes its profile's
+    // once, as soon as it is connected and its package is there: its card, its pages and the
+    // device then show the same from the start, and opening its view changes nothing.
+    void ApplyStartLighting(int deviceIndex);
+    bool StartProfile(int deviceIndex, QJsonObject& profile) const;
+    void StartLightingApplied(int deviceIndex);
 
     std::vector<bool> m_synchronized;
     std::vector<LedEndpoint*> m_endpoints;
+    std::vector<bool> m_startLightingDone;
 };

@@ -1,7 +1,21 @@
 #pragma once
 
+#include <functional>
+
 class QWidget;
 
 // Whether any of the widget is in sight: shown, not clipped away by its parents (a scroll area's
-// viewport clips its contents) and in a window that is not minimised.
+// viewport clips its contents) and in a window that is not minimised and that the window system
+// shows (IsWindowInSight).
 bool IsShownOnScreen(const QWidget* widget);
+
+// Whether the window system shows the window (a top-level widget): exposed (mapped: not minimised,
+// not on another desktop) and, on X11, not wholly covered by other windows. A window asked about is
+// watched from then on; when it comes back in sight it is repainted, and what rests while out of
+// sight (an animation that stops at its next tick) starts again from that paint.
+bool IsWindowInSight(const QWidget* window);
+
+// Tests: the answer of IsWindowInSight for every window (empty: the window system's again).
+void SetWindowSightSource(std::function<bool(const QWidget* window)> source);
+// What the watch does when a window's sight changes: repainted when in sight now.
+void WindowSightChanged(QWidget* window);

@@ -548,11 +548,11 @@ void AudioPropertiesView::ApplyProfile(const QJsonObject& profile, const QString
         if (ParamSynCenter* hub = driver->GetParamSynCenter(deviceIndex))
             hub->LoadConfig(profile);
     }
-    // Opening the view keeps the lighting the device holds from its cache or this run (its
-    // pages, the lighting group, a multi-device profile): the profile may have been saved before
-    // it. A profile chosen in the bar brings its lighting.
-    const LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex);
-    if (!opening || !led || !led->HoldsSetLighting())
+    // Opening the view keeps the lighting the card shows: the device's from its cache or this run
+    // (its pages, the lighting group, a multi-device profile), or, when nothing had set it, its
+    // profile's, applied as it connected (LedSynMgr). A profile chosen in the bar brings its
+    // lighting.
+    if (!opening)
         LedSynMgr::Instance()->ReadLedCfgFromProfile(profile, deviceIndex);
     appliedProfile = AppliedProfile{profile, profileFile, isDefaultProfile, duplicated};
     for (Property* page : pages) {

@@ -397,21 +397,43 @@ void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
             tile->SetSelected(selected);
     }
     RefreshSynControls();
-    // The device that starts the group keeps its effect: the list shows it, and the write below
-    // leaves the device on it.
-    if (startsGroup) {
-        if (const LedEndpoint* ep = syn->GetLedEndpoint(deviceIndex)) {
-            const int row = effectList->findData(ep->CurrentConfig().Mode);
-            if (row >= 0 && row != effectList->currentIndex()) {
-                effectList->blockSignals(true);
-                effectList->setCurrentIndex(row);
-                effectList->blockSignals(false);
-                RefreshSynControls();
-            }
-        }
-    }
+    // The device that starts the group keeps its lighting: the controls show it and nothing is
+    // written until the user changes one of them. Every later member takes the group's.
+    if (startsGroup && ShowMemberLighting(deviceIndex))
+        return;
     if (selected)
         WriteSynConfig();
+}
+
+bool LedSynView::ShowMemberLighting(int deviceIndex)
+{
+    const LedEndpoint* ep = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex);
+    if (!ep)
+        return false;
+    const LedConfig& own = ep->CurrentConfig();
+    const int row = effectList->findData(own.Mode);
+    if (row < 0)
+        return false; // an effect the group does not offer: the group's is written
+    if (row != effectList->currentIndex()) {
+        effectList->blockSignals(true);
+        effectList->setCurrentIndex(row);
+        effectList->blockSignals(false);
+        RefreshSynControls();
+    }
+    updating = true;
+    CommonSlider* bright = brightnessRow->GetSlider();
+    CommonSlider* speed = speedRow->GetSlider();
+    bright->setValue(own.Bright);
+    speed->setValue(own.Speed);
+    lastBright = bright->value();
+    lastSpeed = speed->value();
+    groupColor = static_cast<QRgb>(own.Color) & RGB_MASK;
+    quickColors->SetCurrentColor(groupColor);
+    colorPicker->SetColor(QColor(groupColor));
+    updating = false;
+    // What the group now holds, for the next member's compatibility test.
+    FillGroupConfig();
+    return true;
 }
 
 void LedSynView::OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState)
@@ -431,6 +453,12 @@ void LedSynView::WriteSynConfig()
 {
     if (updating)
         return;
+    FillGroupConfig();
+    LedSynMgr::Instance()->WriteLedCfgToSynDevices(groupConfig);
+}
+
+void LedSynView::FillGroupConfig()
+{
     groupConfig.LedOn = true;
     groupConfig.Mode = effectList->currentIndex() >= 0 ? effectList->currentData().toInt() : 0;
     groupConfig.Bright = brightnessRow->GetSlider()->value();
@@ -444,7 +472,6 @@ void LedSynView::WriteSynConfig()
             break;
         }
     }
-    LedSynMgr::Instance()->WriteLedCfgToSynDevices(groupConfig);
 }
 
 void LedSynView::OnPickerColor(const QColor& color)

@@ -55,6 +55,11 @@ private:
     void OnDeviceSelectedChanged(int deviceIndex, bool selected);
     void OnDeviceConnectedChanged(int deviceIndex, DeviceConnectState state);
     void WriteSynConfig();
+    // The group configuration from the controls.
+    void FillGroupConfig();
+    // The controls show the lighting of the device that starts the group; false when its effect
+    // is not among the group's.
+    bool ShowMemberLighting(int deviceIndex);
     void SetSynColor(QRgb color);
     void RetranslateUI();
     void UpdateLayout();

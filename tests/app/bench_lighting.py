@@ -6,7 +6,9 @@ all threads, percent of one core) and wake-ups per second over the idle time, in
   dock animated   the home as it comes out of the box: the dock's headset and dock lights in
                   Repeat Color, no picture on the dock's card changing;
   bar breathing   the light bar stored in Breathe (red, speed 5): its card's picture changes
-                  on every tick.
+                  on every tick;
+  bar covered     the same with another window over the whole screen (xmessage; a window
+                  manager such as openbox on the server): nothing of the program is in sight.
 
 A first start in the new home fetches the packages; the window is then made tall enough for
 every card, and each measured run starts the program again in that home. Run it on an X server
@@ -92,14 +94,30 @@ def store_bar(home, mode):
         json.dump(cache, f, indent=4)
 
 
-def measure(program, home, warmup, idle):
+def cover_screen():
+    """A window over the whole screen, on top of the program's."""
+    root = subprocess.run(["xwininfo", "-root"], capture_output=True, text=True, check=True).stdout
+    size = {k.strip(): v.strip() for k, v in (l.split(":", 1) for l in root.splitlines() if ":" in l)}
+    geometry = f"{size['Width']}x{size['Height']}+0+0"
+    return subprocess.Popen(["xmessage", "-geometry", geometry, "a covering window"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def measure(program, home, warmup, idle, covered=False):
     proc, drain = start(program, home)
+    cover = None
     try:
         time.sleep(warmup)
+        if covered:
+            cover = cover_screen()
+            time.sleep(3)
         t0, c0, w0 = time.monotonic(), cpu_ticks(proc.pid), wakeups(proc.pid)
         time.sleep(idle)
         t1, c1, w1 = time.monotonic(), cpu_ticks(proc.pid), wakeups(proc.pid)
     finally:
+        if cover:
+            cover.terminate()
+            cover.wait()
         stop(proc, drain)
     return 100.0 * (c1 - c0) / CLK_TCK / (t1 - t0), wakeups_between(w0, w1) / (t1 - t0)
 
@@ -110,7 +128,7 @@ def main():
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--idle", type=float, default=30.0)
     parser.add_argument("--warmup", type=float, default=10.0)
-    parser.add_argument("--only", choices=("dock animated", "bar breathing"))
+    parser.add_argument("--only", choices=("dock animated", "bar breathing", "bar covered"))
     opts = parser.parse_args()
     build = os.path.abspath(opts.build)
     print(f"{os.cpu_count()} cores, load average {loadavg()} at the start; clock tick 1/{CLK_TCK} s")
@@ -122,13 +140,13 @@ def main():
         try:
             program = program_folder(build, workdir, server.url)
             prepare(program, home)
-            for state, mode in (("dock animated", 6), ("bar breathing", 1)):
+            for state, mode in (("dock animated", 6), ("bar breathing", 1), ("bar covered", 1)):
                 if opts.only and state != opts.only:
                     continue
                 store_bar(home, mode)  # 6: the bar's first-start mode, a still picture
                 figures = []
                 for i in range(opts.runs):
-                    cpu, wake = measure(program, home, opts.warmup, opts.idle)
+                    cpu, wake = measure(program, home, opts.warmup, opts.idle, state == "bar covered")
                     figures.append(cpu)
                     print(f"{state}, run {i + 1}: {cpu:.2f} % of a core, {wake:.0f} wake-ups/s "
                           f"(load {loadavg()})", flush=True)

@@ -853,7 +853,8 @@ private slots:
     // The lighting group set the dock green at speed 9 while the device's current profile still
     // holds the blue its page set before: opening the device's view keeps green (as the card and
     // the device show it), and choosing the profile afterwards brings its blue. Without any
-    // lighting set yet (a first start) opening the view applies the profile's.
+    // lighting stored (a first start) the device takes its profile's as it connects, its card
+    // and pages with it; opening the view then writes nothing either.
     void openingTheViewKeepsTheSetLighting_data()
     {
         QTest::addColumn<int>("device");
@@ -874,6 +875,8 @@ private slots:
         LedEndpoint* ep = Ep(device);
         LedSynMgr* syn = LedSynMgr::Instance();
         QFile::remove(CacheFile(device));
+        if (setByGroup) // stored: the device is read back as it connects
+            QVERIFY(WriteCacheText(device, R"({"CurLedConfig": {"LedOn": true, "Mode": 0, "Color": 255}})"));
         const auto rec = DeviceMgr::Instance()->GetDevice(device);
         const int resourceState = rec->resourceState;
         rec->resourceState = kResourceDone;
@@ -887,30 +890,46 @@ private slots:
                             {"dock_Speed", 5}, {"dock_Bright", 10}};
         QVERIFY(ConfigMgr::Instance()->CopyConfigFile(info, profile));
         g_settings->setValue(ComboBoxConfig::CurrentKey(device), info.id);
+        DeviceProfileApplier::InstallStartLighting();
         const auto cleanup = qScopeGuard([&] {
+            LedSynMgr::SetStartProfileSource({});
             g_settings->remove(ComboBoxConfig::CurrentKey(device));
             ConfigMgr::Instance()->DeleteConfigFile(info);
             rec->resourceState = resourceState;
             hsfix::Unplug(*m_backend, sim);
         });
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->show();
+        QSignalSpy pages(ep, &LedEndpoint::UpdateDockConfig);
         hsfix::Plug(*m_backend, sim);
-        QTRY_COMPARE(ep->CurrentDockConfig().Mode, 2); // the device answered
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(device));
         if (setByGroup) {
+            QTRY_COMPARE(ep->CurrentDockConfig().Mode, 2); // the device answered
             syn->SetSynchronized(device, true);
             QVERIFY(syn->SyncLedConfig(green));
             syn->SetSynchronized(device, false);
+        } else {
+            // Taken from the profile as it connected, the device's own state not read back.
+            QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
+            QCOMPARE(ep->CurrentConfig().Color, 0xFF0000);
+            QCOMPARE(sim->State(true).rgb, 0x0000FF);
+            QCOMPARE(sim->State(false).rgb, 0xFF0000);
+            QVERIFY(!pages.isEmpty());
+            QCOMPARE(pages.last().at(0).value<LedConfig>().Color, 0x0000FF);
+            for (const QPixmap* p : ep->DockLedPixmaps()) {
+                if (!p->isNull())
+                    QCOMPARE(p->toImage().pixelColor(p->width() / 2, 3).rgb() & RGB_MASK, 0x0000FFu);
+            }
         }
-        QCOMPARE(ep->HoldsSetLighting(), setByGroup);
+        QVERIFY(ep->HoldsSetLighting());
+        const LedConfig shown = ep->CurrentDockConfig();
+        sim->ClearRecords();
         {
             AudioPropertiesView view(nullptr, device);
-            if (setByGroup) {
-                QCOMPARE(ep->CurrentDockConfig(), green);
-                QCOMPARE(sim->State(true).rgb, 0x00FF00);
-                QCOMPARE(ep->CurrentConfig().Color, 0x00FF00);
-            } else {
-                QCOMPARE(ep->CurrentDockConfig().Color, 0x0000FF);
-                QCOMPARE(ep->CurrentConfig().Color, 0xFF0000);
-            }
+            QCOMPARE(ep->CurrentDockConfig(), shown);
+            QCOMPARE(sim->State(true).rgb, setByGroup ? 0x00FF00 : 0x0000FF);
+            for (int i = 0; i < sim->InterfaceCount(); ++i)
+                QVERIFY(sim->WrittenReports(i).empty());
             auto* bar = view.findChild<ConfigView*>();
             QVERIFY(bar);
             bar->ApplyCurrentConfig();

@@ -141,17 +141,17 @@ private slots:
         QCOMPARE(AllWrites(), size_t(0));
     }
 
-    void firstJoinWrites()
+    void firstJoinKeepsTheLighting()
     {
         JoinAlpha();
         QCOMPARE(EffectModes(*m_view), (QList<int>{kConstant, kBreathe, kRacing}));
         QCOMPARE(m_view->EffectList()->currentIndex(), 0);
         QCOMPARE(m_view->GroupColor(), 0x0000FFu);
-        QCOMPARE(Writes(kAlpha), size_t(1));
+        QCOMPARE(Writes(kAlpha), size_t(0));
         const LedConfig c = Ep(kAlpha)->CurrentConfig();
         QCOMPARE(c.Mode, kConstant);
         QCOMPARE(c.Bright, 10);
-        QCOMPARE(c.Speed, 9);
+        QCOMPARE(c.Speed, 5);
         QCOMPARE(c.Color, 0x0000FF);
         QCOMPARE(m_view->GroupConfig().ColorName, QString("Blue"));
         QVERIFY(m_view->EffectList()->isEnabled());
@@ -164,35 +164,55 @@ private slots:
         // Leaving writes nothing; the last member gone disables everything, the items stay.
         Click(kAlpha);
         QVERIFY(!Member(kAlpha));
-        QCOMPARE(Writes(kAlpha), size_t(1));
+        QCOMPARE(Writes(kAlpha), size_t(0));
         QVERIFY(!m_view->EffectList()->isEnabled());
         QVERIFY(!m_view->BrightnessRow()->isEnabled());
         QCOMPARE(m_view->EffectList()->count(), 3);
         QCOMPARE(m_view->QuickColors()->Swatches().size(), 4);
     }
 
-    // The device that starts the group stays on its own effect: the list shows it and the join
-    // writes it, not the list's first row.
-    void firstMemberKeepsItsEffect_data()
+    // The device that starts the group keeps its own lighting, not the page's defaults (the
+    // first row, speed 9, the first colour): the controls show its effect, speed, brightness and
+    // colour, and nothing is written until the user changes one of them.
+    void firstMemberKeepsItsLighting_data()
     {
         QTest::addColumn<int>("mode");
-        QTest::newRow("breathing") << kBreathe;
-        QTest::newRow("racing") << kRacing;
-        QTest::newRow("constant, the first row") << kConstant;
+        QTest::addColumn<int>("speed");
+        QTest::addColumn<int>("bright");
+        QTest::addColumn<int>("color");
+        QTest::newRow("breathing") << kBreathe << 5 << 10 << 0x0000FF;
+        QTest::newRow("racing, slow and dim") << kRacing << 2 << 4 << 0x00FF00;
+        QTest::newRow("constant, the first row") << kConstant << 7 << 6 << 0xFF0000;
     }
-    void firstMemberKeepsItsEffect()
+    void firstMemberKeepsItsLighting()
     {
         QFETCH(int, mode);
+        QFETCH(int, speed);
+        QFETCH(int, bright);
+        QFETCH(int, color);
         LedConfig own;
-        own.Color = 0x0000FF;
         own.Mode = mode;
+        own.Speed = speed;
+        own.Bright = bright;
+        own.Color = color;
         QVERIFY(Ep(kAlpha)->WriteLedCfgToDevice(own));
         m_sim[kAlpha]->ClearRecords();
         JoinAlpha();
         QCOMPARE(m_view->EffectList()->currentData().toInt(), mode);
-        QCOMPARE(Ep(kAlpha)->CurrentConfig().Mode, mode);
-        QCOMPARE(m_view->GroupConfig().Mode, mode);
+        QCOMPARE(m_view->SpeedRow()->GetSlider()->value(), speed);
+        QCOMPARE(m_view->BrightnessRow()->GetSlider()->value(), bright);
+        QCOMPARE(m_view->GroupColor(), QRgb(color));
+        QCOMPARE(m_view->Picker()->GetColor().rgb() & RGB_MASK, QRgb(color));
+        QCOMPARE(Ep(kAlpha)->CurrentConfig(), own);
+        QCOMPARE(Writes(kAlpha), size_t(0));
+        // The first change is written with the rest as the controls show it.
+        m_view->BrightnessRow()->GetSlider()->setValue(bright - 1);
         QCOMPARE(Writes(kAlpha), size_t(1));
+        const LedConfig changed = Ep(kAlpha)->CurrentConfig();
+        QCOMPARE(changed.Bright, bright - 1);
+        QCOMPARE(changed.Mode, mode);
+        QCOMPARE(changed.Speed, speed);
+        QCOMPARE(changed.Color, color);
     }
 
     void incompatibleJoin_data()
@@ -326,14 +346,15 @@ private slots:
         JoinAlpha();
         m_sim[kAlpha]->ClearRecords();
         CommonSlider* speed = m_view->SpeedRow()->GetSlider();
-        emit speed->sliderReleased(); // 9, never taken before
+        emit speed->sliderReleased(); // 5, Alpha's own, as the join showed it
+        QCOMPARE(Writes(kAlpha), size_t(0));
         speed->setValue(8);
         speed->setValue(7);
         emit speed->sliderReleased();
-        QCOMPARE(Writes(kAlpha), size_t(3));
+        QCOMPARE(Writes(kAlpha), size_t(2));
         QCOMPARE(Ep(kAlpha)->CurrentConfig().Speed, 7);
         m_view->BrightnessRow()->GetSlider()->setValue(4);
-        QCOMPARE(Writes(kAlpha), size_t(4));
+        QCOMPARE(Writes(kAlpha), size_t(3));
         QCOMPARE(Ep(kAlpha)->CurrentConfig().Bright, 4);
     }
 

@@ -6,12 +6,18 @@
 #include "lighting/LedSynMgr.h"
 #include "lighting/VintrelEffects.h"
 #include "pages/DevImageView.h"
+#include "pages/lighting/PropertyLedCommon.h"
 #include "support/TestEnv.h"
 #include "support/TestFiles.h"
+#include "widgets/OnScreen.h"
+#include "widgets/TipCheckLabel.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -145,6 +151,102 @@ private slots:
         for (const LedConfig& c : ep->ConfigCache())
             modes.push_back(c.Mode);
         QCOMPARE(modes, (std::vector<int>{7, 10, 11, 12, 13, 14, 15, 16, 17, 9, 0, 1}));
+    }
+
+    // A first start: nothing stored, and the bar's profile (as the package's default
+    // configuration has it) holds no lighting keys, which switch the light off. The bar takes
+    // that as it connects, without a read-back of the state it replaces: its card and its page
+    // show the same from the start, and opening the page writes nothing.
+    void firstStartTakesTheProfilesLighting()
+    {
+        LedEndpoint_Vintrel* ep = Ep();
+        QFile::remove(ep->CacheFilePath());
+        QVERIFY(!ep->HoldsSetLighting());
+        int asked = 0;
+        LedSynMgr::SetStartProfileSource([&asked](int, QJsonObject& profile) {
+            ++asked;
+            profile = QJsonObject{{"EQ_open", false}};
+            return true;
+        });
+        const auto restore = qScopeGuard([this] {
+            LedSynMgr::SetStartProfileSource({});
+            hsfix::Unplug(*m_backend, m_sim);
+            m_sim->ClearRecords();
+        });
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->setFixedSize(160, 80);
+        card->show();
+        m_sim->ClearRecords();
+        hsfix::Plug(*m_backend, m_sim);
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(0));
+        QCOMPARE(asked, 1);
+        QVERIFY(!ep->CurrentConfig().LedOn);
+        QVERIFY(ep->HoldsSetLighting());
+        // The lighting reports (the connecter greets the interface with ED 01 too).
+        const auto lighting = [this] {
+            std::vector<Bytes> sent;
+            for (const Bytes& r : m_sim->WrittenReports(SimSpeaker::kLed)) {
+                if (Head(r, 3) == Bytes{0xED, 0x35, 0xDE})
+                    sent.push_back(r);
+            }
+            return sent;
+        };
+        const auto led = lighting();
+        QCOMPARE(led.size(), size_t(1));
+        QCOMPARE(Head(led[0], 6), (Bytes{0xED, 0x35, 0xDE, 0x02, 0x02, 0x00}));
+        QVERIFY(m_sim->WrittenReports(SimSpeaker::kFirst).empty());
+        const QImage shown = ep->LedPixmaps().value(0)->toImage();
+        QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2).rgb() & RGB_MASK, 0x222222u);
+
+        m_sim->ClearRecords();
+        PropertyLedCommon page(nullptr, 0);
+        std::unique_ptr<QWidget> pageWidget(page.InitUI());
+        pageWidget->show();
+        QCOMPARE(page.Config(), ep->CurrentConfig());
+        QVERIFY(!page.LightRow()->GetCheckBox()->isChecked());
+        // The package checked once more (or late) changes nothing either.
+        emit DeviceMgr::Instance()->deviceResourceStateChanged(0);
+        QCoreApplication::processEvents();
+        QCOMPARE(asked, 1);
+        QVERIFY(lighting().empty());
+        QVERIFY(!ep->CurrentConfig().LedOn);
+    }
+
+    // A window wholly covered by another rests: the breathing bar's ticks stop, and start again
+    // once the cover goes. Only an X server tells that a window is covered (tst_vintrel_covered).
+    void coveredWindowRests()
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X server");
+        LedEndpoint_Vintrel* ep = Ep();
+        std::unique_ptr<DevImageView> card(ep->CreateCardImageView(nullptr));
+        card->setFixedSize(200, 100); // the fixture has no device picture
+        card->move(40, 40);
+        card->show();
+        QVERIFY(QTest::qWaitForWindowExposed(card.get()));
+        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 5, 10));
+        const auto restore = qScopeGuard([ep] { ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000)); });
+        QTRY_VERIFY(ep->IsAnimating());
+        QWidget cover;
+        cover.setGeometry(card->geometry().adjusted(-20, -20, 20, 20));
+        cover.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cover));
+        QTRY_VERIFY(!ep->IsAnimating());
+        const qint64 rested = ep->LedPixmaps().value(0)->cacheKey();
+        QTest::qWait(4 * LedEndpoint::AnimationIntervalMs());
+        QCOMPARE(ep->LedPixmaps().value(0)->cacheKey(), rested);
+        cover.hide();
+        QTRY_VERIFY(ep->IsAnimating());
+        QTRY_VERIFY(ep->LedPixmaps().value(0)->cacheKey() != rested);
+
+        // What the window system says of a window decides, also for one that comes back by
+        // another way than a cover going (a desktop switched back, a restored window).
+        SetWindowSightSource([](const QWidget*) { return false; });
+        const auto sight = qScopeGuard([] { SetWindowSightSource({}); });
+        QTRY_VERIFY(!ep->IsAnimating());
+        SetWindowSightSource({});
+        WindowSightChanged(card.get());
+        QTRY_VERIFY(ep->IsAnimating());
     }
 
     void device()
