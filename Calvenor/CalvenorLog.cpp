@@ -9,29 +9,13 @@
 
 #include <iostream>
 
-namespace {
-// Writes every log line of the logger "default" to the log file this program opened itself.
-class UserLogSink : public el::LogDispatchCallback {
-protected:
-    void handle(const el::LogDispatchData* data) override
-    {
-        if (data->dispatchAction() != el::base::DispatchAction::NormalLog)
-            return;
-        const el::LogMessage* message = data->logMessage();
-        if (message->logger()->id() != "default")
-            return;
-        LogToUserFile(message->logger()->logBuilder()->build(message, true));
-    }
-};
-} // namespace
-
 void InitUserDataAndLog()
 {
     g_logDir = UserDataFolder() + "/" + "log";
     // The logger itself opens no file: it would follow a link and create folders with this
     // process's rights, which may be root's.
     ConfigureDefaultLogger(g_logDir, false);
-    el::Helpers::installLogDispatchCallback<UserLogSink>("CalvenorUserLog");
+    SendDefaultLoggerLines("CalvenorUserLog", LogToUserFile);
     QString why;
     const QString name = QStringLiteral("log_") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
                          + QStringLiteral(".log");

@@ -183,19 +183,24 @@ private:
     bool m_midLine = false;
 };
 
-// Every line of the logger "default" to the day's file.
-class DayLogSink : public el::LogDispatchCallback {
+// Hands every line of the logger "default", as the logger formats it, to one writer.
+class DefaultLoggerSink : public el::LogDispatchCallback {
+public:
+    void (*write)(const std::string&) = nullptr;
+
 protected:
     void handle(const el::LogDispatchData* data) override
     {
-        if (data->dispatchAction() != el::base::DispatchAction::NormalLog)
+        if (data->dispatchAction() != el::base::DispatchAction::NormalLog || !write)
             return;
         const el::LogMessage* message = data->logMessage();
         if (message->logger()->id() != "default")
             return;
-        DayLog::Instance().Write(message->logger()->logBuilder()->build(message, true));
+        write(message->logger()->logBuilder()->build(message, true));
     }
 };
+
+void WriteDayLog(const std::string& line) { DayLog::Instance().Write(line); }
 
 constexpr char kDayLogSink[] = "ArveloDayLog";
 
@@ -231,9 +236,16 @@ QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
     conf.setGlobally(el::ConfigurationType::LogFlushThreshold, "0");
     el::Loggers::getLogger("default", true);
     el::Loggers::reconfigureLogger("default", conf);
-    if (toFile && !el::Helpers::logDispatchCallback<DayLogSink>(kDayLogSink))
-        el::Helpers::installLogDispatchCallback<DayLogSink>(kDayLogSink);
+    if (toFile)
+        SendDefaultLoggerLines(kDayLogSink, WriteDayLog);
     return problem;
+}
+
+void SendDefaultLoggerLines(const std::string& id, void (*write)(const std::string&))
+{
+    if (!el::Helpers::logDispatchCallback<DefaultLoggerSink>(id))
+        el::Helpers::installLogDispatchCallback<DefaultLoggerSink>(id);
+    el::Helpers::logDispatchCallback<DefaultLoggerSink>(id)->write = write;
 }
 
 void SetLogFileLimitForTests(qint64 bytes) { g_maxLogFileSize = bytes > 0 ? bytes : kMaxLogFileSize; }

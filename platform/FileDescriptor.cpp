@@ -1,6 +1,7 @@
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>
+#include <limits>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -64,31 +65,10 @@ std::optional<FolderScan> ScanFolder(int dirFd, qsizetype maxRead, const std::fu
 
 std::optional<QList<QByteArray>> NamesInFolder(int dirFd)
 {
-    const int listFd = ::dup(dirFd);
-    if (listFd < 0)
+    std::optional<FolderScan> scan = ScanFolder(dirFd, std::numeric_limits<qsizetype>::max());
+    if (!scan)
         return std::nullopt;
-    DIR* dir = ::fdopendir(listFd);
-    if (!dir) {
-        const int error = errno;
-        ::close(listFd);
-        errno = error;
-        return std::nullopt;
-    }
-    QList<QByteArray> names;
-    errno = 0;
-    while (const dirent* e = ::readdir(dir)) {
-        const QByteArray name(e->d_name);
-        if (name != "." && name != "..")
-            names.append(name);
-        errno = 0;
-    }
-    const int error = errno;
-    ::closedir(dir);
-    if (error != 0) {
-        errno = error;
-        return std::nullopt;
-    }
-    return names;
+    return std::move(scan->names);
 }
 
 } // namespace platform

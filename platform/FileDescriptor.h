@@ -42,9 +42,8 @@ private:
     int m_fd = -1;
 };
 
-// The names in the folder open at `dirFd` ("." and ".." left out), read through a duplicate so
-// that `dirFd` stays open and where it was. Empty when the folder cannot be listed (errno says
-// why).
+// Every name in the folder open at `dirFd` ("." and ".." left out), read through a duplicate so
+// that `dirFd` stays open. Empty when the folder cannot be listed (errno says why).
 std::optional<QList<QByteArray>> NamesInFolder(int dirFd);
 
 // What one bounded look into a folder saw: the names `keep` accepted, how many entries were read,
