@@ -106,9 +106,9 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
         if (!folder.isEmpty() && !folders.contains(QDir::cleanPath(folder)))
             folders << QDir::cleanPath(folder);
     }
-    folderPool.start(platform::Handed([this, folders] {
+    folderPool.start(platform::Handed([cancel = cancelWork, folders] {
         for (const QString& folder : folders)
-            platform::RemoveLeftovers(folder, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")}, &cancelWork);
+            platform::RemoveLeftovers(folder, {QStringLiteral(".*.new-*"), QStringLiteral(".*.old-*")}, cancel.get());
     }));
 
     QNetworkAccessManager* manager = Access().networkManager ? Access().networkManager() : nullptr;
@@ -124,7 +124,7 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
 
 ResourceDownloadMgr::~ResourceDownloadMgr()
 {
-    cancelWork = true;
+    *cancelWork = true;
     hashPool.waitForDone(); // their queued results are dropped with this object
     folderPool.waitForDone();
     delete unpacker; // kills what still runs, unreported
@@ -241,7 +241,7 @@ void ResourceDownloadMgr::Stop()
 {
     // Nothing new starts once the program is ending, and nothing under way is waited for long.
     stopped = true;
-    cancelWork = true;
+    *cancelWork = true;
     hashPool.waitForDone();
     folderPool.waitForDone();
     downloader->AbortDownload();
@@ -280,11 +280,11 @@ bool ResourceDownloadMgr::CopyFromSharedRoot(int deviceIndex)
                                                          platform::FreeBytes(DownloadFolder()), 2);
     SetState(deviceIndex, kResourceInstalling);
     const QString from = shared + QLatin1Char('/') + id;
-    hashPool.start(platform::Handed([this, deviceIndex, staging, from, id, recorded, ceiling] {
-        const QString error = platform::CopyListedFiles(from, staging->path(), recorded, ceiling, &cancelWork);
+    hashPool.start(platform::Handed([this, cancel = cancelWork, deviceIndex, staging, from, id, recorded, ceiling] {
+        const QString error = platform::CopyListedFiles(from, staging->path(), recorded, ceiling, cancel.get());
         platform::PackageCheck check;
         if (error.isEmpty())
-            check = platform::CheckPackageFiles(staging->path() + QLatin1Char('/'), id, &cancelWork);
+            check = platform::CheckPackageFiles(staging->path() + QLatin1Char('/'), id, cancel.get());
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, staging, recorded, error, check] {
                                       OnSharedCopied(deviceIndex, staging, recorded, error, check);
                                   }),
@@ -316,13 +316,13 @@ void ResourceDownloadMgr::OnSharedCopied(int deviceIndex, const std::shared_ptr<
     LOG(INFO) << "Resource package of " << rec->id << " copied from the shared folder and checked";
     const QString id = rec->id;
     const QString own = QDir::cleanPath(VerifiedResourceDir());
-    folderPool.start(platform::Handed([this, deviceIndex, staging, id, own, listMd5] {
+    folderPool.start(platform::Handed([this, cancel = cancelWork, deviceIndex, staging, id, own, listMd5] {
         // The modes come from the checked package, never from the other member's files.
         QString placed = platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
         if (placed.isEmpty())
             placed = platform::ClaimPrivateFolder(own);
         if (placed.isEmpty())
-            placed = platform::ReplaceFolderWithCopy(staging->path(), own, id, &cancelWork);
+            placed = platform::ReplaceFolderWithCopy(staging->path(), own, id, cancel.get());
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, listMd5, placed] {
                                       OnPlaced(deviceIndex, QString(), listMd5, placed);
                                   }),
@@ -586,8 +586,8 @@ void ResourceDownloadMgr::OnUnpacked(int deviceIndex, const QString& zipPath,
     RunInstallStepHook(InstallStep::kUnpacked, staging->path());
     const QString id = owner->GetDevice(deviceIndex)->id;
     // The list digest and every listed file are checked here, where nobody else can change them.
-    hashPool.start(platform::Handed([this, deviceIndex, zipPath, staging, folder, id] {
-        const platform::PackageCheck check = platform::CheckPackageFiles(folder, id, &cancelWork);
+    hashPool.start(platform::Handed([this, cancel = cancelWork, deviceIndex, zipPath, staging, folder, id] {
+        const platform::PackageCheck check = platform::CheckPackageFiles(folder, id, cancel.get());
         QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, staging, check] {
                                       OnStagedChecked(deviceIndex, zipPath, staging, check);
                                   }),
@@ -617,21 +617,22 @@ void ResourceDownloadMgr::OnStagedChecked(int deviceIndex, const QString& zipPat
     const QString own = QDir::cleanPath(VerifiedResourceDir());
     const QString shared = QDir::cleanPath(g_deviceResourceDir);
     const QString listMd5 = check.listMd5;
-    folderPool.start(platform::Handed([this, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
-        // The modes come from the checked package, never from what the archive says of its files.
-        QString error = own.isEmpty() ? QStringLiteral("no per-user data folder")
-                                      : platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
-        if (error.isEmpty())
-            error = platform::ClaimPrivateFolder(own);
-        if (error.isEmpty())
-            error = platform::ReplaceFolderWithCopy(staging->path(), own, id, &cancelWork);
-        if (error.isEmpty() && shared != own && !cancelWork)
-            PlaceSharedCopy(staging->path(), shared, id, &cancelWork);
-        QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
-                                      OnPlaced(deviceIndex, zipPath, listMd5, error);
-                                  }),
-                                  Qt::QueuedConnection);
-    }));
+    folderPool.start(
+        platform::Handed([this, cancel = cancelWork, deviceIndex, zipPath, staging, id, own, shared, listMd5] {
+            // The modes come from the checked package, never from what the archive says of its files.
+            QString error = own.isEmpty() ? QStringLiteral("no per-user data folder")
+                                          : platform::SetPackageFileModes(staging->path() + QLatin1Char('/'));
+            if (error.isEmpty())
+                error = platform::ClaimPrivateFolder(own);
+            if (error.isEmpty())
+                error = platform::ReplaceFolderWithCopy(staging->path(), own, id, cancel.get());
+            if (error.isEmpty() && shared != own && !*cancel)
+                PlaceSharedCopy(staging->path(), shared, id, cancel.get());
+            QMetaObject::invokeMethod(this, platform::Handed([this, deviceIndex, zipPath, listMd5, error] {
+                                          OnPlaced(deviceIndex, zipPath, listMd5, error);
+                                      }),
+                                      Qt::QueuedConnection);
+        }));
 }
 
 void ResourceDownloadMgr::OnPlaced(int deviceIndex, const QString& zipPath, const QString& listMd5,

@@ -126,5 +126,7 @@ private:
     QThreadPool hashPool;
     // One worker puts packages in place and removes what earlier runs left, in that order.
     QThreadPool folderPool;
-    std::atomic<bool> cancelWork{false}; // set by Stop: copies and checks under way end at their next read
+    // Set by Stop: copies and checks under way end at their next read. Shared with the workers,
+    // which may still read it as this object goes.
+    std::shared_ptr<std::atomic<bool>> cancelWork = std::make_shared<std::atomic<bool>>(false);
 };
