@@ -83,7 +83,7 @@ QString SetModesBelow(int dirFd, const QString& where, const QString& runFile, i
         if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || st.st_ino != seen.st_ino)
             return QStringLiteral("cannot open ") + relative;
         if (S_ISDIR(st.st_mode)) {
-            const QString error = SetModesBelow(fd.get(), relative, runFile, depth + 1);
+            QString error = SetModesBelow(fd.get(), relative, runFile, depth + 1);
             if (!error.isEmpty())
                 return error;
             continue;
