@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QSettings>
 
 StartOptions ParseStartOptions(int argc, const char* const* argv)
@@ -70,9 +69,8 @@ void TellSharedFolderProblem()
                                                                           QLatin1String(kSharedResourceFolder));
     const QString folder = check.path;
     const QString group = QString::fromLatin1(platform::kSharedGroupName);
-    QString owner = QFileInfo(folder).owner();
-    if (owner.isEmpty() || check.fault == platform::SharedFolderCheck::kLink)
-        owner = QString::number(check.owner);
+    // The owner the check saw: looking the path up again would follow a link put there since.
+    const QString owner = check.OwnerName();
     QString text;
     switch (check.fault) {
     case platform::SharedFolderCheck::kNone: return;

@@ -14,8 +14,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <optional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace platform {
 
@@ -232,9 +234,9 @@ SharedFolderCheck CheckSharedFolder(const QString& root, const QString& name)
 {
     SharedFolderCheck check;
     check.path = QDir::cleanPath(root) + QLatin1Char('/') + name;
-    // The root is where the machine's configuration puts it; the folder in it is looked at as
-    // itself, never through a link.
-    UniqueFd rootFd(::open(QFile::encodeName(QDir::cleanPath(root)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The root and the folder in it are looked at as themselves, never through a link.
+    UniqueFd rootFd(
+        ::open(QFile::encodeName(QDir::cleanPath(root)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat rootSt {};
     struct stat st {};
     if (!rootFd.ok() || ::fstat(rootFd.get(), &rootSt) != 0
@@ -259,6 +261,16 @@ SharedFolderCheck CheckSharedFolder(const QString& root, const QString& name)
     if (sharedByRoot && st.st_uid != 0)
         check.fault = SharedFolderCheck::kOwnedByMember;
     return check;
+}
+
+QString SharedFolderCheck::OwnerName() const
+{
+    passwd pw{};
+    passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(owner, &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_name && pw.pw_name[0])
+        return QString::fromLocal8Bit(pw.pw_name);
+    return QString::number(owner);
 }
 
 QString SharedFolderCheck::LogText() const

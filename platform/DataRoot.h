@@ -66,6 +66,8 @@ struct SharedFolderCheck {
     bool Unusable() const { return fault == kLink || fault == kNotFolder || fault == kOtherOwner; }
     // The log line; empty for kNone.
     QString LogText() const;
+    // The owner's account name, from the id the check saw (its number where no account has it).
+    QString OwnerName() const;
 };
 SharedFolderCheck CheckSharedFolder(const QString& root, const QString& name);
 // Test seam: called with each entry's path right before the walk opens it (empty to remove).

@@ -350,17 +350,9 @@ bool AtomicFileWriter::Write(const char* data, qsizetype size, QString* error)
 {
     if (fd_ < 0)
         return Fail(QStringLiteral("Cannot write"), EBADF, error);
-    const WriteFunction hook = g_write.load();
-    while (size > 0) {
-        const ssize_t n = hook ? hook(fd_, data, static_cast<size_t>(size))
-                               : ::write(fd_, data, static_cast<size_t>(size));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return Fail(QStringLiteral("Cannot write"), n < 0 ? errno : ENOSPC, error);
-        data += n;
-        size -= n;
-    }
+    int code = 0;
+    if (AppendToFile(fd_, data, size, &code) != size)
+        return Fail(QStringLiteral("Cannot write"), code, error);
     return true;
 }
 
