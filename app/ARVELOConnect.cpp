@@ -684,6 +684,7 @@ bool ARVELOConnect::MayQuitWithUnsaved()
         return false;
     for (const QString& line : left)
         LOG(WARNING) << "Quit with this not saved: " << line;
+    unsaved::DiscardAll();
     return true;
 }
 

@@ -8,6 +8,7 @@ namespace {
 struct Holder {
     QPointer<QObject> owner;
     std::function<QStringList()> retry;
+    std::function<void()> discard;
 };
 
 QList<Holder>& Holders()
@@ -17,12 +18,12 @@ QList<Holder>& Holders()
 }
 } // namespace
 
-void Register(QObject* owner, std::function<QStringList()> retry)
+void Register(QObject* owner, std::function<QStringList()> retry, std::function<void()> discard)
 {
     if (!owner || !retry)
         return;
     Unregister(owner);
-    Holders().append({owner, std::move(retry)});
+    Holders().append({owner, std::move(retry), std::move(discard)});
     QObject::connect(owner, &QObject::destroyed, [owner] { Unregister(owner); });
 }
 
@@ -40,6 +41,14 @@ QStringList RetryAll()
         if (h.owner)
             left += h.retry();
     return left;
+}
+
+void DiscardAll()
+{
+    const QList<Holder> holders = Holders();
+    for (const Holder& h : holders)
+        if (h.owner && h.discard)
+            h.discard();
 }
 
 } // namespace unsaved

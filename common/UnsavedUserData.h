@@ -12,10 +12,13 @@ namespace unsaved {
 // `retry` writes again what `owner` holds unsaved and returns what still is not saved, one line
 // each ("macro m1: No space left on device"); empty when everything is saved (or nothing was
 // unsaved). It is called while `owner` lives; registering the same owner again replaces it.
-void Register(QObject* owner, std::function<QStringList()> retry);
+// `discard`, when given, lets go of what is held once the user chose to lose it (DiscardAll).
+void Register(QObject* owner, std::function<QStringList()> retry, std::function<void()> discard = {});
 void Unregister(QObject* owner);
 
 // Runs every retry once, in the order of registration: what is still not saved.
 QStringList RetryAll();
+// The user answered to lose what is still not saved ("quit anyway").
+void DiscardAll();
 
 } // namespace unsaved

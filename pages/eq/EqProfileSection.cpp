@@ -3,6 +3,7 @@
 #include "common/SystemHelpers.h"
 
 #include "common/Log.h"
+#include "pages/eq/UnsavedEqLists.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -97,6 +98,8 @@ bool DeleteSelfDefineEqFile(const EqUserFileScope& scope, const QString& folderT
         LOG(WARNING) << "Equaliser profile delete: refused profile key " << scope.profileKey;
         return false;
     }
+    // The profile goes, and with it what was held unsaved for it: the user's own discard.
+    UnsavedEqLists::Instance()->Drop(path);
     EnsureDirExists(folderToEnsure);
     QFile file(path);
     if (!file.exists()) {

@@ -1,8 +1,8 @@
 #include "pages/eq/EqUserCommands.h"
 
-#include "common/UnsavedUserData.h"
 #include "pages/eq/CustomEQItem.h"
 #include "pages/eq/EqEditHistory.h"
+#include "pages/eq/UnsavedEqLists.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
 
@@ -26,11 +26,6 @@ QString Tr(EqUserListHost& host, const char* source)
 
 // What the file holds, entry by entry, as the writer writes each one; kept on the page object.
 constexpr const char* kStoredForms = "eqUserStoredForms";
-// Why the list's last write failed; empty once written.
-constexpr const char* kNotSavedWhy = "eqUserNotSavedWhy";
-// What the quit question names for a list still not saved.
-const char* const kUnsavedList = QT_TRANSLATE_NOOP("PropertyEQ", "custom EQs: %1");
-
 QByteArray EntryForm(EqPageKind kind, const EqEntry& entry) { return EqUserFileText(kind, {entry}); }
 
 void KeepStoredForms(EqUserListHost& host)
@@ -40,39 +35,55 @@ void KeepStoredForms(EqUserListHost& host)
         forms << EntryForm(host.HostKind(), entry);
     host.HostObject()->setProperty(kStoredForms, QVariant::fromValue(forms));
 }
+
+// Marks each button whose entry is not in the file as it now stands for `why`; an empty `why` takes
+// every mark away.
+void ShowNotSaved(EqUserListHost& host, const QString& why)
+{
+    const QByteArrayList stored = host.HostObject()->property(kStoredForms).value<QByteArrayList>();
+    const QList<QAbstractButton*> buttons = host.UserButtonGroup() ? host.UserButtonGroup()->buttons()
+                                                                   : QList<QAbstractButton*>();
+    for (int i = 0; i < buttons.size(); ++i)
+        if (auto* item = qobject_cast<CustomEQItem*>(buttons[i]))
+            item->SetNotSaved(why.isEmpty() || i >= host.UserEntries().size()
+                                      || stored.contains(EntryForm(host.HostKind(), host.UserEntries()[i]))
+                                  ? QString()
+                                  : why);
+}
+
+// Once a retry of the program's has written the list the page shows, its marks go.
+void WatchHeldList(EqUserListHost& host, const QString& path)
+{
+    EqUserListHost* h = &host;
+    UnsavedEqLists::Instance()->Watch(path, host.HostObject(), [h] {
+        KeepStoredForms(*h);
+        ShowNotSaved(*h, QString());
+    });
+}
 } // namespace
 
 bool SaveUserList(EqUserListHost& host, const EqUserFileScope& scope, const QList<EqEntry>& mismatched, EqSave kind)
 {
-    QObject* page = host.HostObject();
+    UnsavedEqLists* store = UnsavedEqLists::Instance();
+    const QString path = EqUserFilePath(scope);
+    // A list that is empty, as the file was, loses nothing when it is not written: a profile saved
+    // on a full disk says nothing of custom equalisers the user never had.
+    const bool nothingToLose = host.UserEntries().isEmpty() && mismatched.isEmpty()
+                               && host.HostObject()->property(kStoredForms).value<QByteArrayList>().isEmpty();
     QString why;
-    const bool saved = WriteEqUserFile(scope, host.UserEntries(), mismatched, kind, &why);
-    if (saved || why.isEmpty()) { // written, or nothing to write to (no profile yet)
+    const bool saved = WriteEqUserFile(scope, host.UserEntries(), mismatched, nothingToLose ? EqSave::Retry : kind,
+                                       &why);
+    if (saved || why.isEmpty() || nothingToLose) { // written, nothing to write to (no profile yet), or to lose
         if (saved)
             KeepStoredForms(host);
-        page->setProperty(kNotSavedWhy, QString());
-        if (const QButtonGroup* group = host.UserButtonGroup())
-            for (QAbstractButton* b : group->buttons())
-                if (auto* item = qobject_cast<CustomEQItem*>(b))
-                    item->SetNotSaved(QString());
-        unsaved::Unregister(page);
+        ShowNotSaved(host, QString());
+        store->Drop(path);
         return saved;
     }
-    page->setProperty(kNotSavedWhy, why);
-    const QByteArrayList stored = page->property(kStoredForms).value<QByteArrayList>();
-    const QList<QAbstractButton*> buttons = host.UserButtonGroup() ? host.UserButtonGroup()->buttons()
-                                                                   : QList<QAbstractButton*>();
-    for (int i = 0; i < buttons.size() && i < host.UserEntries().size(); ++i)
-        if (auto* item = qobject_cast<CustomEQItem*>(buttons[i]))
-            item->SetNotSaved(stored.contains(EntryForm(host.HostKind(), host.UserEntries()[i])) ? QString() : why);
-    EqUserListHost* h = &host;
-    unsaved::Register(page, [h, page] {
-        h->SaveSelfDefineEQ(EqSave::Retry);
-        const QString left = page->property(kNotSavedWhy).toString();
-        if (left.isEmpty())
-            return QStringList();
-        return QStringList{QCoreApplication::translate("PropertyEQ", kUnsavedList).arg(left)};
-    });
+    // The program keeps what could not be written, whether or not this page stays.
+    store->Hold({scope, host.UserEntries(), mismatched, why});
+    WatchHeldList(host, path);
+    ShowNotSaved(host, why);
     return false;
 }
 
@@ -192,12 +203,25 @@ void LoadSelfDefineEq(EqUserListHost& host, const EqUserFileScope& scope, QList<
     ReadEqUserFile(scope, content);
     host.UserEntries() = content.entries;
     KeepStoredForms(host);
+    // A list the program holds unsaved for this file is newer than the file: it is shown, marked.
+    const QString path = EqUserFilePath(scope);
+    const UnsavedEqLists::Held* held = UnsavedEqLists::Instance()->Find(path);
+    if (held) {
+        host.UserEntries() = held->entries;
+        content.mismatched = held->mismatched;
+    }
     if (mismatched)
         *mismatched = content.mismatched;
-    for (const EqEntry& entry : content.entries)
+    for (const EqEntry& entry : host.UserEntries())
         AddCustomEqItem(host, entry.name, false);
     if (QBoxLayout* layout = host.UserListLayout())
         layout->addStretch();
+    if (held) {
+        ShowNotSaved(host, held->why);
+        WatchHeldList(host, path);
+    } else {
+        UnsavedEqLists::Instance()->Unwatch(host.HostObject());
+    }
 }
 
 EqConfig ResetConfig(EqPageKind kind)

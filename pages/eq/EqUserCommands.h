@@ -41,7 +41,7 @@ void LoadSelfDefineEq(EqUserListHost& host, const EqUserFileScope& scope, QList<
 
 // Writes the page's list (WriteEqUserFile, told as `kind` says) and marks each button whose entry
 // is not in the file as it now stands (" (not saved)"), or takes the marks away once written.
-// A list left unsaved is tried again when the program ends (unsaved::RetryAll).
+// A list left unsaved is held by UnsavedEqLists, which writes it again later, whatever page is open.
 bool SaveUserList(EqUserListHost& host, const EqUserFileScope& scope, const QList<EqEntry>& mismatched, EqSave kind);
 
 // The parametric pages' reset band set: the Obelyx page's alternative layout with global gain 12,

@@ -220,7 +220,9 @@ bool NotSaved(const QString& path, const QString& why, EqSave kind, QString* rea
         return false;
     TellUser({EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Warning")),
               EqText(QT_TRANSLATE_NOOP("PropertyEQ", "Your custom EQs could not be saved: %1. The file keeps "
-                                                     "the ones saved before; the changes hold for this run only."))
+                                                     "the ones saved before; the program keeps your changes, "
+                                                     "marked as not saved, and saves them as soon as that is "
+                                                     "possible again."))
                   .arg(why),
               EqText(QT_TRANSLATE_NOOP("PropertyEQ", "OK")), QString(), 1, 1});
     return false;
@@ -400,9 +402,11 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
             path, QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)),
             kind, reason);
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
-    if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder()))
+    QString folderWhy;
+    if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder(), &folderWhy))
         return NotSaved(path,
-                        QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(EqUserFolder())),
+                        QStringLiteral("the folder %1 cannot be made (%2)")
+                            .arg(QDir::toNativeSeparators(EqUserFolder()), folderWhy),
                         kind, reason);
     QString error;
     if (!platform::WriteFileAtomically(path, EqUserFileText(scope.kind, entries, mismatched), 0600, &error,

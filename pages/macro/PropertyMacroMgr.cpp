@@ -3,12 +3,12 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
-#include "common/UnsavedUserData.h"
 #include "device/ConstantTables.h"
 #include "device/UserNotifier.h"
 #include "pages/MousePageStyle.h"
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
+#include "pages/macro/UnsavedMacros.h"
 #include "platform/GlobalInput.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
@@ -130,15 +130,11 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
     EnsureDirExists(g_appDataDir + QStringLiteral("/Configurations/"));
     macroFile.SetFolder(g_appDataDir + QStringLiteral("/Configurations/")
                         + DeviceMgr::Instance()->GetDeviceId(deviceIndex) + QStringLiteral("/"));
-    retryTimer = new QTimer(this);
-    retryTimer->setSingleShot(true);
-    connect(retryTimer, &QTimer::timeout, this, &PropertyMacroMgr::RetryUnsaved);
-    unsaved::Register(this, [this] {
-        RetryUnsaved();
-        QStringList left;
-        for (auto it = unsavedFiles.cbegin(); it != unsavedFiles.cend(); ++it)
-            left << tr("macro %1: %2").arg(it.key(), QDir::toNativeSeparators(it.value()));
-        return left;
+    // What could not be saved is the program's to keep and write again; the page shows it.
+    connect(UnsavedMacros::Instance(), &UnsavedMacros::Saved, this, [this](const QString& folder, const QString& file) {
+        const int i = fileNames.indexOf(file);
+        if (folder == macroFile.Folder() && i >= 0)
+            ShowSaved(i, QString());
     });
     buttonNames = {tr("Left Key"), tr("Right Key"), tr("Wheel Key"), tr("Back Key"), tr("Forward Key")};
     connect(actionModel, &QStandardItemModel::itemChanged, this, [this](QStandardItem* item) {
@@ -149,14 +145,7 @@ PropertyMacroMgr::PropertyMacroMgr(QObject* parent, int index)
 
 PropertyMacroMgr::~PropertyMacroMgr()
 {
-    unsaved::Unregister(this);
-    // A last try for what is still not saved; what fails now is lost with the page (a quit the
-    // user asked for has asked about it already). The list may be gone already.
-    macroListWidget = nullptr;
-    retryWaitMs = 0;
-    RetryUnsaved();
-    for (auto it = unsavedFiles.cbegin(); it != unsavedFiles.cend(); ++it)
-        LOG(WARNING) << "Macro " << it.key() << " not saved, its last changes are lost: " << it.value();
+    // What is not saved stays with UnsavedMacros, which goes on writing it.
     hook->Uninstall();
     delete hook;
     delete actionModel;
@@ -558,57 +547,69 @@ bool PropertyMacroMgr::WriteMacro(int i)
     }
     LOG(WARNING) << "Macro " << macroNames[i] << " not saved to " << macroFile.PathOf(fileNames[i]) << ": " << error;
     MarkSaved(i, false, error);
-    if (!retryTimer->isActive()) {
-        retryWaitMs = kFirstRetryMs;
-        retryTimer->start(retryWaitMs);
-    }
     // Every save the user made that fails is told, this macro's name with it; the retries are not.
     // Told from the event loop: a recording also ends and is saved when the page is hidden.
     TellUser({tr("Error"),
               tr("The macro %1 cannot be saved.").arg(macroNames[i]) + QLatin1Char('\n')
-                  + tr("%1. It stays on this page, marked as not saved, and is saved as soon as "
-                       "that is possible again.")
+                  + tr("%1. The program keeps it, marked as not saved, and saves it as soon as that is "
+                       "possible again.")
                         .arg(QDir::toNativeSeparators(error)),
               tr("OK"), QString(), 0, 1},
              this);
     return false;
 }
 
+bool PropertyMacroMgr::IsHeld(int i) const
+{
+    return UnsavedMacros::Instance()->Find(macroFile.Folder(), fileNames[i]) != nullptr;
+}
+
 void PropertyMacroMgr::MarkSaved(int i, bool saved, const QString& why)
 {
+    UnsavedMacros* store = UnsavedMacros::Instance();
     if (saved)
-        unsavedFiles.remove(fileNames[i]);
+        store->Drop(macroFile.Folder(), fileNames[i]);
     else
-        unsavedFiles.insert(fileNames[i], why);
+        store->Hold(macroFile.Folder(), {fileNames[i], macroNames[i], macroList[i], playTypes[i], why});
+    ShowSaved(i, saved ? QString() : why);
+}
+
+void PropertyMacroMgr::ShowSaved(int i, const QString& why)
+{
     QListWidgetItem* item = macroListWidget ? macroListWidget->item(i + 1) : nullptr;
     if (!item)
         return;
-    item->setToolTip(saved ? QString() : tr("Not saved: %1").arg(QDir::toNativeSeparators(why)));
+    item->setToolTip(why.isEmpty() ? QString() : tr("Not saved: %1").arg(QDir::toNativeSeparators(why)));
     // Drawn after the name by the list's delegate; the item's text stays the name, which a rename edits.
-    item->setData(kNotSavedMarkRole, saved ? QVariant() : QVariant(tr(" (not saved)")));
+    item->setData(kNotSavedMarkRole, why.isEmpty() ? QVariant() : QVariant(tr(" (not saved)")));
 }
 
-void PropertyMacroMgr::RetryUnsaved()
+void PropertyMacroMgr::ShowHeldMacros()
 {
-    if (unsavedFiles.isEmpty())
-        return;
-    // Writing any macro moves the file's current name: the selected macro's is put back.
-    const QString current = macroFile.Name();
-    for (int i = 0; i < fileNames.size(); ++i) {
-        if (!unsavedFiles.contains(fileNames[i]))
-            continue;
-        macroFile.SetName(fileNames[i]);
-        QString error;
-        const bool saved = macroFile.Write(&macroList[i], playTypes[i], &error);
-        MarkSaved(i, saved, error);
-        if (saved)
-            LOG(INFO) << "Macro " << macroNames[i] << " saved after all";
+    for (const UnsavedMacros::Held& h : UnsavedMacros::Instance()->HeldIn(macroFile.Folder())) {
+        // What is held is newer than its file, when it has one.
+        int i = fileNames.indexOf(h.fileName);
+        if (i < 0) {
+            if (macroList.size() >= kMaxMacros)
+                continue;
+            macroList.append(h.key);
+            macroNames.append(h.name);
+            fileNames.append(h.fileName);
+            playTypes.append(h.playType);
+            i = macroList.size() - 1;
+            QListWidgetItem* item = MakeItem(h.name, true, false);
+            macroListWidget->blockSignals(true);
+            macroListWidget->addItem(item);
+            macroListWidget->setCurrentItem(item);
+            macroFile.SetName(h.fileName);
+            macroListWidget->blockSignals(false);
+        } else {
+            macroList[i] = h.key;
+            playTypes[i] = h.playType;
+        }
+        ShowSaved(i, h.why);
     }
-    macroFile.SetName(current);
-    if (unsavedFiles.isEmpty() || retryWaitMs == 0)
-        return;
-    retryWaitMs = std::min(retryWaitMs * 2, kLastRetryMs);
-    retryTimer->start(retryWaitMs);
+    ShowCurrentMacro();
 }
 
 bool PropertyMacroMgr::CheckPlainName(const QString& name)
@@ -655,6 +656,7 @@ void PropertyMacroMgr::LoadMacros()
         macroListWidget->setSelectionMode(QAbstractItemView::SingleSelection);
         ShowCurrentMacro();
     }
+    ShowHeldMacros();
 }
 
 void PropertyMacroMgr::OnUpdateUIStatue(MouseFlashDataMap* flashData)
@@ -800,15 +802,16 @@ void PropertyMacroMgr::OnMacroItemChanged(QListWidgetItem* item)
     const QString name = UniqueName(text, i);
     macroFile.SetName(fileNames[i]);
     // A macro never saved has no file to move: its new name is written below.
-    const bool noFile = unsavedFiles.contains(fileNames[i]) && !QFileInfo::exists(macroFile.PathOf(fileNames[i]));
+    const bool held = IsHeld(i);
+    const bool noFile = held && !QFileInfo::exists(macroFile.PathOf(fileNames[i]));
     if (!noFile && !macroFile.FileRename(name)) {
         ShowMessage(tr("Error"), tr("Failed to rename macro file."));
         restore();
         return;
     }
     macroNames[i] = name;
-    if (unsavedFiles.contains(fileNames[i]))
-        unsavedFiles.insert(name, unsavedFiles.take(fileNames[i]));
+    if (held) // held again under the new name by the write below when that fails too
+        UnsavedMacros::Instance()->Drop(macroFile.Folder(), fileNames[i]);
     fileNames[i] = name;
     StoreName(macroList[i], name);
     WriteMacro(i);
@@ -825,7 +828,7 @@ void PropertyMacroMgr::DeleteMacro()
         return;
     const QString name = macroNames[i];
     const QString file = fileNames[i];
-    unsavedFiles.remove(file);
+    UnsavedMacros::Instance()->Drop(macroFile.Folder(), file); // the user's own discard
     macroListWidget->blockSignals(true);
     delete macroListWidget->takeItem(i + 1);
     macroNames.removeAt(i);
@@ -877,6 +880,9 @@ void PropertyMacroMgr::OnCountEdited()
     if (QString::number(play) != countField->text())
         countField->setText(QString::number(play));
     playTypes[i] = play;
+    // Not written (the file gets it with the next write), but what is held is the latest.
+    if (const UnsavedMacros::Held* h = UnsavedMacros::Instance()->Find(macroFile.Folder(), fileNames[i]))
+        MarkSaved(i, false, h->why);
     Announce();
 }
 

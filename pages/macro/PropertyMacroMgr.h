@@ -8,7 +8,6 @@
 #include "pages/Property.h"
 #include "pages/macro/MacroFile.h"
 
-#include <QHash>
 #include <QList>
 #include <QPushButton>
 #include <QString>
@@ -22,7 +21,6 @@ class QHBoxLayout;
 class QListWidget;
 class QListWidgetItem;
 class QStandardItemModel;
-class QTimer;
 class UnitQLineEdit;
 
 Q_DECLARE_METATYPE(MacroKey)
@@ -115,13 +113,17 @@ private:
     bool CheckPlainName(const QString& name);
     // A file name for a name that is not plain: each other character becomes "_", made unique.
     QString PlainFileName(const QString& name) const;
-    // Writes macro i to its file (a save the user made). One that cannot be saved is marked in the
-    // list as not saved and written again later (RetryUnsaved); the user is told, with the reason.
+    // Writes macro i to its file (a save the user made). One that cannot be saved is handed to
+    // UnsavedMacros, which writes it again later, and marked in the list as not saved; the user is
+    // told, with the reason.
     bool WriteMacro(int i);
-    // Marks macro i's list entry as saved, or as not saved for `why`.
+    // Macro i is saved (dropped from UnsavedMacros), or held there as it is now for `why`; shown so.
     void MarkSaved(int i, bool saved, const QString& why = QString());
-    // Writes the macros not saved yet; waits longer each time while they still fail.
-    void RetryUnsaved();
+    bool IsHeld(int i) const;
+    // Marks macro i's list entry as not saved for `why`, or as saved for an empty one.
+    void ShowSaved(int i, const QString& why);
+    // Lists what UnsavedMacros holds for this folder, marked: a held macro replaces its file's.
+    void ShowHeldMacros();
     void OnMacroItemChanged(QListWidgetItem* item);
     void OnCycleChosen(int id);
     void OnCountEdited();
@@ -177,11 +179,4 @@ private:
     QList<QString> buttonNames;
     QButtonGroup* delayGroup = nullptr;
     QHBoxLayout* listPanelLayout = nullptr;
-    // File names of the macros whose last change is not in their file, and the wait before the
-    // next try to write them.
-    QHash<QString, QString> unsavedFiles; // file name -> why it is not saved
-    QTimer* retryTimer = nullptr;
-    int retryWaitMs = 0;
-    static constexpr int kFirstRetryMs = 1000;
-    static constexpr int kLastRetryMs = 60000;
 };

@@ -2,6 +2,7 @@
 // selection restore, binding, the band-gain rules, what reaches the device, the switch and the
 // headset's scene mode, the user list and its file.
 #include "EqPageFixture.h"
+#include "common/UnsavedUserData.h"
 
 #include "../audio/AudioPagesFixture.h"
 
@@ -90,7 +91,12 @@ private slots:
         World::Connecter(kCmPlain)->sceneSets.clear();
         World::Connecter(kCmPlain)->sceneMode = -1;
     }
-    void cleanup() { cmfix::Unbind(AudioDriver_CMedia::Instance()); }
+    void cleanup()
+    {
+        cmfix::Unbind(AudioDriver_CMedia::Instance());
+        platform::SetWriteFunctionForTests(nullptr);
+        unsaved::DiscardAll(); // what a failed test left held
+    }
 
     void storedSelectionIsRestored_data()
     {
@@ -489,6 +495,87 @@ private slots:
         for (QAbstractButton* b : buttons)
             QVERIFY2(!b->text().contains("(not saved)"), qPrintable(b->text()));
         QCOMPARE(notifier.Told().size(), 2);
+    }
+
+    // A list that could not be saved is the program's, not the page's: a page of the same file opened
+    // later shows it, marked; the quit question names it without its page; once there is room it is
+    // written, with no page at all.
+    void unsavedListOutlivesThePage()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        ScriptedModalAnswers answers;
+        ScriptedNotifier notifier;
+        const auto full = [] {
+            platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            });
+        };
+        QString path;
+        {
+            Page p(&h.hub, kCmPlain, false);
+            p.eq->SetUserFileProfile("prof", false, false);
+            path = EqUserFilePath(p.eq->UserFileScope());
+            answers.AnswerText("Kept");
+            p.eq->SaveAsButton()->click();
+            full();
+            answers.AnswerText("Mine");
+            p.eq->SaveAsButton()->click();
+        }
+        QCOMPARE(notifier.Told().size(), 1);
+        const auto opened = [&](Page& p) {
+            p.eq->SetUserFileProfile("prof", false, false);
+            p.eq->LoadSelfDefineEQ();
+            return p.eq->ListGroup(3)->buttons();
+        };
+        {
+            Page p(&h.hub, kCmPlain, false);
+            const QList<QAbstractButton*> buttons = opened(p);
+            QCOMPARE(buttons.size(), 2);
+            QCOMPARE(buttons[0]->text(), QString("Kept"));
+            QVERIFY2(buttons[1]->text().startsWith("Mine") && buttons[1]->text().endsWith(" (not saved)"),
+                     qPrintable(buttons[1]->text()));
+        }
+        const QStringList left = unsaved::RetryAll();
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left[0].startsWith("custom EQs: ") && left[0].contains("No space left on device"),
+                 qPrintable(left[0]));
+        platform::SetWriteFunctionForTests(nullptr);
+        const auto entries = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object()["eqs"].toArray()
+                                               : QJsonArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(entries().size(), 2, 10000);
+        QVERIFY(unsaved::RetryAll().isEmpty());
+        Page p(&h.hub, kCmPlain, false);
+        const QList<QAbstractButton*> buttons = opened(p);
+        QCOMPARE(buttons.size(), 2);
+        QCOMPARE(buttons[1]->text(), QString("Mine"));
+        QCOMPARE(notifier.Told().size(), 1); // the retries are silent
+    }
+
+    // A profile saved on a full disk by a device without custom equalisers says nothing of them and
+    // leaves nothing for the quit question.
+    void profileSaveWithoutUserEqsSaysNothingOfThem()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        Page p(&h.hub, kCmPlain, false);
+        p.eq->SetUserFileProfile("none", false, false);
+        p.eq->LoadSelfDefineEQ();
+        ScriptedNotifier notifier;
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        QJsonObject profile;
+        p.eq->SaveProfile(profile, "none");
+        platform::SetWriteFunctionForTests(nullptr);
+        QCOMPARE(notifier.Told().size(), 0);
+        QVERIFY(unsaved::RetryAll().isEmpty());
     }
 
     void userListLoadsPerEndpoint()

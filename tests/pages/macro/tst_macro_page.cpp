@@ -5,6 +5,7 @@
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
+#include "pages/macro/UnsavedMacros.h"
 #include "platform/GlobalInput.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
@@ -15,6 +16,7 @@
 #include "widgets/UnitQLineEdit.h"
 
 #include "common/StoredFile.h"
+#include "common/UnsavedUserData.h"
 #include "support/HoverEvents.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
@@ -185,6 +187,7 @@ private slots:
     {
         delete page;
         page = nullptr;
+        unsaved::DiscardAll(); // what a failed test left held
         SetGlobalInputForTesting(nullptr);
         delete fake;
         QDir(folder).removeRecursively();
@@ -429,6 +432,86 @@ private slots:
             QVERIFY(page->MacroList()->item(i + 1)->data(kNotSavedMarkRole).isNull());
         }
         QCOMPARE(notifier.Told().size(), told.size());
+    }
+
+    // What could not be saved is the program's, not the page's: it outlives the page, is listed
+    // marked when a page opens again (the held state over its file's), is named by the quit
+    // question, and is written once it can be, with or without a page.
+    void unsavedMacrosOutliveThePage()
+    {
+        ScriptedNotifier notifier;
+        QVERIFY(Put(folder + "n.mac", MacroJson("n", 1)));
+        page->LoadMacros();
+        QCOMPARE(Names(), QStringList{"n"});
+        QVERIFY(QDir().mkpath(folder + "m.mac")); // a folder where the file would go
+        page->NewMacro("m");
+        QVERIFY(QFile::remove(folder + "n.mac"));
+        QVERIFY(QDir().mkpath(folder + "n.mac"));
+        page->MacroList()->setCurrentRow(1);
+        page->CycleGroup()->button(2)->click(); // n's play type 253, not written
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 2);
+        for (const UserMessage& m : told)
+            QVERIFY2(m.text.endsWith("The program keeps it, marked as not saved, and saves it as soon as that is "
+                                     "possible again."),
+                     qPrintable(m.text));
+        delete page;
+        page = nullptr;
+        QVERIFY(QDir().rmdir(folder + "n.mac"));
+        QVERIFY(Put(folder + "n.mac", MacroJson("n", 1))); // the older file
+        page = MakePage();
+        QCOMPARE(Names(), (QStringList{"n", "m"}));
+        QCOMPARE(Play(0), 253);
+        for (int row = 1; row <= 2; ++row)
+            QCOMPARE(page->MacroList()->item(row)->data(kNotSavedMarkRole).toString(), QString(" (not saved)"));
+        const QStringList left = unsaved::RetryAll();
+        QCOMPARE(left.size(), 1); // n was written over its file: there was room for it
+        QVERIFY2(left[0].startsWith("macro m: ") && left[0].contains("Is a directory"), qPrintable(left[0]));
+        QCOMPARE(ReadJson(folder + "n.mac").value("PlayType").toInt(), 253);
+        QTRY_VERIFY(page->MacroList()->item(1)->data(kNotSavedMarkRole).isNull());
+        QVERIFY(!page->MacroList()->item(2)->data(kNotSavedMarkRole).isNull());
+
+        // No page at all: written once there is room.
+        delete page;
+        page = nullptr;
+        QCOMPARE(unsaved::RetryAll().size(), 1); // the quit question names it without its page
+        QVERIFY(QDir().rmdir(folder + "m.mac"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(folder + "m.mac").isFile(), 10000);
+        QVERIFY(unsaved::RetryAll().isEmpty());
+        page = MakePage();
+        QCOMPARE(Names(), (QStringList{"m", "n"}));
+        QVERIFY(page->MacroList()->item(1)->data(kNotSavedMarkRole).isNull());
+        QCOMPARE(notifier.Told().size(), 2); // the retries are silent
+    }
+
+    // A macro folder that cannot be made: told in sentences, with the system's reason.
+    void folderThatCannotBeMade()
+    {
+        ScriptedNotifier notifier;
+        const QString place = QDir::cleanPath(folder);
+        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(Put(place, "not a folder"));
+        auto restore = qScopeGuard([&] {
+            QFile::remove(place);
+            QDir().mkpath(folder);
+        });
+        page->NewMacro(QString());
+        QCOMPARE(notifier.Told().size(), 1);
+        const QString text = notifier.Told()[0].text;
+        QVERIFY2(text.startsWith("The macro macro cannot be saved.\nThe folder ")
+                     && text.contains(" cannot be made: Not a directory. The program keeps it"),
+                 qPrintable(text));
+    }
+
+    // Deleting a macro that is not saved is the user's own discard: nothing of it is written later.
+    void deletingAnUnsavedMacroDiscardsIt()
+    {
+        ScriptedNotifier notifier;
+        QVERIFY(QDir().mkpath(folder + "m.mac"));
+        page->NewMacro("m");
+        page->DeleteMacro();
+        QVERIFY(unsaved::RetryAll().isEmpty());
+        QVERIFY(UnsavedMacros::Instance()->HeldIn(folder).isEmpty());
     }
 
     // Every name that becomes a path is a plain name; others are refused with the name-rule
