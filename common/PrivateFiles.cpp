@@ -2,6 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,13 +28,32 @@ bool SetOwnMode(const QString& path, int flags, mode_t mode)
 }
 } // namespace
 
-bool MakeFolderPrivate(const QString& path)
+bool MakeFolderPrivate(const QString& path, QString* why)
 {
+    const auto fail = [why](int error) {
+        if (why)
+            *why = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
     if (path.isEmpty())
-        return false;
-    if (!QDir(path).exists() && !QDir().mkpath(path))
-        return false;
-    return SetOwnMode(path, O_RDONLY | O_DIRECTORY, 0700);
+        return fail(ENOENT);
+    if (!QDir(path).exists()) {
+        // One level at a time, as mkpath does, so that the failing step's own errno is the reason.
+        const QString clean = QDir::cleanPath(QDir(path).absolutePath());
+        QStringList missing;
+        for (QString at = clean; !at.isEmpty() && !QFileInfo::exists(at); at = QFileInfo(at).path()) {
+            missing.prepend(at);
+            if (at == QFileInfo(at).path())
+                break;
+        }
+        for (const QString& level : std::as_const(missing))
+            if (::mkdir(QFile::encodeName(level).constData(), 0777) != 0 && errno != EEXIST)
+                return fail(errno);
+    }
+    errno = 0;
+    if (!SetOwnMode(path, O_RDONLY | O_DIRECTORY, 0700))
+        return fail(errno != 0 ? errno : EPERM);
+    return true;
 }
 
 bool MakeFilePrivate(const QString& path) { return SetOwnMode(path, O_RDONLY | O_CREAT | O_NONBLOCK, 0600); }

@@ -11,6 +11,7 @@ namespace {
 
 std::mutex g_notifierMutex;
 std::shared_ptr<UserNotifier> g_notifier;
+thread_local OneMessageScope* t_scope = nullptr;
 
 std::shared_ptr<UserNotifier> CurrentNotifier()
 {
@@ -29,6 +30,10 @@ std::shared_ptr<UserNotifier> SetUserNotifier(std::shared_ptr<UserNotifier> noti
 
 void TellUser(const UserMessage& message, QObject* context, std::function<void(int)> answered)
 {
+    if (t_scope && !answered) {
+        t_scope->gathered.append(message);
+        return;
+    }
     QCoreApplication* app = QCoreApplication::instance();
     if (!app) {
         LOG(WARNING) << "No event loop for the message to the user: " << message.title << ": " << message.text;
@@ -47,4 +52,15 @@ void TellUser(const UserMessage& message, QObject* context, std::function<void(i
                 answered(answer);
         },
         Qt::QueuedConnection);
+}
+
+OneMessageScope::OneMessageScope() : outer(t_scope) { t_scope = this; }
+
+OneMessageScope::~OneMessageScope()
+{
+    t_scope = outer;
+    for (qsizetype i = 0; i + 1 < gathered.size(); ++i)
+        LOG(INFO) << "Not shown, the action's last message is: " << gathered[i].title << ": " << gathered[i].text;
+    if (!gathered.isEmpty())
+        TellUser(gathered.last());
 }

@@ -3,6 +3,7 @@
 // answered by the widget kit's boxes, tests set a scripted one. A message is delivered from the
 // event loop after the handler that sent it has returned, so no nested event loop ever runs inside
 // a device, network or registry handler (nor inside a singleton's construction).
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -31,3 +32,19 @@ std::shared_ptr<UserNotifier> SetUserNotifier(std::shared_ptr<UserNotifier> noti
 // Queues the message for delivery from the event loop. `answered` then gets the answer, unless
 // `context` was destroyed meanwhile. Without a notifier the message is only logged (answer 0).
 void TellUser(const UserMessage& message, QObject* context = nullptr, std::function<void(int)> answered = {});
+
+// One action, one box: while a scope lives, the notices told on its thread (messages without an
+// answer to wait for) are gathered; when it goes, the last of them, the action's outcome, is told
+// and the others only logged. A scope inside another hands its one message on to the outer one.
+class OneMessageScope {
+public:
+    OneMessageScope();
+    ~OneMessageScope();
+    OneMessageScope(const OneMessageScope&) = delete;
+    OneMessageScope& operator=(const OneMessageScope&) = delete;
+
+private:
+    friend void TellUser(const UserMessage&, QObject*, std::function<void(int)>);
+    OneMessageScope* outer = nullptr;
+    QList<UserMessage> gathered;
+};

@@ -236,7 +236,7 @@ QString ConfigMgr::CheckStore(bool* busy)
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("PRAGMA quick_check"))) {
         *busy = !IsDamage(q.lastError());
-        return q.lastError().text();
+        return DbReason(q.lastError());
     }
     QStringList problems;
     while (q.next() && problems.size() < 3) {
@@ -273,10 +273,10 @@ bool ConfigMgr::OpenStore()
     } else {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
         if (!standing.isFile()) {
-            TellStoreClosed(path, m_db.lastError().text(), QString());
+            TellStoreClosed(path, DbReason(m_db.lastError()), QString());
             return false;
         }
-        why = m_db.lastError().text();
+        why = DbReason(m_db.lastError());
     }
     // Every statement would fail on it, new profiles too: keep it for the user and start a new one.
     m_db.close();
@@ -298,7 +298,7 @@ bool ConfigMgr::OpenStore()
     }
     if (!m_db.open()) {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
-        TellStoreClosed(path, m_db.lastError().text(), QString());
+        TellStoreClosed(path, DbReason(m_db.lastError()), QString());
         return false;
     }
     MakeFilePrivate(path);
@@ -789,6 +789,20 @@ bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& co
     return false;
 }
 
+QString ConfigMgr::DbReason(const QSqlError& error)
+{
+    constexpr int kSqliteReadOnly = 8;
+    constexpr int kSqliteFull = 13;
+    bool isCode = false;
+    const int code = error.nativeErrorCode().toInt(&isCode) & 0xFF; // the primary result code
+    if (isCode && code == kSqliteFull)
+        return tr("the disk is full");
+    if (isCode && code == kSqliteReadOnly)
+        return tr("the configuration store cannot be written");
+    const QString own = error.databaseText().trimmed();
+    return own.isEmpty() ? error.driverText().trimmed() : own;
+}
+
 void ConfigMgr::Tell(const QString& text) { TellUser({tr("Warning"), text, tr("OK"), QString(), 1, 1}, this); }
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
@@ -804,7 +818,8 @@ bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
     q.bindValue(QStringLiteral(":id"), info.id);
     if (!q.exec()) {
         LogDbError(q);
-        Tell(tr("The configuration could not be renamed: %1. It keeps its previous name.").arg(q.lastError().text()));
+        Tell(
+            tr("The configuration could not be renamed: %1. It keeps its previous name.").arg(DbReason(q.lastError())));
         return false;
     }
     return true;
@@ -904,7 +919,7 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, 
             QFile::remove(path);
             QFile::remove(path + QStringLiteral(".bak"));
         }
-        tellNotMade(q.lastError().text());
+        tellNotMade(DbReason(q.lastError()));
         return false;
     }
     // The row just inserted, not the largest id: another writer may have inserted after us.

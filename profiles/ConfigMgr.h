@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 
 // One stored profile as the store hands it out.
@@ -62,6 +63,9 @@ public:
     // Profile file names become paths: only the 32 hexadecimal digits the store makes up pass.
     static bool IsValidFileName(const QString& fileName);
     static QString NewFileName();
+    // Why a statement failed, once and in the user's language where the program can say it (a full
+    // disk, a store that cannot be written), else SQLite's own text without Qt's driver words.
+    static QString DbReason(const QSqlError& error);
 
 private:
     // Makes the store folder. Something in its place that the store cannot use (a file, a folder

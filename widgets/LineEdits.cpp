@@ -36,7 +36,10 @@ AutoFinishLineEdit::AutoFinishLineEdit(QWidget* parent) : QLineEdit(parent) {}
 
 void AutoFinishLineEdit::focusOutEvent(QFocusEvent* event)
 {
-    emit editingFinished();
+    // Another window taking the focus (a message box shown meanwhile) ends nothing: the focus comes
+    // back here with the window.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        emit editingFinished();
     // The base handler still stops the cursor and drops the selection, but it would report a
     // second time (or stay silent while a validator refuses the text): its signals are held.
     const QSignalBlocker blocker(this);

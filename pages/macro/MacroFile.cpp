@@ -206,10 +206,11 @@ bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
     if (!key)
         return fail(QStringLiteral("no macro"));
     if (!IsPlainName(name))
-        return fail(QStringLiteral("the name %1 cannot be a file name").arg(name));
+        return fail(QStringLiteral("The name %1 cannot be a file name").arg(name));
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
-    if (!QDir(folder).exists() && !MakeFolderPrivate(folder))
-        return fail(QStringLiteral("the folder %1 cannot be made").arg(QDir::toNativeSeparators(folder)));
+    QString why;
+    if (!QDir(folder).exists() && !MakeFolderPrivate(folder, &why))
+        return fail(QStringLiteral("The folder %1 cannot be made: %2").arg(QDir::toNativeSeparators(folder), why));
     return SaveBytes(PathOf(name), Serialize(*key, playType), error);
 }
 

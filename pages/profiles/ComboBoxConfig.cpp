@@ -1,6 +1,7 @@
 #include "pages/profiles/ComboBoxConfig.h"
 
 #include "common/ProcessPaths.h"
+#include "device/UserNotifier.h"
 #include "pages/profiles/ProfileNameRule.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACInputBox.h"
@@ -239,16 +240,25 @@ void ComboBoxConfig::StoreCurrentId()
         g_settings->setValue(CurrentKey(m_deviceIndex), m_currentId);
 }
 
-void ComboBoxConfig::SaveCurrentConfig()
+void ComboBoxConfig::SaveCurrentConfig() { SaveCurrent(nullptr); }
+
+bool ComboBoxConfig::SaveCurrent(QJsonObject* filled)
 {
     const ConfigFileInfo* current = CurrentConfig();
     if (!current || !m_save)
-        return;
+        return true;
+    // The pages' failures and the store's are one failed save: one box, the store's.
+    const OneMessageScope oneBox;
     const ConfigFileInfo info = *current;
     QJsonObject profile = LoadOrEmpty(info);
     // Keys the pages do not write keep their stored values.
-    if (m_save(profile, info.filename))
-        ConfigMgr::Instance()->SaveConfigFile(info, profile);
+    if (!m_save(profile, info.filename))
+        return true;
+    if (ConfigMgr::Instance()->SaveConfigFile(info, profile))
+        return true;
+    if (filled)
+        *filled = profile;
+    return false;
 }
 
 void ComboBoxConfig::ApplyCurrentConfig(bool afterCopy)
@@ -286,6 +296,8 @@ void ComboBoxConfig::AddConfig(QString name)
     ConfigFileInfo info;
     info.deviceIndex = m_deviceIndex;
     info.name = std::move(name);
+    // One action, one box: the one that says why the new profile is not there, if it is not.
+    const OneMessageScope oneBox;
     SaveCurrentConfig();
     if (!ConfigMgr::Instance()->AddConfigFile(info))
         return;
@@ -294,12 +306,21 @@ void ComboBoxConfig::AddConfig(QString name)
 
 void ComboBoxConfig::DuplicateConfig(QString name)
 {
-    if (m_currentId == 0)
-        return;
-    SaveCurrentConfig();
+    // One action, one box: the one that says why the copy is not there, if it is not.
+    const OneMessageScope oneBox;
     const ConfigFileInfo* current = CurrentConfig();
+    if (!current) {
+        // The default profile the store could not make (id 0): there is nothing stored to copy.
+        if (currentIndex() >= 0)
+            TellUser({tr("Warning"),
+                      tr("The configuration could not be copied: it could not be stored itself. No configuration "
+                         "was added."),
+                      tr("OK"), QString(), 1, 1});
+        return;
+    }
     QJsonObject profile;
-    if (current && !ConfigMgr::Instance()->LoadConfigFile(*current, profile))
+    // A save that failed still gives the copy the settings as they are now, not the older stored ones.
+    if (SaveCurrent(&profile) && !ConfigMgr::Instance()->LoadConfigFile(*current, profile))
         profile = QJsonObject();
     ConfigFileInfo info;
     info.deviceIndex = m_deviceIndex;

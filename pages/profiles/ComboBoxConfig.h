@@ -115,6 +115,9 @@ private:
     void OnCurrentIndexChanged(int row);
     void UpdateLabel();
     void FinishRename();
+    // Saves the current profile; false when the store could not write it, `filled` (when given)
+    // then getting what the pages put into it.
+    bool SaveCurrent(QJsonObject* filled);
     // The profile with the current id, null when there is none.
     const ConfigFileInfo* CurrentConfig() const;
     QJsonObject LoadOrEmpty(const ConfigFileInfo& info) const;

@@ -2298,8 +2298,8 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>Export Macro</translation>
     </message>
     <message>
-      <source>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</source>
-      <translation>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</translation>
+      <source>%1. The program keeps it, marked as not saved, and saves it as soon as that is possible again.</source>
+      <translation>%1. The program keeps it, marked as not saved, and saves it as soon as that is possible again.</translation>
     </message>
     <message>
       <source>Not saved: %1</source>
@@ -3127,6 +3127,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Right-click to rename the configuration.</source>
       <translation>Right-click to rename the configuration.</translation>
     </message>
+    <message>
+      <source>Warning</source>
+      <translation>Warning</translation>
+    </message>
+    <message>
+      <source>The configuration could not be copied: it could not be stored itself. No configuration was added.</source>
+      <translation>The configuration could not be copied: it could not be stored itself. No configuration was added.</translation>
+    </message>
   </context>
   <context>
     <name>ComboConfigListView</name>
@@ -3236,6 +3244,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>The configuration could not be made: %1. No configuration was added.</source>
       <translation>The configuration could not be made: %1. No configuration was added.</translation>
+    </message>
+    <message>
+      <source>the disk is full</source>
+      <translation>the disk is full</translation>
+    </message>
+    <message>
+      <source>the configuration store cannot be written</source>
+      <translation>the configuration store cannot be written</translation>
     </message>
   </context>
   <context>
@@ -3457,8 +3473,8 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>Warning</translation>
     </message>
     <message>
-      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
-      <translation>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</translation>
+      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the program keeps your changes, marked as not saved, and saves them as soon as that is possible again.</source>
+      <translation>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the program keeps your changes, marked as not saved, and saves them as soon as that is possible again.</translation>
     </message>
     <message>
       <source>custom EQs: %1</source>

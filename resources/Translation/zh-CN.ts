@@ -2295,8 +2295,8 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>导出宏</translation>
     </message>
     <message>
-      <source>%1. It stays on this page, marked as not saved, and is saved as soon as that is possible again.</source>
-      <translation>%1。该宏保留在此页面上并标记为未保存，一旦可以保存将立即保存。</translation>
+      <source>%1. The program keeps it, marked as not saved, and saves it as soon as that is possible again.</source>
+      <translation>%1。程序会保留该宏并标记为未保存，一旦可以保存将立即保存。</translation>
     </message>
     <message>
       <source>Not saved: %1</source>
@@ -3124,6 +3124,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Right-click to rename the configuration.</source>
       <translation>右键单击可重命名配置。</translation>
     </message>
+    <message>
+      <source>Warning</source>
+      <translation>警告</translation>
+    </message>
+    <message>
+      <source>The configuration could not be copied: it could not be stored itself. No configuration was added.</source>
+      <translation>无法复制该配置：它本身未能保存。未添加任何配置。</translation>
+    </message>
   </context>
   <context>
     <name>ComboConfigListView</name>
@@ -3233,6 +3241,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>The configuration could not be made: %1. No configuration was added.</source>
       <translation>无法创建配置：%1。未添加任何配置。</translation>
+    </message>
+    <message>
+      <source>the disk is full</source>
+      <translation>磁盘已满</translation>
+    </message>
+    <message>
+      <source>the configuration store cannot be written</source>
+      <translation>无法写入配置存储</translation>
     </message>
   </context>
   <context>
@@ -3454,8 +3470,8 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>警告</translation>
     </message>
     <message>
-      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the changes hold for this run only.</source>
-      <translation>无法保存您的自定义均衡器：%1。文件保留之前保存的内容；更改仅在本次运行期间有效。</translation>
+      <source>Your custom EQs could not be saved: %1. The file keeps the ones saved before; the program keeps your changes, marked as not saved, and saves them as soon as that is possible again.</source>
+      <translation>无法保存您的自定义均衡器：%1。文件保留之前保存的内容；程序会保留您的更改并标记为未保存，一旦可以保存将立即保存。</translation>
     </message>
     <message>
       <source>custom EQs: %1</source>

@@ -1292,6 +1292,29 @@ private slots:
         QCOMPARE(LogCapture::Count("device key refused"), table.isEmpty() ? 1 : 0);
     }
 
+    // Why a statement failed, once: a full store in the user's language, else SQLite's own text
+    // without the driver's words after it.
+    void statementReasons()
+    {
+        QTemporaryDir dir;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "reasons");
+            db.setDatabaseName(dir.filePath("r.db"));
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("create table t (v blob)"));
+            QVERIFY(q.exec("create trigger refuse before update on t begin select raise(abort, 'refused'); end"));
+            QVERIFY(q.exec("insert into t values (1)"));
+            QVERIFY(!q.exec("update t set v = 2"));
+            QCOMPARE(ConfigMgr::DbReason(q.lastError()), QString("refused"));
+            QVERIFY(q.exec("pragma page_count") && q.next());
+            QVERIFY(q.exec(QString("pragma max_page_count = %1").arg(q.value(0).toInt())));
+            QVERIFY(!q.exec("insert into t values (zeroblob(100000))"));
+            QCOMPARE(ConfigMgr::DbReason(q.lastError()), QString("the disk is full"));
+        }
+        QSqlDatabase::removeDatabase("reasons");
+    }
+
     void fileNames_data()
     {
         QTest::addColumn<QString>("name");

@@ -306,20 +306,20 @@ private slots:
             errno = ENOSPC;
             return -1;
         });
+        // One action, one box: the one that says why (the failed save of the current profile before
+        // it is only logged).
         box->AddConfig("Full");
+        QCOMPARE(notifier.Told().size(), 1);
         QScopedPointer<QMenu> menu(view->bar->BuildMenu());
         menu->actions().at(3)->trigger(); // Duplicate
+        QCOMPARE(notifier.Told().size(), 2);
         platform::SetWriteFunctionForTests(nullptr);
         QCOMPARE(box->count(), rows);
         QCOMPARE(box->currentText(), QString("P1"));
-        QStringList made;
-        for (const UserMessage& m : notifier.Told()) {
-            if (m.text.startsWith("The configuration could not be made: "))
-                made << m.text;
-        }
-        QCOMPARE(made.size(), 2); // the new profile and the copy
-        for (const QString& text : made)
-            QVERIFY2(text.contains("No space left on device"), qPrintable(text));
+        for (const UserMessage& m : notifier.Told())
+            QVERIFY2(m.text.startsWith("The configuration could not be made: ")
+                         && m.text.contains("No space left on device"),
+                     qPrintable(m.text));
 
         QSqlQuery q(QSqlDatabase::database("ConfigDataBaseConnection"));
         QVERIFY(q.exec("create trigger refuse before update on headset begin select raise(abort, 'refused'); end"));
@@ -328,10 +328,56 @@ private slots:
         emit box->RenameEditor()->editingFinished();
         QVERIFY(q.exec("drop trigger refuse"));
         QCOMPARE(box->itemText(1), QString("P1"));
-        const QString renamed = notifier.Told().last().text;
-        QVERIFY2(renamed.startsWith("The configuration could not be renamed: refused")
-                     && renamed.endsWith("It keeps its previous name."),
-                 qPrintable(renamed));
+        // The reason once, SQLite's own, without the driver's words after it.
+        QCOMPARE(notifier.Told().last().text, QString("The configuration could not be renamed: refused. It keeps its "
+                                                      "previous name."));
+    }
+
+    // The default profile the store could not make has nothing stored to copy: a copy of it says so.
+    void copyOfADefaultNeverStoredIsTold()
+    {
+        ScriptedNotifier notifier;
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        HeadsetView view(kHeadset);
+        platform::SetWriteFunctionForTests(nullptr);
+        QCOMPARE(view.Selector()->Configs().at(0).id, 0);
+        const int before = notifier.Told().size();
+        QScopedPointer<QMenu> menu(view.bar->BuildMenu());
+        menu->actions().at(3)->trigger(); // Duplicate
+        QCOMPARE(notifier.Told().size(), before + 1);
+        QVERIFY2(notifier.Told().last().text.startsWith("The configuration could not be copied: "),
+                 qPrintable(notifier.Told().last().text));
+        QCOMPARE(view.Selector()->count(), 1);
+    }
+
+    // A box shown while the rename editor is open (a failed save told just then) takes the window's
+    // focus, not the editor: the rename goes on once the box has gone.
+    void renameOutlivesABox()
+    {
+        auto view = ViewWithTwoProfiles();
+        ComboBoxConfig* box = view->Selector();
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QVERIFY(box->BeginRename());
+        QTRY_VERIFY(box->RenameEditor()->hasFocus());
+        QWidget message;
+        message.setWindowModality(Qt::ApplicationModal);
+        message.show();
+        message.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&message));
+        QVERIFY(!box->RenamePanel()->isHidden());
+        message.close();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        QTRY_VERIFY(box->RenameEditor()->hasFocus());
+        box->RenameEditor()->setText("Music");
+        emit box->RenameEditor()->editingFinished();
+        QVERIFY(box->RenamePanel()->isHidden());
+        QCOMPARE(box->itemText(1), QString("Music"));
     }
 
     void deleting()
