@@ -11,6 +11,11 @@
 
 #include <algorithm>
 
+namespace {
+// What the quit question names for a macro still not saved.
+const char* const kUnsavedMacro = QT_TRANSLATE_NOOP("PropertyMacroMgr", "macro %1: %2");
+} // namespace
+
 UnsavedMacros* UnsavedMacros::Instance()
 {
     static QPointer<UnsavedMacros> store;
@@ -87,8 +92,7 @@ QStringList UnsavedMacros::RetryAll()
                 for (Held& still : *list)
                     if (still.fileName == h.fileName)
                         still.why = why;
-            left << QCoreApplication::translate("PropertyMacroMgr",
-                                                QT_TRANSLATE_NOOP("PropertyMacroMgr", "macro %1: %2"))
+            left << QCoreApplication::translate("PropertyMacroMgr", kUnsavedMacro)
                         .arg(h.name, QDir::toNativeSeparators(why));
         }
     }

@@ -16,6 +16,7 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredSettings.h"
 #include "common/SystemHelpers.h"
+#include "common/UnsavedUserData.h"
 #include "device/ConstantTables.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/InMemoryAudioBackend.h"
@@ -604,22 +605,25 @@ private slots:
     }
 
     // A quit the user asks for with a macro whose save failed: it is tried once more; when that
-    // fails too the user is asked, and No keeps the window.
+    // fails too the user is asked, and No keeps the window. The macro's page may be closed by then.
     void quitWithUnsavedMacro_data()
     {
         QTest::addColumn<bool>("roomAtQuit");
         QTest::addColumn<int>("answer"); // 2 Yes, 1 No; 0 no question
         QTest::addColumn<bool>("sessionEnds");
-        QTest::newRow("written at the quit: no question") << true << 0 << false;
-        QTest::newRow("still failing, No: the window stays") << false << 1 << false;
-        QTest::newRow("still failing, Yes: quits") << false << 2 << false;
-        QTest::newRow("the session ends: logged, no question") << false << 0 << true;
+        QTest::addColumn<bool>("pageClosed");
+        QTest::newRow("written at the quit: no question") << true << 0 << false << false;
+        QTest::newRow("still failing, No: the window stays") << false << 1 << false << false;
+        QTest::newRow("still failing, Yes: quits") << false << 2 << false << false;
+        QTest::newRow("the session ends: logged, no question") << false << 0 << true << false;
+        QTest::newRow("its page closed, still failing, No") << false << 1 << false << true;
     }
     void quitWithUnsavedMacro()
     {
         QFETCH(bool, roomAtQuit);
         QFETCH(int, answer);
         QFETCH(bool, sessionEnds);
+        QFETCH(bool, pageClosed);
         LogCapture::Install();
         LogCapture::Clear();
         auto* w = MakeWindow(false);
@@ -640,6 +644,8 @@ private slots:
         }
         if (roomAtQuit)
             QVERIFY(QDir(folder + "quitting.mac").removeRecursively());
+        if (pageClosed)
+            page.reset();
         ScriptedModalAnswers answers;
         if (answer)
             answers.Answer(answer);
@@ -672,6 +678,7 @@ private slots:
         } else {
             QTRY_VERIFY(guard.isNull());
         }
+        unsaved::DiscardAll(); // nothing of this test written later
         page.reset();
         QDir(folder).removeRecursively();
     }

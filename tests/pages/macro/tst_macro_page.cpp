@@ -5,7 +5,6 @@
 #include "pages/macro/InsertKeyDialog.h"
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/PropertyMacroMgr.h"
-#include "pages/macro/UnsavedMacros.h"
 #include "platform/GlobalInput.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
@@ -481,7 +480,15 @@ private slots:
         page = MakePage();
         QCOMPARE(Names(), (QStringList{"m", "n"}));
         QVERIFY(page->MacroList()->item(1)->data(kNotSavedMarkRole).isNull());
-        QCOMPARE(notifier.Told().size(), 2); // the retries are silent
+
+        // Deleting a macro not saved is the user's own discard: nothing of it is written later.
+        QVERIFY(QDir().mkpath(folder + "o.mac"));
+        page->NewMacro("o");
+        page->DeleteMacro();
+        QVERIFY(QDir().rmdir(folder + "o.mac"));
+        QVERIFY(unsaved::RetryAll().isEmpty());
+        QVERIFY(!QFile::exists(folder + "o.mac"));
+        QCOMPARE(notifier.Told().size(), 3); // the retries are silent
     }
 
     // A macro folder that cannot be made: told in sentences, with the system's reason.
@@ -501,17 +508,6 @@ private slots:
         QVERIFY2(text.startsWith("The macro macro cannot be saved.\nThe folder ")
                      && text.contains(" cannot be made: Not a directory. The program keeps it"),
                  qPrintable(text));
-    }
-
-    // Deleting a macro that is not saved is the user's own discard: nothing of it is written later.
-    void deletingAnUnsavedMacroDiscardsIt()
-    {
-        ScriptedNotifier notifier;
-        QVERIFY(QDir().mkpath(folder + "m.mac"));
-        page->NewMacro("m");
-        page->DeleteMacro();
-        QVERIFY(unsaved::RetryAll().isEmpty());
-        QVERIFY(UnsavedMacros::Instance()->HeldIn(folder).isEmpty());
     }
 
     // Every name that becomes a path is a plain name; others are refused with the name-rule
