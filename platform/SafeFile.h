@@ -24,10 +24,13 @@ struct FileRead {
 
 // Whether a symbolic link at the path (or at any step of a chain of links) is followed. Only a
 // link standing in a folder that the effective user owns and nobody else may write (no group or
-// other write bit) is followed: the user put it there. It is followed only into such a folder,
-// too (the final target's included), reached by a way no one else can change: else another user
-// picks what is read and where it is written. Anywhere else, and always for root, a link is not
-// followed (a reader refuses it as NotRegular; the writer replaces the name itself).
+// other write bit) is followed: the user put it there. Its text is walked one name at a time by
+// descriptor, never through the path the kernel would resolve: each folder on the way must let
+// nobody but the user and root rename or replace the next step, each link met on the way must be
+// the user's or root's in a folder only they may write (its own text walked so in turn, 40 links
+// at most), and the final target's folder must be the user's alone. Else another user picks what
+// is read and where it is written, and the link is not followed; nor anywhere else, nor ever for
+// root (a reader refuses it as NotRegular; the writer replaces the name itself).
 enum class Links { NotFollowed, FollowOwn };
 
 // Reads the whole file at `path` when it is a regular file of at most `maxBytes`: opened without
