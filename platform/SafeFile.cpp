@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -347,9 +349,26 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
     if (!Locate(path, Links::FollowOwn, place) || place.hops == 0 || !place.refused.isEmpty())
         return LinkedAside::NotLinked;
     const UniqueFd source(::openat(place.folder.get(), place.name.constData(), kReadFlags));
-    struct stat st {};
-    if (!source.ok() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
+    const int openError = errno;
+    if (!source.ok() && openError == ENOENT)
         return LinkedAside::NotLinked;
+    struct stat st {};
+    if (!source.ok() || ::fstat(source.get(), &st) != 0) {
+        const int code = source.ok() ? errno : openError;
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, Reason(code));
+        return LinkedAside::Failed;
+    }
+    // Moving the link would put a new file in its place: the user's link and what it leads to stay.
+    if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        if (error)
+            *error = S_ISDIR(st.st_mode)    ? QStringLiteral("it leads to a folder")
+                     : S_ISFIFO(st.st_mode) ? QStringLiteral("it leads to a FIFO")
+                     : S_ISREG(st.st_mode)
+                         ? QStringLiteral("it leads to %1 bytes, more than %2").arg(st.st_size).arg(maxBytes)
+                         : QStringLiteral("it leads to no regular file");
+        return LinkedAside::Kept;
+    }
     AtomicFileWriter copy;
     if (!copy.Open(copyPath, mode, error))
         return LinkedAside::Failed;
@@ -391,6 +410,63 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
     return ReadOpened(fd, errno, maxBytes);
 }
 
+namespace {
+// A held file, by what stood at its name and at the end of its links when it was held: another
+// file there since means the held one is gone.
+struct HeldFile {
+    QString why;
+    struct stat name {};
+    struct stat place {};
+};
+
+QMutex g_heldMutex;
+QHash<QString, HeldFile> g_held;
+
+QString HeldKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// Why `name` in `folder`, where a write of `path` would go, is held; empty when it is not.
+QString HeldWhy(const QString& path, int folder, const QByteArray& name)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    if (g_held.isEmpty())
+        return {};
+    const auto held = g_held.find(HeldKey(path));
+    if (held == g_held.end())
+        return {};
+    struct stat now {};
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        // Nothing stands where the write would go: nothing is left to lose.
+        g_held.erase(held);
+        return {};
+    }
+    if (!SameFile(now, held->name) && !SameFile(now, held->place)) {
+        g_held.erase(held);
+        return {};
+    }
+    return held->why;
+}
+} // namespace
+
+void HoldStoredFile(const QString& path, const QString& why)
+{
+    HeldFile held;
+    held.why = why;
+    ::lstat(QFile::encodeName(path).constData(), &held.name);
+    Place place;
+    if (Locate(path, Links::FollowOwn, place))
+        ::fstatat(place.folder.get(), place.name.constData(), &held.place, AT_SYMLINK_NOFOLLOW);
+    else
+        held.place = held.name;
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.insert(HeldKey(path), held);
+}
+
+void ReleaseStoredFile(const QString& path)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.remove(HeldKey(path));
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(const QString& what, int code, QString* error)
@@ -408,6 +484,11 @@ bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, co
     Place place;
     if (!Locate(path, links, place))
         return Fail(place.what, place.code, error);
+    if (const QString held = HeldWhy(path, place.folder.get(), place.name); !held.isEmpty()) {
+        if (error)
+            *error = held;
+        return false;
+    }
     dirFd_ = place.folder.release();
     folder_ = place.folderPath;
     name_ = place.name;

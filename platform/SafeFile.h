@@ -49,10 +49,19 @@ QString LinkedTargetPath(const QString& path);
 // follows it) to a regular file of at most `maxBytes`: copies that file whole to `copyPath` (by
 // this writer, `mode`) and then removes it, so that the links stay and the next write through
 // them makes the file anew. NotLinked when `path` is no such link: the caller moves `path`
-// itself. Failed (with `error`) when the copy could not be made: the target is left as it was.
-enum class LinkedAside { NotLinked, Copied, Failed };
+// itself. Kept when it is, but leads to no regular file of at most `maxBytes` (a folder, a FIFO,
+// a file too large to copy): nothing is copied or moved, the link stays and `error` says what it
+// leads to. Failed (with `error`) when the copy could not be made: the target is left as it was.
+enum class LinkedAside { NotLinked, Copied, Kept, Failed };
 LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qint64 maxBytes, mode_t mode,
                                 QString* error = nullptr);
+
+// A stored file that could not be moved aside is not written over by any writer: while `path` is
+// held, the writer refuses it (its error is `why`), until it is released or the file held (the
+// name's own, or what the user's links lead to) no longer stands where the write would go.
+// MoveStoredFileAside holds a file it could not move, and releases one it moved.
+void HoldStoredFile(const QString& path, const QString& why);
+void ReleaseStoredFile(const QString& path);
 
 // Makes `bytes` the whole content of `path`, or leaves the old file exactly as it was: a fresh
 // temporary beside the target (O_CREAT | O_EXCL | O_NOFOLLOW, `mode`), every write and the fsync
@@ -62,7 +71,8 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
 // through. With FollowOwn a chain of the user's own links is followed to its end, and the
 // temporary made beside the final target and renamed over it: the links stay links. A dangling
 // own link makes its target, when the target's folder exists. A link that points into a folder
-// not the user's alone is not followed: the file takes its place, nothing is written there.
+// not the user's alone is not followed: the file takes its place, nothing is written there. A
+// held file (HoldStoredFile) is not written.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr,
                          Links links = Links::NotFollowed);
 

@@ -596,6 +596,63 @@ private slots:
             QCOMPARE(QFileInfo(way).symLinkTarget(), cfgB);
     }
 
+    // The user's own link to what cannot be copied aside whole stays with its target; a file that
+    // could not be set aside is written by no writer until it is moved or gone.
+    void linkToWhatCannotBeCopiedStays_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "a FIFO";
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder";
+        QTest::newRow("a file over the ceiling") << "large"
+                                                 << "more than 100";
+    }
+    void linkToWhatCannotBeCopiedStays()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        const uid_t me = root ? seconduser::FreeId() : ::geteuid();
+        QTemporaryDir dir;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        QVERIFY(Mode(dir.path(), 0700));
+        seconduser::ActingAs user(me);
+        const QString target = dir.filePath("target");
+        const QString stored = dir.filePath("stored");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(target));
+        else
+            QVERIFY(Put(target, QByteArray(101, 'x')));
+        QVERIFY(QFile::link(target, stored));
+        QString error;
+        QCOMPARE(int(MoveLinkedFileAside(stored, dir.filePath("kept"), 100, 0600, &error)), int(LinkedAside::Kept));
+        QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY(QFileInfo(stored).isSymLink());
+        QVERIFY(!QFileInfo::exists(dir.filePath("kept")));
+        if (kind == "large")
+            QCOMPARE(Slurp(target), QByteArray(101, 'x'));
+
+        HoldStoredFile(stored, "held for the test");
+        QVERIFY(!WriteFileAtomically(stored, "x", 0600, &error, Links::FollowOwn));
+        QCOMPARE(error, QString("held for the test"));
+        QVERIFY(!WriteFileAtomically(stored, "x", 0600, &error));
+        QVERIFY(QFileInfo(stored).isSymLink());
+        ReleaseStoredFile(stored);
+        if (kind == "large") {
+            QVERIFY2(WriteFileAtomically(stored, "x", 0600, &error, Links::FollowOwn), qPrintable(error));
+            QCOMPARE(Slurp(target), QByteArray("x"));
+        }
+        // Gone: nothing is left to keep.
+        HoldStoredFile(stored, "held for the test");
+        QVERIFY(QFile::remove(stored));
+        QVERIFY2(WriteFileAtomically(stored, "y", 0600, &error), qPrintable(error));
+        QCOMPARE(Slurp(stored), QByteArray("y"));
+    }
+
     void missingFolderIsAFailure()
     {
         QTemporaryDir dir;
