@@ -115,7 +115,13 @@ void TellRefusedSettingsLink()
     if (link.path.isEmpty())
         return;
     const QString text
-        = link.keptAs.isEmpty()
+        = !link.target.isEmpty()
+              ? QCoreApplication::translate("ProgramLifecycle",
+                                            "Your settings file %1 is a link to %2, which cannot be used (%3) and "
+                                            "could not be kept aside. The link and what it leads to are left as "
+                                            "they are: the settings of this run are not saved.")
+                    .arg(QDir::toNativeSeparators(link.path), QDir::toNativeSeparators(link.target), link.why)
+          : link.keptAs.isEmpty()
               ? QCoreApplication::translate("ProgramLifecycle",
                                             "Your settings file %1 is a link into a folder that other users can "
                                             "change (%2), so the program does not follow it. The link could not be "

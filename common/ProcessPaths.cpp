@@ -78,12 +78,24 @@ void RemoveTemporariesOfKilledWrites(const QString& path)
 
 RefusedSettingsLink g_refusedLink;
 
-StoredSettings* OpenMovingAside(const QString& path, const QString& fault, const QByteArray& bytes,
-                                QStringList& warnings, const QString& linkRefused = QString())
+// The settings file that cannot be used goes aside. The user hears at start of a link that is
+// not followed, and of his own link that stays with its target, unwritten, as that could not be
+// set aside.
+QString MoveSettingsAside(const QString& path, const QString& fault, QStringList& warnings,
+                          const QString& linkRefused = QString())
 {
     const QString aside = MoveStoredFileAside(path, kSettingsWhat, fault, warnings);
     if (!linkRefused.isEmpty())
-        g_refusedLink = {path, linkRefused, aside};
+        g_refusedLink = {path, linkRefused, aside, QString()};
+    else if (const QString target = aside.isEmpty() ? platform::LinkedTargetPath(path) : QString(); !target.isEmpty())
+        g_refusedLink = {path, fault, QString(), target};
+    return aside;
+}
+
+StoredSettings* OpenMovingAside(const QString& path, const QString& fault, const QByteArray& bytes,
+                                QStringList& warnings, const QString& linkRefused = QString())
+{
+    const QString aside = MoveSettingsAside(path, fault, warnings, linkRefused);
     return aside.isEmpty() ? StoredSettings::Open(path, bytes, Refusal(path)).release()
                            : StoredSettings::Open(path, QByteArray()).release();
 }
@@ -161,7 +173,7 @@ StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
         warnings.append(QStringLiteral("Settings key %1 in %2 holds a value of unknown type; it is treated as unset")
                             .arg(key, path));
     delete settings;
-    const QString aside = MoveStoredFileAside(path, kSettingsWhat, QStringLiteral("values of unknown type"), warnings);
+    const QString aside = MoveSettingsAside(path, QStringLiteral("values of unknown type"), warnings);
     if (aside.isEmpty())
         return StoredSettings::Open(path, read.bytes, Refusal(path)).release();
     StoredSettings* fresh = StoredSettings::Open(path, QByteArray()).release();

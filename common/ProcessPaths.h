@@ -37,13 +37,17 @@ void ReleaseSettings();
 // The warnings InitProcessPaths found (it runs before logging); each is handed out once.
 QStringList TakeStartupWarnings();
 // The user's own link at the settings file that OpenSettingsFile did not follow, as someone else
-// can change the folder it points into: the file, why, and where the link was kept (empty when
-// it could not be moved). For the user to be told once a window can; handed out once, an empty
-// `path` when there was none.
+// can change the folder or a link on its way: the file, why, and where the link was kept (empty
+// when it could not be moved). Or, with `target`, his link that was followed to a file that
+// cannot be used and could not be set aside (a FIFO, a folder, too large to copy, no room for
+// the copy): the link and its target are left as they are, and this run's settings are not
+// written. For the user to be told once a window can; handed out once, an empty `path` when
+// there was none.
 struct RefusedSettingsLink {
     QString path;
     QString why;
     QString keptAs;
+    QString target;
 };
 RefusedSettingsLink TakeRefusedSettingsLink();
 bool IsDebugMode();

@@ -10,6 +10,14 @@
 namespace {
 // More than any stored file may be; a linked target beyond it is moved aside with its link.
 constexpr qint64 kMaxLinkedCopySize = 64 * 1024 * 1024;
+// What could not be set aside is written by no writer until it can be.
+QString Held(const QString& path, const QString& why)
+{
+    platform::HoldStoredFile(path, QStringLiteral("%1 cannot be used (%2) and could not be moved aside, so it is not "
+                                                  "written over")
+                                       .arg(path, why));
+    return {};
+}
 } // namespace
 
 QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why, QStringList& warnings)
@@ -29,12 +37,19 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
                 warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); what its link leads to was kept as %4, "
                                                "the link stays, and defaults are used in its place")
                                     .arg(what, path, why, target));
+                platform::ReleaseStoredFile(path);
                 return target;
             case platform::LinkedAside::Failed:
                 warnings.append(QStringLiteral("The %1 %2 cannot be used (%3) and what its link leads to could not be "
                                                "kept aside (%4); it is left as it is and not written")
                                     .arg(what, path, why, error));
-                return {};
+                return Held(path, why);
+            case platform::LinkedAside::Kept:
+                warnings.append(QStringLiteral("The %1 %2 cannot be used (%3) and is a link that the program does not "
+                                               "move aside (%4); the link and what it leads to are left as they are "
+                                               "and not written")
+                                    .arg(what, path, why, error));
+                return Held(path, why);
             case platform::LinkedAside::NotLinked: break;
             }
         }
@@ -42,6 +57,7 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
             warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); it was kept as %4 and defaults are used in "
                                            "its place")
                                 .arg(what, path, why, target));
+            platform::ReleaseStoredFile(path);
             return target;
         }
         if (!QFileInfo::exists(path))
@@ -51,7 +67,7 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
     warnings.append(QStringLiteral("The %1 %2 cannot be used (%3) and could not be moved aside; it is left as it is "
                                    "and not written")
                         .arg(what, path, why));
-    return {};
+    return Held(path, why);
 }
 
 QString MoveStoredFileAside(const QString& path, const QString& what, const QString& why)

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -81,76 +83,52 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// More hops than a dotfiles manager makes; a loop ends here too.
-constexpr int kMaxLinkHops = 8;
-
-QString PathOf(int fd, const QString& fallback)
-{
-    char target[PATH_MAX];
-    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
-    const ssize_t n = ::readlink(link.constData(), target, sizeof target);
-    return n > 0 && n < ssize_t(sizeof target) ? QFile::decodeName(QByteArray(target, n)) : fallback;
-}
+// A step of a walk: never through a link, and a folder on the way may be one the user can pass
+// but not list.
+constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// As many links as the kernel follows in one lookup, those inside a link's text included; a loop
+// ends here too.
+constexpr int kMaxLinks = 40;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Empty when the open folder `fd` is the effective user's and nobody else may write it; with
-// `way` also when no folder on the way to it lets anyone but him or root rename or replace it
-// (one others may write only when it is sticky, root's or his, and the entry his or root's).
-// Otherwise why not. Judged on the descriptor, so that a folder swapped in after the open is not
-// the one judged.
-QString NotUsersAlone(int fd, const QString& fallbackPath, bool way = true)
+bool MineOrRoots(uid_t owner) { return owner == ::geteuid() || owner == 0; }
+
+// Someone other than the user and root may add, rename or remove entries of this folder.
+bool OthersMayWrite(const struct stat& folder)
 {
-    const uid_t me = ::geteuid();
-    const QString path = PathOf(fd, fallbackPath);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
-    if (st.st_uid != me)
+    return !MineOrRoots(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Nobody but the user or root can rename or replace `entry` in `folder`: no one else may write
+// the folder, or it is sticky, root's or the user's, and the entry the user's or root's.
+bool EntryStays(const struct stat& folder, const struct stat& entry)
+{
+    if (!OthersMayWrite(folder))
+        return true;
+    return (folder.st_mode & S_ISVTX) != 0 && MineOrRoots(entry.st_uid);
+}
+
+// Empty when the folder is the effective user's and nobody else may write it; otherwise why not.
+QString NotUsersAlone(const struct stat& folder, const QString& path)
+{
+    if (folder.st_uid != ::geteuid())
         return QStringLiteral("%1 belongs to another user").arg(path);
-    if (st.st_mode & (S_IWGRP | S_IWOTH))
+    if (folder.st_mode & (S_IWGRP | S_IWOTH))
         return QStringLiteral("other users can write in %1").arg(path);
-    if (!way)
-        return {};
-    if (!path.startsWith(QLatin1Char('/')))
-        return QStringLiteral("%1 cannot be checked: the way to it is not known").arg(path);
-    // The way from the root down, each step without following a link: the path the kernel names
-    // has none, so one met now was put there since. O_PATH: a folder on the way may be one the
-    // user can pass but not list.
-    constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    UniqueFd parent(::open("/", kStepFlags));
-    struct stat parentSt {};
-    if (!parent.ok() || ::fstat(parent.get(), &parentSt) != 0)
-        return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
-    const QList<QByteArray> steps = QFile::encodeName(path).split('/');
-    QString above;
-    for (const QByteArray& step : steps) {
-        if (step.isEmpty())
-            continue;
-        UniqueFd child(::openat(parent.get(), step.constData(), kStepFlags));
-        struct stat childSt {};
-        if (!child.ok() || ::fstat(child.get(), &childSt) != 0)
-            return QStringLiteral("%1 cannot be checked: %2").arg(path, Reason(errno));
-        const bool othersWrite = (parentSt.st_uid != me && parentSt.st_uid != 0)
-                                 || (parentSt.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-        const bool sticky = (parentSt.st_mode & S_ISVTX) != 0 && (parentSt.st_uid == me || parentSt.st_uid == 0);
-        if (othersWrite && !(sticky && (childSt.st_uid == me || childSt.st_uid == 0)))
-            return QStringLiteral("%1 lies in %2, where other users can replace it")
-                .arg(path, above.isEmpty() ? QStringLiteral("/") : above);
-        above += QLatin1Char('/') + QFile::decodeName(step);
-        parent = std::move(child);
-        parentSt = childSt;
-    }
-    if (!SameFile(parentSt, st))
-        return QStringLiteral("%1 changed while it was checked").arg(path);
     return {};
 }
 
-// Only the user can have put a link into a folder of theirs that nobody else may write. Root's
-// own folders are no such proof: root acts for other users too.
-bool LinksFollowedIn(int folderFd, const QString& folderPath)
+QString Joined(const QString& folder, const QByteArray& name)
 {
-    return ::geteuid() != 0 && NotUsersAlone(folderFd, folderPath, false).isEmpty();
+    return folder.endsWith(QLatin1Char('/')) ? folder + QFile::decodeName(name)
+                                             : folder + QLatin1Char('/') + QFile::decodeName(name);
+}
+
+QString ParentPath(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 // The name a stored file is read from or written to, in its open folder: the path's own, or
@@ -162,8 +140,8 @@ struct Place {
     QByteArray name;
     // The links followed to get here.
     int hops = 0;
-    // Why the user's own link at the name was not followed: the folder it points into is not his
-    // alone. Empty when it was, or when the name is no such link.
+    // Why the user's own link at the name was not followed: a folder or a link on its way is not
+    // his alone. Empty when it was, or when the name is no such link.
     QString refused;
     // On failure: what failed (the start of the message) and errno.
     QString what;
@@ -176,6 +154,127 @@ struct Place {
     }
 };
 
+// A folder a walk stands in, held by descriptor; its path names it in messages only.
+struct Spot {
+    UniqueFd fd;
+    struct stat st {};
+    QString path;
+};
+
+bool OpenRoot(Spot& spot)
+{
+    spot.fd.reset(::open("/", kStepFlags));
+    spot.path = QStringLiteral("/");
+    return spot.fd.ok() && ::fstat(spot.fd.get(), &spot.st) == 0;
+}
+
+bool ReadLinkAt(int folder, const QByteArray& name, QByteArray& text, Place& place)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder, name.constData(), buffer, sizeof buffer);
+    if (n <= 0 || n >= ssize_t(sizeof buffer))
+        return place.Fail("Cannot read the symbolic link", n < 0 ? errno : ENAMETOOLONG);
+    text = QByteArray(buffer, n);
+    return true;
+}
+
+// Follows the user's own link `place.name` in `place.folder` one name at a time from a
+// descriptor: its text from "/" or from the link's own folder, and a link met on the way by its
+// own text, each folder and each link judged before it is passed. What the kernel would resolve
+// a path to is never asked: another user who can change any step picks where the file is.
+// True with `place` at the link's target, or (with `refused`) still at the link; false on a
+// failure.
+bool FollowLink(Place& place, const struct stat& linkFolder, int& links)
+{
+    QByteArray text;
+    if (!ReadLinkAt(place.folder.get(), place.name, text, place))
+        return false;
+    QList<QByteArray> pending = text.split('/');
+    const QByteArray name = pending.takeLast();
+    if (name.isEmpty() || name == "." || name == "..")
+        return place.Fail("The symbolic link names a folder:", EISDIR);
+    Spot at;
+    if (text.startsWith('/')) {
+        if (!OpenRoot(at))
+            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+    } else {
+        // A relative target is found from the link's own folder, as the kernel does.
+        at.fd.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
+        if (!at.fd.ok())
+            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+        at.st = linkFolder;
+        at.path = place.folderPath;
+    }
+    const auto refuse = [&place](QString why) {
+        place.refused = std::move(why);
+        return true;
+    };
+    while (!pending.isEmpty()) {
+        const QByteArray step = pending.takeFirst();
+        if (step.isEmpty() || step == ".")
+            continue;
+        if (step == "..") {
+            // Up by descriptor: the folder above is the one this folder is in now, and it must
+            // not let anyone else move this folder elsewhere.
+            Spot up;
+            up.fd.reset(::openat(at.fd.get(), "..", kStepFlags));
+            if (!up.fd.ok() || ::fstat(up.fd.get(), &up.st) != 0)
+                return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+            up.path = ParentPath(at.path);
+            if (!EntryStays(up.st, at.st))
+                return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(at.path, up.path));
+            at = std::move(up);
+            continue;
+        }
+        const QString stepPath = Joined(at.path, step);
+        struct stat st {};
+        if (::fstatat(at.fd.get(), step.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+        if (S_ISLNK(st.st_mode)) {
+            // A link on the way counts only where nobody else could have put it or could swap it.
+            if (!MineOrRoots(st.st_uid))
+                return refuse(QStringLiteral("%1 on the way is a link of another user").arg(stepPath));
+            if (OthersMayWrite(at.st))
+                return refuse(QStringLiteral("%1 on the way is a link in %2, where other users can replace it")
+                                  .arg(stepPath, at.path));
+            if (++links > kMaxLinks)
+                return place.Fail("Too many symbolic links to follow from", ELOOP);
+            QByteArray inner;
+            if (!ReadLinkAt(at.fd.get(), step, inner, place))
+                return false;
+            QList<QByteArray> steps = inner.split('/');
+            steps.append(pending);
+            pending = std::move(steps);
+            if (inner.startsWith('/') && !OpenRoot(at))
+                return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode))
+            return place.Fail("Cannot open the folder that the symbolic link points into from", ENOTDIR);
+        Spot next;
+        next.fd.reset(::openat(at.fd.get(), step.constData(), kStepFlags));
+        if (!next.fd.ok() || ::fstat(next.fd.get(), &next.st) != 0)
+            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
+        next.path = stepPath;
+        if (!EntryStays(at.st, next.st))
+            return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(stepPath, at.path));
+        at = std::move(next);
+    }
+    // Whoever else may change the target's folder picks what the link leads to.
+    if (QString why = NotUsersAlone(at.st, at.path); !why.isEmpty())
+        return refuse(std::move(why));
+    // The writer flushes the folder: a descriptor that can, of the very folder judged.
+    UniqueFd usable(::openat(at.fd.get(), ".", kFolderFlags));
+    struct stat usableSt {};
+    if (usable.ok() && ::fstat(usable.get(), &usableSt) == 0 && SameFile(usableSt, at.st))
+        at.fd = std::move(usable);
+    place.folder = std::move(at.fd);
+    place.folderPath = at.path;
+    place.name = name;
+    ++place.hops;
+    return true;
+}
+
 bool Locate(const QString& path, Links links, Place& place)
 {
     const QFileInfo info(path);
@@ -186,42 +285,28 @@ bool Locate(const QString& path, Links links, Place& place)
     place.name = QFile::encodeName(info.fileName());
     if (links == Links::NotFollowed)
         return true;
-    for (int hop = 0;; ++hop) {
+    struct stat folder {};
+    if (::fstat(place.folder.get(), &folder) != 0)
+        return place.Fail("Cannot check the folder of", errno);
+    // Only the user can have put a link into a folder of theirs that nobody else may write. Root's
+    // own folders are no such proof: root acts for other users too.
+    if (::geteuid() == 0 || !NotUsersAlone(folder, place.folderPath).isEmpty())
+        return true;
+    int followed = 0;
+    for (;;) {
         struct stat st {};
         if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISLNK(st.st_mode))
             return true;
-        // Every folder after the first was judged as it was entered.
-        if (hop == 0 && !LinksFollowedIn(place.folder.get(), place.folderPath))
-            return true;
-        if (hop == kMaxLinkHops)
+        if (++followed > kMaxLinks)
             return place.Fail("Too many symbolic links to follow from", ELOOP);
-        char buffer[PATH_MAX];
-        const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer, sizeof buffer);
-        if (n <= 0 || n >= ssize_t(sizeof buffer))
-            return place.Fail("Cannot read the symbolic link", n < 0 ? errno : ENAMETOOLONG);
-        const QByteArray target(buffer, n);
-        const qsizetype slash = target.lastIndexOf('/');
-        const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
-        QByteArray name = target.mid(slash + 1);
-        if (name.isEmpty() || name == "." || name == "..")
-            return place.Fail("The symbolic link names a folder:", EISDIR);
-        // A relative target is found from the link's own folder, as the kernel does.
-        UniqueFd next(::openat(place.folder.get(), folder.constData(), kFolderFlags));
-        if (!next.ok())
-            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-        const QString nextPath = folder.startsWith('/')
-                                     ? QString::fromLocal8Bit(folder)
-                                     : place.folderPath + QLatin1Char('/') + QString::fromLocal8Bit(folder);
-        // Whoever else may change that folder picks what the link leads to: it stays unfollowed.
-        if (QString why = NotUsersAlone(next.get(), QDir::cleanPath(nextPath)); !why.isEmpty()) {
-            place.refused = std::move(why);
+        // Every folder after the first was judged the user's alone as the walk ended in it.
+        if (place.hops > 0 && ::fstat(place.folder.get(), &folder) != 0)
+            return place.Fail("Cannot check the folder of", errno);
+        if (!FollowLink(place, folder, followed))
+            return false;
+        if (!place.refused.isEmpty())
             return true;
-        }
-        place.folderPath = PathOf(next.get(), QDir::cleanPath(nextPath));
-        place.folder = std::move(next);
-        place.name = std::move(name);
-        ++place.hops;
     }
 }
 
@@ -264,9 +349,26 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
     if (!Locate(path, Links::FollowOwn, place) || place.hops == 0 || !place.refused.isEmpty())
         return LinkedAside::NotLinked;
     const UniqueFd source(::openat(place.folder.get(), place.name.constData(), kReadFlags));
-    struct stat st {};
-    if (!source.ok() || ::fstat(source.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > maxBytes)
+    const int openError = errno;
+    if (!source.ok() && openError == ENOENT)
         return LinkedAside::NotLinked;
+    struct stat st {};
+    if (!source.ok() || ::fstat(source.get(), &st) != 0) {
+        const int code = source.ok() ? errno : openError;
+        if (error)
+            *error = QStringLiteral("Cannot read %1: %2").arg(path, Reason(code));
+        return LinkedAside::Failed;
+    }
+    // Moving the link would put a new file in its place: the user's link and what it leads to stay.
+    if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
+        if (error)
+            *error = S_ISDIR(st.st_mode)    ? QStringLiteral("it leads to a folder")
+                     : S_ISFIFO(st.st_mode) ? QStringLiteral("it leads to a FIFO")
+                     : S_ISREG(st.st_mode)
+                         ? QStringLiteral("it leads to %1 bytes, more than %2").arg(st.st_size).arg(maxBytes)
+                         : QStringLiteral("it leads to no regular file");
+        return LinkedAside::Kept;
+    }
     AtomicFileWriter copy;
     if (!copy.Open(copyPath, mode, error))
         return LinkedAside::Failed;
@@ -308,6 +410,63 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
     return ReadOpened(fd, errno, maxBytes);
 }
 
+namespace {
+// A held file, by what stood at its name and at the end of its links when it was held: another
+// file there since means the held one is gone.
+struct HeldFile {
+    QString why;
+    struct stat name {};
+    struct stat place {};
+};
+
+QMutex g_heldMutex;
+QHash<QString, HeldFile> g_held;
+
+QString HeldKey(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// Why `name` in `folder`, where a write of `path` would go, is held; empty when it is not.
+QString HeldWhy(const QString& path, int folder, const QByteArray& name)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    if (g_held.isEmpty())
+        return {};
+    const auto held = g_held.find(HeldKey(path));
+    if (held == g_held.end())
+        return {};
+    struct stat now {};
+    if (::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        // Nothing stands where the write would go: nothing is left to lose.
+        g_held.erase(held);
+        return {};
+    }
+    if (!SameFile(now, held->name) && !SameFile(now, held->place)) {
+        g_held.erase(held);
+        return {};
+    }
+    return held->why;
+}
+} // namespace
+
+void HoldStoredFile(const QString& path, const QString& why)
+{
+    HeldFile held;
+    held.why = why;
+    ::lstat(QFile::encodeName(path).constData(), &held.name);
+    Place place;
+    if (Locate(path, Links::FollowOwn, place))
+        ::fstatat(place.folder.get(), place.name.constData(), &held.place, AT_SYMLINK_NOFOLLOW);
+    else
+        held.place = held.name;
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.insert(HeldKey(path), held);
+}
+
+void ReleaseStoredFile(const QString& path)
+{
+    const QMutexLocker lock(&g_heldMutex);
+    g_held.remove(HeldKey(path));
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Discard(); }
 
 bool AtomicFileWriter::Fail(const QString& what, int code, QString* error)
@@ -325,6 +484,11 @@ bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, co
     Place place;
     if (!Locate(path, links, place))
         return Fail(place.what, place.code, error);
+    if (const QString held = HeldWhy(path, place.folder.get(), place.name); !held.isEmpty()) {
+        if (error)
+            *error = held;
+        return false;
+    }
     dirFd_ = place.folder.release();
     folder_ = place.folderPath;
     name_ = place.name;

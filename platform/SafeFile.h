@@ -24,10 +24,13 @@ struct FileRead {
 
 // Whether a symbolic link at the path (or at any step of a chain of links) is followed. Only a
 // link standing in a folder that the effective user owns and nobody else may write (no group or
-// other write bit) is followed: the user put it there. It is followed only into such a folder,
-// too (the final target's included), reached by a way no one else can change: else another user
-// picks what is read and where it is written. Anywhere else, and always for root, a link is not
-// followed (a reader refuses it as NotRegular; the writer replaces the name itself).
+// other write bit) is followed: the user put it there. Its text is walked one name at a time by
+// descriptor, never through the path the kernel would resolve: each folder on the way must let
+// nobody but the user and root rename or replace the next step, each link met on the way must be
+// the user's or root's in a folder only they may write (its own text walked so in turn, 40 links
+// at most), and the final target's folder must be the user's alone. Else another user picks what
+// is read and where it is written, and the link is not followed; nor anywhere else, nor ever for
+// root (a reader refuses it as NotRegular; the writer replaces the name itself).
 enum class Links { NotFollowed, FollowOwn };
 
 // Reads the whole file at `path` when it is a regular file of at most `maxBytes`: opened without
@@ -46,10 +49,19 @@ QString LinkedTargetPath(const QString& path);
 // follows it) to a regular file of at most `maxBytes`: copies that file whole to `copyPath` (by
 // this writer, `mode`) and then removes it, so that the links stay and the next write through
 // them makes the file anew. NotLinked when `path` is no such link: the caller moves `path`
-// itself. Failed (with `error`) when the copy could not be made: the target is left as it was.
-enum class LinkedAside { NotLinked, Copied, Failed };
+// itself. Kept when it is, but leads to no regular file of at most `maxBytes` (a folder, a FIFO,
+// a file too large to copy): nothing is copied or moved, the link stays and `error` says what it
+// leads to. Failed (with `error`) when the copy could not be made: the target is left as it was.
+enum class LinkedAside { NotLinked, Copied, Kept, Failed };
 LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qint64 maxBytes, mode_t mode,
                                 QString* error = nullptr);
+
+// A stored file that could not be moved aside is not written over by any writer: while `path` is
+// held, the writer refuses it (its error is `why`), until it is released or the file held (the
+// name's own, or what the user's links lead to) no longer stands where the write would go.
+// MoveStoredFileAside holds a file it could not move, and releases one it moved.
+void HoldStoredFile(const QString& path, const QString& why);
+void ReleaseStoredFile(const QString& path);
 
 // Makes `bytes` the whole content of `path`, or leaves the old file exactly as it was: a fresh
 // temporary beside the target (O_CREAT | O_EXCL | O_NOFOLLOW, `mode`), every write and the fsync
@@ -59,7 +71,8 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
 // through. With FollowOwn a chain of the user's own links is followed to its end, and the
 // temporary made beside the final target and renamed over it: the links stay links. A dangling
 // own link makes its target, when the target's folder exists. A link that points into a folder
-// not the user's alone is not followed: the file takes its place, nothing is written there.
+// not the user's alone is not followed: the file takes its place, nothing is written there. A
+// held file (HoldStoredFile) is not written.
 bool WriteFileAtomically(const QString& path, const QByteArray& bytes, mode_t mode, QString* error = nullptr,
                          Links links = Links::NotFollowed);
 

@@ -4005,6 +4005,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>Your settings file %1 is a link into a folder that other users can change (%2), so the program does not follow it. The link was kept as %3, and default settings are used.</translation>
     </message>
     <message>
+      <source>Your settings file %1 is a link to %2, which cannot be used (%3) and could not be kept aside. The link and what it leads to are left as they are: the settings of this run are not saved.</source>
+      <translation>Your settings file %1 is a link to %2, which cannot be used (%3) and could not be kept aside. The link and what it leads to are left as they are: the settings of this run are not saved.</translation>
+    </message>
+    <message>
       <source>The shared package folder %1 is a link, made by the user %2, that can lead to other files, your own among them. The program does not follow it and keeps the packages in your own folder. Ask root to remove it and create the folder for the group: install -d -g %3 -m 3775 %1</source>
       <translation>The shared package folder %1 is a link, made by the user %2, that can lead to other files, your own among them. The program does not follow it and keeps the packages in your own folder. Ask root to remove it and create the folder for the group: install -d -g %3 -m 3775 %1</translation>
     </message>

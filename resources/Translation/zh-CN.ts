@@ -4002,6 +4002,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>您的设置文件 %1 是指向其他用户可以更改的文件夹的链接（%2），因此程序不会跟随该链接。该链接已保留为 %3，并改用默认设置。</translation>
     </message>
     <message>
+      <source>Your settings file %1 is a link to %2, which cannot be used (%3) and could not be kept aside. The link and what it leads to are left as they are: the settings of this run are not saved.</source>
+      <translation>您的设置文件 %1 是指向 %2 的链接，该目标无法使用（%3），也无法移到一旁保存。该链接及其指向的内容保持原样：本次运行的设置不会被保存。</translation>
+    </message>
+    <message>
       <source>The shared package folder %1 is a link, made by the user %2, that can lead to other files, your own among them. The program does not follow it and keeps the packages in your own folder. Ask root to remove it and create the folder for the group: install -d -g %3 -m 3775 %1</source>
       <translation>共享的资源包文件夹 %1 是用户 %2 创建的链接，可能指向其他文件，包括您自己的文件。程序不会跟随该链接，资源包将保存在您自己的文件夹中。请让 root 删除该链接，并为该组创建此文件夹：install -d -g %3 -m 3775 %1</translation>
     </message>

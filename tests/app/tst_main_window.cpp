@@ -226,9 +226,17 @@ private slots:
     }
 
     // The user's own link at the settings file that points into a folder others can write is
-    // told once at start, with why and where the link was kept.
+    // told once at start, with why and where the link was kept; one to a FIFO, with that it stays
+    // with its target and the settings of this run are not saved.
+    void refusedSettingsLinkToldAtStart_data()
+    {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("link into a 1777 folder") << false;
+        QTest::newRow("own link to a FIFO") << true;
+    }
     void refusedSettingsLinkToldAtStart()
     {
+        QFETCH(bool, fifo);
         if (const QString why = seconduser::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
@@ -239,15 +247,19 @@ private slots:
         for (const QString& folder : {dir.path(), home, shared})
             QCOMPARE(::chown(QFile::encodeName(folder).constData(), me, me), 0);
         QCOMPARE(::chmod(QFile::encodeName(home).constData(), 0700), 0);
-        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), fifo ? 0700 : 01777), 0);
         const QString path = home + "/setting.ini";
+        const QString targetPath = shared + "/setting.ini";
         TakeRefusedSettingsLink();
         {
             seconduser::ActingAs user(me);
-            QFile target(shared + "/setting.ini");
-            QVERIFY(target.open(QIODevice::WriteOnly) && target.write("[General]\nIsAutoRun=true\n") > 0);
-            target.close();
-            QVERIFY(QFile::link(target.fileName(), path));
+            if (fifo) {
+                QCOMPARE(::mkfifo(QFile::encodeName(targetPath).constData(), 0600), 0);
+            } else {
+                QFile target(targetPath);
+                QVERIFY(target.open(QIODevice::WriteOnly) && target.write("[General]\nIsAutoRun=true\n") > 0);
+            }
+            QVERIFY(QFile::link(targetPath, path));
             QStringList warnings;
             std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
         }
@@ -258,6 +270,15 @@ private slots:
         QCOMPARE(told.size(), 1);
         QCOMPARE(told.first().type, 1);
         const QStringList kept = QDir(home).entryList({"setting.ini.damaged-*"}, QDir::AllEntries | QDir::System);
+        if (fifo) {
+            QCOMPARE(kept, QStringList());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), targetPath);
+            QCOMPARE(told.first().text, "Your settings file " + path + " is a link to " + targetPath
+                                            + ", which cannot be used (a FIFO) and could not be kept aside. The link "
+                                              "and what it leads to are left as they are: the settings of this run "
+                                              "are not saved.");
+            return;
+        }
         QCOMPARE(kept.size(), 1);
         QVERIFY2(told.first().text.startsWith("Your settings file " + path + " is a link into a folder")
                      && told.first().text.contains("other users can write in " + shared)

@@ -23,6 +23,7 @@
 #include <memory>
 
 #include <grp.h>
+#include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -271,6 +272,107 @@ private slots:
         QCOMPARE(reread.value("language_index").toInt(), 3);
         if (!followed)
             QCOMPARE(testenv::ReadFile(target), content);
+    }
+
+    // The settings file as the user's link that is not written through. Another user's link on
+    // its way, in a 1777 folder and repointed from one of the user's folders to another, picks no
+    // file of his: the link is refused and kept aside, and the user is told why. A link to what
+    // cannot be copied aside whole (a FIFO, a folder, more than 64 MiB) stays with its target, and
+    // this run's settings are not written through it.
+    void settingsLinkNotWrittenThrough_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("another user's link on the way, repointed") << "repointed";
+        QTest::newRow("own link to a FIFO") << "fifo";
+        QTest::newRow("own link to a folder") << "folder";
+        QTest::newRow("own link to a file over 64 MiB") << "large";
+    }
+    void settingsLinkNotWrittenThrough()
+    {
+        QFETCH(QString, layout);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        uid_t other = me + 1;
+        while (::getpwuid(other) || ::getgrgid(static_cast<gid_t>(other)))
+            ++other;
+        QTemporaryDir base;
+        const QString home = base.filePath("home");
+        const QString pub = base.filePath("pub");
+        const QString cfgA = base.filePath("cfgA");
+        const QString cfgB = base.filePath("cfgB");
+        QVERIFY(QDir().mkpath(pub) && ::chmod(QFile::encodeName(pub).constData(), 01777) == 0);
+        QCOMPARE(::chown(QFile::encodeName(base.path()).constData(), me, me), 0);
+        QCOMPARE(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+        const QString path = home + "/setting.ini";
+        const QString alink = pub + "/alink";
+        QString target = cfgB + "/setting.ini";
+        {
+            seconduser::ActingAs user(me);
+            for (const QString& folder : {home, cfgA, cfgB})
+                QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+            QVERIFY(testenv::WriteFile(cfgA + "/setting.ini", "[General]\nlanguage_index=2\n"));
+            if (layout == "repointed") {
+                QVERIFY(testenv::WriteFile(target, QByteArray(3000000, 'x'))); // no settings file
+                QVERIFY(QFile::link(alink + "/setting.ini", path));
+            } else {
+                if (layout == "fifo")
+                    QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+                else if (layout == "folder")
+                    QVERIFY(QDir().mkdir(target));
+                else
+                    QVERIFY(testenv::WriteFile(target, "x") && QFile(target).resize(65 * 1024 * 1024));
+                QVERIFY(QFile::link(target, path));
+            }
+        }
+        if (layout == "repointed") {
+            for (const QString& to : {cfgA, cfgB}) {
+                const seconduser::Result r = seconduser::Run(other, "ln -sfn \"$1\" \"$2\"", {to, alink});
+                QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+            }
+        }
+        const QFileInfo before(target);
+        TakeRefusedSettingsLink();
+
+        seconduser::ActingAs user(me);
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY(settings);
+        const QStringList aside = QDir(home).entryList({QString("setting.ini") + kDamagedSuffix + "*"},
+                                                       QDir::AllEntries | QDir::System);
+        const RefusedSettingsLink refused = TakeRefusedSettingsLink();
+        settings->setValue("language_index", 3);
+        QString why;
+        const bool saved = settings->Save(&why);
+        // Nothing of the user's the link led to, or could be led to, was touched.
+        QCOMPARE(testenv::ReadFile(cfgA + "/setting.ini"), QByteArray("[General]\nlanguage_index=2\n"));
+        const QFileInfo after(target);
+        QCOMPARE(after.exists(), before.exists());
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.isDir(), before.isDir());
+        QCOMPARE(QDir(cfgB).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"setting.ini"});
+        if (layout == "repointed") {
+            QCOMPARE(refused.path, path);
+            QVERIFY2(refused.why.contains(alink + " on the way is a link of another user"), qPrintable(refused.why));
+            QCOMPARE(aside.size(), 1);
+            QCOMPARE(refused.keptAs, home + "/" + aside.first());
+            QCOMPARE(QFileInfo(refused.keptAs).symLinkTarget(), alink + "/setting.ini");
+            QVERIFY2(saved, qPrintable(why));
+            QVERIFY(!QFileInfo(path).isSymLink());
+            QCOMPARE(QSettings(path, QSettings::IniFormat).value("language_index").toInt(), 3);
+        } else {
+            // Told at start: the link stays with its target, and this run's settings are not saved.
+            QCOMPARE(refused.path, path);
+            QCOMPARE(refused.target, target);
+            QCOMPARE(refused.keptAs, QString());
+            QCOMPARE(aside, QStringList());
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+            QVERIFY(!saved);
+            QVERIFY2(why.contains("could not be moved aside"), qPrintable(why));
+            QVERIFY2(warnings.join('\n').contains("the link and what it leads to are left as they are"),
+                     qPrintable(warnings.join('\n')));
+        }
     }
 
     // A write that comes out short (a full disk, a file size limit) leaves the settings file as it

@@ -302,19 +302,24 @@ private slots:
 
     // The cache saved with 4 KB left, and through the user's own link into a dotfiles folder, with
     // room and with that folder's disk full: the old bytes or the new ones, the link stays a link.
-    // Root follows no link, so root saves as a user without an account.
+    // A damaged target that cannot be copied aside, as the cache's own folder is full, is left as
+    // it is: not written at the save either. Root follows no link, so root saves as a user without
+    // an account.
     void cacheSaveThroughLinksAndNearlyFullDisks_data()
     {
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("full");
-        QTest::newRow("4 KB free") << false << true;
-        QTest::newRow("own link") << true << false;
-        QTest::newRow("own link, target's disk full") << true << true;
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("4 KB free") << false << true << false;
+        QTest::newRow("own link") << true << false << false;
+        QTest::newRow("own link, target's disk full") << true << true << false;
+        QTest::newRow("own link to a damaged target, the cache's folder full") << true << true << true;
     }
     void cacheSaveThroughLinksAndNearlyFullDisks()
     {
         QFETCH(bool, link);
         QFETCH(bool, full);
+        QFETCH(bool, damaged);
         if (const QString why = seconduser::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         if (const QString why = fulldisk::Unavailable(); full && !why.isEmpty())
@@ -341,11 +346,13 @@ private slots:
         };
         std::unique_ptr<fulldisk::Disk> disk;
         if (full) {
-            disk = std::make_unique<fulldisk::Disk>(link ? dotfiles.path() : folder);
+            disk = std::make_unique<fulldisk::Disk>(link && !damaged ? dotfiles.path() : folder);
             QVERIFY2(disk->Error().isEmpty(), qPrintable(disk->Error()));
         }
         auto restore = qScopeGuard([&] {
             disk.reset();
+            // A file system mounted next may give a new file the held one's device and inode.
+            platform::ReleaseStoredFile(path);
             ::chown(QFile::encodeName(folder).constData(), 0, 0);
             for (const QString& p : std::as_const(opened)) {
                 struct stat st {};
@@ -357,7 +364,7 @@ private slots:
                 testenv::WriteFile(path, before);
         });
         QVERIFY(own(folder) && own(dotfiles.path()));
-        const QByteArray old = "{\"CurLedConfig\": {\"Mode\": 1}}";
+        const QByteArray old = damaged ? QByteArray(5 << 20, '\x9c') : QByteArray("{\"CurLedConfig\": {\"Mode\": 1}}");
         QFile::remove(path);
         QVERIFY(testenv::WriteFile(link ? target : path, old));
         QVERIFY(::chown(QFile::encodeName(link ? target : path).constData(), user, user) == 0);
@@ -370,6 +377,9 @@ private slots:
                 QVERIFY(disk->LeaveFree(4096));
         }
         const bool switched = ::setegid(user) == 0 && ::seteuid(user) == 0;
+        // The start reads the cache and finds it damaged.
+        if (switched && damaged)
+            Ep(kZentho)->LoadCache();
         const bool saved = switched && Ep(kZentho)->SaveCache();
         const bool back = ::seteuid(0) == 0 && ::setegid(0) == 0;
         QVERIFY(switched && back);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <utility>
 
 #include <grp.h>
 #include <pwd.h>
@@ -473,6 +474,183 @@ private slots:
             QCOMPARE(Slurp(target), planted);
             QCOMPARE(Leftovers(folder, "setting.ini"), QStringList());
         }
+    }
+
+    // A link met on the way of the user's own link is a step of it too: passed only when it is
+    // his (or root's) in a folder nobody else may write, each folder on the way one nobody else
+    // can rearrange, all judged by descriptor. The other user's link in a 1777 folder, repointed
+    // from one of the user's private folders to another before the start or while the program
+    // runs, must not pick which of the user's files is read and replaced.
+    void judgesEveryStepOfTheWay_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("reason"); // in the refusal; empty: followed into cfgA
+        QTest::newRow("another user's link on the way, repointed before the start")
+            << "repointed before"
+            << "alink on the way is a link of another user";
+        QTest::newRow("another user's link on the way, repointed while the program runs")
+            << "repointed between"
+            << "alink on the way is a link of another user";
+        QTest::newRow("the user's own link on the way in a 1777 folder") << "own in sticky"
+                                                                         << "alink on the way is a link in";
+        QTest::newRow("up with .. out of a folder another user can rearrange") << "up out of open"
+                                                                               << "home lies in";
+        QTest::newRow("the user's own link on the way, with ..") << "own way"
+                                                                 << "";
+        QTest::newRow("the user's own way repointed between the walk and the write") << "own way flipped"
+                                                                                     << "";
+    }
+    void judgesEveryStepOfTheWay()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, reason);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        uid_t other = me + 1;
+        while (::getpwuid(other) || ::getgrgid(static_cast<gid_t>(other)))
+            ++other;
+        QVERIFY(me != 0);
+
+        QTemporaryDir dir;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        QVERIFY(Mode(dir.path(), 0755));
+        const QString pub = dir.filePath("pub");   // root's, 1777
+        const QString open = dir.filePath("open"); // the other user's, 0777
+        QVERIFY(QDir().mkpath(pub) && Mode(pub, 01777));
+        QVERIFY(QDir().mkpath(open) && Mode(open, 0777));
+        QVERIFY(::chown(QFile::encodeName(open).constData(), other, static_cast<gid_t>(other)) == 0);
+        const QString cfgA = dir.filePath("cfgA");
+        const QString cfgB = dir.filePath("cfgB");
+        const QString dots = dir.filePath("dots");
+        const QString home = layout == "up out of open" ? open + "/home" : dir.filePath("home");
+        const QString stored = home + "/setting.ini";
+        const QString alink = pub + "/alink";
+        const QString way = dots + "/way";
+        {
+            seconduser::ActingAs user(me);
+            for (const QString& folder : {cfgA, cfgB, dots, home})
+                QVERIFY(QDir().mkpath(folder) && Mode(folder, 0700));
+            QVERIFY(Put(cfgA + "/setting.ini", "the user's settings"));
+            QVERIFY(Put(cfgB + "/setting.ini", QByteArray(3000, 'b'))); // another file of his
+            if (layout.startsWith("own way")) {
+                QVERIFY(QFile::link(way + "/setting.ini", stored));
+                QCOMPARE(::symlink("../cfgA", QFile::encodeName(way).constData()), 0);
+            } else if (layout == "up out of open") {
+                QCOMPARE(::symlink("../../cfgA/setting.ini", QFile::encodeName(stored).constData()), 0);
+            } else {
+                QVERIFY(QFile::link(alink + "/setting.ini", stored));
+                if (layout == "own in sticky")
+                    QVERIFY(QFile::link(cfgA, alink));
+            }
+        }
+        const auto repoint = [&] {
+            const seconduser::Result r = seconduser::Run(other, "ln -sfn \"$1\" \"$2\"", {cfgB, alink});
+            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+        };
+        if (layout.startsWith("repointed")) {
+            const seconduser::Result r = seconduser::Run(other, "ln -s \"$1\" \"$2\"", {cfgA, alink});
+            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+        }
+        if (layout == "repointed before")
+            repoint();
+
+        seconduser::ActingAs user(me);
+        const FileRead got = ReadRegularFile(stored, 10000, Links::FollowOwn);
+        if (reason.isEmpty()) {
+            QCOMPARE(int(got.result), int(FileRead::Ok));
+            QCOMPARE(got.bytes, QByteArray("the user's settings"));
+            QCOMPARE(LinkedTargetPath(stored), cfgA + "/setting.ini");
+        } else {
+            QCOMPARE(int(got.result), int(FileRead::NotRegular));
+            QVERIFY(got.bytes.isEmpty());
+            QVERIFY2(got.linkRefused.contains(reason), qPrintable(got.error));
+            QCOMPARE(LinkedTargetPath(stored), QString());
+            QCOMPARE(int(MoveLinkedFileAside(stored, dir.filePath("kept"), 10000, 0600)), int(LinkedAside::NotLinked));
+        }
+        if (layout == "repointed between") {
+            seconduser::ActingAs back(0);
+            repoint();
+        }
+        // The way flips once the walk has judged it: the write still goes where it was judged to go.
+        static QString flipAt;
+        flipAt = layout == "own way flipped" ? way : QString();
+        SetWriteFunctionForTests([](int fd, const void* data, size_t size) -> ssize_t {
+            if (!flipAt.isEmpty()) {
+                const QByteArray at = QFile::encodeName(std::exchange(flipAt, QString()));
+                if (::unlink(at.constData()) != 0 || ::symlink("../cfgB", at.constData()) != 0)
+                    return -1;
+            }
+            return ::write(fd, data, size);
+        });
+        QString error;
+        QVERIFY2(WriteFileAtomically(stored, "new settings", 0600, &error, Links::FollowOwn), qPrintable(error));
+        QCOMPARE(QFileInfo(stored).isSymLink(), reason.isEmpty());
+        QCOMPARE(Slurp(cfgA + "/setting.ini"), reason.isEmpty() ? QByteArray("new settings") : "the user's settings");
+        if (!reason.isEmpty())
+            QCOMPARE(Slurp(stored), QByteArray("new settings"));
+        QCOMPARE(Slurp(cfgB + "/setting.ini"), QByteArray(3000, 'b'));
+        QCOMPARE(Leftovers(cfgA, "setting.ini"), QStringList());
+        QCOMPARE(Leftovers(cfgB, "setting.ini"), QStringList());
+        if (layout == "own way flipped")
+            QCOMPARE(QFileInfo(way).symLinkTarget(), cfgB);
+    }
+
+    // The user's own link to what cannot be copied aside whole stays with its target; a file that
+    // could not be set aside is written by no writer until it is moved or gone.
+    void linkToWhatCannotBeCopiedStays_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a FIFO") << "fifo"
+                                << "a FIFO";
+        QTest::newRow("a folder") << "folder"
+                                  << "a folder";
+        QTest::newRow("a file over the ceiling") << "large"
+                                                 << "more than 100";
+    }
+    void linkToWhatCannotBeCopiedStays()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        const bool root = ::geteuid() == 0;
+        const uid_t me = root ? seconduser::FreeId() : ::geteuid();
+        QTemporaryDir dir;
+        QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        QVERIFY(Mode(dir.path(), 0700));
+        seconduser::ActingAs user(me);
+        const QString target = dir.filePath("target");
+        const QString stored = dir.filePath("stored");
+        if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(target).constData(), 0600), 0);
+        else if (kind == "folder")
+            QVERIFY(QDir().mkdir(target));
+        else
+            QVERIFY(Put(target, QByteArray(101, 'x')));
+        QVERIFY(QFile::link(target, stored));
+        QString error;
+        QCOMPARE(int(MoveLinkedFileAside(stored, dir.filePath("kept"), 100, 0600, &error)), int(LinkedAside::Kept));
+        QVERIFY2(error.contains(said), qPrintable(error));
+        QVERIFY(QFileInfo(stored).isSymLink());
+        QVERIFY(!QFileInfo::exists(dir.filePath("kept")));
+        if (kind == "large")
+            QCOMPARE(Slurp(target), QByteArray(101, 'x'));
+
+        HoldStoredFile(stored, "held for the test");
+        QVERIFY(!WriteFileAtomically(stored, "x", 0600, &error, Links::FollowOwn));
+        QCOMPARE(error, QString("held for the test"));
+        QVERIFY(!WriteFileAtomically(stored, "x", 0600, &error));
+        QVERIFY(QFileInfo(stored).isSymLink());
+        ReleaseStoredFile(stored);
+        if (kind == "large") {
+            QVERIFY2(WriteFileAtomically(stored, "x", 0600, &error, Links::FollowOwn), qPrintable(error));
+            QCOMPARE(Slurp(target), QByteArray("x"));
+        }
+        // Gone: nothing is left to keep.
+        HoldStoredFile(stored, "held for the test");
+        QVERIFY(QFile::remove(stored));
+        QVERIFY2(WriteFileAtomically(stored, "y", 0600, &error), qPrintable(error));
+        QCOMPARE(Slurp(stored), QByteArray("y"));
     }
 
     void missingFolderIsAFailure()

@@ -1,6 +1,8 @@
 // The macro files: the format byte for byte, the clamps and paddings of reading, the folder
 // listing, renames and deletes, and the guard that keeps macro names inside the folder.
 #include "pages/macro/MacroFile.h"
+#include "support/FullDisk.h"
+#include "support/SecondUser.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +13,9 @@
 #include <QTest>
 
 #include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -339,6 +344,54 @@ private slots:
         if (wrote)
             QSKIP("running with rights that ignore folder permissions");
         QCOMPARE(Get(dir.path() + "/m.mac"), before);
+    }
+
+    // A damaged macro that is the user's own link, whose copy aside fails as the macro folder is
+    // full, is left as it is: saving a macro of that name writes nothing through the link. Root
+    // follows no link, so the user is one without an account.
+    void damagedLinkedMacroBehindAFullFolderIsNotWritten()
+    {
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t user = seconduser::FreeId();
+        QVERIFY(user != 0);
+        const auto own = [user](const QString& p) {
+            return ::chown(QFile::encodeName(p).constData(), user, user) == 0
+                   && ::chmod(QFile::encodeName(p).constData(), 0700) == 0;
+        };
+        QTemporaryDir base;
+        QTemporaryDir dotfiles;
+        const QString folder = base.filePath("macros");
+        fulldisk::Disk disk(folder);
+        QVERIFY2(disk.Error().isEmpty(), qPrintable(disk.Error()));
+        QVERIFY(own(base.path()) && own(folder) && own(dotfiles.path()));
+        const QString target = dotfiles.filePath("m.mac");
+        const QByteArray damaged(5 << 20, '\x9c');
+        QVERIFY(Put(target, damaged) && own(target));
+        {
+            seconduser::ActingAs acting(user);
+            QVERIFY(QFile::link(target, folder + "/m.mac"));
+        }
+        QVERIFY(disk.Fill());
+
+        seconduser::ActingAs acting(user);
+        MacroFile file;
+        file.SetFolder(folder + "/");
+        QList<MacroKey> keys;
+        QList<int> plays;
+        QStringList kept;
+        file.ReadAll(keys, plays, nullptr, &kept);
+        QCOMPARE(kept, QStringList());
+        QVERIFY(keys.isEmpty());
+        file.SetName("m");
+        const MacroKey k = Abc();
+        QString error;
+        QVERIFY(!file.Write(&k, 1, &error));
+        QVERIFY2(error.contains("could not be moved aside"), qPrintable(error));
+        QCOMPARE(QFileInfo(folder + "/m.mac").symLinkTarget(), target);
+        QVERIFY(Get(target) == damaged);
     }
 };
 
