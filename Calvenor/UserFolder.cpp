@@ -3,6 +3,7 @@
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/PackageStaging.h"
 #include "common/Log.h"
+#include "common/LogSetup.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SystemTools.h"
 
@@ -21,28 +22,10 @@
 #include <unistd.h>
 
 namespace {
-constexpr int kKeptLogFiles = 10;
 constexpr qint64 kMaxDigestFileSize = 1024 * 1024;
 
 QMutex g_logLock;
 int g_logFd = -1;
-
-// Keeps the kKeptLogFiles entries of `dirFd` whose names sort last; folders do not count.
-void PruneLogFolderAt(int dirFd)
-{
-    const std::optional<QList<QByteArray>> entries = platform::NamesInFolder(dirFd);
-    if (!entries)
-        return;
-    QList<QByteArray> names;
-    for (const QByteArray& name : *entries) {
-        struct stat st {};
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode))
-            names.append(name);
-    }
-    std::sort(names.begin(), names.end());
-    for (qsizetype i = 0; i < names.size() - kKeptLogFiles; ++i)
-        ::unlinkat(dirFd, names.at(i).constData(), 0); // a link goes itself, never what it names
-}
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -118,7 +101,7 @@ bool OpenUserLog(const QString& fileName, QString* why)
             ::close(fd);
         *why = g_logDir + QStringLiteral("/") + fileName + QStringLiteral(" is a link, no file or cannot be written");
     }
-    PruneLogFolderAt(logFd);
+    PruneLogFolderAt(logFd, opened ? QFile::encodeName(fileName) : QByteArray());
     ::close(logFd);
     return opened;
 }

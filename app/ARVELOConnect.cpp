@@ -9,6 +9,7 @@
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "app/DevListView.h"
 #include "app/DeviceCardLinks.h"
+#include "app/ProgramLifecycle.h"
 #include "app/SettingView.h"
 #include "app/TabBarMain.h"
 #include "app/UpdateCheckSchedule.h"
@@ -52,6 +53,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 constexpr int kTitleButtonSize = 35;
@@ -700,6 +703,22 @@ void ARVELOConnect::OnEndSessionQueried()
     sessionEnding = true;
     sessionEvents->AnswerEndSession(true);
     QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void ARVELOConnect::EndOnSignal(int signal)
+{
+    if (std::exchange(endingOnSignal, true))
+        return;
+    LOG(WARNING) << "Ending on signal " << signal << " (" << ::strsignal(signal) << ")";
+    AskNoMoreQuestions();
+    if (const int blocker = ExitBlocker())
+        LOG(WARNING) << (blocker == 1 ? "A firmware upgrade" : "A driver installation")
+                     << " is running; the program ends all the same";
+    for (const QString& left : unsaved::RetryAll())
+        LOG(WARNING) << "Ended by a signal with this not saved: " << left;
+    SaveGeometry();
+    // Every event loop ends, a box's too; main then shuts down as after a quit.
+    QCoreApplication::exit(0);
 }
 
 void ARVELOConnect::closeEvent(QCloseEvent* event)

@@ -114,6 +114,10 @@ public slots:
     void OnShowMask(bool isShow);
     // Asks to end the program; refused while an upgrade or a driver installation runs.
     void RequestExit();
+    // SIGTERM, SIGHUP or SIGINT: the program ends as on the tray's exit, but no one is asked (an
+    // upgrade or an installation running does not hold it, a box open closes) and what could not
+    // be saved is tried once more and logged.
+    void EndOnSignal(int signal);
     // A later start of the program asked this instance to come to the front.
     void OnActivationRequested(int message);
 
@@ -153,6 +157,7 @@ private:
     QSystemTrayIcon* trayIcon = nullptr;
     bool exitRequested = false;
     bool sessionEnding = false;
+    bool endingOnSignal = false;
     bool deviceNotificationRegistered = false;
     QPushButton* minimizeButton = nullptr;
     QPushButton* maximizeButton = nullptr;

@@ -7,6 +7,7 @@
 #include "audio/AudioDriver_CmXear.h"
 #include "audio/AudioDriver_ThxExit.h"
 #include "audio/AudioDriver_ThxMgr.h"
+#include "common/Log.h"
 #include "common/Logging.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
@@ -15,6 +16,7 @@
 #include "platform/DataRoot.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
+#include "widgets/ModalAnswerHook.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,6 +136,14 @@ void TellRefusedSettingsLink()
                     .arg(QDir::toNativeSeparators(link.path), link.why, QDir::toNativeSeparators(link.keptAs));
     TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), text,
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
+}
+
+void AskNoMoreQuestions()
+{
+    SetModalAnswerHook([](const ModalQuestion& question) {
+        LOG(WARNING) << "Not asked while ending: " << question.title;
+        return std::optional<ModalAnswer>(ModalAnswer{});
+    });
 }
 
 ShutdownSteps ShutdownSteps::Program()

@@ -36,6 +36,10 @@ void TellSharedFolderProblem();
 // link was kept; nothing is told otherwise.
 void TellRefusedSettingsLink();
 
+// No one is there to answer any more (the program ends on a signal): from now on every modal box
+// is answered as closed without being shown, with a log line for each.
+void AskNoMoreQuestions();
+
 // The program's end after the event loop, in its order. Every step is replaceable so that the
 // order and the installer rule can be checked.
 struct ShutdownSteps {

@@ -16,6 +16,7 @@
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
 #include "platform/ProcessRunner.h"
+#include "platform/QuitSignals.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 
@@ -25,6 +26,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
+
+#include <utility>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -43,6 +46,22 @@ constexpr int kHeapTrimAfterStartMs = 5000;
 // of our threads allocate much, and none in a loop where they would contend.
 constexpr int kMallocArenas = 2;
 #endif
+
+// A quit signal that came before the window was there (while a box at start was open).
+int g_earlyQuitSignal = 0;
+
+void EndOnQuitSignal(int signal)
+{
+    if (auto* window = qobject_cast<ARVELOConnect*>(g_mainWindow)) {
+        window->EndOnSignal(signal);
+        return;
+    }
+    if (std::exchange(g_earlyQuitSignal, signal) != 0)
+        return;
+    // The box open now closes; the window, once built, ends the program at once.
+    AskNoMoreQuestions();
+    QCoreApplication::exit(0);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -68,6 +87,8 @@ int main(int argc, char** argv)
     InitProcessPaths();
     LoadProgramSettings();
     InitLogging();
+    // From here on the settings have a working copy, which a signal must not leave behind.
+    platform::HandleQuitSignals(&app, &EndOnQuitSignal);
     for (const QString& warning : TakeStartupWarnings())
         LOG(WARNING) << warning;
     SetLogLevelEnabled(kLogInfo, false);
@@ -115,6 +136,8 @@ int main(int argc, char** argv)
     if (auto* guard = qobject_cast<platform::SingleInstance*>(AppInstanceGuard()))
         QObject::connect(guard, &platform::SingleInstance::activationRequested, window,
                          &ARVELOConnect::OnActivationRequested);
+    if (g_earlyQuitSignal)
+        QTimer::singleShot(0, window, [window] { window->EndOnSignal(g_earlyQuitSignal); });
     LOG(WARNING) << "ARVELO started, data root " << g_dataRootDir;
 #ifdef __GLIBC__
     // The allocator keeps freed pages; start-up leaves many of them.

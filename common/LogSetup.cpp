@@ -1,6 +1,7 @@
 #include "common/LogSetup.h"
 
 #include "common/PrivateFiles.h"
+#include "platform/FileDescriptor.h"
 #include "platform/SafeFile.h"
 
 #include <easylogging++.h>
@@ -9,12 +10,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <mutex>
 
 #include <fcntl.h>
@@ -47,6 +51,32 @@ std::atomic<qint64> g_maxLogFileSize{kMaxLogFileSize};
 
 QString DayLogName() { return QDate::currentDate().toString(QStringLiteral("'log_'yyyyMMdd'.log'")); }
 
+constexpr int kKeptLogFiles = 10;
+// The folder is private and pruned at each roll-over: far more names than this are none of ours.
+constexpr qsizetype kMaxLogFolderScan = 10000;
+
+// The log folder itself, never through a link at its name.
+platform::UniqueFd OpenLogFolder(const QString& logDir)
+{
+    return platform::UniqueFd(
+        ::open(QFile::encodeName(logDir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+}
+
+// "log_YYYYMMDD" for a day's file ("log_YYYYMMDD.log") and for its rolled parts
+// ("log_YYYYMMDD.<time>.log"); empty for any other name.
+QByteArray DayOf(const QByteArray& name)
+{
+    constexpr qsizetype kDayLength = 12;
+    if (name.size() < kDayLength + 4 || !name.startsWith("log_") || !name.endsWith(".log")
+        || name.at(kDayLength) != '.')
+        return {};
+    for (qsizetype i = 4; i < kDayLength; ++i) {
+        if (name.at(i) < '0' || name.at(i) > '9')
+            return {};
+    }
+    return name.left(kDayLength);
+}
+
 // The day's log file, written by the program itself: the logger's own roll-over empties the file
 // it writes when it reaches its size, and when a write failed (a full disk) it takes the file for
 // full. Here a full file is renamed aside before a new one is begun, and on a failed write the
@@ -77,6 +107,16 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         CloseLocked();
+    }
+
+    // Under the lock, so that a roll-over is never seen half done; the file written stays.
+    void Prune(const QString& logDir, int keep)
+    {
+        const std::lock_guard lock(m_mutex);
+        const bool written = m_fd >= 0 && QDir::cleanPath(m_folder) == QDir::cleanPath(logDir);
+        const platform::UniqueFd folder = OpenLogFolder(logDir);
+        if (folder.ok())
+            PruneLogFolderAt(folder.get(), written ? QFile::encodeName(m_name) : QByteArray(), keep);
     }
 
     void Write(const std::string& line)
@@ -145,7 +185,9 @@ private:
     }
 
     // The full file keeps its lines under a name of its own, which sorts before the day's file and
-    // after the days before; only once a new day's file is open are the lines written there.
+    // after the days before, and after the parts rolled before it (a second one in the same
+    // millisecond takes two more digits); only once a new day's file is open are the lines
+    // written there.
     void RollLocked()
     {
         const QString path = m_folder + QLatin1Char('/') + m_name;
@@ -154,7 +196,8 @@ private:
         QString rolled;
         for (int i = 0; i < 100 && rolled.isEmpty(); ++i) {
             const QString candidate = m_folder + QLatin1Char('/') + stem
-                                      + (i == 0 ? QString() : QStringLiteral("-%1").arg(i)) + QStringLiteral(".log");
+                                      + (i == 0 ? QString() : QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')))
+                                      + QStringLiteral(".log");
             if (!QFileInfo::exists(candidate))
                 rolled = candidate;
         }
@@ -166,11 +209,15 @@ private:
             return; // the full file stays and takes the lines: nothing is lost
         qint64 size = 0;
         const int fd = OpenFile(path, &size);
-        if (fd < 0)
-            return; // the renamed file still takes the lines
-        ::close(m_fd);
-        m_fd = fd;
-        m_size = size;
+        const QByteArray written = QFile::encodeName(fd >= 0 ? m_name : QFileInfo(rolled).fileName());
+        if (fd >= 0) {
+            ::close(m_fd);
+            m_fd = fd;
+            m_size = size;
+        } // else the renamed file still takes the lines
+        // A day of many roll-overs would otherwise fill the folder until the next start.
+        if (const platform::UniqueFd folder = OpenLogFolder(m_folder); folder.ok())
+            PruneLogFolderAt(folder.get(), written, kKeptLogFiles);
     }
 
     std::mutex m_mutex;
@@ -252,10 +299,54 @@ void SetLogFileLimitForTests(qint64 bytes) { g_maxLogFileSize = bytes > 0 ? byte
 
 void PruneLogFolder(const QString& logDir, int keep)
 {
-    const QDir dir(logDir);
-    if (logDir.isEmpty() || !dir.exists())
+    if (!logDir.isEmpty())
+        DayLog::Instance().Prune(logDir, keep);
+}
+
+void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
+{
+    // Only in the user's own folder that no one else can change.
+    struct stat folder {};
+    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid()
+        || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return;
-    const QStringList names = dir.entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-    for (qsizetype i = 0; i < names.size() - keep; ++i)
-        QFile::remove(dir.filePath(names.at(i)));
+    const std::optional<platform::FolderScan> scan = platform::ScanFolder(dirFd, kMaxLogFolderScan);
+    if (!scan)
+        return;
+    QList<QByteArray> logs;
+    QList<QByteArray> others;
+    for (const QByteArray& name : scan->names) {
+        struct stat st {};
+        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
+            || st.st_uid != ::geteuid())
+            continue;
+        (DayOf(name).isEmpty() ? others : logs).append(name);
+    }
+    // Newest first: the names sort by day and, within a day, the rolled parts by time before the
+    // day's own file.
+    std::sort(logs.begin(), logs.end(), std::greater<>());
+    std::sort(others.begin(), others.end(), std::greater<>());
+    QList<QByteArray> order;
+    QSet<QByteArray> placed;
+    const auto place = [&](const QByteArray& name) {
+        if (!placed.contains(name)) {
+            placed.insert(name);
+            order.append(name);
+        }
+    };
+    if (logs.contains(current))
+        place(current);
+    QByteArray day;
+    for (const QByteArray& name : std::as_const(logs)) {
+        if (DayOf(name) != day) {
+            day = DayOf(name);
+            place(name);
+        }
+    }
+    for (const QByteArray& name : std::as_const(logs))
+        place(name);
+    for (const QByteArray& name : std::as_const(others))
+        place(name);
+    for (qsizetype i = keep; i < order.size(); ++i)
+        ::unlinkat(dirFd, order.at(i).constData(), 0); // a failed removal leaves the file
 }

@@ -22,7 +22,6 @@
 #include "simled/SimLed.h"
 #include "standins/cmconflib/SimConfLibControl.h"
 #include "standins/jlsdk/SimJlControl.h"
-#include "widgets/ModalAnswerHook.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -36,7 +35,6 @@
 #include <QPointer>
 #include <QProcess>
 #include <QSettings>
-#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
@@ -879,43 +877,6 @@ SimulatedThxService* StartThxService()
     }
     return service;
 }
-
-// SIGTERM and SIGINT (timeout, Ctrl+C) end a simulated run through the program's own shutdown,
-// so the service stand-in and its folder go with it. The handler only writes to a pipe.
-int g_quitPipe[2] = {-1, -1};
-
-void OnQuitSignal(int)
-{
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(g_quitPipe[1], &byte, 1);
-}
-
-void QuitOnSignals()
-{
-    if (!QCoreApplication::instance() || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
-        return;
-    auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [notifier] {
-        notifier->setEnabled(false);
-        qWarning("ARVELO_SIMULATE: ended by a signal");
-        // A signal ends a real run without a word, so it ends this one through the program's own
-        // shutdown but past what a user's close meets: exit, not quit, which would close the
-        // window first and let it refuse (a driver installing) with a box no one answers. A box
-        // already open goes with the event loops exit ends, and no question asked from here on
-        // (a message still queued, one asked while the program shuts down) waits for an answer.
-        SetModalAnswerHook([](const ModalQuestion& question) {
-            qWarning("ARVELO_SIMULATE: not asked while ending: %s", qPrintable(question.title));
-            return std::optional<ModalAnswer>(ModalAnswer{});
-        });
-        QCoreApplication::exit(0);
-    });
-    struct sigaction action {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGINT, &action, nullptr);
-}
 } // namespace
 
 void RememberSimulatedState()
@@ -1013,7 +974,6 @@ bool InstallSimulatedDevices()
     AddSystemEndpoints();
     AddChipEndpoints();
     PointManualAtStandIn();
-    QuitOnSignals();
     if (QCoreApplication::instance())
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &RememberSimulatedState);
     // Waited for on the event loop's first turn, ahead of every device event posted after this:

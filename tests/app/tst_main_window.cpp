@@ -41,7 +41,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -53,6 +56,7 @@
 #include <QTranslator>
 #include <QXmlStreamReader>
 
+#include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1120,6 +1124,67 @@ private slots:
         const QStringList missing = recorder.ProgramTexts(
             [](const QString& m) { return m.startsWith("DeviceMgr|Ravel") || m.startsWith("DeviceMgr|Nebrill"); });
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // The program itself, not simulated, ended by the system or its terminal: it ends as on the
+    // tray's exit, through its own shutdown, so the settings are saved and their working copy in
+    // the runtime folder goes.
+    void signalEndsTheProgramAsAQuit_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+    }
+    void signalEndsTheProgramAsAQuit()
+    {
+        QFETCH(int, signal);
+        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
+        QVERIFY(QFileInfo::exists(program));
+        QTemporaryDir home;
+        const QString runtime = home.filePath("run");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ARVELO_SIMULATE");
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("ARVELO_DATA_ROOT", home.filePath("root"));
+        env.insert("ARVELO_PROGRAM_DATA", home.filePath("programdata"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        // Leaks at the program's end are the sanitizer suites' concern; this looks at its files.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QByteArray output;
+        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
+        p.start(program, {});
+        QVERIFY(p.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(10000);
+            }
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return output.contains("ARVELO started") || p.state() == QProcess::NotRunning; },
+                                 60000)
+                     && p.state() == QProcess::Running,
+                 output.right(3000).constData());
+        const QString work = runtime + "/ARVELO-settings";
+        QVERIFY(!QDir(work).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000),
+                 output.right(3000).constData());
+        output += p.readAll();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
+        QVERIFY2(output.contains(QByteArray("Ending on signal ") + QByteArray::number(signal)),
+                 output.right(3000).constData());
+        QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QSettings saved(home.filePath(".local/share/ARVELO/setting.ini"), QSettings::IniFormat);
+        QVERIFY2(saved.value("MainWindowWidth").toInt() > 0, qPrintable(saved.allKeys().join(", ")));
     }
 };
 

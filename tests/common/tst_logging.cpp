@@ -15,6 +15,7 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,16 @@ private slots:
         QStringList withStray = twelve.mid(0, 10);
         withStray.prepend("0stray.txt");
         QTest::newRow("stray sorts first") << withStray << twelve.mid(0, 10);
+        // A day that rolled over many times keeps only what the earlier days leave of the budget.
+        QStringList rolled;
+        for (int part = 0; part < 20; ++part)
+            rolled << QString("log_20260112.%1.log").arg(100000000 + part * 1000);
+        QTest::newRow("rolled parts give way to earlier days") << twelve + rolled << twelve.mid(2);
+        QTest::newRow("rolled parts fill what days leave") << twelve.mid(9) + rolled << twelve.mid(9) + rolled.mid(13);
+        // A day whose own file is gone is kept through its newest part.
+        QTest::newRow("days of rolled parts alone")
+            << twelve.mid(0, 9) + QStringList{"log_20260110.0800.log"} + rolled
+            << twelve.mid(1, 8) + QStringList{"log_20260110.0800.log", rolled.last()};
     }
     void prune()
     {
@@ -132,7 +143,37 @@ private slots:
         g_logDir = dir.path();
         PruneLogFiles();
         g_logDir = saved;
+        kept.sort();
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name), kept);
+    }
+
+    // Only the user's own regular files count and go: a link (to a file elsewhere) and a folder
+    // stay and take no place of a log; a log folder that is a link is not pruned at all.
+    void pruneLeavesLinksAndFolders()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("log_20250101.log");
+        Touch(target);
+        QStringList days;
+        for (int d = 1; d <= 12; ++d) {
+            days << QString("log_202601%1.log").arg(d, 2, 10, QChar('0'));
+            Touch(dir.filePath(days.last()));
+        }
+        QVERIFY(QFile::link(target, dir.filePath("log_20250101.log")));
+        QVERIFY(QDir(dir.path()).mkdir("log_20250102.log"));
+        const QString linked = elsewhere.filePath("linked");
+        QVERIFY(QFile::link(dir.path(), linked));
+        const auto restore = qScopeGuard([saved = g_logDir] { g_logDir = saved; });
+        g_logDir = linked;
+        PruneLogFiles();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name).size(), 13);
+        g_logDir = dir.path();
+        PruneLogFiles();
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name), days.mid(2));
+        QVERIFY(QFileInfo(dir.filePath("log_20250101.log")).isSymLink());
+        QVERIFY(QFileInfo(dir.filePath("log_20250102.log")).isDir());
+        QVERIFY(QFileInfo::exists(target));
     }
 
     // The log is the user's alone whatever the umask: a fresh folder and file, and ones an older
@@ -339,6 +380,64 @@ private slots:
             const int at = static_cast<int>(all.indexOf(QString("] line %1 end\n").arg(i), from));
             QVERIFY2(at >= 0, qPrintable(QString("line %1 lost").arg(i)));
             from = at;
+        }
+    }
+
+    // A day of many roll-overs: each roll-over prunes, so the folder never holds more than the
+    // ten files, and every earlier day keeps its log; the rest of the budget holds the newest
+    // parts of today, and no line after the last roll-over is lost.
+    void rollOverPrunes_data()
+    {
+        QTest::addColumn<int>("earlierDays");
+        QTest::addColumn<int>("keptDays");
+        QTest::newRow("four earlier days") << 4 << 4;
+        QTest::newRow("twelve earlier days") << 12 << 9;
+    }
+    void rollOverPrunes()
+    {
+        QFETCH(int, earlierDays);
+        QFETCH(int, keptDays);
+        const QString saved = g_logDir;
+        QTemporaryDir dir;
+        g_logDir = dir.path();
+        const auto restore = qScopeGuard([saved] {
+            SetLogFileLimitForTests(0);
+            g_logDir = saved;
+            ConfigureLogger();
+        });
+        QStringList earlier;
+        for (int d = earlierDays; d >= 1; --d)
+            earlier << "log_" + QDate::currentDate().addDays(-d).toString("yyyyMMdd") + ".log";
+        for (const QString& name : earlier)
+            Touch(dir.filePath(name));
+        // An earlier day's rolled part sorts with its day but gives way to today's.
+        const QString earlierPart = earlier.last().chopped(4) + ".235959000.log";
+        Touch(dir.filePath(earlierPart));
+        SetLogFileLimitForTests(2000);
+        ConfigureLogger();
+        PruneLogFiles(); // as at start
+        const QString today = QFileInfo(TodayLogFile()).fileName();
+        int most = 0;
+        for (int i = 0; i < 1500; ++i) {
+            LOG(WARNING) << "flood " << i << " end";
+            if (i % 10 == 0)
+                most = std::max(most, int(QDir(dir.path()).entryList(QDir::Files).size()));
+        }
+        LOG(WARNING) << "the last line";
+        const QStringList names = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QVERIFY2(most <= 10 && names.size() == 10, qPrintable(QString::number(most) + ": " + names.join(", ")));
+        for (const QString& name : earlier.mid(earlier.size() - keptDays))
+            QVERIFY2(names.contains(name), qPrintable(name + " gone: " + names.join(", ")));
+        QVERIFY(!names.contains(earlierPart));
+        QCOMPARE(names.last(), today);
+        const int parts = 10 - 1 - keptDays;
+        const QStringList rolled = names.filter(QRegularExpression("^" + today.chopped(4) + "\\.\\d+\\.log$"));
+        QCOMPARE(rolled.size(), parts);
+        QVERIFY(ReadLog().contains("] the last line\n"));
+        if (parts > 0) {
+            QFile newest(dir.filePath(rolled.last()));
+            QVERIFY(newest.open(QIODevice::ReadOnly));
+            QVERIFY(newest.readAll().contains("] flood 14"));
         }
     }
 
