@@ -1,6 +1,7 @@
 // The THX service client over the Unix socket against the stand-in service: the program-data
 // folder and the target, reads and writes with their failures, the deadline, readiness, the
 // socket checks and the change streams.
+#include "THXSDK/module/ThxEventEngine.h"
 #include "ThxFixture.h"
 #include "common/ProgramModule.h"
 #include "support/LogCapture.h"
@@ -11,6 +12,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace thxtest;
 
@@ -207,6 +214,44 @@ private slots:
         QVERIFY(!third.LoadStore(store, &why));
         QVERIFY(third.Value(kRender, "eq_enabled")->bool_value());
         QVERIFY(third.LoadStore(store + ".none", &why));
+    }
+
+    // gRPC's tasks and timers run on the client's two threads, whatever the number of cores; a
+    // timer cancelled before it is due never runs, and one that ran cannot be cancelled.
+    void eventEngineRunsOnItsSmallPool()
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::thread::id> threads;
+        int ran = 0;
+        bool timerRan = false;
+        std::atomic<bool> cancelledRan{false};
+        // Last, so that it ends (its threads joined) before what its tasks use.
+        thxmodule::ThxEventEngine engine(thxmodule::ThxEventEngine::kWorkers);
+        const auto later = engine.RunAfter(std::chrono::hours(1), [&cancelledRan] { cancelledRan = true; });
+        const auto soon = engine.RunAfter(20ms, [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            timerRan = true;
+            changed.notify_all();
+        });
+        for (int i = 0; i < 50; ++i) {
+            engine.Run([&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ++ran;
+                changed.notify_all();
+            });
+        }
+        QVERIFY(engine.Cancel(later));
+        QVERIFY(!engine.Cancel(later));
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            QVERIFY(changed.wait_for(lock, 5s, [&] { return ran == 50 && timerRan; }));
+            QVERIFY(threads.size() <= size_t(thxmodule::ThxEventEngine::kWorkers));
+            QVERIFY(!threads.count(std::this_thread::get_id()));
+        }
+        QVERIFY(!engine.Cancel(soon));
+        QVERIFY(!cancelledRan);
     }
 
     void failuresGiveNothing()
