@@ -309,16 +309,19 @@ void Connecter_Ravosk::OnParamUpdated(ACHidDevParamTypes type)
             break;
         }
         break;
-    case DongleRepair:
+    case DongleRepair: {
+        // Whichever connect info settled it, a pairing has one outcome.
+        bool settled = false;
+        bool succeeded = false;
         for (const auto& rec : hidInfos) {
-            if (rec->repairState == 0)
-                continue;
-            const bool succeeded = rec->repairState == 2;
+            settled = settled || rec->repairState != 0;
+            succeeded = succeeded || rec->repairState == 2;
             rec->repairState = 0;
-            emit repairDongleResult(succeeded);
-            break;
         }
+        if (settled)
+            emit repairDongleResult(succeeded);
         break;
+    }
     case NoiseReductionResult:
         for (const auto& rec : hidInfos) {
             if (rec->noiseReductionResult == 0)
@@ -642,18 +645,29 @@ int Connecter_Ravosk::GetSceneMode()
 
 bool Connecter_Ravosk::RepairDongle()
 {
-    if (m_connectInfos.empty())
-        return false;
+    // One pairing, one outcome: the request goes to every interface that is open (a headset on
+    // its cable pairs even while its receiver's interface is closed), the pairing is pending once
+    // one of them took it, and its outcome comes only through repairDongleResult.
+    HIDMgr& hid = HIDMgr::Instance();
+    bool written = false;
     for (size_t i = 0; i < m_connectInfos.size(); ++i) {
         hidInfos[i]->repairState = 0;
-        if (!WriteParam(static_cast<int>(i), DongleRepair, QVariant()))
-            return false;
-        if (!repairTimer) {
-            repairTimer = new QTimer(this);
-            repairTimer->setSingleShot(true);
-            connect(repairTimer, &QTimer::timeout, this, &Connecter_Ravosk::OnRepairTimeout);
-            repairTimer->start(g_repairTimeoutMs);
-        }
+        if (!hid.IsOpen(InterfaceOf(static_cast<int>(i), kHidForDevice)))
+            continue;
+        if (WriteParam(static_cast<int>(i), DongleRepair, QVariant()))
+            written = true;
+        else
+            LOG(WARNING) << "Pairing request not written to " << DeviceId() << " connect info " << i;
+    }
+    if (!written) {
+        LOG(WARNING) << "Pairing of " << DeviceId() << " not started: no open interface took the request";
+        return false;
+    }
+    if (!repairTimer) {
+        repairTimer = new QTimer(this);
+        repairTimer->setSingleShot(true);
+        connect(repairTimer, &QTimer::timeout, this, &Connecter_Ravosk::OnRepairTimeout);
+        repairTimer->start(g_repairTimeoutMs);
     }
     return true;
 }
@@ -662,12 +676,11 @@ void Connecter_Ravosk::OnRepairTimeout()
 {
     if (repairing) {
         for (const auto& rec : hidInfos) {
-            if (rec->repairState == 2)
-                continue;
-            rec->repairState = 1;
-            emit UpdateParam_Thread(DongleRepair);
+            if (rec->repairState != 2)
+                rec->repairState = 1;
         }
         repairing = false;
+        emit UpdateParam_Thread(DongleRepair);
     }
     if (repairTimer) {
         repairTimer->stop();

@@ -131,10 +131,18 @@ void PairItem::StartPairing()
         ShowBusy();
         return;
     }
-    OnPairingResult(false);
+    ShowOutcome(false);
 }
 
 void PairItem::OnPairingResult(bool success)
+{
+    // Only the pairing this row started has an outcome to show, and only once.
+    if (!pairingClock.isValid())
+        return;
+    ShowOutcome(success);
+}
+
+void PairItem::ShowOutcome(bool success)
 {
     pairingClock.invalidate();
     busyTick->stop();

@@ -35,6 +35,7 @@ signals:
 private:
     void StartPairing();
     void OnPairingResult(bool success);
+    void ShowOutcome(bool success);
     // The button and the busy bar follow whether a pairing runs and how long it may still take.
     void ShowBusy();
 

@@ -15,11 +15,13 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLibrary>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 
 #include <atomic>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -318,26 +320,50 @@ bool UpgradeItem_JL_disk::LoadUpgradeFile(const QString& path)
     return true;
 }
 
-bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& error)
+bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& error, ScanLog& log)
 {
     char chip[16] = {};
     m_jlSdkFunc.getChipDeviceName(chip, 16);
     const QByteArray chipName(chip, static_cast<int>(strnlen(chip, sizeof chip)));
-    LOG(WARNING) << "strChipName" << chipName.toStdString();
+    // The search polls every second: what it sees is logged when it changes, not on every poll.
+    if (!log.chipLogged || chipName != log.chip) {
+        LOG(WARNING) << "strChipName" << chipName.toStdString();
+        log.chip = chipName;
+        log.chipLogged = true;
+    }
     // Without a chip name every drive's description would match: none is chosen.
     if (chipName.isEmpty()) {
         error = QStringLiteral("GetDriveLetter: Can not get chip name");
         return false;
     }
-    char description[28];
-    std::memset(description, '0', sizeof description);
     bool matched = false;
     QString mismatch;
+    QStringList answered;
+    std::map<int, int> silent; // code -> drives that gave it
+    const auto logScan = [&] {
+        QStringList parts = answered;
+        for (const auto& [code, drives] : silent)
+            parts.append(QStringLiteral("%1 drive(s) i32Ret %2").arg(drives).arg(code));
+        const QString scan = parts.join(QStringLiteral("; "));
+        if (!log.drivesLogged || scan != log.drives) {
+            LOG(WARNING) << "Drive scan: " << scan;
+            log.drives = scan;
+            log.drivesLogged = true;
+        }
+    };
     for (char drive = 'C'; drive <= 'Y'; ++drive) {
+        // Zeroed for each drive: the library may leave it untouched, and what it writes need
+        // not end in a 0 byte (one extra byte keeps the text ended).
+        char description[29] = {};
         const int code = m_jlSdkFunc.queryDeviceDesc(drive, description, 28);
-        const QByteArray text(description, static_cast<int>(strnlen(description, sizeof description)));
-        LOG(WARNING) << "i32Ret" << code << "szDesc" << text.toStdString();
-        if (code != 0 || !text.contains(chipName))
+        if (code != 0) {
+            ++silent[code];
+            continue;
+        }
+        const QByteArray text(description, static_cast<int>(strnlen(description, 28)));
+        answered.append(
+            QStringLiteral("%1: i32Ret 0 szDesc \"%2\"").arg(QChar::fromLatin1(drive), QString::fromLatin1(text)));
+        if (!text.contains(chipName))
             continue;
         matched = true;
         char pid[28] = {};
@@ -349,11 +375,13 @@ bool UpgradeItem_JL_disk::GetDriveLetter(const Job& job, char& letter, QString& 
         if ((drivePid == GetPid() && driveVid == GetVid())
             || center->IsSkipVerifyItem(GetDeviceIndex(), GetModule(), job.lastDongleVersion, job.lastDeviceVersion)) {
             letter = drive;
+            logScan();
             return true;
         }
         mismatch = QStringLiteral("GetDriveLetter: Drive PID[%1]&VID[%2] not match Device PID[%3]&VID[%4]")
                        .arg(Hex4(drivePid), Hex4(driveVid), Hex4(GetPid()), Hex4(GetVid()));
     }
+    logScan();
     error = matched ? mismatch : QStringLiteral("GetDriveLetter: Can not find drive letter");
     return false;
 }
@@ -362,6 +390,7 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
 {
     int result = -1;
     QString text;
+    ScanLog log;
     for (int attempt = 0; attempt < 3 && result != 0 && !stop.stop_requested(); ++attempt) {
         LOG(INFO) << "Upgrade start";
         m_jlSdkFunc.clearPcModeName();
@@ -369,10 +398,17 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
         QString error;
         for (int i = 0; i < 10 && letter == '0' && !stop.stop_requested(); ++i) {
             PauseFor(job.pauseMs, stop);
-            GetDriveLetter(job, letter, error);
+            GetDriveLetter(job, letter, error, log);
         }
         if (letter == '0') {
             LOG(WARNING) << error;
+            // A retry that finds no drive (it went with the failed write) is not the cause: the
+            // write's own failure is what the user is told.
+            if (attempt > 0) {
+                LOG(WARNING) << "Upgrade: no drive for attempt " << attempt + 1 << "; the result is the write's "
+                             << result;
+                break;
+            }
             emit upgradeResult_thread(-101, error);
             return;
         }

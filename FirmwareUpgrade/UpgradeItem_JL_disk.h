@@ -1,6 +1,7 @@
 #pragma once
 #include "FirmwareUpgrade/UpgradeItem.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <stop_token>
@@ -44,7 +45,14 @@ private:
         int lastDeviceVersion = 0;
         int pauseMs = 0;
     };
-    bool GetDriveLetter(const Job& job, char& letter, QString& error);
+    // What the drive search last logged, so that a poll that sees the same logs nothing.
+    struct ScanLog {
+        QByteArray chip;
+        QString drives;
+        bool chipLogged = false;
+        bool drivesLogged = false;
+    };
+    bool GetDriveLetter(const Job& job, char& letter, QString& error, ScanLog& log);
     void UpgradeThread(const Job& job, const std::stop_token& stop);
     void OnUpgradeResult(int rst, const QString& resultStr);
     // The module's version in a pair of receiver and device versions.

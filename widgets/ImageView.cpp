@@ -6,11 +6,15 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QImageReader>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QResizeEvent>
+
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -47,6 +51,41 @@ QPixmap Decode(const QString& path)
     return QPixmap::fromImageReader(&reader);
 }
 
+// Decoded straight at the size it is drawn where the format can (a drawing, a JPEG), else
+// decoded and scaled: the full-size picture is only ever a passing copy.
+QPixmap DecodeAt(const QString& path, const QSize& target)
+{
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader;
+    if (!OpenPicture(path, bytes, buffer, reader))
+        return {};
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(target);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != target)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
+}
+
+// The pictures on show, one copy per picture and size for all the views that show it (every
+// device card draws the same background). Qt's pixmap cache would keep them for the run; here a
+// picture goes as soon as no view holds it.
+QHash<QString, QPixmap>& Shown()
+{
+    static auto* shown = new QHash<QString, QPixmap>;
+    return *shown;
+}
+
+void DropUnshown()
+{
+    QHash<QString, QPixmap>& shown = Shown();
+    for (auto it = shown.begin(); it != shown.end();)
+        it = it->isDetached() ? shown.erase(it) : std::next(it);
+}
+
 QString Stamp(const QString& path)
 {
     const QFileInfo info(path);
@@ -60,6 +99,21 @@ ImageView::ImageView(QWidget* parent, const QString& imagePath) : QWidget(parent
     SetImage(imagePath);
     setFixedSize(sourceSize.width() / 2, sourceSize.height() / 2);
     UpdateFitRect();
+}
+
+ImageView::~ImageView()
+{
+    paintPixmap = QPixmap();
+    DropUnshown();
+}
+
+qint64 ImageView::ShownBytes()
+{
+    DropUnshown();
+    qint64 bytes = 0;
+    for (const QPixmap& pixmap : std::as_const(Shown()))
+        bytes += qint64(pixmap.width()) * pixmap.height() * pixmap.depth() / 8;
+    return bytes;
 }
 
 void ImageView::SetImage(const QString& imagePath)
@@ -144,17 +198,22 @@ void ImageView::paintEvent(QPaintEvent*)
                                 .arg(target.width())
                                 .arg(target.height())
                                 .arg(ratio);
-        if (!QPixmapCache::find(key, &paintPixmap)) {
-            const QPixmap& source = SourcePixmap();
-            if (source.isNull())
+        const auto found = Shown().constFind(key);
+        if (found != Shown().constEnd()) {
+            paintPixmap = *found;
+        } else {
+            // A picture whose size only its decoding told is at hand already.
+            paintPixmap = sourcePixmap.isNull() ? DecodeAt(sourcePath, target)
+                          : sourcePixmap.size() == target
+                              ? sourcePixmap
+                              : sourcePixmap.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (paintPixmap.isNull())
                 return;
-            paintPixmap = source.size() == target
-                              ? source
-                              : source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
             paintPixmap.setDevicePixelRatio(ratio);
-            QPixmapCache::insert(key, paintPixmap);
+            Shown().insert(key, paintPixmap);
         }
         sourcePixmap = QPixmap();
+        DropUnshown();
     }
     QPainter painter(this);
     painter.drawPixmap(fitRect.topLeft(), paintPixmap);

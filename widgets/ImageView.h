@@ -10,6 +10,7 @@ class ImageView : public QWidget {
     Q_OBJECT
 public:
     ImageView(QWidget* parent, const QString& imagePath);
+    ~ImageView() override;
 
     // Shows another picture; the widget keeps its size. A picture that does not load leaves the
     // previous one on screen.
@@ -21,6 +22,8 @@ public:
     const QPixmap& SourcePixmap() const;
     // The picture at twice the fitted size, made when first asked for.
     const QPixmap& DisplayPixmap() const;
+    // What the pictures on show hold together, in bytes (a picture no view holds is not kept).
+    static qint64 ShownBytes();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

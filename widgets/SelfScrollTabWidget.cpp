@@ -5,47 +5,62 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTabBar>
 #include <QToolButton>
 
 namespace {
 constexpr int kButtonSize = 48;
-constexpr int kComposedWidth = 700;
-constexpr int kSourceBand = (1868 - 1000) / 2; // top and bottom rows kept unscaled
+constexpr int kPictureWidth = 350;             // logical pixels: the picture's 700 source columns at half size
+constexpr int kSourceBand = (1868 - 1000) / 2; // top and bottom source rows kept unscaled
+constexpr int kBand = kSourceBand / 2;         // the same in logical pixels
 
-// Shared by every instance; never destroyed, so no pixmap outlives the application object.
+// Shared by the live instances, at the size it is drawn (device pixels): the 1 KB picture is a
+// drawing, never kept decoded at its nominal size, and the last instance to go drops it.
 struct SharedBackground {
-    QPixmap source;
     QPixmap composed;
+    int height = 0;
+    qreal ratio = 0;
     int builds = 0;
+    int users = 0;
 };
 
 SharedBackground& Background()
 {
-    static auto* background = new SharedBackground{QPixmap(QStringLiteral(":/ARVELOConnect/tab_bar_bg_sub")), {}, 0};
+    static auto* background = new SharedBackground;
     return *background;
 }
 
-void Compose(SharedBackground& bg, int height)
+void Compose(SharedBackground& bg, int height, qreal ratio)
 {
-    const int rows = 2 * height;
-    bg.composed = QPixmap(kComposedWidth, rows);
+    bg.height = height;
+    bg.ratio = ratio;
+    bg.composed = QPixmap(qRound(kPictureWidth * ratio), qRound(height * ratio));
+    bg.composed.setDevicePixelRatio(ratio);
     bg.composed.fill(Qt::transparent);
     ++bg.builds;
-    if (bg.source.isNull())
+    QSvgRenderer source(QStringLiteral(":/ARVELOConnect/tab_bar_bg_sub"));
+    if (!source.isValid())
         return;
-    const int sourceRows = bg.source.height();
+    const QSize sourceSize = source.defaultSize();
+    const int sourceRows = sourceSize.height();
+    const int sourceColumns = sourceSize.width();
     QPainter painter(&bg.composed);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const int middleTarget = rows - 2 * kSourceBand;
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Each band: that part of the picture drawn into its place, the middle stretched.
+    const auto band = [&](const QRectF& from, const QRectF& to) {
+        source.setViewBox(from);
+        source.render(&painter, to);
+    };
+    const int middleTarget = height - 2 * kBand;
     const int middleSource = sourceRows - 2 * kSourceBand;
     // Lower than the two bands together the middle has no room and the bands overlap.
     if (middleTarget > 0 && middleSource > 0)
-        painter.drawPixmap(QRect(0, kSourceBand, kComposedWidth, middleTarget), bg.source,
-                           QRect(0, kSourceBand, kComposedWidth, middleSource));
-    painter.drawPixmap(QRect(0, 0, kComposedWidth, kSourceBand), bg.source, QRect(0, 0, kComposedWidth, kSourceBand));
-    painter.drawPixmap(QRect(0, rows - kSourceBand, kComposedWidth, kSourceBand), bg.source,
-                       QRect(0, sourceRows - kSourceBand, kComposedWidth, kSourceBand));
+        band(QRectF(0, kSourceBand, sourceColumns, middleSource), QRectF(0, kBand, kPictureWidth, middleTarget));
+    band(QRectF(0, 0, sourceColumns, kSourceBand), QRectF(0, 0, kPictureWidth, kBand));
+    band(QRectF(0, sourceRows - kSourceBand, sourceColumns, kSourceBand),
+         QRectF(0, height - kBand, kPictureWidth, kBand));
 }
 
 QPushButton* MakeFadeButton(QWidget* parent, const char* styleSheet)
@@ -77,9 +92,25 @@ SelfScrollTabWidget::SelfScrollTabWidget(QWidget* parent)
     connect(leftButton, &QPushButton::clicked, this, [this] { ScrollStep(true); });
     connect(rightButton, &QPushButton::clicked, this, [this] { ScrollStep(false); });
     connect(this, &QTabWidget::currentChanged, this, &SelfScrollTabWidget::UpdateScrollButtons);
+    ++Background().users;
+}
+
+SelfScrollTabWidget::~SelfScrollTabWidget()
+{
+    SharedBackground& bg = Background();
+    if (--bg.users == 0) {
+        bg.composed = QPixmap();
+        bg.height = 0;
+    }
 }
 
 int SelfScrollTabWidget::BackgroundBuilds() { return Background().builds; }
+
+qint64 SelfScrollTabWidget::BackgroundBytes()
+{
+    const QPixmap& composed = Background().composed;
+    return composed.isNull() ? 0 : qint64(composed.width()) * composed.height() * composed.depth() / 8;
+}
 
 void SelfScrollTabWidget::ScrollStep(bool back)
 {
@@ -132,10 +163,11 @@ void SelfScrollTabWidget::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     SharedBackground& bg = Background();
-    if (bg.composed.isNull() || bg.composed.height() != 2 * height())
-        Compose(bg, height());
-    for (const QRect& r : event->region())
-        painter.drawPixmap(r, bg.composed, QRect(2 * r.x(), 2 * r.y(), 2 * r.width(), 2 * r.height()));
+    const qreal ratio = devicePixelRatioF();
+    if (bg.composed.isNull() || bg.height != height() || !qFuzzyCompare(bg.ratio, ratio))
+        Compose(bg, height(), ratio);
+    painter.setClipRegion(event->region());
+    painter.drawPixmap(QPointF(0, 0), bg.composed);
     painter.fillRect(QRect(0, 0, width(), 1), QColor(0x555555));
     painter.fillRect(QRect(0, height() - 1, width(), 1), QColor(0x147B7B));
     QLinearGradient side(0, 0, 0, 1);

@@ -9,6 +9,7 @@ class SelfScrollTabWidget : public QTabWidget {
     Q_OBJECT
 public:
     explicit SelfScrollTabWidget(QWidget* parent);
+    ~SelfScrollTabWidget() override;
 
     void UpdateScrollButtons();
 
@@ -16,6 +17,8 @@ public:
     QPushButton* RightScrollButton() const { return rightButton; }
     // How often the shared background has been composed (it is rebuilt per widget height).
     static int BackgroundBuilds();
+    // What the shared background holds now, in bytes (none once no instance is left).
+    static qint64 BackgroundBytes();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,5 +1,6 @@
 // The THX client module: the service client over gRPC, loaded by ThxPropertiesClient::Create.
 #include "THXSDK/ThxPropertiesClient.h"
+#include "THXSDK/module/ThxEventEngine.h"
 #include "THXSDK/module/ThxPropertyProto.h"
 
 #include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <type_traits>
 
@@ -183,6 +185,9 @@ extern "C" __attribute__((visibility("default"))) ThxPropertiesClient* arvelo_cr
 {
     // The entry point's type must stay the one the program looks it up as.
     static_assert(std::is_same_v<decltype(&arvelo_create_thx_client), CreateThxClientFn>);
+    // Before the first channel brings gRPC up, so that its default engine is never started.
+    static std::once_flag engine;
+    std::call_once(engine, [] { thxmodule::ThxEventEngine::Install(); });
     std::shared_ptr<grpc::Channel> channel;
     try {
         channel = grpc::CreateChannel(target, grpc::InsecureChannelCredentials());

@@ -558,7 +558,13 @@ public:
         }
         m_socketPath = ThxPropertiesClient::SocketPath(GetProgramDataFolder(), "ARVELO_BRENLOWTHX");
         m_process.setProgram(DeviceMgr::ProgramFolder() + QStringLiteral("/") + QLatin1String(kServiceProgram));
-        m_process.setArguments({QStringLiteral("--socket"), m_socketPath});
+        QStringList arguments{QStringLiteral("--socket"), m_socketPath};
+        // What the real service keeps across runs, the stand-in keeps beside the settings.
+        if (g_settings)
+            arguments << QStringLiteral("--store")
+                      << QFileInfo(g_settings->fileName()).absolutePath()
+                             + QStringLiteral("/simulated-thx-service.store");
+        m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its complaints reach our log
         const pid_t parent = ::getpid();
         // In the child before it runs the stand-in: it is told when we go, however we go. A parent

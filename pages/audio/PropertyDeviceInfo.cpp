@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
 constexpr int kTipMs = 3000;
@@ -140,6 +141,17 @@ int PropertyDeviceInfo::ShutdownMinutes(int index)
     return kShutdownMinutes[index];
 }
 
+int PropertyDeviceInfo::ShutdownIndex(int minutes)
+{
+    const auto* at = std::find(std::begin(kShutdownMinutes), std::end(kShutdownMinutes), minutes);
+    return at == std::end(kShutdownMinutes) ? -1 : static_cast<int>(at - std::begin(kShutdownMinutes));
+}
+
+QString PropertyDeviceInfo::ShutdownSettingKey(const QString& deviceId)
+{
+    return QStringLiteral("headset_shutdown_minutes_") + deviceId;
+}
+
 QString PropertyDeviceInfo::NoticeSettingKey(const QString& deviceId)
 {
     return QStringLiteral("headset_notice_volume_") + deviceId;
@@ -224,9 +236,14 @@ QWidget* PropertyDeviceInfo::InitUI()
     shutdownBox->setFixedSize(150, 38);
     for (const char* text : kShutdownTexts)
         shutdownBox->addItem(tr(text));
-    shutdownBox->setCurrentIndex(-1);
-    connect(shutdownBox, &QComboBox::activated, this,
-            [this](int index) { Send(ShutdownTime, ShutdownMinutes(index)); });
+    // The device keeps its plan but cannot be asked for it: the box shows the plan it last
+    // accepted from this program, kept in the settings.
+    shutdownBox->setCurrentIndex(Settings() ? ShutdownIndex(Settings()->value(ShutdownSettingKey(id), -1).toInt())
+                                            : -1);
+    connect(shutdownBox, &QComboBox::activated, this, [this](int index) {
+        pendingShutdown = ShutdownMinutes(index);
+        Send(ShutdownTime, pendingShutdown);
+    });
 
     gameButton = MakeSceneButton(inner, 3);
     musicButton = MakeSceneButton(inner, 2);
@@ -476,6 +493,9 @@ void PropertyDeviceInfo::ResetToDeviceDefaults()
         if (Settings())
             Settings()->setValue(NoticeSettingKey(record->id), kDefaultNotice);
     }
+    // The device's plan is its factory one now, which it does not tell.
+    if (record && Settings())
+        Settings()->remove(ShutdownSettingKey(record->id));
     if (shutdownBox)
         shutdownBox->setCurrentIndex(-1);
 }
@@ -496,6 +516,14 @@ void PropertyDeviceInfo::OnResetAnswer(int answer)
 
 void PropertyDeviceInfo::OnShutdownAnswer(int answer)
 {
+    // Only the answer to this page's request says what the device now keeps.
+    if (pendingShutdown >= 0 && Settings()) {
+        if (answer == -1)
+            Settings()->remove(ShutdownSettingKey(DeviceId()));
+        else if (answer == pendingShutdown)
+            Settings()->setValue(ShutdownSettingKey(DeviceId()), answer);
+    }
+    pendingShutdown = -1;
     if (!shutdownBox->isVisible())
         return;
     if (answer == -1) {
@@ -615,10 +643,17 @@ void PropertyDeviceInfo::RetranslateUI()
     clearButton->SetText(tr("Clear Bluetooth"));
     resetButton->SetText(tr("Reset Device"));
     const int language = Settings() ? Settings()->value(QStringLiteral("language_index"), 0).toInt() : 0;
-    QFont font = shutdownBox->font();
-    font.setPixelSize(language == 0 ? 16 : 11);
-    shutdownBox->setFont(font);
-    shutdownBox->setStyleSheet(language == 0 ? QStringLiteral("font-size: 16px;") : QStringLiteral("font-size: 12px;"));
+    // Every box of the page in one size, the font and the style sheet agreeing: the boxes (and
+    // their lists) would otherwise each show another size.
+    const int pixels = language == 0 ? 16 : 12;
+    for (QComboBox* box : std::initializer_list<QComboBox*>{shutdownBox, noticeBox, connectionBox, noiseBox}) {
+        if (!box)
+            continue;
+        QFont font = box->font();
+        font.setPixelSize(pixels);
+        box->setFont(font);
+        box->setStyleSheet(QStringLiteral("font-size: %1px;").arg(pixels));
+    }
     // 150 wide where the longest entry fits; this system's fonts run wider, and a cut entry
     // ("Shut dow… minutes") cannot be told from its neighbours.
     shutdownBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);

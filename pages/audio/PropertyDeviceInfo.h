@@ -31,6 +31,10 @@ public:
     static QString MacText(qulonglong mac);
     // Minutes of a shutdown-box index; -1 outside the list.
     static int ShutdownMinutes(int index);
+    // The shutdown-box index of a number of minutes; -1 outside the list.
+    static int ShutdownIndex(int minutes);
+    // The settings key of the plan the device last accepted.
+    static QString ShutdownSettingKey(const QString& deviceId);
     static QString NoticeSettingKey(const QString& deviceId);
 
     void ResetToDeviceDefaults();
@@ -90,6 +94,7 @@ private:
     // The last clear (0) or reset (1) sent and not answered yet, -1 for none: only an answer to
     // a request shows a tooltip.
     int pendingReset = -1;
+    int pendingShutdown = -1; // minutes of the plan sent and not yet answered
     // Each scene button with the scene mode it sends.
     QList<QPair<TipButton*, int>> sceneButtons;
 };

@@ -2,12 +2,16 @@
 // run's THX headset with its store, served on the socket path given until SIGTERM (the program
 // ending it, or the parent-death signal it arranges) or SIGINT.
 //
-//   thxstandin-service --socket <path>
+//   thxstandin-service --socket <path> [--store <file>]
 //
-// Writes "LISTENING <path>" on standard output once the socket takes calls.
+// Writes "LISTENING <path>" on standard output once the socket takes calls. With a store file the
+// headset keeps what was set across runs, as the real service does: read at the start, written
+// at the end.
 #include "ThxStandIn.h"
 
 #include "THXSDK/ThxProperty.h"
+
+#include <QString>
 
 #include <csignal>
 #include <cstdio>
@@ -67,11 +71,13 @@ void FillSimulatedHeadset(thxstandin::ThxStandIn& service)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::strcmp(argv[1], "--socket") != 0 || argv[2][0] == '\0') {
-        std::fprintf(stderr, "usage: %s --socket <path>\n", argv[0]);
+    const bool withStore = argc == 5 && std::strcmp(argv[3], "--store") == 0 && argv[4][0] != '\0';
+    if ((argc != 3 && !withStore) || std::strcmp(argv[1], "--socket") != 0 || argv[2][0] == '\0') {
+        std::fprintf(stderr, "usage: %s --socket <path> [--store <file>]\n", argv[0]);
         return 2;
     }
     const QString socketPath = QString::fromLocal8Bit(argv[2]);
+    const QString storePath = withStore ? QString::fromLocal8Bit(argv[4]) : QString();
 
     // Blocked before the server starts its threads, so every thread inherits the mask and the
     // ending signal waits for the main thread, which stops the server and removes the socket.
@@ -84,6 +90,10 @@ int main(int argc, char** argv)
 
     thxstandin::ThxStandIn service;
     FillSimulatedHeadset(service);
+    QString why;
+    if (withStore && !service.LoadStore(storePath, &why))
+        std::fprintf(stderr, "thxstandin-service: %s not read (%s); the headset starts as configured\n", argv[4],
+                     qPrintable(why));
     if (!service.Start(socketPath)) {
         std::fprintf(stderr, "thxstandin-service: cannot listen on %s\n", argv[2]);
         return 1;
@@ -94,5 +104,7 @@ int main(int argc, char** argv)
     int signal = 0;
     while (sigwait(&ending, &signal) != 0) {}
     service.Stop();
+    if (withStore && !service.SaveStore(storePath, &why))
+        std::fprintf(stderr, "thxstandin-service: %s not written: %s\n", argv[4], qPrintable(why));
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include "THXSDK/module/ThxPropertyProto.h"
 #include "THXSDK/proto/thx_audio_properties.grpc.pb.h"
+#include "platform/SafeFile.h"
 
 #include <grpcpp/security/server_credentials.h>
 #include <grpcpp/server.h>
 #include <grpcpp/server_builder.h>
 #include <grpcpp/server_context.h>
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +203,65 @@ std::optional<Property> ThxStandIn::Value(const std::string& endpointId, const s
     if (found == m_store.end())
         return std::nullopt;
     return found->second;
+}
+
+namespace {
+// The store file: "ARVELO-THX-STORE 1", then per property its endpoint id and its message, each
+// as a QDataStream byte array.
+constexpr char kStoreMagic[] = "ARVELO-THX-STORE 1";
+constexpr qint64 kMaxStoreBytes = 1 << 20;
+} // namespace
+
+bool ThxStandIn::SaveStore(const QString& path, QString* error) const
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << QByteArray(kStoreMagic);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const auto& [key, property] : m_store) {
+            const std::string wire = property.SerializeAsString();
+            out << QByteArray::fromStdString(key.first) << QByteArray::fromStdString(wire);
+        }
+    }
+    return platform::WriteFileAtomically(path, bytes, 0600, error);
+}
+
+bool ThxStandIn::LoadStore(const QString& path, QString* error)
+{
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxStoreBytes);
+    if (read.result == platform::FileRead::Missing)
+        return true;
+    if (!read.ok()) {
+        if (error)
+            *error = read.error;
+        return false;
+    }
+    QDataStream in(read.bytes);
+    QByteArray magic;
+    in >> magic;
+    if (magic != kStoreMagic) {
+        if (error)
+            *error = QStringLiteral("not a store file");
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    while (!in.atEnd()) {
+        QByteArray endpoint, wire;
+        in >> endpoint >> wire;
+        Property property;
+        if (in.status() != QDataStream::Ok
+            || !property.ParseFromArray(wire.constData(), static_cast<int>(wire.size()))) {
+            if (error)
+                *error = QStringLiteral("damaged store file");
+            return false;
+        }
+        // Only what this service has, as it has it: a stale or foreign entry is passed over.
+        const auto found = m_store.find({endpoint.toStdString(), property.id()});
+        if (found != m_store.end() && found->second.type() == property.type())
+            found->second = property;
+    }
+    return true;
 }
 
 void ThxStandIn::SetAnswerType(const std::string& endpointId, const std::string& id, thx::proto::PropertyType type)

@@ -55,6 +55,12 @@ public:
     void Put(const std::string& endpointId, const thx::proto::Property& property);
     void Put(const std::string& endpointId, const ThxProperty& property);
     std::optional<thx::proto::Property> Value(const std::string& endpointId, const std::string& id) const;
+    // What a real service keeps across its restarts: the store written to `path` (through the
+    // one writer), and read back over the properties put before, each only where the property
+    // exists with the same type. False with the reason when nothing could be written or read (a
+    // missing file reads as an empty one).
+    bool SaveStore(const QString& path, QString* error = nullptr) const;
+    bool LoadStore(const QString& path, QString* error = nullptr);
     // Get answers this type in place of the stored one (the values stay).
     void SetAnswerType(const std::string& endpointId, const std::string& id, thx::proto::PropertyType type);
 

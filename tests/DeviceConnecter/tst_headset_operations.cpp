@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace hsfix;
 using simheadset::EqBandBytes;
@@ -414,38 +415,57 @@ private slots:
         QElapsedTimer t;
         t.start();
         QVERIFY(c->RepairDongle());
-        QTRY_COMPARE_WITH_TIMEOUT(result.size(), 2, kWait); // one per connect info
+        QTRY_COMPARE_WITH_TIMEOUT(result.size(), 1, kWait); // one pairing, one outcome
         QVERIFY(t.elapsed() >= kRepairMs - 50);
         QCOMPARE(result[0].first().toBool(), false);
-        QCOMPARE(result[1].first().toBool(), false);
         QTest::qWait(300);
-        QCOMPARE(result.size(), 2);
+        QCOMPARE(result.size(), 1);
         m_dev["ravosk"]->SetPairing(Pairing::Succeeds);
         m_cable->SetPairing(Pairing::Succeeds);
     }
 
-    // The wireless connect info comes first and is the only one open: written, then false.
-    void pairingStopsAtAClosedInterface()
+    // A closed interface is passed over: the pairing goes through the one that is open, and
+    // ends in one outcome, whichever of the two is closed.
+    void pairingPassesOverAClosedInterface_data()
     {
+        QTest::addColumn<bool>("receiverClosed");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("cable in, receiver closed, paired") << true << true;
+        QTest::newRow("receiver only, times out") << false << false;
+    }
+    void pairingPassesOverAClosedInterface()
+    {
+        QFETCH(bool, receiverClosed);
+        QFETCH(bool, answered);
         Connecter_Ravosk* c = Ravosk("ravosk");
-        const int queries = m_dev["ravosk"]->CommandCount(0x00);
-        Unplug(*m_backend, m_cable);
-        QTRY_COMPARE_WITH_TIMEOUT(c->ConnectInfoState(1), 0, kWait);
-        // The unplug asks the receiver for its status again; a connected answer during the
-        // pairing would settle it, so let that exchange end first.
-        QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->CommandCount(0x00), queries + 1, kWait);
-        QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
+        const auto closed = receiverClosed ? m_dev["ravosk"] : m_cable;
+        const auto open = receiverClosed ? m_cable : m_dev["ravosk"];
+        const int closedIndex = receiverClosed ? 0 : 1;
+        const int queries = open->CommandCount(0x00);
+        Unplug(*m_backend, closed);
+        QTRY_COMPARE_WITH_TIMEOUT(c->ConnectInfoState(closedIndex), 0, kWait);
+        // Without its cable the receiver is asked for its status again; a connected answer
+        // during the pairing would settle it, so let that exchange end first.
+        if (!receiverClosed)
+            QTRY_COMPARE_WITH_TIMEOUT(open->CommandCount(0x00), queries + 1, kWait);
+        QTRY_COMPARE_WITH_TIMEOUT(open->PendingInputReports(0), size_t(0), kWait);
         QVERIFY(WaitReportsHandled());
-        m_dev["ravosk"]->SetPairing(Pairing::TimesOut);
+        open->SetPairing(answered ? Pairing::Succeeds : Pairing::TimesOut);
         QSignalSpy result(c, &DeviceConnecter::repairDongleResult);
-        QVERIFY(!c->RepairDongle());
-        QCOMPARE(m_dev["ravosk"]->CommandCount(0x0A), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(result.size(), 2, kWait); // the started timer still runs out
-        m_dev["ravosk"]->SetPairing(Pairing::Succeeds);
-        m_cable->ClearCommands();
-        Plug(*m_backend, m_cable);
-        QTRY_COMPARE_WITH_TIMEOUT(c->ConnectInfoState(1), 2, kWait);
-        Settle(m_cable);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(c->RepairDongle());
+        QCOMPARE(open->CommandCount(0x0A), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(result.size(), 1, kWait);
+        QCOMPARE(result[0].first().toBool(), answered);
+        // The timer's end brings no second outcome.
+        QTest::qWait(std::max<qint64>(0, kRepairMs + 300 - t.elapsed()));
+        QCOMPARE(result.size(), 1);
+        open->SetPairing(Pairing::Succeeds);
+        closed->ClearCommands();
+        Plug(*m_backend, closed);
+        QTRY_COMPARE_WITH_TIMEOUT(c->ConnectInfoState(closedIndex), 2, kWait);
+        Settle(closed);
     }
 
     // A pairing request that never went out is not settled by a later status report.
@@ -454,6 +474,7 @@ private slots:
         Connecter_Ravosk* c = Ravosk("ravosk");
         QSignalSpy result(c, &DeviceConnecter::repairDongleResult);
         m_dev["ravosk"]->FailWrites(1);
+        m_cable->FailWrites(1);
         QVERIFY(!c->RepairDongle());
         m_dev["ravosk"]->PushStatus();
         QTRY_COMPARE_WITH_TIMEOUT(m_dev["ravosk"]->PendingInputReports(0), size_t(0), kWait);
@@ -566,7 +587,7 @@ private slots:
         QCOMPARE(c->GetEarbudBatteryLevel2(), -1);
         LogLines::Clear();
         QVERIFY(!c->RepairDongle());
-        QCOMPARE(LogLines::Count("Hid handle invalid"), 1);
+        QCOMPARE(LogLines::Count("not started: no open interface took the request"), 1);
     }
 
     void surroundFeatureQuery()

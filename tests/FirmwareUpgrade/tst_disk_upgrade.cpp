@@ -368,7 +368,9 @@ private slots:
     }
 
     // Pulled out while it is written, the module takes its drive with it and keeps its old
-    // firmware: the run ends in the failure box, never in the success box.
+    // firmware: the run ends in the failure box of the write's own failure (the retry that finds
+    // no drive is not the cause), never in the success box; the drive search logs what it sees
+    // when that changes, not on every poll.
     void unplugMidWrite_data()
     {
         QTest::addColumn<int>("at");
@@ -395,12 +397,17 @@ private slots:
             Qt::DirectConnection);
         ScriptedModalAnswers answers;
         answers.Answer(2).Answer(2);
+        LogCapture::Clear();
         QVERIFY(Start(centre, row));
         QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2, 30000);
         QVERIFY(pulled);
         QCOMPARE(row->GetState(), 3);
-        QVERIFY2(answers.Asked()[1].text.startsWith("Upgrade failed[-101]: Please plug the receiver"),
-                 qPrintable(answers.Asked()[1].text));
+        QCOMPARE(answers.Asked()[1].text, QString("Upgrade failed[-21]: Device communication failed."));
+        // Found, then gone for the ten polls of the retry: two scans told, the chip name once.
+        QCOMPARE(LogCapture::Count("Drive scan: "), 2);
+        QCOMPARE(LogCapture::Count("strChipName"), 1);
+        QCOMPARE(LogCapture::Count("szDesc \"0000"), 0);
+        QVERIFY(LogCapture::Contains("E: i32Ret 0 szDesc \""));
         QVERIFY(!QFileInfo::exists(m_flash));
         QCOMPARE(m_jl.upgradeCount(), 1);
         QVERIFY(Marker("combo", "device"));

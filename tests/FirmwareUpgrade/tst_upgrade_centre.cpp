@@ -621,6 +621,10 @@ private slots:
         if (!started) {
             QCOMPARE(answers.Asked().size(), 2);
             QCOMPARE(answers.Asked()[1].text, failure);
+            // No pairing runs: an answer from the device after that is not a second outcome.
+            Registry::Connecter(device)->EmitPairingResult(true);
+            QCoreApplication::processEvents();
+            QCOMPARE(answers.Asked().size(), 2);
             return;
         }
         QCOMPARE(answers.Asked().size(), 1);
@@ -633,6 +637,10 @@ private slots:
         QCOMPARE(answers.Asked().size(), 1); // not inside the connecter's handler
         QTRY_COMPARE(answers.Asked().size(), 2);
         QCOMPARE(answers.Asked()[1].text, QString("Pairing success!"));
+        // One pairing, one outcome: a further answer for it shows nothing.
+        Registry::Connecter(device)->EmitPairingResult(false);
+        QCoreApplication::processEvents();
+        QCOMPARE(answers.Asked().size(), 2);
         QVERIFY(busy->isHidden());
         QVERIFY(button->isEnabled());
         QCOMPARE(button->FullText(), QString("Start Pairing"));

@@ -1,15 +1,23 @@
 // The THX service client over the Unix socket against the stand-in service: the program-data
 // folder and the target, reads and writes with their failures, the deadline, readiness, the
 // socket checks and the change streams.
+#include "THXSDK/module/ThxEventEngine.h"
 #include "ThxFixture.h"
 #include "common/ProgramModule.h"
 #include "support/LogCapture.h"
+#include "support/TestEnv.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <thread>
 
 using namespace thxtest;
 
@@ -167,6 +175,83 @@ private slots:
         QCOMPARE(capture->floatValue, std::optional<float>(0.25f));
         QCOMPARE(m_service->LastGet().endpointId, kCapture);
         QVERIFY(!m_client->GetProperty("mic_voice_clarity_level", false)); // not on render
+    }
+
+    // The service keeps what the program set across its own restart, through its store file: a
+    // new service with the same store answers the set values, and only for properties it has.
+    void storeKeptAcrossARestartOfTheService()
+    {
+        const QString store = QDir(testenv::SandboxDir()).filePath("thx.store");
+        QFile::remove(store);
+        QVERIFY(m_client->SetProperty(BoolProperty("eq_enabled", false), false));
+        QVERIFY(m_client->SetProperty(FloatProperty("mic_voice_clarity_level", 0.75f), true));
+        QString why;
+        QVERIFY2(m_service->SaveStore(store, &why), qPrintable(why));
+        m_client.reset();
+        m_service.reset();
+
+        thxstandin::ThxStandIn again;
+        again.Put(kRender, BoolProperty("eq_enabled", true));
+        again.Put(kCapture, ThxProperty::Bool("mic_voice_clarity_level", true)); // another type now
+        QVERIFY2(again.LoadStore(store, &why), qPrintable(why));
+        QVERIFY(again.Start(SocketOf(kProduct)));
+        QVERIFY(!again.Value("", "eq_enabled")); // not a property of this service: not added
+        m_client = ThxPropertiesClient::Create(kProduct, kRender, kCapture);
+        QVERIFY(m_client && m_client->IsConnected());
+        const auto eq = m_client->GetProperty("eq_enabled", false);
+        QVERIFY(eq);
+        QCOMPARE(eq->boolValue, std::optional<bool>(false));
+        QCOMPARE(again.Value(kCapture, "mic_voice_clarity_level")->type(), thx::proto::PropertyType_Bool);
+        m_client.reset();
+
+        // A damaged file is told and changes nothing; a missing one reads as empty.
+        thxstandin::ThxStandIn third;
+        third.Put(kRender, BoolProperty("eq_enabled", true));
+        QFile damaged(store);
+        QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write("not a store");
+        damaged.close();
+        QVERIFY(!third.LoadStore(store, &why));
+        QVERIFY(third.Value(kRender, "eq_enabled")->bool_value());
+        QVERIFY(third.LoadStore(store + ".none", &why));
+    }
+
+    // gRPC's tasks and timers run on the client's two threads, whatever the number of cores; a
+    // timer cancelled before it is due never runs, and one that ran cannot be cancelled.
+    void eventEngineRunsOnItsSmallPool()
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::set<std::thread::id> threads;
+        int ran = 0;
+        bool timerRan = false;
+        std::atomic<bool> cancelledRan{false};
+        // Last, so that it ends (its threads joined) before what its tasks use.
+        thxmodule::ThxEventEngine engine(thxmodule::ThxEventEngine::kWorkers);
+        const auto later = engine.RunAfter(std::chrono::hours(1), [&cancelledRan] { cancelledRan = true; });
+        const auto soon = engine.RunAfter(20ms, [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            timerRan = true;
+            changed.notify_all();
+        });
+        for (int i = 0; i < 50; ++i) {
+            engine.Run([&] {
+                std::lock_guard<std::mutex> lock(mutex);
+                threads.insert(std::this_thread::get_id());
+                ++ran;
+                changed.notify_all();
+            });
+        }
+        QVERIFY(engine.Cancel(later));
+        QVERIFY(!engine.Cancel(later));
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            QVERIFY(changed.wait_for(lock, 5s, [&] { return ran == 50 && timerRan; }));
+            QVERIFY(threads.size() <= size_t(thxmodule::ThxEventEngine::kWorkers));
+            QVERIFY(!threads.count(std::this_thread::get_id()));
+        }
+        QVERIFY(!engine.Cancel(soon));
+        QVERIFY(!cancelledRan);
     }
 
     void failuresGiveNothing()

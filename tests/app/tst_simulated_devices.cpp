@@ -399,7 +399,8 @@ private slots:
         int progress = 0;
         connect(row, &UpgradeItem::upgradeProgress_thread, this, [&progress](int value) { progress = value; });
 
-        // Pulled out while its drive is written, the receiver keeps its firmware: the run fails.
+        // Pulled out while its drive is written, the receiver keeps its firmware: the run fails
+        // with the write's own failure.
         answers.Answer(2).Answer(2); // "Start Upgrade", then the result
         QVERIFY(centre->CheckBusy(true) == 0 && row->StartUpgrade());
         centre->SetBusyState(1);
@@ -407,8 +408,7 @@ private slots:
         QVERIFY(progress < 100);
         QCOMPARE(Control("unplug strelvo\n"), QByteArray("ok"));
         QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 3, 30000);
-        QVERIFY2(answers.Asked().last().text.startsWith("Upgrade failed[-101]: "),
-                 qPrintable(answers.Asked().last().text));
+        QCOMPARE(answers.Asked().last().text, QString("Upgrade failed[-21]: Device communication failed."));
         QTRY_COMPARE(centre->CheckBusy(false), 0);
         QVERIFY(!Online("strelvo"));
         QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));

@@ -231,6 +231,22 @@ private slots:
         QCOMPARE(missing.size(), QSize(0, 0));
     }
 
+    // A picture is held at the size it is drawn, once for the views showing it, and not at all
+    // once none does.
+    void imageViewHoldsWhatItShowsWhileShown()
+    {
+        const qint64 base = ImageView::ShownBytes();
+        {
+            ImageView a(nullptr, ":/ARVELOConnect/surround_effect");
+            ImageView b(nullptr, ":/ARVELOConnect/surround_effect");
+            QVERIFY(!a.grab().isNull());
+            b.grab();
+            const QSize drawn = a.FitRect().size() * a.devicePixelRatioF();
+            QCOMPARE(ImageView::ShownBytes(), base + qint64(drawn.width()) * drawn.height() * 4);
+        }
+        QCOMPARE(ImageView::ShownBytes(), base);
+    }
+
     void imageViewKeepsPictureOnFailedLoad()
     {
         ImageView view(nullptr, WriteImage("red.png", QSize(40, 40), Qt::red));

@@ -111,6 +111,22 @@ private slots:
         QTRY_COMPARE(Visible(*tabs), (Fades{false, true}));
     }
 
+    // The background is held at the size it is drawn (350 px of picture by the widget's height),
+    // and dropped with the last strip.
+    void backgroundHeldAtTheDrawnSize()
+    {
+        {
+            SelfScrollTabWidget a(nullptr);
+            a.resize(1200, 880);
+            a.grab();
+            const qreal ratio = a.devicePixelRatioF();
+            QVERIFY(SelfScrollTabWidget::BackgroundBytes() > 0);
+            QVERIFY2(SelfScrollTabWidget::BackgroundBytes() <= qint64(350 * ratio) * qint64(880 * ratio) * 4,
+                     qPrintable(QString::number(SelfScrollTabWidget::BackgroundBytes())));
+        }
+        QCOMPARE(SelfScrollTabWidget::BackgroundBytes(), 0);
+    }
+
     void backgroundSharedPerHeight()
     {
         SelfScrollTabWidget a(nullptr);

@@ -16,10 +16,12 @@
 #include "widgets/TipComboBox.h"
 #include "widgets/ToolTipLabel.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -29,6 +31,7 @@
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTranslator>
+#include <initializer_list>
 
 using namespace hsfix;
 using pagetest::Built;
@@ -354,6 +357,87 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set shut down plan failed"), kWait);
         QCOMPARE(page->shutdownBox->currentIndex(), -1);
         QCOMPARE(boxes.Asked().size(), 0);
+    }
+
+    // The headset keeps its plan but cannot be asked for it: the page shows the plan the headset
+    // last accepted, in a page built later (a restart) too, and the placeholder once it refused
+    // one or was reset.
+    void shutdownPlanKeptAcrossPages()
+    {
+        ScriptedModalAnswers boxes;
+        const QString key = PropertyDeviceInfo::ShutdownSettingKey("ravosk");
+        g_settings->remove(key);
+        {
+            auto page = InfoPage(m_ravoskIndex);
+            QCOMPARE(page->shutdownBox->currentIndex(), -1);
+            page->shutdownBox->setCurrentIndex(2);
+            emit page->shutdownBox->activated(2);
+            QTRY_COMPARE_WITH_TIMEOUT(TipText(), QString("Set shut down plan success"), kWait);
+            QCOMPARE(g_settings->value(key).toInt(), 20);
+        }
+        {
+            auto page = InfoPage(m_ravoskIndex);
+            QCOMPARE(page->shutdownBox->currentIndex(), 2);
+            QCOMPARE(page->shutdownBox->currentText(), QString("Shut down in 20 minutes"));
+            // A push that answers no request of the page changes nothing kept.
+            m_ravosk->PushRaw(Answer(0xD0, 0x04, 1));
+            Settle(m_ravosk);
+            QCOMPARE(g_settings->value(key).toInt(), 20);
+            // Refused: the device's plan is unknown.
+            m_ravosk->SetAnswering(false);
+            page->shutdownBox->setCurrentIndex(4);
+            emit page->shutdownBox->activated(4);
+            m_ravosk->PushRaw(Answer(0xD0, 0x04, 1));
+            QTRY_VERIFY_WITH_TIMEOUT(!g_settings->contains(key), kWait);
+            QCOMPARE(TipText(), QString("Set shut down plan failed"));
+            m_ravosk->SetAnswering(true);
+        }
+        auto page = InfoPage(m_ravoskIndex);
+        QCOMPARE(page->shutdownBox->currentIndex(), -1);
+        // A factory reset forgets the kept plan.
+        g_settings->setValue(key, 30);
+        auto reset = InfoPage(m_ravoskIndex);
+        QCOMPARE(reset->shutdownBox->currentIndex(), 3);
+        boxes.Answer(2);
+        reset->resetButton->click();
+        QVERIFY(!g_settings->contains(key));
+        Settle(m_ravosk);
+    }
+
+    void boxesShareOneFontSize_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("chinese") << 0 << 16;
+        QTest::newRow("english") << 1 << 12;
+    }
+    // Under the program's style sheet the page's boxes and their lists show one size.
+    void boxesShareOneFontSize()
+    {
+        QFETCH(int, language);
+        QFETCH(int, pixels);
+        QFile style(":/ARVELOConnect/styles");
+        QVERIFY(style.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        const QVariant stored = g_settings->value("language_index");
+        g_settings->setValue("language_index", language);
+        const auto restore = qScopeGuard([&] {
+            qApp->setStyleSheet(QString());
+            if (stored.isValid())
+                g_settings->setValue("language_index", stored);
+            else
+                g_settings->remove("language_index");
+        });
+        ScriptedModalAnswers boxes;
+        auto page = InfoPage(m_ravoskIndex);
+        QVERIFY(page->noiseBox);
+        for (QComboBox* box : std::initializer_list<QComboBox*>{page->shutdownBox, page->noticeBox, page->connectionBox,
+                                                                page->noiseBox}) {
+            box->ensurePolished();
+            box->view()->ensurePolished();
+            QCOMPARE(QFontInfo(box->font()).pixelSize(), pixels);
+            QCOMPARE(QFontInfo(box->view()->font()).pixelSize(), pixels);
+        }
     }
 
     void noticeStartValue_data()
