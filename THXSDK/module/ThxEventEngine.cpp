@@ -12,22 +12,22 @@ using grpc_event_engine::experimental::MemoryAllocatorFactory;
 ThxEventEngine::ThxEventEngine(int workers)
 {
     // Held while the pool grows: a worker that asks IsWorkerThread waits for the whole list.
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     for (int i = 0; i < workers; ++i)
-        m_threads.emplace_back([this] { Work(); });
+        m_threads.emplace_back([state = m_state] { Work(state); });
 }
 
 ThxEventEngine::~ThxEventEngine()
 {
     std::multimap<Clock::time_point, Task> left;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
-        left.swap(m_tasks);
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        m_state->stopping = true;
+        left.swap(m_state->tasks);
     }
-    m_changed.notify_all();
+    m_state->changed.notify_all();
     for (std::thread& thread : m_threads) {
-        // gRPC may let its engine go from a task of that engine.
+        // gRPC may let its engine go from a task of that engine: that worker ends on its own.
         if (thread.get_id() == std::this_thread::get_id())
             thread.detach();
         else if (thread.joinable())
@@ -43,7 +43,7 @@ void ThxEventEngine::Install()
 
 bool ThxEventEngine::IsWorkerThread()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_state->mutex);
     for (const std::thread& thread : m_threads) {
         if (thread.get_id() == std::this_thread::get_id())
             return true;
@@ -112,11 +112,11 @@ bool ThxEventEngine::Cancel(TaskHandle handle)
 {
     absl::AnyInvocable<void()> cancelled;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        for (auto it = m_tasks.begin(); it != m_tasks.end(); ++it) {
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        for (auto it = m_state->tasks.begin(); it != m_state->tasks.end(); ++it) {
             if (it->second.id == handle.keys[0]) {
                 cancelled = std::move(it->second.run);
-                m_tasks.erase(it);
+                m_state->tasks.erase(it);
                 break;
             }
         }
@@ -147,33 +147,33 @@ ThxEventEngine::TaskHandle ThxEventEngine::Add(Clock::time_point at, absl::AnyIn
 {
     std::intptr_t id = 0;
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
+        std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (m_state->stopping)
             return {{0, 0}}; // released on return, outside the lock
-        id = ++m_nextId;
-        m_tasks.emplace(at, Task{id, std::move(run)});
+        id = ++m_state->nextId;
+        m_state->tasks.emplace(at, Task{id, std::move(run)});
     }
-    m_changed.notify_all();
+    m_state->changed.notify_all();
     return {{id, 1}};
 }
 
-void ThxEventEngine::Work()
+void ThxEventEngine::Work(const std::shared_ptr<State>& state)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    while (!m_stopping) {
-        if (m_tasks.empty()) {
-            m_changed.wait(lock);
+    std::unique_lock<std::mutex> lock(state->mutex);
+    while (!state->stopping) {
+        if (state->tasks.empty()) {
+            state->changed.wait(lock);
             continue;
         }
-        const auto first = m_tasks.begin();
+        const auto first = state->tasks.begin();
         // A copy: another worker may take that task while this one waits.
         const Clock::time_point due = first->first;
         if (due > Clock::now()) {
-            m_changed.wait_until(lock, due);
+            state->changed.wait_until(lock, due);
             continue;
         }
         absl::AnyInvocable<void()> run = std::move(first->second.run);
-        m_tasks.erase(first);
+        state->tasks.erase(first);
         lock.unlock();
         run();
         run = nullptr; // its captures go before the lock is taken again

@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -50,14 +51,20 @@ private:
         std::intptr_t id;
         absl::AnyInvocable<void()> run;
     };
+    // What the workers use: shared with them, so that a worker whose task let the engine go
+    // (which gRPC may do) finishes that task and ends without touching the engine.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool stopping = false;
+        std::intptr_t nextId = 0;
+        std::multimap<Clock::time_point, Task> tasks;
+    };
     TaskHandle Add(Clock::time_point at, absl::AnyInvocable<void()> run);
-    void Work();
+    static void Work(const std::shared_ptr<State>& state);
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_stopping = false;
-    std::intptr_t m_nextId = 0;
-    std::multimap<Clock::time_point, Task> m_tasks;
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+    // Written only by the constructor, before any worker can ask IsWorkerThread.
     std::vector<std::thread> m_threads;
 };
 
