@@ -210,6 +210,14 @@ void LedSynMgr::ApplyStartLighting(int deviceIndex)
     e->ReadLedCfgFromProfile(profile);
 }
 
+void LedSynMgr::WindowSightChanged()
+{
+    for (LedEndpoint* e : m_endpoints) {
+        if (e)
+            e->PicturesSightChanged();
+    }
+}
+
 DevImageView* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)
 {
     LedEndpoint* e = GetLedEndpoint(deviceIndex);

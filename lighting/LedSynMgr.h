@@ -36,6 +36,10 @@ public:
     // the device has no endpoint or its endpoint draws no picture.
     DevImageView* CreateCardImageView(int deviceIndex, QWidget* parent);
 
+    // A window came into sight or went out of it (the user interface tells): every endpoint's
+    // preview ticks follow.
+    void WindowSightChanged();
+
     // Writes cfg to every group member, each with its own shade of cfg's named colour; true when
     // every member's write succeeded.
     bool SyncLedConfig(const LedConfig& cfg);

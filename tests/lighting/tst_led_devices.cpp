@@ -24,8 +24,11 @@
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
 #include "support/TestFiles.h"
+#include "widgets/OnScreen.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -54,6 +57,26 @@ LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(devic
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
 
 QJsonObject CacheObject(int device) { return QJsonDocument::fromJson(ReadCacheText(device).toUtf8()).object(); }
+
+// While it lives no widget is painted.
+class NoPaints : public QObject {
+public:
+    NoPaints() { qApp->installEventFilter(this); }
+    ~NoPaints() override { qApp->removeEventFilter(this); }
+    int Eaten() const { return m_eaten; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++m_eaten;
+        return true;
+    }
+
+private:
+    int m_eaten = 0;
+};
 } // namespace
 
 class TestLedDevices : public QObject {
@@ -1073,6 +1096,34 @@ private slots:
         area.showNormal();
         QTRY_VERIFY(ep->IsAnimating());
         ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+    }
+
+    // What the window system says of the picture's window reaches the ticks by itself: covered,
+    // they stop at once; back in sight they run again, with no paint of the picture to wake them.
+    void ticksFollowTheWindowsSight()
+    {
+        LedEndpoint* ep = Ep(kZentho);
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->resize(300, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        ep->SetCurrentConfig(Cfg(true, 1, 0x00FF00, 10));
+        const auto restore = qScopeGuard([ep] {
+            SetWindowSightSource({});
+            ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        });
+        QTRY_VERIFY(ep->IsAnimating());
+        SetWindowSightSource([](const QWidget*) { return false; });
+        WindowSightChanged(view.get());
+        QVERIFY(!ep->IsAnimating());
+
+        NoPaints noPaints;
+        SetWindowSightSource({});
+        WindowSightChanged(view.get());
+        QVERIFY(ep->IsAnimating());
+        const QImage still = ep->LedPixmaps()[0]->toImage();
+        QTRY_VERIFY(ep->LedPixmaps()[0]->toImage() != still); // the frames go on
+        QVERIFY(noPaints.Eaten() > 0);                        // the window's own repaint came, and was held back
     }
 
     void unchangedFramesAreNotRepainted()
