@@ -673,6 +673,50 @@ private slots:
         hsfix::Unplug(*m_backend, wexmor);
     }
 
+    // The device that started the group sets it, not the first member in the device order; a
+    // flagged device that is not connected is no member and starts nothing.
+    void groupFollowsTheDeviceThatStartedIt()
+    {
+        auto dock = std::make_shared<simled::SimRavoskLight>(kNolvariDockPid, true);
+        dock->SetState(false, {true, 0, 0xFF0000, 5, 10});
+        dock->SetState(true, {true, 0, 0x00FF00, 5, 10});
+        auto wexmor = std::make_shared<simled::SimWexmor>(kWexmorPid);
+        hsfix::Plug(*m_backend, dock);
+        hsfix::Plug(*m_backend, wexmor);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        const auto restore = qScopeGuard([&] {
+            for (int d : {kObelyx, kWexmor, kNolvariDock})
+                syn->SetSynchronized(d, false);
+            hsfix::Unplug(*m_backend, dock);
+            hsfix::Unplug(*m_backend, wexmor);
+        });
+        QTRY_COMPARE(Ep(kNolvariDock)->CurrentDockConfig().Color, 0x00FF00);
+        QTRY_COMPARE(Ep(kNolvariDock)->CurrentConfig().Color, 0xFF0000);
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kWexmor));
+
+        QCOMPARE(syn->GroupStarter(), -1);
+        QVERIFY(!syn->Join(kObelyx));
+        QCOMPARE(syn->GroupStarter(), -1);
+        QVERIFY(syn->GroupLight().modes.empty());
+        QVERIFY(syn->Join(kWexmor));
+        QVERIFY(!syn->Join(kWexmor)); // in it already
+        QVERIFY(!syn->Join(kNolvariDock));
+        QCOMPARE(syn->GroupStarter(), int(kWexmor));
+        // The starter's lists, its own values of the names.
+        QCOMPARE(syn->GroupLight().default_colors.front(), kWexmorRed);
+        // The dock shows its dock light in the group, as its pictures do.
+        QCOMPARE(syn->MemberLighting(kNolvariDock).Color, 0x00FF00);
+        QCOMPARE(syn->MemberLighting(kWexmor), Ep(kWexmor)->CurrentConfig());
+
+        // The starter leaves: the earliest joined of the others starts it now; one that joins
+        // again comes after it.
+        syn->SetSynchronized(kWexmor, false);
+        QCOMPARE(syn->GroupStarter(), int(kNolvariDock));
+        QCOMPARE(syn->GroupLight().default_colors.front(), 0xFF0000);
+        syn->SetSynchronized(kWexmor, true);
+        QCOMPARE(syn->GroupStarter(), int(kNolvariDock));
+    }
+
     void batteryRule()
     {
         QVERIFY(WriteCacheText(kBattery, R"({"CurLedConfig": {"LedOn": true, "Mode": 1},
