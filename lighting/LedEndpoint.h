@@ -86,6 +86,10 @@ public:
     virtual bool Animates(const LedConfig& cfg) const;
     virtual bool DockAnimates(const LedConfig& cfg) const;
 
+    // A window that shows pictures came into sight or went out of it: the ticks follow at once,
+    // with no paint of a picture needed to wake them.
+    void PicturesSightChanged() { RefreshAnimationTimers(); }
+
     // The preview tick, 25 ms as shipped; tests may change it before endpoints are made.
     static int AnimationIntervalMs();
     static void SetAnimationIntervalMs(int ms);

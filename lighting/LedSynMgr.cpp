@@ -9,6 +9,8 @@
 #include "lighting/LedEndpoint_Zentho_Wexmor.h"
 #include "registry/DeviceMgr.h"
 
+#include <algorithm>
+
 namespace {
 LedSynMgr* g_instance = nullptr;
 bool g_released = false;
@@ -122,7 +124,84 @@ void LedSynMgr::SetSynchronized(int deviceIndex, bool member)
 {
     if (deviceIndex < 0 || deviceIndex >= static_cast<int>(m_synchronized.size()))
         return;
+    if (m_synchronized[static_cast<size_t>(deviceIndex)] == member)
+        return;
     m_synchronized[static_cast<size_t>(deviceIndex)] = member;
+    if (member)
+        m_joinOrder.push_back(deviceIndex);
+    else
+        m_joinOrder.erase(std::remove(m_joinOrder.begin(), m_joinOrder.end(), deviceIndex), m_joinOrder.end());
+}
+
+bool LedSynMgr::IsGroupMember(int deviceIndex) const
+{
+    const DeviceMgr* mgr = DeviceMgr::Instance();
+    return IsSynchronized(deviceIndex) && mgr->IsDeviceConnected(deviceIndex) && mgr->IsLightSupported(deviceIndex);
+}
+
+int LedSynMgr::GroupStarter() const
+{
+    for (int i : m_joinOrder) {
+        if (IsGroupMember(i))
+            return i;
+    }
+    return -1;
+}
+
+bool LedSynMgr::Join(int deviceIndex)
+{
+    if (IsSynchronized(deviceIndex))
+        return false;
+    const bool starts = GroupStarter() < 0;
+    SetSynchronized(deviceIndex, true);
+    return starts && GroupStarter() == deviceIndex;
+}
+
+LightConfigInfo LedSynMgr::GroupLight() const
+{
+    const int starter = GroupStarter();
+    if (starter < 0)
+        return LightConfigInfo();
+    DeviceMgr* mgr = DeviceMgr::Instance();
+    LightConfigInfo group = mgr->GetDevice(starter)->light;
+    for (int i : m_joinOrder) {
+        if (i == starter || !IsGroupMember(i))
+            continue;
+        const LightConfigInfo& light = mgr->GetDevice(i)->light;
+        for (LightModeInfo& effect : group.modes) {
+            if (effect.mode == -1)
+                continue;
+            const auto it = std::find_if(light.modes.begin(), light.modes.end(),
+                                         [&](const LightModeInfo& m) { return m.mode == effect.mode; });
+            if (it == light.modes.end()) {
+                effect.mode = -1;
+                continue;
+            }
+            effect.speed = effect.speed && it->speed;
+            effect.brightness = effect.brightness && it->brightness;
+            effect.pick_color = effect.pick_color && it->pick_color;
+            effect.any_color = effect.any_color && it->any_color;
+        }
+        for (QString& name : group.default_color_names) {
+            if (!name.isEmpty()
+                && std::find(light.default_color_names.begin(), light.default_color_names.end(), name)
+                       == light.default_color_names.end())
+                name.clear();
+        }
+    }
+    return group;
+}
+
+LedConfig LedSynMgr::MemberLighting(int deviceIndex) const
+{
+    const LedEndpoint* e = GetLedEndpoint(deviceIndex);
+    if (!e)
+        return LedConfig();
+    // The group writes both lights of a dock it reaches; its pictures show the dock's.
+    const auto rec = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    const bool dockShown = rec->dock_led && !rec->show_all_led_in_dockview && rec->connecter
+                           && rec->connecter->IsCurrentWireless();
+    return dockShown ? e->CurrentDockConfig() : e->CurrentConfig();
 }
 
 bool LedSynMgr::SyncLedConfig(const LedConfig& cfg)
@@ -208,6 +287,14 @@ void LedSynMgr::ApplyStartLighting(int deviceIndex)
         return;
     StartLightingApplied(deviceIndex);
     e->ReadLedCfgFromProfile(profile);
+}
+
+void LedSynMgr::WindowSightChanged()
+{
+    for (LedEndpoint* e : m_endpoints) {
+        if (e)
+            e->PicturesSightChanged();
+    }
 }
 
 DevImageView* LedSynMgr::CreateCardImageView(int deviceIndex, QWidget* parent)

@@ -27,14 +27,38 @@ public:
     // The device's LED endpoint; null for a model without one (and for any index outside the table).
     LedEndpoint* GetLedEndpoint(int deviceIndex) const;
     bool IsSynchronized(int deviceIndex) const;
+    // Joins (at the end of the join order) or leaves; writes nothing.
     void SetSynchronized(int deviceIndex, bool member);
     // The names the synchronisation page uses.
     bool IsSynDevice(int deviceIndex) const { return IsSynchronized(deviceIndex); }
     void SetSynDevice(int deviceIndex, bool member) { SetSynchronized(deviceIndex, member); }
 
+    // The group's rule. Its members are the flagged devices that are connected and have light
+    // modes. The one that started it (the earliest joined still in it) sets what the group is:
+    // its lighting is the group's when it starts it, its lists give the group's effects and
+    // colours in their order. A later member takes the group's lighting and imposes nothing,
+    // whatever its place in the device order.
+    bool IsGroupMember(int deviceIndex) const;
+    // -1 without a group.
+    int GroupStarter() const;
+    // Joins the device; true when it starts the group (and so keeps its lighting), false when it
+    // joins a group and is to take the group's (SyncLedConfig), or was in it already.
+    bool Join(int deviceIndex);
+    // The starter's light info narrowed to what every member shares, positions kept: an effect
+    // some member lacks gets mode -1 (its flags the members' common ones), a colour whose name
+    // some member lacks an empty name. Empty without a group.
+    LightConfigInfo GroupLight() const;
+    // The lighting the member shows in the group: its dock light's where its pictures show that
+    // light alone (a dock reached through its own connection), else its own.
+    LedConfig MemberLighting(int deviceIndex) const;
+
     // A new live picture of the device's LED colours (the card variant), owned by parent; null when
     // the device has no endpoint or its endpoint draws no picture.
     DevImageView* CreateCardImageView(int deviceIndex, QWidget* parent);
+
+    // A window came into sight or went out of it (the user interface tells): every endpoint's
+    // preview ticks follow.
+    void WindowSightChanged();
 
     // Writes cfg to every group member, each with its own shade of cfg's named colour; true when
     // every member's write succeeded.
@@ -62,6 +86,7 @@ private:
     void StartLightingApplied(int deviceIndex);
 
     std::vector<bool> m_synchronized;
+    std::vector<int> m_joinOrder; // the flagged devices, earliest joined first
     std::vector<LedEndpoint*> m_endpoints;
     std::vector<bool> m_startLightingDone;
 };

@@ -1,5 +1,6 @@
 #include "pages/DevImageView.h"
 
+#include "lighting/LedSynMgr.h"
 #include "widgets/OnScreen.h"
 
 #include <QPaintEvent>
@@ -8,10 +9,25 @@
 
 #include <algorithm>
 
+namespace {
+// An animated picture rests while its window is out of sight. Its endpoint hears of the window
+// coming back from here, once the first picture exists, rather than from a paint of the picture,
+// which need not come.
+void EndpointsFollowWindowSight()
+{
+    [[maybe_unused]] static const bool connected = [] {
+        LedSynMgr* owner = LedSynMgr::Instance();
+        QObject::connect(WindowSight::Instance(), &WindowSight::sightChanged, owner, &LedSynMgr::WindowSightChanged);
+        return true;
+    }();
+}
+} // namespace
+
 void InstallDevImageViews()
 {
     SetLedPreviewFactory([](QWidget* parent, const QString& imagePath, const QList<QPixmap*>& pixmaps,
                             const QList<QRectF>& rects, int deviceIndex) -> LedPreview* {
+        EndpointsFollowWindowSight();
         return new DevImageView(parent, imagePath, pixmaps, rects, deviceIndex);
     });
 }

@@ -174,9 +174,19 @@ bool IsWindowInSight(const QWidget* window)
 
 void SetWindowSightSource(std::function<bool(const QWidget*)> source) { SightSource() = std::move(source); }
 
+WindowSight* WindowSight::Instance()
+{
+    static WindowSight* const sight = new WindowSight;
+    return sight;
+}
+
 void WindowSightChanged(QWidget* window)
 {
+    if (!window)
+        return;
+    const bool inSight = IsWindowInSight(window);
     // One paint of the whole window: every picture and label that rested sees it.
-    if (window && IsWindowInSight(window))
+    if (inSight)
         window->update();
+    emit WindowSight::Instance()->sightChanged(window, inSight);
 }

@@ -25,6 +25,7 @@
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QVariant>
 
 #include <algorithm>
 
@@ -176,22 +177,9 @@ void LedSynView::OnSliderValue(int value, int& last)
     WriteSynConfig();
 }
 
-bool LedSynView::IsMember(int deviceIndex) const
-{
-    const DeviceMgr* mgr = DeviceMgr::Instance();
-    return mgr->IsDeviceConnected(deviceIndex) && mgr->IsLightSupported(deviceIndex)
-           && LedSynMgr::Instance()->IsSynDevice(deviceIndex);
-}
+bool LedSynView::IsMember(int deviceIndex) const { return LedSynMgr::Instance()->IsGroupMember(deviceIndex); }
 
-bool LedSynView::GroupExists() const
-{
-    const int count = DeviceMgr::Instance()->GetDeviceCount();
-    for (int i = 0; i < count; ++i) {
-        if (IsMember(i))
-            return true;
-    }
-    return false;
-}
+bool LedSynView::GroupExists() const { return LedSynMgr::Instance()->GroupStarter() >= 0; }
 
 const LightModeInfo* LedSynView::SelectedEffect() const
 {
@@ -229,57 +217,32 @@ void LedSynView::RefreshDeviceList()
 
 void LedSynView::RefreshSynControls()
 {
-    DeviceMgr* mgr = DeviceMgr::Instance();
     const bool group = GroupExists();
     const bool rebuilt = rebuild;
     if (rebuild) {
         rebuild = false;
-        groupLight = LightConfigInfo();
-        int first = -1;
-        for (int i = 0; i < mgr->GetDeviceCount(); ++i) {
-            if (!IsMember(i))
-                continue;
-            const LightConfigInfo& light = mgr->GetDevice(i)->light;
-            if (first < 0) {
-                first = i;
-                groupLight = light;
-                if (const LedEndpoint* ep = LedSynMgr::Instance()->GetLedEndpoint(i))
-                    groupColor = static_cast<QRgb>(ep->CurrentConfig().Color);
-                continue;
-            }
-            // Narrowed in place: positions stay aligned with the first member's lists.
-            for (LightModeInfo& effect : groupLight.modes) {
-                if (effect.mode == -1)
-                    continue;
-                const auto it = std::find_if(light.modes.begin(), light.modes.end(),
-                                             [&](const LightModeInfo& m) { return m.mode == effect.mode; });
-                if (it == light.modes.end()) {
-                    effect.mode = -1;
-                    continue;
-                }
-                effect.speed = effect.speed && it->speed;
-                effect.brightness = effect.brightness && it->brightness;
-                effect.pick_color = effect.pick_color && it->pick_color;
-                effect.any_color = effect.any_color && it->any_color;
-            }
-            for (QString& name : groupLight.default_color_names) {
-                if (!name.isEmpty()
-                    && std::find(light.default_color_names.begin(), light.default_color_names.end(), name)
-                           == light.default_color_names.end())
-                    name.clear();
-            }
-        }
+        // The device that started the group sets it; a later member only narrows it.
+        LedSynMgr* syn = LedSynMgr::Instance();
+        groupLight = syn->GroupLight();
+        const int starter = syn->GroupStarter();
+        if (starter >= 0 && syn->GetLedEndpoint(starter))
+            groupColor = static_cast<QRgb>(syn->MemberLighting(starter).Color);
     }
 
     if (rebuilt && group) {
         const int row = effectList->currentIndex();
+        const QVariant effectShown = effectList->currentData();
         effectList->blockSignals(true);
         effectList->clear();
         for (const LightModeInfo& m : groupLight.modes) {
             if (m.mode != -1)
                 effectList->addItem(DeviceMgr::GetLightModeName(m.mode), m.mode);
         }
-        if (row >= 0 && row < effectList->count())
+        // The group keeps its effect while every member has it, wherever the narrowed list
+        // puts it.
+        if (const int kept = effectShown.isValid() ? effectList->findData(effectShown) : -1; kept >= 0)
+            effectList->setCurrentIndex(kept);
+        else if (row >= 0 && row < effectList->count())
             effectList->setCurrentIndex(row);
         else if (effectList->count() > 0)
             effectList->setCurrentIndex(0);
@@ -387,9 +350,10 @@ void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
             return;
         }
     }
-    const bool startsGroup = selected && !GroupExists();
     rebuild = true;
-    syn->SetSynDevice(deviceIndex, selected);
+    const bool startsGroup = selected ? syn->Join(deviceIndex) : false;
+    if (!selected)
+        syn->SetSynDevice(deviceIndex, false);
     // The tile shows the membership also when the row was rebuilt meanwhile.
     for (QWidget* item : tileRow->GetItems()) {
         auto* tile = qobject_cast<SelectedDevView*>(item);
@@ -407,10 +371,11 @@ void LedSynView::OnDeviceSelectedChanged(int deviceIndex, bool selected)
 
 bool LedSynView::ShowMemberLighting(int deviceIndex)
 {
-    const LedEndpoint* ep = LedSynMgr::Instance()->GetLedEndpoint(deviceIndex);
-    if (!ep)
+    LedSynMgr* syn = LedSynMgr::Instance();
+    if (!syn->GetLedEndpoint(deviceIndex))
         return false;
-    const LedConfig& own = ep->CurrentConfig();
+    // The light its tile shows.
+    const LedConfig own = syn->MemberLighting(deviceIndex);
     const int row = effectList->findData(own.Mode);
     if (row < 0)
         return false; // an effect the group does not offer: the group's is written

@@ -300,12 +300,15 @@ QByteArray DefaultConfiguration(const QJsonObject& d)
         }
     }
     // The lights as they come out of the box: on, constant, in their first colour. A profile
-    // without these keys would switch them off.
+    // without these keys would switch them off. Constant is offered wherever the light lists it,
+    // not only first (the light bar lists its effects first).
     const auto lights = [&](const char* object, const QString& prefix) {
         const QJsonObject light = d.value(QLatin1String(object)).toObject();
         const QJsonArray modes = light.value(QStringLiteral("modes")).toArray();
-        if (modes.isEmpty()
-            || modes.first().toObject().value(QStringLiteral("mode")).toString() != QLatin1String("Constant"))
+        const bool constant = std::any_of(modes.begin(), modes.end(), [](const QJsonValue& m) {
+            return m.toObject().value(QStringLiteral("mode")).toString() == QLatin1String("Constant");
+        });
+        if (!constant)
             return;
         bool ok = false;
         const int color = light.value(QStringLiteral("default_colors")).toArray().at(0).toString().toInt(&ok, 16);

@@ -29,6 +29,8 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
 #include "device/ParamSynCenter.h"
+#include "lighting/LedEndpoint.h"
+#include "lighting/LedSynMgr.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
@@ -294,6 +296,28 @@ private slots:
         bar->RestoreButton()->click();
         QCOMPARE(hub->GetValue(kEqOpen, kEndpointDevice), QVariant(false)); // the package's default
         delete view;
+    }
+
+    // A new home: nothing stored, so each light takes its package's default configuration and
+    // shows something lit, the light bar too (its effects come before Constant in its list).
+    void lightsComeOnAsOutOfTheirBox_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("light bar") << "vintrel";
+        QTest::newRow("headset with its dock") << "corvithdock";
+    }
+    void lightsComeOnAsOutOfTheirBox()
+    {
+        QFETCH(QString, id);
+        const LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(IndexOf(id));
+        QVERIFY(led);
+        QTRY_VERIFY(led->HoldsSetLighting());
+        const LedConfig shown = led->CurrentConfig();
+        QVERIFY(shown.LedOn);
+        QCOMPARE(shown.Mode, 0);
+        QCOMPARE(shown.Color, 0xFF0000);
+        QCOMPARE(shown.Bright, 10);
+        QCOMPARE(shown.Speed, 5);
     }
 
     void mouseComesAsOutOfItsBox()

@@ -24,8 +24,11 @@
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
 #include "support/TestFiles.h"
+#include "widgets/OnScreen.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -54,6 +57,26 @@ LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(devic
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
 
 QJsonObject CacheObject(int device) { return QJsonDocument::fromJson(ReadCacheText(device).toUtf8()).object(); }
+
+// While it lives no widget is painted.
+class NoPaints : public QObject {
+public:
+    NoPaints() { qApp->installEventFilter(this); }
+    ~NoPaints() override { qApp->removeEventFilter(this); }
+    int Eaten() const { return m_eaten; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        ++m_eaten;
+        return true;
+    }
+
+private:
+    int m_eaten = 0;
+};
 } // namespace
 
 class TestLedDevices : public QObject {
@@ -660,6 +683,50 @@ private slots:
         hsfix::Unplug(*m_backend, wexmor);
     }
 
+    // The device that started the group sets it, not the first member in the device order; a
+    // flagged device that is not connected is no member and starts nothing.
+    void groupFollowsTheDeviceThatStartedIt()
+    {
+        auto dock = std::make_shared<simled::SimRavoskLight>(kNolvariDockPid, true);
+        dock->SetState(false, {true, 0, 0xFF0000, 5, 10});
+        dock->SetState(true, {true, 0, 0x00FF00, 5, 10});
+        auto wexmor = std::make_shared<simled::SimWexmor>(kWexmorPid);
+        hsfix::Plug(*m_backend, dock);
+        hsfix::Plug(*m_backend, wexmor);
+        LedSynMgr* syn = LedSynMgr::Instance();
+        const auto restore = qScopeGuard([&] {
+            for (int d : {kObelyx, kWexmor, kNolvariDock})
+                syn->SetSynchronized(d, false);
+            hsfix::Unplug(*m_backend, dock);
+            hsfix::Unplug(*m_backend, wexmor);
+        });
+        QTRY_COMPARE(Ep(kNolvariDock)->CurrentDockConfig().Color, 0x00FF00);
+        QTRY_COMPARE(Ep(kNolvariDock)->CurrentConfig().Color, 0xFF0000);
+        QTRY_VERIFY(DeviceMgr::Instance()->IsDeviceConnected(kWexmor));
+
+        QCOMPARE(syn->GroupStarter(), -1);
+        QVERIFY(!syn->Join(kObelyx));
+        QCOMPARE(syn->GroupStarter(), -1);
+        QVERIFY(syn->GroupLight().modes.empty());
+        QVERIFY(syn->Join(kWexmor));
+        QVERIFY(!syn->Join(kWexmor)); // in it already
+        QVERIFY(!syn->Join(kNolvariDock));
+        QCOMPARE(syn->GroupStarter(), int(kWexmor));
+        // The starter's lists, its own values of the names.
+        QCOMPARE(syn->GroupLight().default_colors.front(), kWexmorRed);
+        // The dock shows its dock light in the group, as its pictures do.
+        QCOMPARE(syn->MemberLighting(kNolvariDock).Color, 0x00FF00);
+        QCOMPARE(syn->MemberLighting(kWexmor), Ep(kWexmor)->CurrentConfig());
+
+        // The starter leaves: the earliest joined of the others starts it now; one that joins
+        // again comes after it.
+        syn->SetSynchronized(kWexmor, false);
+        QCOMPARE(syn->GroupStarter(), int(kNolvariDock));
+        QCOMPARE(syn->GroupLight().default_colors.front(), 0xFF0000);
+        syn->SetSynchronized(kWexmor, true);
+        QCOMPARE(syn->GroupStarter(), int(kNolvariDock));
+    }
+
     void batteryRule()
     {
         QVERIFY(WriteCacheText(kBattery, R"({"CurLedConfig": {"LedOn": true, "Mode": 1},
@@ -1083,6 +1150,34 @@ private slots:
         area.showNormal();
         QTRY_VERIFY(ep->IsAnimating());
         ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+    }
+
+    // What the window system says of the picture's window reaches the ticks by itself: covered,
+    // they stop at once; back in sight they run again, with no paint of the picture to wake them.
+    void ticksFollowTheWindowsSight()
+    {
+        LedEndpoint* ep = Ep(kZentho);
+        std::unique_ptr<DevImageView> view(ep->CreatePageImageView(nullptr));
+        view->resize(300, 300);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        ep->SetCurrentConfig(Cfg(true, 1, 0x00FF00, 10));
+        const auto restore = qScopeGuard([ep] {
+            SetWindowSightSource({});
+            ep->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        });
+        QTRY_VERIFY(ep->IsAnimating());
+        SetWindowSightSource([](const QWidget*) { return false; });
+        WindowSightChanged(view.get());
+        QVERIFY(!ep->IsAnimating());
+
+        NoPaints noPaints;
+        SetWindowSightSource({});
+        WindowSightChanged(view.get());
+        QVERIFY(ep->IsAnimating());
+        const QImage still = ep->LedPixmaps()[0]->toImage();
+        QTRY_VERIFY(ep->LedPixmaps()[0]->toImage() != still); // the frames go on
+        QVERIFY(noPaints.Eaten() > 0);                        // the window's own repaint came, and was held back
     }
 
     void unchangedFramesAreNotRepainted()

@@ -14,6 +14,11 @@
 namespace syncfix {
 
 namespace {
+QJsonObject Hid(const char* name, const char* feature)
+{
+    return QJsonObject{{"hid_name", name}, {"need_hid_service", true}, {"hid_path_feature", feature}};
+}
+
 QJsonObject Mode(const char* name, bool speed, bool bright, bool anyColor)
 {
     return QJsonObject{{"mode", name},
@@ -58,6 +63,26 @@ bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend)
                                           {"default_color_names", QJsonArray{"Red"}},
                                           {"modes", QJsonArray{Mode("Constant", true, true, false)}}}}});
     all.append(queried);
+    const QJsonObject dockLight{{"default_colors", QJsonArray{"FF0000", "00FF00"}},
+                                {"default_color_names", QJsonArray{"Red", "Green"}},
+                                {"modes",
+                                 QJsonArray{Mode("Constant", true, true, true), Mode("Breathe", true, true, true)}}};
+    const QJsonObject dockInfo{{"vid", QString::number(simled::kVid, 16)},
+                               {"pid", QString::number(Pid(kDock), 16)},
+                               {"wireless", true},
+                               {"need_check_connected", false},
+                               {"hid_infos", QJsonArray{Hid("hid_for_device", "mi_03"), Hid("hid_for_led", "mi_04"),
+                                                        Hid("hid_for_dockled", "mi_05")}}};
+    all.append(hsfix::Descriptor("corvithdock", QJsonArray{dockInfo},
+                                 QJsonObject{{"thumbnail", "headset.svg"},
+                                             {"real_picture", "headset.svg"},
+                                             {"dock_led", true},
+                                             {"light", dockLight},
+                                             {"dock_light", dockLight},
+                                             {"led_covers", QJsonArray{"ring_led.svg"}},
+                                             {"cover_rects", QJsonArray() << QJsonArray{0.1167, 0.5833, 0.2, 0.2}},
+                                             {"dock_led_covers", QJsonArray{"ring_led.svg"}},
+                                             {"dock_cover_rects", QJsonArray() << QJsonArray{0.4, 0.8, 0.2, 0.1}}}));
     if (!hsfix::StartRegistry(backend, all))
         return false;
     for (const QJsonObject& d : all) {

@@ -13,7 +13,9 @@ namespace syncfix {
 //  kBeta:  Breathe (no brightness), Constant; Red EE1100, ice_blue 33CCFF, White. No Racing horse.
 //  kGamma: Constant, Breathe, Racing horse, all with any colour; Red DD0000, Green.
 //  kQueried ("ravosk", after the three): a model whose tile waits for a confirmed parameter exchange.
-enum Device { kAlpha, kBeta, kGamma, kCount, kQueried = kCount };
+//  kDock ("corvithdock", last): a headset light and a dock light (the one its tile shows), reached
+//        through its dock; Constant and Breathe with any colour; Red FF0000, Green 00FF00.
+enum Device { kAlpha, kBeta, kGamma, kCount, kQueried = kCount, kDock };
 int Pid(int device);
 
 bool Start(const std::shared_ptr<simhid::SimHidBackend>& backend);

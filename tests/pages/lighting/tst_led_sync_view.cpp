@@ -5,6 +5,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
+#include "pages/DevImageView.h"
 #include "pages/lighting/LedSynView.h"
 #include "pages/lighting/SelectedDevView.h"
 #include "simheadset/SimHeadset.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTest>
 
@@ -296,6 +298,47 @@ private slots:
             QCOMPARE(Ep(d)->CurrentConfig().Color, 0x123456);
         QCOMPARE(m_view->GroupConfig().ColorName, QString());
         QCOMPARE(AllWrites(), size_t(3));
+    }
+
+    // The group is the device's that started it, whatever the device order: the dock starts it
+    // with the light its tile shows (its dock light, not its headset light), and Gamma, earlier
+    // in the order and also taking any colour, joins and takes the group's colour instead of
+    // imposing its own. The group writes both of the dock's lights.
+    void laterMemberTakesTheGroupsLighting()
+    {
+        auto dock = std::make_shared<simled::SimRavoskLight>(Pid(kDock), true);
+        dock->SetState(false, {true, 0, 0xFF0000, 5, 10});
+        dock->SetState(true, {true, 0, 0x00FF00, 5, 10});
+        hsfix::Plug(*m_backend, dock);
+        const auto unplug = qScopeGuard([this, dock] {
+            LedSynMgr::Instance()->SetSynDevice(kDock, false);
+            hsfix::Unplug(*m_backend, dock);
+        });
+        QTRY_COMPARE(Ep(kDock)->CurrentDockConfig().Color, 0x00FF00);
+        QTRY_COMPARE(Ep(kDock)->CurrentConfig().Color, 0xFF0000);
+        QTRY_VERIFY(Tile(*m_view, kDock));
+        auto* picture = qobject_cast<DevImageView*>(Tile(*m_view, kDock)->Picture());
+        QVERIFY(picture);
+        QCOMPARE(picture->LedViews().value(0)->Pixmap(), Ep(kDock)->DockLedPixmaps().value(0));
+        dock->ClearRecords();
+
+        ScriptedModalAnswers none;
+        Click(kDock);
+        QVERIFY(Member(kDock));
+        QCOMPARE(m_view->GroupColor(), 0x00FF00u);
+        QCOMPARE(m_view->Picker()->GetColor().rgb() & RGB_MASK, 0x00FF00u);
+        QVERIFY(dock->WrittenReports(simled::SimRavoskLight::kDockInterface).empty());
+
+        Click(kGamma);
+        QVERIFY(Member(kGamma));
+        QCOMPARE(none.Asked().size(), 0);
+        QCOMPARE(LedSynMgr::Instance()->GroupStarter(), int(kDock));
+        QCOMPARE(m_view->GroupColor(), 0x00FF00u);
+        QCOMPARE(Swatches(m_view->QuickColors()), (QList<QRgb>{0xFF0000, 0x00FF00}));
+        QCOMPARE(Ep(kGamma)->CurrentConfig().Color, 0x00FF00);
+        QCOMPARE(Ep(kDock)->CurrentDockConfig().Color, 0x00FF00);
+        QCOMPARE(Ep(kDock)->CurrentConfig().Color, 0x00FF00);
+        QCOMPARE(dock->State(true).rgb, 0x00FF00);
     }
 
     void connectionChangeLeaves()

@@ -153,8 +153,8 @@ private slots:
         QCOMPARE(modes, (std::vector<int>{7, 10, 11, 12, 13, 14, 15, 16, 17, 9, 0, 1}));
     }
 
-    // A first start: nothing stored, and the bar's profile (as the package's default
-    // configuration has it) holds no lighting keys, which switch the light off. The bar takes
+    // A first start: nothing stored, and the bar's profile (made from a package whose default
+    // configuration has none) holds no lighting keys, which switch the light off. The bar takes
     // that as it connects, without a read-back of the state it replaces: its card and its page
     // show the same from the start, and opening the page writes nothing.
     void firstStartTakesTheProfilesLighting()
