@@ -39,6 +39,11 @@ const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
 // socket-activated server that is slow to start answers well within it.
 constexpr int kAnswerTimeoutMs = 10000;
 
+// A session manager puts back what it remembers of an endpoint that appears: WirePlumber some
+// milliseconds after it appears, or about a second after its own start. A change the program
+// makes before this has passed is made again once it has, should the server hold another value.
+std::atomic<int> g_settleMs{2000};
+
 // One sink or source as read from the server.
 struct EndpointInfo {
     QString name;
@@ -164,6 +169,7 @@ struct PulseAudioBackend::Shared {
     pa_time_event* retryTimer = nullptr;
     pa_time_event* answerTimer = nullptr; // the attempt under way gives up at its end
     pa_time_event* stallTimer = nullptr;  // a stalled server counts as gone at its end
+    pa_time_event* settleTimer = nullptr; // the earliest end of an endpoint's settling time
     int retryDelayMs = 0;
     int readingsDue = 0; // of a fresh connection: its endpoint lists and server information
 
@@ -179,6 +185,18 @@ struct PulseAudioBackend::Shared {
     QString lastDefault[2];
     QMap<QString, std::uint32_t> fxDisabled;
 
+    // Endpoints (by name) that appeared lately, with what the program set on them meanwhile.
+    // Under the loop lock.
+    struct Settling {
+        std::chrono::steady_clock::time_point until;
+        bool hasLevel = false;
+        float level = 0.0f;
+        bool hasMute = false;
+        bool muted = false;
+        bool asked = false; // settled: the server's values are being read to compare
+    };
+    QMap<QString, Settling> settling[2];
+
     // One call into the server. Its requests' callbacks get it as userdata; it stays in `calls`
     // until its caller has taken the result and cancelled what is left, all under the loop lock,
     // so no callback finds it gone.
@@ -186,10 +204,16 @@ struct PulseAudioBackend::Shared {
         Shared* shared = nullptr;
         std::vector<pa_operation*> ops;                 // under the loop lock
         std::function<pa_operation*(pa_context*)> then; // the request that follows a success
-        int due = 0;                                    // answers still to come, under the loop lock
-        bool success = true;                            // under the loop lock
-        bool lost = false;                              // the connection went meanwhile, under the loop lock
-        bool answered = false;                          // under callLock: the caller waits for it
+        std::function<void()> done;                     // on success, under the loop lock
+        // A change made from the endpoint's values as the server answers them now: the request
+        // that follows the first read, null when the endpoint is gone. Under the loop lock.
+        std::function<pa_operation*(pa_context*, const EndpointInfo&)> fromServer;
+        EndpointInfo read;      // what that first read answered, under the loop lock
+        bool readFound = false; // under the loop lock
+        int due = 0;            // answers still to come, under the loop lock
+        bool success = true;    // under the loop lock
+        bool lost = false;      // the connection went meanwhile, under the loop lock
+        bool answered = false;  // under callLock: the caller waits for it
     };
     std::vector<std::shared_ptr<Call>> calls; // under the loop lock, or opLock once the loop is gone
     std::mutex callLock;
@@ -282,6 +306,11 @@ struct PulseAudioBackend::Shared {
     {
         auto* call = static_cast<Call*>(userdata);
         call->success = success != 0;
+        if (call->success && call->done) {
+            const auto done = std::move(call->done);
+            call->done = nullptr;
+            done();
+        }
         if (call->success && call->then) {
             // The server's own values are read back before the call returns.
             const auto then = std::move(call->then);
@@ -294,13 +323,30 @@ struct PulseAudioBackend::Shared {
         call->shared->Answered(*call);
     }
     template <typename Info>
-    static void OnCallInfo(pa_context*, const Info* info, int eol, void* userdata)
+    static void OnCallInfo(pa_context* c, const Info* info, int eol, void* userdata)
     {
         auto* call = static_cast<Call*>(userdata);
-        if (!eol && info)
-            call->shared->Store(info, false);
-        if (eol)
-            call->shared->Answered(*call);
+        if (!eol) {
+            if (info) {
+                call->shared->Store(info, false);
+                if (call->fromServer) {
+                    call->read = ToEndpoint(info);
+                    call->readFound = true;
+                }
+            }
+            return;
+        }
+        if (call->fromServer) {
+            const auto change = std::move(call->fromServer);
+            call->fromServer = nullptr;
+            pa_operation* op = call->readFound ? change(c, call->read) : nullptr;
+            if (op) {
+                call->ops.push_back(op);
+                return;
+            }
+            call->success = false; // gone meanwhile, or the request could not be made
+        }
+        call->shared->Answered(*call);
     }
     static void OnCallServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     {
@@ -360,14 +406,9 @@ struct PulseAudioBackend::Shared {
         });
     }
 
-    AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
+    // The channels scaled to level, keeping the balance between them.
+    static pa_cvolume Scaled(const EndpointInfo& e, float level)
     {
-        if (!(level >= 0.0f && level <= 1.0f))
-            return kAudioInvalidArg;
-        EndpointInfo e;
-        const AudioResult r = Get(flow, name, e);
-        if (!AudioSucceeded(r))
-            return r;
         const pa_volume_t base = e.baseVolume > 0 ? e.baseVolume : PA_VOLUME_NORM;
         const auto target = pa_volume_t(std::lround(double(level) * double(base)));
         pa_cvolume cv = e.volume;
@@ -376,16 +417,54 @@ struct PulseAudioBackend::Shared {
         else if (pa_cvolume_max(&cv) == 0)
             pa_cvolume_set(&cv, cv.channels, target);
         else
-            pa_cvolume_scale(&cv, target); // keeps the balance between channels
-        return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
-            return flow == AudioFlow::Render ? pa_context_set_sink_volume_by_name(c, n, &cv, cb, ud)
-                                             : pa_context_set_source_volume_by_name(c, n, &cv, cb, ud);
+            pa_cvolume_scale(&cv, target);
+        return cv;
+    }
+
+    // Scales the channels the server holds when the set is made, not the last report: another
+    // program's per-channel change just before may not have been reported yet.
+    AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
+    {
+        if (!(level >= 0.0f && level <= 1.0f))
+            return kAudioInvalidArg;
+        EndpointInfo known;
+        const AudioResult r = Get(flow, name, known);
+        if (!AudioSucceeded(r))
+            return r;
+        const QByteArray n = name.toUtf8();
+        return Run([&](pa_context* c, Call& call) {
+            call.fromServer = [this, flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
+                call.then = [flow, n, &call](pa_context* next) { return ReadBack(next, flow, n, call); };
+                call.done = [this, flow, n, level] {
+                    if (Settling* st = SettlingOf(flow, n)) {
+                        st->hasLevel = true;
+                        st->level = level;
+                    }
+                };
+                const pa_cvolume cv = Scaled(now, level);
+                return flow == AudioFlow::Render
+                           ? pa_context_set_sink_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call)
+                           : pa_context_set_source_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call);
+            };
+            return ReadBack(c, flow, n, call);
         });
+    }
+    static pa_operation* ReadBack(pa_context* c, AudioFlow flow, const QByteArray& n, Call& call)
+    {
+        return flow == AudioFlow::Render
+                   ? pa_context_get_sink_info_by_name(c, n.constData(), &OnCallInfo<pa_sink_info>, &call)
+                   : pa_context_get_source_info_by_name(c, n.constData(), &OnCallInfo<pa_source_info>, &call);
     }
 
     AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
     {
         return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
+            static_cast<Call*>(ud)->done = [this, flow, key = QByteArray(n), muted] {
+                if (Settling* st = SettlingOf(flow, key)) {
+                    st->hasMute = true;
+                    st->muted = muted;
+                }
+            };
             return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n, muted, cb, ud)
                                              : pa_context_set_source_mute_by_name(c, n, muted, cb, ud);
         });
@@ -409,10 +488,14 @@ struct PulseAudioBackend::Shared {
     {
         const EndpointInfo e = ToEndpoint(info);
         const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        bool appeared = false;
         {
             std::lock_guard<std::mutex> g(stateLock);
+            appeared = !endpoints[int(flow)].contains(info->index);
             endpoints[int(flow)].insert(info->index, e);
         }
+        if (appeared && !e.monitor)
+            StartSettling(flow, e.name);
         if (!ready)
             return; // a fresh connection's first readings: nothing is told before they are done
         DispatchVolume(flow, e);
@@ -479,8 +562,13 @@ struct PulseAudioBackend::Shared {
         const bool added = type == PA_SUBSCRIPTION_EVENT_NEW;
         if (type == PA_SUBSCRIPTION_EVENT_REMOVE
             && (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)) {
+            const int f = facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1;
             std::lock_guard<std::mutex> g(s->stateLock);
-            s->endpoints[facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1].remove(index);
+            const auto it = s->endpoints[f].constFind(index);
+            if (it != s->endpoints[f].constEnd()) {
+                s->settling[f].remove(it->name);
+                s->endpoints[f].erase(it);
+            }
             return;
         }
         pa_operation* op = nullptr;
@@ -545,6 +633,8 @@ struct PulseAudioBackend::Shared {
     void ForgetState()
     {
         std::lock_guard<std::mutex> g(stateLock);
+        settling[0].clear();
+        settling[1].clear();
         endpoints[0].clear();
         endpoints[1].clear();
         defaults[0].clear();
@@ -639,6 +729,106 @@ struct PulseAudioBackend::Shared {
         LoseCalls();
         ForgetState();
     }
+    // An endpoint just appeared (or was listed by a fresh connection). Under the loop lock.
+    void StartSettling(AudioFlow flow, const QString& name)
+    {
+        Settling st;
+        st.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleMs.load());
+        settling[int(flow)].insert(name, st);
+        if (!settleTimer)
+            settleTimer = NewTimer(g_settleMs.load(), &OnSettleTimer);
+    }
+    // The settling record of an endpoint still in its settling time, else null. Under the loop lock.
+    Settling* SettlingOf(AudioFlow flow, const QByteArray& name)
+    {
+        const auto it = settling[int(flow)].find(QString::fromUtf8(name));
+        if (it == settling[int(flow)].end() || it->asked || it->until <= std::chrono::steady_clock::now())
+            return nullptr;
+        return &*it;
+    }
+    static void OnSettleTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        api->time_free(e);
+        s->settleTimer = nullptr;
+        if (!s->closing)
+            s->Settle();
+    }
+    // The endpoints whose settling time ended: where the program set something meanwhile, the
+    // server's values are read, and what differs is set again. Under the loop lock.
+    void Settle()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        auto next = std::chrono::steady_clock::time_point::max();
+        for (int f = 0; f < 2; ++f) {
+            for (auto it = settling[f].begin(); it != settling[f].end();) {
+                if (it->asked || it->until > now) {
+                    if (!it->asked)
+                        next = std::min(next, it->until);
+                    ++it;
+                    continue;
+                }
+                if ((!it->hasLevel && !it->hasMute) || !ctx || !ready) {
+                    it = settling[f].erase(it);
+                    continue;
+                }
+                const QByteArray n = it.key().toUtf8();
+                pa_operation* op = f == 0 ? pa_context_get_sink_info_by_name(ctx, n.constData(),
+                                                                             &OnSettledInfo<pa_sink_info>, this)
+                                          : pa_context_get_source_info_by_name(ctx, n.constData(),
+                                                                               &OnSettledInfo<pa_source_info>, this);
+                if (!op) {
+                    it = settling[f].erase(it);
+                    continue;
+                }
+                pa_operation_unref(op);
+                it->asked = true;
+                ++it;
+            }
+        }
+        if (next != std::chrono::steady_clock::time_point::max() && !settleTimer) {
+            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
+            settleTimer = NewTimer(int(std::max<std::int64_t>(1, ms)), &OnSettleTimer);
+        }
+    }
+    template <typename Info>
+    static void OnSettledInfo(pa_context* c, const Info* info, int eol, void* userdata)
+    {
+        if (eol || !info)
+            return;
+        auto* s = static_cast<Shared*>(userdata);
+        s->Store(info, false);
+        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        const EndpointInfo now = ToEndpoint(info);
+        const auto it = s->settling[int(flow)].find(now.name);
+        if (it == s->settling[int(flow)].end() || !it->asked)
+            return;
+        const Settling st = *it;
+        s->settling[int(flow)].erase(it);
+        bool again = false;
+        if (st.hasLevel) {
+            const pa_cvolume cv = Scaled(now, st.level);
+            if (pa_cvolume_max(&cv) != pa_cvolume_max(&now.volume)) {
+                again = true;
+                pa_operation* op = flow == AudioFlow::Render
+                                       ? pa_context_set_sink_volume_by_name(c, info->name, &cv, nullptr, nullptr)
+                                       : pa_context_set_source_volume_by_name(c, info->name, &cv, nullptr, nullptr);
+                if (op)
+                    pa_operation_unref(op);
+            }
+        }
+        if (st.hasMute && st.muted != now.muted) {
+            again = true;
+            pa_operation* op = flow == AudioFlow::Render
+                                   ? pa_context_set_sink_mute_by_name(c, info->name, st.muted, nullptr, nullptr)
+                                   : pa_context_set_source_mute_by_name(c, info->name, st.muted, nullptr, nullptr);
+            if (op)
+                pa_operation_unref(op);
+        }
+        if (again)
+            qInfo("the sound server put back other values on %s as it appeared: the program's set again", info->name);
+    }
+
     pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
     {
         timeval when{};
@@ -751,6 +941,7 @@ struct PulseAudioBackend::Shared {
         pa_threaded_mainloop_lock(loop);
         closing = true;
         StopTimer(retryTimer);
+        StopTimer(settleTimer);
         DropContext();
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
@@ -1013,6 +1204,8 @@ bool PulseAudioBackend::ParseEndpointId(const QString& id, AudioFlow& flow, QStr
 }
 
 PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
+
+void PulseAudioBackend::SetSettleTimeForTests(int ms) { g_settleMs = ms > 0 ? ms : 2000; }
 
 PulseAudioBackend::~PulseAudioBackend() { m_shared->Close(); }
 
