@@ -32,6 +32,8 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,85 @@ private:
     std::thread m_guard;
 };
 
+// A volume callback that, once armed, holds the backend's thread (and with it every report of
+// the server) in its next call until released, or for limitMs at most.
+class HoldingCallback : public platform::AudioVolumeCallback {
+public:
+    void OnNotify(bool, float) override
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        if (!m_armed)
+            return;
+        m_armed = false;
+        m_entered = true;
+        m_wake.notify_all();
+        m_wake.wait_for(g, std::chrono::seconds(10), [this] { return m_released; });
+    }
+    void Arm()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_armed = true;
+    }
+    bool AwaitEntered()
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_wake.wait_for(g, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_released = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_armed = false;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+// Every level a volume callback is told, from the backend's thread.
+class RecordingCallback : public platform::AudioVolumeCallback {
+public:
+    void OnNotify(bool, float level) override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_levels.push_back(level);
+    }
+    std::vector<float> Levels()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_levels;
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_levels;
+};
+
+// True once the thread tid sleeps (waits for a lock, say), or after limitMs.
+bool AwaitSleeping(pid_t tid, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString path = QStringLiteral("/proc/self/task/%1/stat").arg(tid);
+    while (waited.elapsed() < limitMs) {
+        QFile stat(path);
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const int close = line.lastIndexOf(')');
+            if (close > 0 && line.size() > close + 2 && line[close + 2] == 'S')
+                return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 } // namespace
 
 class TestPulseAudio : public QObject {
@@ -131,6 +212,7 @@ class TestPulseAudio : public QObject {
     QProcess m_wireplumber; // PipeWire: the session manager
     std::unique_ptr<platform::PulseAudioBackend> m_backend;
     QElapsedTimer m_launched; // since the server's programs were started
+    bool m_primed = false;    // PipeWire: WirePlumber remembers volumes a fresh node never has
 
     // Runs pactl against the private server; its standard output, or a null array on failure.
     QByteArray Pactl(const QStringList& args)
@@ -154,6 +236,75 @@ class TestPulseAudio : public QObject {
         static const QRegularExpression re("front-left: (\\d+) /");
         const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-sink-volume", sink})));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    int SourceVolume(const QString& source)
+    {
+        static const QRegularExpression re("front-left: (\\d+) /");
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-source-volume", source})));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // A node PipeWire makes afresh is at full scale.
+    static constexpr int kFreshVolume = 65536;
+    // PipeWire: WirePlumber puts back what it remembers of a sink or source as it appears (a
+    // module loaded again, a restart), some milliseconds later or, after its own start, about a
+    // second later: a set made before that is undone. It is made to remember volumes that a fresh
+    // node never has (Prime), so its return shows: true once every one named is back. On
+    // PulseAudio nothing puts anything back.
+    bool AwaitSessionRestore(const QStringList& sinks = {"game", "chat"}, const QStringList& sources = {"mic"})
+    {
+        if (!m_onPipeWire || !m_primed)
+            return true;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& sink : sinks) {
+                    const int v = SinkVolume(sink);
+                    if (v < 0 || v == kFreshVolume)
+                        return false;
+                }
+                for (const QString& source : sources) {
+                    const int v = SourceVolume(source);
+                    if (v < 0 || v == kFreshVolume)
+                        return false;
+                }
+                return true;
+            },
+            10000);
+    }
+    // PipeWire: the device's sinks and microphone at volumes a fresh node never has, and the
+    // suite's cases never set, kept in WirePlumber's stored state, which it reads as it starts.
+    bool Prime()
+    {
+        if (!m_onPipeWire)
+            return true;
+        if (Pactl({"set-sink-volume", "game", "32768"}).isNull() || Pactl({"set-sink-volume", "chat", "32768"}).isNull()
+            || Pactl({"set-source-volume", "mic", "45875"}).isNull())
+            return false;
+        QFile state(m_dir + "/state/wireplumber/restore-stream");
+        // A sink is stored by its name; a remapped source by its media name (its description).
+        const auto stored = [&](const QString& kind, const QString& key) {
+            if (!state.open(QIODevice::ReadOnly))
+                return false;
+            const QStringList lines = QString::fromUtf8(state.readAll()).split('\n');
+            state.close();
+            for (const QString& l : lines) {
+                if (!l.startsWith(kind + ":") || !l.contains(key + ":channelVolumes="))
+                    continue;
+                bool ok = false;
+                const double first = l.section('=', 1).section(';', 0, 0).toDouble(&ok);
+                return ok && first < 0.99;
+            }
+            return false;
+        };
+        m_primed = QTest::qWaitFor(
+            [&] {
+                return stored("Audio/Sink", ":node.name:game") && stored("Audio/Sink", ":node.name:chat")
+                       && (stored("Audio/Source", ":node.name:mic")
+                           || stored("Audio/Source", ":media.name:ARVELO\\sRavosk\\sMic\\soutput"));
+            },
+            10000);
+        if (!m_primed && state.open(QIODevice::ReadOnly))
+            qInfo("WirePlumber's stored state: %s", state.readAll().constData());
+        return m_primed;
     }
     // Sets "chat" to a quarter as a change the helper must hear: WirePlumber puts a sink's last
     // volume back about a second after a restart, which can already be that quarter.
@@ -284,6 +435,8 @@ class TestPulseAudio : public QObject {
         }
         if (!QTest::qWaitFor([&] { return HasSink("game") && HasSink("chat") && HasSink("other"); }, 20000))
             return "the server has no null sinks";
+        if (!AwaitSessionRestore())
+            return "WirePlumber did not put back the remembered volumes";
         return {};
     }
     // The suite's own backend and the program's made so far let go: the next use makes the
@@ -391,6 +544,7 @@ private slots:
         qputenv("PULSE_CLIENTCONFIG", (m_dir + "/daemon.conf").toUtf8());
         if (!m_onPipeWire)
             QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("othermic"), 10000);
+        QVERIFY2(Prime(), "WirePlumber did not store the volumes set");
 
         // A lost server is tried again soon and often: the restart cases wait on it.
         platform::AudioEndpointBackend::SetReconnectDelaysForTests({20, 200});
@@ -593,6 +747,7 @@ private slots:
 
         QVERIFY(LoadModule(kModules[0]));
         QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        QVERIFY(AwaitSessionRestore({"game"}, {}));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
         QCOMPARE(SinkVolume("game"), 26214);
 
@@ -601,6 +756,119 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
                                  10000);
+    }
+
+    // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
+    std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink)
+    {
+        std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
+        std::unique_ptr<platform::AudioDeviceCollection> collection;
+        int count = 0;
+        if (m_backend->CreateEnumerator(enumerator) != platform::kAudioOk
+            || enumerator->EnumAudioEndpoints(platform::AudioFlow::Render, collection) != platform::kAudioOk
+            || collection->GetCount(count) != platform::kAudioOk)
+            return nullptr;
+        const QString wanted = platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, sink);
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<platform::AudioDevice> device;
+            QString id;
+            std::unique_ptr<platform::AudioEndpointVolume> control;
+            if (collection->Item(i, device) == platform::kAudioOk && device->GetId(id) == platform::kAudioOk
+                && id == wanted && device->ActivateVolume(control) == platform::kAudioOk)
+                return control;
+        }
+        return nullptr;
+    }
+
+    // Another program sets the device's left channel to half and its right one to full, and the
+    // program sets the volume before the server's report of that reached it (the backend's thread
+    // is held meanwhile): the set scales the channels the server holds, so the balance stays.
+    void aVolumeSetKeepsAnotherProgramsBalance()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 1.0f));
+        QCOMPARE(SinkVolume("game"), 65536);
+
+        std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
+        QVERIFY(other);
+        HoldingCallback hold;
+        QCOMPARE(other->RegisterControlChangeNotify(&hold), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] {
+            hold.Release();
+            other->UnregisterControlChangeNotify(&hold);
+        });
+        hold.Arm();
+        QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
+        QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768", "65536"}).isNull());
+
+        // Let go once the set waits for the backend's thread: it has read what it starts from.
+        const auto self = pid_t(::syscall(SYS_gettid));
+        std::thread release([&] {
+            AwaitSleeping(self, 2000);
+            hold.Release();
+        });
+        const bool set = helper.SetVolume(SysAudioHelper::MainRender, 0.5f);
+        release.join();
+        QVERIFY(set);
+        const QString volume = QString::fromUtf8(Pactl({"get-sink-volume", "game"}));
+        QVERIFY2(volume.contains("front-left: 16384 /") && volume.contains("front-right: 32768 /"), qPrintable(volume));
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull()); // balanced again for the cases after
+    }
+
+    // The device's sink loaded again and the program's volume set the moment the sink is there,
+    // before WirePlumber puts back the one it remembers: once it settled, the sink holds the
+    // program's volume.
+    void aSetAsTheSinkAppearsOutlastsTheSessionRestore()
+    {
+        if (!m_onPipeWire)
+            QSKIP("no session manager puts anything back on PulseAudio here");
+        platform::PulseAudioBackend::SetSettleTimeForTests(500);
+        const auto restore = qScopeGuard([] { platform::PulseAudioBackend::SetSettleTimeForTests(0); });
+        const int remembered = SinkVolume("game");
+        QVERIFY(remembered > 0 && remembered != kFreshVolume);
+        const float mine = remembered == 19661 ? 0.35f : 0.3f;
+        const int mineRaw = int(std::lround(double(mine) * 65536.0));
+
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+
+        QProcess load;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", "unix:" + m_socket);
+        load.setProcessEnvironment(env);
+        load.start("pactl", {"load-module", kModules[0].name, kModules[0].args});
+        // Looked for without a pause: the restore follows the sink's appearance within milliseconds.
+        std::unique_ptr<platform::AudioEndpointVolume> game;
+        QElapsedTimer looking;
+        looking.start();
+        while (!(game = SinkControl("game")) && looking.elapsed() < 20000)
+            std::this_thread::yield();
+        QVERIFY(game);
+        RecordingCallback reports;
+        QCOMPARE(game->RegisterControlChangeNotify(&reports), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] { game->UnregisterControlChangeNotify(&reports); });
+        float before = 0.0f;
+        QCOMPARE(game->GetMasterVolumeLevelScalar(before), platform::kAudioOk);
+        QCOMPARE(game->SetMasterVolumeLevelScalar(mine), platform::kAudioOk);
+        QVERIFY(load.state() == QProcess::NotRunning || load.waitForFinished(10000));
+        QCOMPARE(load.exitCode(), 0);
+
+        // WirePlumber's value came (before the set, or after it), and then the program's holds.
+        const float rememberedLevel = float(remembered) / 65536.0f;
+        const auto same = [](float a, float b) { return std::abs(a - b) < 1e-4f; };
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const std::vector<float> levels = reports.Levels();
+                const bool restored = same(before, rememberedLevel)
+                                      || std::any_of(levels.begin(), levels.end(),
+                                                     [&](float l) { return same(l, rememberedLevel); });
+                return restored && !levels.empty() && same(levels.back(), mine) && SinkVolume("game") == mineRaw;
+            }(),
+            10000);
     }
 
     // No server at the program's first use, and one started a second later, as a session that
@@ -860,7 +1128,8 @@ private slots:
                                  10000);
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
         QCOMPARE(SinkVolume("game"), 32768);
-        QCOMPARE(WarningsSince(warnings), 0); // a slow answer is no failure
+        QString last;
+        QVERIFY2(WarningsSince(warnings, &last) == 0, qPrintable(last)); // a slow answer is no failure
         UseSuiteBackend();
     }
 
