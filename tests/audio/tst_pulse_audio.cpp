@@ -379,6 +379,23 @@ class TestPulseAudio : public QObject {
         Start(m_daemon, QStandardPaths::findExecutable("systemd-socket-activate"), activate);
     }
 
+    // A Unix socket at path takes connections: it exists a moment before it listens, and a
+    // connection meanwhile is refused.
+    static bool Listening(const QString& path)
+    {
+        QFile table("/proc/net/unix");
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray wanted = " " + QFile::encodeName(path);
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // Num RefCount Protocol Flags Type St Inode Path; a listening socket's flags are 00010000.
+            if (fields.size() >= 8 && line.endsWith(wanted) && fields[3] == "00010000")
+                return true;
+        }
+        return false;
+    }
+
     // The server with its sinks and sources (bare: with none), answering pactl. Empty, or why
     // it did not start. activationDelayMs >= 0: socket-activated (StartDaemon), and it returns
     // once the socket listens, before the server answers; AwaitServer does the rest.
@@ -412,8 +429,7 @@ class TestPulseAudio : public QObject {
                 return "wireplumber or pipewire-pulse: " + m_wireplumber.errorString() + m_daemon.errorString();
         }
         if (activationDelayMs >= 0) {
-            if (!QTest::qWaitFor([&] { return QFile::exists(m_socket) || m_daemon.state() != QProcess::Running; },
-                                 10000)
+            if (!QTest::qWaitFor([&] { return Listening(m_socket) || m_daemon.state() != QProcess::Running; }, 10000)
                 || m_daemon.state() != QProcess::Running)
                 return "systemd-socket-activate did not listen: " + QString::fromLocal8Bit(m_daemon.readAll());
             return {};
