@@ -41,7 +41,7 @@ constexpr int kAnswerTimeoutMs = 10000;
 
 // A session manager puts back what it remembers of an endpoint that appears: WirePlumber some
 // milliseconds after it appears, or about a second after its own start. A change the program
-// makes before this has passed is made again once it has, should the server hold another value.
+// makes before that is made again when it comes, within this time after the appearance.
 std::atomic<int> g_settleMs{2000};
 
 // One sink or source as read from the server.
@@ -169,7 +169,6 @@ struct PulseAudioBackend::Shared {
     pa_time_event* retryTimer = nullptr;
     pa_time_event* answerTimer = nullptr; // the attempt under way gives up at its end
     pa_time_event* stallTimer = nullptr;  // a stalled server counts as gone at its end
-    pa_time_event* settleTimer = nullptr; // the earliest end of an endpoint's settling time
     int retryDelayMs = 0;
     int readingsDue = 0; // of a fresh connection: its endpoint lists and server information
 
@@ -193,7 +192,9 @@ struct PulseAudioBackend::Shared {
         float level = 0.0f;
         bool hasMute = false;
         bool muted = false;
-        bool asked = false; // settled: the server's values are being read to compare
+        pa_volume_t appearedLevel = 0; // the values it appeared with
+        bool appearedMuted = false;
+        bool changed = false; // the server changed them since: what was put back has come
     };
     QMap<QString, Settling> settling[2];
 
@@ -494,8 +495,11 @@ struct PulseAudioBackend::Shared {
             appeared = !endpoints[int(flow)].contains(info->index);
             endpoints[int(flow)].insert(info->index, e);
         }
-        if (appeared && !e.monitor)
-            StartSettling(flow, e.name);
+        // Only one that appears while connected: what a connection finds listed is long in place.
+        if (appeared && added && !e.monitor)
+            StartSettling(flow, e);
+        else if (ctx && !e.monitor)
+            Settle(flow, e);
         if (!ready)
             return; // a fresh connection's first readings: nothing is told before they are done
         DispatchVolume(flow, e);
@@ -729,104 +733,69 @@ struct PulseAudioBackend::Shared {
         LoseCalls();
         ForgetState();
     }
-    // An endpoint just appeared (or was listed by a fresh connection). Under the loop lock.
-    void StartSettling(AudioFlow flow, const QString& name)
+    // An endpoint just appeared. Under the loop lock.
+    void StartSettling(AudioFlow flow, const EndpointInfo& e)
     {
         Settling st;
+        st.appearedLevel = pa_cvolume_max(&e.volume);
+        st.appearedMuted = e.muted;
         st.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleMs.load());
-        settling[int(flow)].insert(name, st);
-        if (!settleTimer)
-            settleTimer = NewTimer(g_settleMs.load(), &OnSettleTimer);
+        settling[int(flow)].insert(e.name, st);
     }
-    // The settling record of an endpoint still in its settling time, else null. Under the loop lock.
+    // The settling record of an endpoint still waiting for what the session manager remembers,
+    // else null: once that came, or the time is over, a change of the program's stands as made.
+    // Under the loop lock.
     Settling* SettlingOf(AudioFlow flow, const QByteArray& name)
     {
         const auto it = settling[int(flow)].find(QString::fromUtf8(name));
-        if (it == settling[int(flow)].end() || it->asked || it->until <= std::chrono::steady_clock::now())
+        if (it == settling[int(flow)].end())
             return nullptr;
+        if (it->changed || it->until <= std::chrono::steady_clock::now()) {
+            settling[int(flow)].erase(it);
+            return nullptr;
+        }
         return &*it;
     }
-    static void OnSettleTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    // The server reports other values than the program set on an endpoint in its settling time:
+    // the first such change is taken as the session manager's, and the program's values are set
+    // again. Only the first: a later one is someone's own. Under the loop lock.
+    void Settle(AudioFlow flow, const EndpointInfo& now)
     {
-        auto* s = static_cast<Shared*>(userdata);
-        api->time_free(e);
-        s->settleTimer = nullptr;
-        if (!s->closing)
-            s->Settle();
-    }
-    // The endpoints whose settling time ended: where the program set something meanwhile, the
-    // server's values are read, and what differs is set again. Under the loop lock.
-    void Settle()
-    {
-        const auto now = std::chrono::steady_clock::now();
-        auto next = std::chrono::steady_clock::time_point::max();
-        for (int f = 0; f < 2; ++f) {
-            for (auto it = settling[f].begin(); it != settling[f].end();) {
-                if (it->asked || it->until > now) {
-                    if (!it->asked)
-                        next = std::min(next, it->until);
-                    ++it;
-                    continue;
-                }
-                if ((!it->hasLevel && !it->hasMute) || !ctx || !ready) {
-                    it = settling[f].erase(it);
-                    continue;
-                }
-                const QByteArray n = it.key().toUtf8();
-                pa_operation* op = f == 0 ? pa_context_get_sink_info_by_name(ctx, n.constData(),
-                                                                             &OnSettledInfo<pa_sink_info>, this)
-                                          : pa_context_get_source_info_by_name(ctx, n.constData(),
-                                                                               &OnSettledInfo<pa_source_info>, this);
-                if (!op) {
-                    it = settling[f].erase(it);
-                    continue;
-                }
-                pa_operation_unref(op);
-                it->asked = true;
-                ++it;
-            }
-        }
-        if (next != std::chrono::steady_clock::time_point::max() && !settleTimer) {
-            const auto ms = std::chrono::ceil<std::chrono::milliseconds>(next - now).count();
-            settleTimer = NewTimer(int(std::max<std::int64_t>(1, ms)), &OnSettleTimer);
-        }
-    }
-    template <typename Info>
-    static void OnSettledInfo(pa_context* c, const Info* info, int eol, void* userdata)
-    {
-        if (eol || !info)
+        const auto it = settling[int(flow)].find(now.name);
+        if (it == settling[int(flow)].end())
             return;
-        auto* s = static_cast<Shared*>(userdata);
-        s->Store(info, false);
-        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
-        const EndpointInfo now = ToEndpoint(info);
-        const auto it = s->settling[int(flow)].find(now.name);
-        if (it == s->settling[int(flow)].end() || !it->asked)
+        if (it->until <= std::chrono::steady_clock::now()) {
+            settling[int(flow)].erase(it);
             return;
+        }
+        // A server may tell a level back a step off what was set.
+        const auto differs = [](pa_volume_t a, pa_volume_t b) { return (a > b ? a - b : b - a) > 2; };
+        if (!it->hasLevel && !it->hasMute) {
+            it->changed = it->changed || differs(pa_cvolume_max(&now.volume), it->appearedLevel)
+                          || now.muted != it->appearedMuted;
+            return;
+        }
         const Settling st = *it;
-        s->settling[int(flow)].erase(it);
-        bool again = false;
-        if (st.hasLevel) {
-            const pa_cvolume cv = Scaled(now, st.level);
-            if (pa_cvolume_max(&cv) != pa_cvolume_max(&now.volume)) {
-                again = true;
-                pa_operation* op = flow == AudioFlow::Render
-                                       ? pa_context_set_sink_volume_by_name(c, info->name, &cv, nullptr, nullptr)
-                                       : pa_context_set_source_volume_by_name(c, info->name, &cv, nullptr, nullptr);
-                if (op)
-                    pa_operation_unref(op);
-            }
-        }
-        if (st.hasMute && st.muted != now.muted) {
-            again = true;
-            pa_operation* op = flow == AudioFlow::Render
-                                   ? pa_context_set_sink_mute_by_name(c, info->name, st.muted, nullptr, nullptr)
-                                   : pa_context_set_source_mute_by_name(c, info->name, st.muted, nullptr, nullptr);
+        const pa_cvolume cv = Scaled(now, st.level);
+        const bool level = st.hasLevel && differs(pa_cvolume_max(&cv), pa_cvolume_max(&now.volume));
+        const bool mute = st.hasMute && st.muted != now.muted;
+        if (!level && !mute)
+            return; // what the program set, as the server tells it back
+        settling[int(flow)].erase(it);
+        const QByteArray n = now.name.toUtf8();
+        pa_operation* ops[2] = {};
+        if (level)
+            ops[0] = flow == AudioFlow::Render
+                         ? pa_context_set_sink_volume_by_name(ctx, n.constData(), &cv, nullptr, nullptr)
+                         : pa_context_set_source_volume_by_name(ctx, n.constData(), &cv, nullptr, nullptr);
+        if (mute)
+            ops[1] = flow == AudioFlow::Render
+                         ? pa_context_set_sink_mute_by_name(ctx, n.constData(), st.muted, nullptr, nullptr)
+                         : pa_context_set_source_mute_by_name(ctx, n.constData(), st.muted, nullptr, nullptr);
+        for (pa_operation* op : ops)
             if (op)
                 pa_operation_unref(op);
-        }
-        if (again)
-            qInfo("the sound server put back other values on %s as it appeared: the program's set again", info->name);
+        qInfo("the sound server put back other values on %s as it appeared: the program's set again", n.constData());
     }
 
     pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
@@ -941,7 +910,6 @@ struct PulseAudioBackend::Shared {
         pa_threaded_mainloop_lock(loop);
         closing = true;
         StopTimer(retryTimer);
-        StopTimer(settleTimer);
         DropContext();
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
