@@ -39,11 +39,6 @@ const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
 // socket-activated server that is slow to start answers well within it.
 constexpr int kAnswerTimeoutMs = 10000;
 
-// A session manager puts back what it remembers of an endpoint that appears: WirePlumber some
-// milliseconds after it appears, or about a second after its own start. A change the program
-// makes before that is made again when it comes, within this time after the appearance.
-std::atomic<int> g_settleMs{2000};
-
 // One sink or source as read from the server.
 struct EndpointInfo {
     QString name;
@@ -184,20 +179,6 @@ struct PulseAudioBackend::Shared {
     QString lastDefault[2];
     QMap<QString, std::uint32_t> fxDisabled;
 
-    // Endpoints (by name) that appeared lately, with what the program set on them meanwhile.
-    // Under the loop lock.
-    struct Settling {
-        std::chrono::steady_clock::time_point until;
-        bool hasLevel = false;
-        float level = 0.0f;
-        bool hasMute = false;
-        bool muted = false;
-        pa_volume_t appearedLevel = 0; // the values it appeared with
-        bool appearedMuted = false;
-        bool changed = false; // the server changed them since: what was put back has come
-    };
-    QMap<QString, Settling> settling[2];
-
     // One call into the server. Its requests' callbacks get it as userdata; it stays in `calls`
     // until its caller has taken the result and cancelled what is left, all under the loop lock,
     // so no callback finds it gone.
@@ -205,7 +186,6 @@ struct PulseAudioBackend::Shared {
         Shared* shared = nullptr;
         std::vector<pa_operation*> ops;                 // under the loop lock
         std::function<pa_operation*(pa_context*)> then; // the request that follows a success
-        std::function<void()> done;                     // on success, under the loop lock
         // A change made from the endpoint's values as the server answers them now: the request
         // that follows the first read, null when the endpoint is gone. Under the loop lock.
         std::function<pa_operation*(pa_context*, const EndpointInfo&)> fromServer;
@@ -307,11 +287,6 @@ struct PulseAudioBackend::Shared {
     {
         auto* call = static_cast<Call*>(userdata);
         call->success = success != 0;
-        if (call->success && call->done) {
-            const auto done = std::move(call->done);
-            call->done = nullptr;
-            done();
-        }
         if (call->success && call->then) {
             // The server's own values are read back before the call returns.
             const auto then = std::move(call->then);
@@ -434,14 +409,8 @@ struct PulseAudioBackend::Shared {
             return r;
         const QByteArray n = name.toUtf8();
         return Run([&](pa_context* c, Call& call) {
-            call.fromServer = [this, flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
+            call.fromServer = [flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
                 call.then = [flow, n, &call](pa_context* next) { return ReadBack(next, flow, n, call); };
-                call.done = [this, flow, n, level] {
-                    if (Settling* st = SettlingOf(flow, n)) {
-                        st->hasLevel = true;
-                        st->level = level;
-                    }
-                };
                 const pa_cvolume cv = Scaled(now, level);
                 return flow == AudioFlow::Render
                            ? pa_context_set_sink_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call)
@@ -460,12 +429,6 @@ struct PulseAudioBackend::Shared {
     AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
     {
         return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
-            static_cast<Call*>(ud)->done = [this, flow, key = QByteArray(n), muted] {
-                if (Settling* st = SettlingOf(flow, key)) {
-                    st->hasMute = true;
-                    st->muted = muted;
-                }
-            };
             return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n, muted, cb, ud)
                                              : pa_context_set_source_mute_by_name(c, n, muted, cb, ud);
         });
@@ -489,17 +452,10 @@ struct PulseAudioBackend::Shared {
     {
         const EndpointInfo e = ToEndpoint(info);
         const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
-        bool appeared = false;
         {
             std::lock_guard<std::mutex> g(stateLock);
-            appeared = !endpoints[int(flow)].contains(info->index);
             endpoints[int(flow)].insert(info->index, e);
         }
-        // Only one that appears while connected: what a connection finds listed is long in place.
-        if (appeared && added && !e.monitor)
-            StartSettling(flow, e);
-        else if (ctx && !e.monitor)
-            Settle(flow, e);
         if (!ready)
             return; // a fresh connection's first readings: nothing is told before they are done
         DispatchVolume(flow, e);
@@ -566,13 +522,8 @@ struct PulseAudioBackend::Shared {
         const bool added = type == PA_SUBSCRIPTION_EVENT_NEW;
         if (type == PA_SUBSCRIPTION_EVENT_REMOVE
             && (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)) {
-            const int f = facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1;
             std::lock_guard<std::mutex> g(s->stateLock);
-            const auto it = s->endpoints[f].constFind(index);
-            if (it != s->endpoints[f].constEnd()) {
-                s->settling[f].remove(it->name);
-                s->endpoints[f].erase(it);
-            }
+            s->endpoints[facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1].remove(index);
             return;
         }
         pa_operation* op = nullptr;
@@ -637,8 +588,6 @@ struct PulseAudioBackend::Shared {
     void ForgetState()
     {
         std::lock_guard<std::mutex> g(stateLock);
-        settling[0].clear();
-        settling[1].clear();
         endpoints[0].clear();
         endpoints[1].clear();
         defaults[0].clear();
@@ -733,71 +682,6 @@ struct PulseAudioBackend::Shared {
         LoseCalls();
         ForgetState();
     }
-    // An endpoint just appeared. Under the loop lock.
-    void StartSettling(AudioFlow flow, const EndpointInfo& e)
-    {
-        Settling st;
-        st.appearedLevel = pa_cvolume_max(&e.volume);
-        st.appearedMuted = e.muted;
-        st.until = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleMs.load());
-        settling[int(flow)].insert(e.name, st);
-    }
-    // The settling record of an endpoint still waiting for what the session manager remembers,
-    // else null: once that came, or the time is over, a change of the program's stands as made.
-    // Under the loop lock.
-    Settling* SettlingOf(AudioFlow flow, const QByteArray& name)
-    {
-        const auto it = settling[int(flow)].find(QString::fromUtf8(name));
-        if (it == settling[int(flow)].end())
-            return nullptr;
-        if (it->changed || it->until <= std::chrono::steady_clock::now()) {
-            settling[int(flow)].erase(it);
-            return nullptr;
-        }
-        return &*it;
-    }
-    // The server reports other values than the program set on an endpoint in its settling time:
-    // the first such change is taken as the session manager's, and the program's values are set
-    // again. Only the first: a later one is someone's own. Under the loop lock.
-    void Settle(AudioFlow flow, const EndpointInfo& now)
-    {
-        const auto it = settling[int(flow)].find(now.name);
-        if (it == settling[int(flow)].end())
-            return;
-        if (it->until <= std::chrono::steady_clock::now()) {
-            settling[int(flow)].erase(it);
-            return;
-        }
-        // A server may tell a level back a step off what was set.
-        const auto differs = [](pa_volume_t a, pa_volume_t b) { return (a > b ? a - b : b - a) > 2; };
-        if (!it->hasLevel && !it->hasMute) {
-            it->changed = it->changed || differs(pa_cvolume_max(&now.volume), it->appearedLevel)
-                          || now.muted != it->appearedMuted;
-            return;
-        }
-        const Settling st = *it;
-        const pa_cvolume cv = Scaled(now, st.level);
-        const bool level = st.hasLevel && differs(pa_cvolume_max(&cv), pa_cvolume_max(&now.volume));
-        const bool mute = st.hasMute && st.muted != now.muted;
-        if (!level && !mute)
-            return; // what the program set, as the server tells it back
-        settling[int(flow)].erase(it);
-        const QByteArray n = now.name.toUtf8();
-        pa_operation* ops[2] = {};
-        if (level)
-            ops[0] = flow == AudioFlow::Render
-                         ? pa_context_set_sink_volume_by_name(ctx, n.constData(), &cv, nullptr, nullptr)
-                         : pa_context_set_source_volume_by_name(ctx, n.constData(), &cv, nullptr, nullptr);
-        if (mute)
-            ops[1] = flow == AudioFlow::Render
-                         ? pa_context_set_sink_mute_by_name(ctx, n.constData(), st.muted, nullptr, nullptr)
-                         : pa_context_set_source_mute_by_name(ctx, n.constData(), st.muted, nullptr, nullptr);
-        for (pa_operation* op : ops)
-            if (op)
-                pa_operation_unref(op);
-        qInfo("the sound server put back other values on %s as it appeared: the program's set again", n.constData());
-    }
-
     pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
     {
         timeval when{};
@@ -1172,8 +1056,6 @@ bool PulseAudioBackend::ParseEndpointId(const QString& id, AudioFlow& flow, QStr
 }
 
 PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
-
-void PulseAudioBackend::SetSettleTimeForTests(int ms) { g_settleMs = ms > 0 ? ms : 2000; }
 
 PulseAudioBackend::~PulseAudioBackend() { m_shared->Close(); }
 

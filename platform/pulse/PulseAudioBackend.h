@@ -43,10 +43,6 @@ public:
     AudioResult RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
                                    std::uint32_t& number) override;
 
-    // Test seam: how long after an endpoint appears the program's changes on it are checked and
-    // made again; 0 restores the program's.
-    static void SetSettleTimeForTests(int ms);
-
     // The endpoint id of a sink or source name, and back.
     static QString EndpointId(AudioFlow flow, const QString& name);
     static bool ParseEndpointId(const QString& id, AudioFlow& flow, QString& name);

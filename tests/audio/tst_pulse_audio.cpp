@@ -159,25 +159,6 @@ private:
     bool m_released = false;
 };
 
-// Every level a volume callback is told, from the backend's thread.
-class RecordingCallback : public platform::AudioVolumeCallback {
-public:
-    void OnNotify(bool, float level) override
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        m_levels.push_back(level);
-    }
-    std::vector<float> Levels()
-    {
-        std::lock_guard<std::mutex> g(m_lock);
-        return m_levels;
-    }
-
-private:
-    std::mutex m_lock;
-    std::vector<float> m_levels;
-};
-
 // True once the thread tid sleeps (waits for a lock, say), or after limitMs.
 bool AwaitSleeping(pid_t tid, int limitMs)
 {
@@ -832,66 +813,6 @@ private slots:
         const QString volume = QString::fromUtf8(Pactl({"get-sink-volume", "game"}));
         QVERIFY2(volume.contains("front-left: 16384 /") && volume.contains("front-right: 32768 /"), qPrintable(volume));
         QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull()); // balanced again for the cases after
-    }
-
-    // The device's sink loaded again and the program's volume set the moment the sink is there,
-    // before WirePlumber puts back the one it remembers: once it settled, the sink holds the
-    // program's volume.
-    void aSetAsTheSinkAppearsOutlastsTheSessionRestore()
-    {
-        if (!m_onPipeWire)
-            QSKIP("no session manager puts anything back on PulseAudio here");
-        platform::PulseAudioBackend::SetSettleTimeForTests(1500);
-        const auto restore = qScopeGuard([] { platform::PulseAudioBackend::SetSettleTimeForTests(0); });
-        const int remembered = SinkVolume("game");
-        QVERIFY(remembered > 0 && remembered != kFreshVolume);
-        const float mine = remembered == 19661 ? 0.35f : 0.3f;
-        const int mineRaw = int(std::lround(double(mine) * 65536.0));
-
-        const int index = ModuleIndex("sink_name=game");
-        QVERIFY(index >= 0);
-        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
-
-        QProcess load;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", "unix:" + m_socket);
-        load.setProcessEnvironment(env);
-        load.start("pactl", {"load-module", kModules[0].name, kModules[0].args});
-        // Looked for without a pause: the restore follows the sink's appearance within milliseconds.
-        std::unique_ptr<platform::AudioEndpointVolume> game;
-        QElapsedTimer looking;
-        looking.start();
-        while (!(game = SinkControl("game")) && looking.elapsed() < 20000)
-            std::this_thread::yield();
-        QVERIFY(game);
-        RecordingCallback reports;
-        QCOMPARE(game->RegisterControlChangeNotify(&reports), platform::kAudioOk);
-        const auto unregister = qScopeGuard([&] { game->UnregisterControlChangeNotify(&reports); });
-        float before = 0.0f;
-        QCOMPARE(game->GetMasterVolumeLevelScalar(before), platform::kAudioOk);
-        QCOMPARE(game->SetMasterVolumeLevelScalar(mine), platform::kAudioOk);
-        QVERIFY(load.state() == QProcess::NotRunning || load.waitForFinished(10000));
-        QCOMPARE(load.exitCode(), 0);
-
-        // WirePlumber's value came (before the set, or after it), and then the program's holds.
-        // What it puts back is what it saw last, which may be older than the last change.
-        const auto same = [](float a, float b) { return std::abs(a - b) < 1e-4f; };
-        const auto restoredValue = [&](float l) { return !same(l, 1.0f) && !same(l, mine); };
-        QString seen;
-        const bool settled = QTest::qWaitFor(
-            [&] {
-                const std::vector<float> levels = reports.Levels();
-                const bool restored = restoredValue(before) || std::any_of(levels.begin(), levels.end(), restoredValue);
-                const int now = SinkVolume("game");
-                seen = QStringLiteral("before the set %1, told").arg(before);
-                for (float l : levels)
-                    seen += QStringLiteral(" %1").arg(l);
-                seen += QStringLiteral(", now %1").arg(now);
-                return restored && !levels.empty() && same(levels.back(), mine) && now == mineRaw;
-            },
-            10000);
-        QVERIFY2(settled, qPrintable(seen));
     }
 
     // No server at the program's first use, and one started a second later, as a session that
