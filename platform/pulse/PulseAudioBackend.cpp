@@ -41,6 +41,7 @@ constexpr int kAnswerTimeoutMs = 10000;
 
 // One sink or source as read from the server.
 struct EndpointInfo {
+    std::uint32_t index = PA_INVALID_INDEX;
     QString name;
     QString description;
     QList<QPair<QString, QString>> props; // the string properties, in the server's order
@@ -81,6 +82,7 @@ EndpointInfo ToEndpoint(const Info* info, bool monitor)
     e.baseVolume = info->base_volume;
     e.muted = info->mute != 0;
     e.monitor = monitor;
+    e.index = info->index;
     return e;
 }
 
@@ -186,6 +188,7 @@ struct PulseAudioBackend::Shared {
         Shared* shared = nullptr;
         std::vector<pa_operation*> ops;                 // under the loop lock
         std::function<pa_operation*(pa_context*)> then; // the request that follows a success
+        std::function<void()> taken;                    // or what a success leaves, under the loop lock
         // A change made from the endpoint's values as the server answers them now: the request
         // that follows the first read, null when the endpoint is gone. Under the loop lock.
         std::function<pa_operation*(pa_context*, const EndpointInfo&)> fromServer;
@@ -287,6 +290,11 @@ struct PulseAudioBackend::Shared {
     {
         auto* call = static_cast<Call*>(userdata);
         call->success = success != 0;
+        if (call->success && call->taken) {
+            const auto taken = std::move(call->taken);
+            call->taken = nullptr;
+            taken();
+        }
         if (call->success && call->then) {
             // The server's own values are read back before the call returns.
             const auto then = std::move(call->then);
@@ -410,16 +418,20 @@ struct PulseAudioBackend::Shared {
         const QByteArray n = name.toUtf8();
         return Run([&](pa_context* c, Call& call) {
             call.fromServer = [flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
-                call.then = [flow, n, &call](pa_context* next) { return ReadBack(next, flow, n, call); };
                 const pa_cvolume cv = Scaled(now, level);
+                // What the server took is known: no read-back, so the set costs no more requests
+                // than one from the last report did.
+                EndpointInfo set = now;
+                set.volume = cv;
+                call.taken = [flow, set, &call] { call.shared->StoreTaken(flow, set); };
                 return flow == AudioFlow::Render
                            ? pa_context_set_sink_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call)
                            : pa_context_set_source_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call);
             };
-            return ReadBack(c, flow, n, call);
+            return ReadNow(c, flow, n, call);
         });
     }
-    static pa_operation* ReadBack(pa_context* c, AudioFlow flow, const QByteArray& n, Call& call)
+    static pa_operation* ReadNow(pa_context* c, AudioFlow flow, const QByteArray& n, Call& call)
     {
         return flow == AudioFlow::Render
                    ? pa_context_get_sink_info_by_name(c, n.constData(), &OnCallInfo<pa_sink_info>, &call)
@@ -462,6 +474,19 @@ struct PulseAudioBackend::Shared {
         if (added && !e.monitor)
             AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
                                                                          StoreOf(e, flow));
+    }
+    // A change the server took, on libpulse's thread with its lock held. An endpoint gone
+    // meanwhile stays gone.
+    void StoreTaken(AudioFlow flow, const EndpointInfo& e)
+    {
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            if (!endpoints[int(flow)].contains(e.index))
+                return;
+            endpoints[int(flow)].insert(e.index, e);
+        }
+        if (ready)
+            DispatchVolume(flow, e);
     }
     void StoreServer(const pa_server_info* info)
     {
