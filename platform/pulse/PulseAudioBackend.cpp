@@ -41,6 +41,7 @@ constexpr int kAnswerTimeoutMs = 10000;
 
 // One sink or source as read from the server.
 struct EndpointInfo {
+    std::uint32_t index = PA_INVALID_INDEX;
     QString name;
     QString description;
     QList<QPair<QString, QString>> props; // the string properties, in the server's order
@@ -81,6 +82,7 @@ EndpointInfo ToEndpoint(const Info* info, bool monitor)
     e.baseVolume = info->base_volume;
     e.muted = info->mute != 0;
     e.monitor = monitor;
+    e.index = info->index;
     return e;
 }
 
@@ -186,10 +188,16 @@ struct PulseAudioBackend::Shared {
         Shared* shared = nullptr;
         std::vector<pa_operation*> ops;                 // under the loop lock
         std::function<pa_operation*(pa_context*)> then; // the request that follows a success
-        int due = 0;                                    // answers still to come, under the loop lock
-        bool success = true;                            // under the loop lock
-        bool lost = false;                              // the connection went meanwhile, under the loop lock
-        bool answered = false;                          // under callLock: the caller waits for it
+        std::function<void()> taken;                    // or what a success leaves, under the loop lock
+        // A change made from the endpoint's values as the server answers them now: the request
+        // that follows the first read, null when the endpoint is gone. Under the loop lock.
+        std::function<pa_operation*(pa_context*, const EndpointInfo&)> fromServer;
+        EndpointInfo read;      // what that first read answered, under the loop lock
+        bool readFound = false; // under the loop lock
+        int due = 0;            // answers still to come, under the loop lock
+        bool success = true;    // under the loop lock
+        bool lost = false;      // the connection went meanwhile, under the loop lock
+        bool answered = false;  // under callLock: the caller waits for it
     };
     std::vector<std::shared_ptr<Call>> calls; // under the loop lock, or opLock once the loop is gone
     std::mutex callLock;
@@ -282,6 +290,11 @@ struct PulseAudioBackend::Shared {
     {
         auto* call = static_cast<Call*>(userdata);
         call->success = success != 0;
+        if (call->success && call->taken) {
+            const auto taken = std::move(call->taken);
+            call->taken = nullptr;
+            taken();
+        }
         if (call->success && call->then) {
             // The server's own values are read back before the call returns.
             const auto then = std::move(call->then);
@@ -294,13 +307,30 @@ struct PulseAudioBackend::Shared {
         call->shared->Answered(*call);
     }
     template <typename Info>
-    static void OnCallInfo(pa_context*, const Info* info, int eol, void* userdata)
+    static void OnCallInfo(pa_context* c, const Info* info, int eol, void* userdata)
     {
         auto* call = static_cast<Call*>(userdata);
-        if (!eol && info)
-            call->shared->Store(info, false);
-        if (eol)
-            call->shared->Answered(*call);
+        if (!eol) {
+            if (info) {
+                call->shared->Store(info, false);
+                if (call->fromServer) {
+                    call->read = ToEndpoint(info);
+                    call->readFound = true;
+                }
+            }
+            return;
+        }
+        if (call->fromServer) {
+            const auto change = std::move(call->fromServer);
+            call->fromServer = nullptr;
+            pa_operation* op = call->readFound ? change(c, call->read) : nullptr;
+            if (op) {
+                call->ops.push_back(op);
+                return;
+            }
+            call->success = false; // gone meanwhile, or the request could not be made
+        }
+        call->shared->Answered(*call);
     }
     static void OnCallServerInfo(pa_context*, const pa_server_info* info, void* userdata)
     {
@@ -360,14 +390,9 @@ struct PulseAudioBackend::Shared {
         });
     }
 
-    AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
+    // The channels scaled to level, keeping the balance between them.
+    static pa_cvolume Scaled(const EndpointInfo& e, float level)
     {
-        if (!(level >= 0.0f && level <= 1.0f))
-            return kAudioInvalidArg;
-        EndpointInfo e;
-        const AudioResult r = Get(flow, name, e);
-        if (!AudioSucceeded(r))
-            return r;
         const pa_volume_t base = e.baseVolume > 0 ? e.baseVolume : PA_VOLUME_NORM;
         const auto target = pa_volume_t(std::lround(double(level) * double(base)));
         pa_cvolume cv = e.volume;
@@ -376,11 +401,41 @@ struct PulseAudioBackend::Shared {
         else if (pa_cvolume_max(&cv) == 0)
             pa_cvolume_set(&cv, cv.channels, target);
         else
-            pa_cvolume_scale(&cv, target); // keeps the balance between channels
-        return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
-            return flow == AudioFlow::Render ? pa_context_set_sink_volume_by_name(c, n, &cv, cb, ud)
-                                             : pa_context_set_source_volume_by_name(c, n, &cv, cb, ud);
+            pa_cvolume_scale(&cv, target);
+        return cv;
+    }
+
+    // Scales the channels the server holds when the set is made, not the last report: another
+    // program's per-channel change just before may not have been reported yet.
+    AudioResult SetVolume(AudioFlow flow, const QString& name, float level)
+    {
+        if (!(level >= 0.0f && level <= 1.0f))
+            return kAudioInvalidArg;
+        EndpointInfo known;
+        const AudioResult r = Get(flow, name, known);
+        if (!AudioSucceeded(r))
+            return r;
+        const QByteArray n = name.toUtf8();
+        return Run([&](pa_context* c, Call& call) {
+            call.fromServer = [flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
+                const pa_cvolume cv = Scaled(now, level);
+                // What the server took is known: no read-back, so the set costs no more requests
+                // than one from the last report did.
+                EndpointInfo set = now;
+                set.volume = cv;
+                call.taken = [flow, set, &call] { call.shared->StoreTaken(flow, set); };
+                return flow == AudioFlow::Render
+                           ? pa_context_set_sink_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call)
+                           : pa_context_set_source_volume_by_name(pc, n.constData(), &cv, &OnCallSuccess, &call);
+            };
+            return ReadNow(c, flow, n, call);
         });
+    }
+    static pa_operation* ReadNow(pa_context* c, AudioFlow flow, const QByteArray& n, Call& call)
+    {
+        return flow == AudioFlow::Render
+                   ? pa_context_get_sink_info_by_name(c, n.constData(), &OnCallInfo<pa_sink_info>, &call)
+                   : pa_context_get_source_info_by_name(c, n.constData(), &OnCallInfo<pa_source_info>, &call);
     }
 
     AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
@@ -419,6 +474,19 @@ struct PulseAudioBackend::Shared {
         if (added && !e.monitor)
             AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
                                                                          StoreOf(e, flow));
+    }
+    // A change the server took, on libpulse's thread with its lock held. An endpoint gone
+    // meanwhile stays gone.
+    void StoreTaken(AudioFlow flow, const EndpointInfo& e)
+    {
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            if (!endpoints[int(flow)].contains(e.index))
+                return;
+            endpoints[int(flow)].insert(e.index, e);
+        }
+        if (ready)
+            DispatchVolume(flow, e);
     }
     void StoreServer(const pa_server_info* info)
     {

@@ -32,6 +32,8 @@
 
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -116,6 +118,66 @@ private:
     std::thread m_guard;
 };
 
+// A volume callback that, once armed, holds the backend's thread (and with it every report of
+// the server) in its next call until released, or for limitMs at most.
+class HoldingCallback : public platform::AudioVolumeCallback {
+public:
+    void OnNotify(bool, float) override
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        if (!m_armed)
+            return;
+        m_armed = false;
+        m_entered = true;
+        m_wake.notify_all();
+        m_wake.wait_for(g, std::chrono::seconds(10), [this] { return m_released; });
+    }
+    void Arm()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_armed = true;
+    }
+    bool AwaitEntered()
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        return m_wake.wait_for(g, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> g(m_lock);
+            m_released = true;
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_armed = false;
+    bool m_entered = false;
+    bool m_released = false;
+};
+
+// True once the thread tid sleeps (waits for a lock, say), or after limitMs.
+bool AwaitSleeping(pid_t tid, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString path = QStringLiteral("/proc/self/task/%1/stat").arg(tid);
+    while (waited.elapsed() < limitMs) {
+        QFile stat(path);
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray line = stat.readAll();
+            const int close = line.lastIndexOf(')');
+            if (close > 0 && line.size() > close + 2 && line[close + 2] == 'S')
+                return true;
+        }
+        std::this_thread::yield();
+    }
+    return false;
+}
+
 } // namespace
 
 class TestPulseAudio : public QObject {
@@ -131,6 +193,7 @@ class TestPulseAudio : public QObject {
     QProcess m_wireplumber; // PipeWire: the session manager
     std::unique_ptr<platform::PulseAudioBackend> m_backend;
     QElapsedTimer m_launched; // since the server's programs were started
+    bool m_primed = false;    // PipeWire: WirePlumber remembers volumes a fresh node never has
 
     // Runs pactl against the private server; its standard output, or a null array on failure.
     QByteArray Pactl(const QStringList& args)
@@ -154,6 +217,75 @@ class TestPulseAudio : public QObject {
         static const QRegularExpression re("front-left: (\\d+) /");
         const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-sink-volume", sink})));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    int SourceVolume(const QString& source)
+    {
+        static const QRegularExpression re("front-left: (\\d+) /");
+        const QRegularExpressionMatch m = re.match(QString::fromUtf8(Pactl({"get-source-volume", source})));
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    }
+    // A node PipeWire makes afresh is at full scale.
+    static constexpr int kFreshVolume = 65536;
+    // PipeWire: WirePlumber puts back what it remembers of a sink or source as it appears (a
+    // module loaded again, a restart), some milliseconds later or, after its own start, about a
+    // second later: a set made before that is undone. It is made to remember volumes that a fresh
+    // node never has (Prime), so its return shows: true once every one named is back. On
+    // PulseAudio nothing puts anything back.
+    bool AwaitSessionRestore(const QStringList& sinks = {"game", "chat"}, const QStringList& sources = {"mic"})
+    {
+        if (!m_onPipeWire || !m_primed)
+            return true;
+        return QTest::qWaitFor(
+            [&] {
+                for (const QString& sink : sinks) {
+                    const int v = SinkVolume(sink);
+                    if (v < 0 || v == kFreshVolume)
+                        return false;
+                }
+                for (const QString& source : sources) {
+                    const int v = SourceVolume(source);
+                    if (v < 0 || v == kFreshVolume)
+                        return false;
+                }
+                return true;
+            },
+            10000);
+    }
+    // PipeWire: the device's sinks and microphone at volumes a fresh node never has, and the
+    // suite's cases never set, kept in WirePlumber's stored state, which it reads as it starts.
+    bool Prime()
+    {
+        if (!m_onPipeWire)
+            return true;
+        if (Pactl({"set-sink-volume", "game", "32768"}).isNull() || Pactl({"set-sink-volume", "chat", "32768"}).isNull()
+            || Pactl({"set-source-volume", "mic", "45875"}).isNull())
+            return false;
+        QFile state(m_dir + "/state/wireplumber/restore-stream");
+        // A sink is stored by its name; a remapped source by its media name (its description).
+        const auto stored = [&](const QString& kind, const QString& key) {
+            if (!state.open(QIODevice::ReadOnly))
+                return false;
+            const QStringList lines = QString::fromUtf8(state.readAll()).split('\n');
+            state.close();
+            for (const QString& l : lines) {
+                if (!l.startsWith(kind + ":") || !l.contains(key + ":channelVolumes="))
+                    continue;
+                bool ok = false;
+                const double first = l.section('=', 1).section(';', 0, 0).toDouble(&ok);
+                return ok && first < 0.99;
+            }
+            return false;
+        };
+        m_primed = QTest::qWaitFor(
+            [&] {
+                return stored("Audio/Sink", ":node.name:game") && stored("Audio/Sink", ":node.name:chat")
+                       && (stored("Audio/Source", ":node.name:mic")
+                           || stored("Audio/Source", ":media.name:ARVELO\\sRavosk\\sMic\\soutput"));
+            },
+            10000);
+        if (!m_primed && state.open(QIODevice::ReadOnly))
+            qInfo("WirePlumber's stored state: %s", state.readAll().constData());
+        return m_primed;
     }
     // Sets "chat" to a quarter as a change the helper must hear: WirePlumber puts a sink's last
     // volume back about a second after a restart, which can already be that quarter.
@@ -228,6 +360,23 @@ class TestPulseAudio : public QObject {
         Start(m_daemon, QStandardPaths::findExecutable("systemd-socket-activate"), activate);
     }
 
+    // A Unix socket at path takes connections: it exists a moment before it listens, and a
+    // connection meanwhile is refused.
+    static bool Listening(const QString& path)
+    {
+        QFile table("/proc/net/unix");
+        if (!table.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray wanted = " " + QFile::encodeName(path);
+        for (const QByteArray& line : table.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            // Num RefCount Protocol Flags Type St Inode Path; a listening socket's flags are 00010000.
+            if (fields.size() >= 8 && line.endsWith(wanted) && fields[3] == "00010000")
+                return true;
+        }
+        return false;
+    }
+
     // The server with its sinks and sources (bare: with none), answering pactl. Empty, or why
     // it did not start. activationDelayMs >= 0: socket-activated (StartDaemon), and it returns
     // once the socket listens, before the server answers; AwaitServer does the rest.
@@ -261,8 +410,7 @@ class TestPulseAudio : public QObject {
                 return "wireplumber or pipewire-pulse: " + m_wireplumber.errorString() + m_daemon.errorString();
         }
         if (activationDelayMs >= 0) {
-            if (!QTest::qWaitFor([&] { return QFile::exists(m_socket) || m_daemon.state() != QProcess::Running; },
-                                 10000)
+            if (!QTest::qWaitFor([&] { return Listening(m_socket) || m_daemon.state() != QProcess::Running; }, 10000)
                 || m_daemon.state() != QProcess::Running)
                 return "systemd-socket-activate did not listen: " + QString::fromLocal8Bit(m_daemon.readAll());
             return {};
@@ -284,6 +432,8 @@ class TestPulseAudio : public QObject {
         }
         if (!QTest::qWaitFor([&] { return HasSink("game") && HasSink("chat") && HasSink("other"); }, 20000))
             return "the server has no null sinks";
+        if (!AwaitSessionRestore())
+            return "WirePlumber did not put back the remembered volumes";
         return {};
     }
     // The suite's own backend and the program's made so far let go: the next use makes the
@@ -391,6 +541,7 @@ private slots:
         qputenv("PULSE_CLIENTCONFIG", (m_dir + "/daemon.conf").toUtf8());
         if (!m_onPipeWire)
             QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-source"), QString("othermic"), 10000);
+        QVERIFY2(Prime(), "WirePlumber did not store the volumes set");
 
         // A lost server is tried again soon and often: the restart cases wait on it.
         platform::AudioEndpointBackend::SetReconnectDelaysForTests({20, 200});
@@ -593,6 +744,7 @@ private slots:
 
         QVERIFY(LoadModule(kModules[0]));
         QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        QVERIFY(AwaitSessionRestore({"game"}, {}));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
         QCOMPARE(SinkVolume("game"), 26214);
 
@@ -601,6 +753,66 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
                                  10000);
+    }
+
+    // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
+    std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink)
+    {
+        std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
+        std::unique_ptr<platform::AudioDeviceCollection> collection;
+        int count = 0;
+        if (m_backend->CreateEnumerator(enumerator) != platform::kAudioOk
+            || enumerator->EnumAudioEndpoints(platform::AudioFlow::Render, collection) != platform::kAudioOk
+            || collection->GetCount(count) != platform::kAudioOk)
+            return nullptr;
+        const QString wanted = platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, sink);
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<platform::AudioDevice> device;
+            QString id;
+            std::unique_ptr<platform::AudioEndpointVolume> control;
+            if (collection->Item(i, device) == platform::kAudioOk && device->GetId(id) == platform::kAudioOk
+                && id == wanted && device->ActivateVolume(control) == platform::kAudioOk)
+                return control;
+        }
+        return nullptr;
+    }
+
+    // Another program sets the device's left channel to half its right one, and the program sets
+    // the volume before the server's report of that reached it (the backend's thread is held
+    // meanwhile): the set scales the channels the server holds, so the balance stays. (Never at
+    // full scale: WirePlumber is to remember values a fresh node never has.)
+    void aVolumeSetKeepsAnotherProgramsBalance()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.75f));
+        QCOMPARE(SinkVolume("game"), 49152);
+
+        std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
+        QVERIFY(other);
+        HoldingCallback hold;
+        QCOMPARE(other->RegisterControlChangeNotify(&hold), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] {
+            hold.Release();
+            other->UnregisterControlChangeNotify(&hold);
+        });
+        hold.Arm();
+        QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
+        QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
+        QVERIFY(!Pactl({"set-sink-volume", "game", "24576", "49152"}).isNull());
+
+        // Let go once the set waits for the backend's thread: it has read what it starts from.
+        const auto self = pid_t(::syscall(SYS_gettid));
+        std::thread release([&] {
+            AwaitSleeping(self, 2000);
+            hold.Release();
+        });
+        const bool set = helper.SetVolume(SysAudioHelper::MainRender, 0.5f);
+        release.join();
+        QVERIFY(set);
+        const QString volume = QString::fromUtf8(Pactl({"get-sink-volume", "game"}));
+        QVERIFY2(volume.contains("front-left: 16384 /") && volume.contains("front-right: 32768 /"), qPrintable(volume));
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull()); // balanced again for the cases after
     }
 
     // No server at the program's first use, and one started a second later, as a session that
@@ -860,7 +1072,8 @@ private slots:
                                  10000);
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
         QCOMPARE(SinkVolume("game"), 32768);
-        QCOMPARE(WarningsSince(warnings), 0); // a slow answer is no failure
+        QString last;
+        QVERIFY2(WarningsSince(warnings, &last) == 0, qPrintable(last)); // a slow answer is no failure
         UseSuiteBackend();
     }
 
