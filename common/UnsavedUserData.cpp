@@ -3,6 +3,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace unsaved {
 namespace {
 struct Holder {
@@ -49,6 +51,28 @@ void DiscardAll()
     for (const Holder& h : holders)
         if (h.owner && h.discard)
             h.discard();
+}
+
+RetrySchedule::RetrySchedule(std::function<bool()> retry) : m_retry(std::move(retry))
+{
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] { OnTimer(); });
+}
+
+void RetrySchedule::Start()
+{
+    if (m_timer.isActive())
+        return;
+    m_waitMs = kFirstRetryMs;
+    m_timer.start(m_waitMs);
+}
+
+void RetrySchedule::OnTimer()
+{
+    if (!m_retry())
+        return;
+    m_waitMs = std::min(m_waitMs * 2, kLastRetryMs);
+    m_timer.start(m_waitMs);
 }
 
 } // namespace unsaved

@@ -4,6 +4,7 @@
 // once more and asks the user, or logs, what is lost. User-interface thread only.
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -20,5 +21,27 @@ void Unregister(QObject* owner);
 QStringList RetryAll();
 // The user answered to lose what is still not saved ("quit anyway").
 void DiscardAll();
+
+// A holder's own retries between those of the program's end: 1 s after the first failure, then
+// twice as long each time up to a minute, for as long as `retry` (which writes again) says that
+// something is still held.
+class RetrySchedule {
+public:
+    static constexpr int kFirstRetryMs = 1000;
+    static constexpr int kLastRetryMs = 60000;
+
+    explicit RetrySchedule(std::function<bool()> retry);
+    RetrySchedule(const RetrySchedule&) = delete;
+    RetrySchedule& operator=(const RetrySchedule&) = delete;
+    // After a failed write: the first wait, unless the retries already run.
+    void Start();
+
+private:
+    void OnTimer();
+
+    std::function<bool()> m_retry;
+    QTimer m_timer;
+    int m_waitMs = kFirstRetryMs;
+};
 
 } // namespace unsaved

@@ -4,9 +4,6 @@
 #include "common/UnsavedUserData.h"
 
 #include <QCoreApplication>
-#include <QTimer>
-
-#include <algorithm>
 
 namespace {
 // What the quit question names for a list still not saved.
@@ -23,9 +20,6 @@ UnsavedEqLists* UnsavedEqLists::Instance()
 
 UnsavedEqLists::UnsavedEqLists(QObject* parent) : QObject(parent)
 {
-    retryTimer = new QTimer(this);
-    retryTimer->setSingleShot(true);
-    connect(retryTimer, &QTimer::timeout, this, &UnsavedEqLists::OnRetryTimer);
     unsaved::Register(
         this, [this] { return RetryAll(); }, [this] { held.clear(); });
 }
@@ -36,10 +30,7 @@ void UnsavedEqLists::Hold(const Held& list)
     if (path.isEmpty())
         return;
     held.insert(path, list);
-    if (!retryTimer->isActive()) {
-        retryWaitMs = kFirstRetryMs;
-        retryTimer->start(retryWaitMs);
-    }
+    retries.Start();
 }
 
 void UnsavedEqLists::Drop(const QString& path) { held.remove(path); }
@@ -82,13 +73,4 @@ QStringList UnsavedEqLists::RetryAll()
         left << QCoreApplication::translate("PropertyEQ", kUnsavedList).arg(why.isEmpty() ? it->why : why);
     }
     return left;
-}
-
-void UnsavedEqLists::OnRetryTimer()
-{
-    RetryAll();
-    if (held.isEmpty())
-        return;
-    retryWaitMs = std::min(retryWaitMs * 2, kLastRetryMs);
-    retryTimer->start(retryWaitMs);
 }

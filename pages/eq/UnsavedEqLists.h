@@ -4,6 +4,7 @@
 // marked, they are written again with a growing wait until that works, and the quit question names
 // them (unsaved::RetryAll). One goes only once it is saved, or by the user (his profile deleted, or
 // a quit he confirmed). User-interface thread only.
+#include "common/UnsavedUserData.h"
 #include "pages/eq/EqUserFile.h"
 
 #include <QHash>
@@ -15,8 +16,6 @@
 
 #include <functional>
 
-class QTimer;
-
 class UnsavedEqLists : public QObject {
     Q_OBJECT
 public:
@@ -26,9 +25,6 @@ public:
         QList<EqEntry> mismatched;
         QString why; // why its last write failed
     };
-
-    static constexpr int kFirstRetryMs = 1000;
-    static constexpr int kLastRetryMs = 60000;
 
     // The program's store, a child of the application (it goes with it).
     static UnsavedEqLists* Instance();
@@ -46,7 +42,6 @@ public:
 
 private:
     explicit UnsavedEqLists(QObject* parent);
-    void OnRetryTimer();
 
     struct Watcher {
         QPointer<QObject> page;
@@ -54,6 +49,8 @@ private:
     };
     QHash<QString, Held> held; // path -> list
     QHash<QString, Watcher> watchers;
-    QTimer* retryTimer = nullptr;
-    int retryWaitMs = 0;
+    unsaved::RetrySchedule retries{[this] {
+        RetryAll();
+        return !held.isEmpty();
+    }};
 };

@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -26,9 +25,6 @@ UnsavedMacros* UnsavedMacros::Instance()
 
 UnsavedMacros::UnsavedMacros(QObject* parent) : QObject(parent)
 {
-    retryTimer = new QTimer(this);
-    retryTimer->setSingleShot(true);
-    connect(retryTimer, &QTimer::timeout, this, &UnsavedMacros::OnRetryTimer);
     unsaved::Register(
         this, [this] { return RetryAll(); }, [this] { held.clear(); });
 }
@@ -41,10 +37,7 @@ void UnsavedMacros::Hold(const QString& folder, const Held& macro)
         *it = macro;
     else
         list.append(macro);
-    if (!retryTimer->isActive()) {
-        retryWaitMs = kFirstRetryMs;
-        retryTimer->start(retryWaitMs);
-    }
+    retries.Start();
 }
 
 void UnsavedMacros::Drop(const QString& folder, const QString& fileName)
@@ -97,13 +90,4 @@ QStringList UnsavedMacros::RetryAll()
         }
     }
     return left;
-}
-
-void UnsavedMacros::OnRetryTimer()
-{
-    RetryAll();
-    if (held.isEmpty())
-        return;
-    retryWaitMs = std::min(retryWaitMs * 2, kLastRetryMs);
-    retryTimer->start(retryWaitMs);
 }

@@ -5,14 +5,13 @@
 // them (unsaved::RetryAll). One goes only once it is saved, or by the user (a delete, or a quit he
 // confirmed). User-interface thread only.
 #include "JMSDK/MouseFlashData.h"
+#include "common/UnsavedUserData.h"
 
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QTimer;
 
 class UnsavedMacros : public QObject {
     Q_OBJECT
@@ -24,9 +23,6 @@ public:
         int playType = 1;
         QString why; // why its last write failed
     };
-
-    static constexpr int kFirstRetryMs = 1000;
-    static constexpr int kLastRetryMs = 60000;
 
     // The program's store, a child of the application (it goes with it).
     static UnsavedMacros* Instance();
@@ -46,9 +42,10 @@ signals:
 
 private:
     explicit UnsavedMacros(QObject* parent);
-    void OnRetryTimer();
 
     QHash<QString, QList<Held>> held; // folder -> macros
-    QTimer* retryTimer = nullptr;
-    int retryWaitMs = 0;
+    unsaved::RetrySchedule retries{[this] {
+        RetryAll();
+        return !held.isEmpty();
+    }};
 };
