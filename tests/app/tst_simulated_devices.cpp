@@ -25,6 +25,7 @@
 #include "app/simulate/PlugControl.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
@@ -42,6 +43,7 @@
 #include "standins/cmconflib/SimConfLibControl.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -215,7 +217,11 @@ private slots:
         delete thxView;
         g_mainWindow = nullptr;
         window.reset();
+        // As the program ends: the THX sessions go before the devices and the THX service
+        // stand-in, and with them every thread of the service's client.
+        AudioDriver_ThxMgr::Release();
         DeviceMgr::Instance()->Shutdown();
+        QVERIFY(testenv::WaitForGrpcThreadsToEnd());
     }
 
     void viewsOpenWithoutAMissingEndpoint_data()

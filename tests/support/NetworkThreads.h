@@ -8,19 +8,20 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <QTest>
 
 namespace testenv {
 
-// The threads of this process whose name (as the kernel keeps it, at most 15 bytes) is `name`.
-inline int ThreadsNamed(const QByteArray& name)
+// The threads of this process with one of these names (as the kernel keeps them, at most 15 bytes).
+inline int ThreadsNamed(const QList<QByteArray>& names)
 {
     const QDir tasks(QStringLiteral("/proc/self/task"));
     int n = 0;
     for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+        if (comm.open(QIODevice::ReadOnly) && names.contains(comm.readAll().trimmed()))
             ++n;
     }
     return n;
@@ -30,7 +31,17 @@ inline int ThreadsNamed(const QByteArray& name)
 // `timeoutMs`.
 inline bool WaitForNetworkThreadsToEnd(int timeoutMs = 10000)
 {
-    return QTest::qWaitFor([] { return ThreadsNamed(QByteArrayLiteral("QNetworkAccessM")) == 0; }, timeoutMs);
+    return QTest::qWaitFor([] { return ThreadsNamed({QByteArrayLiteral("QNetworkAccessM")}) == 0; }, timeoutMs);
+}
+
+// gRPC (the THX client) starts and ends threads of its own for as long as a channel is open, and
+// LeakSanitizer's check at exit crashes when one starts or ends under it. Once the THX sessions
+// are released gRPC shuts down: true once its threads are gone, false after `timeoutMs`.
+inline bool WaitForGrpcThreadsToEnd(int timeoutMs = 10000)
+{
+    static const QList<QByteArray> names = {"event_engine",    "timer_manager",   "grpc_global_tim",
+                                            "default-executo", "resolver-execut", "grpc_shutdown"};
+    return QTest::qWaitFor([] { return ThreadsNamed(names) == 0; }, timeoutMs);
 }
 
 } // namespace testenv
