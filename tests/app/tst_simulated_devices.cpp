@@ -222,6 +222,7 @@ private slots:
         AudioDriver_ThxMgr::Release();
         DeviceMgr::Instance()->Shutdown();
         QVERIFY(testenv::WaitForGrpcThreadsToEnd());
+        QVERIFY(testenv::WaitForPoolThreadsToEnd());
     }
 
     void viewsOpenWithoutAMissingEndpoint_data()

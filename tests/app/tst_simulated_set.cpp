@@ -128,6 +128,7 @@ private slots:
         DeviceMgr::Instance()->Shutdown();
         served.server.reset();
         QVERIFY(testenv::WaitForGrpcThreadsToEnd());
+        QVERIFY(testenv::WaitForPoolThreadsToEnd());
     }
 
     // A user who has flattened every band and chosen no preset switches the equaliser on, and

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QTest>
+#include <QThreadPool>
 
 namespace testenv {
 
@@ -34,14 +35,24 @@ inline bool WaitForNetworkThreadsToEnd(int timeoutMs = 10000)
     return QTest::qWaitFor([] { return ThreadsNamed({QByteArrayLiteral("QNetworkAccessM")}) == 0; }, timeoutMs);
 }
 
-// gRPC (the THX client) starts and ends threads of its own for as long as a channel is open, and
-// LeakSanitizer's check at exit crashes when one starts or ends under it. Once the THX sessions
-// are released gRPC shuts down: true once its threads are gone, false after `timeoutMs`.
+// LeakSanitizer's check at exit can crash (its tracer reads the ranges of a thread being torn
+// down) when a thread starts or ends under it. gRPC (the THX client) starts and ends threads of
+// its own for as long as a channel is open; once the THX sessions are released it shuts down:
+// true once its threads are gone, false after `timeoutMs`.
 inline bool WaitForGrpcThreadsToEnd(int timeoutMs = 10000)
 {
     static const QList<QByteArray> names = {"event_engine",    "timer_manager",   "grpc_global_tim",
                                             "default-executo", "resolver-execut", "grpc_shutdown"};
     return QTest::qWaitFor([] { return ThreadsNamed(names) == 0; }, timeoutMs);
+}
+
+// Qt's global pool ends its threads only when the application object goes, and those threads,
+// too, go on ending after Qt has waited for them: a suite that used it empties it before the end
+// and waits until its threads are gone.
+inline bool WaitForPoolThreadsToEnd(int timeoutMs = 10000)
+{
+    QThreadPool::globalInstance()->waitForDone(timeoutMs);
+    return QTest::qWaitFor([] { return ThreadsNamed({QByteArrayLiteral("Thread (pooled)")}) == 0; }, timeoutMs);
 }
 
 } // namespace testenv
