@@ -5,6 +5,7 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/NetworkThreads.h"
 #include "support/TestFiles.h"
 #include "support/ZipWriter.h"
 #include "widgets/ModalAnswerHook.h"
@@ -106,6 +107,8 @@ private slots:
         m_unexpectedBoxes.reset();
         m_server.reset();
         Updater::Release();
+        // The updater's manager spoke TLS: its thread ends before the process does.
+        QVERIFY(testenv::WaitForNetworkThreadsToEnd());
     }
 
     void replyValidation_data()

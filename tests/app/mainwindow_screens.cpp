@@ -21,12 +21,14 @@
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/simulate/SimulatedDevices.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "common/ProcessPaths.h"
 #include "pages/audio/AudioPropertiesView.h"
 #include "registry/DeviceMgr.h"
 #include "shell/ManualView.h"
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/ItemContainerView.h"
@@ -509,6 +511,13 @@ int main(int argc, char** argv)
 
     g_mainWindow = nullptr;
     delete window;
+    // As the program ends: the THX sessions go before the devices and the THX service stand-in,
+    // and with them every thread of the service's client.
+    AudioDriver_ThxMgr::Release();
     DeviceMgr::Instance()->Shutdown();
+    if (!testenv::WaitForGrpcThreadsToEnd() || !testenv::WaitForPoolThreadsToEnd()) {
+        qWarning("threads of the THX client or of Qt's pool did not end");
+        ++g_failures;
+    }
     return g_failures;
 }

@@ -8,8 +8,10 @@
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/simulate/SimulatedDevices.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "common/ProcessPaths.h"
 #include "registry/DeviceMgr.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/ImageView.h"
 #include "widgets/ItemContainerView.h"
@@ -157,8 +159,13 @@ private slots:
         QCoreApplication::instance()->removeEventFilter(this);
         g_mainWindow = nullptr;
         delete window;
+        // As the program ends: the THX sessions go before the devices and the THX service
+        // stand-in, and with them every thread of the service's client.
+        AudioDriver_ThxMgr::Release();
         DeviceMgr::Instance()->Shutdown();
         served.server.reset();
+        QVERIFY(testenv::WaitForGrpcThreadsToEnd());
+        QVERIFY(testenv::WaitForPoolThreadsToEnd());
     }
 
     // Every paint of the dock's card in the list, from before its package is in until it asks

@@ -25,6 +25,7 @@
 #include "app/simulate/PlugControl.h"
 #include "app/simulate/SimulatedDevices.h"
 #include "audio/AudioDriver.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
@@ -44,6 +45,7 @@
 #include "standins/cmconflib/SimConfLibControl.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -217,7 +219,12 @@ private slots:
         delete thxView;
         g_mainWindow = nullptr;
         window.reset();
+        // As the program ends: the THX sessions go before the devices and the THX service
+        // stand-in, and with them every thread of the service's client.
+        AudioDriver_ThxMgr::Release();
         DeviceMgr::Instance()->Shutdown();
+        QVERIFY(testenv::WaitForGrpcThreadsToEnd());
+        QVERIFY(testenv::WaitForPoolThreadsToEnd());
     }
 
     void viewsOpenWithoutAMissingEndpoint_data()

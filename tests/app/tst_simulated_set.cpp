@@ -13,6 +13,7 @@
 #include "app/SettingView.h"
 #include "app/UpdateCheckSchedule.h"
 #include "app/simulate/SimulatedDevices.h"
+#include "audio/AudioDriver_ThxMgr.h"
 #include "common/ProcessPaths.h"
 #include "pages/eq/ParametricEqPage.h"
 #include "pages/eq/PropertyEQ.h"
@@ -22,6 +23,7 @@
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
 #include "support/MissingTextRecorder.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/EQSlider.h"
 #include "widgets/ModalAnswerHook.h"
@@ -120,8 +122,13 @@ private slots:
     {
         g_mainWindow = nullptr;
         delete window;
+        // As the program ends: the THX sessions go before the devices and the THX service
+        // stand-in, and with them every thread of the service's client.
+        AudioDriver_ThxMgr::Release();
         DeviceMgr::Instance()->Shutdown();
         served.server.reset();
+        QVERIFY(testenv::WaitForGrpcThreadsToEnd());
+        QVERIFY(testenv::WaitForPoolThreadsToEnd());
     }
 
     // A user who has flattened every band and chosen no preset switches the equaliser on, and

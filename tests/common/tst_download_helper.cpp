@@ -2,6 +2,7 @@
 #include "common/DownloadHelper.h"
 #include "common/ServerEndpoints.h"
 #include "platform/SafeFile.h"
+#include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 
 #include "MakerServer.h"
@@ -220,6 +221,13 @@ private slots:
     }
 
     void cleanup() { m_nam.reset(); }
+
+    // The managers' threads spoke TLS: they end before the process does (support/NetworkThreads.h).
+    void cleanupTestCase()
+    {
+        m_nam.reset();
+        QVERIFY(testenv::WaitForNetworkThreadsToEnd());
+    }
 
     void memoryAndFileModes()
     {
@@ -660,19 +668,21 @@ private slots:
     {
         MakerServer tls(m_root);
         QVERIFY(tls.Listen(true));
-        DownloadHelper dl(nullptr, m_nam.get());
-        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
-        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
-
-        // The test certificate is not trusted yet: the handshake fails and nothing is kept.
-        QVERIFY(dl.DownloadFile(tls.BaseUrl() + "files/big.bin", "big.bin", m_target));
-        QVERIFY(ended.wait(30000));
-        QVERIFY(!dl.IsSucceeded());
-        QCOMPARE(errors.count(), 1);
-        QVERIFY(!QFile::exists(m_target + "/big.bin"));
-        QCOMPARE(tls.RequestCount("files/big.bin"), 0);
+        {
+            // The test certificate is not trusted yet: the handshake fails and nothing is kept.
+            DownloadHelper dl(nullptr, m_nam.get());
+            QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+            QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+            QVERIFY(dl.DownloadFile(tls.BaseUrl() + "files/big.bin", "big.bin", m_target));
+            QVERIFY(ended.wait(30000));
+            QVERIFY(!dl.IsSucceeded());
+            QCOMPARE(errors.count(), 1);
+            QVERIFY(!QFile::exists(m_target + "/big.bin"));
+            QCOMPARE(tls.RequestCount("files/big.bin"), 0);
+        }
 
         MakerServer::TrustTestCertificate();
+        // A manager of its own: the first one may keep the refused connection.
         m_nam = std::make_unique<QNetworkAccessManager>();
         DownloadHelper trusted(nullptr, m_nam.get());
         QSignalSpy trustedEnded(&trusted, &DownloadHelper::downloadTaskEnded);
