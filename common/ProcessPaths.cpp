@@ -84,7 +84,7 @@ RefusedSettingsLink g_refusedLink;
 QString MoveSettingsAside(const QString& path, const QString& fault, QStringList& warnings,
                           const QString& linkRefused = QString())
 {
-    const QString aside = MoveStoredFileAside(path, kSettingsWhat, fault, warnings);
+    QString aside = MoveStoredFileAside(path, kSettingsWhat, fault, warnings);
     if (!linkRefused.isEmpty())
         g_refusedLink = {path, linkRefused, aside, QString()};
     else if (const QString target = aside.isEmpty() ? platform::LinkedTargetPath(path) : QString(); !target.isEmpty())
