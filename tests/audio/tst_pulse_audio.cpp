@@ -167,6 +167,13 @@ public:
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_levels.push_back(level);
+        m_last.start();
+    }
+    // Since the last report; -1 when none came.
+    qint64 QuietMs()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_last.isValid() ? m_last.elapsed() : -1;
     }
     std::vector<float> Levels()
     {
@@ -177,11 +184,13 @@ public:
     {
         std::lock_guard<std::mutex> g(m_lock);
         m_levels.clear();
+        m_last.invalidate();
     }
 
 private:
     std::mutex m_lock;
     std::vector<float> m_levels;
+    QElapsedTimer m_last;
 };
 
 // True once the thread tid sleeps (waits for a lock, say), or after limitMs.
@@ -829,7 +838,9 @@ private slots:
             QCOMPARE(load.exitCode(), 0);
 
             // Done once the restore was seen (a node read already restored reports no fresh
-            // level first) and the program's value was reported after it.
+            // level first) and the program's value was reported after it, or, when a restore
+            // made just before the program's set hid in its report, once nothing changed for
+            // longer than the session manager's restore ever takes.
             const auto near = [](float a, float b) { return std::abs(a - b) < 0.001f; };
             const auto settled = [&] {
                 const std::vector<float> levels = seen.Levels();
@@ -838,7 +849,8 @@ private slots:
                 if (!m_onPipeWire || !m_primed)
                     return true;
                 return !near(levels.front(), 1.0f)
-                       || std::any_of(levels.begin(), levels.end(), [&](float l) { return near(l, 0.5f); });
+                       || std::any_of(levels.begin(), levels.end(), [&](float l) { return near(l, 0.5f); })
+                       || seen.QuietMs() > 1500;
             };
             QTRY_VERIFY2_WITH_TIMEOUT(settled(),
                                       qPrintable(QStringLiteral("round %1, levels reported: %2").arg(round).arg([&] {
