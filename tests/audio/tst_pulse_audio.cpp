@@ -68,6 +68,7 @@ const Module kModules[] = {
 std::atomic<int> g_lostLines{0};
 std::atomic<int> g_recoveredLines{0};
 std::atomic<int> g_warnings{0};
+std::atomic<int> g_droppedLines{0};
 QMutex g_lastWarningLock;
 QString g_lastWarning;
 QtMessageHandler g_previousHandler = nullptr;
@@ -77,6 +78,8 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
         ++g_lostLines;
     if (message == QLatin1String("sound server connection recovered"))
         ++g_recoveredLines;
+    if (message.startsWith(QLatin1String("the change held for game until it settled is dropped: it went away")))
+        ++g_droppedLines;
     if (type == QtWarningMsg && !message.startsWith(QLatin1String("pactl "))) {
         QMutexLocker g(&g_lastWarningLock);
         g_lastWarning = message;
@@ -863,6 +866,40 @@ private slots:
             QCOMPARE(SinkVolume("game"), 26214);
         }
         QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
+    }
+
+    // PipeWire: a set held for a sink that goes away again before it settled is dropped, with a
+    // line, and the sink that comes back gets what the session manager restores.
+    void aSetHeldForASinkThatGoesIsDropped()
+    {
+        if (!m_onPipeWire || !m_primed)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared");
+        platform::PulseAudioBackend::SetSettleWindowForTests(60000, 60000);
+        auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
+        const auto reload = [&] {
+            const int index = ModuleIndex("sink_name=game");
+            QVERIFY(index >= 0);
+            QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+            QVERIFY(LoadModule(kModules[0]));
+            QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        };
+        reload();
+        const int dropped = g_droppedLines;
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // held: it settles in a minute
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(g_droppedLines.load(), dropped + 1, 10000);
+        shipped.dismiss();
+        platform::PulseAudioBackend::SetSettleWindowForTests(0, 0);
+        QVERIFY(LoadModule(kModules[0]));
+        QVERIFY(AwaitSessionRestore({"game"}, {}));
+        QCOMPARE(SinkVolume("game"), 32768);
     }
 
     // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
