@@ -933,7 +933,7 @@ private slots:
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.75f));
-        QCOMPARE(SinkVolume("game"), 49152);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 49152, 5000); // the sink may still settle
 
         std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
         QVERIFY(other);
