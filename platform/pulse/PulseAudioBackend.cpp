@@ -21,6 +21,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -38,6 +39,14 @@ const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
 // How long one attempt waits for the server's answer once its socket took the connection. A
 // socket-activated server that is slow to start answers well within it.
 constexpr int kAnswerTimeoutMs = 10000;
+
+// An endpoint that just appeared on PipeWire settles this long after the first change the
+// program did not make (WirePlumber's restore comes 7-12 ms after the node, all of it at once),
+// or this long after it appeared when nothing is restored (a node never seen before).
+constexpr int kSettleMarginMs = 50;
+constexpr int kSettleBoundMs = 1000;
+std::atomic<int> g_settleMarginMs{kSettleMarginMs};
+std::atomic<int> g_settleBoundMs{kSettleBoundMs};
 
 // One sink or source as read from the server.
 struct EndpointInfo {
@@ -180,6 +189,25 @@ struct PulseAudioBackend::Shared {
     QMap<QString, QPair<float, bool>> lastVolume;
     QString lastDefault[2];
     QMap<QString, std::uint32_t> fxDisabled;
+
+    // PipeWire's server: its session manager restores an endpoint after it appeared.
+    std::atomic<bool> restoresLate{false};
+    // An endpoint that appeared within the settle window, with the program's last volume and
+    // mute held for it until it settled. By name, under the loop lock.
+    struct Settling {
+        std::uint32_t index = PA_INVALID_INDEX;
+        std::chrono::steady_clock::time_point due;
+        bool holdsVolume = false;
+        float level = 0.0f;
+        bool holdsMute = false;
+        bool muted = false;
+    };
+    QMap<QString, Settling> settling[2];
+    QMap<QString, float> heldVolume[2]; // sent once the server's channels are read, under the loop lock
+    pa_time_event* settleTimer = nullptr;
+    // Dropped for a stall, and nothing said since that the server went: its endpoints are the
+    // ones it had, and settle no more. Under the loop lock.
+    bool droppedStalled = false;
 
     // One call into the server. Its requests' callbacks get it as userdata; it stays in `calls`
     // until its caller has taken the result and cancelled what is left, all under the loop lock,
@@ -415,6 +443,11 @@ struct PulseAudioBackend::Shared {
         const AudioResult r = Get(flow, name, known);
         if (!AudioSucceeded(r))
             return r;
+        if (Hold(flow, name, [level](Settling& held) {
+                held.holdsVolume = true;
+                held.level = level;
+            }))
+            return kAudioOk;
         const QByteArray n = name.toUtf8();
         return Run([&](pa_context* c, Call& call) {
             call.fromServer = [flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
@@ -440,10 +473,140 @@ struct PulseAudioBackend::Shared {
 
     AudioResult SetMute(AudioFlow flow, const QString& name, bool muted)
     {
+        if (Hold(flow, name, [muted](Settling& held) {
+                held.holdsMute = true;
+                held.muted = muted;
+            }))
+            return kAudioOk;
         return RunChange(flow, name, [&](pa_context* c, const char* n, pa_context_success_cb_t cb, void* ud) {
             return flow == AudioFlow::Render ? pa_context_set_sink_mute_by_name(c, n, muted, cb, ud)
                                              : pa_context_set_source_mute_by_name(c, n, muted, cb, ud);
         });
+    }
+
+    // A change of an endpoint still settling, kept for it (the last one of each kind): true.
+    template <typename Keep>
+    bool Hold(AudioFlow flow, const QString& name, Keep keep)
+    {
+        if (!restoresLate)
+            return false;
+        std::lock_guard<std::mutex> g(opLock);
+        if (!loop || pa_threaded_mainloop_in_thread(loop))
+            return false;
+        pa_threaded_mainloop_lock(loop);
+        const auto it = settling[int(flow)].find(name);
+        const bool held = ready && !stalled && it != settling[int(flow)].end();
+        if (held)
+            keep(*it);
+        pa_threaded_mainloop_unlock(loop);
+        return held;
+    }
+    // An endpoint appeared: the program's changes wait until it settled. Under the loop lock.
+    void BeginSettling(AudioFlow flow, const EndpointInfo& e)
+    {
+        if (!restoresLate || e.monitor)
+            return;
+        Settling& s = settling[int(flow)][e.name];
+        s.index = e.index;
+        s.due = std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleBoundMs.load());
+        ScheduleSettled();
+    }
+    // A change of a settling endpoint that the program did not make (it holds its own): the
+    // session manager's restore, after which the endpoint settles soon. Under the loop lock.
+    void ChangedWhileSettling(AudioFlow flow, const QString& name)
+    {
+        const auto it = settling[int(flow)].find(name);
+        if (it == settling[int(flow)].end())
+            return;
+        it->due = std::min(it->due,
+                           std::chrono::steady_clock::now() + std::chrono::milliseconds(g_settleMarginMs.load()));
+        ScheduleSettled();
+    }
+    void ScheduleSettled()
+    {
+        StopTimer(settleTimer);
+        bool any = false;
+        std::chrono::steady_clock::time_point first;
+        for (const auto& flowSettling : settling)
+            for (const Settling& s : flowSettling)
+                if (!any || s.due < first) {
+                    first = s.due;
+                    any = true;
+                }
+        if (!any)
+            return;
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(first - std::chrono::steady_clock::now());
+        settleTimer = NewTimer(int(std::max<std::chrono::milliseconds::rep>(wait.count(), 0)), &OnSettleTimer);
+    }
+    static void OnSettleTimer(pa_mainloop_api* api, pa_time_event* e, const struct timeval*, void* userdata)
+    {
+        auto* s = static_cast<Shared*>(userdata);
+        api->time_free(e);
+        s->settleTimer = nullptr;
+        if (s->closing || !s->ctx || !s->ready)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        for (int f = 0; f < 2; ++f) {
+            for (auto it = s->settling[f].begin(); it != s->settling[f].end();) {
+                if (it->due > now) {
+                    ++it;
+                    continue;
+                }
+                s->SendHeld(AudioFlow(f), it.key(), *it);
+                it = s->settling[f].erase(it);
+            }
+        }
+        s->ScheduleSettled();
+    }
+    // The changes held for an endpoint now settled. The volume scales the channels the server
+    // holds now; the copy and the listeners follow the server's report. Under the loop lock.
+    void SendHeld(AudioFlow flow, const QString& name, const Settling& held)
+    {
+        const QByteArray n = name.toUtf8();
+        pa_operation* op = nullptr;
+        if (held.holdsMute)
+            op = flow == AudioFlow::Render
+                     ? pa_context_set_sink_mute_by_name(ctx, n.constData(), held.muted, nullptr, nullptr)
+                     : pa_context_set_source_mute_by_name(ctx, n.constData(), held.muted, nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+        if (!held.holdsVolume)
+            return;
+        heldVolume[int(flow)].insert(name, held.level);
+        op = flow == AudioFlow::Render
+                 ? pa_context_get_sink_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_sink_info>, this)
+                 : pa_context_get_source_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_source_info>, this);
+        if (op)
+            pa_operation_unref(op);
+    }
+    template <typename Info>
+    static void OnHeldInfo(pa_context* c, const Info* info, int eol, void* userdata)
+    {
+        if (eol || !info)
+            return;
+        auto* s = static_cast<Shared*>(userdata);
+        s->Store(info, false);
+        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        const QString name = QString::fromUtf8(info->name ? info->name : "");
+        const auto it = s->heldVolume[int(flow)].find(name);
+        if (it == s->heldVolume[int(flow)].end())
+            return;
+        const pa_cvolume cv = Scaled(ToEndpoint(info), *it);
+        s->heldVolume[int(flow)].erase(it);
+        pa_operation* op = flow == AudioFlow::Render
+                               ? pa_context_set_sink_volume_by_name(c, info->name, &cv, nullptr, nullptr)
+                               : pa_context_set_source_volume_by_name(c, info->name, &cv, nullptr, nullptr);
+        if (op)
+            pa_operation_unref(op);
+    }
+    // An endpoint gone (or the whole server) before it settled: what was held for it is not made.
+    // Under the loop lock.
+    void DropSettling(AudioFlow flow, const QString& name, const char* why)
+    {
+        const Settling s = settling[int(flow)].take(name);
+        const bool volume = heldVolume[int(flow)].remove(name) > 0 || s.holdsVolume;
+        if (volume || s.holdsMute)
+            qInfo("the change held for %s until it settled is dropped: %s", qUtf8Printable(name), why);
     }
 
     // The defaults read back once the server took it: the server (or its session manager) has
@@ -464,12 +627,20 @@ struct PulseAudioBackend::Shared {
     {
         const EndpointInfo e = ToEndpoint(info);
         const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
+        bool changed = false;
         {
             std::lock_guard<std::mutex> g(stateLock);
+            const auto it = endpoints[int(flow)].constFind(info->index);
+            changed = it != endpoints[int(flow)].constEnd()
+                      && (!pa_cvolume_equal(&it->volume, &e.volume) || it->muted != e.muted);
             endpoints[int(flow)].insert(info->index, e);
         }
         if (!ready)
             return; // a fresh connection's first readings: nothing is told before they are done
+        if (added)
+            BeginSettling(flow, e);
+        else if (changed)
+            ChangedWhileSettling(flow, e.name);
         DispatchVolume(flow, e);
         if (added && !e.monitor)
             AudioEndpointBackend::ServiceListeners().NotifyEndpointAdded(flow, EndpointId(flow, e.name),
@@ -492,6 +663,7 @@ struct PulseAudioBackend::Shared {
     {
         if (!info)
             return;
+        restoresLate = info->server_name && std::strstr(info->server_name, "PipeWire");
         const QString names[2] = {QString::fromUtf8(info->default_sink_name ? info->default_sink_name : ""),
                                   QString::fromUtf8(info->default_source_name ? info->default_source_name : "")};
         {
@@ -547,8 +719,15 @@ struct PulseAudioBackend::Shared {
         const bool added = type == PA_SUBSCRIPTION_EVENT_NEW;
         if (type == PA_SUBSCRIPTION_EVENT_REMOVE
             && (facility == PA_SUBSCRIPTION_EVENT_SINK || facility == PA_SUBSCRIPTION_EVENT_SOURCE)) {
-            std::lock_guard<std::mutex> g(s->stateLock);
-            s->endpoints[facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1].remove(index);
+            const int f = facility == PA_SUBSCRIPTION_EVENT_SINK ? 0 : 1;
+            QString name;
+            {
+                std::lock_guard<std::mutex> g(s->stateLock);
+                name = s->endpoints[f].take(index).name;
+            }
+            const auto it = s->settling[f].constFind(name);
+            if (!name.isEmpty() && it != s->settling[f].constEnd() && it->index == index)
+                s->DropSettling(AudioFlow(f), name, "it went away");
             return;
         }
         pa_operation* op = nullptr;
@@ -654,6 +833,7 @@ struct PulseAudioBackend::Shared {
         const bool wasReady = s->ready;
         s->SayOutage(wasReady, QStringLiteral("no answer within %1 ms").arg(AudioEndpointBackend::Deadlines().stallMs));
         s->DropContext();
+        s->droppedStalled = true;
         s->ScheduleRetry();
     }
 
@@ -705,6 +885,10 @@ struct PulseAudioBackend::Shared {
         stalled = false;
         readingsDue = 0;
         LoseCalls();
+        StopTimer(settleTimer);
+        for (int f = 0; f < 2; ++f)
+            for (const QString& name : settling[f].keys() + heldVolume[f].keys())
+                DropSettling(AudioFlow(f), name, "the server went away");
         ForgetState();
     }
     pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
@@ -784,6 +968,19 @@ struct PulseAudioBackend::Shared {
         }
         retryDelayMs = 0;
         ready = true;
+        const bool restarted = everReady && !droppedStalled;
+        droppedStalled = false;
+        if (restarted) { // a server back (restarted): its session manager restores them all
+            std::vector<std::pair<AudioFlow, EndpointInfo>> all;
+            {
+                std::lock_guard<std::mutex> g(stateLock);
+                for (int f = 0; f < 2; ++f)
+                    for (const EndpointInfo& e : endpoints[f])
+                        all.emplace_back(AudioFlow(f), e);
+            }
+            for (const auto& [flow, e] : all)
+                BeginSettling(flow, e);
+        }
         if (outage) {
             outage = false;
             if (everReady)
@@ -804,6 +1001,7 @@ struct PulseAudioBackend::Shared {
         } else if (c == s->ctx && (st == PA_CONTEXT_FAILED || st == PA_CONTEXT_TERMINATED)) {
             const bool wasReady = s->ready;
             s->Disconnected();
+            s->droppedStalled = false; // refused or lost: it may have been restarted
             if (!s->closing) {
                 s->SayOutage(wasReady, QString::fromUtf8(pa_strerror(pa_context_errno(c))));
                 s->ScheduleRetry();
@@ -1078,6 +1276,12 @@ bool PulseAudioBackend::ParseEndpointId(const QString& id, AudioFlow& flow, QStr
         return false;
     name = id.mid(kRenderPrefix.size());
     return !name.isEmpty();
+}
+
+void PulseAudioBackend::SetSettleWindowForTests(int boundMs, int marginMs)
+{
+    g_settleBoundMs = boundMs > 0 ? boundMs : kSettleBoundMs;
+    g_settleMarginMs = marginMs > 0 ? marginMs : kSettleMarginMs;
 }
 
 PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}

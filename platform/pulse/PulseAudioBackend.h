@@ -43,6 +43,13 @@ public:
     AudioResult RegistryReadNumber(AudioFlow flow, const QString& subkey, const QString& valueName,
                                    std::uint32_t& number) override;
 
+    // PipeWire's session manager puts back what it remembers of an endpoint some milliseconds
+    // after it appears: a volume or mute set before that would be undone. Such a set is held
+    // (the call returns at once) and made once the endpoint settled: a margin after the first
+    // change the program did not make, or at the bound after it appeared when none comes.
+    // Zero for either: the shipped value.
+    static void SetSettleWindowForTests(int boundMs, int marginMs);
+
     // The endpoint id of a sink or source name, and back.
     static QString EndpointId(AudioFlow flow, const QString& name);
     static bool ParseEndpointId(const QString& id, AudioFlow& flow, QString& name);

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -67,6 +68,7 @@ const Module kModules[] = {
 std::atomic<int> g_lostLines{0};
 std::atomic<int> g_recoveredLines{0};
 std::atomic<int> g_warnings{0};
+std::atomic<int> g_droppedLines{0};
 QMutex g_lastWarningLock;
 QString g_lastWarning;
 QtMessageHandler g_previousHandler = nullptr;
@@ -76,6 +78,8 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
         ++g_lostLines;
     if (message == QLatin1String("sound server connection recovered"))
         ++g_recoveredLines;
+    if (message.startsWith(QLatin1String("the change held for game until it settled is dropped: it went away")))
+        ++g_droppedLines;
     if (type == QtWarningMsg && !message.startsWith(QLatin1String("pactl "))) {
         QMutexLocker g(&g_lastWarningLock);
         g_lastWarning = message;
@@ -157,6 +161,39 @@ private:
     bool m_armed = false;
     bool m_entered = false;
     bool m_released = false;
+};
+
+// The levels an endpoint's control reports, in order.
+class RecordingCallback : public platform::AudioVolumeCallback {
+public:
+    void OnNotify(bool, float level) override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_levels.push_back(level);
+        m_last.start();
+    }
+    // Since the last report; -1 when none came.
+    qint64 QuietMs()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_last.isValid() ? m_last.elapsed() : -1;
+    }
+    std::vector<float> Levels()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        return m_levels;
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_levels.clear();
+        m_last.invalidate();
+    }
+
+private:
+    std::mutex m_lock;
+    std::vector<float> m_levels;
+    QElapsedTimer m_last;
 };
 
 // True once the thread tid sleeps (waits for a lock, say), or after limitMs.
@@ -706,11 +743,15 @@ private slots:
         QCOMPARE(g_recoveredLines.load(), recovered + 1);
         QCOMPARE(g_lostLines.load(), lost + 1);
 
+        // On PipeWire a set made while the endpoints settle goes out once they did.
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
-        QCOMPARE(SinkVolume("game"), 32768);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 5000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
-        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"),
+                                  5000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
+                                  5000);
 
         volumes.clear();
         QVERIFY(SetChatToAQuarter());
@@ -746,13 +787,119 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
         QVERIFY(AwaitSessionRestore({"game"}, {}));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
-        QCOMPARE(SinkVolume("game"), 26214);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 26214, 5000);
 
         QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
         QVERIFY(!Pactl({"set-sink-volume", "game", "16384"}).isNull());
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
                                  10000);
+    }
+
+    // The program sets the device's volume the moment its sink appears again, as a profile
+    // applied at the device's arrival does. On PipeWire, WirePlumber puts back the volume it
+    // remembered some milliseconds after the sink appeared: the program's value must be the one
+    // that holds once that is done, every time. On PulseAudio nothing is put back.
+    void aSetAsTheSinkAppearsHoldsOverTheRestore()
+    {
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        std::unique_ptr<platform::AudioEndpointVolume> game = SinkControl("game");
+        QVERIFY(game);
+        RecordingCallback seen;
+        QCOMPARE(game->RegisterControlChangeNotify(&seen), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] { game->UnregisterControlChangeNotify(&seen); });
+        for (int round = 0; round < 3; ++round) {
+            // What the session manager is to put back: neither a fresh node's level nor the program's.
+            QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                [&] {
+                    float level = 0.0f;
+                    return game->GetMasterVolumeLevelScalar(level) == platform::kAudioOk && level == 0.5f;
+                }(),
+                5000);
+            const int index = ModuleIndex("sink_name=game");
+            QVERIFY(index >= 0);
+            QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+            QVERIFY(!helper.HasEndpoint(SysAudioHelper::MainRender));
+            seen.Clear();
+
+            QProcess load;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("PULSE_SERVER", "unix:" + m_socket);
+            load.setProcessEnvironment(env);
+            load.start("pactl", {"load-module", kModules[0].name, kModules[0].args});
+            QElapsedTimer waited;
+            waited.start();
+            while (!helper.HasEndpoint(SysAudioHelper::MainRender) && waited.elapsed() < 20000)
+                QCoreApplication::processEvents();
+            QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f));
+            QVERIFY(load.state() == QProcess::NotRunning || load.waitForFinished(10000));
+            QCOMPARE(load.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(load.exitCode(), 0);
+
+            // Done once the restore was seen (a node read already restored reports no fresh
+            // level first) and the program's value was reported after it, or, when a restore
+            // made just before the program's set hid in its report, once nothing changed for
+            // longer than the session manager's restore ever takes.
+            const auto near = [](float a, float b) { return std::abs(a - b) < 0.001f; };
+            const auto settled = [&] {
+                const std::vector<float> levels = seen.Levels();
+                if (levels.empty() || !near(levels.back(), 0.4f))
+                    return false;
+                if (!m_onPipeWire || !m_primed)
+                    return true;
+                return !near(levels.front(), 1.0f)
+                       || std::any_of(levels.begin(), levels.end(), [&](float l) { return near(l, 0.5f); })
+                       || seen.QuietMs() > 1500;
+            };
+            QTRY_VERIFY2_WITH_TIMEOUT(settled(),
+                                      qPrintable(QStringLiteral("round %1, levels reported: %2").arg(round).arg([&] {
+                                          QStringList l;
+                                          for (float v : seen.Levels())
+                                              l << QString::number(v);
+                                          return l.join(' ');
+                                      }())),
+                                      5000);
+            QCOMPARE(SinkVolume("game"), 26214);
+        }
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
+    }
+
+    // PipeWire: a set held for a sink that goes away again before it settled is dropped, with a
+    // line, and the sink that comes back gets what the session manager restores.
+    void aSetHeldForASinkThatGoesIsDropped()
+    {
+        if (!m_onPipeWire || !m_primed)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared");
+        platform::PulseAudioBackend::SetSettleWindowForTests(60000, 60000);
+        auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
+        const auto reload = [&] {
+            const int index = ModuleIndex("sink_name=game");
+            QVERIFY(index >= 0);
+            QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+            QVERIFY(LoadModule(kModules[0]));
+            QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        };
+        reload();
+        const int dropped = g_droppedLines;
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // held: it settles in a minute
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_COMPARE_WITH_TIMEOUT(g_droppedLines.load(), dropped + 1, 10000);
+        shipped.dismiss();
+        platform::PulseAudioBackend::SetSettleWindowForTests(0, 0);
+        QVERIFY(LoadModule(kModules[0]));
+        QVERIFY(AwaitSessionRestore({"game"}, {}));
+        QCOMPARE(SinkVolume("game"), 32768);
     }
 
     // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
@@ -786,7 +933,7 @@ private slots:
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.75f));
-        QCOMPARE(SinkVolume("game"), 49152);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 49152, 5000); // the sink may still settle
 
         std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
         QVERIFY(other);
@@ -843,10 +990,13 @@ private slots:
         qInfo("bound %lld ms after the server's programs started, %lld ms after it answered",
               static_cast<long long>(m_launched.elapsed()), static_cast<long long>(sinceAnswer.elapsed()));
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
-        QCOMPARE(SinkVolume("game"), 32768);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 2000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
-        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"),
+                                  2000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
+                                  2000);
         volumes.clear();
         QVERIFY(SetChatToAQuarter());
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
@@ -951,14 +1101,15 @@ private slots:
         QVERIFY2(readsServed, "the last reported volume was not served while the server was stopped");
         qInfo("%d calls while stopped, the slowest %lld ms", calls, static_cast<long long>(slowest));
 
+        // After a new connection the endpoints settle first on PipeWire: the sets may go out later.
         QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::MainRender, 0.5f), 10000);
-        QCOMPARE(SinkVolume("game"), 32768);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 5000);
         bool mute = true;
         float volume = 0.0f;
-        QVERIFY(helper.GetVolume(SysAudioHelper::MainRender, mute, volume));
-        QCOMPARE(volume, 0.5f);
+        QTRY_VERIFY_WITH_TIMEOUT(helper.GetVolume(SysAudioHelper::MainRender, mute, volume) && volume == 0.5f, 5000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
-        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"));
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
+                                  5000);
         QCOMPARE(g_lostLines.load(), lost + (gone ? 1 : 0));
         QCOMPARE(g_recoveredLines.load(), recovered + (gone ? 1 : 0));
         QString last;
@@ -966,12 +1117,14 @@ private slots:
         if (gone) {
             QVERIFY2(last.startsWith("sound server connection lost: "), qPrintable(last));
             // Bound anew, as after a restart: the server's changes reach the helper.
+            // A level chat does not have yet: a late restore of an earlier case may have set it.
+            const bool half = SinkVolume("chat") != 32768;
             QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
-            QVERIFY(!Pactl({"set-sink-volume", "chat", "32768"}).isNull());
-            QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
-                                         && volumes.last()
-                                                == QVariantList({int(SysAudioHelper::ChatRender), false, 0.5f}),
-                                     10000);
+            QVERIFY(!Pactl({"set-sink-volume", "chat", half ? "32768" : "16384"}).isNull());
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !volumes.isEmpty()
+                    && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, half ? 0.5f : 0.25f}),
+                10000);
         }
     }
 
