@@ -225,3 +225,23 @@ void ImageView::resizeEvent(QResizeEvent* event)
     UpdateFitRect();
     update();
 }
+
+QPixmap DecodePicture(const QString& path, qreal scale)
+{
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader;
+    if (!OpenPicture(path, bytes, buffer, reader))
+        return {};
+    const QSize drawn = (QSizeF(reader.size()) * scale).toSize();
+    if (scale == 1.0 || drawn.isEmpty())
+        return QPixmap::fromImageReader(&reader);
+    if (reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(drawn);
+    QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    if (image.size() != drawn)
+        image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return QPixmap::fromImage(std::move(image));
+}

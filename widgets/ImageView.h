@@ -42,3 +42,7 @@ private:
     // change of picture or size: a paint only copies it.
     QPixmap paintPixmap;
 };
+
+// A picture (compiled in, or a file read through the careful reader) decoded at `scale` of its
+// own size, past Qt's pixmap cache; null when it cannot be read.
+QPixmap DecodePicture(const QString& path, qreal scale = 1.0);

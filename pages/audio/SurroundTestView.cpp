@@ -1,7 +1,10 @@
 #include "pages/audio/SurroundTestView.h"
 
-#include <QImage>
+#include "widgets/ImageView.h"
+
 #include <QImageReader>
+
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTransform>
@@ -12,23 +15,6 @@
 namespace {
 const QString kClosed = QStringLiteral(":/ARVELOConnect/surround_effect1");
 const QString kOpen = QStringLiteral(":/ARVELOConnect/surround_effect1_open");
-
-// Read past Qt's pixmap cache, which would keep the pictures for the rest of the run; the
-// background is decoded at the size it is drawn, half its nominal size.
-QPixmap Read(const QString& path, qreal scale, qreal ratio)
-{
-    QImageReader reader(path);
-    const QSize nominal = reader.size();
-    const QSize drawn = (QSizeF(nominal) * scale * ratio).toSize();
-    if (scale != 1.0 && !drawn.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(drawn);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (scale != 1.0 && !drawn.isEmpty() && image.size() != drawn)
-        image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return QPixmap::fromImage(std::move(image));
-}
 
 // The icon of one position: the woofer smaller and upright, the others doubled and turned to
 // face the listener.
@@ -50,10 +36,10 @@ SurroundTestView::SurroundTestView(QWidget* parent) : QWidget(parent)
 {
     const QSize nominal = QImageReader(kClosed).size();
     setFixedSize(qRound(nominal.width() / 2.0), qRound(nominal.height() / 2.0));
-    background = Read(kClosed, 0.5, devicePixelRatioF());
-    const QPixmap normal = Read(QStringLiteral(":/ARVELOConnect/surround_test1"), 1.0, 1.0);
-    const QPixmap hover = Read(QStringLiteral(":/ARVELOConnect/surround_test_hover1"), 1.0, 1.0);
-    const QPixmap disabled = Read(QStringLiteral(":/ARVELOConnect/surround_test_disable1"), 1.0, 1.0);
+    background = DecodePicture(kClosed, 0.5 * devicePixelRatioF());
+    const QPixmap normal = DecodePicture(QStringLiteral(":/ARVELOConnect/surround_test1"));
+    const QPixmap hover = DecodePicture(QStringLiteral(":/ARVELOConnect/surround_test_hover1"));
+    const QPixmap disabled = DecodePicture(QStringLiteral(":/ARVELOConnect/surround_test_disable1"));
     const QPointF centre(width() / 2, height() / 2);
     for (int i = 0; i < kPositions; ++i) {
         normalIcons[i] = Prepare(normal, i);
@@ -78,7 +64,7 @@ SurroundTestView::SurroundTestView(QWidget* parent) : QWidget(parent)
 void SurroundTestView::SetOpen(bool on)
 {
     open = on;
-    background = Read(on ? kOpen : kClosed, 0.5, devicePixelRatioF());
+    background = DecodePicture(on ? kOpen : kClosed, 0.5 * devicePixelRatioF());
     update();
 }
 
