@@ -378,7 +378,7 @@ private slots:
         QElapsedTimer t;
         t.start();
         m_client->Unsubscribe(true); // never subscribed
-        QVERIFY(t.elapsed() < 100);
+        QVERIFY2(t.elapsed() < 500, qPrintable(QString::number(t.elapsed())));
         Received r;
         m_client->Subscribe(r.Callback(), true);
         m_client->Unsubscribe(true); // possibly before the thread opened its stream

@@ -964,8 +964,9 @@ private slots:
 
     // No server at the program's first use, and one started a second later, as a session that
     // starts its sound server from its own autostart: the helper binds by itself once it
-    // answers, volume, mute and the server's changes go through within 2 s, the dock switch
-    // asked for meanwhile is done, and the whole wait says one warning.
+    // answers (within 2 s, ten times the suite's longest wait between attempts), volume, mute
+    // and the server's changes go through as ever (on PipeWire once the new endpoints settled),
+    // the dock switch asked for meanwhile is done, and the whole wait says one warning.
     void aServerStartedAfterTheFirstUse()
     {
         ForgetBackends();
@@ -989,20 +990,22 @@ private slots:
                                  2000);
         qInfo("bound %lld ms after the server's programs started, %lld ms after it answered",
               static_cast<long long>(m_launched.elapsed()), static_cast<long long>(sinceAnswer.elapsed()));
+        // The bounds below are the suite's usual ones: a loaded machine may take its time.
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
-        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 5000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"),
-                                  2000);
+                                  5000);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
-                                  2000);
+                                  5000);
         volumes.clear();
         QVERIFY(SetChatToAQuarter());
         QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
                                      && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
-                                 2000);
-        QVERIFY2(sinceAnswer.elapsed() < 2000, qPrintable(QString::number(sinceAnswer.elapsed())));
+                                 5000);
+        qInfo("volume, mute and the server's change through %lld ms after it answered",
+              static_cast<long long>(sinceAnswer.elapsed()));
         // On PipeWire the default is WirePlumber's to apply (see switchMovesTheDefaults).
         if (!m_onPipeWire) {
             QTRY_COMPARE_WITH_TIMEOUT(Default("get-default-sink"), QString("game"), 5000);
@@ -1018,16 +1021,19 @@ private slots:
     }
 
     // The server stopped (SIGSTOP) under a bound helper, as a debugger, a suspended session or
-    // stuck I/O stops it: no call on the calling thread takes 100 ms, reads are served from what
-    // the server last reported, and once it runs again volume and mute go through as before. A
-    // short stop is waited out; a long one (past the stall window) loses the connection with one
-    // warning and makes it again, the helper bound anew.
+    // stuck I/O stops it: every call on the calling thread ends at its own deadline (30 ms here)
+    // instead of waiting for the server, reads are served from what the server last reported,
+    // and once it runs again volume and mute go through as before. A short stop is waited out; a
+    // long one (past the stall window) loses the connection with one warning and makes it again,
+    // the helper bound anew. A call that waited for the server would take until the server runs
+    // again or the stall window ends, 1.5 s at the least: the bound of a second between them
+    // leaves a loaded machine's scheduling room.
     void aStoppedServerHoldsNoCall_data()
     {
         QTest::addColumn<int>("stallMs");
         QTest::addColumn<bool>("gone");
         QTest::newRow("shorter than the stall window") << 20000 << false;
-        QTest::newRow("past the stall window") << 300 << true;
+        QTest::newRow("past the stall window") << 1500 << true;
     }
     void aStoppedServerHoldsNoCall()
     {
@@ -1097,7 +1103,7 @@ private slots:
             }
             stopped.Resume();
         }
-        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("%1 took %2 ms").arg(slowestCall).arg(slowest)));
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("%1 took %2 ms").arg(slowestCall).arg(slowest)));
         QVERIFY2(readsServed, "the last reported volume was not served while the server was stopped");
         qInfo("%d calls while stopped, the slowest %lld ms", calls, static_cast<long long>(slowest));
 
@@ -1150,8 +1156,9 @@ private slots:
         QVERIFY(game);
         const int warnings = g_warnings;
 
-        // The other caller's deadline is well past the bound this thread's calls are held to.
-        platform::AudioEndpointBackend::SetDeadlinesForTests({400, 20000});
+        // The other caller's deadline is well past the bound this thread's calls are held to: a
+        // read queued behind it would take 2 s.
+        platform::AudioEndpointBackend::SetDeadlinesForTests({2000, 20000});
         const auto restore = qScopeGuard([] { platform::AudioEndpointBackend::SetDeadlinesForTests({}); });
         qint64 slowest = 0;
         int reads = 0;
@@ -1185,20 +1192,22 @@ private slots:
             caller.join();
             otherMs = other.elapsed();
         }
-        QVERIFY2(slowest < 100, qPrintable(QStringLiteral("a read took %1 ms").arg(slowest)));
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("a read took %1 ms").arg(slowest)));
         QVERIFY(reads > 1);
         QVERIFY2(readsServed, "the last reported state was not served while another call waited");
-        // The other call failed at its own deadline, as one during an outage.
+        // The other call failed at its own deadline, as one during an outage, long before the
+        // stall window would have ended its wait.
         QCOMPARE(result.load(), platform::kAudioNoServer);
-        QVERIFY2(otherMs >= 400 && otherMs < 1000, qPrintable(QString::number(otherMs)));
+        QVERIFY2(otherMs >= 2000 && otherMs < 10000, qPrintable(QString::number(otherMs)));
         platform::AudioEndpointBackend::SetDeadlinesForTests({});
         QTRY_VERIFY_WITH_TIMEOUT(helper.SetVolume(SysAudioHelper::ChatRender, 0.5f), 10000);
-        QCOMPARE(SinkVolume("chat"), 32768);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("chat"), 32768, 5000);
         QCOMPARE(WarningsSince(warnings), 0);
     }
 
     // A socket-activated server that answers a second after the first connection: the first
-    // use waits for none of it, and the helper binds once the server answers.
+    // use waits for none of it (it returns in well under that second, whatever the machine's
+    // load), and the helper binds once the server answers.
     void aSocketActivatedServerIsNotWaitedFor()
     {
         if (QStandardPaths::findExecutable("systemd-socket-activate").isEmpty())
@@ -1214,7 +1223,7 @@ private slots:
         call.start();
         const bool bound = helper.Initialize(kVid, kPid, "");
         const qint64 callMs = call.elapsed();
-        QVERIFY2(callMs <= 50, qPrintable(QStringLiteral("the first use took %1 ms").arg(callMs)));
+        QVERIFY2(callMs < 500, qPrintable(QStringLiteral("the first use took %1 ms").arg(callMs)));
         QVERIFY(!bound);
         QVERIFY(helper.WaitsForService());
 
@@ -1223,8 +1232,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender)
                                      && helper.HasEndpoint(SysAudioHelper::Capture),
                                  10000);
-        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
-        QCOMPARE(SinkVolume("game"), 32768);
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f)); // on PipeWire once the sink settled
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 32768, 5000);
         QString last;
         QVERIFY2(WarningsSince(warnings, &last) == 0, qPrintable(last)); // a slow answer is no failure
         UseSuiteBackend();

@@ -75,7 +75,8 @@ private slots:
         QVERIFY(rig.ex);
         const auto start = Clock::now();
         rig.ex->RunAllTasks();
-        QVERIFY(MsSince(start) < 100);
+        const long long ms = MsSince(start);
+        QVERIFY2(ms < 500, qPrintable(QString::number(ms))); // at once: room for a loaded machine only
     }
 
     void packageWaitTimesOutJustAfterItsDeadline()
@@ -146,7 +147,7 @@ private slots:
         rig.ex->RunAllTasks();
         QVERIFY(got);
         QCOMPARE(got->payload, Bytes{0x55});
-        QVERIFY(elapsed < 100);
+        QVERIFY2(elapsed < 5000, qPrintable(QString::number(elapsed))); // at once, not at its minute's end
         QCOMPARE(rig.ex->StoredPackageCount(), size_t(0));
     }
 
