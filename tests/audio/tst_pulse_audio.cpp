@@ -902,6 +902,28 @@ private slots:
         QCOMPARE(SinkVolume("game"), 32768);
     }
 
+    // A sink the session manager has never seen, so nothing is put back: a set made as it
+    // appears is made all the same (on PipeWire once the settle window's bound has passed).
+    void aSetOnASinkNeverSeenIsMade()
+    {
+        const Module newcomer{"module-null-sink",
+                              "sink_name=newcomer sink_properties='device.description=\"Newcomer\"'"};
+        QVERIFY(LoadModule(newcomer));
+        const auto unload = qScopeGuard([&] {
+            const int index = ModuleIndex("sink_name=newcomer");
+            if (index >= 0)
+                Pactl({"unload-module", QString::number(index)});
+        });
+        std::unique_ptr<platform::AudioEndpointVolume> control;
+        QTRY_VERIFY_WITH_TIMEOUT((control = SinkControl("newcomer")) != nullptr, 10000);
+        QCOMPARE(control->SetMasterVolumeLevelScalar(0.4f), platform::kAudioOk);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("newcomer"), 26214, 5000);
+        float level = 0.0f;
+        QTRY_VERIFY_WITH_TIMEOUT(control->GetMasterVolumeLevelScalar(level) == platform::kAudioOk
+                                     && std::abs(level - 0.4f) < 0.001f,
+                                 5000);
+    }
+
     // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
     std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink)
     {

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QMenu>
 #include <QProcess>
@@ -28,8 +29,11 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 using namespace proffix;
 
@@ -331,6 +335,39 @@ private slots:
         // The reason once, SQLite's own, without the driver's words after it.
         QCOMPARE(notifier.Told().last().text, QString("The configuration could not be renamed: refused. It keeps its "
                                                       "previous name."));
+    }
+
+    // The current profile's save fails (the disk full for just that write) and the user copies
+    // it: the copy holds the settings as they are on the page, not the older stored ones, and the
+    // profile itself keeps what it had.
+    void aCopyAfterAFailedSaveTakesTheSettingsAsTheyAre()
+    {
+        auto view = ViewWithTwoProfiles();
+        ComboBoxConfig* box = view->Selector();
+        ScriptedNotifier notifier;
+        view->volume = 33; // "P1" is stored with the default configuration's 50
+        // Every write of P1's file (its copy aside and its new content) finds the disk full.
+        static QByteArray p1;
+        static std::atomic<int> failed;
+        p1 = QFileInfo(view->FileOf(1)).completeBaseName().toUtf8();
+        failed = 0;
+        platform::SetWriteFunctionForTests([](int fd, const void* data, size_t size) -> ssize_t {
+            if (QFile::symLinkTarget(QStringLiteral("/proc/self/fd/%1").arg(fd)).toUtf8().contains(p1)) {
+                ++failed;
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, data, size);
+        });
+        const auto restore = qScopeGuard([] { platform::SetWriteFunctionForTests(nullptr); });
+        QScopedPointer<QMenu> menu(view->bar->BuildMenu());
+        menu->actions().at(3)->trigger(); // Duplicate
+        QVERIFY(failed > 0);
+        QCOMPARE(box->currentText(), QString("P1-Copy"));
+        QCOMPARE(Stored(box->Configs().at(box->currentIndex())).value("Volume").toInt(), 33);
+        QCOMPARE(view->volume, 33);
+        QCOMPARE(Stored(box->Configs().at(1)).value("Volume").toInt(), 50);
+        QCOMPARE(notifier.Told().size(), 1); // the failed save, once
     }
 
     // The default profile the store could not make has nothing stored to copy: a copy of it says so.
