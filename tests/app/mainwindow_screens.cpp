@@ -56,12 +56,21 @@
 #include <QTimer>
 
 #include <algorithm>
-
+#include <malloc.h>
 #include <optional>
 
 namespace {
 QString g_out;
 int g_failures = 0;
+
+// The heap in use (what malloc holds for the program, after returning what it can), for the
+// figure of what the settings views keep once closed.
+double HeapMiB()
+{
+    malloc_trim(0);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
 
 void Settle(int ms)
 {
@@ -442,6 +451,7 @@ int main(int argc, char** argv)
 
     // Every device's settings view, opened as a click on its card opens it; a keyboard's card
     // opens none. The view must come at the first try, without the connect dialog's retries.
+    const double heapBefore = HeapMiB();
     for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
         const auto rec = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex());
         const QString id = rec->id;
@@ -476,6 +486,10 @@ int main(int argc, char** argv)
         delete view;
         Settle(300);
     }
+    const double heapAfter = HeapMiB();
+    if (heapBefore > 0) // glibc's allocator (a sanitizer's own counts nothing here)
+        qInfo("heap before the settings views %.1f MiB, after each was opened and closed %.1f MiB (%+.1f MiB)",
+              heapBefore, heapAfter, heapAfter - heapBefore);
     // The side bar's pages and the upgrade page.
     const char* const tabs[] = {"main_profiles", "main_lighting"};
     for (int tab = 1; tab <= 2; ++tab) {

@@ -6,6 +6,7 @@
 // and socket-activated to answer late. Skipped, with the reason, only when the server's programs
 // are missing or cannot start.
 #include "audio/SysAudioHelper.h"
+#include "common/Logging.h"
 #include "platform/pulse/PulseAudioBackend.h"
 #include "support/TestEnv.h"
 
@@ -582,6 +583,9 @@ private slots:
 
         // A lost server is tried again soon and often: the restart cases wait on it.
         platform::AudioEndpointBackend::SetReconnectDelaysForTests({20, 200});
+        // As the program starts: without it the helper's info lines (every property of every
+        // endpoint it reads) bury the suite's own.
+        SetLogLevelEnabled(kLogInfo, false);
         g_previousHandler = qInstallMessageHandler(CountLines);
         QString error;
         m_backend = platform::PulseAudioBackend::Connect(5000, &error);
