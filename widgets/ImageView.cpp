@@ -51,15 +51,10 @@ QPixmap Decode(const QString& path)
     return QPixmap::fromImageReader(&reader);
 }
 
-// Decoded straight at the size it is drawn where the format can (a drawing, a JPEG), else
-// decoded and scaled: the full-size picture is only ever a passing copy.
-QPixmap DecodeAt(const QString& path, const QSize& target)
+// The opened picture decoded straight at the size it is drawn where the format can (a drawing, a
+// JPEG), else decoded and scaled: the full-size picture is only ever a passing copy.
+QPixmap ReadAt(QImageReader& reader, const QSize& target)
 {
-    QByteArray bytes;
-    QBuffer buffer;
-    QImageReader reader;
-    if (!OpenPicture(path, bytes, buffer, reader))
-        return {};
     if (reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(target);
     QImage image = reader.read();
@@ -68,6 +63,16 @@ QPixmap DecodeAt(const QString& path, const QSize& target)
     if (image.size() != target)
         image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return QPixmap::fromImage(std::move(image));
+}
+
+QPixmap DecodeAt(const QString& path, const QSize& target)
+{
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader;
+    if (!OpenPicture(path, bytes, buffer, reader))
+        return {};
+    return ReadAt(reader, target);
 }
 
 // The pictures on show, one copy per picture and size for all the views that show it (every
@@ -236,12 +241,5 @@ QPixmap DecodePicture(const QString& path, qreal scale)
     const QSize drawn = (QSizeF(reader.size()) * scale).toSize();
     if (scale == 1.0 || drawn.isEmpty())
         return QPixmap::fromImageReader(&reader);
-    if (reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(drawn);
-    QImage image = reader.read();
-    if (image.isNull())
-        return {};
-    if (image.size() != drawn)
-        image = image.scaled(drawn, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    return QPixmap::fromImage(std::move(image));
+    return ReadAt(reader, drawn);
 }
