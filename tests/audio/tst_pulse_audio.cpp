@@ -325,19 +325,33 @@ class TestPulseAudio : public QObject {
             qInfo("WirePlumber's stored state: %s", state.readAll().constData());
         return m_primed;
     }
-    // Sets "chat" to a quarter as a change the helper must hear: WirePlumber puts a sink's last
-    // volume back about a second after a restart, which can already be that quarter.
-    bool SetChatToAQuarter()
+    // Another program changes "chat", a change the helper must hear: to a level that neither the
+    // server nor the helper holds now, so that whichever of the server's reports the helper reads
+    // last (it reads the sink again on each change event, and a report it has not read yet, a
+    // session manager's restore, may be one the set overtakes) differs from what it told before.
+    // The level set, or a negative one when pactl failed.
+    float ChangeChatElsewhere(SysAudioHelper& helper)
     {
-        if (SinkVolume("chat") == 16384) {
-            if (Pactl({"set-sink-volume", "chat", "32768"}).isNull())
-                return false;
-            QElapsedTimer waited;
-            waited.start();
-            while (SinkVolume("chat") != 32768 && waited.elapsed() < 5000)
-                QTest::qWait(10);
+        bool mute = false;
+        float held = -1.0f;
+        if (!helper.GetVolume(SysAudioHelper::ChatRender, mute, held))
+            held = -1.0f;
+        const int now = SinkVolume("chat");
+        for (const int raw : {16384, 32768, 49152}) {
+            const float level = float(raw) / 65536.0f;
+            if (raw == now || level == held)
+                continue;
+            return Pactl({"set-sink-volume", "chat", QString::number(raw)}).isNull() ? -1.0f : level;
         }
-        return !Pactl({"set-sink-volume", "chat", "16384"}).isNull();
+        return -1.0f;
+    }
+    // The last change of "chat" the helper told is `level`, unmuted.
+    static bool LastChatChangeIs(const QSignalSpy& volumes, float level)
+    {
+        for (auto it = volumes.crbegin(); it != volumes.crend(); ++it)
+            if (it->at(0).toInt() == int(SysAudioHelper::ChatRender))
+                return *it == QVariantList({int(SysAudioHelper::ChatRender), false, level});
+        return false;
     }
     bool HasSink(const QString& sink)
     {
@@ -655,11 +669,9 @@ private slots:
         connect(&helper, &SysAudioHelper::volumeChanged, this,
                 [&](int, bool, float) { receivedOn = QThread::currentThread(); });
         QSignalSpy spy(&helper, &SysAudioHelper::volumeChanged);
-        QVERIFY(!Pactl({"set-sink-volume", "chat", "16384"}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 10000);
-        QCOMPARE(spy.last()[0].toInt(), int(SysAudioHelper::ChatRender));
-        QCOMPARE(spy.last()[1].toBool(), false);
-        QCOMPARE(spy.last()[2].toFloat(), 0.25f);
+        const float level = ChangeChatElsewhere(helper);
+        QVERIFY(level >= 0.0f);
+        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(spy, level), 10000);
         QCOMPARE(receivedOn.load(), QThread::currentThread());
 
         spy.clear();
@@ -758,10 +770,9 @@ private slots:
                                   5000);
 
         volumes.clear();
-        QVERIFY(SetChatToAQuarter());
-        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
-                                     && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
-                                 10000);
+        const float level = ChangeChatElsewhere(helper);
+        QVERIFY(level >= 0.0f);
+        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 10000);
         // A helper made now binds as ever.
         SysAudioHelper fresh;
         QVERIFY(fresh.Initialize(kVid, kPid, ""));
@@ -973,6 +984,9 @@ private slots:
         QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
         QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
         QVERIFY(!Pactl({"set-sink-volume", "game", "24576", "49152"}).isNull());
+        // PipeWire's server acknowledges a set before its graph took it: the sink holds the
+        // balance once a read shows it (the backend's thread, held, has not read it yet).
+        QTRY_VERIFY_WITH_TIMEOUT(Pactl({"get-sink-volume", "game"}).contains("front-left: 24576 /"), 5000);
 
         // Let go once the set waits for the backend's thread: it has read what it starts from.
         const auto self = pid_t(::syscall(SYS_gettid));
@@ -1026,10 +1040,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
                                   5000);
         volumes.clear();
-        QVERIFY(SetChatToAQuarter());
-        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
-                                     && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, 0.25f}),
-                                 5000);
+        const float level = ChangeChatElsewhere(helper);
+        QVERIFY(level >= 0.0f);
+        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 5000);
         qInfo("volume, mute and the server's change through %lld ms after it answered",
               static_cast<long long>(sinceAnswer.elapsed()));
         // On PipeWire the default is WirePlumber's to apply (see switchMovesTheDefaults).
@@ -1149,14 +1162,10 @@ private slots:
         if (gone) {
             QVERIFY2(last.startsWith("sound server connection lost: "), qPrintable(last));
             // Bound anew, as after a restart: the server's changes reach the helper.
-            // A level chat does not have yet: a late restore of an earlier case may have set it.
-            const bool half = SinkVolume("chat") != 32768;
             QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
-            QVERIFY(!Pactl({"set-sink-volume", "chat", half ? "32768" : "16384"}).isNull());
-            QTRY_VERIFY_WITH_TIMEOUT(
-                !volumes.isEmpty()
-                    && volumes.last() == QVariantList({int(SysAudioHelper::ChatRender), false, half ? 0.5f : 0.25f}),
-                10000);
+            const float level = ChangeChatElsewhere(helper);
+            QVERIFY(level >= 0.0f);
+            QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 10000);
         }
     }
 
