@@ -90,13 +90,45 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
         g_previousHandler(type, context, message);
 }
 
+// A thread's state letter in a /proc stat line, 0 when unreadable.
+char StateOf(const QString& statPath)
+{
+    QFile stat(statPath);
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    const int close = line.lastIndexOf(')');
+    return close > 0 && line.size() > close + 2 ? line[close + 2] : 0;
+}
+
+// True once every thread of process pid is stopped, or false after limitMs. A SIGSTOP stops a
+// process's threads one after another as each is scheduled: on a busy machine the thread that
+// serves clients may answer one more request after kill() has returned.
+bool AwaitStopped(pid_t pid, int limitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    do {
+        const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        const bool all = !threads.isEmpty() && std::all_of(threads.begin(), threads.end(), [&](const QString& t) {
+            return StateOf(tasks + "/" + t + "/stat") == 'T';
+        });
+        if (all)
+            return true;
+        std::this_thread::yield();
+    } while (waited.elapsed() < limitMs);
+    return false;
+}
+
 // A server process stopped (SIGSTOP) until Resume, and resumed after limitMs whatever happens, so
-// that a call that never returns by itself cannot hold the suite for good.
+// that a call that never returns by itself cannot hold the suite for good. Stopped() once every
+// one of its threads is.
 class StoppedServer {
 public:
     StoppedServer(qint64 pid, int limitMs) : m_pid(pid)
     {
-        ::kill(pid_t(m_pid), SIGSTOP);
+        m_stopped = ::kill(pid_t(m_pid), SIGSTOP) == 0 && AwaitStopped(pid_t(m_pid), limitMs / 2);
         m_guard = std::thread([this, limitMs] {
             std::unique_lock<std::mutex> g(m_lock);
             m_wake.wait_for(g, std::chrono::milliseconds(limitMs), [this] { return m_resumed; });
@@ -104,6 +136,7 @@ public:
         });
     }
     ~StoppedServer() { Resume(); }
+    bool Stopped() const { return m_stopped; }
     void Resume()
     {
         {
@@ -117,6 +150,7 @@ public:
 
 private:
     qint64 m_pid;
+    bool m_stopped = false;
     std::mutex m_lock;
     std::condition_variable m_wake;
     bool m_resumed = false;
@@ -204,13 +238,8 @@ bool AwaitSleeping(pid_t tid, int limitMs)
     waited.start();
     const QString path = QStringLiteral("/proc/self/task/%1/stat").arg(tid);
     while (waited.elapsed() < limitMs) {
-        QFile stat(path);
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            const int close = line.lastIndexOf(')');
-            if (close > 0 && line.size() > close + 2 && line[close + 2] == 'S')
-                return true;
-        }
+        if (StateOf(path) == 'S')
+            return true;
         std::this_thread::yield();
     }
     return false;
@@ -329,8 +358,8 @@ class TestPulseAudio : public QObject {
     // server nor the helper holds now, so that whichever of the server's reports the helper reads
     // last (it reads the sink again on each change event, and a report it has not read yet, a
     // session manager's restore, may be one the set overtakes) differs from what it told before.
-    // The level set, or a negative one when pactl failed.
-    float ChangeChatElsewhere(SysAudioHelper& helper)
+    // The change the helper is to tell, empty when pactl failed.
+    QVariantList ChangeChatElsewhere(SysAudioHelper& helper)
     {
         bool mute = false;
         float held = -1.0f;
@@ -341,17 +370,20 @@ class TestPulseAudio : public QObject {
             const float level = float(raw) / 65536.0f;
             if (raw == now || level == held)
                 continue;
-            return Pactl({"set-sink-volume", "chat", QString::number(raw)}).isNull() ? -1.0f : level;
+            if (Pactl({"set-sink-volume", "chat", QString::number(raw)}).isNull())
+                return {};
+            return {int(SysAudioHelper::ChatRender), false, level};
         }
-        return -1.0f;
+        return {};
     }
-    // The last change of "chat" the helper told is `level`, unmuted.
-    static bool LastChatChangeIs(const QSignalSpy& volumes, float level)
+    // The last change of an endpoint of the device's that the helper told (type, mute, volume),
+    // empty when none: a rebind tells all three, in their order.
+    static QVariantList LastChangeOf(const QSignalSpy& volumes, SysAudioHelper::AudioType type)
     {
         for (auto it = volumes.crbegin(); it != volumes.crend(); ++it)
-            if (it->at(0).toInt() == int(SysAudioHelper::ChatRender))
-                return *it == QVariantList({int(SysAudioHelper::ChatRender), false, level});
-        return false;
+            if (it->at(0).toInt() == int(type))
+                return *it;
+        return {};
     }
     bool HasSink(const QString& sink)
     {
@@ -649,15 +681,20 @@ private slots:
     {
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
+        // PulseAudio has taken a set when it answers it. PipeWire's server has too, but what it
+        // reads back follows its graph a moment later.
+        const auto shows = [&](const std::function<bool()>& taken) {
+            return m_onPipeWire ? QTest::qWaitFor(taken, 5000) : taken();
+        };
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.5f));
-        QCOMPARE(SinkVolume("game"), 32768);
+        QVERIFY(shows([&] { return SinkVolume("game") == 32768; }));
         bool mute = true;
         float volume = 0.0f;
         QVERIFY(helper.GetVolume(SysAudioHelper::MainRender, mute, volume));
         QCOMPARE(volume, 0.5f);
         QCOMPARE(mute, false);
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, true));
-        QCOMPARE(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: yes"));
+        QVERIFY(shows([&] { return Pactl({"get-source-mute", "mic"}).trimmed() == "Mute: yes"; }));
         QVERIFY(helper.SetMute(SysAudioHelper::Capture, false));
     }
 
@@ -669,16 +706,14 @@ private slots:
         connect(&helper, &SysAudioHelper::volumeChanged, this,
                 [&](int, bool, float) { receivedOn = QThread::currentThread(); });
         QSignalSpy spy(&helper, &SysAudioHelper::volumeChanged);
-        const float level = ChangeChatElsewhere(helper);
-        QVERIFY(level >= 0.0f);
-        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(spy, level), 10000);
+        const QVariantList change = ChangeChatElsewhere(helper);
+        QVERIFY(!change.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(LastChangeOf(spy, SysAudioHelper::ChatRender), change, 10000);
         QCOMPARE(receivedOn.load(), QThread::currentThread());
 
         spy.clear();
         QVERIFY(!Pactl({"set-source-mute", "mic", "1"}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!spy.isEmpty(), 10000);
-        QCOMPARE(spy.last()[0].toInt(), int(SysAudioHelper::Capture));
-        QCOMPARE(spy.last()[1].toBool(), true);
+        QTRY_VERIFY_WITH_TIMEOUT(LastChangeOf(spy, SysAudioHelper::Capture).value(1).toBool(), 10000);
         QVERIFY(!Pactl({"set-source-mute", "mic", "0"}).isNull());
     }
 
@@ -770,9 +805,9 @@ private slots:
                                   5000);
 
         volumes.clear();
-        const float level = ChangeChatElsewhere(helper);
-        QVERIFY(level >= 0.0f);
-        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 10000);
+        const QVariantList change = ChangeChatElsewhere(helper);
+        QVERIFY(!change.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(LastChangeOf(volumes, SysAudioHelper::ChatRender), change, 10000);
         // A helper made now binds as ever.
         SysAudioHelper fresh;
         QVERIFY(fresh.Initialize(kVid, kPid, ""));
@@ -806,9 +841,8 @@ private slots:
 
         QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
         QVERIFY(!Pactl({"set-sink-volume", "game", "16384"}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!volumes.isEmpty()
-                                     && volumes.last() == QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}),
-                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(LastChangeOf(volumes, SysAudioHelper::MainRender),
+                                  QVariantList({int(SysAudioHelper::MainRender), false, 0.25f}), 10000);
     }
 
     // The program sets the device's volume the moment its sink appears again, as a profile
@@ -878,7 +912,8 @@ private slots:
                                           return l.join(' ');
                                       }())),
                                       5000);
-            QCOMPARE(SinkVolume("game"), 26214);
+            // The program's value as the server reads it back (on PipeWire a moment after it took it).
+            QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 26214, 5000);
         }
         QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
     }
@@ -1040,9 +1075,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(Pactl({"get-source-mute", "mic"})).trimmed(), QString("Mute: no"),
                                   5000);
         volumes.clear();
-        const float level = ChangeChatElsewhere(helper);
-        QVERIFY(level >= 0.0f);
-        QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 5000);
+        const QVariantList change = ChangeChatElsewhere(helper);
+        QVERIFY(!change.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(LastChangeOf(volumes, SysAudioHelper::ChatRender), change, 5000);
         qInfo("volume, mute and the server's change through %lld ms after it answered",
               static_cast<long long>(sinceAnswer.elapsed()));
         // On PipeWire the default is WirePlumber's to apply (see switchMovesTheDefaults).
@@ -1127,6 +1162,7 @@ private slots:
             platform::AudioEndpointBackend::SetDeadlinesForTests({30, stallMs});
             const auto restore = qScopeGuard([] { platform::AudioEndpointBackend::SetDeadlinesForTests({}); });
             StoppedServer stopped(m_daemon.processId(), 10000);
+            QVERIFY(stopped.Stopped());
             QElapsedTimer since;
             since.start();
             while (since.elapsed() < 400)
@@ -1163,9 +1199,9 @@ private slots:
             QVERIFY2(last.startsWith("sound server connection lost: "), qPrintable(last));
             // Bound anew, as after a restart: the server's changes reach the helper.
             QSignalSpy volumes(&helper, &SysAudioHelper::volumeChanged);
-            const float level = ChangeChatElsewhere(helper);
-            QVERIFY(level >= 0.0f);
-            QTRY_VERIFY_WITH_TIMEOUT(LastChatChangeIs(volumes, level), 10000);
+            const QVariantList change = ChangeChatElsewhere(helper);
+            QVERIFY(!change.isEmpty());
+            QTRY_COMPARE_WITH_TIMEOUT(LastChangeOf(volumes, SysAudioHelper::ChatRender), change, 10000);
         }
     }
 
@@ -1202,6 +1238,7 @@ private slots:
         qint64 otherMs = 0;
         {
             StoppedServer stopped(m_daemon.processId(), 10000);
+            QVERIFY(stopped.Stopped());
             std::atomic<bool> waiting{true};
             QElapsedTimer other;
             other.start();
