@@ -145,18 +145,24 @@ function(arvelo_add_test)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${_watchdogMs};ARVELO_PROGRAM_DIR=${ARVELO_PROGRAM_DIR};ARVELO_SOURCE_DIR=${CMAKE_SOURCE_DIR};${T_ENV}")
 endfunction()
 
-# A screenshot program run as a test: on a real X server under xvfb-run when there is one, else
+# The suites that need a real X server run under ARVELO_ON_XSERVER "<Xvfb arguments>" when Xvfb
+# is there: a server of their own, which takes a free display itself.
+find_program(XVFB Xvfb)
+if(XVFB)
+  set(ARVELO_ON_XSERVER ${CMAKE_SOURCE_DIR}/tests/support/on-xserver.sh)
+endif()
+
+# A screenshot program run as a test: on a real X server of its own when there is Xvfb, else
 # offscreen; the pictures go to the build tree's tests/screens. [TIMEOUT s], 300 unless given.
 function(arvelo_add_screens target)
   cmake_parse_arguments(S "" "TIMEOUT" "" ${ARGN})
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 300)
   endif()
-  find_program(XVFB_RUN xvfb-run)
   set(_dir ${CMAKE_BINARY_DIR}/tests/screens)
-  if(XVFB_RUN)
+  if(ARVELO_ON_XSERVER)
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
-             ${XVFB_RUN} -a -s "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> ${_dir})
+             ${ARVELO_ON_XSERVER} "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> ${_dir})
     set(_platform xcb)
   else()
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${target}> ${_dir})

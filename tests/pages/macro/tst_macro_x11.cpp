@@ -1,6 +1,6 @@
 // The real input source on an X server (Xvfb in CI): keys and buttons faked through XTest reach
 // the recording macro page with the key table's codes. Runs only on the private X server of its
-// xvfb-run registration (ARVELO_XVFB): faked keys on a desktop would reach its windows.
+// X-server registration (ARVELO_XVFB): faked keys on a desktop would reach its windows.
 #include "DeviceConnecter/HIDMgr.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/GlobalInput.h"
@@ -43,7 +43,7 @@ private slots:
     void initTestCase()
     {
         if (qEnvironmentVariableIsEmpty("ARVELO_XVFB") || qEnvironmentVariableIsEmpty("DISPLAY"))
-            QSKIP("needs the private X server of xvfb-run");
+            QSKIP("needs the private X server of its registration");
         display = XOpenDisplay(nullptr);
         int a = 0, b = 0, c = 0, d = 0;
         if (!display || !XTestQueryExtension(display, &a, &b, &c, &d))
