@@ -41,6 +41,18 @@ class TestLogging : public QObject {
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
     }
+    // The day's log goes to `folder` until the returned guard goes; then the log's folder, its
+    // roll-over size and the logger are as before.
+    [[nodiscard]] static auto LogInto(const QString& folder)
+    {
+        const QString saved = g_logDir;
+        g_logDir = folder;
+        return qScopeGuard([saved] {
+            SetLogFileLimitForTests(0);
+            g_logDir = saved;
+            ConfigureLogger();
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -352,14 +364,8 @@ private slots:
     // the names keep the order of the lines.
     void rollOverKeepsEveryLine()
     {
-        const QString saved = g_logDir;
         QTemporaryDir dir;
-        g_logDir = dir.path();
-        const auto restore = qScopeGuard([saved] {
-            SetLogFileLimitForTests(0);
-            g_logDir = saved;
-            ConfigureLogger();
-        });
+        const auto restore = LogInto(dir.path());
         SetLogFileLimitForTests(2000);
         ConfigureLogger();
         for (int i = 0; i < 60; ++i)
@@ -397,14 +403,8 @@ private slots:
     {
         QFETCH(int, earlierDays);
         QFETCH(int, keptDays);
-        const QString saved = g_logDir;
         QTemporaryDir dir;
-        g_logDir = dir.path();
-        const auto restore = qScopeGuard([saved] {
-            SetLogFileLimitForTests(0);
-            g_logDir = saved;
-            ConfigureLogger();
-        });
+        const auto restore = LogInto(dir.path());
         QStringList earlier;
         for (int d = earlierDays; d >= 1; --d)
             earlier << "log_" + QDate::currentDate().addDays(-d).toString("yyyyMMdd") + ".log";

@@ -404,9 +404,7 @@ private slots:
         if (const QString why = seconduser::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
-        uid_t other = me + 1;
-        while (::getpwuid(other) || ::getgrgid(static_cast<gid_t>(other)))
-            ++other;
+        const uid_t other = seconduser::FreeId(me);
         QVERIFY(me != 0);
 
         QTemporaryDir dir;
@@ -507,9 +505,7 @@ private slots:
         if (const QString why = seconduser::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
-        uid_t other = me + 1;
-        while (::getpwuid(other) || ::getgrgid(static_cast<gid_t>(other)))
-            ++other;
+        const uid_t other = seconduser::FreeId(me);
         QVERIFY(me != 0);
 
         QTemporaryDir dir;

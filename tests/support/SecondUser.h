@@ -27,10 +27,10 @@ inline QString Unavailable()
     return {};
 }
 
-// An id that names neither an account nor a group; 0 when none was found.
-inline uid_t FreeId()
+// An id above `after` that names neither an account nor a group; 0 when none was found.
+inline uid_t FreeId(uid_t after = 61233)
 {
-    for (uid_t id = 61234; id < 65000; ++id) {
+    for (uid_t id = after + 1; id < 65000; ++id) {
         if (!::getpwuid(id) && !::getgrgid(static_cast<gid_t>(id)))
             return id;
     }

@@ -112,6 +112,22 @@ class TestHeadsetPages : public QObject {
         }
         return p;
     }
+    // The program's style sheet and the given language, until the returned guard goes.
+    [[nodiscard]] static auto StyledIn(int language)
+    {
+        QFile style(":/ARVELOConnect/styles");
+        if (style.open(QIODevice::ReadOnly))
+            qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
+        const QVariant stored = g_settings->value("language_index");
+        g_settings->setValue("language_index", language);
+        return qScopeGuard([stored] {
+            qApp->setStyleSheet(QString());
+            if (stored.isValid())
+                g_settings->setValue("language_index", stored);
+            else
+                g_settings->remove("language_index");
+        });
+    }
 
 private slots:
     void initTestCase()
@@ -314,18 +330,8 @@ private slots:
     void shutdownEntriesFit()
     {
         QFETCH(int, language);
-        QFile style(":/ARVELOConnect/styles");
-        QVERIFY(style.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-        const QVariant stored = g_settings->value("language_index");
-        g_settings->setValue("language_index", language);
-        const auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(QString());
-            if (stored.isValid())
-                g_settings->setValue("language_index", stored);
-            else
-                g_settings->remove("language_index");
-        });
+        const auto restore = StyledIn(language);
+        QVERIFY(!qApp->styleSheet().isEmpty());
         ScriptedModalAnswers boxes;
         auto page = InfoPage(m_ravoskIndex);
         QComboBox* box = page->shutdownBox;
@@ -416,18 +422,8 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(int, pixels);
-        QFile style(":/ARVELOConnect/styles");
-        QVERIFY(style.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(style.readAll()));
-        const QVariant stored = g_settings->value("language_index");
-        g_settings->setValue("language_index", language);
-        const auto restore = qScopeGuard([&] {
-            qApp->setStyleSheet(QString());
-            if (stored.isValid())
-                g_settings->setValue("language_index", stored);
-            else
-                g_settings->remove("language_index");
-        });
+        const auto restore = StyledIn(language);
+        QVERIFY(!qApp->styleSheet().isEmpty());
         ScriptedModalAnswers boxes;
         auto page = InfoPage(m_ravoskIndex);
         QVERIFY(page->noiseBox);
