@@ -294,6 +294,7 @@ private slots:
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
         const uid_t other = seconduser::FreeId(me);
+        QVERIFY(me != 0 && other != 0);
         QTemporaryDir base;
         const QString home = base.filePath("home");
         const QString pub = base.filePath("pub");

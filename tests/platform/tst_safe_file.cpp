@@ -405,7 +405,7 @@ private slots:
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
         const uid_t other = seconduser::FreeId(me);
-        QVERIFY(me != 0);
+        QVERIFY(me != 0 && other != 0);
 
         QTemporaryDir dir;
         QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
@@ -506,7 +506,7 @@ private slots:
             QSKIP(qPrintable(why));
         const uid_t me = seconduser::FreeId();
         const uid_t other = seconduser::FreeId(me);
-        QVERIFY(me != 0);
+        QVERIFY(me != 0 && other != 0);
 
         QTemporaryDir dir;
         QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), me, static_cast<gid_t>(me)) == 0);
