@@ -409,7 +409,13 @@ class TestPulseAudio : public QObject {
         process.setProcessEnvironment(m_env);
         process.setProcessChannelMode(QProcess::MergedChannels);
         // The servers never exit by themselves: they go with this process, even after a crash.
-        process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+        // Each leads a process group of its own: when the shell that started the run exits
+        // first (a run left in the background), the kernel continues every stopped member of
+        // the run's orphaned group, and a server the suite stopped would answer again.
+        process.setChildProcessModifier([] {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            setpgid(0, 0);
+        });
         process.start(program, args);
     }
     static void Stop(QProcess& process, bool kill)
