@@ -250,8 +250,8 @@ private slots:
         hold.pauseAfterBytes = 0;
         m_server->SetBehaviour("device_resource", hold);
         QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
-        Plug(kBlocker);
-        QVERIFY(paused.wait(kWaitMs));
+        Plug(kBlocker); // its wait for the connection may already see the query held
+        QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), kWaitMs);
         QCOMPARE(State(kBlocker), int(kResourceQuerying));
         QCOMPARE(RelayedStates(kBlocker), QList<int>({1, 2}));
     }
