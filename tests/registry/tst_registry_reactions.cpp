@@ -304,8 +304,8 @@ private slots:
 
         // name, device, complete, resource state before, reported states, relayed resource states,
         // resource state after, driver check started
-        const auto row = [](const char* name, int device, bool complete, int before, QList<int> states,
-                            QList<int> relayed, int after, bool check) {
+        const auto row = [](const char* name, int device, bool complete, int before, const QList<int>& states,
+                            const QList<int>& relayed, int after, bool check) {
             QTest::newRow(name) << device << complete << before << states << relayed << after << check;
         };
         row("incomplete, connecting: queued", kPending, false, 0, {1}, {1}, 1, false);
