@@ -153,13 +153,17 @@ if(XVFB)
 endif()
 
 # A screenshot program run as a test: on a real X server of its own when there is Xvfb, else
-# offscreen; the pictures go to the build tree's tests/screens. [TIMEOUT s], 300 unless given.
+# offscreen; the pictures go to the build tree's tests/screens, or [FOLDER f] below it.
+# [TIMEOUT s], 300 unless given.
 function(arvelo_add_screens target)
-  cmake_parse_arguments(S "" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(S "" "TIMEOUT;FOLDER" "" ${ARGN})
   if(NOT S_TIMEOUT)
     set(S_TIMEOUT 300)
   endif()
   set(_dir ${CMAKE_BINARY_DIR}/tests/screens)
+  if(S_FOLDER)
+    set(_dir ${_dir}/${S_FOLDER})
+  endif()
   if(ARVELO_ON_XSERVER)
     add_test(NAME ${target} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh
              ${ARVELO_ON_XSERVER} "-screen 0 1600x1000x24" $<TARGET_FILE:${target}> ${_dir})
