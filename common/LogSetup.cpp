@@ -2,6 +2,7 @@
 
 #include "common/PrivateFiles.h"
 #include "platform/FileDescriptor.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <easylogging++.h>
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QStringList>
 #include <QTime>
@@ -25,23 +25,55 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// The day's log file in the folder open at `dirFd`, opened as the log opens it, for appending:
+// never through a link, never blocking on a FIFO, and only the user's own regular file (one
+// another user owns, or put there by root for another, is not his log). -1 with errno otherwise.
+int OpenDayLogAt(int dirFd, const QByteArray& name, qint64* size = nullptr)
+{
+    const int fd = ::openat(dirFd, name.constData(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+        const int error = S_ISREG(st.st_mode) ? EPERM : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    if (size)
+        *size = st.st_size;
+    return fd;
+}
+
+// The log folder: from the program's kept data folder by descriptor (platform/OwnFolders.h),
+// else never through a link at its name.
+platform::WalkedFolder OpenLogFolder(const QString& logDir) { return platform::OpenFolderPath(logDir); }
+} // namespace
+
 QString LogFileProblem(const QString& logDir)
 {
-    const QFileInfo folder(logDir);
-    if (!folder.exists())
-        return QStringLiteral("the folder %1 does not exist").arg(logDir);
-    if (!folder.isDir())
-        return QStringLiteral("%1 is not a folder").arg(logDir);
-    const QString path = logDir + QDate::currentDate().toString(QStringLiteral("'/log_'yyyyMMdd'.log'"));
-    // Opened as the log opens it, for appending; never through a link, never blocking on a FIFO.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0)
+    const platform::WalkedFolder folder = OpenLogFolder(logDir);
+    if (!folder.ok()) {
+        if (folder.error == ENOENT)
+            return QStringLiteral("the folder %1 does not exist").arg(logDir);
+        if (folder.error == ENOTDIR || folder.error == ELOOP)
+            return QStringLiteral("%1 is not a folder").arg(logDir);
+        return folder.Why();
+    }
+    const QByteArray name = QFile::encodeName(QDate::currentDate().toString(QStringLiteral("'log_'yyyyMMdd'.log'")));
+    const int fd = OpenDayLogAt(folder.fd.get(), name);
+    if (fd < 0) {
+        const QString path = logDir + QLatin1Char('/') + QFile::decodeName(name);
+        if (errno == EPERM)
+            return QStringLiteral("%1 belongs to another user").arg(path);
+        if (errno == EINVAL)
+            return QStringLiteral("%1 is not a regular file").arg(path);
         return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    }
     ::close(fd);
-    return regular ? QString() : QStringLiteral("%1 is not a regular file").arg(path);
+    return {};
 }
 
 namespace {
@@ -55,25 +87,27 @@ constexpr int kKeptLogFiles = 10;
 // The folder is private and pruned at each roll-over: far more names than this are none of ours.
 constexpr qsizetype kMaxLogFolderScan = 10000;
 
-// The log folder itself, never through a link at its name.
-platform::UniqueFd OpenLogFolder(const QString& logDir)
-{
-    return platform::UniqueFd(
-        ::open(QFile::encodeName(logDir).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-}
-
-// "log_YYYYMMDD" for a day's file ("log_YYYYMMDD.log") and for its rolled parts
-// ("log_YYYYMMDD.<time>.log"); empty for any other name.
+// "log_YYYYMMDD" for the names the log writes: a day's file ("log_YYYYMMDD.log") and its rolled
+// parts ("log_YYYYMMDD.HHmmsszzz.log", two more digits for a second one in the same
+// millisecond); empty for any other name, which is the user's and never counted or removed.
 QByteArray DayOf(const QByteArray& name)
 {
     constexpr qsizetype kDayLength = 12;
-    if (name.size() < kDayLength + 4 || !name.startsWith("log_") || !name.endsWith(".log")
-        || name.at(kDayLength) != '.')
+    const auto digits = [&name](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < from + count; ++i) {
+            if (name.at(i) < '0' || name.at(i) > '9')
+                return false;
+        }
+        return true;
+    };
+    if (!name.startsWith("log_") || !name.endsWith(".log") || name.size() < kDayLength + 4
+        || !digits(4, kDayLength - 4))
         return {};
-    for (qsizetype i = 4; i < kDayLength; ++i) {
-        if (name.at(i) < '0' || name.at(i) > '9')
-            return {};
-    }
+    const qsizetype rest = name.size() - kDayLength - 4; // between the day and ".log"
+    if (rest == 0)
+        return name.left(kDayLength);
+    if ((rest != 10 && rest != 12) || name.at(kDayLength) != '.' || !digits(kDayLength + 1, rest - 1))
+        return {};
     return name.left(kDayLength);
 }
 
@@ -90,14 +124,19 @@ public:
     }
 
     // Opens `folder`/`name` for appending (made the user's alone when new); false when it is
-    // a link, no regular file or cannot be opened.
+    // a link, no regular file of the user's own or cannot be opened. The folder is held by
+    // descriptor for the roll-overs and prunes of this file.
     bool Open(const QString& folder, const QString& name)
     {
         const std::lock_guard lock(m_mutex);
         CloseLocked();
         m_folder = folder;
-        m_name = name;
-        m_fd = OpenFile(m_folder + QLatin1Char('/') + m_name, &m_size);
+        m_name = QFile::encodeName(name);
+        platform::WalkedFolder dir = OpenLogFolder(folder);
+        if (!dir.ok())
+            return false;
+        m_dir = std::move(dir.fd);
+        m_fd = OpenDayLogAt(m_dir.get(), m_name, &m_size);
         m_dropped = 0;
         m_midLine = false;
         return m_fd >= 0;
@@ -113,10 +152,12 @@ public:
     void Prune(const QString& logDir, int keep)
     {
         const std::lock_guard lock(m_mutex);
-        const bool written = m_fd >= 0 && QDir::cleanPath(m_folder) == QDir::cleanPath(logDir);
-        const platform::UniqueFd folder = OpenLogFolder(logDir);
-        if (folder.ok())
-            PruneLogFolderAt(folder.get(), written ? QFile::encodeName(m_name) : QByteArray(), keep);
+        if (m_fd >= 0 && QDir::cleanPath(m_folder) == QDir::cleanPath(logDir)) {
+            PruneLogFolderAt(m_dir.get(), m_name, keep);
+            return;
+        }
+        if (const platform::WalkedFolder folder = OpenLogFolder(logDir); folder.ok())
+            PruneLogFolderAt(folder.fd.get(), QByteArray(), keep);
     }
 
     void Write(const std::string& line)
@@ -145,27 +186,12 @@ public:
     }
 
 private:
-    static int OpenFile(const QString& path, qint64* size)
-    {
-        // Never through a link, never blocking on a FIFO.
-        const int fd = ::open(QFile::encodeName(path).constData(),
-                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
-        if (fd < 0)
-            return -1;
-        struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            ::close(fd);
-            return -1;
-        }
-        *size = st.st_size;
-        return fd;
-    }
-
     void CloseLocked()
     {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = -1;
+        m_dir.reset();
     }
 
     // False when not the whole of it went out; a part that did ends the file in a broken line.
@@ -190,39 +216,41 @@ private:
     // written there.
     void RollLocked()
     {
-        const QString path = m_folder + QLatin1Char('/') + m_name;
-        const QString stem = m_name.chopped(4) + QLatin1Char('.')
-                             + QTime::currentTime().toString(QStringLiteral("HHmmsszzz"));
-        QString rolled;
+        const int dir = m_dir.get();
+        const QByteArray stem = m_name.chopped(4) + '.'
+                                + QTime::currentTime().toString(QStringLiteral("HHmmsszzz")).toLatin1();
+        QByteArray rolled;
         for (int i = 0; i < 100 && rolled.isEmpty(); ++i) {
-            const QString candidate = m_folder + QLatin1Char('/') + stem
-                                      + (i == 0 ? QString() : QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')))
-                                      + QStringLiteral(".log");
-            if (!QFileInfo::exists(candidate))
+            const QByteArray candidate = stem + (i == 0 ? QByteArray() : QByteArray::number(i).rightJustified(2, '0'))
+                                         + ".log";
+            struct stat st {};
+            if (::fstatat(dir, candidate.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
                 rolled = candidate;
         }
         // A new file that could not be opened last time leaves nothing at the day's name to move.
-        const bool moved = !QFileInfo(path).exists() && !QFileInfo(path).isSymLink();
+        struct stat current {};
+        const bool moved = ::fstatat(dir, m_name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
         if (!moved
             && (rolled.isEmpty()
-                || ::rename(QFile::encodeName(path).constData(), QFile::encodeName(rolled).constData()) != 0))
+                || (::renameat2(dir, m_name.constData(), dir, rolled.constData(), RENAME_NOREPLACE) != 0
+                    && (errno != EINVAL || ::renameat(dir, m_name.constData(), dir, rolled.constData()) != 0))))
             return; // the full file stays and takes the lines: nothing is lost
         qint64 size = 0;
-        const int fd = OpenFile(path, &size);
-        const QByteArray written = QFile::encodeName(fd >= 0 ? m_name : QFileInfo(rolled).fileName());
+        const int fd = OpenDayLogAt(dir, m_name, &size);
+        const QByteArray written = fd >= 0 ? m_name : rolled;
         if (fd >= 0) {
             ::close(m_fd);
             m_fd = fd;
             m_size = size;
         } // else the renamed file still takes the lines
         // A day of many roll-overs would otherwise fill the folder until the next start.
-        if (const platform::UniqueFd folder = OpenLogFolder(m_folder); folder.ok())
-            PruneLogFolderAt(folder.get(), written, kKeptLogFiles);
+        PruneLogFolderAt(dir, written, kKeptLogFiles);
     }
 
     std::mutex m_mutex;
     QString m_folder;
-    QString m_name;
+    platform::UniqueFd m_dir;
+    QByteArray m_name;
     int m_fd = -1;
     qint64 m_size = 0;
     qint64 m_dropped = 0;
@@ -257,8 +285,12 @@ QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
 {
     // The log opens the day's file for appending and keeps its mode: made first, it is the user's
     // alone. Only in a folder of our own (root's installer never makes files in the user's).
-    if (toFile && !logDir.isEmpty() && QFileInfo(logDir).ownerId() == ::geteuid())
-        MakeFilePrivate(logDir + QLatin1Char('/') + DayLogName());
+    if (toFile && !logDir.isEmpty()) {
+        const platform::WalkedFolder folder = OpenLogFolder(logDir);
+        struct stat st {};
+        if (folder.ok() && ::fstat(folder.fd.get(), &st) == 0 && st.st_uid == ::geteuid())
+            MakeFilePrivate(logDir + QLatin1Char('/') + DayLogName());
+    }
     // A log that cannot be written is left out: the lines still reach standard output.
     QString problem = toFile ? LogFileProblem(logDir) : QString();
     if (!problem.isEmpty())
@@ -313,19 +345,18 @@ void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
     const std::optional<platform::FolderScan> scan = platform::ScanFolder(dirFd, kMaxLogFolderScan);
     if (!scan)
         return;
+    // Only the log's own files count: whatever else the user keeps there stays.
     QList<QByteArray> logs;
-    QList<QByteArray> others;
     for (const QByteArray& name : scan->names) {
         struct stat st {};
-        if (::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::geteuid())
+        if (DayOf(name).isEmpty() || ::fstatat(dirFd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
-        (DayOf(name).isEmpty() ? others : logs).append(name);
+        logs.append(name);
     }
     // Newest first: the names sort by day and, within a day, the rolled parts by time before the
     // day's own file.
     std::sort(logs.begin(), logs.end(), std::greater<>());
-    std::sort(others.begin(), others.end(), std::greater<>());
     QList<QByteArray> order;
     QSet<QByteArray> placed;
     const auto place = [&](const QByteArray& name) {
@@ -344,8 +375,6 @@ void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
         }
     }
     for (const QByteArray& name : std::as_const(logs))
-        place(name);
-    for (const QByteArray& name : std::as_const(others))
         place(name);
     for (qsizetype i = keep; i < order.size(); ++i)
         ::unlinkat(dirFd, order.at(i).constData(), 0); // a failed removal leaves the file

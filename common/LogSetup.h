@@ -21,13 +21,14 @@ void SetLogFileLimitForTests(qint64 bytes);
 // Why the day's log file in `logDir` cannot be opened for appending; empty when it can.
 QString LogFileProblem(const QString& logDir);
 
-// Leaves at most `keep` of the user's own regular files in his log folder `logDir`, most worth
-// keeping first: the file being written; then each day's last file (its day's file, or its newest
-// rolled part when the day has none), newest day first; then rolled parts, newest first; then
-// any other file, by name from the end. With one file a day these are the `keep` last names; a
-// day that rolled over many times never costs an earlier day its log. Links, folders and what
-// is not the user's are neither counted nor removed; nothing is done in a folder that is a link,
-// is not the user's or that others can write. Also run by the day log at each roll-over.
+// Leaves at most `keep` of the log's own files (the names it writes: a day's file and its rolled
+// parts, the user's own regular files) in his log folder `logDir`, most worth keeping first: the
+// file being written; then each day's last file (its day's file, or its newest rolled part when
+// the day has none), newest day first; then rolled parts, newest first. With one file a day these
+// are the `keep` last days; a day that rolled over many times never costs an earlier day its log.
+// Any other file, links, folders and what is not the user's are neither counted nor removed;
+// nothing is done in a folder that is not the user's alone. The folder is reached from the kept
+// data folder (platform/OwnFolders.h). Also run by the day log at each roll-over.
 void PruneLogFolder(const QString& logDir, int keep = 10);
 // The same on the folder open at `dirFd`; `current` (a name in it) always stays.
 void PruneLogFolderAt(int dirFd, const QByteArray& current = {}, int keep = 10);

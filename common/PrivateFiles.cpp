@@ -1,5 +1,7 @@
 #include "common/PrivateFiles.h"
 
+#include "platform/OwnFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +18,13 @@ namespace {
 // Through a descriptor opened without following a link: a link put at the name is left alone.
 bool SetOwnMode(const QString& path, int flags, mode_t mode)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    // Inside the program's own folders from its kept descriptor (platform/OwnFolders.h).
+    const platform::FolderOf folder = platform::OpenFolderOf(path);
+    if (!folder.ok()) {
+        errno = folder.error != 0 ? folder.error : EACCES;
+        return false;
+    }
+    const int fd = ::openat(folder.fd.get(), folder.name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0)
         return false;
     struct stat st {};
@@ -37,6 +45,20 @@ bool MakeFolderPrivate(const QString& path, QString* why)
     };
     if (path.isEmpty())
         return fail(ENOENT);
+    if (platform::IsInKeptFolder(path)) {
+        const platform::WalkedFolder folder = platform::OpenFolderPath(path, true);
+        if (!folder.ok()) {
+            if (why)
+                *why = folder.Why();
+            return false;
+        }
+        struct stat st {};
+        if (::fstat(folder.fd.get(), &st) != 0 || st.st_uid != ::geteuid())
+            return fail(EPERM);
+        if ((st.st_mode & 07777) != 0700 && ::fchmod(folder.fd.get(), 0700) != 0)
+            return fail(errno);
+        return true;
+    }
     if (!QDir(path).exists()) {
         // One level at a time, as mkpath does, so that the failing step's own errno is the reason.
         const QString clean = QDir::cleanPath(QDir(path).absolutePath());

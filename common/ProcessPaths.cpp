@@ -5,6 +5,7 @@
 #include "common/StoredFile.h"
 #include "common/SystemHelpers.h"
 #include "platform/DataRoot.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <utility>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -67,11 +69,16 @@ void RemoveTemporariesOfKilledWrites(const QString& path)
     const QString name = QFileInfo(path).fileName();
     const QString targetName = linked.isEmpty() ? name : QFileInfo(linked).fileName();
     for (const QString& folder : std::as_const(folders)) {
-        QDir dir(folder);
-        for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const platform::WalkedFolder dir = platform::OpenFolderPath(folder);
+        const std::optional<QList<QByteArray>> names = dir.ok() ? platform::NamesInFolder(dir.fd.get()) : std::nullopt;
+        for (const QByteArray& entry : names.value_or(QList<QByteArray>())) {
             QStringView of;
-            if (platform::IsWriterTemporaryName(entry, &of) && (of == name || of == targetName))
-                dir.remove(entry);
+            const QString decoded = QFile::decodeName(entry);
+            struct stat st {};
+            if (platform::IsWriterTemporaryName(decoded, &of) && (of == name || of == targetName)
+                && ::fstatat(dir.fd.get(), entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+                && st.st_uid == ::geteuid())
+                ::unlinkat(dir.fd.get(), entry.constData(), 0);
         }
     }
 }
@@ -115,11 +122,17 @@ bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPa
 void InitProcessPaths()
 {
     g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // The data folder is judged once along its whole way from "/" and kept open: everything the
+    // program stores there is reached from that descriptor. A way someone else can change is not
+    // used at all; this run then keeps its settings in memory.
+    const QString refused = platform::KeepOwnFolder(g_appDataDir, true);
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
-    EnsureDirExists(g_dataRootDir);
-    g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
-    EnsureDirExists(g_deviceResourceDir);
     const bool rootIsPerUser = DataRootIsPerUser();
+    if (!rootIsPerUser)
+        EnsureDirExists(g_dataRootDir);
+    g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
+    if (!rootIsPerUser || refused.isEmpty())
+        EnsureDirExists(g_deviceResourceDir);
     // Shared once the folders it shares exist, so that the first start already gives them the
     // group's modes. The per-user folder, the data root or not, is the user's alone.
     if (!rootIsPerUser) {
@@ -133,10 +146,23 @@ void InitProcessPaths()
         if (shared.Unusable())
             g_deviceResourceDir = g_appDataDir + QStringLiteral("/deviceresource/");
     }
-    MakeFolderPrivate(g_appDataDir);
-    platform::MakeTreePrivate(g_appDataDir);
     delete g_settings;
-    g_settings = OpenSettingsFile(g_appDataDir + "/setting.ini", g_startupWarnings);
+    const QString settingsPath = g_appDataDir + "/setting.ini";
+    if (!refused.isEmpty()) {
+        g_startupWarnings.append(
+            QStringLiteral("The data folder %1 is not used: %2. Nothing is read or written there this run")
+                .arg(g_appDataDir, refused));
+        g_settings
+            = StoredSettings::Open(settingsPath, QByteArray(),
+                                   QStringLiteral("The data folder %1 is not used: %2").arg(g_appDataDir, refused))
+                  .release();
+        return;
+    }
+    if (QString why; !MakeFolderPrivate(g_appDataDir, &why))
+        g_startupWarnings.append(
+            QStringLiteral("The data folder %1 cannot be made private: %2").arg(g_appDataDir, why));
+    platform::MakeTreePrivate(g_appDataDir);
+    g_settings = OpenSettingsFile(settingsPath, g_startupWarnings);
 }
 
 StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)

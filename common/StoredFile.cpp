@@ -1,11 +1,10 @@
 #include "common/StoredFile.h"
 
 #include "common/Log.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
 
 namespace {
 // More than any stored file may be; a linked target beyond it is moved aside with its link.
@@ -25,10 +24,9 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
     const QString base = path + QLatin1String(kDamagedSuffix)
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = base;
-    // QFile::rename never replaces an existing file, so a taken name only moves us to the next one.
+    // The move never replaces an existing entry, so a taken name only moves us to the next one.
     for (int n = 2; n < 1000; ++n) {
-        const QFileInfo taken(target);
-        if (!taken.exists() && !taken.isSymLink()) {
+        if (!platform::EntryExists(target)) {
             // The user's own link stays his: its target's content is kept beside it, and what the
             // caller writes next goes through the link.
             QString error;
@@ -53,14 +51,14 @@ QString MoveStoredFileAside(const QString& path, const QString& what, const QStr
             case platform::LinkedAside::NotLinked: break;
             }
         }
-        if (!QFileInfo::exists(target) && QFile::rename(path, target)) {
+        if (platform::RenameNoReplace(path, target)) {
             warnings.append(QStringLiteral("The %1 %2 cannot be used (%3); it was kept as %4 and defaults are used in "
                                            "its place")
                                 .arg(what, path, why, target));
             platform::ReleaseStoredFile(path);
             return target;
         }
-        if (!QFileInfo::exists(path))
+        if (!platform::EntryExists(path))
             break;
         target = base + QLatin1Char('-') + QString::number(n);
     }

@@ -4,6 +4,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/AutoStart.h"
+#include "platform/OwnFolders.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
@@ -39,6 +40,9 @@ platform::SingleInstance* g_instanceGuard = nullptr;
 
 bool EnsureDirExists(const QString& path)
 {
+    // Inside the program's own folders by descriptor, never by the path the kernel resolves.
+    if (platform::IsInKeptFolder(path))
+        return platform::OpenFolderPath(path, true).ok();
     QDir dir(path);
     if (dir.exists())
         return true;

@@ -3,9 +3,9 @@
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
@@ -41,24 +41,28 @@ Digests ReadDigests()
 {
     Digests out;
     const QString path = DigestFilePath();
-    QFile file(path);
-    if (path.isEmpty() || !file.exists())
+    if (path.isEmpty())
         return out;
+    // From the kept data folder, a regular file only and within its bound: a refused folder, a
+    // link or a FIFO gives no digests, and so no package is trusted on its word.
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxFileSize);
+    if (read.result == platform::FileRead::Missing)
+        return out;
+    if (!platform::KeptFolderRefusal(path).isEmpty()) {
+        LOG(WARNING) << "Package digests not read: " << read.error;
+        out.writable = false;
+        return out;
+    }
     const auto aside = [&](const QString& why) {
         if (MoveStoredFileAside(path, kWhat, why).isEmpty())
             out.writable = false;
     };
-    if (file.size() > kMaxFileSize) {
-        aside(QStringLiteral("%1 bytes, more than %2").arg(file.size()).arg(kMaxFileSize));
-        return out;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        aside(file.errorString());
+    if (!read.ok()) {
+        aside(read.error);
         return out;
     }
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
+    const QJsonDocument doc = QJsonDocument::fromJson(read.bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         aside(error.errorString());
         return out;

@@ -1,5 +1,7 @@
 #include "platform/DataRoot.h"
 
+#include "platform/OwnFolders.h"
+
 #include "platform/FileDescriptor.h"
 #include "platform/SystemTools.h"
 
@@ -187,7 +189,10 @@ void ShareBelow(int dirFd, Walk& walk, const QString& path, int depth)
 void WalkTree(const QString& root, const WalkModes& modes)
 {
     const QString path = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    // The program's own folder from its kept descriptor; a refused one is not walked at all.
+    const int fd = IsInKeptFolder(path)
+                       ? OpenFolderPath(path).fd.release()
+                       : ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat st {};

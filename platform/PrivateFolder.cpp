@@ -1,5 +1,7 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/OwnFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -21,9 +23,10 @@ bool IsPrivateFolder(const QString& path)
 QString UserRuntimeFolder()
 {
     // Checked here rather than through Qt, whose fallback for an unusable runtime folder is a
-    // fixed name under /tmp.
+    // fixed name under /tmp. Judged once along its whole way, then kept.
     QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime))
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)
+        && KeepOwnFolderOnce(runtime, false).isEmpty())
         return runtime;
     return PrivateCacheFolder();
 }
@@ -35,22 +38,18 @@ QString PrivateCacheFolder()
         qWarning("Private folder: the user has no cache location");
         return {};
     }
-    QString folder = cache + QStringLiteral("/ARVELO");
-    const QByteArray native = QFile::encodeName(folder);
-    if (!QDir().mkpath(cache) || (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)) {
-        qWarning("Private folder: cannot create %s", native.constData());
-        return {};
-    }
-    struct stat st = {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        qWarning("Private folder: %s is not a folder of this user, not used", native.constData());
+    const QString folder = QDir::cleanPath(cache + QStringLiteral("/ARVELO"));
+    if (IsInKeptFolder(folder) && KeptFolderRefusal(folder).isEmpty())
+        return folder;
+    if (const QString why = KeepOwnFolderOnce(folder, true); !why.isEmpty()) {
+        qWarning("Private folder: %s is not used: %s", qUtf8Printable(folder), qUtf8Printable(why));
         return {};
     }
     // Made by an older version with the default mode: ours, so closed now.
-    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0) {
-        qWarning("Private folder: cannot close %s to other users", native.constData());
-        return {};
-    }
+    const WalkedFolder kept = OpenFolderPath(folder);
+    struct stat st = {};
+    if (kept.ok() && ::fstat(kept.fd.get(), &st) == 0 && (st.st_mode & 077) != 0 && ::fchmod(kept.fd.get(), 0700) != 0)
+        qWarning("Private folder: cannot close %s to other users", qUtf8Printable(folder));
     return folder;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/SafeFile.h"
 
 #include "platform/FileDescriptor.h"
+#include "platform/OwnFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,32 +83,11 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
 }
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
-// A step of a walk: never through a link, and a folder on the way may be one the user can pass
-// but not list.
-constexpr int kStepFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // As many links as the kernel follows in one lookup, those inside a link's text included; a loop
 // ends here too.
 constexpr int kMaxLinks = 40;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-bool MineOrRoots(uid_t owner) { return owner == ::geteuid() || owner == 0; }
-
-// Someone other than the user and root may add, rename or remove entries of this folder.
-bool OthersMayWrite(const struct stat& folder)
-{
-    return !MineOrRoots(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
-}
-
-// Nobody but the user or root can rename or replace `entry` in `folder`: no one else may write
-// the folder, or it is sticky, root's or the user's, and the entry the user's or root's.
-bool EntryStays(const struct stat& folder, const struct stat& entry)
-{
-    if (!OthersMayWrite(folder))
-        return true;
-    return (folder.st_mode & S_ISVTX) != 0 && MineOrRoots(entry.st_uid);
-}
 
 // Empty when the folder is the effective user's and nobody else may write it; otherwise why not.
 QString NotUsersAlone(const struct stat& folder, const QString& path)
@@ -117,18 +97,6 @@ QString NotUsersAlone(const struct stat& folder, const QString& path)
     if (folder.st_mode & (S_IWGRP | S_IWOTH))
         return QStringLiteral("other users can write in %1").arg(path);
     return {};
-}
-
-QString Joined(const QString& folder, const QByteArray& name)
-{
-    return folder.endsWith(QLatin1Char('/')) ? folder + QFile::decodeName(name)
-                                             : folder + QLatin1Char('/') + QFile::decodeName(name);
-}
-
-QString ParentPath(const QString& path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash <= 0 ? QStringLiteral("/") : path.left(slash);
 }
 
 // The name a stored file is read from or written to, in its open folder: the path's own, or
@@ -154,135 +122,57 @@ struct Place {
     }
 };
 
-// A folder a walk stands in, held by descriptor; its path names it in messages only.
-struct Spot {
-    UniqueFd fd;
-    struct stat st {};
-    QString path;
-};
-
-bool OpenRoot(Spot& spot)
-{
-    spot.fd.reset(::open("/", kStepFlags));
-    spot.path = QStringLiteral("/");
-    return spot.fd.ok() && ::fstat(spot.fd.get(), &spot.st) == 0;
-}
-
-bool ReadLinkAt(int folder, const QByteArray& name, QByteArray& text, Place& place)
+// Follows the user's own link `place.name` in `place.folder` one name at a time from a
+// descriptor (WalkOwnWay): what the kernel would resolve a path to is never asked, since another
+// user who can change any step would pick where the file is. True with `place` at the link's
+// target, or (with `refused`) still at the link; false on a failure.
+bool FollowLink(Place& place, int& links)
 {
     char buffer[PATH_MAX];
-    const ssize_t n = ::readlinkat(folder, name.constData(), buffer, sizeof buffer);
+    const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer, sizeof buffer);
     if (n <= 0 || n >= ssize_t(sizeof buffer))
         return place.Fail("Cannot read the symbolic link", n < 0 ? errno : ENAMETOOLONG);
-    text = QByteArray(buffer, n);
-    return true;
-}
-
-// Follows the user's own link `place.name` in `place.folder` one name at a time from a
-// descriptor: its text from "/" or from the link's own folder, and a link met on the way by its
-// own text, each folder and each link judged before it is passed. What the kernel would resolve
-// a path to is never asked: another user who can change any step picks where the file is.
-// True with `place` at the link's target, or (with `refused`) still at the link; false on a
-// failure.
-bool FollowLink(Place& place, const struct stat& linkFolder, int& links)
-{
-    QByteArray text;
-    if (!ReadLinkAt(place.folder.get(), place.name, text, place))
-        return false;
-    QList<QByteArray> pending = text.split('/');
-    const QByteArray name = pending.takeLast();
+    const QByteArray text(buffer, n);
+    const qsizetype slash = text.lastIndexOf('/');
+    const QByteArray name = text.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
         return place.Fail("The symbolic link names a folder:", EISDIR);
-    Spot at;
-    if (text.startsWith('/')) {
-        if (!OpenRoot(at))
-            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-    } else {
-        // A relative target is found from the link's own folder, as the kernel does.
-        at.fd.reset(::fcntl(place.folder.get(), F_DUPFD_CLOEXEC, 0));
-        if (!at.fd.ok())
-            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-        at.st = linkFolder;
-        at.path = place.folderPath;
-    }
-    const auto refuse = [&place](QString why) {
-        place.refused = std::move(why);
+    // A relative target is found from the link's own folder, as the kernel does.
+    const QByteArray way = slash < 0 ? QByteArray() : slash == 0 ? QByteArray("/") : text.left(slash);
+    WalkedFolder walked = WalkOwnWay(place.folder.get(), place.folderPath, way, false, true, &links);
+    if (!walked.refused.isEmpty()) {
+        place.refused = std::move(walked.refused);
         return true;
-    };
-    while (!pending.isEmpty()) {
-        const QByteArray step = pending.takeFirst();
-        if (step.isEmpty() || step == ".")
-            continue;
-        if (step == "..") {
-            // Up by descriptor: the folder above is the one this folder is in now, and it must
-            // not let anyone else move this folder elsewhere.
-            Spot up;
-            up.fd.reset(::openat(at.fd.get(), "..", kStepFlags));
-            if (!up.fd.ok() || ::fstat(up.fd.get(), &up.st) != 0)
-                return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-            up.path = ParentPath(at.path);
-            if (!EntryStays(up.st, at.st))
-                return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(at.path, up.path));
-            at = std::move(up);
-            continue;
-        }
-        const QString stepPath = Joined(at.path, step);
-        struct stat st {};
-        if (::fstatat(at.fd.get(), step.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-        if (S_ISLNK(st.st_mode)) {
-            // A link on the way counts only where nobody else could have put it or could swap it.
-            if (!MineOrRoots(st.st_uid))
-                return refuse(QStringLiteral("%1 on the way is a link of another user").arg(stepPath));
-            if (OthersMayWrite(at.st))
-                return refuse(QStringLiteral("%1 on the way is a link in %2, where other users can replace it")
-                                  .arg(stepPath, at.path));
-            if (++links > kMaxLinks)
-                return place.Fail("Too many symbolic links to follow from", ELOOP);
-            QByteArray inner;
-            if (!ReadLinkAt(at.fd.get(), step, inner, place))
-                return false;
-            QList<QByteArray> steps = inner.split('/');
-            steps.append(pending);
-            pending = std::move(steps);
-            if (inner.startsWith('/') && !OpenRoot(at))
-                return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-            continue;
-        }
-        if (!S_ISDIR(st.st_mode))
-            return place.Fail("Cannot open the folder that the symbolic link points into from", ENOTDIR);
-        Spot next;
-        next.fd.reset(::openat(at.fd.get(), step.constData(), kStepFlags));
-        if (!next.fd.ok() || ::fstat(next.fd.get(), &next.st) != 0)
-            return place.Fail("Cannot open the folder that the symbolic link points into from", errno);
-        next.path = stepPath;
-        if (!EntryStays(at.st, next.st))
-            return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(stepPath, at.path));
-        at = std::move(next);
     }
-    // Whoever else may change the target's folder picks what the link leads to.
-    if (QString why = NotUsersAlone(at.st, at.path); !why.isEmpty())
-        return refuse(std::move(why));
-    // The writer flushes the folder: a descriptor that can, of the very folder judged.
-    UniqueFd usable(::openat(at.fd.get(), ".", kFolderFlags));
-    struct stat usableSt {};
-    if (usable.ok() && ::fstat(usable.get(), &usableSt) == 0 && SameFile(usableSt, at.st))
-        at.fd = std::move(usable);
-    place.folder = std::move(at.fd);
-    place.folderPath = at.path;
+    if (walked.error != 0)
+        return place.Fail(walked.error == ELOOP ? "Too many symbolic links to follow from"
+                                                : "Cannot open the folder that the symbolic link points into from",
+                          walked.error);
+    place.folder = std::move(walked.fd);
+    place.folderPath = walked.path;
     place.name = name;
     ++place.hops;
     return true;
 }
 
+// The folder of `path` comes from the kept folder that holds it (platform/OwnFolders.h), never
+// resolved again by the kernel; a path in a refused one reaches nothing.
 bool Locate(const QString& path, Links links, Place& place)
 {
-    const QFileInfo info(path);
-    place.folderPath = info.absolutePath();
-    place.folder.reset(::open(QFile::encodeName(place.folderPath).constData(), kFolderFlags));
-    if (place.folder.get() < 0)
-        return place.Fail("Cannot open the folder of", errno);
-    place.name = QFile::encodeName(info.fileName());
+    FolderOf folderOf = OpenFolderOf(path);
+    place.folderPath = folderOf.path;
+    place.name = folderOf.name;
+    if (!folderOf.refused.isEmpty()) {
+        place.what = folderOf.refused + QStringLiteral(", so nothing is read or written there:");
+        place.code = EACCES;
+        return false;
+    }
+    if (!folderOf.ok()) {
+        place.what = folderOf.failed;
+        place.code = folderOf.error;
+        return false;
+    }
+    place.folder = std::move(folderOf.fd);
     if (links == Links::NotFollowed)
         return true;
     struct stat folder {};
@@ -300,10 +190,7 @@ bool Locate(const QString& path, Links links, Place& place)
             return true;
         if (++followed > kMaxLinks)
             return place.Fail("Too many symbolic links to follow from", ELOOP);
-        // Every folder after the first was judged the user's alone as the walk ended in it.
-        if (place.hops > 0 && ::fstat(place.folder.get(), &folder) != 0)
-            return place.Fail("Cannot check the folder of", errno);
-        if (!FollowLink(place, folder, followed))
+        if (!FollowLink(place, followed))
             return false;
         if (!place.refused.isEmpty())
             return true;
@@ -314,7 +201,7 @@ bool Locate(const QString& path, Links links, Place& place)
 
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
-    if (links == Links::NotFollowed) {
+    if (links == Links::NotFollowed && !IsInKeptFolder(path)) {
         const int fd = ::open(QFile::encodeName(path).constData(), kReadFlags);
         return ReadOpened(fd, errno, maxBytes);
     }
@@ -451,7 +338,8 @@ void HoldStoredFile(const QString& path, const QString& why)
 {
     HeldFile held;
     held.why = why;
-    ::lstat(QFile::encodeName(path).constData(), &held.name);
+    if (Place at; Locate(path, Links::NotFollowed, at))
+        ::fstatat(at.folder.get(), at.name.constData(), &held.name, AT_SYMLINK_NOFOLLOW);
     Place place;
     if (Locate(path, Links::FollowOwn, place))
         ::fstatat(place.folder.get(), place.name.constData(), &held.place, AT_SYMLINK_NOFOLLOW);

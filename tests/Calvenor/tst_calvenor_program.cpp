@@ -1165,6 +1165,7 @@ private slots:
             old << QString("log_200001%1.log").arg(day, 2, 10, QChar('0'));
         for (const QString& name : old)
             WriteFile(logDir + "/" + name, "old\n");
+        // The user's own file there is no log and stays.
         WriteFile(logDir + "/a-note.txt", "sorts first\n");
         QDir().mkpath(logDir + "/folder");
         // The main program's lines of the day stay; Calvenor's follow them.
@@ -1172,7 +1173,8 @@ private slots:
 
         QCOMPARE(rig.Run({}).exitCode, 255);
         QStringList expected = old.mid(3);
-        expected << QFileInfo(rig.LogFile()).fileName();
+        expected << QFileInfo(rig.LogFile()).fileName() << "a-note.txt";
+        expected.sort();
         QCOMPARE(QDir(logDir).entryList(QDir::Files, QDir::Name), expected);
         QVERIFY(QFileInfo(logDir + "/folder").isDir());
         const QString log = rig.LogText();

@@ -130,9 +130,13 @@ private slots:
         QTest::newRow("twelve days") << twelve << twelve.mid(2);
         QTest::newRow("ten days") << twelve.mid(0, 10) << twelve.mid(0, 10);
         QTest::newRow("three days") << twelve.mid(0, 3) << twelve.mid(0, 3);
+        // Only the names the log writes count and go: whatever else the user keeps there stays.
         QStringList withStray = twelve.mid(0, 10);
         withStray.prepend("0stray.txt");
-        QTest::newRow("stray sorts first") << withStray << twelve.mid(0, 10);
+        QTest::newRow("stray sorts first") << withStray << withStray;
+        const QStringList users{"notes.txt", "log_20260101.log.bak", "log_20260101.old.log", "log_2026010x.log",
+                                "log_20260101.12345.log"};
+        QTest::newRow("the user's own files beyond the budget") << twelve + users << twelve.mid(2) + users;
         // A day that rolled over many times keeps only what the earlier days leave of the budget.
         QStringList rolled;
         for (int part = 0; part < 20; ++part)
@@ -141,8 +145,8 @@ private slots:
         QTest::newRow("rolled parts fill what days leave") << twelve.mid(9) + rolled << twelve.mid(9) + rolled.mid(13);
         // A day whose own file is gone is kept through its newest part.
         QTest::newRow("days of rolled parts alone")
-            << twelve.mid(0, 9) + QStringList{"log_20260110.0800.log"} + rolled
-            << twelve.mid(1, 8) + QStringList{"log_20260110.0800.log", rolled.last()};
+            << twelve.mid(0, 9) + QStringList{"log_20260110.080000000.log"} + rolled
+            << twelve.mid(1, 8) + QStringList{"log_20260110.080000000.log", rolled.last()};
     }
     void prune()
     {

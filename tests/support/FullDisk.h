@@ -3,6 +3,7 @@
 // namespace of this process's main thread alone, so nothing is ever mounted on the machine, not
 // even when the test crashes. Only root can mount (CI runs the suites as root); without root,
 // Unavailable() says why and the test skips. Header only: the platform suites link no support.
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <QByteArray>
@@ -65,11 +66,13 @@ public:
                           .arg(m_folder, QString::fromLocal8Bit(std::strerror(errno)));
         else
             m_mounted = true;
+        Rekeep();
     }
     ~Disk()
     {
         if (m_mounted)
             ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+        Rekeep();
         if (!m_image.isEmpty())
             QFile::remove(m_image);
     }
@@ -131,6 +134,13 @@ public:
     }
 
 private:
+    // The program holds its folders open from their first use: a folder of its own that a test
+    // mounts over (or unmounts) is opened again, as the next start would open it.
+    void Rekeep() const
+    {
+        if (platform::IsInKeptFolder(m_folder))
+            platform::KeepOwnFolder(m_folder, false);
+    }
     void MountFat(qint64 bytes)
     {
         const QString mkfs = QStandardPaths::findExecutable(QStringLiteral("mkfs.vfat"), {"/usr/sbin", "/sbin"});
@@ -152,6 +162,7 @@ private:
         // The mounting programs run in this thread's namespace, so their mounts stay in it.
         if (Run(QStringLiteral("mount"), {"-t", "vfat", "-o", "loop", m_image, m_folder}) == 0) {
             m_mounted = true;
+            Rekeep();
             return;
         }
         const QString fuse = QStandardPaths::findExecutable(QStringLiteral("fusefat"));
@@ -170,8 +181,10 @@ private:
         for (int i = 0; i < 100; ++i) {
             if (::stat(QFile::encodeName(m_folder).constData(), &folder) == 0
                 && ::stat(QFile::encodeName(m_folder + "/..").constData(), &parent) == 0
-                && folder.st_dev != parent.st_dev)
+                && folder.st_dev != parent.st_dev) {
+                Rekeep();
                 return;
+            }
             ::usleep(20 * 1000);
         }
         m_error = QStringLiteral("fusefat did not mount %1").arg(m_folder);
