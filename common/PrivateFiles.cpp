@@ -48,9 +48,12 @@ bool MakeFolderPrivate(const QString& path, QString* why)
     if (platform::IsInKeptFolder(path)) {
         const platform::WalkedFolder folder = platform::OpenFolderPath(path, true);
         if (!folder.ok()) {
-            if (why)
-                *why = folder.Why();
-            return false;
+            if (!folder.refused.isEmpty()) {
+                if (why)
+                    *why = folder.refused;
+                return false;
+            }
+            return fail(folder.error);
         }
         struct stat st {};
         if (::fstat(folder.fd.get(), &st) != 0 || st.st_uid != ::geteuid())

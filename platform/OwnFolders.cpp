@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -100,6 +102,7 @@ struct KeptFolder {
     QString path;
     UniqueFd fd;
     QString refused;
+    bool create = false;
     bool told = false;
 };
 
@@ -141,6 +144,14 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
             out.path = clean;
             out.refused = RefusalText(*kept);
             return true;
+        }
+        // A kept folder removed since (the user cleared his data) takes no new entries: the way
+        // is walked and judged again, as at a start.
+        struct stat st {};
+        if (::fstat(kept->fd.get(), &st) == 0 && st.st_nlink == 0) {
+            WalkedFolder again = OpenOwnFolder(kept->path, kept->create);
+            if (again.ok())
+                kept->fd = std::move(again.fd);
         }
         start.reset(::fcntl(kept->fd.get(), F_DUPFD_CLOEXEC, 0));
         base = kept->path;
@@ -314,6 +325,7 @@ QString KeepOwnFolder(const QString& path, bool create)
 {
     auto kept = std::make_unique<KeptFolder>();
     kept->path = CleanAbsolute(path);
+    kept->create = create;
     WalkedFolder walked = OpenOwnFolder(kept->path, create);
     QString why;
     if (walked.ok()) {
@@ -428,6 +440,32 @@ bool EntryExists(const QString& path)
     const FolderOf folder = OpenFolderOf(path);
     struct stat st {};
     return folder.ok() && ::fstatat(folder.fd.get(), folder.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+QStringList FileNamesIn(const QString& path, const QStringList& patterns, bool folders)
+{
+    QStringList out;
+    const WalkedFolder folder = OpenFolderPath(path);
+    if (!folder.ok())
+        return out;
+    const std::optional<QList<QByteArray>> names = NamesInFolder(folder.fd.get());
+    QList<QRegularExpression> wildcards;
+    for (const QString& pattern : patterns)
+        wildcards.append(QRegularExpression::fromWildcard(pattern, Qt::CaseSensitive));
+    for (const QByteArray& name : names.value_or(QList<QByteArray>())) {
+        struct stat st {};
+        if (::fstatat(folder.fd.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            || (S_ISDIR(st.st_mode) && !folders))
+            continue;
+        const QString decoded = QFile::decodeName(name);
+        bool matches = wildcards.isEmpty();
+        for (const QRegularExpression& wildcard : std::as_const(wildcards))
+            matches = matches || wildcard.match(decoded).hasMatch();
+        if (matches)
+            out.append(decoded);
+    }
+    out.sort();
+    return out;
 }
 
 bool RenameNoReplace(const QString& from, const QString& to)

@@ -82,6 +82,10 @@ WalkedFolder OpenFolderPath(const QString& path, bool create = false);
 // whether anything stands at `path`; renaming `from` to `to` (in the same folder) never over
 // an entry that stands there; removing a file. False with errno set.
 bool EntryExists(const QString& path);
+// The names in the folder `path` (reached as OpenFolderPath reaches it) that are no folder (with
+// `folders`, folders too), those matching one of `patterns` (wildcards; all when empty), sorted.
+// Empty when it cannot be listed.
+QStringList FileNamesIn(const QString& path, const QStringList& patterns = {}, bool folders = false);
 bool RenameNoReplace(const QString& from, const QString& to);
 bool RemoveFile(const QString& path);
 

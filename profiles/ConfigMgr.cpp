@@ -7,6 +7,7 @@
 #include "common/SystemHelpers.h"
 #include "device/UserNotifier.h"
 #include "platform/AsciiText.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
@@ -132,7 +133,7 @@ bool MakeRoomForBackup(const QString& bak)
 {
     QJsonObject content;
     QString error;
-    if (!QFile::exists(bak) || ConfigMgr::ReadJsonFile(bak, content, error) != ConfigMgr::kReadInvalid)
+    if (!platform::EntryExists(bak) || ConfigMgr::ReadJsonFile(bak, content, error) != ConfigMgr::kReadInvalid)
         return true;
     return !MoveStoredFileAside(bak, QStringLiteral("profile backup"), error).isEmpty();
 }
@@ -163,14 +164,20 @@ ConfigMgr* ConfigMgr::Instance()
 
 ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_folder(folder)
 {
-    if (QSqlDatabase::contains(connectionName)) {
+    if (QSqlDatabase::contains(connectionName))
         m_db = QSqlDatabase::database(connectionName);
-    } else {
+    else
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
-        m_db.setDatabaseName(m_folder + kStoreFile);
-    }
     if (!PrepareFolder())
         return;
+    // SQLite takes only a path: inside the program's own folders it is one through the folder
+    // held open here, so that its journals too are made where the store is, never elsewhere.
+    if (platform::IsInKeptFolder(m_folder)) {
+        platform::WalkedFolder folder = platform::OpenFolderPath(m_folder);
+        m_folderFd = std::move(folder.fd);
+    }
+    m_db.setDatabaseName(m_folderFd.ok() ? platform::PathThrough(m_folderFd, QFile::encodeName(kStoreFile))
+                                         : m_folder + kStoreFile);
     // A store that SQLite makes at this start, or finds empty, is no evidence about the files beside it.
     const QFileInfo store(m_db.databaseName());
     m_storeWasThere = store.isFile() && store.size() > 0;
@@ -181,6 +188,12 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
 bool ConfigMgr::PrepareFolder()
 {
     const QString folder = QDir::cleanPath(m_folder);
+    // A data folder whose way someone else can change is never used: nothing is read or made there.
+    if (const QString refused = platform::KeptFolderRefusal(folder); !refused.isEmpty()) {
+        LOG(ERROR) << "Profile store: " << refused;
+        TellStoreClosed(folder, refused, QString());
+        return false;
+    }
     const QFileInfo info(folder);
     QString why;
     if (info.exists() || info.isSymLink()) {
@@ -249,7 +262,7 @@ QString ConfigMgr::CheckStore(bool* busy)
 
 bool ConfigMgr::OpenStore()
 {
-    const QString path = m_db.databaseName();
+    const QString path = StorePath();
     QString why;
     bool damaged = true;
     // Not even opened: SQLite would take a folder for a missing file, and wait on a FIFO for ever.
@@ -288,7 +301,7 @@ bool ConfigMgr::OpenStore()
     // A journal left beside the old store would be played into the new one.
     for (const char* suffix : {"-journal", "-wal", "-shm"}) {
         const QString companion = path + QLatin1String(suffix);
-        if (QFileInfo::exists(companion)
+        if (platform::EntryExists(companion)
             && MoveStoredFileAside(companion, QStringLiteral("profile store journal"),
                                    QStringLiteral("its store was moved aside"))
                    .isEmpty()) {
@@ -323,7 +336,7 @@ void ConfigMgr::MoveAsideUnnamedFiles()
     // least one profile: a store lost, emptied or replaced names none, and its files are the
     // profiles themselves. Even then an unnamed file is moved aside, never removed.
     const QString keptStores = kStoreFile + QLatin1String(kDamagedSuffix) + u'*';
-    if (!QDir(m_folder).entryList({keptStores}, QDir::Files | QDir::Dirs | QDir::Hidden).isEmpty()) {
+    if (!platform::FileNamesIn(m_folder, {keptStores}, true).isEmpty()) {
         LOG(INFO) << "Profile store: a damaged store is kept beside it, so no file is touched at open";
         return;
     }
@@ -331,7 +344,7 @@ void ConfigMgr::MoveAsideUnnamedFiles()
     bool hasTables = false;
     if (!ReadNamedFiles(named, hasTables))
         return;
-    const QStringList files = QDir(m_folder).entryList(QDir::Files | QDir::Hidden);
+    const QStringList files = platform::FileNamesIn(m_folder);
     if (!m_storeWasThere || !hasTables || named.isEmpty()) {
         TellFilesLeftUnlisted(files, !m_storeWasThere ? "was made at this start or was empty"
                                      : !hasTables     ? "has no tables"
@@ -416,12 +429,12 @@ void ConfigMgr::TellFilesLeftUnlisted(const QStringList& files, const char* why)
     }
     if (profiles.isEmpty())
         return;
-    LOG(WARNING) << "Profile store: " << m_db.databaseName() << " " << why << "; the " << profiles.size()
+    LOG(WARNING) << "Profile store: " << StorePath() << " " << why << "; the " << profiles.size()
                  << " profile files beside it are left as they are";
     TellUser({tr("Warning"),
               tr("The configuration store %1 names no configuration, so the configuration files in its folder "
                  "are not listed. They were left as they are.")
-                  .arg(QDir::toNativeSeparators(m_db.databaseName())),
+                  .arg(QDir::toNativeSeparators(StorePath())),
               tr("OK"), QString(), 1, 1},
              this);
 }
@@ -434,7 +447,7 @@ void ConfigMgr::RemoveSaveTemporaries(const QStringList& files)
         bool temporary = false;
         if (!IsStoreFileName(file, &key, &temporary) || !temporary)
             continue;
-        if (QFile::remove(m_folder + file))
+        if (platform::RemoveFile(m_folder + file))
             LOG(WARNING) << "Profile store: removed the save temporary " << file;
         else
             LOG(WARNING) << "Profile store: cannot remove the save temporary " << file;
@@ -624,7 +637,7 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
             *why = QStringLiteral("the configuration could not be put into JSON");
         return false;
     }
-    if (QFile::exists(path)) {
+    if (platform::EntryExists(path)) {
         QJsonObject previous;
         QString error;
         QByteArray previousBytes;
@@ -723,7 +736,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
     if (outcome == kReadInvalid || zeroLength) {
         QJsonObject fromBackup;
         QString bakError;
-        if (QFile::exists(bak) && ReadJsonFile(bak, fromBackup, bakError) == kReadOk) {
+        if (platform::EntryExists(bak) && ReadJsonFile(bak, fromBackup, bakError) == kReadOk) {
             LOG(WARNING) << "LoadConfigFile: recovered from backup: " << bak;
             // The backup stays as it is; only the copy in use gets defaults for fields of the wrong type.
             if (const QStringList fields = MendDefaults(info.deviceIndex, fromBackup); !fields.isEmpty())
@@ -850,9 +863,9 @@ bool ConfigMgr::DeleteConfigFile(const ConfigFileInfo& info)
         return true;
     }
     const QString path = ProfilePath(row.filename);
-    if (QFile::exists(path) && !QFile::remove(path))
+    if (platform::EntryExists(path) && !platform::RemoveFile(path))
         LOG(ERROR) << "Can not delete file " << path;
-    QFile::remove(path + QStringLiteral(".bak"));
+    platform::RemoveFile(path + QStringLiteral(".bak"));
     return true;
 }
 
@@ -875,7 +888,7 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, 
         LOG(WARNING) << "Profile store: no profile made, the store is not open";
         TellUser({tr("Warning"),
                   tr("The configuration cannot be made: the configuration store %1 is not open (%2).")
-                      .arg(QDir::toNativeSeparators(m_db.databaseName()),
+                      .arg(QDir::toNativeSeparators(StorePath()),
                            m_closedReason.isEmpty() ? tr("it could not be opened") : m_closedReason),
                   tr("OK"), QString(), 1, 1},
                  this);
@@ -887,7 +900,7 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, 
     if (info.filename.isEmpty()) {
         do
             info.filename = NewFileName();
-        while (QFile::exists(ProfilePath(info.filename)));
+        while (platform::EntryExists(ProfilePath(info.filename)));
     } else if (!IsValidFileName(info.filename)) {
         LOG(WARNING) << "Profile store: file name refused: " << info.filename;
         return false;
@@ -898,7 +911,7 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, 
             Tell(tr("The configuration could not be made: %1. No configuration was added.").arg(why));
     };
     // A file already there is the user's: a failed row must not take it with it.
-    const bool made = !QFile::exists(path);
+    const bool made = !platform::EntryExists(path);
     if (made) {
         const QJsonObject body = content ? *content : DefaultConfiguration(info.deviceIndex);
         QString error;
@@ -916,8 +929,8 @@ bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, 
     if (!q.exec()) {
         LogDbError(q);
         if (made) {
-            QFile::remove(path);
-            QFile::remove(path + QStringLiteral(".bak"));
+            platform::RemoveFile(path);
+            platform::RemoveFile(path + QStringLiteral(".bak"));
         }
         tellNotMade(DbReason(q.lastError()));
         return false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/FileDescriptor.h"
 #include "profiles/ProfileJson.h"
 
 #include <QJsonObject>
@@ -108,7 +109,11 @@ private:
     bool CreateProfile(ConfigFileInfo& info, const QJsonObject* content, bool userAsked = true);
     QJsonObject DefaultConfiguration(int deviceIndex) const;
 
+    // The store file as the user knows it (the database opens it through m_folderFd).
+    QString StorePath() const { return m_folder + QStringLiteral("config.db"); }
     QString m_folder;
+    // The profile folder, held for the store's path (see the constructor).
+    platform::UniqueFd m_folderFd;
     QSqlDatabase m_db;
     QSet<QString> m_skippedRows; // "table:id" of rows already reported for their types
     bool m_toldSkippedRows = false;
