@@ -29,13 +29,16 @@ AudioOutputSwitcher::AudioOutputSwitcher(DeviceMgr* registry, const QString& con
     , m_registry(registry)
     , configPath(configPath)
 {
-    QFile file(configPath);
-    if (file.open(QIODevice::ReadOnly)) {
-        if (!ReadList(file.readAll(), autoSwitchDevices)) {
+    // A list of device indexes: far below this bound. A FIFO or link there is never waited on.
+    constexpr qint64 kMaxListBytes = 64 * 1024;
+    const platform::FileRead read = platform::ReadRegularFile(configPath, kMaxListBytes);
+    if (read.ok()) {
+        if (!ReadList(read.bytes, autoSwitchDevices)) {
             autoSwitchDevices.clear();
             LOG(WARNING) << "Output switcher: " << configPath << " holds no whole list, starting empty";
         }
-        file.close();
+    } else if (read.result != platform::FileRead::Missing) {
+        LOG(WARNING) << "Output switcher: " << configPath << " not read (" << read.error << "), starting empty";
     }
     connect(m_registry, &DeviceMgr::deviceConnectedChanged, this, &AudioOutputSwitcher::OnDeviceConnectedChanged);
 }

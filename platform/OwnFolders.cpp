@@ -435,6 +435,30 @@ WalkedFolder OpenFolderPath(const QString& path, bool create)
     return out;
 }
 
+int OpenFolderNoFollow(const QString& path)
+{
+    if (!IsInKeptFolder(path))
+        return ::open(QFile::encodeName(QDir::cleanPath(path)).constData(), kFolderFlags | O_NOFOLLOW);
+    WalkedFolder folder = OpenFolderPath(path);
+    if (!folder.ok()) {
+        errno = folder.error != 0 ? folder.error : EACCES;
+        return -1;
+    }
+    return folder.fd.release();
+}
+
+int OpenFileNoFollow(const QString& path, int flags, mode_t mode)
+{
+    if (!IsInKeptFolder(path))
+        return ::open(QFile::encodeName(path).constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+    const FolderOf folder = OpenFolderOf(path);
+    if (!folder.ok()) {
+        errno = folder.error != 0 ? folder.error : EACCES;
+        return -1;
+    }
+    return ::openat(folder.fd.get(), folder.name.constData(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
 bool EntryExists(const QString& path)
 {
     const FolderOf folder = OpenFolderOf(path);

@@ -78,6 +78,12 @@ FolderOf OpenFolderOf(const QString& path, bool create = false);
 // else opened by the kernel without following a link at its last name.
 WalkedFolder OpenFolderPath(const QString& path, bool create = false);
 
+// The folder `path` for the *at calls: from the kept folder that holds it (a refused one gives -1,
+// EACCES), else opened without following a link at its last name. -1 with errno on failure.
+int OpenFolderNoFollow(const QString& path);
+// A file `path` opened with `flags` (O_NOFOLLOW added) in the folder OpenFolderOf opens.
+int OpenFileNoFollow(const QString& path, int flags, mode_t mode = 0);
+
 // Entry operations by the folder OpenFolderOf opens, a link never followed at the name:
 // whether anything stands at `path`; renaming `from` to `to` (in the same folder) never over
 // an entry that stands there; removing a file. False with errno set.

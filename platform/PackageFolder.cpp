@@ -1,5 +1,7 @@
 #include "platform/PackageFolder.h"
 
+#include "platform/OwnFolders.h"
+
 #include "platform/FileDescriptor.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SafeFile.h"
@@ -215,11 +217,24 @@ QString ClaimPrivateFolder(const QString& folder)
     // Without a trailing slash: with one, a link at the last step would be followed.
     const QString path = QDir::cleanPath(folder);
     const QByteArray p = QFile::encodeName(path);
-    // The parents lie in the user's own data folder and are made the ordinary way.
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
-        return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
-    UniqueFd fd(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    // Inside the program's own folders the parents come from the kept folder, by descriptor; the
+    // parents of any other lie in the user's own data and are made the ordinary way.
+    UniqueFd fd;
+    if (IsInKeptFolder(path)) {
+        const FolderOf parent = OpenFolderOf(path, true);
+        if (!parent.ok())
+            return !parent.refused.isEmpty()
+                       ? parent.refused
+                       : QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(parent.error);
+        if (::mkdirat(parent.fd.get(), parent.name.constData(), 0700) != 0 && errno != EEXIST)
+            return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
+        fd.reset(::openat(parent.fd.get(), parent.name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    } else {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (::mkdir(p.constData(), 0700) != 0 && errno != EEXIST)
+            return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + ErrnoText(errno);
+        fd.reset(::open(p.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    }
     if (!fd.ok())
         return path + QStringLiteral(" is no folder of its own: ") + ErrnoText(errno);
     struct stat st {};
@@ -243,7 +258,7 @@ FileIdentity IdentityOf(const QString& path)
 HashedFile HashFile(const QString& path)
 {
     HashedFile out;
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(OpenFileNoFollow(path, O_RDONLY | O_NONBLOCK));
     struct stat st {};
     if (!fd.ok() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
         return out;
@@ -288,12 +303,12 @@ QString ReplaceFolderWithCopy(const QString& from, const QString& parent, const 
 {
     const QByteArray target = QFile::encodeName(name);
     const QString where = parent + QLatin1Char('/') + name;
-    UniqueFd parentFd(::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd parentFd(OpenFolderNoFollow(parent));
     struct stat parentSt {};
     if (!parentFd.ok() || ::fstat(parentFd.get(), &parentSt) != 0)
         return QStringLiteral("cannot open ") + parent + QStringLiteral(": ") + ErrnoText(errno);
     const CopyModes modes = ModesBelow(parentSt);
-    UniqueFd source(::open(QFile::encodeName(from).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd source(OpenFolderNoFollow(from));
     if (!source.ok())
         return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText(errno);
 
@@ -477,11 +492,10 @@ QString CopyListedFiles(const QString& from, const QString& to, const QString& e
                         const std::atomic<bool>* cancel)
 {
     const QString source = QDir::cleanPath(from);
-    UniqueFd fromFd(::open(QFile::encodeName(source).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fromFd(OpenFolderNoFollow(source));
     if (!fromFd.ok())
         return QStringLiteral("cannot open ") + source + QStringLiteral(": ") + ErrnoText(errno);
-    UniqueFd toFd(
-        ::open(QFile::encodeName(QDir::cleanPath(to)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd toFd(OpenFolderNoFollow(QDir::cleanPath(to)));
     if (!toFd.ok())
         return QStringLiteral("cannot open ") + to + QStringLiteral(": ") + ErrnoText(errno);
 
@@ -529,7 +543,7 @@ LeftoverSweep RemoveLeftovers(const QString& folder, const QStringList& patterns
 {
     LeftoverSweep sweep;
     const QString path = QDir::cleanPath(folder); // a trailing slash would follow a link
-    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd fd(OpenFolderNoFollow(path));
     struct stat st {};
     if (!fd.ok()) {
         if (errno != ENOENT)
@@ -577,8 +591,7 @@ LeftoverSweep RemoveLeftovers(const QString& folder, const QStringList& patterns
 bool RemoveTreeNoFollow(const QString& path)
 {
     const QFileInfo info(QDir::cleanPath(path));
-    UniqueFd parentFd(
-        ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd parentFd(OpenFolderNoFollow(info.absolutePath()));
     if (!parentFd.ok())
         return !QFileInfo::exists(path) && !info.isSymLink();
     return RemoveAt(parentFd.get(), QFile::encodeName(info.fileName()).constData(), 0, nullptr);

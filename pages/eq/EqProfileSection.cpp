@@ -4,13 +4,16 @@
 
 #include "common/Log.h"
 #include "pages/eq/UnsavedEqLists.h"
+#include "platform/OwnFolders.h"
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonValue>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 namespace {
 QString Key(const char* name, bool mic)
@@ -101,13 +104,12 @@ bool DeleteSelfDefineEqFile(const EqUserFileScope& scope, const QString& folderT
     // The profile goes, and with it what was held unsaved for it: the user's own discard.
     UnsavedEqLists::Instance()->Drop(path);
     EnsureDirExists(folderToEnsure);
-    QFile file(path);
-    if (!file.exists()) {
+    if (!platform::EntryExists(path)) {
         LOG(WARNING) << QStringLiteral("文件不存在：") + QFileInfo(path).fileName();
         return false;
     }
-    if (!file.remove()) {
-        LOG(WARNING) << QStringLiteral("删除失败：") + file.errorString();
+    if (!platform::RemoveFile(path)) {
+        LOG(WARNING) << QStringLiteral("删除失败：") + QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
     return true;

@@ -331,11 +331,11 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         EnsureDirExists(g_appDataDir);
         // The device folder holds only older files; the load does not depend on it.
         const QString deviceFolder = g_appDataDir + QLatin1Char('/') + scope.deviceId + QLatin1Char('/');
-        if (IsSafeEqFileKey(scope.deviceId) && !QDir(deviceFolder).exists() && !QDir().mkdir(deviceFolder))
+        if (IsSafeEqFileKey(scope.deviceId) && !EnsureDirExists(deviceFolder))
             LOG(WARNING) << "Cannot create the equaliser folder " << deviceFolder;
     } else if (scope.kind == EqPageKind::Obelyx) {
         EnsureDirExists(g_appDataDir);
-    } else if (!QDir(EqUserFolder()).exists()) {
+    } else {
         MakeFolderPrivate(EqUserFolder());
     }
     if (scope.profileKey.isEmpty())
@@ -403,7 +403,7 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
             kind, reason);
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
     QString folderWhy;
-    if (!QDir(EqUserFolder()).exists() && !MakeFolderPrivate(EqUserFolder(), &folderWhy))
+    if (!MakeFolderPrivate(EqUserFolder(), &folderWhy))
         return NotSaved(path,
                         QStringLiteral("the folder %1 cannot be made (%2)")
                             .arg(QDir::toNativeSeparators(EqUserFolder()), folderWhy),

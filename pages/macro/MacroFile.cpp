@@ -4,6 +4,7 @@
 #include "common/PrivateFiles.h"
 #include "common/StoredFile.h"
 #include "platform/AsciiText.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <QDebug>
@@ -100,10 +101,10 @@ int MacroFile::RemoveStaleTemporaries(const QString& folderPath)
     };
     int removed = 0;
     const QDir dir(folderPath);
-    for (const QString& file : dir.entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& file : platform::FileNamesIn(folderPath)) {
         if (!isTemporary(file))
             continue;
-        if (QFile::remove(dir.filePath(file))) {
+        if (platform::RemoveFile(dir.filePath(file))) {
             ++removed;
             qDebug() << "MacroFile: removed an unfinished write:" << dir.filePath(file);
         }
@@ -246,25 +247,24 @@ bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
 
 void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringList* fileNames, QStringList* keptAside)
 {
-    QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
-    files.erase(std::remove_if(files.begin(), files.end(),
-                               [](const QFileInfo& f) { return !f.fileName().endsWith(kSuffix, Qt::CaseInsensitive); }),
-                files.end());
-    std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
-        const int c = a.fileName().compare(b.fileName(), Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.fileName() < b.fileName();
+    // Listed from the folder the program holds (platform/OwnFolders.h), never by its path again.
+    QStringList names = platform::FileNamesIn(folder);
+    names.erase(std::remove_if(names.begin(), names.end(),
+                               [](const QString& name) { return !name.endsWith(kSuffix, Qt::CaseInsensitive); }),
+                names.end());
+    std::stable_sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
     });
+    const QDir dir(folder);
     const auto keepAside = [keptAside](const QString& path, const QString& why) {
         const QString kept = MoveStoredFileAside(path, QStringLiteral("macro file"), why);
         if (!kept.isEmpty() && keptAside)
             keptAside->append(kept);
         return !kept.isEmpty();
     };
-    for (const QFileInfo& f : files) {
-        if (f.size() > kMaxFileSize) {
-            keepAside(f.filePath(), QStringLiteral("%1 bytes, more than %2").arg(f.size()).arg(kMaxFileSize));
-            continue;
-        }
+    for (const QString& name : std::as_const(names)) {
+        const QFileInfo f(dir.filePath(name));
         const platform::FileRead read = platform::ReadRegularFile(f.filePath(), kMaxFileSize,
                                                                   platform::Links::FollowOwn);
         if (read.result == platform::FileRead::NotRegular || read.result == platform::FileRead::TooLarge) {
@@ -306,8 +306,8 @@ bool MacroFile::FileRename(const QString& newName)
 {
     const QString from = PathOf(name);
     const QString to = PathOf(newName);
-    // QFile::rename never replaces an existing file.
-    if (!IsPlainName(name) || !IsPlainName(newName) || !QFile::rename(from, to)) {
+    // Never over an existing file.
+    if (!IsPlainName(name) || !IsPlainName(newName) || !platform::RenameNoReplace(from, to)) {
         qDebug() << "MacroFile::FileRename failed:" << from << "->" << to;
         return false;
     }
@@ -321,6 +321,5 @@ void MacroFile::Delete(const QString& macroName)
         return;
     }
     const QString path = PathOf(macroName);
-    if (QFile::exists(path))
-        QFile::remove(path);
+    platform::RemoveFile(path);
 }
