@@ -1,7 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/OwnFolders.h"
 #include "platform/PrivateFolder.h"
 
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -35,7 +37,14 @@ bool SingleInstance::Acquire()
         m_owner = true;
         return true;
     }
-    m_lock = std::make_unique<QLockFile>(LockPath(m_name));
+    // The lock and the socket are made through the runtime folder held open: its way was judged
+    // once (platform/OwnFolders.h) and is never resolved again.
+    const QString runtime = RuntimeDir();
+    m_folder = UniqueFd(OpenFolderNoFollow(runtime));
+    const auto place = [this, &runtime](const QString& name) {
+        return m_folder.ok() ? PathThrough(m_folder, QFile::encodeName(name)) : runtime + QLatin1Char('/') + name;
+    };
+    m_lock = std::make_unique<QLockFile>(place(m_name + QStringLiteral(".lock")));
     m_lock->setStaleLockTime(0); // a lock is stale only when its process is gone
     if (!m_lock->tryLock(0)) {
         m_lock.reset();
@@ -43,10 +52,10 @@ bool SingleInstance::Acquire()
     }
     m_owner = true;
     // The lock is ours, so a socket file left behind by a crashed owner can go.
-    QLocalServer::removeServer(ServerPath(m_name));
+    QLocalServer::removeServer(place(m_name));
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (m_server->listen(ServerPath(m_name)))
+    if (m_server->listen(place(m_name)))
         connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
     else
         qWarning("Single instance: cannot listen on %s: %s", qUtf8Printable(ServerPath(m_name)),

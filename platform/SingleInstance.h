@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/FileDescriptor.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -34,6 +36,8 @@ private:
     void OnNewConnection();
 
     QString m_name;
+    // The runtime folder, held while the lock and the socket in it are ours.
+    UniqueFd m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     bool m_owner = false;
