@@ -1,5 +1,7 @@
 #include "platform/CrashReporter.h"
 
+#include "platform/OwnFolders.h"
+
 #include <QByteArray>
 
 #include <atomic>
@@ -24,6 +26,7 @@ std::atomic<CrashReporter*> g_testReporter{nullptr};
 constexpr std::size_t kPathBytes = 4096;
 constexpr std::size_t kFieldBytes = 256;
 char g_reportDir[kPathBytes];
+std::atomic<int> g_reportFolder{-1};
 char g_appName[kFieldBytes];
 char g_appVersion[kFieldBytes];
 
@@ -144,15 +147,19 @@ void WriteReport(int sig, const siginfo_t* info)
             path[at++] = s[k];
     };
     char nb[32];
-    append(g_reportDir);
-    append("/crash_");
+    append("crash_");
     append(Number(now, 10, nb, sizeof nb));
     append("_");
     append(Number(pid, 10, nb, sizeof nb));
     append(".txt");
     path[at] = '\0';
 
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // In the report folder held open since the reporter was installed: never by its path, which
+    // a handler cannot judge, and never through a link at the name.
+    const int folder = g_reportFolder.load();
+    if (folder < 0)
+        return;
+    const int fd = ::openat(folder, path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return;
     Put(fd, "Crash report\n");
@@ -220,6 +227,11 @@ int SignalCrashReporter::Install(const CrashInstallInfo& info)
     if (info.cb != sizeof(CrashInstallInfo) || info.errorReportSaveDir.isEmpty())
         return 1;
     CopyField(g_reportDir, sizeof g_reportDir, info.errorReportSaveDir);
+    if (const int folder = OpenFolderNoFollow(info.errorReportSaveDir); folder >= 0) {
+        const int previous = g_reportFolder.exchange(folder);
+        if (previous >= 0)
+            ::close(previous);
+    }
     CopyField(g_appName, sizeof g_appName, info.appName);
     CopyField(g_appVersion, sizeof g_appVersion, info.appVersion);
 

@@ -7,6 +7,7 @@
 #include "device/PackageDigests.h"
 #include "device/UserNotifier.h"
 #include "platform/DriverStoreListing.h"
+#include "platform/OwnFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
@@ -85,14 +86,14 @@ DeviceMgr::ResourceCheck DeviceMgr::ReadResourceFiles(const QString& modelKey, c
 {
     ResourceCheck r;
     r.folder = DeviceMgr::PackageFolder(modelKey);
-    r.listExists = QFileInfo::exists(r.folder + QStringLiteral("filelist.xml"));
+    r.listExists = platform::EntryExists(r.folder + QStringLiteral("filelist.xml"));
     if (!r.listExists)
         return r;
     r.check = CheckPackageFiles(r.folder, modelKey, cancel);
     if (!r.check.error.isEmpty())
         return r;
     const QString infoPath = r.folder + QStringLiteral("extrainfo.json");
-    r.hasExtraInfo = QFileInfo::exists(infoPath);
+    r.hasExtraInfo = platform::EntryExists(infoPath);
     if (r.hasExtraInfo)
         r.extraRead = platform::ReadExtraInfo(infoPath, r.extra);
     return r;

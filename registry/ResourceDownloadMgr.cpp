@@ -9,6 +9,7 @@
 #include "device/UserNotifier.h"
 #include "platform/ArchiveListing.h"
 #include "platform/AsciiText.h"
+#include "platform/OwnFolders.h"
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SafeFile.h"
@@ -364,7 +365,7 @@ void ResourceDownloadMgr::DownloadPackage(int deviceIndex)
         return;
     }
     const QString zipPath = PackageZipPath(rec->id);
-    if (!QFileInfo::exists(zipPath))
+    if (!platform::EntryExists(zipPath))
         return StartPackageDownload(deviceIndex);
     // A zip from an earlier run is reused when it has the announced digest.
     HashThen(zipPath, [this, deviceIndex, zipPath](const platform::HashedFile& hashed) {
@@ -456,7 +457,7 @@ void ResourceDownloadMgr::OnDownloadTaskEnded()
     }
 
     const QString path = downloader->GetFilePath();
-    if (!downloader->IsSucceeded() || !QFileInfo::exists(path)) {
+    if (!downloader->IsSucceeded() || !platform::EntryExists(path)) {
         SetState(deviceIndex, kResourceFailed);
         currentDevice = -1;
         ProcessQueue();
@@ -579,7 +580,7 @@ void ResourceDownloadMgr::OnUnpacked(int deviceIndex, const QString& zipPath,
         return SetState(deviceIndex, kResourceFailed);
     case PackageUnpacker::kZipChanged: return DownloadAgainOrFail(deviceIndex, zipPath);
     case PackageUnpacker::kRefused:
-    case PackageUnpacker::kExtractFailed: QFile::remove(zipPath); return SetState(deviceIndex, kResourceFailed);
+    case PackageUnpacker::kExtractFailed: platform::RemoveFile(zipPath); return SetState(deviceIndex, kResourceFailed);
     default: break;
     }
     const QString folder = staging->path() + QStringLiteral("/");
@@ -661,7 +662,7 @@ void ResourceDownloadMgr::OnPlaced(int deviceIndex, const QString& zipPath, cons
             RecordListMd5(rec->id, listMd5);
             downloadedAgain.remove(deviceIndex);
             if (!zipPath.isEmpty())
-                QFile::remove(zipPath);
+                platform::RemoveFile(zipPath);
         } else {
             rec->resourceState = kResourceFailed;
         }
@@ -671,7 +672,7 @@ void ResourceDownloadMgr::OnPlaced(int deviceIndex, const QString& zipPath, cons
 
 void ResourceDownloadMgr::DownloadAgainOrFail(int deviceIndex, const QString& zipPath)
 {
-    QFile::remove(zipPath);
+    platform::RemoveFile(zipPath);
     if (!stopped && !downloadedAgain.contains(deviceIndex)) {
         downloadedAgain.insert(deviceIndex);
         LOG(WARNING) << "Resource package of " << owner->GetDevice(deviceIndex)->id << " is downloaded again";
