@@ -303,14 +303,15 @@ void DiagnosisDlg::LimitDescription() { LimitPlainTextLength(description, kDescr
 
 void DiagnosisDlg::OnScreenshotClicked()
 {
-    const QString path = ChooseImageFile(this, tr("Select an image"), tr("images"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).size() > kMaxImageBytes) {
+    const ChosenImage image = ChooseImageFile(this, tr("Select an image"), tr("images"), kMaxImageBytes, true);
+    if (image.read.result == platform::FileRead::TooLarge) {
         const QPoint at(screenshotButton->width() / 2, screenshotButton->height() + 5);
         ShowFormTip(screenshotButton->mapToGlobal(at), tr("Please select a file smaller than 3MB."), 3000, true);
         return;
     }
+    if (!image.read.ok())
+        return;
+    const QString path = image.read.readPath;
     int slot = -1;
     for (int i = 0; i < 3; ++i) {
         if (imagePaths[i] == path)
