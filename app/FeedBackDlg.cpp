@@ -25,6 +25,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <optional>
+
 using namespace feedbackforms;
 
 FeedBackDlg::FeedBackDlg(QWidget* parent) : NoframeDialog(parent)
@@ -167,7 +169,7 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
     }
     // Read again as it is sent: a picture gone since is left out, one that is no longer a regular
     // file of its size is told and the form waits for another choice.
-    QByteArray screenshot;
+    std::optional<QByteArray> screenshot;
     if (!screenshotPath.isEmpty()) {
         const pickedfile::Read read = pickedfile::ReadPicked(screenshotPath, kMaxScreenshotBytes);
         if (read.ok()) {
@@ -192,10 +194,10 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
         AppendFilePart(multiPart, logFile, QStringLiteral("form-data; name=\"logfile\";filename=\"logfile.log\""),
                        QStringLiteral("application/octet-stream"));
     }
-    if (!screenshot.isNull()) {
+    if (screenshot) {
         const QString suffix = QFileInfo(screenshotPath).suffix();
         AppendBytesPart(
-            multiPart, screenshot,
+            multiPart, *screenshot,
             QStringLiteral("form-data; name=\"screenshot\";filename=\"screenshot.%1\"").arg(HeaderSafeFileName(suffix)),
             ScreenshotContentType(suffix));
     }
