@@ -4,10 +4,10 @@
 
 #include "app/FeedBackDlg.h"
 #include "common/ProcessPaths.h"
-#include "widgets/ImageView.h"
-#include "widgets/ModalAnswerHook.h"
 #include "support/PickedFiles.h"
 #include "tests/support/SecondUser.h"
+#include "widgets/ImageView.h"
+#include "widgets/ModalAnswerHook.h"
 
 #include <QCheckBox>
 #include <QDir>
