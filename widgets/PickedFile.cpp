@@ -21,7 +21,7 @@ QString RefusalReason(const platform::FileRead& read, const QString& path, qint6
         return Tr(QT_TRANSLATE_NOOP("PickedFile", "larger than %1"))
             .arg(QLocale().formattedDataSize(maxBytes, 0, QLocale::DataSizeTraditionalFormat));
     case platform::FileRead::NotRegular: {
-        const QString link = Tr(
+        QString link = Tr(
             QT_TRANSLATE_NOOP("PickedFile", "a link that is not followed: only links between your own folders are"));
         if (!read.linkRefused.isEmpty())
             return link;
