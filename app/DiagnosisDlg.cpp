@@ -8,6 +8,7 @@
 #include "platform/MachineId.h"
 #include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "registry/ResourceDownloadMgr.h"
 #include "shell/FeedbackForms.h"
@@ -15,6 +16,7 @@
 #include "widgets/ACMessageBox.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ImageView.h"
+#include "widgets/PickedFile.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -303,14 +305,15 @@ void DiagnosisDlg::LimitDescription() { LimitPlainTextLength(description, kDescr
 
 void DiagnosisDlg::OnScreenshotClicked()
 {
-    const QString path = ChooseImageFile(this, tr("Select an image"), tr("images"));
-    if (path.isEmpty())
-        return;
-    if (QFileInfo(path).size() > kMaxImageBytes) {
+    const ChosenImage image = ChooseImageFile(this, tr("Select an image"), tr("images"), kMaxImageBytes, true);
+    if (image.read.result == platform::FileRead::TooLarge) {
         const QPoint at(screenshotButton->width() / 2, screenshotButton->height() + 5);
         ShowFormTip(screenshotButton->mapToGlobal(at), tr("Please select a file smaller than 3MB."), 3000, true);
         return;
     }
+    if (!image.read.ok())
+        return;
+    const QString path = image.read.readPath;
     int slot = -1;
     for (int i = 0; i < 3; ++i) {
         if (imagePaths[i] == path)
@@ -548,10 +551,9 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
                 arguments << files.first().absoluteFilePath();
         }
     }
-    for (const QString& image : imagePaths) {
-        // Absolute, so that no chosen name can read as an archiver switch.
-        if (!image.isEmpty())
-            arguments << QFileInfo(image).absoluteFilePath();
+    for (int slot = 0; slot < 3; ++slot) {
+        if (const QString image = PackedImage(slot); !image.isEmpty())
+            arguments << image;
     }
     if (logCheck->isChecked()) {
         if (QFileInfo(g_logDir).isDir())
@@ -579,6 +581,27 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
     archiver->start(ResourceDownloadMgr::SevenZipProgram(), arguments);
     if (!archiver->waitForStarted(kArchiverStartMs))
         PackingFailed(QStringLiteral("Failed to zip logs"));
+}
+
+QString DiagnosisDlg::PackedImage(int slot) const
+{
+    // The archiver would wait on a file that became a FIFO since it was chosen: it packs a copy
+    // read through the careful reader, under the chosen file's name. A file gone is left out.
+    const QString chosen = imagePaths[slot];
+    if (chosen.isEmpty())
+        return {};
+    const pickedfile::Read read = pickedfile::ReadPicked(chosen, kMaxImageBytes);
+    if (!read.ok())
+        return {};
+    const QString copy = packageDir + QStringLiteral("image%1/").arg(slot + 1) + QFileInfo(chosen).fileName();
+    QString why;
+    if (!QDir().mkpath(QFileInfo(copy).absolutePath())
+        || !platform::WriteFileAtomically(copy, read.bytes, 0600, &why)) {
+        LOG(WARNING) << "DiagnosisDlg: image " << chosen << " left out: " << why;
+        return {};
+    }
+    // Absolute, so that no chosen name can read as an archiver switch.
+    return QFileInfo(copy).absoluteFilePath();
 }
 
 void DiagnosisDlg::PackingFailed(const QString& logLine)

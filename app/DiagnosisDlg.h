@@ -79,6 +79,9 @@ private:
     QString FirmwareVersionText() const;
     void ShowProgressBusy();
     void PackingFailed(const QString& logLine);
+    // The archiver's path of the copy of slot's image in the package folder; empty when the slot
+    // is free or its file cannot be read or copied.
+    QString PackedImage(int slot) const;
     void AbandonCollectorRun();
     void ShowUploadResult(bool ok, const QString& errorText);
 

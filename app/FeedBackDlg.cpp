@@ -6,6 +6,7 @@
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
+#include "widgets/PickedFile.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -23,6 +24,8 @@
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <optional>
 
 using namespace feedbackforms;
 
@@ -119,9 +122,10 @@ void FeedBackDlg::LimitText() { LimitPlainTextLength(feedbackText, kTextMaxChars
 
 void FeedBackDlg::OnScreenshotClicked()
 {
-    const QString path = ChooseImageFile(this, tr("Select an image"), tr("images"));
-    if (path.isEmpty())
+    const ChosenImage image = ChooseImageFile(this, tr("Select an image"), tr("images"), kMaxScreenshotBytes);
+    if (!image.read.ok())
         return;
+    const QString path = image.read.readPath;
     screenshotPath = path;
     screenshotPreview->SetImage(path);
     screenshotPreview->show();
@@ -136,6 +140,13 @@ void FeedBackDlg::OnOkClicked()
         return;
     }
     SendFeedback(feedbackText->toPlainText(), contactEdit->text(), screenshotPath);
+}
+
+void FeedBackDlg::ForgetScreenshot()
+{
+    screenshotPath.clear();
+    screenshotPreview->hide();
+    screenshotButton->show();
 }
 
 QString FeedBackDlg::ScreenshotContentType(const QString& suffix)
@@ -156,6 +167,19 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
         if (mgr->IsDeviceOnline(i))
             content += QLatin1Char(' ') + mgr->GetDevice(i)->id;
     }
+    // Read again as it is sent: a picture gone since is left out, one that is no longer a regular
+    // file of its size is told and the form waits for another choice.
+    std::optional<QByteArray> screenshot;
+    if (!screenshotPath.isEmpty()) {
+        const pickedfile::Read read = pickedfile::ReadPicked(screenshotPath, kMaxScreenshotBytes);
+        if (read.ok()) {
+            screenshot = read.bytes;
+        } else if (read.result != platform::FileRead::Missing) {
+            pickedfile::TellRefused(tr("Feed back"), screenshotPath, read);
+            ForgetScreenshot();
+            return;
+        }
+    }
     okButton->setText(tr("Uploading"));
     setEnabled(false);
 
@@ -170,10 +194,10 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
         AppendFilePart(multiPart, logFile, QStringLiteral("form-data; name=\"logfile\";filename=\"logfile.log\""),
                        QStringLiteral("application/octet-stream"));
     }
-    if (!screenshotPath.isEmpty()) {
+    if (screenshot) {
         const QString suffix = QFileInfo(screenshotPath).suffix();
-        AppendFilePart(
-            multiPart, screenshotPath,
+        AppendBytesPart(
+            multiPart, *screenshot,
             QStringLiteral("form-data; name=\"screenshot\";filename=\"screenshot.%1\"").arg(HeaderSafeFileName(suffix)),
             ScreenshotContentType(suffix));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ResourcePackage.h"
 #include "widgets/NoframeDialog.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ public:
     void SendFeedback(QString content, const QString& contact, const QString& screenshotPath);
 
     static constexpr int kTextMaxChars = 200;
+    // The largest screenshot read: as large as any picture the program decodes.
+    static constexpr qint64 kMaxScreenshotBytes = platform::kMaxPictureBytes;
     // The Content-Type of a screenshot by its suffix.
     static QString ScreenshotContentType(const QString& suffix);
 
@@ -28,6 +31,8 @@ private:
     void OnScreenshotClicked();
     void OnOkClicked();
     void OnReplyFinished();
+    // Back to no screenshot: the button to choose one shows again.
+    void ForgetScreenshot();
 
     QPlainTextEdit* feedbackText = nullptr;
     QLineEdit* contactEdit = nullptr;

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHttpMultiPart>
 #include <QHttpPart>
@@ -73,13 +72,21 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars)
     edit->setTextCursor(cursor);
 }
 
-QString ChooseImageFile(QWidget* parent, const QString& caption, const QString& images)
+ChosenImage ChooseImageFile(QWidget* parent, const QString& caption, const QString& images, qint64 maxBytes,
+                            bool callerTellsSize)
 {
+    ChosenImage image;
     // Both spellings of a JPEG name: the upload sends either as a picture.
-    const QString path = GetOpenFileNameHooked(parent, caption, QString(),
-                                               images + QStringLiteral("(*.png *.jpg *.jpeg *bmp)"));
-    // The file a link the user chose names: pictures are read without following links.
-    return !path.isEmpty() && QFileInfo::exists(path) ? QFileInfo(path).canonicalFilePath() : QString();
+    image.chosen = GetOpenFileNameHooked(parent, caption, QString(),
+                                         images + QStringLiteral("(*.png *.jpg *.jpeg *bmp)"));
+    if (image.chosen.isEmpty())
+        return image;
+    image.read = pickedfile::ReadPicked(image.chosen, maxBytes);
+    const platform::FileRead::Result result = image.read.result;
+    if (!image.read.ok() && result != platform::FileRead::Missing
+        && !(callerTellsSize && result == platform::FileRead::TooLarge))
+        pickedfile::TellRefused(caption, image.chosen, image.read);
+    return image;
 }
 
 void AppendTextPart(QHttpMultiPart* multiPart, const char* name, const QString& value)
@@ -105,6 +112,16 @@ bool AppendFilePart(QHttpMultiPart* multiPart, const QString& path, const QStrin
     part.setBodyDevice(file);
     multiPart->append(part);
     return true;
+}
+
+void AppendBytesPart(QHttpMultiPart* multiPart, const QByteArray& body, const QString& disposition,
+                     const QString& contentType)
+{
+    QHttpPart part;
+    part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition);
+    part.setHeader(QNetworkRequest::ContentTypeHeader, contentType);
+    part.setBody(body);
+    multiPart->append(part);
 }
 
 void DropReply(QNetworkReply*& reply, QObject* receiver)

@@ -1,6 +1,9 @@
 #pragma once
 // Pieces shared by the feedback and diagnostics forms: styles, the text-length rule, header-safe
 // file names and the form tips.
+#include "widgets/PickedFile.h"
+
+#include <QByteArray>
 #include <QPoint>
 #include <QString>
 
@@ -24,15 +27,27 @@ QString FrameButtonStyle();
 // beginning. Call from the edit's textChanged.
 void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars);
 
-// The file chooser of the forms' picture buttons: a path of an existing file, or empty. `images`
-// names the pictures in the filter (translated by the form).
-QString ChooseImageFile(QWidget* parent, const QString& caption, const QString& images);
+// The file chooser of the forms' picture buttons. `images` names the pictures in the filter
+// (translated by the form). The chosen file is read through the careful reader within maxBytes:
+// `chosen` is empty when nothing was chosen; `read` holds the picture and, in its readPath, the
+// file to show and send (a link of the user's own leads to it). A chosen file that is there but
+// not read is told in a box titled `caption`, except one larger than maxBytes when
+// `callerTellsSize` (the caller says so in its own way); a file gone is not told.
+struct ChosenImage {
+    QString chosen;
+    pickedfile::Read read;
+};
+ChosenImage ChooseImageFile(QWidget* parent, const QString& caption, const QString& images, qint64 maxBytes,
+                            bool callerTellsSize = false);
 
 // Form-data parts: a UTF-8 text, or a file streamed from disk (false when it does not open; the
 // file object then belongs to the multipart body).
 void AppendTextPart(QHttpMultiPart* multiPart, const char* name, const QString& value);
 bool AppendFilePart(QHttpMultiPart* multiPart, const QString& path, const QString& disposition,
                     const QString& contentType);
+// A part whose body is already in memory (a chosen picture, read through the careful reader).
+void AppendBytesPart(QHttpMultiPart* multiPart, const QByteArray& body, const QString& disposition,
+                     const QString& contentType);
 
 // Stops a running reply without telling the receiver and releases it later; the pointer is cleared.
 void DropReply(QNetworkReply*& reply, QObject* receiver);

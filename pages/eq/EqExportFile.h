@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+// The largest file an import reads: a written one is under 1 KB, so this leaves room for any
+// indentation while a link to /dev/zero or a stray large file is refused before it is read.
+inline constexpr qint64 kMaxEqImportFileSize = 64 * 1024;
+
 // The ranges an import accepts, per page layout (both bounds allowed, compared in single precision).
 struct EqImportRanges {
     float qMin;

@@ -21,6 +21,7 @@
 #include "widgets/IconButton.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/MainSliderParamControl.h"
+#include "widgets/PickedFile.h"
 #include "widgets/TipButton.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/customWidget.h"
@@ -30,7 +31,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QCursor>
-#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -987,12 +987,15 @@ void ParametricEqPage::ImportCustomEq()
     QStringList failedNames, reasons;
     for (const QString& path : paths) {
         const QFileInfo info(path);
-        QFile file(path);
+        const pickedfile::Read read = pickedfile::ReadPicked(path, kMaxEqImportFileSize);
         QString reason;
         EqConfig config(thxPage);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (read.result == platform::FileRead::Missing || read.result == platform::FileRead::Failed) {
             reason = QStringLiteral("Unable to open file");
-        } else if (!ParseEqImport(file.readAll(), deviceId, ranges, EqConfig(thxPage), &config, &reason)) {
+        } else if (!read.ok()) {
+            // Refused before it was opened or read: a FIFO, a device, a folder, a file too large.
+            reason = read.reason;
+        } else if (!ParseEqImport(read.bytes, deviceId, ranges, EqConfig(thxPage), &config, &reason)) {
             // reason set
         } else {
             EqEntry entry;

@@ -6,6 +6,7 @@
 #include "platform/AsciiText.h"
 #include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
+#include "widgets/PickedFile.h"
 
 #include <QDebug>
 #include <QDir>
@@ -27,20 +28,6 @@ const QString kSuffix = QStringLiteral(".mac");
 int Count(const QJsonValue& v, int max) { return static_cast<int>(std::clamp<qint64>(v.toInteger(0), 0, max)); }
 
 uint8_t Byte(const QJsonValue& v) { return static_cast<uint8_t>(v.toInteger(0) & 0xFF); }
-
-// Reads a whole file of at most kMaxFileSize bytes; a larger one is refused before reading.
-bool ReadSmallFile(const QString& path, QByteArray* content)
-{
-    QFile f(path);
-    if (f.size() > MacroFile::kMaxFileSize) {
-        qDebug() << "MacroFile: file too large, not read:" << path << f.size();
-        return false;
-    }
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    *content = f.read(MacroFile::kMaxFileSize + 1);
-    return content->size() <= MacroFile::kMaxFileSize;
-}
 
 // Names a present key whose value is no number (a missing key has its own rule).
 void CheckNumber(const QJsonObject& o, const char* key, const QString& where, QStringList* wrong)
@@ -222,13 +209,18 @@ bool MacroFile::WriteTo(const MacroKey* key, int playType, const QString& path, 
     return SaveBytes(path, Serialize(*key, playType), error, platform::Links::NotFollowed);
 }
 
-bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path)
+bool MacroFile::ReadFrom(MacroKey* key, int* playType, const QString& path, QString* why)
 {
     if (!key || !playType)
         return false;
-    QByteArray content;
-    if (!ReadSmallFile(path, &content))
+    // A file the user chose: never waited on, never read past the bound.
+    const pickedfile::Read read = pickedfile::ReadPicked(path, kMaxFileSize);
+    if (!read.ok()) {
+        if (why)
+            *why = read.reason;
         return false;
+    }
+    const QByteArray& content = read.bytes;
     MacroKey k = *key;
     int p = *playType;
     QStringList wrong;

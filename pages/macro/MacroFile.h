@@ -38,10 +38,11 @@ public:
     bool Write(const MacroKey* key, int playType, QString* error = nullptr);
     // The same content to a full path (export); no folder is created.
     bool WriteTo(const MacroKey* key, int playType, const QString& path, QString* error = nullptr);
-    // Fills the record and play type from a file (import); both stay unchanged and the result is
-    // false when the file cannot be read, is too large, does not parse, holds an empty object or
-    // fields of the wrong type.
-    bool ReadFrom(MacroKey* key, int* playType, const QString& path);
+    // Fills the record and play type from a file the user chose (import); both stay unchanged and
+    // the result is false when the file cannot be read, is no regular file, is too large, does not
+    // parse, holds an empty object or fields of the wrong type. `why` (when given) gets the
+    // translated reason when the file was not read; it stays empty for content that is no macro.
+    bool ReadFrom(MacroKey* key, int* playType, const QString& path, QString* why = nullptr);
     // One entry per readable "*.mac" file of the folder (any case), sorted by name without regard
     // to case; fileNames, when given, gets each file's name without its suffix. A file too large,
     // not parsed, or with fields of the wrong type is moved aside and its new path added to

@@ -727,8 +727,11 @@ void PropertyMacroMgr::ImportMacro()
     std::memset(&key, 0, sizeof key);
     int playType = 0;
     // A file that cannot be read adds nothing, rather than an empty macro.
-    if (!macroFile.ReadFrom(&key, &playType, path)) {
-        ShowMessage(tr("Error"), tr("%1 is not a macro file that can be imported.").arg(QFileInfo(path).fileName()));
+    QString why;
+    if (!macroFile.ReadFrom(&key, &playType, path, &why)) {
+        const QString name = QFileInfo(path).fileName();
+        ShowMessage(tr("Error"), why.isEmpty() ? tr("%1 is not a macro file that can be imported.").arg(name)
+                                               : tr("%1 cannot be imported: %2.").arg(name, why));
         return;
     }
     if (macroList.size() >= kMaxMacros)

@@ -809,6 +809,41 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PickedFile</name>
+    <message>
+      <source>no such file</source>
+      <translation>no such file</translation>
+    </message>
+    <message>
+      <source>larger than %1</source>
+      <translation>larger than %1</translation>
+    </message>
+    <message>
+      <source>a link that is not followed: only links between your own folders are</source>
+      <translation>a link that is not followed: only links between your own folders are</translation>
+    </message>
+    <message>
+      <source>a folder, not a file</source>
+      <translation>a folder, not a file</translation>
+    </message>
+    <message>
+      <source>not a regular file (a pipe, device or socket)</source>
+      <translation>not a regular file (a pipe, device or socket)</translation>
+    </message>
+    <message>
+      <source>cannot be read: %1</source>
+      <translation>cannot be read: %1</translation>
+    </message>
+    <message>
+      <source>Cannot open %1: %2</source>
+      <translation>Cannot open %1: %2</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
+  </context>
+  <context>
     <name>QAbstractFileIconProvider</name>
     <message>
       <source>Folder</source>
@@ -2282,6 +2317,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>%1 is not a macro file that can be imported.</source>
       <translation>%1 is not a macro file that can be imported.</translation>
+    </message>
+    <message>
+      <source>%1 cannot be imported: %2.</source>
+      <translation>%1 cannot be imported: %2.</translation>
     </message>
     <message>
       <source>Some macro files could not be read. They were kept as:

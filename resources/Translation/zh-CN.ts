@@ -809,6 +809,41 @@ us analyze the problem, optional.</source>
     </message>
   </context>
   <context>
+    <name>PickedFile</name>
+    <message>
+      <source>no such file</source>
+      <translation>文件不存在</translation>
+    </message>
+    <message>
+      <source>larger than %1</source>
+      <translation>大于 %1</translation>
+    </message>
+    <message>
+      <source>a link that is not followed: only links between your own folders are</source>
+      <translation>未跟随的链接：只跟随你自己的文件夹之间的链接</translation>
+    </message>
+    <message>
+      <source>a folder, not a file</source>
+      <translation>是文件夹，不是文件</translation>
+    </message>
+    <message>
+      <source>not a regular file (a pipe, device or socket)</source>
+      <translation>不是普通文件（管道、设备或套接字）</translation>
+    </message>
+    <message>
+      <source>cannot be read: %1</source>
+      <translation>无法读取：%1</translation>
+    </message>
+    <message>
+      <source>Cannot open %1: %2</source>
+      <translation>无法打开 %1：%2</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
+  </context>
+  <context>
     <name>QAbstractFileIconProvider</name>
     <message>
       <source>Folder</source>
@@ -2279,6 +2314,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>%1 is not a macro file that can be imported.</source>
       <translation>%1 不是可以导入的宏文件。</translation>
+    </message>
+    <message>
+      <source>%1 cannot be imported: %2.</source>
+      <translation>%1 无法导入：%2。</translation>
     </message>
     <message>
       <source>Some macro files could not be read. They were kept as:

@@ -8,6 +8,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
 #include "shell/FeedbackForms.h"
+#include "support/PickedFiles.h"
 #include "widgets/ComboBoxWheelEventFilter.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -355,6 +357,67 @@ private slots:
         QCOMPARE(answers.Asked().first().text, QString("images(*.png *.jpg *.jpeg *bmp)"));
     }
 
+    // A chosen image that is no regular file is refused at once and said so (one too large gets
+    // the size tip instead); no slot takes it.
+    void refusedImage_data() { pickedfiles::AddRefusedRows(QString()); }
+    void refusedImage()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("shot.png");
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind(kind), path, DiagnosisDlg::kMaxImageBytes));
+        ScriptedModalAnswers answers;
+        answers.AnswerText(path).Answer(2);
+        Form f(new DiagnosisDlg(nullptr));
+        f.dlg->show();
+        feedbackforms::ClearLastFormTip();
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        if (pickedfiles::Kind(kind) == pickedfiles::Kind::Oversized) {
+            QCOMPARE(LastFormTip().text, QString("Please select a file smaller than 3MB."));
+            QCOMPARE(answers.Asked().size(), 1);
+        } else {
+            QVERIFY(LastFormTip().text.isEmpty());
+            QCOMPARE(answers.Asked().size(), 2);
+            QCOMPARE(answers.Asked()[1].title, QString("Select an image"));
+            QCOMPARE(answers.Asked()[1].text, "Cannot open shot.png: " + reason);
+        }
+        QVERIFY(f.dlg->findChild<QWidget*>("imageFrame0")->isHidden());
+        QVERIFY(!f.screenshot->isHidden());
+    }
+
+    // An image that became a FIFO after it was chosen does not hold up the package: the archiver
+    // is given what was read, and that one is left out.
+    void imageReplacedBeforePacking()
+    {
+        QTemporaryDir dir;
+        const QString kept = dir.filePath("kept.png");
+        const QString replaced = dir.filePath("replaced.png");
+        QVERIFY(WriteFile(kept, "kept picture"));
+        QVERIFY(WriteFile(replaced, "replaced picture"));
+        ScriptedModalAnswers answers;
+        answers.AnswerText(kept).AnswerText(replaced).Answer(2);
+        Form f(new DiagnosisDlg(nullptr));
+        QSignalSpy uploads(&m_env.Server(), &makerserver::MakerServer::uploadReceived);
+        f.dlg->show();
+        f.Fill(kCMedia, 2);
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QVERIFY(QFile::remove(replaced));
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind::Fifo, replaced, 0));
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        const QString pkg = f.dlg->PackageFolder();
+        QProcess* archiver = f.dlg->findChild<QProcess*>();
+        QVERIFY(archiver);
+        QCOMPARE(archiver->arguments(), (QStringList{"a", pkg + "feedback.zip", pkg + "state_log.txt",
+                                                     pkg + "image1/kept.png", "-ssw", "-y"}));
+        QVERIFY(uploads.wait(30000));
+        const QString zip = testenv::SandboxDir() + "/received.zip";
+        QVERIFY(WriteFile(zip, m_env.Server().Uploads().value(0).Part("logs")->body));
+        QCOMPARE(ArchiveListing(zip), (QStringList{"kept.png", "state_log.txt"}));
+    }
+
     void collectorFileBoundaries_data()
     {
         QTest::addColumn<qint64>("ageMs");
@@ -466,8 +529,10 @@ private slots:
         const QString pkg = f.dlg->PackageFolder();
         QProcess* archiver = f.dlg->findChild<QProcess*>();
         QVERIFY(archiver);
-        QCOMPARE(archiver->arguments(), (QStringList{"a", pkg + "feedback.zip", pkg + "state_log.txt", image,
-                                                     QFileInfo(g_logDir).absoluteFilePath(), "-ssw", "-y"}));
+        // The image as read when packed, under its own name.
+        QCOMPARE(archiver->arguments(),
+                 (QStringList{"a", pkg + "feedback.zip", pkg + "state_log.txt", pkg + "image1/shot one.png",
+                              QFileInfo(g_logDir).absoluteFilePath(), "-ssw", "-y"}));
 
         QVERIFY(uploads.wait(30000));
         const makerserver::Upload up = m_env.Server().Uploads().value(0);

@@ -4,6 +4,8 @@
 
 #include "app/FeedBackDlg.h"
 #include "common/ProcessPaths.h"
+#include "support/PickedFiles.h"
+#include "tests/support/SecondUser.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -19,6 +21,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 #include <QTranslator>
@@ -242,20 +245,26 @@ private slots:
     // file it names, as it reads no link.
     void screenshotChosenThroughALink()
     {
-        const QString target = testenv::SandboxDir() + "/shots/real.png";
-        QVERIFY(QDir().mkpath(testenv::SandboxDir() + "/shots"));
+        // Root follows no link: the choice is made as a user of his own folder.
+        const uid_t me = ::geteuid() == 0 ? seconduser::FreeId() : ::geteuid();
+        QVERIFY(me != 0);
+        QTemporaryDir shots;
+        QVERIFY(::chown(QFile::encodeName(shots.path()).constData(), me, static_cast<gid_t>(me)) == 0);
+        const QString target = shots.filePath("real.png");
         QImage image(8, 8, QImage::Format_RGB32);
         image.fill(Qt::green);
         QVERIFY(image.save(target, "PNG"));
-        const QString link = testenv::SandboxDir() + "/shots/link.png";
-        QFile::remove(link);
+        const QString link = shots.filePath("link.png");
         QVERIFY(QFile::link(target, link));
         ScriptedModalAnswers answers;
         answers.AnswerText(link).Answer(2);
         Form f;
         f.text->setPlainText("With a linked picture");
         f.logs->setChecked(false);
-        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        {
+            seconduser::ActingAs user(me);
+            QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        }
         const auto* preview = f.dlg->findChild<ImageView*>("screenshotPreview");
         QVERIFY(preview);
         QVERIFY(!preview->SourcePixmap().isNull());
@@ -263,6 +272,59 @@ private slots:
         QCOMPARE(PartNames(up), (QStringList{"content", "contact", "screenshot"}));
         QCOMPARE(up.parts[2].body.size(), QFileInfo(target).size());
         QTRY_VERIFY(f.dlg.isNull());
+    }
+
+    // A chosen picture that is no regular file within the bound is refused at once and said so;
+    // the form stays as it was and sends no picture.
+    void refusedScreenshot_data() { pickedfiles::AddRefusedRows(QStringLiteral("larger than 32 MB")); }
+    void refusedScreenshot()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir shots;
+        const QString path = shots.filePath("shot.png");
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind(kind), path, FeedBackDlg::kMaxScreenshotBytes));
+        ScriptedModalAnswers answers;
+        answers.AnswerText(path).Answer(2).Answer(2);
+        Form f;
+        f.text->setPlainText("No picture");
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QCOMPARE(answers.Asked().size(), 2);
+        QCOMPARE(answers.Asked()[1].title, QString("Select an image"));
+        QCOMPARE(answers.Asked()[1].text, "Cannot open shot.png: " + reason);
+        QVERIFY(!f.screenshot->isHidden());
+        QVERIFY(f.dlg->findChild<QWidget*>("screenshotPreview")->isHidden());
+        QCOMPARE(PartNames(SendAndReceive(f)), (QStringList{"content", "contact"}));
+    }
+
+    // A picture that became a FIFO after it was chosen is not waited on as it is sent: the user is
+    // told, nothing is sent, and he may choose another.
+    void screenshotReplacedBeforeSending()
+    {
+        QTemporaryDir shots;
+        const QString path = shots.filePath("shot.png");
+        QVERIFY(WriteFile(path, "picture bytes"));
+        ScriptedModalAnswers answers;
+        answers.AnswerText(path).Answer(2);
+        Form f;
+        f.text->setPlainText("x");
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QVERIFY(f.screenshot->isHidden());
+        QVERIFY(QFile::remove(path));
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind::Fifo, path, 0));
+        QTest::mouseClick(f.ok, Qt::LeftButton);
+        QCOMPARE(answers.Asked().size(), 2);
+        QCOMPARE(answers.Asked()[1].title, QString("Feed back"));
+        QCOMPARE(answers.Asked()[1].text,
+                 QString("Cannot open shot.png: not a regular file (a pipe, device or socket)"));
+        QVERIFY(f.dlg->isEnabled());
+        QCOMPARE(f.ok->text(), QString("OK"));
+        QVERIFY(!f.screenshot->isHidden());
+        QVERIFY(f.dlg->findChild<QWidget*>("screenshotPreview")->isHidden());
+        QTest::qWait(0);
+        QCOMPARE(m_env.Server().Requests().size(), 0);
     }
 
     void deletedScreenshotIsLeftOut()

@@ -16,6 +16,7 @@
 #include "pages/eq/PropertyThxEQ.h"
 #include "pages/eq/SubEQItem.h"
 #include "support/LogCapture.h"
+#include "support/PickedFiles.h"
 #include "widgets/HorizontalParamControl.h"
 #include "widgets/IconTipButton.h"
 #include "widgets/MainSliderParamControl.h"
@@ -990,6 +991,32 @@ private slots:
         t->page->onImportCustomEq();
         QVERIFY(answers.Asked().last().text.contains(
             "Rock.eq.json: Device name mismatch (file: obelyx, current: brenlowthx)"));
+    }
+
+    // What is no file to read is refused at once, each with its reason in the result box, while a
+    // good file chosen with it is imported.
+    void importRefusesWhatIsNoFile_data() { pickedfiles::AddRefusedRows(QStringLiteral("larger than 64 kB")); }
+    void importRefusesWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        g_settings->setValue(Key("eq_open_", kObelyx), true);
+        auto p = Build<Obelyx>(nullptr, kObelyx);
+        QTemporaryDir dir;
+        const QString refused = dir.filePath("x.eq.json");
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind(kind), refused, kMaxEqImportFileSize));
+        const QString good = dir.filePath("Good.eq.json");
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind::Good, good, kMaxEqImportFileSize,
+                                  EqExportDocument(DeviceMgr::Instance()->GetDeviceId(kObelyx), EqConfig(false))));
+        const int before = int((*p)->entries[3].size());
+        ScriptedModalAnswers answers;
+        answers.AnswerText(refused + '\n' + good).Answer(2);
+        p->page->onImportCustomEq();
+        QCOMPARE(int((*p)->entries[3].size()), before + 1);
+        QCOMPARE((*p)->entries[3].last().name, QString("Good"));
+        QCOMPARE(answers.Asked().size(), 2);
+        QCOMPARE(answers.Asked()[1].title, QString("Import Result"));
+        QCOMPARE(answers.Asked()[1].text, "Successfully imported: 1\nFailed: 1\n\nx.eq.json: " + reason + "\n");
     }
 
     // A name typed without the suffix gets it, so that the import lists the file; replacing a file

@@ -19,6 +19,7 @@
 #include "support/HoverEvents.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
+#include "support/PickedFiles.h"
 #include "support/ScriptedNotifier.h"
 #include "support/TestEnv.h"
 
@@ -629,6 +630,33 @@ private slots:
         page->ExportMacro();
         QCOMPARE(ReadJson(target.path() + "/macro_1.mac").value("PlayType").toInt(), 7);
         QCOMPARE(script.Asked().last().text, "Exported to " + target.path() + "/macro_1.mac");
+        QCOMPARE(script.Unexpected(), 0);
+    }
+
+    // A chosen file that is no macro file to read is refused at once and said why; nothing is
+    // added, and a good file is imported after it.
+    void importRefusesWhatIsNoFile_data() { pickedfiles::AddRefusedRows(QStringLiteral("larger than 1 MB")); }
+    void importRefusesWhatIsNoFile()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        QTemporaryDir outside;
+        const QString path = outside.filePath("x.mac");
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind(kind), path, MacroFile::kMaxFileSize));
+        const QStringList before = Names();
+        ScriptedModalAnswers script;
+        script.AnswerText(path).Answer(2);
+        page->ImportMacro();
+        QCOMPARE(Names(), before);
+        QCOMPARE(script.Asked().size(), 2);
+        QCOMPARE(script.Asked()[1].title, QString("Error"));
+        QCOMPARE(script.Asked()[1].text, "x.mac cannot be imported: " + reason + ".");
+
+        QVERIFY(pickedfiles::Make(pickedfiles::Kind::Good, outside.filePath("good.mac"), MacroFile::kMaxFileSize,
+                                  MacroJson("good", 3)));
+        script.AnswerText(outside.filePath("good.mac"));
+        page->ImportMacro();
+        QCOMPARE(Names(), before + QStringList{"good"});
         QCOMPARE(script.Unexpected(), 0);
     }
 
