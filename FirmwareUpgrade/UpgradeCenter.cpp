@@ -7,6 +7,7 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "common/Log.h"
+#include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "registry/DeviceMgr.h"
@@ -72,10 +73,8 @@ UpgradeCenter::UpgradeCenter(QWidget* parent) : QWidget(parent)
     // The user's own folder, not the shared data root: the images and the digests they are
     // checked with (files.json, the server's answer) must be what this user's program fetched.
     firmwareFolder = g_appDataDir + QStringLiteral("/firmwareupgrade");
-    EnsureDirExists(firmwareFolder);
-    if (!QFile::setPermissions(firmwareFolder,
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        LOG(WARNING) << "Cannot make the firmware folder private: " << firmwareFolder;
+    if (QString why; !MakeFolderPrivate(firmwareFolder, &why))
+        LOG(WARNING) << "Cannot make the firmware folder private: " << firmwareFolder << ": " << why;
     BuildLayout();
 
     downloader = new DownloadHelper(this, Updater::Instance()->GetNetworkManager());

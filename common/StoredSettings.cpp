@@ -1,6 +1,7 @@
 #include "common/StoredSettings.h"
 
 #include "common/Log.h"
+#include "platform/OwnFolders.h"
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFile.h"
 
@@ -63,6 +64,9 @@ QString WorkFolder(const QString& storedPath)
     QString base = platform::UserRuntimeFolder();
     if (base.isEmpty())
         base = QFileInfo(storedPath).absolutePath();
+    // Nothing is made in a folder whose way was refused at start.
+    if (!platform::KeptFolderRefusal(base).isEmpty())
+        return QString();
     QString folder = base + QStringLiteral("/ARVELO-settings");
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         return QString();

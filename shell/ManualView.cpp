@@ -4,6 +4,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "shell/FeedbackForms.h"
@@ -149,7 +150,7 @@ void ManualView::showEvent(QShowEvent* event)
 
 void ManualView::LoadLocalManual()
 {
-    if (QFile::exists(pdfPath))
+    if (platform::EntryExists(pdfPath))
         LoadPdf(pdfPath);
 }
 
@@ -184,7 +185,7 @@ void ManualView::OnHeadFinished()
     const bool ok = head->error() == QNetworkReply::NoError;
     const QString tag = ReplyTag(head);
     head->deleteLater();
-    const bool haveCopy = QFile::exists(pdfPath);
+    const bool haveCopy = platform::EntryExists(pdfPath);
     if (ok && !tag.isEmpty()) {
         if (!haveCopy || ReadTrimmedUtf8(etagPath) != tag)
             return DownloadManual();
@@ -225,7 +226,7 @@ void ManualView::OnManualDownloaded()
     // A tag left from the previous PDF would vouch for the wrong file.
     if (!tag.isEmpty() && !platform::WriteFileAtomically(etagPath, tag.toUtf8(), kManualFileMode, &error)) {
         qWarning() << "Failed to store the manual's tag:" << error;
-        QFile::remove(etagPath);
+        platform::RemoveFile(etagPath);
     }
     LoadPdf(pdfPath);
     ShowUnavailableIfEmpty();

@@ -6,6 +6,7 @@
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
 #include "platform/AsciiText.h"
+#include "platform/OwnFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SafeFile.h"
 #include "platform/XmlElements.h"
@@ -376,8 +377,8 @@ bool Updater::CheckDownloadedInstaller(int mode)
     if (!result) {
         // Nothing here is worth keeping: an old, altered or unsigned installer, or a stray file.
         const QDir dir(installerDir);
-        for (const QString& name : dir.entryList(QDir::Files))
-            QFile::remove(dir.filePath(name));
+        for (const QString& name : platform::FileNamesIn(installerDir))
+            platform::RemoveFile(dir.filePath(name));
         return false;
     }
     bool accepted = mode == Accept;
@@ -388,7 +389,7 @@ bool Updater::CheckDownloadedInstaller(int mode)
                    == 2;
     if (!accepted)
         return false;
-    QFile::remove(installerDir + QLatin1String(kRecordName));
+    platform::RemoveFile(installerDir + QLatin1String(kRecordName));
     installPending = true;
     pendingInstallerPath = installer;
     pendingInstallerVersion = record.version;
