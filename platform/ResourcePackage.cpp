@@ -1,5 +1,7 @@
 #include "platform/ResourcePackage.h"
 
+#include "platform/OwnFolders.h"
+
 #include "platform/AsciiText.h"
 #include "platform/FileDescriptor.h"
 #include "platform/SafeFile.h"
@@ -156,8 +158,7 @@ QString PackageRunFile(const PackageExtraInfo& info)
 
 QString SetPackageFileModes(const QString& folder)
 {
-    UniqueFd dirFd(::open(QFile::encodeName(QDir::cleanPath(folder)).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    UniqueFd dirFd(OpenFolderNoFollow(folder));
     if (!dirFd.ok())
         return QStringLiteral("cannot open ") + folder + QStringLiteral(": ")
                + QString::fromLocal8Bit(std::strerror(errno));
@@ -172,7 +173,10 @@ QString FileMd5(const QString& filePath) { return FileMd5(filePath, -1); }
 QString FileMd5(const QString& filePath, qint64 maxBytes, const std::atomic<bool>* cancel)
 {
     // Never blocks on a FIFO or device node put in a package folder: only a regular file is read.
-    const int fd = ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // The program's own package copies are reached from their kept folder.
+    const int fd = IsInKeptFolder(filePath)
+                       ? OpenFileNoFollow(filePath, O_RDONLY | O_NONBLOCK | O_NOCTTY)
+                       : ::open(QFile::encodeName(filePath).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return {};
     struct stat st {};
