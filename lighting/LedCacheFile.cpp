@@ -199,12 +199,14 @@ bool ReadLedCacheFile(const QString& path, LedCacheContents& out)
 QByteArray SerializeLedCache(const LedCacheContents& contents, bool withDock)
 {
     QJsonObject o;
-    o.insert("CurLedConfig", LedConfigToJson(contents.current));
-    o.insert("LedConfigCache", WriteArray(contents.cache));
-    if (withDock) {
+    if (contents.hasCurrent)
+        o.insert("CurLedConfig", LedConfigToJson(contents.current));
+    if (contents.hasCache)
+        o.insert("LedConfigCache", WriteArray(contents.cache));
+    if (withDock && contents.hasDockCurrent)
         o.insert("CurDockLedConfig", LedConfigToJson(contents.dockCurrent));
+    if (withDock && contents.hasDockCache)
         o.insert("DockLedConfigCache", WriteArray(contents.dockCache));
-    }
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 

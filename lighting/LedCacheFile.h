@@ -38,7 +38,7 @@ inline constexpr platform::Links kLedCacheLinks = platform::Links::FollowOwn;
 // type is moved aside (MoveStoredFileAside, a Warning), in the
 // last case after its right-typed fields were read into `out` (then true).
 bool ReadLedCacheFile(const QString& path, LedCacheContents& out);
-// Indented UTF-8 JSON; the dock keys only when `withDock`.
+// Indented UTF-8 JSON with the keys whose flag is set; the dock keys only when `withDock` too.
 QByteArray SerializeLedCache(const LedCacheContents& contents, bool withDock);
 
 // The seven plain keys, or the seven "dock_" keys with prefix "dock_"; missing keys false or 0.

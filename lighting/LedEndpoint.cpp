@@ -211,14 +211,37 @@ bool LedEndpoint::ModePicksColor(int mode) const
 
 HidDevID LedEndpoint::HidId(const QString& name) const { return DeviceMgr::Instance()->GetHidDevID(deviceIndex, name); }
 
+bool LedEndpoint::PageOffersMode(int mode, bool dock) const
+{
+    const auto rec = Record(deviceIndex);
+    const std::vector<LightModeInfo>& modes = (dock ? rec->dock_light : rec->light).modes;
+    return modes.empty()
+           || std::any_of(modes.begin(), modes.end(), [mode](const LightModeInfo& m) { return m.mode == mode; });
+}
+
 bool LedEndpoint::LoadCache(const QJsonObject* startProfile)
 {
     LedCacheContents c;
+    const bool dock = DockIsWireless();
     if (ReadLedCacheFile(cacheFilePath, c)) {
+        // A mode the page does not offer is nobody's setting (an older run stored the state an
+        // endpoint starts with, before any answer): the profile's lighting or the device's
+        // answer takes its place.
+        const auto offered = [this](bool dockLight, bool& has, const LedConfig& cfg) {
+            if (!has || PageOffersMode(cfg.Mode, dockLight))
+                return;
+            has = false;
+            LOG(WARNING) << "LED cache " << cacheFilePath << ": mode " << cfg.Mode << " of the "
+                         << (dockLight ? "dock light" : "light") << " is none of the device's effects; not used";
+        };
+        offered(false, c.hasCurrent, c.current);
+        if (dock)
+            offered(true, c.hasDockCurrent, c.dockCurrent);
         if (c.hasCurrent) {
             const QString name = currentConfig.ColorName;
             currentConfig = c.current;
             currentConfig.ColorName = name;
+            m_lightingKnown = true;
         }
         if (c.hasCache) {
             configCache = c.cache;
@@ -227,22 +250,19 @@ bool LedEndpoint::LoadCache(const QJsonObject* startProfile)
                     cfg.LedOn = true;
             }
         }
-        if (c.hasCurrent || (DockIsWireless() && c.hasDockCurrent))
+        if (c.hasCurrent || (dock && c.hasDockCurrent))
             m_setLighting = true;
-        if (DockIsWireless()) {
+        if (dock) {
             if (c.hasDockCurrent) {
                 const QString name = currentDockConfig.ColorName;
                 currentDockConfig = c.dockCurrent;
                 currentDockConfig.ColorName = name;
+                m_dockLightingKnown = true;
             }
             if (c.hasDockCache)
                 dockConfigCache = c.dockCache;
         }
     }
-    m_loaded = true;
-    const bool dock = DockIsWireless();
-    if (dock)
-        m_dockLoaded = true;
     // Nothing stored: the profile's lighting is written, and a read-back would only bring the
     // state it replaces after it.
     const bool fromProfile = startProfile && !m_setLighting;
@@ -274,26 +294,32 @@ bool LedEndpoint::LoadCache(const QJsonObject* startProfile)
 bool LedEndpoint::SaveCache()
 {
     const bool withDock = HasDockLed();
+    const bool dockKnown = withDock && m_dockLightingKnown;
+    // Nothing known in this run: the file stays as it is, and a model never seen gets none.
+    if (!m_lightingKnown && !dockKnown)
+        return true;
     LedCacheContents out;
+    out.hasCurrent = out.hasCache = m_lightingKnown;
     out.current = currentConfig;
     out.cache = configCache;
+    out.hasDockCurrent = out.hasDockCache = dockKnown;
     out.dockCurrent = currentDockConfig;
     out.dockCache = dockConfigCache;
-    // What was not loaded or changed in this run keeps the file's values when the file has them.
-    if (!m_loaded || (withDock && !m_dockLoaded)) {
+    // A light not known in this run keeps the file's values; without any it is left out.
+    if (!m_lightingKnown || (withDock && !dockKnown)) {
         LedCacheContents stored;
         if (ReadLedCacheFile(cacheFilePath, stored)) {
-            if (!m_loaded) {
-                if (stored.hasCurrent)
-                    out.current = stored.current;
-                if (stored.hasCache)
-                    out.cache = stored.cache;
+            if (!m_lightingKnown) {
+                out.hasCurrent = stored.hasCurrent;
+                out.current = stored.current;
+                out.hasCache = stored.hasCache;
+                out.cache = stored.cache;
             }
-            if (withDock && !m_dockLoaded) {
-                if (stored.hasDockCurrent)
-                    out.dockCurrent = stored.dockCurrent;
-                if (stored.hasDockCache)
-                    out.dockCache = stored.dockCache;
+            if (withDock && !dockKnown) {
+                out.hasDockCurrent = stored.hasDockCurrent;
+                out.dockCurrent = stored.dockCurrent;
+                out.hasDockCache = stored.hasDockCache;
+                out.dockCache = stored.dockCache;
             }
         }
     }
@@ -359,7 +385,7 @@ bool LedEndpoint::FindCachedDockConfig(int mode, LedConfig& out) const
 void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
 {
     currentConfig = cfg;
-    m_loaded = true;
+    m_lightingKnown = true;
     if (!m_loadingCache)
         m_setLighting = true;
     if (LedConfig* entry = FindMode(configCache, cfg.Mode)) {
@@ -375,7 +401,7 @@ void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
 void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
 {
     currentDockConfig = cfg;
-    m_dockLoaded = true;
+    m_dockLightingKnown = true;
     if (!m_loadingCache)
         m_setLighting = true;
     if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
@@ -401,7 +427,7 @@ void LedEndpoint::onBatteryChange()
 void LedEndpoint::OnConfigFromDevice(const LedConfig& cfg)
 {
     currentConfig = cfg;
-    m_loaded = true;
+    m_lightingKnown = true;
     UpdateAllViews();
     RefreshAnimationTimers();
     emit UpdateConfig(currentConfig);
@@ -410,7 +436,7 @@ void LedEndpoint::OnConfigFromDevice(const LedConfig& cfg)
 void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
 {
     currentDockConfig = cfg;
-    m_dockLoaded = true;
+    m_dockLightingKnown = true;
     UpdateAllDockViews();
     RefreshAnimationTimers();
     emit UpdateDockConfig(currentDockConfig);

@@ -44,7 +44,10 @@ public:
     virtual void UpdateVisibleDockViews();
 
     // The cache file: read on connection (then the device is written or read), written on
-    // disconnection and at shutdown. A failed save keeps the old file (false, logged).
+    // disconnection and at shutdown. Only a light whose state is known is written (read from the
+    // file or the device, or taken by the device): a model never connected, or one that never
+    // answered nor took a setting, gets no file. A stored mode the device's page does not offer
+    // is not taken. A failed save keeps the old file (false, logged).
     // With a start profile, a device whose lighting the file does not hold (a first start) takes
     // that profile's instead of being read or written the defaults: true then.
     bool LoadCache(const QJsonObject* startProfile = nullptr);
@@ -146,6 +149,9 @@ protected:
     QList<LedPreview*> views;
 
 private:
+    // The descriptor lists the mode among the light's effects (the dock light's): its page can
+    // show it. True when it lists none.
+    bool PageOffersMode(int mode, bool dock) const;
     // What a picture shows: the device's LED images, the dock's, or both.
     enum Shows { kShowsLeds = 1, kShowsDockLeds = 2 };
     // Made by the user interface's factory; null, with a log line, without one.
@@ -157,10 +163,11 @@ private:
     void OnConfigFromDevice(const LedConfig& cfg);
     void OnDockConfigFromDevice(const LedConfig& cfg);
 
-    // What this run took from the cache file or changed: only that part is written back, so a
-    // run in which the device never connected keeps the stored lighting.
-    bool m_loaded = false;
-    bool m_dockLoaded = false;
+    // The light's state is known: the cache file held it, or the device reported it or took it.
+    // Only a known light is written back; the file keeps what an unknown one had, so a run in
+    // which the device never connected or never answered keeps the stored lighting.
+    bool m_lightingKnown = false;
+    bool m_dockLightingKnown = false;
     QHash<const LedPreview*, int> m_viewShows;
     bool m_setLighting = false;
     bool m_loadingCache = false; // the defaults written on connection are nobody's setting

@@ -97,6 +97,39 @@ std::vector<std::function<void()>>& Rememberers()
     return all;
 }
 
+// A whole number from lo to hi; anything else in the file is left for the fallback.
+int RememberedInt(const QString& key, int fallback, int lo, int hi)
+{
+    bool ok = false;
+    const int value = Remembered(key, fallback).toInt(&ok);
+    return ok && value >= lo && value <= hi ? value : fallback;
+}
+
+// The light bar keeps its lighting while it is off the program, as the real one does: it starts
+// with what the last run left it holding, and what it holds is kept when the program ends.
+void RememberLightBar(const std::shared_ptr<simled::SimVintrel>& bar)
+{
+    const QString prefix = QStringLiteral("light/vintrel/");
+    simled::LightState s = bar->State();
+    s.on = Remembered(prefix + QStringLiteral("on"), s.on).toBool();
+    s.modeCode = RememberedInt(prefix + QStringLiteral("code"), s.modeCode, 0, 20);
+    s.speed = RememberedInt(prefix + QStringLiteral("speed"), s.speed, 1, 10);
+    s.bright = RememberedInt(prefix + QStringLiteral("bright"), s.bright, 1, 10);
+    s.rgb = RememberedInt(prefix + QStringLiteral("color"), s.rgb, 0, 0xFFFFFF);
+    bar->SetState(s);
+    Rememberers().push_back([weak = std::weak_ptr<simled::SimVintrel>(bar), prefix] {
+        const std::shared_ptr<simled::SimVintrel> kept = weak.lock();
+        if (!kept)
+            return;
+        const simled::LightState now = kept->State();
+        Remember(prefix + QStringLiteral("on"), now.on);
+        Remember(prefix + QStringLiteral("code"), now.modeCode);
+        Remember(prefix + QStringLiteral("speed"), now.speed);
+        Remember(prefix + QStringLiteral("bright"), now.bright);
+        Remember(prefix + QStringLiteral("color"), now.rgb);
+    });
+}
+
 // A sanitizer build on a loaded machine takes seconds to bring the RPC libraries up.
 constexpr int kThxServiceStartWaitMs = 15000;
 
@@ -965,8 +998,9 @@ bool InstallSimulatedDevices()
         o.deviceCol = 1;
         o.ledCol = 2;
         o.product = QStringLiteral("ARVELO Vintrel");
-        auto speaker = std::make_shared<simheadset::SimHeadset>(o);
+        auto speaker = std::make_shared<simled::SimVintrel>(o);
         speaker->SetFirmware(1, 2, 3);
+        RememberLightBar(speaker);
         plug("vintrel", speaker);
     }
     // The keyboard with its lights.

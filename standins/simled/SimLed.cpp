@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace simled {
 
@@ -179,6 +180,67 @@ int SimRavoskLight::OnOutputReport(int iface, const std::vector<uchar>& r)
     if (r[3] == 0x01)
         QueueConfig(iface, now);
     return SimHidDevice::OnOutputReport(iface, r);
+}
+
+// ---- light bar ------------------------------------------------------------------------------
+
+SimVintrel::SimVintrel(const simheadset::SimHeadsetOptions& options) : SimHeadset(options) {}
+
+LightState SimVintrel::State() const
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    return m_light;
+}
+
+void SimVintrel::SetState(const LightState& s)
+{
+    std::lock_guard<std::mutex> lock(m_stateMutex);
+    m_light = s;
+}
+
+void SimVintrel::QueueState(const LightState& s)
+{
+    std::vector<uchar> r(64, 0);
+    const uchar head[] = {0xED,
+                          kVendorHigh,
+                          kVendorLow,
+                          0x09,
+                          0x01,
+                          static_cast<uchar>(s.on ? 1 : 0),
+                          static_cast<uchar>(s.modeCode),
+                          static_cast<uchar>(s.speed),
+                          static_cast<uchar>(s.bright),
+                          0x00,
+                          static_cast<uchar>(s.rgb >> 16),
+                          static_cast<uchar>(s.rgb >> 8),
+                          static_cast<uchar>(s.rgb)};
+    std::copy(std::begin(head), std::end(head), r.begin());
+    QueueInputReport(kLedInterface, r);
+}
+
+int SimVintrel::OnOutputReport(int iface, const std::vector<uchar>& r)
+{
+    std::optional<LightState> answer;
+    if (iface == kDeviceInterface && r.size() >= 2 && r[0] == 0xED && r[1] == 0x10) {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        answer = m_light;
+    } else if (iface == kLedInterface && Header(r, 0xED)) {
+        std::lock_guard<std::mutex> lock(m_stateMutex);
+        if (r[3] == 0x02 && r[4] == 0x02 && r.size() >= 6) {
+            m_light.on = r[5] == 1;
+        } else if (r[3] == 0x08 && r[4] == 0x0F && r.size() >= 12) {
+            m_light.modeCode = r[5];
+            m_light.speed = r[6];
+            m_light.bright = r[7];
+            m_light.rgb = (r[9] << 16) | (r[10] << 8) | r[11];
+        } else if (r[3] == 0x01) {
+            answer = m_light; // the re-read request, or the echo of a change notice
+        }
+    }
+    const int written = SimHeadset::OnOutputReport(iface, r);
+    if (answer)
+        QueueState(*answer);
+    return written;
 }
 
 // ---- Zentho ---------------------------------------------------------------------------------

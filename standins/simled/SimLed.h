@@ -2,6 +2,7 @@
 // Simulated devices with lights, each keeping the light state its reports set and answering as
 // the real device does. The light button (PressButton) changes the state on the device and sends
 // the device's notice, as a user's press would.
+#include "simheadset/SimHeadset.h"
 #include "simhid/SimHidBackend.h"
 
 #include <mutex>
@@ -61,6 +62,26 @@ private:
     LightState m_main;
     LightState m_dock;
     bool m_withDock = false;
+};
+
+// The speaker with its light bar: the headset family's parameter protocol on its first interface
+// and the bar's reports (id 0xED, then the vendor id) on its LED interface. The bar keeps what it
+// is sent (the switch, the full configuration) and answers the read request on the first
+// interface (ED 10), the re-read request and the echo of its change notice with its state, on
+// the LED interface. Out of its box: on, Constant red at speed 5 and full brightness.
+class SimVintrel : public simheadset::SimHeadset {
+public:
+    explicit SimVintrel(const simheadset::SimHeadsetOptions& options);
+    LightState State() const;
+    void SetState(const LightState& s);
+
+protected:
+    int OnOutputReport(int iface, const std::vector<uchar>& report) override;
+
+private:
+    void QueueState(const LightState& s);
+    mutable std::mutex m_stateMutex;
+    LightState m_light{true, 0, 0xFF0000, 5, 10};
 };
 
 // The simpler headset programmed with frame colours (mi_03).

@@ -86,12 +86,24 @@ def prepare(program, home):
 
 
 def store_bar(home, mode):
+    """The bar in `mode` (0 Constant, 1 Breathe: the bar's codes of them are the same), red, as
+    stored and as the simulated bar holds it: it answers the read as it connects."""
     path = os.path.join(data_folder(home), "DeviceProperties", "LedCache_vintrel.json")
     with open(path) as f:
         cache = json.load(f)
     cache["CurLedConfig"].update(LedOn=True, Mode=mode, Color=0xFF0000, Speed=5, Bright=10)
     with open(path, "w") as f:
         json.dump(cache, f, indent=4)
+    memory = os.path.join(data_folder(home), "simulated-devices.ini")
+    ini = configparser.ConfigParser()
+    ini.optionxform = str
+    ini.read(memory)
+    if not ini.has_section("light"):
+        ini.add_section("light")
+    for key, value in (("on", "true"), ("code", mode), ("speed", 5), ("bright", 10), ("color", 0xFF0000)):
+        ini["light"]["vintrel\\" + key] = str(value)
+    with open(memory, "w") as f:
+        ini.write(f, space_around_delimiters=False)
 
 
 def cover_screen():
@@ -140,10 +152,10 @@ def main():
         try:
             program = program_folder(build, workdir, server.url)
             prepare(program, home)
-            for state, mode in (("dock animated", 6), ("bar breathing", 1), ("bar covered", 1)):
+            for state, mode in (("dock animated", 0), ("bar breathing", 1), ("bar covered", 1)):
                 if opts.only and state != opts.only:
                     continue
-                store_bar(home, mode)  # 6: the bar's first-start mode, a still picture
+                store_bar(home, mode)  # 0: Constant, a still picture
                 figures = []
                 for i in range(opts.runs):
                     cpu, wake = measure(program, home, opts.warmup, opts.idle, state == "bar covered")

@@ -128,20 +128,38 @@ class TestProgramRestart : public QObject {
         return {};
     }
 
+    // The cache as a run that stored this lighting leaves it; made when the first run stored
+    // none (a light it learnt nothing of).
     bool WriteStored(const QString& id, const QJsonObject& main, const QJsonObject& dock)
     {
         QFile file(CacheFile(id));
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        QJsonObject cache = QJsonDocument::fromJson(file.readAll()).object();
-        file.close();
-        if (cache.isEmpty())
-            return false;
+        QJsonObject cache;
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return false;
+            cache = QJsonDocument::fromJson(file.readAll()).object();
+            file.close();
+            if (cache.isEmpty())
+                return false;
+        }
         if (!main.isEmpty())
             cache.insert("CurLedConfig", main);
         if (!dock.isEmpty())
             cache.insert("CurDockLedConfig", dock);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QJsonDocument(cache).toJson()) > 0;
+    }
+
+    // What the simulated light bar holds when the program starts: Constant in that colour.
+    bool BarHolds(int colour)
+    {
+        QSettings memory(DataFolder() + "/simulated-devices.ini", QSettings::IniFormat);
+        memory.setValue("light/vintrel/on", true);
+        memory.setValue("light/vintrel/code", 0);
+        memory.setValue("light/vintrel/speed", 5);
+        memory.setValue("light/vintrel/bright", 10);
+        memory.setValue("light/vintrel/color", colour);
+        memory.sync();
+        return memory.status() == QSettings::NoError;
     }
 
     QJsonObject Stored(const QString& id, const char* key) const
@@ -176,7 +194,8 @@ private slots:
         QVERIFY(
             QFile::setPermissions(home.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
-        // The first start of a new home: the packages come, the caches are written at the quit.
+        // The first start of a new home: the packages come, the caches of the lights whose
+        // state is known are written at the quit. The light bar answers its read as it connects.
         QVERIFY2(Start(), log.right(2000).constData());
         const QString packages = DataFolder() + "/deviceresource/";
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(packages + "corvithdock/thumbnail/dock_led_cover.png")
@@ -184,7 +203,6 @@ private slots:
                                  120000);
         const QByteArray quit = Quit();
         QVERIFY2(quit.isEmpty(), quit.constData());
-        QVERIFY(QFileInfo::exists(CacheFile("corvithdock")));
         QVERIFY(QFileInfo::exists(CacheFile("vintrel")));
         // Every card in sight.
         QSettings settings(DataFolder() + "/setting.ini", QSettings::IniFormat);
@@ -205,22 +223,28 @@ private slots:
 
     // The dock's light and the light bar as the last run left them: the bar Constant magenta on
     // its page; the dock Constant blue on its page, or green at speed 9 on both of its lights by
-    // the lighting group (its profile still holds what its page set before).
+    // the lighting group (its profile still holds what its page set before). The bar keeps its
+    // lighting and answers the read as it connects: holding another than the one stored (set
+    // without the program), it shows its own.
     void cardsShowTheStoredLighting_data()
     {
         QTest::addColumn<int>("dockColour");
         QTest::addColumn<int>("dockSpeed");
+        QTest::addColumn<int>("barStored");
         QTest::addColumn<int>("barColour");
-        QTest::newRow("set on the pages") << 0x0000FF << 5 << 0xFF00FF;
-        QTest::newRow("set by the lighting group") << 0x00FF00 << 9 << 0xFF00FF;
+        QTest::newRow("set on the pages") << 0x0000FF << 5 << 0xFF00FF << 0xFF00FF;
+        QTest::newRow("set by the lighting group") << 0x00FF00 << 9 << 0xFF00FF << 0xFF00FF;
+        QTest::newRow("the bar holds another") << 0x00FF00 << 5 << 0x0000FF << 0xFFFF00;
     }
     void cardsShowTheStoredLighting()
     {
         QFETCH(int, dockColour);
         QFETCH(int, dockSpeed);
+        QFETCH(int, barStored);
         QFETCH(int, barColour);
         QVERIFY(WriteStored("corvithdock", Light(0, dockColour, dockSpeed), Light(0, dockColour, dockSpeed)));
-        QVERIFY(WriteStored("vintrel", Light(0, barColour, 5), {}));
+        QVERIFY(WriteStored("vintrel", Light(0, barStored, 5), {}));
+        QVERIFY(BarHolds(barColour));
         QVERIFY2(Start(), log.right(2000).constData());
         // The dock's card shows the dock's light (some 60 x 20 pixels), the bar's card its bar.
         QVERIFY(WaitForColours({Rgb(dockColour), Rgb(barColour)}, 300, 60000));

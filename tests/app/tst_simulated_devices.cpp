@@ -327,6 +327,48 @@ private slots:
         QCOMPARE(shown.Speed, 5);
     }
 
+    // The light bar answers the read its endpoint sends as it connects, as the real bar does, with
+    // what it holds: a cache the bar no longer matches does not stay on its card. What it holds is
+    // kept for the next run, as the real bar keeps it.
+    void lightBarAnswersTheRead()
+    {
+        const int index = IndexOf(QStringLiteral("vintrel"));
+        LedEndpoint* led = LedSynMgr::Instance()->GetLedEndpoint(index);
+        QVERIFY(led);
+        QTRY_VERIFY(led->HoldsSetLighting()); // past the first start's lighting
+        LedConfig halo;
+        halo.Mode = 9;
+        halo.Color = 0x00FF00;
+        halo.Speed = 7;
+        halo.Bright = 6;
+        QVERIFY(led->WriteLedCfgToDevice(halo));
+        QCOMPARE(Control("unplug vintrel\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!DeviceMgr::Instance()->IsDeviceConnected(index), 10000);
+        // The stored lighting is not the bar's: Constant magenta.
+        {
+            QFile cache(led->CacheFilePath());
+            QVERIFY(cache.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            cache.write(R"({"CurLedConfig": {"LedOn": true, "MicLedOn": true, "Mode": 0, "Color": 16711935,
+                "Speed": 5, "Bright": 10, "Direction": 0}})");
+        }
+        QCOMPARE(Control("plug vintrel\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        QTRY_COMPARE(led->CurrentConfig().Mode, 9);
+        const LedConfig shown = led->CurrentConfig();
+        QVERIFY(shown.LedOn);
+        QCOMPARE(shown.Color, 0x00FF00);
+        QCOMPARE(shown.Speed, 7);
+        QCOMPARE(shown.Bright, 6);
+
+        RememberSimulatedState();
+        QSettings memory(MemoryPath(), QSettings::IniFormat);
+        QCOMPARE(memory.value("light/vintrel/on").toBool(), true);
+        QCOMPARE(memory.value("light/vintrel/code").toInt(), 3); // the bar's code of Halo
+        QCOMPARE(memory.value("light/vintrel/color").toInt(), 0x00FF00);
+        QCOMPARE(memory.value("light/vintrel/speed").toInt(), 7);
+        QCOMPARE(memory.value("light/vintrel/bright").toInt(), 6);
+    }
+
     void mouseComesAsOutOfItsBox()
     {
         ScriptedModalAnswers answers;

@@ -1,5 +1,5 @@
 // libFuzzer target: the LED cache file and the LED keys of a stored profile. Whatever the bytes
-// hold, a parsed cache writes back and reads back the same, and merging a profile's per-mode
+// hold, a parsed cache writes back the keys it held and reads back the same, and merging a profile's per-mode
 // settings never adds, drops or re-modes a cached entry. What is written has no field of the wrong
 // type.
 #include "lighting/LedCacheFile.h"
@@ -44,14 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QByteArray written = SerializeLedCache(c, true);
         LedCacheContents back;
         QStringList wrong{QStringLiteral("unset")};
-        Check(ParseLedCache(written, back, &wrong));
-        Check(wrong.isEmpty());
-        Check(SameStored(back.current, c.current));
-        Check(SameList(back.cache, c.cache));
-        Check(SameStored(back.dockCurrent, c.dockCurrent));
-        // An empty dock list is not taken on reading: compare only what was there.
-        if (!c.dockCache.empty())
-            Check(SameList(back.dockCache, c.dockCache));
+        // Only what was read is written: a file that held none of the keys writes an empty object.
+        const bool holds = c.hasCurrent || c.hasCache || c.hasDockCurrent || c.hasDockCache;
+        Check(ParseLedCache(written, back, &wrong) == holds);
+        if (holds) {
+            Check(wrong.isEmpty());
+            Check(back.hasCurrent == c.hasCurrent && back.hasCache == c.hasCache);
+            Check(back.hasDockCurrent == c.hasDockCurrent && back.hasDockCache == c.hasDockCache);
+            Check(SameStored(back.current, c.current));
+            Check(SameList(back.cache, c.cache));
+            Check(SameStored(back.dockCurrent, c.dockCurrent));
+            // An empty dock list is not taken on reading: compare only what was there.
+            if (!c.dockCache.empty())
+                Check(SameList(back.dockCache, c.dockCache));
+        }
     }
 
     const QJsonDocument doc = QJsonDocument::fromJson(text);

@@ -111,6 +111,112 @@ private slots:
         QVERIFY(!QFile::exists(CacheFile(kKadrine)));
     }
 
+    // A run in which a device never connects, or connects and never answers its read, learns
+    // nothing of its lighting: no cache is written for it, on disconnection or at the end (a
+    // new home's first start without devices leaves none), and one of an earlier run stays as
+    // it was.
+    void noCacheWithoutKnownLighting()
+    {
+        DeviceMgr* mgr = DeviceMgr::Instance();
+        for (int device = 0; device < kCount; ++device)
+            QFile::remove(CacheFile(device));
+        // The headset answers its parameters, never its LED interface.
+        auto silent = std::make_shared<simheadset::SimHeadset>(simheadset::SimHeadsetOptions{.pid = kRavoskPid});
+        hsfix::Plug(*m_backend, silent);
+        QTRY_VERIFY(mgr->IsDeviceConnected(kRavosk));
+        const auto asked = [&silent] {
+            for (const Bytes& r : silent->WrittenReports(simheadset::SimHeadset::kLedInterface)) {
+                if (Head(r, 5) == Bytes{0xED, 0x35, 0xDE, 0x01, 0x00})
+                    return true;
+            }
+            return false;
+        };
+        QTRY_VERIFY(asked()); // the read went out, and is never answered
+        hsfix::Unplug(*m_backend, silent);
+        QTRY_VERIFY(!mgr->IsDeviceConnected(kRavosk));
+        for (int state : {kDeviceConnecting, kDeviceConnectFailed, kDeviceNotConnected})
+            emit mgr->deviceConnectedChanged(kZentho, state);
+        for (int device = 0; device < kCount; ++device) {
+            if (LedEndpoint* e = Ep(device))
+                QVERIFY(e->SaveCache()); // as at the program's end
+            QVERIFY2(!QFile::exists(CacheFile(device)), qPrintable(CacheFile(device)));
+        }
+        const QByteArray earlier = R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": 66}})";
+        QVERIFY(WriteCacheText(kZentho, earlier));
+        emit mgr->deviceConnectedChanged(kZentho, kDeviceNotConnected);
+        QVERIFY(Ep(kZentho)->SaveCache());
+        QCOMPARE(ReadCacheText(kZentho).toUtf8(), earlier);
+        QFile::remove(CacheFile(kZentho));
+    }
+
+    // A cache whose mode the device's page does not offer (the fixture's light has Constant,
+    // Breathe and Repeat Color; the state of an endpoint never read, stored by an older run) is no
+    // setting: the device takes its start profile's lighting, as with nothing stored, or else is
+    // read. A mode it offers is kept, and read back.
+    void cacheModeThePageDoesNotOffer()
+    {
+        const auto stored = [](int mode) {
+            return WriteCacheText(kRavosk, QStringLiteral(R"({"CurLedConfig": {"LedOn": true, "MicLedOn": true,
+                "Mode": %1, "Color": 65535, "Speed": 5, "Bright": 10, "Direction": 0}})")
+                                               .arg(mode)
+                                               .toUtf8());
+        };
+        LedSynMgr::SetStartProfileSource([](int device, QJsonObject& profile) {
+            profile = QJsonObject{{"LedOn", true}, {"MicLedOn", true}, {"Mode", 0},     {"Color", 0xFF0000},
+                                  {"Speed", 5},    {"Bright", 10},     {"Direction", 0}};
+            return device == kRavosk;
+        });
+        auto sim = std::make_shared<simled::SimRavoskLight>(kRavoskPid, false);
+        const simled::LightState green{true, 1, 0x00FF00, 5, 10}; // Breathe
+        const auto restore = qScopeGuard([&] {
+            LedSynMgr::SetStartProfileSource({});
+            hsfix::Unplug(*m_backend, sim);
+        });
+        LedEndpoint* ep = Ep(kRavosk);
+        const auto connect = [&] {
+            hsfix::Plug(*m_backend, sim);
+            return QTest::qWaitFor([] { return DeviceMgr::Instance()->IsDeviceConnected(kRavosk); }, 10000);
+        };
+        const auto disconnect = [&] {
+            hsfix::Unplug(*m_backend, sim);
+            return QTest::qWaitFor([] { return !DeviceMgr::Instance()->IsDeviceConnected(kRavosk); }, 10000);
+        };
+
+        // Rainbow: the profile's red Constant, written to the device.
+        QVERIFY(stored(6));
+        sim->SetState(false, green);
+        LogCapture::Clear();
+        QVERIFY(connect());
+        QCOMPARE(ep->CurrentConfig(), Cfg(true, 0, 0xFF0000));
+        QCOMPARE(sim->State(false).rgb, 0xFF0000);
+        QCOMPARE(sim->State(false).modeCode, 0);
+        QVERIFY(LogCapture::Contains("mode 6 of the light is none of the device's effects; not used"));
+        QVERIFY(ep->HoldsSetLighting());
+        QVERIFY(disconnect());
+        QCOMPARE(CacheObject(kRavosk).value("CurLedConfig").toObject().value("Color").toInt(), 0xFF0000);
+
+        // Offered: kept until the device's answer comes.
+        QVERIFY(stored(2));
+        sim->SetState(false, green);
+        LogCapture::Clear();
+        QVERIFY(connect());
+        QTRY_COMPARE(ep->CurrentConfig(), Cfg(true, 1, 0x00FF00));
+        QCOMPARE(sim->State(false).rgb, 0x00FF00); // nothing written
+        QVERIFY(!LogCapture::Contains("none of the device's effects"));
+        QVERIFY(disconnect());
+
+        // No mode, and no profile: the device's answer.
+        LedSynMgr::SetStartProfileSource({});
+        QVERIFY(stored(-1));
+        sim->SetState(false, green);
+        LogCapture::Clear();
+        QVERIFY(connect());
+        QTRY_COMPARE(ep->CurrentConfig(), Cfg(true, 1, 0x00FF00));
+        QVERIFY(LogCapture::Contains("mode -1 of the light is none of the device's effects; not used"));
+        QVERIFY(disconnect());
+        QFile::remove(CacheFile(kRavosk));
+    }
+
     void kadrine()
     {
         auto sim = std::make_shared<simled::SimKadrine>(kKadrinePid);
@@ -216,6 +322,10 @@ private slots:
         QTRY_COMPARE(ep->CurrentConfig().Color, 0x0000FF);
         QCOMPARE(Head(sim->WrittenReports(led)[0], 5), (Bytes{0xED, 0x35, 0xDE, 0x01, 0x01}));
         hsfix::Unplug(*m_backend, sim);
+        // What the device told is stored.
+        const QJsonObject stored = CacheObject(kRavosk).value("CurLedConfig").toObject();
+        QCOMPARE(stored.value("Color").toInt(), 0x0000FF);
+        QCOMPARE(stored.value("Mode").toInt(), 0);
     }
 
     void dockParts()
@@ -604,10 +714,9 @@ private slots:
         for (int state : {kDeviceConnecting, kDeviceConnectFailed})
             emit mgr->deviceConnectedChanged(kCorvithDock, state);
         QVERIFY(!QFile::exists(CacheFile(kCorvithDock)));
-        // State 0 stores, also without an earlier connection: with nothing stored, the current values.
+        // State 0 without an earlier connection: nothing is known, nothing stored.
         emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
-        QCOMPARE(CacheObject(kCorvithDock).value("CurLedConfig").toObject().value("Mode").toInt(), 2);
-        QVERIFY(CacheObject(kCorvithDock).contains("DockLedConfigCache"));
+        QVERIFY(!QFile::exists(CacheFile(kCorvithDock)));
         // What the user stored in an earlier run survives a run in which the device never connected.
         QVERIFY(WriteCacheText(kCorvithDock, R"({"CurLedConfig": {"LedOn": true, "Mode": 1, "Color": 66},
             "LedConfigCache": [{"Mode": 1, "Color": 66}], "CurDockLedConfig": {"Mode": 7, "Color": 77},
@@ -618,13 +727,20 @@ private slots:
         QCOMPARE(kept.value("LedConfigCache").toArray().size(), 1);
         QCOMPARE(kept.value("CurDockLedConfig").toObject().value("Color").toInt(), 77);
 
-        // A folder in the cache's place is kept aside, logged, and the cache written anew.
+        // A folder in the cache's place is left while there is nothing to store; once the light
+        // is known (the device took a setting) it is kept aside, logged, and the cache written
+        // anew, with the light known alone.
         QFile::remove(CacheFile(kCorvithDock));
         QVERIFY(QDir().mkpath(CacheFile(kCorvithDock)));
         LogCapture::Clear();
         emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
+        QVERIFY(QFileInfo(CacheFile(kCorvithDock)).isDir());
+        Ep(kCorvithDock)->SetCurrentConfig(Cfg(true, 0, 0x0000FF));
+        emit mgr->deviceConnectedChanged(kCorvithDock, kDeviceNotConnected);
         QVERIFY(LogCapture::Contains("LED cache " + CacheFile(kCorvithDock) + " cannot be used (a folder)"));
         QVERIFY(QFileInfo(CacheFile(kCorvithDock)).isFile());
+        QCOMPARE(CacheObject(kCorvithDock).value("CurLedConfig").toObject().value("Color").toInt(), 0x0000FF);
+        QVERIFY(!CacheObject(kCorvithDock).contains("CurDockLedConfig"));
         const QDir folder = QFileInfo(CacheFile(kCorvithDock)).dir();
         const QStringList aside
             = folder.entryList({QFileInfo(CacheFile(kCorvithDock)).fileName() + kDamagedSuffix + "*"}, QDir::Dirs);

@@ -135,6 +135,7 @@ private slots:
     void cacheRoundTrip()
     {
         LedCacheContents c;
+        c.hasCurrent = c.hasCache = c.hasDockCurrent = true;
         c.current = LedConfig{true, false, 5, 0x123456, "Red", 3, 7, 2};
         c.cache = {LedConfig{}, LedConfig{false, true, 1, 0xABCDEF, QString(), 1, 2, 3}};
         c.dockCurrent.Mode = 7;
@@ -151,6 +152,10 @@ private slots:
         QCOMPARE(back.cache, c.cache);
         QCOMPARE(back.dockCurrent.Mode, 7);
         QVERIFY(!SerializeLedCache(c, false).contains("Dock"));
+        // Only the parts held are written: a light whose state is not known leaves no keys.
+        c.hasCurrent = c.hasCache = false;
+        const QJsonObject dockOnly = QJsonDocument::fromJson(SerializeLedCache(c, true)).object();
+        QCOMPARE(dockOnly.keys(), QStringList{"CurDockLedConfig"});
         // A missing key reads as false or 0, not as the default.
         QVERIFY(ParseLedCache(R"({"CurLedConfig": {"Mode": 3}})", back));
         QCOMPARE(back.current, (LedConfig{false, false, 3, 0, QString(), 0, 0, 0}));
