@@ -697,6 +697,10 @@ Image</translation>
       <source>Can not open file</source>
       <translation>Can not open file</translation>
     </message>
+    <message>
+      <source>The server sent nothing for %1 s</source>
+      <translation>The server sent nothing for %1 s</translation>
+    </message>
   </context>
   <context>
     <name>DownloadView</name>

@@ -696,6 +696,10 @@ Shot</source>
       <source>Can not open file</source>
       <translation>无法打开文件</translation>
     </message>
+    <message>
+      <source>The server sent nothing for %1 s</source>
+      <translation>服务器 %1 秒内没有发送任何数据</translation>
+    </message>
   </context>
   <context>
     <name>DownloadView</name>
