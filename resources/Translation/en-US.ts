@@ -952,6 +952,10 @@ us analyze the problem, optional.</source>
       <source>The manual could not be loaded. Check the network connection and open it again.</source>
       <translation>The manual could not be loaded. Check the network connection and open it again.</translation>
     </message>
+    <message>
+      <source>Loading the manual…</source>
+      <translation>Loading the manual…</translation>
+    </message>
   </context>
   <context>
     <name>PropertyEQVolumeObelyx</name>
@@ -1536,6 +1540,18 @@ Failed: %2
       <source>Later</source>
       <translation>Later</translation>
     </message>
+    <message>
+      <source>The update check failed: %1</source>
+      <translation>The update check failed: %1</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>Checking…</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
   </context>
   <context>
     <name>ShopButton</name>
@@ -1592,6 +1608,14 @@ Failed: %2
     <message>
       <source>Cancel</source>
       <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>The server's answer could not be read.</source>
+      <translation>The server's answer could not be read.</translation>
+    </message>
+    <message>
+      <source>The update server cannot be reached.</source>
+      <translation>The update server cannot be reached.</translation>
     </message>
   </context>
   <context>
@@ -2788,6 +2812,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>The update server refused the request.</source>
       <translation>The update server refused the request.</translation>
     </message>
+    <message>
+      <source>The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?</source>
+      <translation>The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?</translation>
+    </message>
+    <message>
+      <source>Exit</source>
+      <translation>Exit</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
   </context>
   <context>
     <name>UpgradeItem</name>
@@ -2834,6 +2870,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Failed</source>
       <translation>Failed</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>Checking…</translation>
     </message>
   </context>
   <context>
