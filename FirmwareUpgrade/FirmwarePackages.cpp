@@ -114,8 +114,8 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
         LOG(ERROR) << "Firmware check for " << deviceId << " refused: " << refusal;
         // A server that holds the connection and says nothing is one that cannot be reached.
         text = tr("Failed to check for firmware updates:")
-               + CheckFailureReason(GuardedReplyStalled(reply) ? QNetworkReply::TimeoutError
-                                                               : QNetworkReply::OperationCanceledError);
+               + CheckFailureReason(ReplyStalled(reply) ? QNetworkReply::TimeoutError
+                                                        : QNetworkReply::OperationCanceledError);
     } else if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
         text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);

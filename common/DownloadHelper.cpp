@@ -342,8 +342,7 @@ QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest reques
         if (received > limitBytes)
             refuse(QStringLiteral("answer larger than %1 bytes").arg(limitBytes));
     });
-    WatchForStall(reply, [reply, refuse] {
-        reply->setProperty(kStalledProperty, true);
+    WatchForStall(reply, [refuse] {
         refuse(QStringLiteral("nothing from the server for %1 ms").arg(DownloadHelper::StallTimeoutMs()));
     });
     return reply;
@@ -351,7 +350,7 @@ QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest reques
 
 QString GuardedReplyRefusal(const QNetworkReply* reply) { return reply->property(kRefusalProperty).toString(); }
 
-bool GuardedReplyStalled(const QNetworkReply* reply) { return reply->property(kStalledProperty).toBool(); }
+bool ReplyStalled(const QNetworkReply* reply) { return reply->property(kStalledProperty).toBool(); }
 
 void WatchForStall(QNetworkReply* reply, std::function<void()> onStall)
 {
@@ -373,6 +372,7 @@ void WatchForStall(QNetworkReply* reply, std::function<void()> onStall)
             return;
         LOG(WARNING) << "Nothing from " << reply->url().toString() << " for " << DownloadHelper::StallTimeoutMs()
                      << " ms: the transfer ends";
+        reply->setProperty(kStalledProperty, true);
         if (onStall)
             onStall();
         else

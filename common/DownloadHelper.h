@@ -105,11 +105,12 @@ private:
 
 // A GET whose answer the caller reads whole itself (a small server answer): redirects follow
 // IsRedirectAllowed, an answer announcing or bringing more than limitBytes is aborted, and so is
-// one that brings nothing for DownloadHelper::StallTimeoutMs. For an aborted reply
-// GuardedReplyRefusal says why; empty otherwise. GuardedReplyStalled tells the stall apart.
+// one that brings nothing for DownloadHelper::StallTimeoutMs (ReplyStalled). For an aborted reply
+// GuardedReplyRefusal says why; empty otherwise.
 QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest request, qint64 limitBytes);
 QString GuardedReplyRefusal(const QNetworkReply* reply);
-bool GuardedReplyStalled(const QNetworkReply* reply);
-// Ends `reply` once it brings nothing for DownloadHelper::StallTimeoutMs: onStall, when given,
-// ends it itself; without it the reply is aborted. For requests made without the helpers above.
+// Ends `reply` once it brings nothing (nor takes any byte of its body) for
+// DownloadHelper::StallTimeoutMs: onStall, when given, ends it itself; without it the reply is
+// aborted. ReplyStalled then tells this end from any other.
 void WatchForStall(QNetworkReply* reply, std::function<void()> onStall = {});
+bool ReplyStalled(const QNetworkReply* reply);

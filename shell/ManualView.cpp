@@ -175,10 +175,7 @@ void ManualView::LoadPdf(const QString& path)
 void ManualView::CheckManualVersion()
 {
     reply = manager->head(ManualRequest(url));
-    WatchForStall(reply, [this, head = reply] {
-        headStalled = true;
-        head->abort();
-    });
+    WatchForStall(reply);
     connect(reply, &QNetworkReply::finished, this, &ManualView::OnHeadFinished);
     ShowLoadingIfEmpty();
 }
@@ -188,6 +185,7 @@ void ManualView::OnHeadFinished()
     QNetworkReply* head = std::exchange(reply, nullptr);
     const bool ok = head->error() == QNetworkReply::NoError;
     const QString tag = ReplyTag(head);
+    const bool headStalled = ReplyStalled(head);
     head->deleteLater();
     const bool haveCopy = QFile::exists(pdfPath);
     if (ok && !tag.isEmpty()) {

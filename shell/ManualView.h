@@ -66,7 +66,6 @@ private:
     QLabel* unavailableLine = nullptr;
     QNetworkAccessManager* manager = nullptr;
     QNetworkReply* reply = nullptr;
-    bool headStalled = false; // the version question brought nothing within the transfer bound
     QString pdfPath;
     QString etagPath;
     QString url;
