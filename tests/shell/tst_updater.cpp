@@ -482,10 +482,25 @@ private slots:
         view->close();
     }
 
+    // A server error, or a server that stops sending within the transfer bound; the user can then
+    // start the download again.
+    void downloadErrorShown_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("server error") << false;
+        QTest::newRow("server stops sending") << true;
+    }
     void downloadErrorShown()
     {
+        QFETCH(bool, stalled);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(stalled ? 400 : shipped);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         Behaviour b;
-        b.status = 500;
+        if (stalled)
+            b.pauseAfterBytes = 10;
+        else
+            b.status = 500;
         m_server->SetBehaviour(kInstallerPath, b);
         Updater* u = WithNewVersionKnown();
         u->DownloadNewVersion(true);
@@ -497,7 +512,15 @@ private slots:
                 [&] { atError = view->StatusLabel()->text(); });
         QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
         QVERIFY2(atError.startsWith("Download error: Network Error: "), qPrintable(atError));
-        view->close();
+        if (stalled)
+            QCOMPARE(atError, QString("Download error: Network Error: The server sent nothing for 0.4 s"));
+        QCOMPARE(InstallerFiles(), QStringList());
+        // Asked again, it downloads once the server answers.
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        u->DownloadNewVersion(true);
+        QTRY_VERIFY_WITH_TIMEOUT(u->IsInstallPending(), 20000);
+        QCOMPARE(ReadFile(u->InstallerPath("2.0.0")), m_installer);
     }
 
     void secondDownloadOnlyShowsDialog_closingKeepsDownloading()
