@@ -442,8 +442,9 @@ private slots:
     // reason; the download can then be started again.
     void stalledDownloadEndsAndCanBeRetried()
     {
+        // Long enough for a TLS handshake on a loaded machine: nothing stirs the watch during it.
         const int shipped = DownloadHelper::StallTimeoutMs();
-        DownloadHelper::SetStallTimeoutMs(400);
+        DownloadHelper::SetStallTimeoutMs(2000);
         const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         const QByteArray zip = Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
                                        {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
@@ -457,10 +458,11 @@ private slots:
         Check(centre, kDongleDisk, answers, 1);
         QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 3, 20000);
         QCOMPARE(answers.Asked()[1].text, QString("An error occurred while downloading firmware for device Dongle "
-                                                  "Headset: Network Error: The server sent nothing for 0.4 s"));
+                                                  "Headset: Network Error: The server sent nothing for 2 s"));
         QCOMPARE(info->GetDownloadState(), 3);
         QCOMPARE(centre.CheckBusy(false), 0);
 
+        DownloadHelper::SetStallTimeoutMs(shipped);
         m_server->ClearBehaviours();
         m_server->Resume();
         QVERIFY(centre.DownLoadFirmware(kDongleDisk));
@@ -475,7 +477,7 @@ private slots:
     void stalledCheckSaysItWaitsThenFails()
     {
         const int shipped = DownloadHelper::StallTimeoutMs();
-        DownloadHelper::SetStallTimeoutMs(400);
+        DownloadHelper::SetStallTimeoutMs(2000);
         const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         Behaviour hold;
         hold.delayMs = 60000;

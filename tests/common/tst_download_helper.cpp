@@ -726,6 +726,7 @@ private slots:
         QCOMPARE(Leftovers(), QStringList());
 
         // The user can try again: the same downloader fetches it once the server answers.
+        DownloadHelper::SetStallTimeoutMs(shipped);
         m_server->ClearBehaviours();
         m_server->Resume();
         ended.clear();
@@ -740,12 +741,13 @@ private slots:
     // pieces come closer together than the bound is waited for.
     void slowButSteadyTransferCompletes()
     {
+        constexpr int kBoundMs = 1000;
         const int shipped = DownloadHelper::StallTimeoutMs();
-        DownloadHelper::SetStallTimeoutMs(600);
+        DownloadHelper::SetStallTimeoutMs(kBoundMs);
         const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         Behaviour b;
-        b.chunkBytes = 512 * 1024;
-        b.chunkIntervalMs = 100; // seven pieces: the whole transfer lasts longer than the bound
+        b.chunkBytes = 256 * 1024;
+        b.chunkIntervalMs = 100; // 13 pieces: the whole transfer lasts longer than the bound
         m_server->SetBehaviour("files/big.bin", b);
         DownloadHelper dl(nullptr, m_nam.get());
         QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
@@ -754,7 +756,7 @@ private slots:
         QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
         QVERIFY(ended.wait(30000));
         QVERIFY2(dl.IsSucceeded(), qPrintable(dl.GetErrorText()));
-        QVERIFY(clock.elapsed() > 600);
+        QVERIFY(clock.elapsed() > kBoundMs);
         QCOMPARE(ReadFile(m_target + "/big.bin"), m_big);
     }
 

@@ -188,7 +188,7 @@ private slots:
         QFETCH(bool, silent);
         QFETCH(bool, cached);
         const int shipped = DownloadHelper::StallTimeoutMs();
-        DownloadHelper::SetStallTimeoutMs(400);
+        DownloadHelper::SetStallTimeoutMs(1000);
         const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         const QByteArray pdf = MakePdf(1, "x");
         QVERIFY(WriteFile(m_env.ServerRoot() + "/" + m_remotePath, pdf));

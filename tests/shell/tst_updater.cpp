@@ -493,9 +493,6 @@ private slots:
     void downloadErrorShown()
     {
         QFETCH(bool, stalled);
-        const int shipped = DownloadHelper::StallTimeoutMs();
-        DownloadHelper::SetStallTimeoutMs(stalled ? 400 : shipped);
-        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         Behaviour b;
         if (stalled)
             b.pauseAfterBytes = 10;
@@ -503,6 +500,9 @@ private slots:
             b.status = 500;
         m_server->SetBehaviour(kInstallerPath, b);
         Updater* u = WithNewVersionKnown();
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(stalled ? 400 : shipped);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         u->DownloadNewVersion(true);
         DownloadView* view = u->GetView();
         QVERIFY(view);
@@ -516,6 +516,7 @@ private slots:
             QCOMPARE(atError, QString("Download error: Network Error: The server sent nothing for 0.4 s"));
         QCOMPARE(InstallerFiles(), QStringList());
         // Asked again, it downloads once the server answers.
+        DownloadHelper::SetStallTimeoutMs(shipped);
         m_server->ClearBehaviours();
         m_server->Resume();
         u->DownloadNewVersion(true);
