@@ -112,7 +112,10 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     QString text;
     if (const QString refusal = GuardedReplyRefusal(reply); !refusal.isEmpty()) {
         LOG(ERROR) << "Firmware check for " << deviceId << " refused: " << refusal;
-        text = tr("Failed to check for firmware updates:") + CheckFailureReason(QNetworkReply::OperationCanceledError);
+        // A server that holds the connection and says nothing is one that cannot be reached.
+        text = tr("Failed to check for firmware updates:")
+               + CheckFailureReason(ReplyStalled(reply) ? QNetworkReply::TimeoutError
+                                                        : QNetworkReply::OperationCanceledError);
     } else if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
         text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);
@@ -138,17 +141,14 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     if (!tell)
         return;
     // The box waits until this network handler has returned.
-    QMetaObject::invokeMethod(
-        this,
-        [this, text, offerDownload, deviceIndex] {
-            if (!offerDownload) {
-                ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
-                return;
-            }
-            if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("Download now"), tr("Later"), 0, 1) == 2)
-                DownLoadFirmware(deviceIndex);
-        },
-        Qt::QueuedConnection);
+    ShowLater([this, text, offerDownload, deviceIndex] {
+        if (!offerDownload) {
+            ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
+            return;
+        }
+        if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("Download now"), tr("Later"), 0, 1) == 2)
+            DownLoadFirmware(deviceIndex);
+    });
 }
 
 void UpgradeCenter::ReloadFirmwareInfo(int deviceIndex)
@@ -281,6 +281,12 @@ void UpgradeCenter::OnDownloadTaskEnded()
     const std::shared_ptr<DeviceFirmwareInfo> info = GetFirmwareInfo(deviceIndex);
     if (!info)
         return;
+    if (downloadCancelled) {
+        // Stopped on purpose (the program ends): nothing to tell, the package can be fetched again.
+        info->SetDownloadState(0);
+        SetBusyState(0);
+        return;
+    }
     const QString path = downloader->GetFilePath();
     // GetFileMd5 gives lower case; the server's digest may be upper case.
     const bool good = downloader->IsSucceeded() && QFileInfo::exists(path)

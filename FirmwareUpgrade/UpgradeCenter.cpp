@@ -264,12 +264,8 @@ int UpgradeCenter::CheckBusy(bool showMessage)
     int state = busyState;
     // A result handler clears the busy state as the worker ends; until the thread has really
     // finished the row must not be freed, so an upgrade still counts as running.
-    if (state == 0) {
-        for (const auto& item : upgradeModel->Items()) {
-            if (item->IsWorkerRunning())
-                state = 1;
-        }
-    }
+    if (state == 0 && IsWritingDevice())
+        state = 1;
     if (state != 0 && showMessage) {
         const QString text = state == 2   ? tr("Please wait for the update check to finish.")
                              : state == 1 ? tr("Please wait for the other upgrades to complete.")
@@ -277,6 +273,43 @@ int UpgradeCenter::CheckBusy(bool showMessage)
         ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
     }
     return state;
+}
+
+bool UpgradeCenter::IsWritingDevice() const
+{
+    if (busyState == 1)
+        return true;
+    for (const auto& item : upgradeModel->Items()) {
+        if (item->IsWorkerRunning())
+            return true;
+    }
+    return false;
+}
+
+bool UpgradeCenter::MayQuitDuringDownload()
+{
+    if (!downloader->IsDownloading())
+        return true;
+    const int deviceIndex = downloader->property("device_index").toInt();
+    const int answer = ACMessageBox::ShowModal(
+        tr("Upgrade"),
+        tr("The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?")
+            .arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)),
+        tr("Exit"), tr("Cancel"), 1, 2);
+    if (answer != 2)
+        return false;
+    CancelDownload();
+    return true;
+}
+
+void UpgradeCenter::CancelDownload()
+{
+    if (!downloader->IsDownloading())
+        return;
+    LOG(WARNING) << "Firmware download stopped: " << downloader->GetFilePath();
+    downloadCancelled = true;
+    downloader->AbortDownload(); // ends the task at once, without an error
+    downloadCancelled = false;
 }
 
 bool UpgradeCenter::SetBusyState(int state)
@@ -435,7 +468,27 @@ bool UpgradeCenter::IsUpgradeRequired(int deviceIndex)
 
 void UpgradeCenter::TellLater(const QString& title, const QString& text, int type)
 {
-    QMetaObject::invokeMethod(
-        this, [title, text, type] { ACMessageBox::ShowModal(title, text, tr("OK"), QString(), type, 1); },
-        Qt::QueuedConnection);
+    ShowLater([title, text, type] { ACMessageBox::ShowModal(title, text, tr("OK"), QString(), type, 1); });
+}
+
+void UpgradeCenter::ShowLater(std::function<void()> box)
+{
+    queuedBoxes.push_back(std::move(box));
+    if (!showingBoxes)
+        QMetaObject::invokeMethod(this, &UpgradeCenter::ShowQueuedBoxes, Qt::QueuedConnection);
+}
+
+void UpgradeCenter::ShowQueuedBoxes()
+{
+    if (std::exchange(showingBoxes, true))
+        return;
+    const QPointer<UpgradeCenter> self(this);
+    while (!queuedBoxes.empty()) {
+        const std::function<void()> box = std::move(queuedBoxes.front());
+        queuedBoxes.pop_front();
+        box();
+        if (!self)
+            return;
+    }
+    showingBoxes = false;
 }

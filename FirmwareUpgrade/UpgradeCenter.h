@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -45,6 +47,14 @@ public:
 
     int CheckBusy(bool showMessage);
     bool SetBusyState(int state);
+    // An upgrade is writing a device: only this holds the program's end back. A check or a
+    // download awaits a file and may be stopped.
+    bool IsWritingDevice() const;
+    // Asked at the program's end: while a firmware download runs, whether to stop it and quit.
+    // True when nothing runs or the user chose to quit (the download is then cancelled).
+    bool MayQuitDuringDownload();
+    // Stops a running firmware download without telling it as a failure.
+    void CancelDownload();
     bool HasFailedUpgrade() const;
     std::shared_ptr<DeviceFirmwareInfo> GetFirmwareInfo(int deviceIndex) const;
     // Whether the drive check of the row's upgrade may be skipped. Safe on a worker thread: the
@@ -103,6 +113,10 @@ private:
     void OnDownloadError(DownloadError error, const QString& text);
     // Shows a box once the running handler has returned (network and process handlers run none).
     void TellLater(const QString& title, const QString& text, int type);
+    // Runs `box` after the running handler has returned and after every box queued before it has
+    // been answered: a box opened within another's wait would cover it and be read first.
+    void ShowLater(std::function<void()> box);
+    void ShowQueuedBoxes();
 
     int busyState = 0;
     QLabel* titleLabel = nullptr;
@@ -118,4 +132,7 @@ private:
     DownloadHelper* downloader = nullptr;
     QPointer<QNetworkReply> checkReply;
     PackageUnpacker* unpacker = nullptr;
+    std::deque<std::function<void()>> queuedBoxes;
+    bool showingBoxes = false;
+    bool downloadCancelled = false; // the running download was stopped on purpose
 };

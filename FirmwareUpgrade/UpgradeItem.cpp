@@ -402,7 +402,14 @@ void UpgradeItem::RefreshWidget()
 
 void UpgradeItem::ShowStatus()
 {
-    statusLabel->setText(state == 3 ? tr("Failed") : QString());
+    // A check waits on the server for up to the transfer bound: the row says so meanwhile.
+    const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
+    const bool checking = state != 3 && info && info->GetDownloadState() == 1;
+    const QString style = checking ? QStringLiteral("QLabel{font-size:14px;color:#ACACAC;}")
+                                   : QStringLiteral("QLabel{font-size:14px;color:#FF0000;}");
+    if (statusLabel->styleSheet() != style) // refreshed at every progress step: restyled only on a change
+        statusLabel->setStyleSheet(style);
+    statusLabel->setText(state == 3 ? tr("Failed") : checking ? tr("Checking…") : QString());
     // Why a row still says so: its upgrade ended badly or was cut short, and the module has not
     // reported the version it brings since.
     statusLabel->setToolTip(state == 3 ? tr("The last upgrade was not confirmed: the module reports %1, the upgrade "

@@ -313,6 +313,10 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
         if (manual && !settingView)
             SettingView::ShowVersionCheckResult(hasNewVersion);
     });
+    connect(Updater::Instance(), &Updater::newVersionCheckFailed, this, [this](const QString& reason, bool manual) {
+        if (manual && !settingView)
+            QTimer::singleShot(0, this, [reason] { SettingView::ShowVersionCheckFailure(reason); });
+    });
     new DeviceProfileApplier(this);
 
     deviceListView = new DevListView(tabBar);
@@ -426,7 +430,8 @@ QWidget* ARVELOConnect::UpgradeCenterPage()
     upgradeCenter = centre;
     pageStack->addWidget(centre);
     connect(centre, &UpgradeCenter::hideSelf, this, [this] { ShowPage(tabBar); });
-    UpgradeBusyCheck() = [centre](bool showMessage) { return centre->CheckBusy(showMessage); };
+    // Only a device being written holds the end back; a download is asked about at the exit.
+    UpgradeBusyCheck() = [centre](bool) { return centre->IsWritingDevice() ? 1 : 0; };
     RaiseTitleButtons();
     return centre;
 }
@@ -753,6 +758,11 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
         exitRequested = false;
         event->ignore();
         ShowExitRefusal(blocker);
+        return;
+    }
+    if (auto* centre = qobject_cast<UpgradeCenter*>(upgradeCenter); centre && !centre->MayQuitDuringDownload()) {
+        exitRequested = false;
+        event->ignore();
         return;
     }
     if (!MayQuitWithUnsaved()) {

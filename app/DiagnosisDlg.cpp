@@ -2,6 +2,7 @@
 
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "DeviceConnecter/HIDMgr.h"
+#include "common/DownloadHelper.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
@@ -647,6 +648,7 @@ void DiagnosisDlg::StartUpLoad()
     connect(uploadReply, &QNetworkReply::uploadProgress, this, &DiagnosisDlg::OnUploadProgress);
     // The body lives as long as the transfer that reads it, also past an abort.
     multiPart->setParent(uploadReply);
+    WatchForStall(uploadReply);
     connect(uploadReply, &QNetworkReply::finished, this, &DiagnosisDlg::OnUploadFinished);
     if (!speedTimer) {
         speedTimer = new QTimer(this);
@@ -694,7 +696,7 @@ void DiagnosisDlg::OnUploadFinished()
     if (!reply)
         return;
     const bool ok = reply->error() == QNetworkReply::NoError;
-    const QString errorText = reply->errorString();
+    const QString errorText = ReplyStalled(reply) ? DownloadHelper::StallReason() : reply->errorString();
     reply->deleteLater();
     if (!ok)
         statusLabel->setText(tr("Network Error, please try later") + QLatin1Char('\n') + errorText);

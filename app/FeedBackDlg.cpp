@@ -1,5 +1,6 @@
 #include "app/FeedBackDlg.h"
 
+#include "common/DownloadHelper.h"
 #include "common/ProcessPaths.h"
 #include "registry/DeviceMgr.h"
 #include "shell/FeedbackForms.h"
@@ -207,6 +208,7 @@ void FeedBackDlg::SendFeedback(QString content, const QString& contact, const QS
     reply = Updater::Instance()->GetNetworkManager()->post(QNetworkRequest(url), multiPart);
     // The body lives as long as the transfer that reads it, also past an abort.
     multiPart->setParent(reply);
+    WatchForStall(reply);
     connect(reply, &QNetworkReply::finished, this, &FeedBackDlg::OnReplyFinished);
 }
 
@@ -216,7 +218,7 @@ void FeedBackDlg::OnReplyFinished()
     if (!finished)
         return;
     const bool ok = finished->error() == QNetworkReply::NoError;
-    const QString errorText = finished->errorString();
+    const QString errorText = ReplyStalled(finished) ? DownloadHelper::StallReason() : finished->errorString();
     finished->deleteLater();
     okButton->setText(tr("OK"));
     setEnabled(true);

@@ -234,6 +234,8 @@ SettingView::SettingView(QWidget* parent) : QWidget(parent)
 
     Updater* updater = Updater::Instance();
     connect(updater, &Updater::newVersionCheckFinished, this, &SettingView::OnVersionCheckFinished);
+    connect(updater, &Updater::newVersionCheckFailed, this, &SettingView::OnVersionCheckFailed);
+    connect(updater, &Updater::newVersionCheckStarted, this, &SettingView::ShowCheckWaiting);
 
     checkUpdateButton = BuildButton();
     feedbackButton = BuildButton();
@@ -390,6 +392,7 @@ void SettingView::RetranslateUI()
     }
     for (IconTipButton* b : {checkUpdateButton, feedbackButton, licenseButton})
         b->setFixedWidth(buttonWidth);
+    ShowCheckWaiting();
     languageLabel->setText(tr("Language"));
     autoRunSwitch->SetText(tr("Auto Run"), QString());
     logSwitch->SetText(tr("Log switch"), QString());
@@ -423,14 +426,40 @@ void SettingView::ShowVersionCheckResult(bool hasNewVersion)
         Updater::Instance()->DownloadNewVersion(true);
 }
 
+void SettingView::ShowVersionCheckFailure(const QString& reason)
+{
+    ACMessageBox::ShowModal(tr("Check Update"), tr("The update check failed: %1").arg(reason), tr("OK"), QString(), 1,
+                            1);
+}
+
+void SettingView::ShowCheckWaiting()
+{
+    const bool waiting = Updater::Instance()->IsManualCheckRunning();
+    const QString text = waiting ? tr("Checking…") : tr("Check Update");
+    checkUpdateButton->QPushButton::setText(text);
+    checkUpdateButton->SetText(text);
+    checkUpdateButton->setEnabled(!waiting);
+}
+
+void SettingView::OnVersionCheckFailed(const QString& reason, bool manual)
+{
+    if (!manual)
+        return;
+    ShowCheckWaiting();
+    // Told once the network handler that reported it has returned.
+    QMetaObject::invokeMethod(
+        this, [reason] { ShowVersionCheckFailure(reason); }, Qt::QueuedConnection);
+}
+
 void SettingView::OnVersionCheckFinished(bool hasNewVersion, bool manual)
 {
     if (manual) {
+        ShowCheckWaiting();
         QPointer<SettingView> self(this);
         ShowVersionCheckResult(hasNewVersion);
         if (!self)
             return;
-        checkUpdateButton->setEnabled(true);
+        ShowCheckWaiting();
     }
     if (hasNewVersion)
         MarkNewVersion();

@@ -31,6 +31,8 @@ public:
     // The answer to a check the user asked for: the new version with its update offer, or that
     // the running one is the latest. Also for a check asked from elsewhere before this page exists.
     static void ShowVersionCheckResult(bool hasNewVersion);
+    // A check the user asked for failed: tells why.
+    static void ShowVersionCheckFailure(const QString& reason);
 
     // Inspection.
     QComboBox* LanguageCombo() const { return languageCombo; }
@@ -54,6 +56,9 @@ protected:
 private:
     void RetranslateUI();
     void OnVersionCheckFinished(bool hasNewVersion, bool manual);
+    void OnVersionCheckFailed(const QString& reason, bool manual);
+    // The update button says while a check the user asked for waits on the server.
+    void ShowCheckWaiting();
     QWidget* BuildSideColumn();
     QWidget* BuildPanel(const QList<QWidget*>& rows);
     QWidget* BuildRow(const QString& icon, QWidget* middle, QWidget* right);

@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 #include <QVariant>
 
 #include <atomic>
@@ -24,7 +25,9 @@ namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
 std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
 std::atomic<qint64> g_fileLimitBytes{qint64(2) * 1024 * 1024 * 1024};
+std::atomic<int> g_stallTimeoutMs{30000};
 const char kRefusalProperty[] = "arvelo_refusal";
+const char kStalledProperty[] = "arvelo_stalled";
 
 // The last value of a Content-Length header: after a redirect Qt keeps the redirect answer's
 // header and appends the final one's ("0, 3145745"), and its parsed length is the redirect's.
@@ -48,6 +51,13 @@ qint64 DownloadHelper::MemoryLimitBytes() { return g_memoryLimitBytes; }
 void DownloadHelper::SetMemoryLimitBytes(qint64 bytes) { g_memoryLimitBytes = bytes; }
 qint64 DownloadHelper::FileLimitBytes() { return g_fileLimitBytes; }
 void DownloadHelper::SetFileLimitBytes(qint64 bytes) { g_fileLimitBytes = bytes; }
+int DownloadHelper::StallTimeoutMs() { return g_stallTimeoutMs; }
+void DownloadHelper::SetStallTimeoutMs(int ms) { g_stallTimeoutMs = ms; }
+
+QString DownloadHelper::StallReason()
+{
+    return tr("The server sent nothing for %1 s").arg(QString::number(StallTimeoutMs() / 1000.0, 'g', 3));
+}
 
 DownloadHelper::DownloadHelper(QObject* parent, QNetworkAccessManager* manager) : QObject(parent), manager(manager)
 {
@@ -66,10 +76,16 @@ DownloadHelper::~DownloadHelper()
     DropTemporary();
 }
 
+void DownloadHelper::ReportError(DownloadError error, const QString& message)
+{
+    errorText = message;
+    emit errorOccurred(error, message);
+}
+
 bool DownloadHelper::Refuse(DownloadError error, const QString& logText, const QString& message)
 {
     LOG(WARNING) << logText;
-    emit errorOccurred(error, message);
+    ReportError(error, message);
     emit downloadTaskEnded();
     return false;
 }
@@ -83,6 +99,7 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
         return false;
     }
     succeeded = false;
+    errorText.clear();
 
     const QUrl requestUrl = QUrl::fromUserInput(urlText);
     // Addresses come from the server: anything but HTTP(S) (file:, data:, qrc:) is not followed.
@@ -115,7 +132,8 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
         // A fresh file of our own beside the target: nothing planted there is opened or followed.
         auto writer = std::make_unique<platform::AtomicFileWriter>();
         QString why;
-        if (!writer->Open(targetPath, 0644, &why, ".part"))
+        // The user's alone from its first byte, as everything in the private folders.
+        if (!writer->Open(targetPath, 0600, &why, ".part"))
             return cannotOpen(why);
         file = std::move(writer);
     }
@@ -159,6 +177,8 @@ void DownloadHelper::StartRequest(const QUrl& requestUrl)
     connect(reply, &QNetworkReply::downloadProgress, this, &DownloadHelper::downloadProgress);
     connect(reply, &QNetworkReply::metaDataChanged, this, &DownloadHelper::httpMetaDataChanged);
     connect(reply, &QNetworkReply::redirected, this, &DownloadHelper::OnRedirected);
+    // Without it a server that holds the connection and sends nothing keeps the task for ever.
+    WatchForStall(reply, [this] { Fail(NetworkError, StallReason()); });
 }
 
 void DownloadHelper::Fail(DownloadError kind, const QString& why)
@@ -278,7 +298,7 @@ void DownloadHelper::httpFinished()
     if (error != QNetworkReply::NoError) {
         DropTemporary();
         if (!cancelled)
-            emit errorOccurred(kind, tr("Network Error") + ": " + errorText);
+            ReportError(kind, tr("Network Error") + ": " + errorText);
     }
     succeeded = error == QNetworkReply::NoError;
     downloading = false;
@@ -322,7 +342,42 @@ QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest reques
         if (received > limitBytes)
             refuse(QStringLiteral("answer larger than %1 bytes").arg(limitBytes));
     });
+    WatchForStall(reply, [refuse] {
+        refuse(QStringLiteral("nothing from the server for %1 ms").arg(DownloadHelper::StallTimeoutMs()));
+    });
     return reply;
 }
 
 QString GuardedReplyRefusal(const QNetworkReply* reply) { return reply->property(kRefusalProperty).toString(); }
+
+bool ReplyStalled(const QNetworkReply* reply) { return reply->property(kStalledProperty).toBool(); }
+
+void WatchForStall(QNetworkReply* reply, std::function<void()> onStall)
+{
+    auto* timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    timer->setInterval(DownloadHelper::StallTimeoutMs());
+    const auto stirred = [timer] {
+        if (timer->isActive())
+            timer->start();
+    };
+    QObject::connect(reply, &QIODevice::readyRead, timer, stirred);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, timer, stirred);
+    QObject::connect(reply, &QNetworkReply::uploadProgress, timer, stirred);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, stirred);
+    QObject::connect(reply, &QNetworkReply::redirected, timer, stirred);
+    QObject::connect(reply, &QNetworkReply::finished, timer, &QTimer::stop);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply, onStall = std::move(onStall)] {
+        if (reply->isFinished())
+            return;
+        LOG(WARNING) << "Nothing from " << reply->url().toString() << " for " << DownloadHelper::StallTimeoutMs()
+                     << " ms: the transfer ends";
+        reply->setProperty(kStalledProperty, true);
+        if (onStall)
+            onStall();
+        else
+            reply->abort();
+    });
+    if (!reply->isFinished())
+        timer->start();
+}

@@ -43,6 +43,12 @@ public:
     // (2 GiB as shipped: installers and packages are a few hundred megabytes at most).
     static qint64 FileLimitBytes();
     static void SetFileLimitBytes(qint64 bytes);
+    // A transfer that brings no byte for this long (the connection, the answer's head or its body)
+    // ends as a network error: 30 s as shipped. Shared by every request of the program.
+    static int StallTimeoutMs();
+    static void SetStallTimeoutMs(int ms);
+    // What the user is told when a transfer ended for bringing nothing for StallTimeoutMs.
+    static QString StallReason();
 
     // An empty fileName or dir gives a memory-mode task. False when the task was refused.
     bool DownloadFile(const QString& url, const QString& fileName, const QString& dir);
@@ -52,6 +58,8 @@ public:
     bool IsDownloading() const { return downloading; }
     QString GetFilePath() const { return filePath; }
     const QByteArray& GetData() const { return data; }
+    // The message of the last errorOccurred of the running or last task; empty when none.
+    QString GetErrorText() const { return errorText; }
 
 signals:
     void downloadProgress(qint64 bytesReceived, qint64 bytesTotal);
@@ -65,6 +73,7 @@ private slots:
 
 private:
     void StartRequest(const QUrl& requestUrl);
+    void ReportError(DownloadError error, const QString& message);
     bool Refuse(DownloadError error, const QString& logText, const QString& message);
     // Ends the running task from here: the reply is aborted and finishes it as failed.
     void Fail(DownloadError kind, const QString& why);
@@ -90,11 +99,18 @@ private:
     qint64 received = 0;   // body bytes of the running or last task
     qint64 announced = -1; // Content-Length of the final (not redirecting) answer; -1 none
     QString failure;       // why the running task was ended from here (too large, write failed)
+    QString errorText;     // the last message of errorOccurred
     DownloadError failureKind = NetworkError;
 };
 
 // A GET whose answer the caller reads whole itself (a small server answer): redirects follow
-// IsRedirectAllowed, and an answer announcing or bringing more than limitBytes is aborted. For an
-// aborted reply GuardedReplyRefusal says why; empty otherwise.
+// IsRedirectAllowed, an answer announcing or bringing more than limitBytes is aborted, and so is
+// one that brings nothing for DownloadHelper::StallTimeoutMs (ReplyStalled). For an aborted reply
+// GuardedReplyRefusal says why; empty otherwise.
 QNetworkReply* GetGuarded(QNetworkAccessManager* manager, QNetworkRequest request, qint64 limitBytes);
 QString GuardedReplyRefusal(const QNetworkReply* reply);
+// Ends `reply` once it brings nothing (nor takes any byte of its body) for
+// DownloadHelper::StallTimeoutMs: onStall, when given, ends it itself; without it the reply is
+// aborted. ReplyStalled then tells this end from any other.
+void WatchForStall(QNetworkReply* reply, std::function<void()> onStall = {});
+bool ReplyStalled(const QNetworkReply* reply);

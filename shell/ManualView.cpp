@@ -1,5 +1,6 @@
 #include "shell/ManualView.h"
 
+#include "common/DownloadHelper.h"
 #include "common/PrivateFiles.h"
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
@@ -96,14 +97,13 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     // its module there is no pane to fill: an empty widget keeps the cell and the line stays.
     auto* paneCell = new QGridLayout;
     paneCell->addWidget(pane ? pane->Widget() : new QWidget(this), 0, 0);
-    unavailableLine = new QLabel(tr("The manual could not be loaded. Check the network connection and open it again."),
-                                 this);
+    unavailableLine = new QLabel(this);
     unavailableLine->setObjectName(QStringLiteral("manualUnavailable"));
     unavailableLine->setStyleSheet(
         QStringLiteral("color:#FFFFFF;font:16px;background-color:rgba(0, 0, 0, 160);padding:12px;"));
     unavailableLine->setWordWrap(true);
     unavailableLine->setAlignment(Qt::AlignCenter);
-    unavailableLine->setVisible(!pane);
+    ShowUnavailableIfEmpty();
     paneCell->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
     layout->addLayout(paneCell);
 
@@ -176,7 +176,9 @@ void ManualView::LoadPdf(const QString& path)
 void ManualView::CheckManualVersion()
 {
     reply = manager->head(ManualRequest(url));
+    WatchForStall(reply);
     connect(reply, &QNetworkReply::finished, this, &ManualView::OnHeadFinished);
+    ShowLoadingIfEmpty();
 }
 
 void ManualView::OnHeadFinished()
@@ -184,14 +186,18 @@ void ManualView::OnHeadFinished()
     QNetworkReply* head = std::exchange(reply, nullptr);
     const bool ok = head->error() == QNetworkReply::NoError;
     const QString tag = ReplyTag(head);
+    const bool headStalled = ReplyStalled(head);
     head->deleteLater();
     const bool haveCopy = platform::EntryExists(pdfPath);
     if (ok && !tag.isEmpty()) {
         if (!haveCopy || ReadTrimmedUtf8(etagPath) != tag)
             return DownloadManual();
-    } else if (!haveCopy) {
+    } else if (!haveCopy && !headStalled) {
         return DownloadManual();
     }
+    // A server that held the question without a word would hold the download as long again.
+    if (headStalled)
+        ShowUnavailableIfEmpty();
     emit manualChecked();
 }
 
@@ -199,7 +205,9 @@ void ManualView::DownloadManual()
 {
     feedbackforms::DropReply(reply, this);
     reply = manager->get(ManualRequest(url));
+    WatchForStall(reply);
     connect(reply, &QNetworkReply::finished, this, &ManualView::OnManualDownloaded);
+    ShowLoadingIfEmpty();
 }
 
 void ManualView::OnManualDownloaded()
@@ -210,7 +218,7 @@ void ManualView::OnManualDownloaded()
     const QString tag = ReplyTag(get);
     get->deleteLater();
     if (!ok) {
-        qWarning() << "Manual download failed or empty:" << url;
+        qWarning() << "Manual download failed or empty:" << url << get->errorString();
         ShowUnavailableIfEmpty();
         emit manualChecked();
         return;
@@ -233,7 +241,20 @@ void ManualView::OnManualDownloaded()
     emit manualChecked();
 }
 
-void ManualView::ShowUnavailableIfEmpty() { unavailableLine->setVisible(PageCount() <= 0); }
+void ManualView::ShowUnavailableIfEmpty()
+{
+    unavailableLine->setText(tr("The manual could not be loaded. Check the network connection and open it again."));
+    unavailableLine->setVisible(PageCount() <= 0);
+}
+
+void ManualView::ShowLoadingIfEmpty()
+{
+    // Without a module there is nothing to wait for: the pane can show no manual.
+    if (!pane || PageCount() > 0)
+        return;
+    unavailableLine->setText(tr("Loading the manual…"));
+    unavailableLine->show();
+}
 
 void ManualView::CenterOverMainWindow()
 {

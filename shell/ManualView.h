@@ -34,7 +34,7 @@ public:
     // The pane showing the pages; null when its module could not be loaded.
     QWidget* PdfPane() const;
     int PageCount() const;
-    // The line shown over the empty pane when no manual could be fetched.
+    // The line shown over the empty pane while the manual is fetched, and when it could not be.
     QLabel* UnavailableLine() const { return unavailableLine; }
 
     void ToggleSize();
@@ -59,6 +59,7 @@ private:
     void OnManualDownloaded();
     void CenterOverMainWindow();
     void ShowUnavailableIfEmpty();
+    void ShowLoadingIfEmpty();
 
     int deviceIndex = -1;
     std::unique_ptr<ManualPane> pane;

@@ -183,6 +183,9 @@ void Updater::CheckNewVersion(bool manual)
     auto* helper = new DownloadHelper(&manager, &manager);
     helper->setProperty(kManualProperty, manual);
     connect(helper, &DownloadHelper::downloadTaskEnded, this, &Updater::OnVersionReply);
+    if (manual)
+        ++manualChecksRunning;
+    emit newVersionCheckStarted(manual);
     helper->DownloadFile(VersionCheckUrl(serverUrl, manual, currentVersion), QString(), QString());
 }
 
@@ -204,8 +207,16 @@ void Updater::OnVersionReply()
             }
         }
     }
-    if (!answer.usable)
+    if (manual)
+        manualChecksRunning = std::max(0, manualChecksRunning - 1);
+    if (!answer.usable) {
+        QString reason = helper->IsSucceeded() ? tr("The server's answer could not be read.") : helper->GetErrorText();
+        if (reason.isEmpty())
+            reason = tr("The update server cannot be reached.");
+        LOG(WARNING) << "Version check failed: " << reason;
+        emit newVersionCheckFailed(reason, manual);
         return;
+    }
     if (answer.hasDetails)
         updateDetails = answer.details;
     newVersion = answer.version;

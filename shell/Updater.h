@@ -57,8 +57,11 @@ public:
     QString GetInstallerDir() const { return installerDir; }
     DownloadView* GetView() const { return view; }
 
-    // Sends the version request; a good answer arrives as newVersionCheckFinished.
+    // Sends the version request; a good answer arrives as newVersionCheckFinished, anything else
+    // as newVersionCheckFailed.
     void CheckNewVersion(bool manual);
+    // A check the user asked for is waiting on the server.
+    bool IsManualCheckRunning() const { return manualChecksRunning > 0; }
     // Downloads the installer of the version found; interactive shows the download dialog.
     void DownloadNewVersion(bool interactive);
     // Looks for a verified installer of a newer version; modes Ask and Accept also accept it or
@@ -69,6 +72,10 @@ public:
 
 signals:
     void newVersionCheckFinished(bool bHasNewVersion, bool bManual);
+    // A check started: the user's checks say that they wait.
+    void newVersionCheckStarted(bool manual);
+    // A version request failed or its answer was unusable; reason is translated.
+    void newVersionCheckFailed(const QString& reason, bool manual);
 
 private slots:
     void OnVersionReply();
@@ -101,6 +108,7 @@ private:
     QString installerUrl;
     QString currentVersion;
     QString serverUrl;
+    int manualChecksRunning = 0;
     bool installPending = false;
     QString pendingInstallerPath;
     QString pendingInstallerVersion; // its signed version, checked again before it runs

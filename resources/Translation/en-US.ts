@@ -697,6 +697,10 @@ Image</translation>
       <source>Can not open file</source>
       <translation>Can not open file</translation>
     </message>
+    <message>
+      <source>The server sent nothing for %1 s</source>
+      <translation>The server sent nothing for %1 s</translation>
+    </message>
   </context>
   <context>
     <name>DownloadView</name>
@@ -982,6 +986,10 @@ us analyze the problem, optional.</source>
     <message>
       <source>The manual could not be loaded. Check the network connection and open it again.</source>
       <translation>The manual could not be loaded. Check the network connection and open it again.</translation>
+    </message>
+    <message>
+      <source>Loading the manual…</source>
+      <translation>Loading the manual…</translation>
     </message>
   </context>
   <context>
@@ -1567,6 +1575,18 @@ Failed: %2
       <source>Later</source>
       <translation>Later</translation>
     </message>
+    <message>
+      <source>The update check failed: %1</source>
+      <translation>The update check failed: %1</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>Checking…</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>OK</translation>
+    </message>
   </context>
   <context>
     <name>ShopButton</name>
@@ -1623,6 +1643,14 @@ Failed: %2
     <message>
       <source>Cancel</source>
       <translation>Cancel</translation>
+    </message>
+    <message>
+      <source>The server's answer could not be read.</source>
+      <translation>The server's answer could not be read.</translation>
+    </message>
+    <message>
+      <source>The update server cannot be reached.</source>
+      <translation>The update server cannot be reached.</translation>
     </message>
   </context>
   <context>
@@ -2823,6 +2851,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>The update server refused the request.</source>
       <translation>The update server refused the request.</translation>
     </message>
+    <message>
+      <source>The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?</source>
+      <translation>The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?</translation>
+    </message>
+    <message>
+      <source>Exit</source>
+      <translation>Exit</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>Cancel</translation>
+    </message>
   </context>
   <context>
     <name>UpgradeItem</name>
@@ -2869,6 +2909,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Failed</source>
       <translation>Failed</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>Checking…</translation>
     </message>
   </context>
   <context>

@@ -696,6 +696,10 @@ Shot</source>
       <source>Can not open file</source>
       <translation>无法打开文件</translation>
     </message>
+    <message>
+      <source>The server sent nothing for %1 s</source>
+      <translation>服务器 %1 秒内没有发送任何数据</translation>
+    </message>
   </context>
   <context>
     <name>DownloadView</name>
@@ -982,6 +986,10 @@ us analyze the problem, optional.</source>
     <message>
       <source>The manual could not be loaded. Check the network connection and open it again.</source>
       <translation>无法加载说明书。请检查网络连接后重新打开。</translation>
+    </message>
+    <message>
+      <source>Loading the manual…</source>
+      <translation>正在加载说明书…</translation>
     </message>
   </context>
   <context>
@@ -1567,6 +1575,18 @@ Failed: %2
       <source>Later</source>
       <translation>稍后</translation>
     </message>
+    <message>
+      <source>The update check failed: %1</source>
+      <translation>检查更新失败：%1</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>正在检查…</translation>
+    </message>
+    <message>
+      <source>OK</source>
+      <translation>确定</translation>
+    </message>
   </context>
   <context>
     <name>ShopButton</name>
@@ -1623,6 +1643,14 @@ Failed: %2
     <message>
       <source>Cancel</source>
       <translation>取消</translation>
+    </message>
+    <message>
+      <source>The server's answer could not be read.</source>
+      <translation>无法读取服务器的响应。</translation>
+    </message>
+    <message>
+      <source>The update server cannot be reached.</source>
+      <translation>无法连接更新服务器。</translation>
     </message>
   </context>
   <context>
@@ -2820,6 +2848,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>The update server refused the request.</source>
       <translation>更新服务器拒绝了请求。</translation>
     </message>
+    <message>
+      <source>The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?</source>
+      <translation>%1 的固件仍在下载中。是否停止下载并退出 ARVELO？</translation>
+    </message>
+    <message>
+      <source>Exit</source>
+      <translation>退出</translation>
+    </message>
+    <message>
+      <source>Cancel</source>
+      <translation>取消</translation>
+    </message>
   </context>
   <context>
     <name>UpgradeItem</name>
@@ -2866,6 +2906,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Failed</source>
       <translation>失败</translation>
+    </message>
+    <message>
+      <source>Checking…</source>
+      <translation>正在检查…</translation>
     </message>
   </context>
   <context>

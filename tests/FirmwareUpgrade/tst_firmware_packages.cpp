@@ -3,6 +3,7 @@
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/FirmwareReply.h"
 #include "FirmwareUpgrade/UpgradeCenter.h"
+#include "FirmwareUpgrade/UpgradeTables.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NetworkThreads.h"
@@ -14,8 +15,10 @@
 #include "UpgradeFixture.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -38,6 +41,32 @@ QJsonObject FileEntry(const QString& version, const QByteArray& content, const Q
 
 const QByteArray kDongleImage = QByteArray("receiver firmware ") + QByteArray(4000, 'r');
 const QByteArray kDeltaImage = QByteArray("delta firmware ") + QByteArray(3000, 'd');
+
+// Boxes as a person meets them: each waits in a loop of its own, in which the program goes on, and
+// a box opened meanwhile covers it, so the last one opened is the first one read. Answers OK.
+class WaitingBoxes {
+public:
+    WaitingBoxes()
+    {
+        previous = SetModalAnswerHook([this](const ModalQuestion& q) -> std::optional<ModalAnswer> {
+            asked << q.text;
+            ++open;
+            deepest = std::max(deepest, open);
+            QTest::qWait(150);
+            --open;
+            read << q.text;
+            return ModalAnswer{2, QString()};
+        });
+    }
+    ~WaitingBoxes() { SetModalAnswerHook(previous); }
+    QStringList asked;
+    QStringList read; // in the order the person reads (answers) them
+    int open = 0;
+    int deepest = 0;
+
+private:
+    ModalAnswerHook previous;
+};
 
 } // namespace
 
@@ -383,6 +412,169 @@ private slots:
         QCOMPARE(info->GetDownloadState(), 3);
         QCOMPARE(info->GetPackageState(), 1);
         QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
+    // A dropped download is told by its network reason first, and only then as a broken package:
+    // one box at a time, the next opened once the one before is answered.
+    void droppedDownloadTellsTheNetworkReasonFirst()
+    {
+        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
+                {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        Behaviour cut;
+        cut.dropAfterBytes = 100;
+        m_server->SetBehaviour("files/dongledisk.zip", cut);
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kDongleDisk);
+        WaitingBoxes boxes;
+        centre.CheckNewFirmwares(kDongleDisk); // "Check finished": "Download now"
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.read.size(), 3, 30000);
+        QCOMPARE(boxes.deepest, 1);
+        QCOMPARE(boxes.read[0], QString("Check finished"));
+        QVERIFY2(boxes.read[1].startsWith("An error occurred while downloading firmware for device Dongle Headset: "
+                                          "Network Error: "),
+                 qPrintable(boxes.read[1]));
+        QCOMPARE(boxes.read[2], QString("Firmware file broken for device Dongle Headset"));
+        QCOMPARE(info->GetDownloadState(), 3);
+        QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
+    // A package server that stops answering ends the download within the bound, with the network
+    // reason; the download can then be started again.
+    void stalledDownloadEndsAndCanBeRetried()
+    {
+        // Long enough for a TLS handshake on a loaded machine: nothing stirs the watch during it.
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(2000);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        const QByteArray zip = Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
+                                       {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        Behaviour hold;
+        hold.pauseAfterBytes = 100;
+        m_server->SetBehaviour("files/dongledisk.zip", hold);
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kDongleDisk);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2).Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 3, 20000);
+        QCOMPARE(answers.Asked()[1].text, QString("An error occurred while downloading firmware for device Dongle "
+                                                  "Headset: Network Error: The server sent nothing for 2 s"));
+        QCOMPARE(info->GetDownloadState(), 3);
+        QCOMPARE(centre.CheckBusy(false), 0);
+
+        DownloadHelper::SetStallTimeoutMs(shipped);
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        QVERIFY(centre.DownLoadFirmware(kDongleDisk));
+        QTRY_COMPARE_WITH_TIMEOUT(info->GetPackageState(), 2, 30000);
+        QCOMPARE(info->GetDownloadState(), 0);
+        QCOMPARE(ReadFile(Folder(kDongleDisk) + "/dongledisk.zip"), zip);
+        QCOMPARE(answers.Asked().size(), 3);
+    }
+
+    // A firmware check against a server that holds the connection: the row says it waits, then
+    // the box says the server cannot be reached, within the bound.
+    void stalledCheckSaysItWaitsThenFails()
+    {
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(2000);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        Behaviour hold;
+        hold.delayMs = 60000;
+        m_server->SetBehaviour("device_firmware", hold);
+        UpgradeCenter centre(nullptr);
+        int rowIndex = -1;
+        const auto& items = centre.UpgradeModel()->Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i]->GetDeviceIndex() == kDongleDisk)
+                rowIndex = static_cast<int>(i);
+        }
+        QWidget* cell = centre.UpgradeTable()->indexWidget(centre.UpgradeModel()->index(rowIndex, 4));
+        QVERIFY(cell);
+        auto* status = cell->findChild<QLabel*>("statusLabel");
+        QVERIFY(status);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        QElapsedTimer clock;
+        clock.start();
+        centre.CheckNewFirmwares(kDongleDisk);
+        QCOMPARE(status->text(), QString("Checking…"));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 20000);
+        QVERIFY(clock.elapsed() < 20000);
+        QCOMPARE(answers.Asked()[0].text,
+                 QString("Failed to check for firmware updates:The update server cannot be reached. Please check the "
+                         "network connection."));
+        QCOMPARE(status->text(), QString());
+        QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
+    // Only a device being written holds the program's end back. A download is asked about, and
+    // stopped cleanly when the user chooses to exit: no box, nothing left behind.
+    void exitDuringDownload_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("mayQuit");
+        QTest::newRow("stop and exit") << 2 << true;
+        QTest::newRow("keep downloading") << 1 << false;
+        QTest::newRow("box closed") << 0 << false;
+    }
+    void exitDuringDownload()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, mayQuit);
+        const QByteArray zip = Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
+                                       {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        Behaviour hold;
+        hold.pauseAfterBytes = 100;
+        m_server->SetBehaviour("files/dongledisk.zip", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        UpgradeCenter centre(nullptr);
+        auto info = centre.GetFirmwareInfo(kDongleDisk);
+        QVERIFY(centre.MayQuitDuringDownload()); // nothing runs: nothing asked
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), 20000);
+        QCOMPARE(centre.CheckBusy(false), 3);
+        QVERIFY(!centre.IsWritingDevice());
+
+        answers.Answer(answer);
+        QCOMPARE(centre.MayQuitDuringDownload(), mayQuit);
+        QCOMPARE(answers.Asked().size(), 2);
+        QCOMPARE(answers.Asked()[1].text, QString("The firmware for Dongle Headset is still being downloaded. Stop "
+                                                  "the download and exit ARVELO?"));
+        QCOMPARE(answers.Asked()[1].okText, QString("Exit"));
+        QCOMPARE(answers.Asked()[1].cancelText, QString("Cancel"));
+        if (mayQuit) {
+            QVERIFY(!centre.Downloader()->IsDownloading());
+            QCOMPARE(info->GetDownloadState(), 0);
+            QCOMPARE(centre.CheckBusy(false), 0);
+            QCOMPARE(QDir(Folder(kDongleDisk)).entryList(QDir::Files | QDir::Hidden), QStringList{"files.json"});
+            QTest::qWait(100);
+            QCOMPARE(answers.Asked().size(), 2); // no error or broken-package box follows
+            return;
+        }
+        QVERIFY(centre.Downloader()->IsDownloading());
+        m_server->Resume();
+        QTRY_COMPARE_WITH_TIMEOUT(info->GetPackageState(), 2, 30000);
+        QCOMPARE(ReadFile(Folder(kDongleDisk) + "/dongledisk.zip"), zip);
+        QCOMPARE(answers.Asked().size(), 2);
+    }
+
+    // An upgrade writing a device holds the end back, also after its busy state is cleared while
+    // its worker still runs (the fixture's rows have none: the busy state stands for it).
+    void deviceWriteHoldsTheExit()
+    {
+        UpgradeCenter centre(nullptr);
+        QVERIFY(!centre.IsWritingDevice());
+        QVERIFY(centre.SetBusyState(1));
+        QVERIFY(centre.IsWritingDevice());
+        QVERIFY(centre.SetBusyState(0));
+        for (const int waiting : {2, 3}) {
+            QVERIFY(centre.SetBusyState(waiting));
+            QVERIFY(!centre.IsWritingDevice());
+            QVERIFY(centre.SetBusyState(0));
+        }
     }
 
     // An archive that would write outside the device's folder is refused whole.

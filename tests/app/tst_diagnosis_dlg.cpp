@@ -3,6 +3,7 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/DiagnosisDlg.h"
+#include "common/DownloadHelper.h"
 #include "common/ProcessPaths.h"
 #include "platform/MachineId.h"
 #include "platform/PrivateFolder.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -722,10 +724,24 @@ private slots:
         QVERIFY(answers.Asked()[1].cancelText.isEmpty());
     }
 
+    // A failed upload, or one whose server sends nothing within the transfer bound, says why.
+    void networkErrorKeepsDialog_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("server error") << false;
+        QTest::newRow("server silent") << true;
+    }
     void networkErrorKeepsDialog()
     {
+        QFETCH(bool, silent);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(silent ? 400 : shipped);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         makerserver::Behaviour failing;
-        failing.status = 500;
+        if (silent)
+            failing.delayMs = 60000;
+        else
+            failing.status = 500;
         m_env.Server().SetBehaviour("pc/feedback", failing);
         ScriptedModalAnswers answers;
         answers.Answer(2);
@@ -736,6 +752,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 30000);
         QCOMPARE(answers.Asked()[0].title, QString("Network Error, please try later"));
         QVERIFY(f.status->text().startsWith("Network Error, please try later\n"));
+        if (silent)
+            QCOMPARE(f.status->text(), QString("Network Error, please try later\nThe server sent nothing for 0.4 s"));
         QCOMPARE(f.action->text(), QString("Close"));
         QVERIFY(f.action->isEnabled());
         QCOMPARE(finished.size(), 0);

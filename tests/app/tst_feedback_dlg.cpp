@@ -3,6 +3,7 @@
 #include "DiagnosticsFixture.h"
 
 #include "app/FeedBackDlg.h"
+#include "common/DownloadHelper.h"
 #include "common/ProcessPaths.h"
 #include "support/PickedFiles.h"
 #include "tests/support/SecondUser.h"
@@ -341,10 +342,25 @@ private slots:
         QCOMPARE(PartNames(SendAndReceive(f)), (QStringList{"content", "contact"}));
     }
 
+    // A failed upload, or one whose server sends nothing within the transfer bound, tells why and
+    // keeps what was typed.
+    void errorKeepsDialogOpen_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::newRow("server error") << false;
+        QTest::newRow("server silent") << true;
+    }
     void errorKeepsDialogOpen()
     {
+        QFETCH(bool, silent);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(silent ? 400 : shipped);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         makerserver::Behaviour failing;
-        failing.status = 503;
+        if (silent)
+            failing.delayMs = 60000;
+        else
+            failing.status = 503;
         m_env.Server().SetBehaviour("feedback", failing);
         ScriptedModalAnswers answers;
         answers.Answer(2);
@@ -358,6 +374,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 30000);
         QCOMPARE(answers.Asked()[0].title, QString("Network Error, please try later"));
         QVERIFY(!answers.Asked()[0].text.isEmpty());
+        if (silent)
+            QCOMPARE(answers.Asked()[0].text, QString("The server sent nothing for 0.4 s"));
         QCOMPARE(answers.Asked()[0].type, 1);
         QVERIFY(answers.Asked()[0].cancelText.isEmpty());
         QCOMPARE(finished.size(), 0);

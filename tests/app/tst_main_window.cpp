@@ -895,6 +895,28 @@ private slots:
         QVERIFY(centre->SetBusyState(0));
     }
 
+    // A firmware check or download only awaits a file: it does not hold the exit back (a running
+    // download is asked about by the page itself).
+    void awaitingAFileDoesNotRefuseTheExit_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("firmware check") << 2;
+        QTest::newRow("firmware download") << 3;
+    }
+    void awaitingAFileDoesNotRefuseTheExit()
+    {
+        QFETCH(int, state);
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        auto* centre = qobject_cast<UpgradeCenter*>(w->UpgradeCenterPage());
+        QVERIFY(centre);
+        QVERIFY(centre->SetBusyState(state));
+        ScriptedModalAnswers answers;
+        w->RequestExit();
+        QCOMPARE(answers.Asked().size(), 0);
+        QTRY_VERIFY(guard.isNull());
+    }
+
     void refusedExitClearsTheFlag()
     {
         std::unique_ptr<ARVELOConnect> w(MakeWindow(false));

@@ -226,6 +226,37 @@ private slots:
         QVERIFY(!Updater::Instance()->GetView()); // "Later": nothing downloads
     }
 
+    // A check the user asked for against a server that holds the connection: the button says it
+    // waits, and once the bound has passed a box says why it failed.
+    void stalledManualCheckWaitsThenFails()
+    {
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(400);
+        const auto restore = qScopeGuard([this, shipped] {
+            DownloadHelper::SetStallTimeoutMs(shipped);
+            m_server->ClearBehaviours();
+        });
+        makerserver::Behaviour hold;
+        hold.delayMs = 60000;
+        m_server->SetBehaviour("version", hold);
+        SettingView view(nullptr);
+        IconTipButton* check = view.CheckUpdateButton();
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        QSignalSpy failed(Updater::Instance(), &Updater::newVersionCheckFailed);
+        check->click();
+        QCOMPARE(check->text(), QString("Checking…"));
+        QVERIFY(!check->isEnabled());
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(answers.Asked().size(), 0); // not inside the network handler
+        QTRY_COMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked()[0].title, QString("Check Update"));
+        QCOMPARE(answers.Asked()[0].text,
+                 QString("The update check failed: Network Error: The server sent nothing for 0.4 s"));
+        QCOMPARE(check->text(), QString("Check Update"));
+        QVERIFY(check->isEnabled());
+    }
+
     void licenseOpensOrGivesTheAddress_data()
     {
         QTest::addColumn<bool>("browser");

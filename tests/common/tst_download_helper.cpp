@@ -8,11 +8,14 @@
 #include "MakerServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
 #include <QUrl>
 
@@ -23,6 +26,7 @@
 
 #include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -662,6 +666,130 @@ private slots:
         QVERIFY(ended.wait(10000));
         QVERIFY(!dl.IsSucceeded());
         QCOMPARE(dl.GetData(), m_big.left(1000));
+    }
+
+    // A server that holds the connection and sends nothing ends the task with that reason once
+    // the bound has passed without a byte: before its answer, or in the middle of its body.
+    void stalledServerEndsTheTask_data()
+    {
+        QTest::addColumn<QString>("stall"); // "silent socket", "no answer", "mid-body"
+        QTest::addColumn<bool>("toFile");
+        for (const char* stall : {"silent socket", "no answer", "mid-body"}) {
+            QTest::addRow("%s, memory", stall) << QString(stall) << false;
+            QTest::addRow("%s, file", stall) << QString(stall) << true;
+        }
+    }
+    void stalledServerEndsTheTask()
+    {
+        QFETCH(QString, stall);
+        QFETCH(bool, toFile);
+        constexpr int kBoundMs = 400;
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        QCOMPARE(shipped, 30000);
+        DownloadHelper::SetStallTimeoutMs(kBoundMs);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+
+        // Accepts and never answers: a server process that was stopped. (The accepted sockets are
+        // its children.)
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        connect(&silent, &QTcpServer::newConnection, &silent, [&silent] { silent.nextPendingConnection(); });
+        QString url = Url("files/big.bin");
+        if (stall == "silent socket") {
+            url = QString("http://127.0.0.1:%1/files/big.bin").arg(silent.serverPort());
+        } else {
+            Behaviour b;
+            if (stall == "no answer")
+                b.delayMs = 60000;
+            else
+                b.pauseAfterBytes = 100 * 1024;
+            m_server->SetBehaviour("files/big.bin", b);
+        }
+
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QSignalSpy errors(&dl, &DownloadHelper::errorOccurred);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(dl.DownloadFile(url, toFile ? "big.bin" : "", toFile ? m_target : ""));
+        QVERIFY(ended.wait(20000));
+        // Not before the bound; and long before anything else would have ended it.
+        QVERIFY2(clock.elapsed() >= kBoundMs - 50, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!dl.IsSucceeded());
+        QVERIFY(!dl.IsDownloading());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(errors.first().at(0).value<DownloadError>(), NetworkError);
+        const QString message = errors.first().at(1).toString();
+        QCOMPARE(message, QString("Network Error: The server sent nothing for 0.4 s"));
+        QCOMPARE(dl.GetErrorText(), message);
+        QCOMPARE(Leftovers(), QStringList());
+
+        // The user can try again: the same downloader fetches it once the server answers.
+        DownloadHelper::SetStallTimeoutMs(shipped);
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        ended.clear();
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), toFile ? "big.bin" : "", toFile ? m_target : ""));
+        QVERIFY(ended.wait(30000));
+        QVERIFY(dl.IsSucceeded());
+        QVERIFY(dl.GetErrorText().isEmpty());
+        QCOMPARE(toFile ? ReadFile(m_target + "/big.bin") : dl.GetData(), m_big);
+    }
+
+    // The bound counts the time without a byte, not the whole transfer: a slow server whose
+    // pieces come closer together than the bound is waited for.
+    void slowButSteadyTransferCompletes()
+    {
+        constexpr int kBoundMs = 1000;
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(kBoundMs);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        Behaviour b;
+        b.chunkBytes = 256 * 1024;
+        b.chunkIntervalMs = 100; // 13 pieces: the whole transfer lasts longer than the bound
+        m_server->SetBehaviour("files/big.bin", b);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
+        QVERIFY(ended.wait(30000));
+        QVERIFY2(dl.IsSucceeded(), qPrintable(dl.GetErrorText()));
+        QVERIFY(clock.elapsed() > kBoundMs);
+        QCOMPARE(ReadFile(m_target + "/big.bin"), m_big);
+    }
+
+    // The downloaded file is the user's alone from its first byte, whatever the umask.
+    void fileIsPrivateFromCreation()
+    {
+        const mode_t previous = ::umask(022);
+        const auto restoreMask = qScopeGuard([previous] { ::umask(previous); });
+        Behaviour hold;
+        hold.pauseAfterBytes = 200 * 1024;
+        m_server->SetBehaviour("files/big.bin", hold);
+        DownloadHelper dl(nullptr, m_nam.get());
+        QSignalSpy ended(&dl, &DownloadHelper::downloadTaskEnded);
+        QVERIFY(dl.DownloadFile(Url("files/big.bin"), "big.bin", m_target));
+        const auto modeOf = [](const QString& path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+        };
+        QString partial;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                const QFileInfoList files = QDir(m_target).entryInfoList(QDir::Files | QDir::Hidden);
+                if (files.size() != 1 || files.first().size() == 0)
+                    return false;
+                partial = files.first().filePath();
+                return true;
+            }(),
+            10000);
+        QCOMPARE(modeOf(partial), mode_t(0600));
+        m_server->Resume();
+        QVERIFY(ended.wait(30000));
+        QVERIFY(dl.IsSucceeded());
+        QCOMPARE(modeOf(m_target + "/big.bin"), mode_t(0600));
     }
 
     void tlsPeerVerification()

@@ -6,6 +6,7 @@
 #include "support/LogCapture.h"
 
 #include "app/ARVELOConnect.h"
+#include "common/DownloadHelper.h"
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "shell/ManualPane.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -168,6 +170,50 @@ private slots:
         QTEST(!view->UnavailableLine()->isHidden(), "lineShown");
         if (!view->UnavailableLine()->isHidden())
             QVERIFY(view->UnavailableLine()->text().contains("could not be loaded"));
+    }
+
+    // A manual server that holds the connection: a pane without a manual says that it loads, and
+    // once the transfer bound has passed (once, not again for a download) that it could not.
+    void stalledServer_data()
+    {
+        QTest::addColumn<bool>("silent"); // nothing at all; otherwise the body stops
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<int>("gets");
+        QTest::newRow("silent server, no copy") << true << false << 0;
+        QTest::newRow("body stops, no copy") << false << false << 1;
+        QTest::newRow("silent server, cached copy") << true << true << 0;
+    }
+    void stalledServer()
+    {
+        QFETCH(bool, silent);
+        QFETCH(bool, cached);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(1000);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        const QByteArray pdf = MakePdf(1, "x");
+        QVERIFY(WriteFile(m_env.ServerRoot() + "/" + m_remotePath, pdf));
+        if (cached)
+            QVERIFY(WriteFile(m_cacheDir + "/zentho.pdf", pdf));
+        makerserver::Behaviour hold;
+        if (silent)
+            hold.delayMs = 60000;
+        else
+            hold.pauseAfterBytes = 10;
+        m_env.Server().SetBehaviour(m_remotePath, hold);
+        auto view = std::make_unique<ManualView>(0, QSize(800, 600), nullptr);
+        QSignalSpy checked(view.get(), &ManualView::manualChecked);
+        QCOMPARE(view->UnavailableLine()->isHidden(), cached);
+        if (!cached)
+            QCOMPARE(view->UnavailableLine()->text(), QString("Loading the manual…"));
+        QVERIFY(checked.wait(20000));
+        QCOMPARE(Count("HEAD"), 1);
+        QTEST(Count("GET"), "gets");
+        QCOMPARE(view->PageCount(), cached ? 1 : 0);
+        QCOMPARE(view->UnavailableLine()->isHidden(), cached);
+        if (!cached)
+            QVERIFY(view->UnavailableLine()->text().contains("could not be loaded"));
+        QCOMPARE(ReadAll(m_cacheDir + "/zentho.pdf"), cached ? pdf : QByteArray("<missing>"));
+        m_env.Server().Resume();
     }
 
     // The tag follows only a stored PDF: a PDF that cannot be written leaves the old tag.

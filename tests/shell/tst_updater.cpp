@@ -187,8 +187,13 @@ private slots:
         Serve(answer);
         Updater* u = Fresh(running);
         QSignalSpy spy(u, &Updater::newVersionCheckFinished);
+        QSignalSpy failed(u, &Updater::newVersionCheckFailed);
         QVERIFY(Check(u, manual));
+        QVERIFY(!u->IsManualCheckRunning());
+        QCOMPARE(failed.count(), emitted < 0 ? 1 : 0);
         if (emitted < 0) {
+            QCOMPARE(failed.at(0).at(0).toString(), QString("The server's answer could not be read."));
+            QCOMPARE(failed.at(0).at(1).toBool(), manual);
             QCOMPARE(spy.count(), 0);
             QVERIFY(u->GetNewVersion().isEmpty());
             // A refused answer leaves nothing to download, write or run.
@@ -206,6 +211,38 @@ private slots:
         const makerserver::Request request = m_server->Requests().last();
         QCOMPARE(request.path, manual ? QString("version") : QString("version_auto"));
         QCOMPARE(request.query.queryItemValue("current_version"), running.isEmpty() ? QString("Unknown") : running);
+    }
+
+    // A check against a server that holds the connection says that it waits, and ends within the
+    // bound with the network reason.
+    void stalledCheckFailsWithTheReason_data()
+    {
+        QTest::addColumn<bool>("manual");
+        QTest::newRow("manual") << true;
+        QTest::newRow("automatic") << false;
+    }
+    void stalledCheckFailsWithTheReason()
+    {
+        QFETCH(bool, manual);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(400);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        Behaviour hold;
+        hold.delayMs = 60000;
+        m_server->SetBehaviour(manual ? "version" : "version_auto", hold);
+        Updater* u = Fresh("1.0.0");
+        QSignalSpy started(u, &Updater::newVersionCheckStarted);
+        QSignalSpy finished(u, &Updater::newVersionCheckFinished);
+        QSignalSpy failed(u, &Updater::newVersionCheckFailed);
+        u->CheckNewVersion(manual);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(started.at(0).at(0).toBool(), manual);
+        QCOMPARE(u->IsManualCheckRunning(), manual);
+        QVERIFY(failed.wait(20000));
+        QCOMPARE(failed.at(0).at(0).toString(), QString("Network Error: The server sent nothing for 0.4 s"));
+        QCOMPARE(failed.at(0).at(1).toBool(), manual);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(!u->IsManualCheckRunning());
     }
 
     void updateDetails()
@@ -445,12 +482,27 @@ private slots:
         view->close();
     }
 
+    // A server error, or a server that stops sending within the transfer bound; the user can then
+    // start the download again.
+    void downloadErrorShown_data()
+    {
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("server error") << false;
+        QTest::newRow("server stops sending") << true;
+    }
     void downloadErrorShown()
     {
+        QFETCH(bool, stalled);
         Behaviour b;
-        b.status = 500;
+        if (stalled)
+            b.pauseAfterBytes = 10;
+        else
+            b.status = 500;
         m_server->SetBehaviour(kInstallerPath, b);
         Updater* u = WithNewVersionKnown();
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(stalled ? 400 : shipped);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
         u->DownloadNewVersion(true);
         DownloadView* view = u->GetView();
         QVERIFY(view);
@@ -460,7 +512,16 @@ private slots:
                 [&] { atError = view->StatusLabel()->text(); });
         QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
         QVERIFY2(atError.startsWith("Download error: Network Error: "), qPrintable(atError));
-        view->close();
+        if (stalled)
+            QCOMPARE(atError, QString("Download error: Network Error: The server sent nothing for 0.4 s"));
+        QCOMPARE(InstallerFiles(), QStringList());
+        // Asked again, it downloads once the server answers.
+        DownloadHelper::SetStallTimeoutMs(shipped);
+        m_server->ClearBehaviours();
+        m_server->Resume();
+        u->DownloadNewVersion(true);
+        QTRY_VERIFY_WITH_TIMEOUT(u->IsInstallPending(), 20000);
+        QCOMPARE(ReadFile(u->InstallerPath("2.0.0")), m_installer);
     }
 
     void secondDownloadOnlyShowsDialog_closingKeepsDownloading()
