@@ -26,6 +26,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 QMap<QString, ExpectedFirmwareVersion> g_expectedFirmwareVersions;
 
 namespace {
@@ -278,6 +280,34 @@ int UpgradeCenter::CheckBusy(bool showMessage)
         ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), QString(), 0, 1);
     }
     return state;
+}
+
+bool UpgradeCenter::EndUpgradesForQuit(std::function<void()> ended)
+{
+    auto waiting = std::make_shared<std::function<void()>>(std::move(ended));
+    const auto check = [this, waiting] {
+        if (!*waiting)
+            return;
+        for (const auto& item : upgradeModel->Items())
+            if (item->IsWorkerRunning())
+                return;
+        LOG(WARNING) << "Upgrade: every firmware write has ended";
+        std::exchange(*waiting, nullptr)();
+    };
+    bool any = false;
+    for (const auto& item : upgradeModel->Items()) {
+        if (!item->IsWorkerRunning())
+            continue;
+        any = true;
+        // Connected before the look below: a worker that ends in between is still heard.
+        connect(item.get(), &UpgradeItem::workerEnded, this, check, Qt::QueuedConnection);
+        LOG(WARNING) << "Upgrade: device " << item->GetDeviceIndex() << " module " << item->GetModule()
+                     << " is being written; the program waits for the write and skips what would follow it";
+        item->StopAfterTheWrite();
+    }
+    if (any)
+        QMetaObject::invokeMethod(this, check, Qt::QueuedConnection);
+    return any;
 }
 
 bool UpgradeCenter::SetBusyState(int state)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -44,6 +45,10 @@ public:
     ~UpgradeCenter() override;
 
     int CheckBusy(bool showMessage);
+    // The program ends: every firmware write under way runs to its end, and what would follow it
+    // (later passes, the pauses between them) is skipped. True when one runs: `ended` is then
+    // called, once, from the event loop when the last of them has ended.
+    bool EndUpgradesForQuit(std::function<void()> ended);
     bool SetBusyState(int state);
     bool HasFailedUpgrade() const;
     std::shared_ptr<DeviceFirmwareInfo> GetFirmwareInfo(int deviceIndex) const;
