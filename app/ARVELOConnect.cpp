@@ -723,7 +723,7 @@ void ARVELOConnect::EndOnSignal(int signal)
     AskNoMoreQuestions();
     // A device left half-written may not start again: its write ends first.
     auto* centre = qobject_cast<UpgradeCenter*>(upgradeCenter);
-    if (centre && centre->EndUpgradesForQuit([this] { EndNow(); })) {
+    if (centre && centre->EndUpgradesForQuit([this] { EndNow(true); })) {
         LOG(WARNING) << "A firmware write is under way; the program ends once it has ended";
         const QString note = tr("A firmware upgrade is being written to the device. ARVELO ends as soon as it "
                                 "is finished; do not unplug the device.");
@@ -737,12 +737,14 @@ void ARVELOConnect::EndOnSignal(int signal)
             trayIcon->showMessage(tr("Upgrade"), note, QSystemTrayIcon::Warning, kBalloonMs);
         return;
     }
-    EndNow();
+    EndNow(false);
 }
 
-void ARVELOConnect::EndNow()
+void ARVELOConnect::EndNow(bool waited)
 {
-    if (const int blocker = ExitBlocker())
+    if (const int blocker = ExitBlocker(); blocker == 1 && waited)
+        LOG(WARNING) << "The firmware write has ended; the program ends without the upgrade's confirmation";
+    else if (blocker)
         LOG(WARNING) << (blocker == 1 ? "A firmware upgrade" : "A driver installation")
                      << " is running; the program ends all the same";
     for (const QString& left : RetryUnsaved())

@@ -152,7 +152,8 @@ private:
     // Every holder of unsaved changes (macros, equalisers, the settings) tries once more: what is
     // still not saved, one line each.
     QStringList RetryUnsaved();
-    void EndNow();
+    // The end on a signal, once no firmware write runs (`waited`: one ran when the signal came).
+    void EndNow(bool waited);
     void OnEndSessionQueried();
     bool HandleFrameMouse(QEvent* event);
 
