@@ -27,6 +27,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <utility>
+
 QMap<QString, ExpectedFirmwareVersion> g_expectedFirmwareVersions;
 
 namespace {
@@ -310,6 +312,34 @@ void UpgradeCenter::CancelDownload()
     downloadCancelled = true;
     downloader->AbortDownload(); // ends the task at once, without an error
     downloadCancelled = false;
+}
+
+bool UpgradeCenter::EndUpgradesForQuit(std::function<void()> ended)
+{
+    auto waiting = std::make_shared<std::function<void()>>(std::move(ended));
+    const auto check = [this, waiting] {
+        if (!*waiting)
+            return;
+        for (const auto& item : upgradeModel->Items())
+            if (item->IsWorkerRunning())
+                return;
+        LOG(WARNING) << "Upgrade: every firmware write has ended";
+        std::exchange(*waiting, nullptr)();
+    };
+    bool any = false;
+    for (const auto& item : upgradeModel->Items()) {
+        if (!item->IsWorkerRunning())
+            continue;
+        any = true;
+        // Connected before the look below: a worker that ends in between is still heard.
+        connect(item.get(), &UpgradeItem::workerEnded, this, check, Qt::QueuedConnection);
+        LOG(WARNING) << "Upgrade: device " << item->GetDeviceIndex() << " module " << item->GetModule()
+                     << " is being written; the program waits for the write and skips what would follow it";
+        item->StopAfterTheWrite();
+    }
+    if (any)
+        QMetaObject::invokeMethod(this, check, Qt::QueuedConnection);
+    return any;
 }
 
 bool UpgradeCenter::SetBusyState(int state)

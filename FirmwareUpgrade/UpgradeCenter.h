@@ -46,6 +46,10 @@ public:
     ~UpgradeCenter() override;
 
     int CheckBusy(bool showMessage);
+    // The program ends: every firmware write under way runs to its end, and what would follow it
+    // (later passes, the pauses between them) is skipped. True when one runs: `ended` is then
+    // called, once, from the event loop when the last of them has ended.
+    bool EndUpgradesForQuit(std::function<void()> ended);
     bool SetBusyState(int state);
     // An upgrade is writing a device: only this holds the program's end back. A check or a
     // download awaits a file and may be stopped.

@@ -114,11 +114,15 @@ void UpgradeItem::StartWorker(std::function<void(std::stop_token)> body)
         worker.join();
     auto running = std::make_shared<std::atomic<bool>>(true);
     workerRunning = running;
-    worker = std::jthread([body = std::move(body), running](std::stop_token stop) {
+    worker = std::jthread([this, body = std::move(body), running](std::stop_token stop) {
         body(std::move(stop));
         running->store(false);
+        // The row outlives its worker (its destructor joins it).
+        emit workerEnded();
     });
 }
+
+void UpgradeItem::StopAfterTheWrite() { worker.request_stop(); }
 
 bool UpgradeItem::MayStart(const QString& failedText)
 {

@@ -44,6 +44,9 @@ public:
     ushort GetPid() const { return pid; }
     // A worker is attached and its body has not returned yet.
     bool IsWorkerRunning() const { return workerRunning && workerRunning->load(); }
+    // The program ends: the write under way runs to its end, the rest of the upgrade is skipped
+    // (each skipped pass logged). The worker then ends by itself (workerEnded).
+    void StopAfterTheWrite();
 
     QWidget* CreateWidget();
     bool IsShown();
@@ -59,6 +62,8 @@ signals:
     void upgradeProgress_thread(int progress);
     void upgradeResult_thread(int rst, QString resultStr);
     void dataChanged();
+    // Emitted from the worker's thread as its body returns.
+    void workerEnded();
 
 protected:
     // While one lives (the start's questions), a box open when the row's module goes away closes

@@ -215,10 +215,16 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
         bool errorTold = false;
         int passesLeft = static_cast<int>(std::count_if(onlineDevices.begin(), onlineDevices.end(),
                                                         [](const OnlineDeviceEntry& e) { return e.kind == 3; }));
+        int pass = 0;
         for (const OnlineDeviceEntry& entry : onlineDevices) {
             LOG(INFO) << "support_ota: " << static_cast<int>(entry.flag);
-            if (entry.kind != 3 || stop.stop_requested())
+            if (entry.kind != 3)
                 continue;
+            ++pass;
+            if (stop.stop_requested()) {
+                LOG(WARNING) << "Upgrade: device pass " << pass << " skipped: the upgrade was stopped";
+                continue;
+            }
             LOG(INFO) << "start_ota_dev ";
             taskCompleted = taskFailed = false;
             ota_update_client(handle, entry.kind, reinterpret_cast<const uint8_t*>(deviceImage.constData()),
@@ -226,6 +232,9 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
             runAllTask(handle);
             completed = completed && taskCompleted && !taskFailed;
             errorTold = errorTold || taskFailed;
+            if (stop.stop_requested())
+                LOG(WARNING) << "Upgrade: device pass " << pass << ", under way when the upgrade was stopped, "
+                             << (taskCompleted && !taskFailed ? "completed" : "failed");
             // Without a receiver image the last good pass is the whole upgrade: told before the
             // pause after it.
             if (--passesLeft == 0 && completed && deviceOtaOk && !needDongleUpgrade)
@@ -248,6 +257,8 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
         }
     }
 
+    if (needDongleUpgrade && stop.stop_requested())
+        LOG(WARNING) << "Upgrade: receiver pass skipped: the upgrade was stopped";
     if (needDongleUpgrade && !stop.stop_requested()) {
         uint8_t fallback = 0;
         LOG(INFO) << "start_ota_dongle ";
@@ -283,6 +294,9 @@ void UpgradeItem_JL_backup::UpgradeThread(const Job& job, const std::stop_token&
         } else if (taskCompleted && !taskFailed) {
             Report(0, "升级成功");
         }
+        if (stop.stop_requested())
+            LOG(WARNING) << "Upgrade: receiver pass, under way when the upgrade was stopped, "
+                         << (taskCompleted && !taskFailed ? "completed" : "failed");
     }
     LOG(INFO) << "Upgrade: "
               << "Finish upgrade process: ";

@@ -391,7 +391,11 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
     int result = -1;
     QString text;
     ScanLog log;
-    for (int attempt = 0; attempt < 3 && result != 0 && !stop.stop_requested(); ++attempt) {
+    for (int attempt = 0; attempt < 3 && result != 0; ++attempt) {
+        if (stop.stop_requested()) {
+            LOG(WARNING) << "Upgrade: attempt " << attempt + 1 << " of 3 skipped: the upgrade was stopped";
+            continue;
+        }
         LOG(INFO) << "Upgrade start";
         m_jlSdkFunc.clearPcModeName();
         char letter = '0';
@@ -401,6 +405,8 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
             GetDriveLetter(job, letter, error, log);
         }
         if (letter == '0') {
+            if (stop.stop_requested())
+                LOG(WARNING) << "Upgrade: stopped before the drive was found; nothing was written";
             LOG(WARNING) << error;
             // A retry that finds no drive (it went with the failed write) is not the cause: the
             // write's own failure is what the user is told.
@@ -421,6 +427,9 @@ void UpgradeItem_JL_disk::UpgradeThread(const Job& job, const std::stop_token& s
                   << "Finish upgrade process: " << result;
         if (result != 0)
             text = QString::fromLatin1(ResultMessage(result));
+        if (stop.stop_requested())
+            LOG(WARNING) << "Upgrade: the write under way when the upgrade was stopped ended with " << result
+                         << (result == 0 ? " (written whole)" : "");
     }
     emit upgradeResult_thread(result, text);
 }

@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -679,9 +680,18 @@ void ARVELOConnect::ShowExitRefusal(int blocker)
             QString(), 0, 1);
 }
 
+QStringList ARVELOConnect::RetryUnsaved()
+{
+    QStringList left = unsaved::RetryAll();
+    if (g_settings)
+        if (const std::optional<QString> why = g_settings->Unwritten())
+            left << tr("settings: %1").arg(QDir::toNativeSeparators(*why));
+    return left;
+}
+
 bool ARVELOConnect::MayQuitWithUnsaved()
 {
-    const QStringList left = unsaved::RetryAll();
+    const QStringList left = RetryUnsaved();
     if (left.isEmpty())
         return true;
     const int answer = ACMessageBox::ShowModal(
@@ -716,10 +726,33 @@ void ARVELOConnect::EndOnSignal(int signal)
         return;
     LOG(WARNING) << "Ending on signal " << signal << " (" << ::strsignal(signal) << ")";
     AskNoMoreQuestions();
-    if (const int blocker = ExitBlocker())
+    // A device left half-written may not start again: its write ends first.
+    auto* centre = qobject_cast<UpgradeCenter*>(upgradeCenter);
+    if (centre && centre->EndUpgradesForQuit([this] { EndNow(true); })) {
+        LOG(WARNING) << "A firmware write is under way; the program ends once it has ended";
+        const QString note = tr("A firmware upgrade is being written to the device. ARVELO ends as soon as it "
+                                "is finished; do not unplug the device.");
+        // Over the whole window, so that nothing else is started meanwhile.
+        mask->setStyleSheet(QStringLiteral("background-color: rgba(0, 0, 0, 200); color: #FFFFFF; font-size: 16px;"));
+        mask->setText(note);
+        mask->setAlignment(Qt::AlignCenter);
+        mask->setWordWrap(true);
+        OnShowMask(true);
+        if (!isVisible() && trayIcon && trayIcon->isVisible())
+            trayIcon->showMessage(tr("Upgrade"), note, QSystemTrayIcon::Warning, kBalloonMs);
+        return;
+    }
+    EndNow(false);
+}
+
+void ARVELOConnect::EndNow(bool waited)
+{
+    if (const int blocker = ExitBlocker(); blocker == 1 && waited)
+        LOG(WARNING) << "The firmware write has ended; the program ends without the upgrade's confirmation";
+    else if (blocker)
         LOG(WARNING) << (blocker == 1 ? "A firmware upgrade" : "A driver installation")
                      << " is running; the program ends all the same";
-    for (const QString& left : unsaved::RetryAll())
+    for (const QString& left : RetryUnsaved())
         LOG(WARNING) << "Ended by a signal with this not saved: " << left;
     SaveGeometry();
     // Every event loop ends, a box's too; main then shuts down as after a quit.
@@ -734,7 +767,7 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
     }
     if (sessionEnding) {
         // No one to ask: the end of the logon does not wait.
-        for (const QString& left : unsaved::RetryAll())
+        for (const QString& left : RetryUnsaved())
             LOG(WARNING) << "The session ends with this not saved: " << left;
         QCoreApplication::quit();
         event->accept();

@@ -115,8 +115,9 @@ public slots:
     // Asks to end the program; refused while an upgrade or a driver installation runs.
     void RequestExit();
     // SIGTERM, SIGHUP or SIGINT: the program ends as on the tray's exit, but no one is asked (an
-    // upgrade or an installation running does not hold it, a box open closes) and what could not
-    // be saved is tried once more and logged.
+    // installation running does not hold it, a box open closes) and what could not be saved is
+    // tried once more and logged. A firmware write under way is let end first (what would follow
+    // it is skipped), and the window says so meanwhile.
     void EndOnSignal(int signal);
     // A later start of the program asked this instance to come to the front.
     void OnActivationRequested(int message);
@@ -148,6 +149,11 @@ private:
     // What the user changed and could not be saved is tried once more; when some still fails the
     // user is asked whether to quit anyway. True to quit.
     bool MayQuitWithUnsaved();
+    // Every holder of unsaved changes (macros, equalisers, the settings) tries once more: what is
+    // still not saved, one line each.
+    QStringList RetryUnsaved();
+    // The end on a signal, once no firmware write runs (`waited`: one ran when the signal came).
+    void EndNow(bool waited);
     void OnEndSessionQueried();
     bool HandleFrameMouse(QEvent* event);
 

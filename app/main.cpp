@@ -69,10 +69,14 @@ int main(int argc, char** argv)
     // Everything the program makes for the user is private from its creation; what is shared (the
     // data root) is given its modes explicitly.
     platform::UsePrivateUmask();
+    // Before anything is made that a signal's default end would leave behind (the settings' working
+    // copy and its temporaries): a quit signal from now on waits for the event loop.
+    platform::CatchQuitSignals();
 #ifdef __GLIBC__
     mallopt(M_ARENA_MAX, kMallocArenas);
 #endif
     QApplication app(argc, argv);
+    platform::HandleQuitSignals(&app, &EndOnQuitSignal);
 
     if (IsAppAlreadyRunning()) {
         platform::SingleInstance::SendActivation(QString::fromLatin1(kAppMutexName), kActivationMessage);
@@ -87,8 +91,6 @@ int main(int argc, char** argv)
     InitProcessPaths();
     LoadProgramSettings();
     InitLogging();
-    // From here on the settings have a working copy, which a signal must not leave behind.
-    platform::HandleQuitSignals(&app, &EndOnQuitSignal);
     for (const QString& warning : TakeStartupWarnings())
         LOG(WARNING) << warning;
     SetLogLevelEnabled(kLogInfo, false);

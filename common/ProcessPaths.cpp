@@ -99,12 +99,29 @@ QString MoveSettingsAside(const QString& path, const QString& fault, QStringList
     return aside;
 }
 
+// Settings over a file that could not be moved aside: the move is tried again on the retry
+// schedule (there may be room for the copy later). The box at start tells of a link kept so.
+StoredSettings* OpenHeld(const QString& path, const QString& fault, const QByteArray& bytes)
+{
+    SettingsRefusal refusal;
+    refusal.why = Refusal(path);
+    refusal.setAside = [path, fault] {
+        QStringList warnings;
+        if (MoveStoredFileAside(path, kSettingsWhat, fault, warnings).isEmpty())
+            return false; // said at start: not again at each try
+        for (const QString& line : std::as_const(warnings))
+            LOG(WARNING) << line;
+        return true;
+    };
+    refusal.told = g_refusedLink.path == path;
+    return StoredSettings::Open(path, bytes, std::move(refusal)).release();
+}
+
 StoredSettings* OpenMovingAside(const QString& path, const QString& fault, const QByteArray& bytes,
                                 QStringList& warnings, const QString& linkRefused = QString())
 {
     const QString aside = MoveSettingsAside(path, fault, warnings, linkRefused);
-    return aside.isEmpty() ? StoredSettings::Open(path, bytes, Refusal(path)).release()
-                           : StoredSettings::Open(path, QByteArray()).release();
+    return aside.isEmpty() ? OpenHeld(path, fault, bytes) : StoredSettings::Open(path, QByteArray()).release();
 }
 } // namespace
 
@@ -201,7 +218,7 @@ StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
     delete settings;
     const QString aside = MoveSettingsAside(path, QStringLiteral("values of unknown type"), warnings);
     if (aside.isEmpty())
-        return StoredSettings::Open(path, read.bytes, Refusal(path)).release();
+        return OpenHeld(path, QStringLiteral("values of unknown type"), read.bytes);
     StoredSettings* fresh = StoredSettings::Open(path, QByteArray()).release();
     for (auto it = usable.cbegin(); it != usable.cend(); ++it)
         fresh->setValue(it.key(), it.value());

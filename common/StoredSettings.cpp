@@ -43,17 +43,27 @@ QString UniqueName(const QString& what)
     return QStringLiteral("%1-%2-%3").arg(::getpid()).arg(QRandomGenerator::global()->generate64(), 0, 36).arg(what);
 }
 
+// In the user's own folder (the caller checked it), the user's own files of runs that ended.
 void RemoveLeftoversOfEndedRuns(const QString& folder)
 {
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
+        // The one writer's temporary of a working copy ("." + its name + ".<random>.tmp"), left
+        // by a run killed while it wrote, names that run as its working copy does.
+        QStringView of = name;
+        if (QStringView target; platform::IsWriterTemporaryName(name, &target))
+            of = target;
         bool isNumber = false;
-        const qint64 pid = name.section(QLatin1Char('-'), 0, 0).toLongLong(&isNumber);
+        const qint64 pid = of.left(of.indexOf(u'-')).toLongLong(&isNumber);
         if (!isNumber || pid <= 0 || pid == ::getpid())
+            continue;
+        const QString path = folder + QLatin1Char('/') + name;
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         // Also Qt's own temporaries of a working copy ("<name>.AbCdEf"), which start the same.
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
-            QFile::remove(folder + QLatin1Char('/') + name);
+            QFile::remove(path);
     }
 }
 
@@ -161,27 +171,26 @@ bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& w
 } // namespace
 
 std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const QByteArray& bytes,
-                                                     const QString& refused)
+                                                     SettingsRefusal refused)
 {
     QString folder = WorkFolder(path);
-    QString why = refused;
     if (folder.isEmpty()) {
         folder = QFileInfo(path).absolutePath();
-        if (why.isEmpty())
-            why = QStringLiteral("no private folder for its working copy");
+        if (refused.why.isEmpty())
+            refused = {QStringLiteral("no private folder for its working copy"), {}, false};
     }
     const QString work = folder + QLatin1Char('/') + UniqueName(QFileInfo(path).fileName());
     QString error;
-    if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && why.isEmpty())
-        why = QStringLiteral("its working copy cannot be made: %1").arg(error);
-    return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, why));
+    if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && refused.why.isEmpty())
+        refused = {QStringLiteral("its working copy cannot be made: %1").arg(error), {}, false};
+    return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, std::move(refused)));
 }
 
-StoredSettings::StoredSettings(const QString& path, const QString& work, const QString& refused)
+StoredSettings::StoredSettings(const QString& path, const QString& work, SettingsRefusal refused)
     : QSettings(work, QSettings::IniFormat)
     , m_path(path)
     , m_work(work)
-    , m_refused(refused)
+    , m_refused(std::move(refused))
     , m_retryMs(kFirstRetryMs)
 {
     m_written = Current();
@@ -222,11 +231,33 @@ bool StoredSettings::Save(QString* why)
     return true;
 }
 
+std::optional<QString> StoredSettings::Unwritten()
+{
+    QString why;
+    if (Save(&why))
+        return std::nullopt;
+    return why;
+}
+
+bool StoredSettings::TrySetAside()
+{
+    if (!m_refused.setAside || !m_refused.setAside())
+        return false;
+    LOG(WARNING) << "Settings file " << m_path << " moved aside at last; this run's settings take its place";
+    m_refused = SettingsRefusal();
+    // What could not be loaded from it stays in the copy kept aside, as at a start that moved it.
+    for (const QString& key : allKeys())
+        if (!value(key).isValid())
+            remove(key);
+    m_written.clear();
+    return true;
+}
+
 bool StoredSettings::Write(QString* why)
 {
     // Qt writes its working copy and lowers its pending flag: the next change posts a new update.
     QSettings::sync();
-    const Values wanted = Current();
+    Values wanted = Current();
     const bool same = wanted.size() == m_written.size()
                       && std::equal(wanted.cbegin(), wanted.cend(), m_written.cbegin(),
                                     [](const auto& a, const auto& b) {
@@ -234,9 +265,13 @@ bool StoredSettings::Write(QString* why)
                                     });
     if (same)
         return true;
-    if (!m_refused.isEmpty()) {
-        *why = m_refused;
-        return false;
+    if (!m_refused.why.isEmpty()) {
+        if (!TrySetAside()) {
+            *why = m_refused.why;
+            return false;
+        }
+        QSettings::sync();
+        wanted = Current();
     }
     QByteArray bytes;
     if (!MakeIni(QFileInfo(m_work).absolutePath(), wanted, &bytes, why))
@@ -264,10 +299,12 @@ void StoredSettings::Failed(const QString& why)
     }
     if (m_ending)
         return;
-    if (g_notice && !std::exchange(m_told, true))
+    const bool refused = !m_refused.why.isEmpty();
+    if (g_notice && !(refused && m_refused.told) && !std::exchange(m_told, true))
         g_notice(m_path, why);
-    // A file that must not be written over stays so; anything else may pass (room again).
-    if (m_refused.isEmpty() && !m_retry.isActive()) {
+    // A file that must not be written over stays so, unless it can still be moved aside; anything
+    // else may pass (room again).
+    if ((!refused || m_refused.setAside) && !m_retry.isActive()) {
         m_retry.start(m_retryMs);
         m_retryMs = std::min(m_retryMs * 2, kLongestRetryMs);
     }

@@ -15,19 +15,28 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 // A settings file larger than this is not read: it is moved aside and a fresh one started. No
 // save makes a larger one.
 constexpr qint64 kMaxSettingsFileSize = 1024 * 1024;
 
+// A settings file that must not be written over, as it could not be moved aside: every save that
+// would change it fails with `why` until `setAside` (when given, tried again on the retry
+// schedule) has moved it aside; then what this run holds is written in its place. `told`: the
+// user hears of it otherwise, so its failed saves are not told.
+struct SettingsRefusal {
+    QString why;
+    std::function<bool()> setAside;
+    bool told = false;
+};
+
 class StoredSettings final : public QSettings {
 public:
-    // The settings of `path`, starting from `bytes` (the file as read, checked by the caller). A
-    // `refused` reason says the file must not be written over (it could not be moved aside):
-    // every save that would change it fails so.
+    // The settings of `path`, starting from `bytes` (the file as read, checked by the caller).
     static std::unique_ptr<StoredSettings> Open(const QString& path, const QByteArray& bytes,
-                                                const QString& refused = QString());
+                                                SettingsRefusal refused = SettingsRefusal());
     ~StoredSettings() override;
     StoredSettings(const StoredSettings&) = delete;
     StoredSettings& operator=(const StoredSettings&) = delete;
@@ -39,6 +48,9 @@ public:
     bool Save(QString* why = nullptr);
     // The same as Save, for code written against QSettings.
     void sync() { Save(); }
+    // For the program's end: saves once more; why the values in memory are still not in the file,
+    // or nothing when they are.
+    std::optional<QString> Unwritten();
     // AccessError while the last save failed, FormatError when the file read at open was not in
     // the INI form; else NoError.
     Status status() const;
@@ -50,14 +62,15 @@ protected:
 
 private:
     using Values = QList<std::pair<QString, QVariant>>;
-    StoredSettings(const QString& path, const QString& work, const QString& refused);
+    StoredSettings(const QString& path, const QString& work, SettingsRefusal refused);
     bool Write(QString* why);
+    bool TrySetAside();
     Values Current() const;
     void Failed(const QString& why);
 
     QString m_path;
     QString m_work;
-    QString m_refused;
+    SettingsRefusal m_refused;
     // What the file holds: as read at open, then as last written.
     Values m_written;
     QTimer m_retry;

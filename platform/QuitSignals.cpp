@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace platform {
@@ -25,10 +26,39 @@ void OnQuitSignal(int signal)
 }
 } // namespace
 
+bool CatchQuitSignals()
+{
+    if (g_quitPipe[0] >= 0)
+        return true;
+    if (::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return false;
+    struct sigaction action {};
+    action.sa_handler = &OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int signal : kQuitSignals) {
+        // One ignored from the start (nohup, a background job) stays ignored.
+        struct sigaction previous {};
+        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+            continue;
+        ::sigaction(signal, &action, nullptr);
+        sigaddset(&caught, signal);
+    }
+    // Blocked, a signal would wait for ever; caught, it ends the program through its shutdown. One
+    // already pending reaches the pipe here.
+    ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
+    return true;
+}
+
 bool HandleQuitSignals(QObject* context, std::function<void(int signal)> onSignal)
 {
-    if (g_quitPipe[0] >= 0 || ::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    static bool handled = false;
+    if (handled || !CatchQuitSignals())
         return false;
+    handled = true;
+    // What was caught before this waits in the pipe: the notifier fires at the loop's first turn.
     auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onSignal = std::move(onSignal)] {
         unsigned char bytes[16];
@@ -36,17 +66,6 @@ bool HandleQuitSignals(QObject* context, std::function<void(int signal)> onSigna
         for (ssize_t i = 0; i < n; ++i)
             onSignal(bytes[i]);
     });
-    struct sigaction action {};
-    action.sa_handler = &OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (const int signal : kQuitSignals) {
-        // One ignored from the start (nohup, a background job) stays ignored.
-        struct sigaction previous {};
-        if (::sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
-        ::sigaction(signal, &action, nullptr);
-    }
     return true;
 }
 

@@ -95,6 +95,14 @@
       <translation>Some of your changes could not be saved: %1. Quit anyway?</translation>
     </message>
     <message>
+      <source>settings: %1</source>
+      <translation>settings: %1</translation>
+    </message>
+    <message>
+      <source>A firmware upgrade is being written to the device. ARVELO ends as soon as it is finished; do not unplug the device.</source>
+      <translation>A firmware upgrade is being written to the device. ARVELO ends as soon as it is finished; do not unplug the device.</translation>
+    </message>
+    <message>
       <source>Yes</source>
       <translation>Yes</translation>
     </message>

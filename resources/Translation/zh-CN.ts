@@ -95,6 +95,14 @@
       <translation>您的部分更改无法保存：%1。仍要退出吗？</translation>
     </message>
     <message>
+      <source>settings: %1</source>
+      <translation>设置：%1</translation>
+    </message>
+    <message>
+      <source>A firmware upgrade is being written to the device. ARVELO ends as soon as it is finished; do not unplug the device.</source>
+      <translation>正在向设备写入固件升级。写入完成后 ARVELO 将立即退出；请勿拔出设备。</translation>
+    </message>
+    <message>
       <source>Yes</source>
       <translation>是</translation>
     </message>

@@ -66,6 +66,7 @@ struct JlSim {
     JlSimQueryCount queryCount = nullptr;
     JlSimUpgradeCount upgradeCount = nullptr;
     JlSimSetWriteObserver setWriteObserver = nullptr;
+    JlSimSetProgressDelayMs setProgressDelay = nullptr;
 
     bool Load()
     {
@@ -81,8 +82,9 @@ struct JlSim {
         queryCount = reinterpret_cast<JlSimQueryCount>(library.resolve("jlsim_query_count"));
         upgradeCount = reinterpret_cast<JlSimUpgradeCount>(library.resolve("jlsim_upgrade_count"));
         setWriteObserver = reinterpret_cast<JlSimSetWriteObserver>(library.resolve("jlsim_set_write_observer"));
+        setProgressDelay = reinterpret_cast<JlSimSetProgressDelayMs>(library.resolve("jlsim_set_progress_delay_ms"));
         return reset && addDrive && removeDrive && setChipName && setResults && setFlashFile && queryCount
-               && upgradeCount && setWriteObserver;
+               && upgradeCount && setWriteObserver && setProgressDelay;
     }
 };
 
@@ -465,6 +467,62 @@ private slots:
             QCOMPARE(answers.Asked()[1].type, 4);
             QVERIFY(Marker("combo", "device"));
         }
+    }
+
+    // The program's end during a write: the write under way runs to its end (written whole, or
+    // its own failure), the attempts that would follow it are skipped, each one logged, and the
+    // end is told once the worker has ended.
+    void endForQuitLetsTheWriteEnd_data()
+    {
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<int>("skipped");
+        QTest::newRow("written whole") << QList<int>{0} << 0;
+        QTest::newRow("the write fails") << QList<int>{-21, 0} << 2;
+    }
+    void endForQuitLetsTheWriteEnd()
+    {
+        QFETCH(QList<int>, codes);
+        QFETCH(int, skipped);
+        m_jl.setResults(codes.constData(), static_cast<int>(codes.size()));
+        m_jl.setProgressDelay(40);
+        m_comesBackWith = 0; // the row's result stays unconfirmed
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        QVERIFY(!centre.EndUpgradesForQuit([] {})); // nothing written yet: nothing to wait for
+        int lastProgress = -1;
+        int progressAtEnd = -1;
+        bool ended = false;
+        bool asked = false;
+        connect(row, &UpgradeItem::upgradeProgress_thread, this, [&](int progress) {
+            lastProgress = progress;
+            if (progress < 20 || std::exchange(asked, true))
+                return;
+            QVERIFY(centre.EndUpgradesForQuit([&] {
+                ended = true;
+                progressAtEnd = lastProgress;
+            }));
+            QVERIFY(row->IsWorkerRunning());
+        });
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        QVERIFY(Start(centre, row));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
+        QVERIFY(asked);
+        QVERIFY(!row->IsWorkerRunning());
+        QCOMPARE(m_jl.upgradeCount(), 1);
+        QCOMPARE(progressAtEnd, codes.first() == 0 ? 100 : 50);
+        QVERIFY2(LogCapture::Contains(QString("Upgrade: the write under way when the upgrade was stopped ended with %1")
+                                          .arg(codes.first())),
+                 qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
+        QCOMPARE(LogCapture::Count(" of 3 skipped: the upgrade was stopped"), skipped);
+        if (skipped)
+            QVERIFY(LogCapture::Contains("Upgrade: attempt 3 of 3 skipped"));
+        else
+            QCOMPARE(ReadFile(m_flash), m_deviceImage);
+        QVERIFY(LogCapture::Contains("Upgrade: every firmware write has ended"));
+        QTRY_COMPARE(centre.CheckBusy(false), 0);
+        QVERIFY(Marker("combo", "device")); // not confirmed: the next start still says so
+        m_jl.setProgressDelay(0);
     }
 
     // "Help" on the failure box opens the help page; where no browser starts, a message gives its address.

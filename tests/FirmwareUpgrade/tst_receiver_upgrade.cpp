@@ -256,6 +256,44 @@ private slots:
         QCOMPARE(transport.opens.size(), size_t(1));
     }
 
+    // The program's end during the earbuds' pass: that pass runs to its end, the receiver's pass
+    // after it is skipped, and both are logged; the end is told once the worker has ended.
+    void endForQuitSkipsTheReceiverPass()
+    {
+        Receiver receiver(m_deviceImage, m_receiverImage);
+        Transport transport;
+        transport.Add(kPath, &receiver);
+        transport.Install();
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_backup* row = Row(centre);
+        bool asked = false;
+        bool waits = false;
+        bool ended = false;
+        // On the worker, at the pass's first report: the end is asked for while the pass runs.
+        connect(
+            row, &UpgradeItem::upgradeProgress_thread, row,
+            [&](int) {
+                if (std::exchange(asked, true))
+                    return;
+                QMetaObject::invokeMethod(
+                    this, [&] { waits = centre.EndUpgradesForQuit([&] { ended = true; }); },
+                    Qt::BlockingQueuedConnection);
+            },
+            Qt::DirectConnection);
+        ScriptedModalAnswers answers;
+        answers.Answer(2); // "Start Upgrade"
+        QVERIFY(Start(centre, row));
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 60000);
+        QVERIFY(waits);
+        QVERIFY(!row->IsWorkerRunning());
+        QCOMPARE(Bytes(receiver.model.Received(3)), m_deviceImage);
+        QVERIFY(Bytes(receiver.model.Received(2)).isEmpty());
+        QVERIFY2(LogCapture::Contains("Upgrade: device pass 1, under way when the upgrade was stopped, completed"),
+                 qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
+        QVERIFY(LogCapture::Contains("Upgrade: receiver pass skipped: the upgrade was stopped"));
+        QVERIFY(Marker("dongle") && Marker("device")); // nothing confirmed
+    }
+
     // The question before the start closes when the receiver goes away under it; nothing starts.
     void questionClosesWhenTheReceiverGoes()
     {

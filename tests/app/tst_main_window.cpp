@@ -255,6 +255,10 @@ private slots:
         const QString path = home + "/setting.ini";
         const QString targetPath = shared + "/setting.ini";
         TakeRefusedSettingsLink();
+        // One box at start: a change that cannot be saved over the link is not told again.
+        ScriptedNotifier notifier;
+        TellSettingsSaveFailures();
+        const auto noNotice = qScopeGuard([] { SetSettingsSaveNotice({}); });
         {
             seconduser::ActingAs user(me);
             if (fifo) {
@@ -266,8 +270,9 @@ private slots:
             QVERIFY(QFile::link(targetPath, path));
             QStringList warnings;
             std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+            settings->setValue("language_index", 1);
+            QCOMPARE(settings->Save(), !fifo);
         }
-        ScriptedNotifier notifier;
         TellRefusedSettingsLink();
         TellRefusedSettingsLink();
         const QList<UserMessage> told = notifier.Told();
@@ -706,6 +711,62 @@ private slots:
         unsaved::DiscardAll(); // nothing of this test written later
         page.reset();
         QDir(folder).removeRecursively();
+    }
+
+    // A quit the user asks for while the settings could not be saved (a full disk): they are
+    // tried once more; when that fails too the user is asked as for a macro, and No keeps the window.
+    void quitWithUnsavedSettings_data()
+    {
+        QTest::addColumn<bool>("roomAtQuit");
+        QTest::addColumn<int>("answer"); // 2 Yes, 1 No; 0 no question
+        QTest::newRow("written at the quit: no question") << true << 0;
+        QTest::newRow("still failing, No: the window stays") << false << 1;
+        QTest::newRow("still failing, Yes: quits") << false << 2;
+    }
+    void quitWithUnsavedSettings()
+    {
+        QFETCH(bool, roomAtQuit);
+        QFETCH(int, answer);
+        StoredSettings* const kept = g_settings;
+        const QString stored = testenv::SandboxDir() + "/unsaved-settings/setting.ini";
+        QFile::remove(stored);
+        QVERIFY(QDir().mkpath(QFileInfo(stored).path()));
+        QStringList warnings;
+        g_settings = OpenSettingsFile(stored, warnings);
+        const auto restore = qScopeGuard([kept] {
+            fulldisk::FailWritesOf(QString());
+            delete g_settings;
+            g_settings = kept;
+        });
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        fulldisk::FailWritesOf("setting.ini");
+        g_settings->setValue("language_index", 1);
+        QVERIFY(!g_settings->Save());
+        if (roomAtQuit)
+            fulldisk::FailWritesOf(QString());
+        ScriptedModalAnswers answers;
+        if (answer)
+            answers.Answer(answer);
+        w->RequestExit();
+        QCOMPARE(answers.Asked().size(), answer ? 1 : 0);
+        if (answer) {
+            const ModalQuestion& q = answers.Asked()[0];
+            QVERIFY2(q.text.startsWith("Some of your changes could not be saved: settings: ")
+                         && q.text.contains(QString::fromLocal8Bit(strerror(ENOSPC)))
+                         && q.text.endsWith(". Quit anyway?"),
+                     qPrintable(q.text));
+        }
+        if (answer == 1) {
+            QVERIFY(!guard.isNull());
+            QVERIFY(w->isVisible());
+            QVERIFY(!w->IsExitRequested());
+            delete w;
+        } else {
+            QTRY_VERIFY(guard.isNull());
+        }
+        QCOMPARE(QSettings(stored, QSettings::IniFormat).value("language_index").toInt(), roomAtQuit ? 1 : 0);
     }
 
     // -startup: into the tray where there is one, else minimised and left so.
@@ -1207,6 +1268,61 @@ private slots:
         QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList());
         const QSettings saved(home.filePath(".local/share/ARVELO/setting.ini"), QSettings::IniFormat);
         QVERIFY2(saved.value("MainWindowWidth").toInt() > 0, qPrintable(saved.allKeys().join(", ")));
+    }
+
+    // A quit signal at the very start, before the settings are loaded (here one that waits,
+    // blocked, from before the program runs): the program ends as after a quit, through its
+    // shutdown, and leaves no working copy or temporary of the settings behind.
+    void signalBeforeTheSettingsLoad()
+    {
+        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
+        QVERIFY(QFileInfo::exists(program));
+        QTemporaryDir home;
+        const QString runtime = home.filePath("run");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ARVELO_SIMULATE");
+        env.insert("HOME", home.path());
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("ARVELO_DATA_ROOT", home.filePath("root"));
+        env.insert("ARVELO_PROGRAM_DATA", home.filePath("programdata"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        // The signal comes before main; it reaches the program as soon as it catches it.
+        p.setChildProcessModifier([] {
+            sigset_t term;
+            sigemptyset(&term);
+            sigaddset(&term, SIGTERM);
+            ::sigprocmask(SIG_BLOCK, &term, nullptr);
+        });
+        QByteArray output;
+        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
+        p.start(program, {});
+        QVERIFY(p.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(10000);
+            }
+        });
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000),
+                 output.right(3000).constData());
+        output += p.readAll();
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
+        QVERIFY2(output.contains("Ending on signal 15"), output.right(3000).constData());
+        QCOMPARE(QDir(runtime + "/ARVELO-settings").entryList(QDir::Files | QDir::Hidden), QStringList());
+        const QString data = home.filePath(".local/share/ARVELO");
+        const QStringList temporaries = QDir(data).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporaries, QStringList());
+        QVERIFY(QFileInfo::exists(data + "/setting.ini"));
     }
 };
 

@@ -39,10 +39,12 @@
 #include "pages/mouse/PropertyMouseDPISet.h"
 #include "pages/profiles/ConfigView.h"
 #include "platform/InMemoryAudioBackend.h"
+#include "platform/QuitSignals.h"
 #include "registry/DeviceMgr.h"
 #include "shell/TabBarDev.h"
 #include "shell/Updater.h"
 #include "standins/cmconflib/SimConfLibControl.h"
+#include "standins/jlsdk/SimJlControl.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NetworkThreads.h"
@@ -71,6 +73,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <memory>
 #include <optional>
 
@@ -422,6 +425,98 @@ private slots:
             });
         };
         QTRY_VERIFY2(known(), qPrintable(versions().join(", ")));
+    }
+
+    // A quit signal while the Strelvo's receiver is being written: the window stays and says
+    // that the program ends once the write is finished, and the program ends only then; the
+    // write's result and the attempts skipped after it are logged. Here the write fails (the
+    // receiver stays a drive), so the upgrade below still finds the receiver as it came.
+    void quitSignalWaitsForTheFirmwareWrite()
+    {
+        const int index = IndexOf(QStringLiteral("strelvo"));
+        auto* centre = qobject_cast<UpgradeCenter*>(window->UpgradeCenterPage());
+        QVERIFY(centre);
+        UpgradeItem* row = nullptr;
+        for (const auto& item : centre->UpgradeModel()->Items())
+            if (item->GetDeviceIndex() == index && item->GetModule() == 0)
+                row = item.get();
+        QVERIFY(row);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        QTRY_COMPARE(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"));
+        ScriptedModalAnswers answers;
+        answers.Answer(2); // "Download now"
+        centre->CheckNewFirmwares(index);
+        QTRY_VERIFY_WITH_TIMEOUT(centre->GetFirmwareInfo(index)->GetPackageState() == 2, 60000);
+        QTRY_COMPARE(centre->CheckBusy(false), 0);
+
+        QLibrary jl(DeviceMgr::ProgramFolder() + "/JLSDK/jl_firmware_upgrade_x64.dll");
+        const auto results = reinterpret_cast<JlSimSetResults>(jl.resolve("jlsim_set_results"));
+        QVERIFY(results);
+        const int failure = -22;
+        results(&failure, 1);
+        const int pause = UpgradeItem_JL_disk::DriveSearchPauseMs();
+        UpgradeItem_JL_disk::SetDriveSearchPauseMs(50);
+        auto* mask = window->findChild<QLabel*>(QStringLiteral("mask"));
+        QVERIFY(mask);
+        const auto restore = qScopeGuard([&] {
+            results(nullptr, 0);
+            UpgradeItem_JL_disk::SetDriveSearchPauseMs(pause);
+            window->OnShowMask(false);
+            SetModalAnswerHook([](const ModalQuestion&) { return std::optional<ModalAnswer>(ModalAnswer{2, {}}); });
+        });
+        // As main has it: the signal reaches the window from the event loop.
+        QVERIFY(platform::HandleQuitSignals(this, [this](int signal) { window->EndOnSignal(signal); }));
+        int progress = 0;
+        bool signalled = false;
+        bool toldWhileWriting = false;
+        QObject listener; // goes before what it looks at
+        connect(row, &UpgradeItem::upgradeProgress_thread, &listener, [&](int value) {
+            progress = value;
+            if (value >= 20 && !std::exchange(signalled, true)) {
+                ::kill(::getpid(), SIGTERM);
+                return;
+            }
+            if (signalled && value < 50 && !mask->isHidden()
+                && mask->text().contains("ARVELO ends as soon as it is finished"))
+                toldWhileWriting = true;
+        });
+        LogCapture::Clear();
+        answers.Answer(2); // the plug advice
+        QVERIFY(centre->CheckBusy(true) == 0 && row->StartUpgrade());
+        centre->SetBusyState(1);
+        QTimer bound;
+        bound.setSingleShot(true);
+        connect(&bound, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        bound.start(120000);
+        const int rc = QCoreApplication::exec(); // as the program's own loop, which the signal ends
+        bound.stop();
+        QCOMPARE(rc, 0);
+        QVERIFY(signalled);
+        QVERIFY(toldWhileWriting);
+        QCOMPARE(progress, 50); // the stand-in's failing write ends half-way, with its result
+        QVERIFY(!row->IsWorkerRunning());
+        const QString log = LogCapture::Lines(el::Level::Warning).join('\n');
+        QVERIFY2(LogCapture::Contains("Ending on signal 15"), qPrintable(log));
+        QVERIFY(LogCapture::Contains("A firmware write is under way; the program ends once it has ended"));
+        QVERIFY2(LogCapture::Contains("Upgrade: the write under way when the upgrade was stopped ended with -22"),
+                 qPrintable(log));
+        QVERIFY(LogCapture::Contains("Upgrade: attempt 2 of 3 skipped: the upgrade was stopped"));
+        QVERIFY(LogCapture::Contains("Upgrade: attempt 3 of 3 skipped: the upgrade was stopped"));
+        QVERIFY(LogCapture::Contains("Upgrade: every firmware write has ended"));
+        // Each line of the end after the write's result.
+        QVERIFY(log.indexOf("ended with -22") < log.indexOf("every firmware write has ended"));
+
+        // The receiver, still a drive, out and in again: a receiver as before.
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetState(), 3, 30000);
+        QTRY_COMPARE(centre->CheckBusy(false), 0);
+        QCOMPARE(Control("unplug strelvo\n"), QByteArray("ok"));
+        QCOMPARE(Control("plug strelvo\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(row->GetCurrentVersionText(), QString("2.4.5 / 1.2.3"), 30000);
+        // And its package goes, so that the upgrade below fetches it as a user does.
+        QVERIFY(QDir(centre->DeviceFolder(index)).removeRecursively());
+        centre->ReloadFirmwareInfo(index);
+        QVERIFY(centre->GetFirmwareInfo(index)->GetPackageState() != 2);
     }
 
     // The Strelvo's receiver in disk mode, as the JL library's stand-in shows it: a drive only

@@ -1,7 +1,8 @@
 // A program keeping a settings file, killed by the stored-settings suite while it writes.
 //   "loop PATH": says "ready" after its first save, then saves one change after another;
 //   "deferred PATH": makes one change and leaves it to the deferred write; says "told ..." for
-//   each failed save the user would be told of, and "changed" once the change is made.
+//   each failed save the user would be told of, and "changed" once the change is made;
+//   "open PATH": opens the settings (which cleans the working-copy folder) and ends.
 #include "common/ProcessPaths.h"
 #include "common/StoredSettings.h"
 
@@ -29,6 +30,10 @@ int main(int argc, char** argv)
     std::unique_ptr<StoredSettings> settings(OpenSettingsFile(args.at(2), warnings));
     for (const QString& warning : std::as_const(warnings))
         Say("warning " + warning.toUtf8());
+    if (args.at(1) == QLatin1String("open")) {
+        Say("opened");
+        return 0;
+    }
     if (args.at(1) == QLatin1String("loop")) {
         for (int i = 1;; ++i) {
             // The two keys change together: a file with one and not the other is a torn write.

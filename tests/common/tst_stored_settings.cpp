@@ -18,11 +18,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -103,6 +106,31 @@ QString WaitForLine(QProcess& peer, const QString& start, int ms = 30000)
         peer.waitForReadyRead(100);
     }
     return QString();
+}
+
+// The writer's temporaries for the settings file and the copy kept aside of it find no room.
+std::atomic<int> g_refusedWrites{0};
+ssize_t NoRoomForSettings(int fd, const void* data, size_t size)
+{
+    char target[4096];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+    QStringView written;
+    const QString name = length > 0 ? QFileInfo(QFile::decodeName(QByteArray(target, length))).fileName() : QString();
+    if (platform::IsWriterTemporaryName(name, &written)
+        && (written.startsWith(u"setting.ini") || written.startsWith(u"real.ini"))) {
+        ++g_refusedWrites;
+        errno = ENOSPC;
+        return -1;
+    }
+    return ::write(fd, data, size);
+}
+
+// A process id that no process has.
+qint64 EndedPid()
+{
+    QFile max("/proc/sys/kernel/pid_max");
+    return max.open(QIODevice::ReadOnly) ? max.readAll().trimmed().toLongLong() + 1 : 4194305;
 }
 } // namespace
 
@@ -212,7 +240,6 @@ private slots:
         // Room again: the change reaches the file on its own, and nothing more is told.
         disk->Free();
         QTRY_VERIFY_WITH_TIMEOUT(HoldsTheChange(target), 20000);
-        QCOMPARE(settings->status(), QSettings::NoError);
         QCOMPARE(QFileInfo(path).isSymLink(), way == "link");
         QCOMPARE(m_told.size(), 1);
         settings.reset();
@@ -305,6 +332,102 @@ private slots:
         const QVariantMap values = Parse(Bytes(path)).value_or(QVariantMap());
         QCOMPARE(values.value("IsAutoRun").toString(), QString("true"));
         QCOMPARE(values.value("DisableUpdateNotification").toString(), QString("true"));
+    }
+
+    // The user's own link to a damaged settings file whose copy finds no room: the file cannot be
+    // set aside, so it is not written over. Its run's changes are kept, and once there is room
+    // the copy is made on the retry schedule and the changes are written through the link. The
+    // user hears of it at start, not again as a failed save.
+    void heldFileWrittenOnceThereIsRoom()
+    {
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const uid_t me = seconduser::FreeId();
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        QVERIFY(QDir().mkpath(home));
+        QVERIFY(Own(dir.path(), me) && Own(home, me));
+        const QString path = home + "/setting.ini";
+        const QString target = home + "/real.ini";
+        const QByteArray damaged("[General]\nlanguage_index=0\n\0binary", 34);
+        seconduser::ActingAs user(me);
+        QVERIFY(testenv::WriteFile(target, damaged));
+        QVERIFY(QFile::link(target, path));
+        TakeRefusedSettingsLink();
+        g_refusedWrites = 0;
+        platform::SetWriteFunctionForTests(&NoRoomForSettings);
+        const auto room = qScopeGuard([] { platform::SetWriteFunctionForTests(nullptr); });
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY2(warnings.join('\n').contains("could not be kept aside"), qPrintable(warnings.join('\n')));
+        QVERIFY(!TakeRefusedSettingsLink().path.isEmpty());
+        settings->setValue("language_index", 1);
+        QString why;
+        QVERIFY(!settings->Save(&why));
+        QVERIFY2(why.contains("could not be moved aside"), qPrintable(why));
+        // Tried again while there is no room: still held, nothing written.
+        const int before = g_refusedWrites;
+        QTRY_VERIFY_WITH_TIMEOUT(g_refusedWrites > before, 10000);
+        QCOMPARE(Bytes(target), damaged);
+        QVERIFY(QDir(home).entryList({"setting.ini.damaged-*"}).isEmpty());
+
+        platform::SetWriteFunctionForTests(nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(Parse(Bytes(target)).value_or(QVariantMap()).value("language_index").toString(),
+                                  QString("1"), 20000);
+        QVERIFY(QFileInfo(path).isSymLink());
+        const QStringList kept = QDir(home).entryList({"setting.ini.damaged-*"});
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(Bytes(home + "/" + kept.first()), damaged);
+        QCOMPARE(m_told, QStringList());
+    }
+
+    // What runs that ended left in the working copies' folder goes at the next start: their
+    // working copies and the writer's temporaries of them (a run killed while it wrote one). A
+    // running run's files, what is not the program's and what another user owns stay.
+    void leftoversOfEndedRunsRemoved_data()
+    {
+        QTest::addColumn<QString>("name"); // %1: the run's process id
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("an ended run's working copy") << "%1-k3j9-setting.ini" << true << false << true;
+        QTest::newRow("its writer's temporary") << ".%1-k3j9-setting.ini.1x2y3z.tmp" << true << false << true;
+        QTest::newRow("a made file's temporary") << ".%1-k3j9-made.ini.q7.tmp" << true << false << true;
+        QTest::newRow("a running run's temporary") << ".%1-k3j9-setting.ini.1x2y3z.tmp" << false << false << false;
+        QTest::newRow("a hidden file of no run") << ".%1-notes" << true << false << false;
+        QTest::newRow("another user's") << ".%1-k3j9-setting.ini.1x2y3z.tmp" << true << true << false;
+    }
+    void leftoversOfEndedRunsRemoved()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, ended);
+        QFETCH(bool, otherOwner);
+        QFETCH(bool, removed);
+        if (otherOwner && ::geteuid() != 0)
+            QSKIP("giving a file to another user needs root");
+        QTemporaryDir dir;
+        const QString runtime = dir.filePath("run");
+        const QString work = runtime + "/ARVELO-settings";
+        QVERIFY(QDir().mkpath(work));
+        QVERIFY(Own(runtime, ::geteuid()) && Own(work, ::geteuid()));
+        const QString left = work + "/" + name.arg(ended ? EndedPid() : QCoreApplication::applicationPid());
+        QVERIFY(testenv::WriteFile(left, "k=v\n"));
+        if (otherOwner)
+            QCOMPARE(::chown(QFile::encodeName(left).constData(), seconduser::FreeId(), seconduser::FreeId()), 0);
+        QProcess peer;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", runtime);
+        peer.setProcessEnvironment(env);
+        peer.start(PeerPath(), {"open", dir.filePath("setting.ini")});
+        QVERIFY2(peer.waitForStarted(), qPrintable(peer.errorString()));
+        QVERIFY(!WaitForLine(peer, "opened").isEmpty());
+        QVERIFY(peer.waitForFinished(30000));
+        QCOMPARE(peer.exitCode(), 0);
+        QCOMPARE(QFileInfo::exists(left), !removed);
+        // The peer's own working copy went with it.
+        QStringList rest = QDir(work).entryList(QDir::Files | QDir::Hidden);
+        rest.removeAll(QFileInfo(left).fileName());
+        QCOMPARE(rest, QStringList());
     }
 
 private:
