@@ -188,6 +188,46 @@ public:
         return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
     }
 
+    // Records `digest` for `id` in the user's resourcedigests.json as the user's program does (the
+    // file the run's user's own); nothing where the data folder is a link.
+    void Record(const QString& id, const QString& digest)
+    {
+        if (QFileInfo(UserData()).isSymLink())
+            return;
+        const QString path = UserData() + "/resourcedigests.json";
+        QJsonObject recorded;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            recorded = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        recorded.insert(id, digest);
+        WriteFile(path, QJsonDocument(recorded).toJson());
+        if (const uid_t owner = runAs != 0 ? runAs : forUser; owner != 0)
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), owner, owner) == 0);
+    }
+
+    // The user pkexec names for the run (0: none): Calvenor runs as root, in a mount namespace of
+    // its own whose account list holds that user with `userHome` as his home.
+    uid_t forUser = 0;
+    void ForUser(uid_t uid, const QString& userHome)
+    {
+        QFile accounts("/etc/passwd");
+        QVERIFY(accounts.open(QIODevice::ReadOnly));
+        const QString passwd = dir.filePath("passwd");
+        WriteFile(passwd,
+                  accounts.readAll() + QString("arvelo-user-%1:x:%1:%1::%2:/bin/sh\n").arg(uid).arg(userHome).toUtf8());
+        forUser = uid;
+        extraEnv.insert("PKEXEC_UID", QString::number(uid));
+        extraEnv.insert("ARVELO_TEST_PASSWD", passwd);
+        wrapper = QStringList{QStandardPaths::findExecutable("unshare"),
+                              "--mount",
+                              "--propagation",
+                              "private",
+                              "/bin/sh",
+                              "-c",
+                              "mount --bind \"$ARVELO_TEST_PASSWD\" /etc/passwd && exec \"$0\" \"$@\""};
+    }
+
     // Set before a run: more environment, no sealing of unlisted packages, a program to start
     // Calvenor through (its arguments, then Calvenor's path and arguments follow).
     QMap<QString, QString> extraEnv;
@@ -200,15 +240,14 @@ public:
             SealPackages();
         if (passDigest && args.size() == 2 && args.at(0) == "-install") {
             const QString digest = digests.contains(args.at(1)) ? digests.value(args.at(1)) : ListDigest(args.at(1));
-            if (!digest.isEmpty())
+            if (!digest.isEmpty()) {
                 args << "-md5" << digest;
+                Record(args.at(1), digest);
+            }
         }
-        if (passDigest && args == QStringList{"-uninstall"} && !QFileInfo(UserData()).isSymLink()
-            && !QFileInfo::exists(UserData() + "/resourcedigests.json")) {
-            QJsonObject recorded;
+        if (passDigest && args == QStringList{"-uninstall"}) {
             for (const QString& id : QDir(root + "/deviceresource").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                recorded.insert(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
-            WriteFile(UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
+                Record(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -822,6 +861,7 @@ private slots:
         const QJsonObject planted{{"driver_installer", "evil.bin"}};
         if (plant == "no digest") {
             rig.passDigest = false;
+            QVERIFY(QFile::remove(rig.UserData() + "/resourcedigests.json"));
         } else {
             rig.digests.insert("devA", rig.ListDigest("devA"));
         }
@@ -843,7 +883,8 @@ private slots:
     }
 
     // The installer writes into the user's data folder, prunes its log folder and removes the
-    // data folder only where they are real folders: through a link nothing is written, pruned or
+    // data folder only along the user's own way: through another user's link at the data folder
+    // or the log folder, or through any link at the log file, nothing is written, pruned or
     // removed.
     void linkedUserFoldersAreNotFollowed_data()
     {
@@ -855,6 +896,8 @@ private slots:
     void linkedUserFoldersAreNotFollowed()
     {
         QFETCH(QString, linked);
+        if (linked != "log file" && !seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable())); // the run's own links are its own way
         Rig rig;
         QVERIFY(rig.Setup());
         StandardDevices(rig);
@@ -878,6 +921,11 @@ private slots:
             link = rig.UserData();
             QVERIFY(QDir(link).removeRecursively());
             QVERIFY(QFile::link(target, link));
+        }
+        if (linked != "log file") {
+            const uid_t other = seconduser::FreeId();
+            QVERIFY(other != 0);
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), other, other) == 0);
         }
 
         QVERIFY(rig.Run({}).exitCode == 255);
@@ -1009,6 +1057,7 @@ private slots:
             QVERIFY(::chown(QFile::encodeName(sharedRoot + "/deviceresource").constData(), 0, 0) == 0);
 
             rig.runAs = me;
+            rig.Record("devA", digest);
             const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", sharedRoot});
             QCOMPARE(r.exitCode, 255);
             const QString listing = rig.Listing();
@@ -1036,9 +1085,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, command);
         QFETCH(bool, pkexec);
-        const struct passwd* nobody = ::getpwnam("nobody");
-        if (pkexec && (geteuid() != 0 || !nobody))
-            QSKIP("acting for another user needs root and the account nobody");
+        if (pkexec && (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty()))
+            QSKIP("acting for another user needs root and unshare");
         Rig rig("/tmp");
         QVERIFY(rig.dir.isValid());
         QVERIFY(rig.Setup());
@@ -1055,8 +1103,10 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
         if (pkexec) {
             QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
-            QVERIFY(ChownTree(rig.dir.path(), nobody->pw_uid));
-            rig.extraEnv.insert("PKEXEC_UID", QString::number(nobody->pw_uid));
+            const uid_t user = seconduser::FreeId();
+            QVERIFY(user != 0);
+            QVERIFY(ChownTree(rig.dir.path(), user));
+            rig.ForUser(user, rig.home);
         }
         QStringList args{command};
         if (command == "-install")
@@ -1144,6 +1194,7 @@ private slots:
         rig.passDigest = false;
         QVERIFY(QDir().mkpath(machine + "/deviceresource"));
         rig.dataRootOverride = machine;
+        rig.Record("devA", digest);
         const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", rig.root});
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode == 251) {
