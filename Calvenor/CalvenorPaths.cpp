@@ -1,6 +1,7 @@
 #include "Calvenor/CalvenorPaths.h"
 
 #include "platform/DataRoot.h"
+#include "platform/SystemTools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,6 +15,10 @@ void SetProgramDirForTests(const QString& dir) { platform::SetProgramFolderForTe
 
 QString UserDataFolder()
 {
+    // Started through pkexec for a user: that user's home as his account gives it, never what
+    // the environment says.
+    if (const std::optional<platform::InvokingUser> user = platform::CurrentInvokingUser())
+        return QDir::cleanPath(user->home) + QStringLiteral("/.local/share/ARVELO");
     const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     return QFileInfo(own).absolutePath() + QStringLiteral("/ARVELO");
 }

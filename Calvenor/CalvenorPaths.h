@@ -10,8 +10,9 @@ QString ProgramDir();
 // Test seam (in-process only): an empty path restores the executable's own folder.
 void SetProgramDirForTests(const QString& dir);
 
-// The main program's per-user data folder: the parent of this program's application-data
-// location joined with "/ARVELO" (both programs' locations share that parent).
+// The main program's per-user data folder: for the user pkexec names, his home (from his
+// account) + "/.local/share/ARVELO"; else the parent of this program's application-data location
+// joined with "/ARVELO" (both programs' locations share that parent).
 QString UserDataFolder();
 
 // The machine-wide data root the main program uses: the platform's default, or the folder

@@ -117,6 +117,23 @@ bool RemoveVerifiedDrivers(const DeviceDriverInfo& record)
     }
     return true;
 }
+
+// Why `given` is not the file list digest the user's own record holds for `id`; empty when it
+// is. Without a digest given, the copy's check refuses the package itself.
+QString UnrecordedDigest(const QString& id, const QString& given)
+{
+    if (given.isEmpty())
+        return {};
+    const RecordedDigests recorded = ReadRecordedDigests();
+    if (!recorded.ok())
+        return QStringLiteral("the user's recorded digests cannot be used: ") + recorded.problem;
+    const QString digest = recorded.digests.value(id);
+    if (digest.isEmpty())
+        return QStringLiteral("the user's record holds no file list digest for ") + id;
+    if (digest != given)
+        return QStringLiteral("the digest given (%1) is not the one the user recorded (%2)").arg(given, digest);
+    return {};
+}
 } // namespace
 
 bool IsRemovableUserDataFolder(const QString& folder)
@@ -220,6 +237,13 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
         return kExitUnknownDeviceId;
     }
     LOG(INFO) << "Start install device id: " << deviceId;
+    // The digest the caller names counts only when it is the one the user himself recorded.
+    const QString unrecorded = UnrecordedDigest(deviceId, listMd5);
+    if (!unrecorded.isEmpty()) {
+        LOG(WARNING) << "Resource package of " << deviceId
+                     << " failed verification, nothing installed: " << OneLine(unrecorded);
+        return kExitPackageDamaged;
+    }
     // Run with full rights: the package folder may be writable by other users, so the package is
     // copied where only this process can write, the copy is checked against the file list digest
     // the caller recorded at download, and only the copy is installed from.
@@ -276,7 +300,10 @@ int RunDriverInstaller(const QStringList& given)
         // The digests come from the invoking user's own data folder, read with that user's rights.
         bool refused = false;
         bool notStarted = false;
-        if (!RemoveAllDrivers(list, ReadRecordedDigests(), &refused, &notStarted))
+        const RecordedDigests recorded = ReadRecordedDigests();
+        if (!recorded.ok())
+            LOG(WARNING) << "Recorded digests not used: " << OneLine(recorded.problem);
+        if (!RemoveAllDrivers(list, recorded.digests, &refused, &notStarted))
             return kExitServiceStopFailed;
         if (refused)
             return kExitPackageDamaged;

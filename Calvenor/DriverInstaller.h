@@ -44,7 +44,8 @@ bool RemoveAllDrivers(const DeviceDriverList& list, const QMap<QString, QString>
                       bool* notStarted = nullptr);
 
 // Installs the drivers of the device `deviceId` from a checked copy of its package whose file
-// list has the MD5 `listMd5`; returns the run's exit code.
+// list has the MD5 `listMd5`, which must be the digest the user's own record holds for it
+// (ReadRecordedDigests); returns the run's exit code (kExitPackageDamaged when it is not).
 int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, const QString& listMd5);
 
 // The per-user data folder may be removed: absolute, not the root, ending in "/ARVELO".

@@ -1,6 +1,8 @@
 #include "Calvenor/PackageSource.h"
 
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/UserFolder.h"
+#include "platform/FileDescriptor.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 
@@ -10,48 +12,140 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int kFileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// Empty when the open entry is the effective user's and nobody else may write it.
+QString NotUsersAlone(int fd, const QString& path)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    if (st.st_uid != ::geteuid())
+        return path + QStringLiteral(" belongs to another user");
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return path + QStringLiteral(" can be written by other users");
+    return {};
+}
+
+void SetWhy(QString* why, const QString& text)
+{
+    if (why)
+        *why = text;
+}
+
+// The folders of `relative` below `dirFd` (shown as `base`), none through a link or named "..",
+// each the user's alone when `own`.
+int OpenFoldersBelow(int dirFd, const QString& base, const QString& relative, bool own, QString* why)
+{
+    if (!own)
+        return platform::OpenFolderBelow(dirFd, relative);
+    platform::UniqueFd at(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+    QString path = base;
+    for (const QString& part : relative.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!at.ok())
+            return -1;
+        path += part + QLatin1Char('/');
+        if (part == QLatin1String("..") || part == QLatin1String(".")) {
+            SetWhy(why, path + QStringLiteral(" leaves the package"));
+            errno = EACCES;
+            return -1;
+        }
+        at.reset(::openat(at.get(), QFile::encodeName(part).constData(), kFolderFlags));
+        if (at.ok()) {
+            if (const QString problem = NotUsersAlone(at.get(), path.chopped(1)); !problem.isEmpty()) {
+                SetWhy(why, problem);
+                errno = EACCES;
+                return -1;
+            }
+        }
+    }
+    return at.ok() ? at.release() : -1;
+}
 } // namespace
 
 QString VerifiedResourceDir() { return QDir::cleanPath(UserDataFolder()) + QStringLiteral("/deviceresource/"); }
 
-QString PackageSourceFolder(const QString& id)
+bool IsInUserDataFolder(const QString& folder)
 {
-    QString own = VerifiedResourceDir() + id + QStringLiteral("/");
-    platform::AsInvokingUser as;
-    if (as.Ok()) {
-        const int fd = OpenPackageFolder(own);
-        if (fd >= 0) {
-            ::close(fd);
-            return own;
-        }
-    }
-    return g_deviceResourceDir + id + QStringLiteral("/");
+    const QString data = QDir::cleanPath(UserDataFolder());
+    return QDir::cleanPath(folder).startsWith(data + QLatin1Char('/'));
 }
 
-int OpenPackageFolder(const QString& folder)
+QString PackageSourceFolder(const QString& id)
+{
+    const QString own = VerifiedResourceDir() + id + QStringLiteral("/");
+    const QString shared = g_deviceResourceDir + id + QStringLiteral("/");
+    platform::AsInvokingUser as;
+    if (!as.Ok())
+        return own;
+    const platform::WalkedFolder data = OpenUserDataFolder(false);
+    if (!data.ok())
+        return data.refused.isEmpty() && data.error == ENOENT ? shared : own;
+    struct stat st {};
+    if (::fstatat(data.fd.get(), "deviceresource", &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? shared : own;
+    const platform::UniqueFd resources(::openat(data.fd.get(), "deviceresource", kFolderFlags));
+    if (!resources.ok())
+        return own;
+    if (::fstatat(resources.get(), QFile::encodeName(id).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
+        return shared;
+    return own;
+}
+
+int OpenPackageFolder(const QString& folder, QString* why)
 {
     const QString clean = QDir::cleanPath(folder);
+    if (IsInUserDataFolder(clean)) {
+        const QString data = QDir::cleanPath(UserDataFolder());
+        const platform::WalkedFolder walked = OpenUserDataFolder(false);
+        if (!walked.ok()) {
+            SetWhy(why, walked.Why());
+            errno = walked.error != 0 ? walked.error : EACCES;
+            return -1;
+        }
+        return OpenFoldersBelow(walked.fd.get(), data + QLatin1Char('/'), clean.mid(data.size() + 1), true, why);
+    }
     QString base = QFileInfo(clean).absolutePath();
-    for (const QString& trusted : {QDir::cleanPath(g_dataRootDir), QDir::cleanPath(UserDataFolder())}) {
-        if (!trusted.isEmpty() && trusted != QLatin1String("/") && clean.startsWith(trusted + QLatin1Char('/'))) {
-            base = trusted;
-            break;
+    const QString trusted = QDir::cleanPath(g_dataRootDir);
+    if (!trusted.isEmpty() && trusted != QLatin1String("/") && clean.startsWith(trusted + QLatin1Char('/')))
+        base = trusted;
+    const platform::UniqueFd baseFd(::open(QFile::encodeName(base).constData(), kFolderFlags));
+    if (!baseFd.ok()) {
+        return -1;
+    }
+    return OpenFoldersBelow(baseFd.get(), base + QLatin1Char('/'), clean.mid(base.size() + 1), false, why);
+}
+
+int OpenPackageFile(int packageFd, const QString& relative, bool own, QString* why)
+{
+    const int slash = relative.lastIndexOf(QLatin1Char('/'));
+    const platform::UniqueFd dir(slash < 0 ? ::fcntl(packageFd, F_DUPFD_CLOEXEC, 0)
+                                           : OpenFoldersBelow(packageFd, QString(), relative.left(slash), own, why));
+    if (!dir.ok())
+        return -1;
+    platform::UniqueFd file(::openat(dir.get(), QFile::encodeName(relative.mid(slash + 1)).constData(), kFileFlags));
+    if (!file.ok()) {
+        return -1;
+    }
+    if (own) {
+        struct stat st {};
+        QString problem = NotUsersAlone(file.get(), relative);
+        if (problem.isEmpty() && (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)))
+            problem = relative + QStringLiteral(" is no regular file");
+        if (!problem.isEmpty()) {
+            SetWhy(why, problem);
+            errno = EACCES;
+            return -1;
         }
     }
-    const int baseFd = ::open(QFile::encodeName(base).constData(), kFolderFlags);
-    if (baseFd < 0)
-        return -1;
-    const int fd = platform::OpenFolderBelow(baseFd, clean.mid(base.size() + 1));
-    const int error = errno;
-    ::close(baseFd);
-    errno = error;
-    return fd;
+    return file.release();
 }
 
 platform::FileRead ReadPackageFile(const QString& folder, const QString& name, qint64 maxBytes)
@@ -62,20 +156,22 @@ platform::FileRead ReadPackageFile(const QString& folder, const QString& name, q
         refused.error = QStringLiteral("cannot act as the invoking user");
         return refused;
     }
+    const bool own = IsInUserDataFolder(folder);
+    QString why;
+    const platform::UniqueFd packageFd(OpenPackageFolder(folder, &why));
     const int slash = name.lastIndexOf(QLatin1Char('/'));
-    const int packageFd = OpenPackageFolder(folder);
-    const int fd = packageFd < 0 || slash < 0 ? packageFd : platform::OpenFolderBelow(packageFd, name.left(slash));
+    const platform::UniqueFd fd(!packageFd.ok() || slash < 0
+                                    ? (packageFd.ok() ? ::fcntl(packageFd.get(), F_DUPFD_CLOEXEC, 0) : -1)
+                                    : OpenFoldersBelow(packageFd.get(), QString(), name.left(slash), own, &why));
     const int error = errno;
-    if (packageFd >= 0 && fd != packageFd)
-        ::close(packageFd);
-    if (fd < 0) {
+    if (!fd.ok()) {
         platform::FileRead missing;
         missing.result = error == ENOENT ? platform::FileRead::Missing : platform::FileRead::NotRegular;
         missing.error = error == ENOENT ? QStringLiteral("no such file")
-                                        : QStringLiteral("a folder on the way is a link or no folder");
+                        : why.isEmpty() ? QStringLiteral("a folder on the way is a link or no folder")
+                                        : QStringLiteral("refused: ") + why;
         return missing;
     }
-    platform::FileRead read = platform::ReadRegularFileAt(fd, QFile::encodeName(name.mid(slash + 1)), maxBytes);
-    ::close(fd);
-    return read;
+    const QByteArray leaf = QFile::encodeName(name.mid(slash + 1));
+    return own ? ReadOwnFileAt(fd.get(), leaf, maxBytes) : platform::ReadRegularFileAt(fd.get(), leaf, maxBytes);
 }

@@ -60,29 +60,23 @@ bool MakeFolders(const QString& root, const QString& relative)
 
 // Copies the regular file `relative` of the package folder `sourceFd` without following a link
 // at any step, at most `maxBytes` of it: a longer file (one that grew since it was listed
-// included) is refused before more than maxBytes + 1 bytes were read. The copy is data (0600):
+// included) is refused before more than maxBytes + 1 bytes were read. With `own` (the user's own
+// copy) every folder on the way and the file must be the user's alone. The copy is data (0600):
 // what may run is decided from the checked copy's driver list. The target must not exist yet.
-QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes)
+QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes,
+                        bool own)
 {
     int in = -1;
+    QString why;
     {
         // Read with the invoking user's rights: the package is that user's, and a link in it
         // is never followed.
         platform::AsInvokingUser as;
-        if (as.Ok()) {
-            const int slash = relative.lastIndexOf(QLatin1Char('/'));
-            const int dirFd = slash < 0 ? ::dup(sourceFd) : platform::OpenFolderBelow(sourceFd, relative.left(slash));
-            if (dirFd >= 0) {
-                in = ::openat(dirFd, QFile::encodeName(relative.mid(slash + 1)).constData(),
-                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-                const int error = errno;
-                ::close(dirFd);
-                errno = error;
-            }
-        }
+        if (as.Ok())
+            in = OpenPackageFile(sourceFd, relative, own, &why);
     }
     if (in < 0)
-        return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + ErrnoText();
+        return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + (why.isEmpty() ? ErrnoText() : why);
     const platform::UniqueFd input(in);
     const QByteArray target = QFile::encodeName(to);
     const auto create = [&target](mode_t mode) {
@@ -161,16 +155,20 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
     const QString target = m_root + QLatin1Char('/') + modelKey + QLatin1Char('/');
     if (!MakeFolders(m_root, modelKey))
         return Fail(QStringLiteral("cannot create ") + target);
+    // The user's own copy counts only as the user's alone, every folder and file of it.
+    const bool own = IsInUserDataFolder(sourceFolder);
     platform::UniqueFd source;
+    QString why;
     {
         platform::AsInvokingUser as;
-        source.reset(as.Ok() ? OpenPackageFolder(sourceFolder) : -1);
+        source.reset(as.Ok() ? OpenPackageFolder(sourceFolder, &why) : -1);
     }
     if (!source.ok())
-        return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ") + ErrnoText());
+        return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ")
+                    + (why.isEmpty() ? ErrnoText() : why));
     const QString listName = QStringLiteral("filelist.xml");
     QString error = CopyRegularFile(source.get(), listName, sourceFolder + listName, target + listName,
-                                    platform::kMaxFileListBytes);
+                                    platform::kMaxFileListBytes, own);
     if (!error.isEmpty())
         return Fail(error);
 
@@ -197,7 +195,7 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
         const int slash = name.lastIndexOf(QLatin1Char('/'));
         if (slash > 0 && !MakeFolders(target.chopped(1), name.left(slash)))
             return Fail(QStringLiteral("cannot create the folder of ") + name);
-        error = CopyRegularFile(source.get(), name, sourceFolder + name, target + name, size);
+        error = CopyRegularFile(source.get(), name, sourceFolder + name, target + name, size, own);
         if (!error.isEmpty())
             return Fail(QStringLiteral("File miss: ") + name + QStringLiteral(" (") + error + QStringLiteral(")"));
     }

@@ -1,10 +1,12 @@
 #include "Calvenor/UserFolder.h"
 
+#include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
 #include "Calvenor/PackageStaging.h"
 #include "common/Log.h"
 #include "common/LogSetup.h"
 #include "platform/FileDescriptor.h"
+#include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 
 #include <QDir>
@@ -15,8 +17,8 @@
 #include <QMutex>
 #include <QStringList>
 
-#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,36 +42,65 @@ bool WriteAll(int fd, const char* data, size_t size)
     }
     return true;
 }
+
+platform::FileRead Refused(platform::FileRead::Result result, const QString& error)
+{
+    platform::FileRead read;
+    read.result = result;
+    read.error = error;
+    return read;
+}
 } // namespace
 
-int OpenSubFolder(int parentFd, const QString& name, bool create)
+platform::WalkedFolder OpenUserDataFolder(bool create)
 {
-    const QByteArray n = QFile::encodeName(name);
-    int fd = ::openat(parentFd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create && ::mkdirat(parentFd, n.constData(), 0700) == 0)
-        fd = ::openat(parentFd, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    return fd;
+    return platform::OpenOwnFolder(QDir::cleanPath(UserDataFolder()), create);
 }
 
-int OpenUserDataFolder(bool create, QString* why)
+platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
 {
-    const QString folder = QDir::cleanPath(UserDataFolder());
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (create)
-        QDir().mkpath(parent);
-    const int parentFd = ::open(QFile::encodeName(parent).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parentFd < 0) {
-        if (why)
-            *why = parent + QStringLiteral(" cannot be opened");
-        return -1;
+    using platform::FileRead;
+    const platform::UniqueFd file(
+        ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!file.ok()) {
+        if (errno == ENOENT)
+            return Refused(FileRead::Missing, QStringLiteral("missing"));
+        if (errno == ELOOP)
+            return Refused(FileRead::NotRegular, QStringLiteral("a link"));
+        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
     }
-    const int fd = OpenSubFolder(parentFd, QFileInfo(folder).fileName(), create);
-    const int error = errno;
-    ::close(parentFd);
-    if (fd < 0 && why)
-        *why = folder
-               + (error == ENOENT ? QStringLiteral(" does not exist") : QStringLiteral(" is a link or no folder"));
-    return fd;
+    struct stat st {};
+    if (::fstat(file.get(), &st) != 0)
+        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISREG(st.st_mode))
+        return Refused(FileRead::NotRegular, QStringLiteral("no regular file"));
+    if (st.st_uid != ::geteuid())
+        return Refused(FileRead::NotRegular, QStringLiteral("another user's file"));
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return Refused(FileRead::NotRegular, QStringLiteral("writable by other users"));
+    if (st.st_size > maxBytes)
+        return Refused(FileRead::TooLarge, QStringLiteral("%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
+    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got <= maxBytes) {
+        const ssize_t n = ::read(file.get(), bytes.data() + got, size_t(maxBytes + 1 - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Refused(FileRead::Failed,
+                           QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        if (n == 0)
+            break;
+        got += n;
+    }
+    // Grown since it was looked at: not the file that was judged.
+    if (got > maxBytes)
+        return Refused(FileRead::TooLarge, QStringLiteral("more than %1 bytes").arg(maxBytes));
+    bytes.truncate(got);
+    FileRead read;
+    read.result = FileRead::Ok;
+    read.bytes = std::move(bytes);
+    return read;
 }
 
 bool OpenUserLog(const QString& fileName, QString* why)
@@ -80,29 +111,33 @@ bool OpenUserLog(const QString& fileName, QString* why)
         *why = QStringLiteral("cannot act as the invoking user");
         return false;
     }
-    const int dataFd = OpenUserDataFolder(true, why);
-    if (dataFd < 0)
-        return false;
-    const int logFd = OpenSubFolder(dataFd, QStringLiteral("log"), true);
-    ::close(dataFd);
-    if (logFd < 0) {
-        *why = g_logDir + QStringLiteral(" is a link or no folder");
+    const platform::WalkedFolder data = OpenUserDataFolder(true);
+    if (!data.ok()) {
+        *why = data.Why();
         return false;
     }
-    const int fd = ::openat(logFd, QFile::encodeName(fileName).constData(),
+    // As the main program reaches it: from the judged data folder, the user's own way alone.
+    const platform::WalkedFolder log = platform::WalkOwnWay(data.fd.get(), data.path, "log", true, true);
+    if (!log.ok()) {
+        *why = log.Why();
+        return false;
+    }
+    const QByteArray name = QFile::encodeName(fileName);
+    const int fd = ::openat(log.fd.get(), name.constData(),
                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
     struct stat st {};
-    const bool opened = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    // Only the user's own regular file gets the lines.
+    const bool opened = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
     if (opened) {
         QMutexLocker l(&g_logLock);
         g_logFd = fd;
     } else {
         if (fd >= 0)
             ::close(fd);
-        *why = g_logDir + QStringLiteral("/") + fileName + QStringLiteral(" is a link, no file or cannot be written");
+        *why = log.path + QStringLiteral("/") + fileName
+               + QStringLiteral(" is a link, no file of the user's own or cannot be written");
     }
-    PruneLogFolderAt(logFd, opened ? QFile::encodeName(fileName) : QByteArray());
-    ::close(logFd);
+    PruneLogFolderAt(log.fd.get(), opened ? name : QByteArray());
     return opened;
 }
 
@@ -123,41 +158,40 @@ void CloseUserLog()
     g_logFd = -1;
 }
 
-QMap<QString, QString> ReadRecordedDigests()
+RecordedDigests ReadRecordedDigests()
 {
-    QMap<QString, QString> digests;
-    QByteArray bytes;
+    RecordedDigests out;
+    const QString where = QDir::cleanPath(UserDataFolder()) + QStringLiteral("/resourcedigests.json");
+    platform::FileRead read;
     {
         platform::AsInvokingUser as;
-        if (!as.Ok())
-            return digests;
-        const int dataFd = OpenUserDataFolder(false);
-        if (dataFd < 0)
-            return digests;
-        const int fd = ::openat(dataFd, "resourcedigests.json", O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        ::close(dataFd);
-        if (fd < 0)
-            return digests;
-        struct stat st {};
-        // The user's own file, which no other user can change.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_uid == ::geteuid() || st.st_uid == 0)
-            && (st.st_mode & S_IWOTH) == 0 && st.st_size <= kMaxDigestFileSize) {
-            QFile file;
-            if (file.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-                bytes = file.read(kMaxDigestFileSize);
-        } else {
-            LOG(WARNING) << "Recorded digests not used: " << QDir::cleanPath(UserDataFolder())
-                         << "/resourcedigests.json is not the user's own file";
+        if (!as.Ok()) {
+            out.problem = QStringLiteral("cannot act as the invoking user");
+            return out;
         }
-        ::close(fd);
+        const platform::WalkedFolder data = OpenUserDataFolder(false);
+        if (!data.ok()) {
+            out.problem = data.Why();
+            return out;
+        }
+        read = ReadOwnFileAt(data.fd.get(), "resourcedigests.json", kMaxDigestFileSize);
     }
-    const QJsonObject object = QJsonDocument::fromJson(bytes).object();
+    if (!read.ok()) {
+        out.problem = where + QStringLiteral(" is ") + read.error;
+        return out;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(read.bytes);
+    if (!document.isObject()) {
+        out.problem = where + QStringLiteral(" holds no digest record");
+        return out;
+    }
+    const QJsonObject object = document.object();
     for (auto it = object.begin(); it != object.end(); ++it) {
         const QString md5 = it.value().toString();
         if (IsMd5Text(md5))
-            digests.insert(it.key(), md5);
+            out.digests.insert(it.key(), md5);
     }
-    return digests;
+    return out;
 }
 
 void RemoveUserDataFolder()
@@ -165,17 +199,17 @@ void RemoveUserDataFolder()
     const QString folder = QDir::cleanPath(UserDataFolder());
     platform::AsInvokingUser as;
     if (!as.Ok()) {
-        LOG(WARNING) << "App data folder not removed: " << folder;
+        LOG(WARNING) << "App data folder not removed: " << OneLine(folder);
         return;
     }
-    struct stat st {};
-    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0)
-        return;
-    if (S_ISLNK(st.st_mode)) {
-        // Only the link goes; what it points at is not this program's folder.
-        ::unlink(QFile::encodeName(folder).constData());
+    // From the folder that holds it, reached the user's own way: only the link goes where the
+    // data folder is one, and nothing is removed through a way someone else can change.
+    const platform::WalkedFolder parent = platform::OpenOwnFolder(QFileInfo(folder).absolutePath(), false);
+    if (!parent.ok()) {
+        if (parent.refused.isEmpty() && parent.error == ENOENT)
+            return;
+        LOG(WARNING) << "App data folder not removed: " << OneLine(parent.Why());
         return;
     }
-    if (S_ISDIR(st.st_mode))
-        QDir(folder).removeRecursively();
+    platform::RemoveTreeAt(parent.fd.get(), QFile::encodeName(QFileInfo(folder).fileName()));
 }

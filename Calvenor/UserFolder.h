@@ -1,20 +1,28 @@
 #pragma once
 // The invoking user's per-user data folder as this program touches it: only with the user's
-// rights (platform::AsInvokingUser) and never through a link at the data folder, the log folder
-// or a file in them.
+// rights (platform::AsInvokingUser) and only along a way that nobody but the user and root can
+// change (platform::OpenOwnFolder), never through another user's link.
+#include "platform/OwnFolders.h"
+#include "platform/SafeFile.h"
+
 #include <QMap>
 #include <QString>
 
-// Opens the per-user data folder (UserDataFolder()) without following a link at it; with
-// `create`, the folders up to it are made first (mode 0700 for the data folder). -1 when it is
-// missing or a link; `why` then says which. Call with the user's rights.
-int OpenUserDataFolder(bool create, QString* why = nullptr);
-// Opens (with `create`, makes 0700) the folder `name` in the folder `parentFd`, not through a link.
-int OpenSubFolder(int parentFd, const QString& name, bool create);
+// Opens the per-user data folder (UserDataFolder()) by the judged walk from "/": every step one
+// that nobody but the user and root can rename, every link met the user's or root's in a folder
+// only they may write, the folder itself the user's alone. With `create` the missing folders are
+// made (0700). Call with the user's rights.
+platform::WalkedFolder OpenUserDataFolder(bool create);
 
-// Opens today's log file in the log folder and keeps the ten log files whose names sort last;
-// the log lines of this run are written to it from then on (LogToUserFile). False, with
-// `why`, when there is no log folder of the user's own: the log goes to the console only.
+// Reads `name` in the open folder `dirFd` when it is the user's own regular file: not reached
+// through a link, never waited on (a FIFO is refused), owned by the effective user, writable by
+// nobody else and at most `maxBytes`. Its error fits after "<name> is ".
+platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
+
+// Opens today's log file in the log folder of the judged data folder and keeps the ten log files
+// whose names sort last; the log lines of this run are written to it from then on
+// (LogToUserFile). False, with `why`, when there is no log folder of the user's own, or the day's
+// file there is not the user's own regular file: the log goes to the console only.
 bool OpenUserLog(const QString& fileName, QString* why);
 // Appends one finished log line to the file OpenUserLog opened (nothing without one).
 void LogToUserFile(const std::string& line);
@@ -22,10 +30,17 @@ void LogToUserFile(const std::string& line);
 void CloseUserLog();
 
 // The file list digests the user's program recorded at download (model key -> MD5), read from
-// the user's own resourcedigests.json; empty when it is missing, a link, not the user's, or
-// writable by every user.
-QMap<QString, QString> ReadRecordedDigests();
+// the user's own resourcedigests.json in the judged data folder. `problem` says why the record
+// cannot be used (the folder refused, the file missing, a link, not the user's, writable by
+// others, too large, unreadable): nothing recorded is taken then.
+struct RecordedDigests {
+    QMap<QString, QString> digests;
+    QString problem;
+    bool ok() const { return problem.isEmpty(); }
+};
+RecordedDigests ReadRecordedDigests();
 
-// Removes the per-user data folder with the user's rights: a link there is removed, never what
-// it points at.
+// Removes the per-user data folder with the user's rights, from its folder reached by the judged
+// walk: a link there is removed, never what it points at, and nothing is removed along a way
+// that someone else can change.
 void RemoveUserDataFolder();

@@ -597,6 +597,8 @@ bool RemoveTreeNoFollow(const QString& path)
     return RemoveAt(parentFd.get(), QFile::encodeName(info.fileName()).constData(), 0, nullptr);
 }
 
+bool RemoveTreeAt(int parentFd, const QByteArray& name) { return RemoveAt(parentFd, name.constData(), 0, nullptr); }
+
 void SetOldTreeRemovalHookForTests(std::function<void(const std::atomic<bool>* cancel)> hook)
 {
     g_removalHook = std::move(hook);

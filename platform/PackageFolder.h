@@ -112,6 +112,8 @@ LeftoverSweep RemoveLeftovers(const QString& folder, const QStringList& patterns
 // Removes a tree without following any link in it (not at `path` itself either); another user's
 // entries in it stay, and so does what cannot be removed. True when nothing is left.
 bool RemoveTreeNoFollow(const QString& path);
+// The same for `name` in the folder open at `parentFd`.
+bool RemoveTreeAt(int parentFd, const QByteArray& name);
 
 // Test seam: called on the thread of ReplaceFolderWithCopy right before it removes the tree it
 // moved out of the way, with the cancel flag it was given (empty to remove).

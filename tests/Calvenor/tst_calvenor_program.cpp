@@ -76,6 +76,36 @@ bool CopyTree(const QString& from, const QString& to)
     return ok;
 }
 
+// Every entry below `path` (links not followed) with its kind and mode, owner, size, change
+// time and content: what differs after a run was changed by it.
+QStringList Snapshot(const QString& path)
+{
+    QStringList entries;
+    QDirIterator it(path, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        struct stat st {};
+        if (::lstat(QFile::encodeName(entry).constData(), &st) != 0) {
+            entries << entry + " gone";
+            continue;
+        }
+        QString line = QString("%1 %2 %3 %4 %5.%6")
+                           .arg(entry.mid(path.size()))
+                           .arg(st.st_mode, 0, 8)
+                           .arg(st.st_uid)
+                           .arg(st.st_size)
+                           .arg(st.st_ctim.tv_sec)
+                           .arg(st.st_ctim.tv_nsec);
+        QFile f(entry);
+        if (S_ISREG(st.st_mode) && f.open(QIODevice::ReadOnly))
+            line += " " + QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+        entries << line;
+    }
+    entries.sort();
+    return entries;
+}
+
 // Two ids that name neither an account nor a group; {0, 0} when there are none.
 std::pair<uid_t, uid_t> TwoFreeIds()
 {
@@ -188,6 +218,46 @@ public:
         return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
     }
 
+    // Records `digest` for `id` in the user's resourcedigests.json as the user's program does (the
+    // file the run's user's own); nothing where the data folder is a link.
+    void Record(const QString& id, const QString& digest)
+    {
+        if (QFileInfo(UserData()).isSymLink())
+            return;
+        const QString path = UserData() + "/resourcedigests.json";
+        QJsonObject recorded;
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly))
+            recorded = QJsonDocument::fromJson(f.readAll()).object();
+        f.close();
+        recorded.insert(id, digest);
+        WriteFile(path, QJsonDocument(recorded).toJson());
+        if (const uid_t owner = runAs != 0 ? runAs : forUser; owner != 0)
+            QVERIFY(::lchown(QFile::encodeName(path).constData(), owner, owner) == 0);
+    }
+
+    // The user pkexec names for the run (0: none): Calvenor runs as root, in a mount namespace of
+    // its own whose account list holds that user with `userHome` as his home.
+    uid_t forUser = 0;
+    void ForUser(uid_t uid, const QString& userHome)
+    {
+        QFile accounts("/etc/passwd");
+        QVERIFY(accounts.open(QIODevice::ReadOnly));
+        const QString passwd = dir.filePath("passwd");
+        WriteFile(passwd,
+                  accounts.readAll() + QString("arvelo-user-%1:x:%1:%1::%2:/bin/sh\n").arg(uid).arg(userHome).toUtf8());
+        forUser = uid;
+        extraEnv.insert("PKEXEC_UID", QString::number(uid));
+        extraEnv.insert("ARVELO_TEST_PASSWD", passwd);
+        wrapper = QStringList{QStandardPaths::findExecutable("unshare"),
+                              "--mount",
+                              "--propagation",
+                              "private",
+                              "/bin/sh",
+                              "-c",
+                              "mount --bind \"$ARVELO_TEST_PASSWD\" /etc/passwd && exec \"$0\" \"$@\""};
+    }
+
     // Set before a run: more environment, no sealing of unlisted packages, a program to start
     // Calvenor through (its arguments, then Calvenor's path and arguments follow).
     QMap<QString, QString> extraEnv;
@@ -200,15 +270,14 @@ public:
             SealPackages();
         if (passDigest && args.size() == 2 && args.at(0) == "-install") {
             const QString digest = digests.contains(args.at(1)) ? digests.value(args.at(1)) : ListDigest(args.at(1));
-            if (!digest.isEmpty())
+            if (!digest.isEmpty()) {
                 args << "-md5" << digest;
+                Record(args.at(1), digest);
+            }
         }
-        if (passDigest && args == QStringList{"-uninstall"} && !QFileInfo(UserData()).isSymLink()
-            && !QFileInfo::exists(UserData() + "/resourcedigests.json")) {
-            QJsonObject recorded;
+        if (passDigest && args == QStringList{"-uninstall"}) {
             for (const QString& id : QDir(root + "/deviceresource").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-                recorded.insert(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
-            WriteFile(UserData() + "/resourcedigests.json", QJsonDocument(recorded).toJson());
+                Record(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -298,6 +367,31 @@ class TestCalvenorProgram : public QObject {
     {
         WriteFile(rig.UserData() + "/setting.ini", "[General]\n");
         WriteFile(rig.UserData() + "/Configurations/config.db", "db");
+    }
+
+    // The package of devV, whose vendor installer (setup.bin, a copy of the recording program)
+    // is what runs, placed and listed in the data folder `dataFolder` as the user's program keeps
+    // its own copy; its list digest.
+    QString VendorPackageIn(Rig& rig, const QString& dataFolder)
+    {
+        const QString shared = rig.root;
+        rig.root = dataFolder;
+        rig.Package("devV", QJsonObject{{"driver_installer", "setup.bin"}});
+        const QString installer = rig.DriverFolder("devV") + "setup.bin";
+        const bool placed = QDir().mkpath(rig.DriverFolder("devV"))
+                            && QFile::copy(qEnvironmentVariable("ARVELO_STANDINS_BIN") + "/scripted-program", installer)
+                            && ::chmod(QFile::encodeName(installer).constData(), 0755) == 0;
+        rig.SealPackages();
+        const QString digest = placed ? rig.ListDigest("devV") : QString();
+        rig.root = shared;
+        return digest;
+    }
+    static int VendorRuns(const Rig& rig)
+    {
+        int runs = 0;
+        for (const QJsonObject& c : rig.Calls())
+            runs += c.value("tool").toString() == "setup.bin" ? 1 : 0;
+        return runs;
     }
 
 private slots:
@@ -822,6 +916,7 @@ private slots:
         const QJsonObject planted{{"driver_installer", "evil.bin"}};
         if (plant == "no digest") {
             rig.passDigest = false;
+            QVERIFY(QFile::remove(rig.UserData() + "/resourcedigests.json"));
         } else {
             rig.digests.insert("devA", rig.ListDigest("devA"));
         }
@@ -843,7 +938,8 @@ private slots:
     }
 
     // The installer writes into the user's data folder, prunes its log folder and removes the
-    // data folder only where they are real folders: through a link nothing is written, pruned or
+    // data folder only along the user's own way: through another user's link at the data folder
+    // or the log folder, or through any link at the log file, nothing is written, pruned or
     // removed.
     void linkedUserFoldersAreNotFollowed_data()
     {
@@ -855,6 +951,8 @@ private slots:
     void linkedUserFoldersAreNotFollowed()
     {
         QFETCH(QString, linked);
+        if (linked != "log file" && !seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable())); // the run's own links are its own way
         Rig rig;
         QVERIFY(rig.Setup());
         StandardDevices(rig);
@@ -878,6 +976,11 @@ private slots:
             link = rig.UserData();
             QVERIFY(QDir(link).removeRecursively());
             QVERIFY(QFile::link(target, link));
+        }
+        if (linked != "log file") {
+            const uid_t other = seconduser::FreeId();
+            QVERIFY(other != 0);
+            QVERIFY(::lchown(QFile::encodeName(link).constData(), other, other) == 0);
         }
 
         QVERIFY(rig.Run({}).exitCode == 255);
@@ -1009,6 +1112,7 @@ private slots:
             QVERIFY(::chown(QFile::encodeName(sharedRoot + "/deviceresource").constData(), 0, 0) == 0);
 
             rig.runAs = me;
+            rig.Record("devA", digest);
             const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", sharedRoot});
             QCOMPARE(r.exitCode, 255);
             const QString listing = rig.Listing();
@@ -1036,9 +1140,8 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QString, command);
         QFETCH(bool, pkexec);
-        const struct passwd* nobody = ::getpwnam("nobody");
-        if (pkexec && (geteuid() != 0 || !nobody))
-            QSKIP("acting for another user needs root and the account nobody");
+        if (pkexec && (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty()))
+            QSKIP("acting for another user needs root and unshare");
         Rig rig("/tmp");
         QVERIFY(rig.dir.isValid());
         QVERIFY(rig.Setup());
@@ -1055,8 +1158,10 @@ private slots:
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0666) == 0);
         if (pkexec) {
             QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
-            QVERIFY(ChownTree(rig.dir.path(), nobody->pw_uid));
-            rig.extraEnv.insert("PKEXEC_UID", QString::number(nobody->pw_uid));
+            const uid_t user = seconduser::FreeId();
+            QVERIFY(user != 0);
+            QVERIFY(ChownTree(rig.dir.path(), user));
+            rig.ForUser(user, rig.home);
         }
         QStringList args{command};
         if (command == "-install")
@@ -1144,6 +1249,7 @@ private slots:
         rig.passDigest = false;
         QVERIFY(QDir().mkpath(machine + "/deviceresource"));
         rig.dataRootOverride = machine;
+        rig.Record("devA", digest);
         const RunResult r = rig.Run({"-install", "devA", "-md5", digest, "-root", rig.root});
         QCOMPARE(r.exitCode, exitCode);
         if (exitCode == 251) {
@@ -1152,6 +1258,218 @@ private slots:
         } else {
             QVERIFY(rig.Listing().contains("Original Name:      arv_audio.inf\r\n"));
         }
+    }
+
+    // Another member of a group the user shares folders with makes the way to the user's data
+    // folder lead to a folder of his own, which holds his digest record, his package with his
+    // vendor installer and his log. Started for the user, the installer refuses the data folder
+    // along that way and says why, runs no installer, and reads, writes and removes nothing there,
+    // whatever digest it is given.
+    void othersWayToTheDataFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("the data folder in a group share, behind the user's link") << "group share";
+        QTest::newRow("the other member's link in a 1777 folder on the way") << "sticky folder";
+        QTest::newRow("~/.local/share the user's link into a group share") << "linked share";
+        QTest::newRow("the data folder itself the other member's link") << "data folder";
+    }
+    void othersWayToTheDataFolderIsRefused()
+    {
+        QFETCH(QString, way);
+        if (!seconduser::Unavailable().isEmpty() || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("acting for the user and as another member needs root, setpriv and unshare (CI runs as root)");
+        const uid_t user = seconduser::FreeId();
+        const uid_t member = seconduser::FreeId(user);
+        const gid_t group = seconduser::FreeId(member);
+        QVERIFY(user != 0 && member != 0 && group != 0);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        rig.Descriptor("003_vendor.json", "devV");
+
+        // The other member's folder, and his package also in the shared data root.
+        const QString mine = rig.dir.filePath("member");
+        const QString his = mine + "/ARVELO";
+        const QString digest = VendorPackageIn(rig, his);
+        QVERIFY(!digest.isEmpty());
+        WriteFile(his + "/resourcedigests.json", QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+        WriteFile(his + "/log/" + QFileInfo(rig.LogFile()).fileName(), "his own line\n");
+        QVERIFY(CopyTree(his + "/deviceresource/devV", rig.root + "/deviceresource/devV"));
+        QVERIFY(ChownTree(mine, member));
+        QVERIFY(ChownTree(rig.root + "/deviceresource/devV", member));
+
+        // The group share (root:<group> 2775, not sticky) and a folder every user can write.
+        const QString share = rig.dir.filePath("share");
+        const QString pub = rig.dir.filePath("pub");
+        QVERIFY(QDir().mkpath(share) && QDir().mkpath(pub));
+        QVERIFY(::chown(QFile::encodeName(share).constData(), 0, group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(share).constData(), 02775) == 0);
+        QVERIFY(::chmod(QFile::encodeName(pub).constData(), 01777) == 0);
+        QVERIFY(QDir().mkpath(rig.home + "/.local"));
+        QString attack;
+        QStringList attackArgs;
+        if (way == "group share") {
+            QVERIFY(QDir().mkpath(share + "/vdata") && QDir().mkpath(rig.home + "/.local/share"));
+            QVERIFY(QFile::link(share + "/vdata", rig.UserData()));
+            attack = R"(mv "$1/vdata" "$1/vdata-away" && ln -s "$2" "$1/vdata")";
+            attackArgs = QStringList{share, his};
+        } else if (way == "sticky folder") {
+            QVERIFY(QDir().mkpath(rig.home + "/.local/share"));
+            QVERIFY(QFile::link(pub + "/vway/ARVELO", rig.UserData()));
+            attack = R"(ln -s "$2" "$1/vway")";
+            attackArgs = QStringList{pub, mine};
+        } else if (way == "linked share") {
+            QVERIFY(QDir().mkpath(share + "/vshare/ARVELO"));
+            QVERIFY(QFile::link(share + "/vshare", rig.home + "/.local/share"));
+            attack = R"(mv "$1/vshare" "$1/vshare-away" && ln -s "$2" "$1/vshare")";
+            attackArgs = QStringList{share, mine};
+        } else {
+            QVERIFY(QDir().mkpath(share + "/ARVELO"));
+            QVERIFY(QFile::link(share, rig.home + "/.local/share"));
+            attack = R"(mv "$1/ARVELO" "$1/ARVELO-away" && ln -s "$2" "$1/ARVELO")";
+            attackArgs = QStringList{share, his};
+        }
+        for (const QString& own : {rig.home, share + "/vdata", share + "/vshare", share + "/ARVELO"})
+            QVERIFY(!QFileInfo::exists(own) || ChownTree(own, user));
+        QVERIFY(::chmod(QFile::encodeName(rig.home).constData(), 0700) == 0);
+        const seconduser::Result attacked = seconduser::Run(member, attack, attackArgs, {group});
+        QVERIFY2(attacked.ran && attacked.exitCode == 0, qPrintable(attacked.output));
+        QCOMPARE(QDir(rig.UserData()).canonicalPath(), QDir(his).canonicalPath());
+
+        const QStringList before = Snapshot(mine);
+        rig.ForUser(user, rig.home);
+        rig.passDigest = false;
+        const RunResult install = rig.Run({"-install", "devV", "-md5", digest});
+        const RunResult uninstall = rig.Run({"-uninstall"});
+        QCOMPARE(install.exitCode, 256 - 7);
+        QVERIFY2(install.out.contains("Resource package of devV failed verification, nothing installed: the user's "
+                                      "recorded digests cannot be used: "),
+                 qPrintable(install.out));
+        QVERIFY2(install.out.contains(" on the way is a link of another user"), qPrintable(install.out));
+        QVERIFY2(install.out.contains("No log file written: "), qPrintable(install.out));
+        QCOMPARE(uninstall.exitCode, 256 - 7);
+        QVERIFY2(uninstall.out.contains("Recorded digests not used: "), qPrintable(uninstall.out));
+        QVERIFY(uninstall.out.contains("Resource package of devV failed verification, nothing removed: "));
+        QCOMPARE(VendorRuns(rig), 0);
+        QCOMPARE(Snapshot(mine), before);
+    }
+
+    // The user's own ways to his data folder serve: started for him, the installer follows his
+    // own links through folders only he can write, installs from his own copy and logs there.
+    void usersOwnWaysServe_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("a chain of his own links") << "chain";
+        QTest::newRow("~/.local/share his own link") << "linked share";
+    }
+    void usersOwnWaysServe()
+    {
+        QFETCH(QString, way);
+        if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("acting for another user needs root and unshare (CI runs as root)");
+        const uid_t user = seconduser::FreeId();
+        QVERIFY(user != 0);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        rig.Descriptor("003_vendor.json", "devV");
+        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        const QString data = rig.home + (way == "chain" ? "/real/ARVELO" : "/dotfiles/share/ARVELO");
+        const QString digest = VendorPackageIn(rig, data);
+        QVERIFY(!digest.isEmpty());
+        WriteFile(data + "/resourcedigests.json", QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+        if (way == "chain") {
+            QVERIFY(QDir().mkpath(rig.home + "/.local/share") && QDir().mkpath(rig.home + "/links"));
+            QVERIFY(QFile::link(rig.home + "/links/arvelo", rig.UserData()));
+            QVERIFY(QFile::link("../real/ARVELO", rig.home + "/links/arvelo"));
+        } else {
+            QVERIFY(QDir().mkpath(rig.home + "/.local"));
+            QVERIFY(QFile::link(rig.home + "/dotfiles/share", rig.home + "/.local/share"));
+        }
+        QVERIFY(ChownTree(rig.home, user));
+        QVERIFY(::chmod(QFile::encodeName(rig.home).constData(), 0700) == 0);
+        rig.ForUser(user, rig.home);
+        rig.passDigest = false;
+
+        const RunResult r = rig.Run({"-install", "devV", "-md5", digest});
+        QCOMPARE(r.exitCode, 255);
+        QCOMPARE(VendorRuns(rig), 2);
+        const QString log = data + "/log/" + QFileInfo(rig.LogFile()).fileName();
+        QCOMPARE(QFileInfo(log).ownerId(), user);
+        QFile f(log);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().contains("Start install device id: devV"));
+    }
+
+    // What the installer takes as the user's: the digest only when his own record holds it, the
+    // record only as his own file, his package copy only as his alone.
+    void recordAndOwnCopyDecide_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("line"); // empty: installed
+        QTest::newRow("the recorded digest") << ""
+                                             << "";
+        QTest::newRow("another digest given") << "another digest"
+                                              << "is not the one the user recorded";
+        QTest::newRow("no digest recorded for the device") << "other device"
+                                                           << "the user's record holds no file list digest for devV";
+        QTest::newRow("record writable by others") << "record open"
+                                                   << "resourcedigests.json is writable by other users";
+        QTest::newRow("record a link") << "record link"
+                                       << "resourcedigests.json is a link";
+        QTest::newRow("record another user's") << "record other"
+                                               << "resourcedigests.json is another user's file";
+        QTest::newRow("a file of the copy another user's") << "file other"
+                                                           << "driver/setup.bin belongs to another user";
+        QTest::newRow("a folder of the copy writable by the group") << "folder open"
+                                                                    << "driver can be written by other users";
+    }
+    void recordAndOwnCopyDecide()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, line);
+        if (change.endsWith("other") && !seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable()));
+        Rig rig;
+        QVERIFY(rig.Setup());
+        rig.Descriptor("003_vendor.json", "devV");
+        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        const QString digest = VendorPackageIn(rig, rig.UserData());
+        QVERIFY(!digest.isEmpty());
+        rig.Record(change == "other device" ? "devX" : "devV", digest);
+        const QString record = rig.UserData() + "/resourcedigests.json";
+        const QString copy = rig.UserData() + "/deviceresource/devV/";
+        const uid_t other = seconduser::FreeId();
+        QString given = digest;
+        if (change == "another digest") {
+            given = QString(digest).replace(0, 1, digest.startsWith('0') ? "1" : "0");
+        } else if (change == "record open") {
+            QVERIFY(::chmod(QFile::encodeName(record).constData(), 0666) == 0);
+        } else if (change == "record link") {
+            QVERIFY(QFile::rename(record, rig.dir.filePath("record.json")));
+            QVERIFY(QFile::link(rig.dir.filePath("record.json"), record));
+        } else if (change == "record other") {
+            QVERIFY(::chown(QFile::encodeName(record).constData(), other, other) == 0);
+        } else if (change == "file other") {
+            QVERIFY(::chown(QFile::encodeName(copy + "driver/setup.bin").constData(), other, other) == 0);
+        } else if (change == "folder open") {
+            QVERIFY(::chmod(QFile::encodeName(copy + "driver").constData(), 0775) == 0);
+        }
+        rig.passDigest = false;
+        const RunResult r = rig.Run({"-install", "devV", "-md5", given});
+        if (line.isEmpty()) {
+            QCOMPARE(r.exitCode, 255);
+            QCOMPARE(VendorRuns(rig), 2);
+            return;
+        }
+        QCOMPARE(r.exitCode, 256 - 7);
+        QCOMPARE(VendorRuns(rig), 0);
+        QVERIFY2(r.out.contains("Resource package of devV failed verification, nothing installed: "),
+                 qPrintable(r.out));
+        QVERIFY2(r.out.contains(line), qPrintable(r.out));
+        QVERIFY(rig.LogText().contains(line)); // the user's own log says so too
     }
 
     void logFileAndPruning()

@@ -819,6 +819,10 @@ private slots:
             return platform::ProcessResult::Exited(0);
         });
         platform::ProcessRunner::SetInstanceForTests(&tool);
+        // The digest is the user's own record's.
+        const QString recordFile = UserDataFolder() + "/resourcedigests.json";
+        WriteFile(recordFile, QJsonDocument(QJsonObject{{"devW", digest}}).toJson());
+        auto forget = qScopeGuard([&] { QFile::remove(recordFile); });
         const QString saved = g_deviceResourceDir;
         g_deviceResourceDir = sharedResources;
         const int first = InstallDeviceDrivers(list, "devW", digest);
@@ -876,9 +880,9 @@ private slots:
         const QString data = UserDataFolder();
         WriteFile(data + "/resourcedigests.json", R"({"devA":"0123456789abcdef0123456789abcdef","devB":"x"})");
         QVERIFY(::chown(QFile::encodeName(data + "/resourcedigests.json").constData(), other, other) == 0);
-        const QMap<QString, QString> digests = ReadRecordedDigests();
+        const QMap<QString, QString> digests = ReadRecordedDigests().digests;
         QVERIFY(::chmod(QFile::encodeName(data + "/resourcedigests.json").constData(), 0666) == 0);
-        const bool openToAll = ReadRecordedDigests().isEmpty();
+        const RecordedDigests openToAll = ReadRecordedDigests();
         QList<uint> owners;
         for (const QString& made : {home + "/.local", home + "/.local/share", data, g_logDir,
                                     g_logDir + "/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"})
@@ -897,7 +901,8 @@ private slots:
         QCOMPARE(logDir, data + "/log");
         QVERIFY(logged.contains("a line for the user\n"));
         QCOMPARE(digests, (QMap<QString, QString>{{"devA", "0123456789abcdef0123456789abcdef"}}));
-        QVERIFY(openToAll);
+        QVERIFY(openToAll.digests.isEmpty());
+        QCOMPARE(openToAll.problem, data + "/resourcedigests.json is writable by other users");
         QVERIFY(QFile::exists(data + "/rootsown/file"));
         QVERIFY(!QFile::exists(data + "/resourcedigests.json"));
     }
