@@ -169,10 +169,11 @@ void InitProcessPaths()
         g_startupWarnings.append(
             QStringLiteral("The data folder %1 is not used: %2. Nothing is read or written there this run")
                 .arg(g_appDataDir, refused));
-        g_settings
-            = StoredSettings::Open(settingsPath, QByteArray(),
-                                   QStringLiteral("The data folder %1 is not used: %2").arg(g_appDataDir, refused))
-                  .release();
+        // The box at start tells of the refused folder: its saves are not told again.
+        SettingsRefusal refusal;
+        refusal.why = QStringLiteral("The data folder %1 is not used: %2").arg(g_appDataDir, refused);
+        refusal.told = true;
+        g_settings = StoredSettings::Open(settingsPath, QByteArray(), std::move(refusal)).release();
         return;
     }
     if (QString why; !MakeFolderPrivate(g_appDataDir, &why))
