@@ -380,6 +380,67 @@ private slots:
         QVERIFY2(originalAfter == originalBefore, Changes(originalBefore, originalAfter).constData());
     }
 
+    // A missing step is not made where others can change the folder it would be made in: the
+    // data home in the other member's folder that every user may write, the user's folder renamed
+    // away from the group share. Nothing appears there, and the refusal is handed out.
+    void nothingMadeOnARefusedWay_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("data home in his folder open to all") << "his";
+        QTest::newRow("the user's folder renamed away from the group share") << "share";
+    }
+    void nothingMadeOnARefusedWay()
+    {
+        QFETCH(QString, way);
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        const auto [me, other, unused] = m_ids;
+        Q_UNUSED(unused);
+        // The sharing group is the user's own here, so that the program acting as him may write
+        // the share too (it runs with no supplementary groups).
+        const gid_t group = me;
+        QTemporaryDir tmp;
+        const QString base = tmp.path();
+        QVERIFY(Own(base, me, me, 0755));
+        const QString home = base + "/home";
+        const QString share = base + "/share";
+        const QString his = base + "/mallory";
+        QVERIFY(Folder(home + "/.local/share", me, me, 0700) && Own(home + "/.local", me, me, 0700));
+        QVERIFY(Own(home, me, me, 0700));
+        QVERIFY(Folder(base + "/run", me, me, 0700) && Folder(base + "/cache", me, me, 0700));
+        QVERIFY(Folder(share, 0, group, 02775) && Folder(his, other, other, 0777));
+        QString dataHome = home + "/.local/share";
+        QString place;
+        if (way == "his") {
+            dataHome = his;
+            place = his;
+        } else {
+            QVERIFY(Link(share + "/vdata", dataHome + "/ARVELO", me));
+            QVERIFY(Folder(share + "/vdata", me, me, 0700));
+            const seconduser::Result r
+                = seconduser::Run(other, QStringLiteral("mv '%1/vdata' '%1/vdata.old'").arg(share), {}, {group});
+            QVERIFY2(r.ran && r.exitCode == 0, qPrintable(r.output));
+            place = share;
+        }
+        const QStringList before = Snapshot(place);
+
+        Environment env;
+        env.Set(dataHome, base + "/run", base + "/cache");
+        Run run;
+        {
+            seconduser::ActingAs user(me);
+            const auto end = qScopeGuard([] { ReleaseSettings(); });
+            StartProgram(run);
+            UseProgram(run);
+        }
+
+        QCOMPARE(run.refused.size(), 1);
+        QVERIFY2(run.refused.first().why.contains("lies in " + place + ", where other users can replace it"),
+                 qPrintable(run.refused.first().why));
+        const QStringList after = Snapshot(place);
+        QVERIFY2(after == before, Changes(before, after).constData());
+    }
+
     // The user's own ways, his alone all along, keep working: his dotfiles link, a chain of his
     // own links (relative, absolute, one going up), a home on a file system of its own. What he
     // keeps there is read, and the settings, the log and the digests are written there.
