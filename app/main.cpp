@@ -126,6 +126,7 @@ int main(int argc, char** argv)
     }
 
     SetUserNotifier(std::make_shared<BoxNotifier>());
+    TellRefusedOwnFolders();
     TellLogProblem();
     TellSettingsSaveFailures();
     TellSharedFolderProblem();
