@@ -141,27 +141,35 @@ public:
     Environment()
     {
         for (const char* name : kNames)
-            m_saved.append(qgetenv(name));
+            m_saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
     }
     ~Environment()
     {
-        for (int i = 0; i < int(std::size(kNames)); ++i)
-            qputenv(kNames[i], m_saved.at(i));
+        for (int i = 0; i < int(std::size(kNames)); ++i) {
+            if (m_saved.at(i))
+                qputenv(kNames[i], *m_saved.at(i));
+            else
+                qunsetenv(kNames[i]);
+        }
     }
     Environment(const Environment&) = delete;
     Environment& operator=(const Environment&) = delete;
-    // The data home, the runtime and cache folders; the data root the per-user data folder.
+    // The data home, the runtime (none when empty) and cache folders; the data root the per-user
+    // data folder.
     void Set(const QString& dataHome, const QString& runtime, const QString& cache)
     {
         qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        if (runtime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache));
         qputenv("ARVELO_DATA_ROOT", QFile::encodeName(dataHome + "/ARVELO"));
     }
 
 private:
     static constexpr const char* kNames[] = {"XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "ARVELO_DATA_ROOT"};
-    QList<QByteArray> m_saved;
+    QList<std::optional<QByteArray>> m_saved;
 };
 
 // What one start of the program did: its folders, its log, the digests, a settings save.
