@@ -14,6 +14,7 @@
 #include "device/UserNotifier.h"
 #include "lighting/LedSynMgr.h"
 #include "platform/DataRoot.h"
+#include "platform/OwnFolders.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "widgets/ModalAnswerHook.h"
@@ -21,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QStringList>
 
 StartOptions ParseStartOptions(int argc, const char* const* argv)
 {
@@ -135,6 +137,29 @@ void TellRefusedSettingsLink()
                                             "%3, and default settings are used.")
                     .arg(QDir::toNativeSeparators(link.path), link.why, QDir::toNativeSeparators(link.keptAs));
     TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), text,
+              QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
+}
+
+void TellRefusedOwnFolders()
+{
+    const QList<platform::RefusedFolder> refused = platform::TakeRefusedFolders();
+    if (refused.isEmpty())
+        return;
+    QStringList texts;
+    for (const platform::RefusedFolder& folder : refused) {
+        const QString path = QDir::toNativeSeparators(folder.path);
+        texts << (QDir::cleanPath(folder.path) == QDir::cleanPath(g_appDataDir)
+                      ? QCoreApplication::translate("ProgramLifecycle",
+                                                    "Your data folder %1 is not used: %2. Nothing is read from it, "
+                                                    "written to it or installed from it: the program runs with "
+                                                    "default settings, and your changes are kept only until it ends.")
+                            .arg(path, folder.why)
+                      : QCoreApplication::translate("ProgramLifecycle",
+                                                    "The folder %1 is not used: %2. Nothing is read from it or "
+                                                    "written to it while the program runs.")
+                            .arg(path, folder.why));
+    }
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), texts.join(QStringLiteral("\n\n")),
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 

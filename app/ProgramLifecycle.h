@@ -35,6 +35,10 @@ void TellSharedFolderProblem();
 // followed (someone else can change the folder it points into) is told, with why and where the
 // link was kept; nothing is told otherwise.
 void TellRefusedSettingsLink();
+// At start, once a notifier is set: each of the program's own folders whose way was refused
+// (someone else can change it) or that could not be opened is told once, with which and why;
+// nothing is told otherwise.
+void TellRefusedOwnFolders();
 
 // No one is there to answer any more (the program ends on a signal): from now on every modal box
 // is answered as closed without being shown, with a log line for each.

@@ -128,6 +128,7 @@ int main(int argc, char** argv)
     }
 
     SetUserNotifier(std::make_shared<BoxNotifier>());
+    TellRefusedOwnFolders();
     TellLogProblem();
     TellSettingsSaveFailures();
     TellSharedFolderProblem();

@@ -67,20 +67,32 @@ void RemoveLeftoversOfEndedRuns(const QString& folder)
     }
 }
 
+// `folder` as Qt is to write in it by path: one inside the program's kept folders through its
+// descriptor, which `held` keeps open, so that no write follows a way changed since it was judged
+// (and a refused folder gives none); any other as it is. Empty when it cannot be had.
+QString Reachable(const QString& folder, bool create, platform::UniqueFd& held)
+{
+    if (!platform::IsInKeptFolder(folder)) {
+        if (create && ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return QString();
+        return !create || platform::IsPrivateFolder(folder) ? folder : QString();
+    }
+    platform::WalkedFolder walked = platform::OpenFolderPath(folder, create);
+    if (!walked.ok())
+        return QString();
+    held = std::move(walked.fd);
+    return QStringLiteral("/proc/self/fd/%1").arg(held.get());
+}
+
 // The folder of the working copies: the private runtime folder's (a tmpfs, where there is one),
 // else one beside the stored file, which is private too.
-QString WorkFolder(const QString& storedPath)
+QString WorkFolder(const QString& storedPath, platform::UniqueFd& held)
 {
     QString base = platform::UserRuntimeFolder();
     if (base.isEmpty())
         base = QFileInfo(storedPath).absolutePath();
-    // Nothing is made in a folder whose way was refused at start.
-    if (!platform::KeptFolderRefusal(base).isEmpty())
-        return QString();
-    QString folder = base + QStringLiteral("/ARVELO-settings");
-    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-        return QString();
-    if (!platform::IsPrivateFolder(folder))
+    const QString folder = Reachable(base + QStringLiteral("/ARVELO-settings"), true, held);
+    if (folder.isEmpty())
         return QString();
     static bool cleaned = false;
     if (!std::exchange(cleaned, true))
@@ -173,9 +185,14 @@ bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& w
 std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const QByteArray& bytes,
                                                      SettingsRefusal refused)
 {
-    QString folder = WorkFolder(path);
+    platform::UniqueFd held;
+    QString folder = WorkFolder(path, held);
     if (folder.isEmpty()) {
-        folder = QFileInfo(path).absolutePath();
+        // Beside the file; in a folder refused to the program, nowhere: Qt, which cannot make
+        // a file under /dev/null, then holds the values in memory only.
+        folder = Reachable(QFileInfo(path).absolutePath(), false, held);
+        if (folder.isEmpty())
+            folder = QStringLiteral("/dev/null");
         if (refused.why.isEmpty())
             refused = {QStringLiteral("no private folder for its working copy"), {}, false};
     }
@@ -183,13 +200,15 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const 
     QString error;
     if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && refused.why.isEmpty())
         refused = {QStringLiteral("its working copy cannot be made: %1").arg(error), {}, false};
-    return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, std::move(refused)));
+    return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, std::move(refused), std::move(held)));
 }
 
-StoredSettings::StoredSettings(const QString& path, const QString& work, SettingsRefusal refused)
+StoredSettings::StoredSettings(const QString& path, const QString& work, SettingsRefusal refused,
+                               platform::UniqueFd workFolder)
     : QSettings(work, QSettings::IniFormat)
     , m_path(path)
     , m_work(work)
+    , m_workFolder(std::move(workFolder))
     , m_refused(std::move(refused))
     , m_retryMs(kFirstRetryMs)
 {

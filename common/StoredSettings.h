@@ -7,6 +7,8 @@
 // system without hard links or a kill leaves the old file or the new one, never a short one.
 // A failed save keeps the values in memory and is tried again with a growing wait, and on every
 // change, until it succeeds.
+#include "platform/FileDescriptor.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
@@ -62,7 +64,7 @@ protected:
 
 private:
     using Values = QList<std::pair<QString, QVariant>>;
-    StoredSettings(const QString& path, const QString& work, SettingsRefusal refused);
+    StoredSettings(const QString& path, const QString& work, SettingsRefusal refused, platform::UniqueFd workFolder);
     bool Write(QString* why);
     bool TrySetAside();
     Values Current() const;
@@ -70,6 +72,8 @@ private:
 
     QString m_path;
     QString m_work;
+    // The folder of the working copy, where it is reached through this descriptor.
+    platform::UniqueFd m_workFolder;
     SettingsRefusal m_refused;
     // What the file holds: as read at open, then as last written.
     Values m_written;

@@ -246,6 +246,12 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
                 out.path = stepPath;
                 return fail("Cannot open", errno);
             }
+            // Nothing is made where it would be refused: in a folder others may change, a way
+            // through which nothing is written.
+            struct stat made {};
+            made.st_uid = ::geteuid();
+            if (!EntryStays(at.st, made))
+                return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(stepPath, at.path));
             // Made here, it is the user's; a name someone put there meanwhile is judged below.
             if (::mkdirat(at.fd.get(), step.constData(), 0700) != 0 && errno != EEXIST) {
                 out.path = stepPath;

@@ -4112,6 +4112,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The shared package folder %1 belongs to the user %2, who can rename or remove the packages in it. The program does not use it and keeps the packages in your own folder. Ask root to create it for the group: install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
+      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</source>
+      <translation>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</translation>
+    </message>
+    <message>
+      <source>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</source>
+      <translation>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>OK</translation>
     </message>

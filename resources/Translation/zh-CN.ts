@@ -4109,6 +4109,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>共享的资源包文件夹 %1 属于用户 %2，该用户可以重命名或删除其中的资源包。程序不会使用它，资源包将保存在您自己的文件夹中。请让 root 为该组创建此文件夹：install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
+      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</source>
+      <translation>您的数据文件夹 %1 未被使用：%2。程序不会从中读取、向其写入或从中安装任何内容：程序以默认设置运行，您的更改仅保留到程序结束。</translation>
+    </message>
+    <message>
+      <source>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</source>
+      <translation>文件夹 %1 未被使用：%2。程序运行期间不会从中读取或向其写入任何内容。</translation>
+    </message>
+    <message>
       <source>OK</source>
       <translation>确定</translation>
     </message>

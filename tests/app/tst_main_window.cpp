@@ -20,6 +20,7 @@
 #include "device/ConstantTables.h"
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/InMemoryAudioBackend.h"
+#include "platform/OwnFolders.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 #include "shell/Updater.h"
@@ -293,6 +294,53 @@ private slots:
                      && told.first().text.contains("other users can write in " + shared)
                      && told.first().text.contains("kept as " + home + "/" + kept.first()),
                  qPrintable(told.first().text));
+    }
+
+    // Each of the program's own folders whose way someone else can change (here a folder every
+    // user may write, not sticky) is told once at start, with which and why: the data folder with
+    // that the settings of this run are not kept, any other plainly; nothing when none is refused.
+    void refusedOwnFoldersToldAtStart_data()
+    {
+        QTest::addColumn<bool>("dataFolder");
+        QTest::newRow("the data folder") << true;
+        QTest::newRow("another folder of the program's") << false;
+    }
+    void refusedOwnFoldersToldAtStart()
+    {
+        QFETCH(bool, dataFolder);
+        ScriptedNotifier notifier;
+        platform::TakeRefusedFolders();
+        TellRefusedOwnFolders();
+        QCOMPARE(notifier.Told().size(), 0);
+
+        QTemporaryDir dir;
+        const QString open = dir.filePath("open");
+        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        const QString folder = open + "/ARVELO";
+        const QString savedData = g_appDataDir;
+        if (dataFolder)
+            g_appDataDir = folder;
+        const QString why = platform::KeepOwnFolder(folder);
+        TellRefusedOwnFolders();
+        TellRefusedOwnFolders();
+        g_appDataDir = savedData;
+        platform::KeepOwnFolder(folder + "-gone", false); // a failed open is told the same way
+        TellRefusedOwnFolders();
+
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.first().type, 1);
+        QVERIFY2(why.contains(folder + " lies in " + open + ", where other users can replace it"), qPrintable(why));
+        const QString expected
+            = dataFolder ? "Your data folder " + folder + " is not used: " + why
+                               + ". Nothing is read from it, written to it or installed from it: the program runs "
+                                 "with default settings, and your changes are kept only until it ends."
+                         : "The folder " + folder + " is not used: " + why
+                               + ". Nothing is read from it or written to it while the program runs.";
+        QCOMPARE(told.first().text, expected);
+        QVERIFY2(told.last().text.startsWith("The folder " + folder + "-gone is not used: "),
+                 qPrintable(told.last().text));
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     // A shared package folder that a member owns, a link in its place or a file is told once at
