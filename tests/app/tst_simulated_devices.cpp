@@ -34,6 +34,7 @@
 #include "lighting/LedSynMgr.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
+#include "pages/eq/PropertyEQ.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
@@ -48,6 +49,7 @@
 #include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
+#include "widgets/EQSlider.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 #include "widgets/ToolTipLabel.h"
@@ -303,6 +305,32 @@ private slots:
         bar->RestoreButton()->click();
         QCOMPARE(hub->GetValue(kEqOpen, kEndpointDevice), QVariant(false)); // the package's default
         delete view;
+    }
+
+    // The package's slider steps are steps the chip keeps: a slider moved by whole steps stays
+    // where the user put it (the chip's read-back does not move it), and what the page holds is
+    // what the chip holds, so a custom equaliser keeps what the headset plays.
+    void equaliserStepsAreWhatTheChipKeeps()
+    {
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("moravin"));
+        auto* audio = qobject_cast<AudioPropertiesView*>(view.data());
+        QVERIFY(audio);
+        auto guard = qScopeGuard([&] { delete view; });
+        audio->BuildAllPages();
+        PropertyEQ* eq = nullptr;
+        for (Property* page : audio->Pages()) {
+            if (auto* graphic = qobject_cast<PropertyEQ*>(page); graphic && !graphic->IsCapture())
+                eq = graphic;
+        }
+        QVERIFY(eq && eq->ParamCenter() && !eq->BandSliders().isEmpty());
+        EQSlider* slider = eq->BandSliders().first();
+        for (int steps : {1, -9, 3}) {
+            slider->setValue(steps);
+            QCOMPARE(slider->value(), steps);
+            const float shown = eq->CurrentGains().first();
+            QCOMPARE(eq->ParamCenter()->GetValue(ParamId::EqBand[0], kEndpointDevice).toFloat(), shown);
+        }
     }
 
     // A new home: nothing stored, so each light takes its package's default configuration and
