@@ -4212,4 +4212,43 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The folder %1 cannot be made: %2</translation>
     </message>
   </context>
+  <context>
+    <name>ResourcePackage</name>
+    <message>
+      <source>Filelist file opening failed.</source>
+      <translation>Filelist file opening failed.</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #1</source>
+      <translation>Filelist parse failed. #1</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #2</source>
+      <translation>Filelist parse failed. #2</translation>
+    </message>
+    <message>
+      <source>Filelist device unknown</source>
+      <translation>Filelist device unknown</translation>
+    </message>
+    <message>
+      <source>Filelist device error: %1 not match with %2</source>
+      <translation>Filelist device error: %1 not match with %2</translation>
+    </message>
+    <message>
+      <source>Filelist version unknown</source>
+      <translation>Filelist version unknown</translation>
+    </message>
+    <message>
+      <source>Filelist version error</source>
+      <translation>Filelist version error</translation>
+    </message>
+    <message>
+      <source>Check cancelled.</source>
+      <translation>Check cancelled.</translation>
+    </message>
+    <message>
+      <source>File miss: %1</source>
+      <translation>File miss: %1</translation>
+    </message>
+  </context>
 </TS>

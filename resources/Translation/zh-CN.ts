@@ -4209,4 +4209,43 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>无法创建文件夹 %1：%2</translation>
     </message>
   </context>
+  <context>
+    <name>ResourcePackage</name>
+    <message>
+      <source>Filelist file opening failed.</source>
+      <translation>无法打开文件列表。</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #1</source>
+      <translation>文件列表解析失败。#1</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #2</source>
+      <translation>文件列表解析失败。#2</translation>
+    </message>
+    <message>
+      <source>Filelist device unknown</source>
+      <translation>文件列表未注明设备</translation>
+    </message>
+    <message>
+      <source>Filelist device error: %1 not match with %2</source>
+      <translation>文件列表设备错误：%1 与 %2 不符</translation>
+    </message>
+    <message>
+      <source>Filelist version unknown</source>
+      <translation>文件列表未注明版本</translation>
+    </message>
+    <message>
+      <source>Filelist version error</source>
+      <translation>文件列表版本错误</translation>
+    </message>
+    <message>
+      <source>Check cancelled.</source>
+      <translation>检查已取消。</translation>
+    </message>
+    <message>
+      <source>File miss: %1</source>
+      <translation>缺少文件：%1</translation>
+    </message>
+  </context>
 </TS>
