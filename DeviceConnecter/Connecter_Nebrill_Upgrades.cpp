@@ -33,6 +33,7 @@ Connecter_Nebrill_Upgrades::~Connecter_Nebrill_Upgrades()
 void Connecter_Nebrill_Upgrades::UpdateConnectState()
 {
     bool wiredPresent = false;
+    bool leftToTick = false;
     for (size_t i = 0; i < m_connectInfos.size(); ++i) {
         BasicDevConnectInfo& info = *m_connectInfos[i];
         if (!info.wireless)
@@ -47,8 +48,14 @@ void Connecter_Nebrill_Upgrades::UpdateConnectState()
             m_retryTimer = new QTimer(this);
             connect(m_retryTimer, &QTimer::timeout, this, &Connecter_Nebrill_Upgrades::OnRetryTick);
             m_retryTimer->start(MouseTiming::Get().searchIntervalMs);
+        } else {
+            leftToTick = true;
         }
     }
+    // A receiver or cable that came or went is news now: the tick looks at once rather than up
+    // to 5 s later, so a pulled receiver closes the mouse's view as soon as any pulled device's.
+    if (leftToTick)
+        OnRetryTick();
 }
 
 void Connecter_Nebrill_Upgrades::OnRetryTick()

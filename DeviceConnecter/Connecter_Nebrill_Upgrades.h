@@ -8,7 +8,7 @@ class QTimer;
 
 // Every mouse: opened and driven through the mouse library, one mouse object per connect info.
 // A wired mouse opens when its USB pair is present; the mouse behind the receiver is looked for
-// by a retry tick.
+// by a retry tick, and at once when a receiver or cable comes or goes.
 class Connecter_Nebrill_Upgrades : public DeviceConnecter {
     Q_OBJECT
 public:

@@ -4,6 +4,7 @@
 #include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace {
@@ -12,8 +13,8 @@ constexpr qint64 kMaxLinkedCopySize = 64 * 1024 * 1024;
 // What could not be set aside is written by no writer until it can be.
 QString Held(const QString& path, const QString& why)
 {
-    platform::HoldStoredFile(path, QStringLiteral("%1 cannot be used (%2) and could not be moved aside, so it is not "
-                                                  "written over")
+    platform::HoldStoredFile(path, QCoreApplication::translate("StoredFile", "%1 cannot be used (%2) and could not be "
+                                                                             "moved aside, so it is not written over")
                                        .arg(path, why));
     return {};
 }

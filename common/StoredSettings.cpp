@@ -5,6 +5,7 @@
 #include "platform/PrivateFolder.h"
 #include "platform/SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -30,9 +31,9 @@ constexpr int kLongestRetryMs = 8000;
 QString StatusText(QSettings::Status status)
 {
     switch (status) {
-    case QSettings::NoError: return QStringLiteral("no error");
-    case QSettings::AccessError: return QStringLiteral("access error");
-    case QSettings::FormatError: return QStringLiteral("format error");
+    case QSettings::NoError: return QCoreApplication::translate("StoredSettings", "no error");
+    case QSettings::AccessError: return QCoreApplication::translate("StoredSettings", "access error");
+    case QSettings::FormatError: return QCoreApplication::translate("StoredSettings", "format error");
     }
     return QString::number(int(status));
 }
@@ -118,12 +119,14 @@ QString Difference(const QList<std::pair<QString, QVariant>>& wanted, const QSet
 {
     const QStringList keys = back.allKeys();
     if (keys.size() != wanted.size())
-        return QStringLiteral("%1 of %2 keys read back").arg(keys.size()).arg(wanted.size());
+        return QCoreApplication::translate("StoredSettings", "%1 of %2 keys read back")
+            .arg(keys.size())
+            .arg(wanted.size());
     for (const auto& [key, value] : wanted) {
         if (!back.contains(key))
-            return QStringLiteral("the key %1 did not read back").arg(key);
+            return QCoreApplication::translate("StoredSettings", "the key %1 did not read back").arg(key);
         if (!SameValue(value, back.value(key)))
-            return QStringLiteral("the value of %1 did not read back as set").arg(key);
+            return QCoreApplication::translate("StoredSettings", "the value of %1 did not read back as set").arg(key);
     }
     return QString();
 }
@@ -153,7 +156,8 @@ bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& w
     if (g_writtenHook)
         g_writtenHook(made);
     if (status != QSettings::NoError) {
-        *why = QStringLiteral("the settings could not be made in %1: %2").arg(folder, StatusText(status));
+        *why = QCoreApplication::translate("StoredSettings", "the settings could not be made in %1: %2")
+                   .arg(folder, StatusText(status));
         return false;
     }
     const platform::FileRead read = platform::ReadRegularFile(made, kMaxSettingsFileSize);
@@ -162,19 +166,21 @@ bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& w
         return true;
     }
     if (!read.ok()) {
-        *why = QStringLiteral("the settings could not be made in %1: %2").arg(folder, read.error);
+        *why = QCoreApplication::translate("StoredSettings", "the settings could not be made in %1: %2")
+                   .arg(folder, read.error);
         return false;
     }
     // Read back under a new name: Qt would answer for the old one from what it holds in memory.
     if (::rename(QFile::encodeName(made).constData(), QFile::encodeName(check).constData()) != 0) {
-        *why = QStringLiteral("the settings made in %1 cannot be checked: %2")
+        *why = QCoreApplication::translate("StoredSettings", "the settings made in %1 cannot be checked: %2")
                    .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     const QSettings back(check, QSettings::IniFormat);
     QString difference = back.status() == QSettings::NoError ? Difference(wanted, back) : StatusText(back.status());
     if (!difference.isEmpty()) {
-        *why = QStringLiteral("the settings made in %1 did not read back whole (%2)").arg(folder, difference);
+        *why = QCoreApplication::translate("StoredSettings", "the settings made in %1 did not read back whole (%2)")
+                   .arg(folder, difference);
         return false;
     }
     *bytes = read.bytes;
@@ -194,12 +200,13 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const 
         if (folder.isEmpty())
             folder = QStringLiteral("/dev/null");
         if (refused.why.isEmpty())
-            refused = {QStringLiteral("no private folder for its working copy"), {}, false};
+            refused = {QCoreApplication::translate("StoredSettings", "no private folder for its working copy"), {}, false};
     }
     const QString work = folder + QLatin1Char('/') + UniqueName(QFileInfo(path).fileName());
     QString error;
     if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && refused.why.isEmpty())
-        refused = {QStringLiteral("its working copy cannot be made: %1").arg(error), {}, false};
+        refused = {QCoreApplication::translate("StoredSettings", "its working copy cannot be made: %1").arg(error), {},
+                   false};
     return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, std::move(refused), std::move(held)));
 }
 

@@ -7,6 +7,7 @@
 #include "platform/SafeFile.h"
 #include "platform/XmlElements.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -221,7 +222,7 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey, c
     const QString listPath = folder + QStringLiteral("filelist.xml");
     const FileRead read = ReadRegularFile(listPath, kMaxFileListBytes);
     if (!read.ok()) {
-        check.error = QStringLiteral("Filelist file opening failed.");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist file opening failed.");
         if (read.result != FileRead::Missing)
             qWarning("File list %s refused: %s", qUtf8Printable(listPath), qUtf8Printable(read.error));
         return check;
@@ -230,31 +231,31 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey, c
     check.listMd5 = QString::fromLatin1(QCryptographicHash::hash(listBytes, QCryptographicHash::Md5).toHex());
     const std::optional<XmlElement> root = ReadXmlDocument(QString::fromUtf8(listBytes));
     if (!root) {
-        check.error = QStringLiteral("Filelist parse failed. #1");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist parse failed. #1");
         return check;
     }
     if (root->name != QLatin1String("filelist")) {
-        check.error = QStringLiteral("Filelist parse failed. #2");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist parse failed. #2");
         return check;
     }
     if (!root->HasAttribute(QStringLiteral("Device"))) {
-        check.error = QStringLiteral("Filelist device unknown");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist device unknown");
         return check;
     }
     const QString device = root->Attribute(QStringLiteral("Device"));
     if (device != modelKey) {
-        check.error = QStringLiteral("Filelist device error: ") + device + QStringLiteral(" not match with ")
-                      + modelKey;
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist device error: %1 not match with %2")
+                          .arg(device, modelKey);
         return check;
     }
     if (!root->HasAttribute(QStringLiteral("Version"))) {
-        check.error = QStringLiteral("Filelist version unknown");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist version unknown");
         return check;
     }
     bool numeric = false;
     const int version = root->Attribute(QStringLiteral("Version")).toInt(&numeric, 10);
     if (!numeric || version <= 0) {
-        check.error = QStringLiteral("Filelist version error");
+        check.error = QCoreApplication::translate("ResourcePackage", "Filelist version error");
         return check;
     }
     check.version = version;
@@ -267,13 +268,13 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey, c
         if (!name || !size || !md5)
             continue;
         if (cancel && cancel->load()) {
-            check.error = QStringLiteral("Check cancelled.");
+            check.error = QCoreApplication::translate("ResourcePackage", "Check cancelled.");
             break;
         }
         const QString listedName = name->Text();
         const QString path = ListedFilePath(folder, canonicalFolder, listedName);
         if (path.isEmpty()) {
-            check.error = QStringLiteral("File miss: ") + listedName;
+            check.error = QCoreApplication::translate("ResourcePackage", "File miss: %1").arg(listedName);
             break;
         }
         // An unreadable file hashes to nothing, which must never match an empty listed digest;
@@ -281,7 +282,7 @@ PackageCheck CheckPackageFiles(const QString& folder, const QString& modelKey, c
         const qint64 listedSize = ListedSize(size->Text());
         const QString digest = listedSize < 0 ? QString() : FileMd5(path, listedSize, cancel);
         if (cancel && cancel->load()) {
-            check.error = QStringLiteral("Check cancelled.");
+            check.error = QCoreApplication::translate("ResourcePackage", "Check cancelled.");
             break;
         }
         const QString listedDigest = md5->Text();

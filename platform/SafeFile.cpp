@@ -3,6 +3,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/OwnFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,10 +42,10 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
 {
     if (fd < 0) {
         if (openErrno == ENOENT)
-            return Refused(FileRead::Missing, QStringLiteral("no such file"));
+            return Refused(FileRead::Missing, QCoreApplication::translate("SafeFile", "no such file"));
         // O_NOFOLLOW on a link answers ELOOP (or EMLINK on some file systems).
         if (openErrno == ELOOP || openErrno == EMLINK)
-            return Refused(FileRead::NotRegular, QStringLiteral("a symbolic link"));
+            return Refused(FileRead::NotRegular, QCoreApplication::translate("SafeFile", "a symbolic link"));
         return Refused(FileRead::Failed, Reason(openErrno));
     }
     const UniqueFd file(fd);
@@ -52,15 +53,17 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
     if (::fstat(fd, &st) != 0)
         return Refused(FileRead::Failed, Reason(errno));
     if (!S_ISREG(st.st_mode)) {
-        const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
-                           : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-                           : S_ISSOCK(st.st_mode)                       ? "a socket"
-                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device node"
-                                                                        : "not a regular file";
-        return Refused(FileRead::NotRegular, QString::fromLatin1(kind));
+        const char* kind = S_ISDIR(st.st_mode)    ? QT_TRANSLATE_NOOP("SafeFile", "a folder")
+                           : S_ISFIFO(st.st_mode) ? QT_TRANSLATE_NOOP("SafeFile", "a FIFO")
+                           : S_ISSOCK(st.st_mode) ? QT_TRANSLATE_NOOP("SafeFile", "a socket")
+                           : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                               ? QT_TRANSLATE_NOOP("SafeFile", "a device node")
+                               : QT_TRANSLATE_NOOP("SafeFile", "not a regular file");
+        return Refused(FileRead::NotRegular, QCoreApplication::translate("SafeFile", kind));
     }
     if (st.st_size > maxBytes)
-        return Refused(FileRead::TooLarge, QStringLiteral("%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
+        return Refused(FileRead::TooLarge,
+                       QCoreApplication::translate("SafeFile", "%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
     // The descriptor was opened non-blocking: a regular file reads as usual. A file that grows
     // while it is read is still cut off at the ceiling.
     FileRead read;
@@ -75,7 +78,8 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
         if (n == 0)
             break;
         if (read.bytes.size() + n > maxBytes)
-            return Refused(FileRead::TooLarge, QStringLiteral("grew past %1 bytes while read").arg(maxBytes));
+            return Refused(FileRead::TooLarge,
+                           QCoreApplication::translate("SafeFile", "grew past %1 bytes while read").arg(maxBytes));
         read.bytes.append(chunk, n);
     }
     read.result = FileRead::Ok;
@@ -208,13 +212,14 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
     Place place;
     if (!Locate(path, links, place)) {
         if (place.code == ENOENT)
-            return Refused(FileRead::Missing, QStringLiteral("no such file"));
+            return Refused(FileRead::Missing, QCoreApplication::translate("SafeFile", "no such file"));
         const QString why = QStringLiteral("%1 %2: %3").arg(place.what, path, Reason(place.code));
         return Refused(place.code == ELOOP ? FileRead::NotRegular : FileRead::Failed, why);
     }
     if (!place.refused.isEmpty()) {
-        FileRead read = Refused(FileRead::NotRegular,
-                                QStringLiteral("a symbolic link not followed: %1").arg(place.refused));
+        FileRead read
+            = Refused(FileRead::NotRegular,
+                      QCoreApplication::translate("SafeFile", "a symbolic link not followed: %1").arg(place.refused));
         read.linkRefused = place.refused;
         return read;
     }
@@ -243,17 +248,19 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
     if (!source.ok() || ::fstat(source.get(), &st) != 0) {
         const int code = source.ok() ? errno : openError;
         if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, Reason(code));
+            *error = QCoreApplication::translate("SafeFile", "Cannot read %1: %2").arg(path, Reason(code));
         return LinkedAside::Failed;
     }
     // Moving the link would put a new file in its place: the user's link and what it leads to stay.
     if (!S_ISREG(st.st_mode) || st.st_size > maxBytes) {
         if (error)
-            *error = S_ISDIR(st.st_mode)    ? QStringLiteral("it leads to a folder")
-                     : S_ISFIFO(st.st_mode) ? QStringLiteral("it leads to a FIFO")
+            *error = S_ISDIR(st.st_mode)    ? QCoreApplication::translate("SafeFile", "it leads to a folder")
+                     : S_ISFIFO(st.st_mode) ? QCoreApplication::translate("SafeFile", "it leads to a FIFO")
                      : S_ISREG(st.st_mode)
-                         ? QStringLiteral("it leads to %1 bytes, more than %2").arg(st.st_size).arg(maxBytes)
-                         : QStringLiteral("it leads to no regular file");
+                         ? QCoreApplication::translate("SafeFile", "it leads to %1 bytes, more than %2")
+                               .arg(st.st_size)
+                               .arg(maxBytes)
+                         : QCoreApplication::translate("SafeFile", "it leads to no regular file");
         return LinkedAside::Kept;
     }
     AtomicFileWriter copy;
@@ -267,7 +274,7 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
             continue;
         if (n < 0) {
             if (error)
-                *error = QStringLiteral("Cannot read %1: %2").arg(path, Reason(errno));
+                *error = QCoreApplication::translate("SafeFile", "Cannot read %1: %2").arg(path, Reason(errno));
             return LinkedAside::Failed;
         }
         if (n == 0)
@@ -275,7 +282,9 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
         copied += n;
         if (copied > maxBytes) {
             if (error)
-                *error = QStringLiteral("%1 grew past %2 bytes while copied").arg(path).arg(maxBytes);
+                *error = QCoreApplication::translate("SafeFile", "%1 grew past %2 bytes while copied")
+                             .arg(path)
+                             .arg(maxBytes);
             return LinkedAside::Failed;
         }
         if (!copy.Write(chunk, n, error))
@@ -389,39 +398,40 @@ bool AtomicFileWriter::Open(const QString& path, mode_t mode, QString* error, co
     if (fd_ < 0) {
         const int code = errno;
         temporary_.clear(); // none of ours to remove
-        return Fail(QStringLiteral("Cannot create a temporary file for"), code, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot create a temporary file for"), code, error);
     }
     // The umask may have taken bits the caller asked for. A file system that keeps no modes (FAT,
     // exFAT: a USB stick, a Windows partition) refuses to set any; its mount decides them.
     if (::fchmod(fd_, mode) != 0 && errno != EPERM && errno != ENOSYS && errno != EOPNOTSUPP)
-        return Fail(QStringLiteral("Cannot set the mode of the temporary file for"), errno, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot set the mode of the temporary file for"), errno,
+                    error);
     return true;
 }
 
 bool AtomicFileWriter::Write(const char* data, qsizetype size, QString* error)
 {
     if (fd_ < 0)
-        return Fail(QStringLiteral("Cannot write"), EBADF, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot write"), EBADF, error);
     int code = 0;
     if (AppendToFile(fd_, data, size, &code) != size)
-        return Fail(QStringLiteral("Cannot write"), code, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot write"), code, error);
     return true;
 }
 
 bool AtomicFileWriter::Commit(QString* error)
 {
     if (fd_ < 0)
-        return Fail(QStringLiteral("Cannot write"), EBADF, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot write"), EBADF, error);
     if (::fsync(fd_) != 0 && errno != EINVAL && errno != EROFS)
-        return Fail(QStringLiteral("Cannot flush"), errno, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot flush"), errno, error);
     // Closed now, so that the error of the last write-back is seen.
     const int closed = ::close(fd_);
     fd_ = -1;
     if (closed != 0)
-        return Fail(QStringLiteral("Cannot write"), errno, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot write"), errno, error);
     const RenameFunction rename = g_rename.load();
     if ((rename ? rename : ::renameat)(dirFd_, temporary_.constData(), dirFd_, name_.constData()) != 0)
-        return Fail(QStringLiteral("Cannot replace"), errno, error);
+        return Fail(QCoreApplication::translate("SafeFile", "Cannot replace"), errno, error);
     temporary_.clear();
     // The new name lasts only once the folder's own entry is on disk. The new content is in
     // place either way, so a folder that cannot be flushed is not a failure of the write.

@@ -634,7 +634,7 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
     if (bytes.isEmpty()) {
         LOG(ERROR) << "WriteJsonFile serialize failed: " << path;
         if (why)
-            *why = QStringLiteral("the configuration could not be put into JSON");
+            *why = tr("the configuration could not be put into JSON");
         return false;
     }
     if (platform::EntryExists(path)) {
@@ -644,7 +644,7 @@ bool ConfigMgr::WriteJsonFile(const QString& path, const QJsonObject& content, b
         const int outcome = ReadJsonFile(path, previous, error, &previousBytes);
         if (outcome == kReadInvalid && !KeepDamagedFile(path, error, Damage::NotTold)) {
             if (why)
-                *why = QStringLiteral("%1 cannot be read (%2) nor moved aside").arg(path, error);
+                *why = tr("%1 cannot be read (%2) nor moved aside").arg(path, error);
             return false;
         }
         // The backup is the previous good file: a damaged one would replace the copy a later load

@@ -1,5 +1,6 @@
 #include "profiles/ProfileJson.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QJsonValue>
@@ -47,7 +48,7 @@ int ParseProfileJson(const QByteArray& bytes, QJsonObject& out, QString& error)
         return kProfileInvalid;
     }
     if (!doc.isObject()) {
-        error = QStringLiteral("not a JSON object");
+        error = QCoreApplication::translate("ConfigMgr", "not a JSON object");
         return kProfileInvalid;
     }
     out = doc.object();

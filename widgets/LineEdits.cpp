@@ -32,13 +32,27 @@ void ReQLineEdit::keyReleaseEvent(QKeyEvent* event)
         setText(savedText);
 }
 
-AutoFinishLineEdit::AutoFinishLineEdit(QWidget* parent) : QLineEdit(parent) {}
+AutoFinishLineEdit::AutoFinishLineEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // Connected before any owner's slot: an owner that hides the edit on Enter takes the focus
+    // away from it, and that is the same edit ending, not a second one (a second failure box).
+    connect(this, &QLineEdit::editingFinished, this, [this] { reported = true; });
+    connect(this, &QLineEdit::textEdited, this, [this] { reported = false; });
+}
+
+void AutoFinishLineEdit::focusInEvent(QFocusEvent* event)
+{
+    // The window coming back (a box closed) continues the edit it left.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        reported = false;
+    QLineEdit::focusInEvent(event);
+}
 
 void AutoFinishLineEdit::focusOutEvent(QFocusEvent* event)
 {
     // Another window taking the focus (a message box shown meanwhile) ends nothing: the focus comes
     // back here with the window.
-    if (event->reason() != Qt::ActiveWindowFocusReason)
+    if (event->reason() != Qt::ActiveWindowFocusReason && !reported)
         emit editingFinished();
     // The base handler still stops the cursor and drops the selection, but it would report a
     // second time (or stay silent while a validator refuses the text): its signals are held.

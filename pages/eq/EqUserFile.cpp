@@ -398,14 +398,15 @@ bool WriteEqUserFile(const EqUserFileScope& scope, const QList<EqEntry>& entries
         return false;
     }
     if (MustNotOverwrite(path))
-        return NotSaved(
-            path, QStringLiteral("%1 cannot be read, so it is not written over").arg(QDir::toNativeSeparators(path)),
-            kind, reason);
+        return NotSaved(path,
+                        EqText(QT_TRANSLATE_NOOP("PropertyEQ", "%1 cannot be read, so it is not written over"))
+                            .arg(QDir::toNativeSeparators(path)),
+                        kind, reason);
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
     QString folderWhy;
     if (!MakeFolderPrivate(EqUserFolder(), &folderWhy))
         return NotSaved(path,
-                        QStringLiteral("the folder %1 cannot be made (%2)")
+                        EqText(QT_TRANSLATE_NOOP("PropertyEQ", "the folder %1 cannot be made (%2)"))
                             .arg(QDir::toNativeSeparators(EqUserFolder()), folderWhy),
                         kind, reason);
     QString error;

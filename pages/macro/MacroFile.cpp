@@ -8,6 +8,7 @@
 #include "platform/SafeFile.h"
 #include "widgets/PickedFile.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -192,13 +193,14 @@ bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
         return false;
     };
     if (!key)
-        return fail(QStringLiteral("no macro"));
+        return fail(QCoreApplication::translate("MacroFile", "no macro"));
     if (!IsPlainName(name))
-        return fail(QStringLiteral("The name %1 cannot be a file name").arg(name));
+        return fail(QCoreApplication::translate("MacroFile", "The name %1 cannot be a file name").arg(name));
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
     QString why;
     if (!QDir(folder).exists() && !MakeFolderPrivate(folder, &why))
-        return fail(QStringLiteral("The folder %1 cannot be made: %2").arg(QDir::toNativeSeparators(folder), why));
+        return fail(QCoreApplication::translate("MacroFile", "The folder %1 cannot be made: %2")
+                        .arg(QDir::toNativeSeparators(folder), why));
     return SaveBytes(PathOf(name), Serialize(*key, playType), error);
 }
 

@@ -3344,6 +3344,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>the configuration store cannot be written</source>
       <translation>the configuration store cannot be written</translation>
     </message>
+    <message>
+      <source>the configuration could not be put into JSON</source>
+      <translation>the configuration could not be put into JSON</translation>
+    </message>
+    <message>
+      <source>%1 cannot be read (%2) nor moved aside</source>
+      <translation>%1 cannot be read (%2) nor moved aside</translation>
+    </message>
+    <message>
+      <source>not a JSON object</source>
+      <translation>not a JSON object</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3570,6 +3582,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>custom EQs: %1</source>
       <translation>custom EQs: %1</translation>
+    </message>
+    <message>
+      <source>%1 cannot be read, so it is not written over</source>
+      <translation>%1 cannot be read, so it is not written over</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be made (%2)</source>
+      <translation>the folder %1 cannot be made (%2)</translation>
     </message>
   </context>
   <context>
@@ -4133,6 +4153,201 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Not saved: %1</source>
       <translation>Not saved: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>SafeFile</name>
+    <message>
+      <source>no such file</source>
+      <translation>no such file</translation>
+    </message>
+    <message>
+      <source>a symbolic link</source>
+      <translation>a symbolic link</translation>
+    </message>
+    <message>
+      <source>a folder</source>
+      <translation>a folder</translation>
+    </message>
+    <message>
+      <source>a FIFO</source>
+      <translation>a FIFO</translation>
+    </message>
+    <message>
+      <source>a socket</source>
+      <translation>a socket</translation>
+    </message>
+    <message>
+      <source>a device node</source>
+      <translation>a device node</translation>
+    </message>
+    <message>
+      <source>not a regular file</source>
+      <translation>not a regular file</translation>
+    </message>
+    <message>
+      <source>%1 bytes, more than %2</source>
+      <translation>%1 bytes, more than %2</translation>
+    </message>
+    <message>
+      <source>grew past %1 bytes while read</source>
+      <translation>grew past %1 bytes while read</translation>
+    </message>
+    <message>
+      <source>a symbolic link not followed: %1</source>
+      <translation>a symbolic link not followed: %1</translation>
+    </message>
+    <message>
+      <source>Cannot read %1: %2</source>
+      <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+      <source>it leads to a folder</source>
+      <translation>it leads to a folder</translation>
+    </message>
+    <message>
+      <source>it leads to a FIFO</source>
+      <translation>it leads to a FIFO</translation>
+    </message>
+    <message>
+      <source>it leads to %1 bytes, more than %2</source>
+      <translation>it leads to %1 bytes, more than %2</translation>
+    </message>
+    <message>
+      <source>it leads to no regular file</source>
+      <translation>it leads to no regular file</translation>
+    </message>
+    <message>
+      <source>%1 grew past %2 bytes while copied</source>
+      <translation>%1 grew past %2 bytes while copied</translation>
+    </message>
+    <message>
+      <source>Cannot create a temporary file for</source>
+      <translation>Cannot create a temporary file for</translation>
+    </message>
+    <message>
+      <source>Cannot set the mode of the temporary file for</source>
+      <translation>Cannot set the mode of the temporary file for</translation>
+    </message>
+    <message>
+      <source>Cannot write</source>
+      <translation>Cannot write</translation>
+    </message>
+    <message>
+      <source>Cannot flush</source>
+      <translation>Cannot flush</translation>
+    </message>
+    <message>
+      <source>Cannot replace</source>
+      <translation>Cannot replace</translation>
+    </message>
+  </context>
+  <context>
+    <name>StoredSettings</name>
+    <message>
+      <source>no error</source>
+      <translation>no error</translation>
+    </message>
+    <message>
+      <source>access error</source>
+      <translation>access error</translation>
+    </message>
+    <message>
+      <source>format error</source>
+      <translation>format error</translation>
+    </message>
+    <message>
+      <source>%1 of %2 keys read back</source>
+      <translation>%1 of %2 keys read back</translation>
+    </message>
+    <message>
+      <source>the key %1 did not read back</source>
+      <translation>the key %1 did not read back</translation>
+    </message>
+    <message>
+      <source>the value of %1 did not read back as set</source>
+      <translation>the value of %1 did not read back as set</translation>
+    </message>
+    <message>
+      <source>the settings could not be made in %1: %2</source>
+      <translation>the settings could not be made in %1: %2</translation>
+    </message>
+    <message>
+      <source>the settings made in %1 cannot be checked: %2</source>
+      <translation>the settings made in %1 cannot be checked: %2</translation>
+    </message>
+    <message>
+      <source>the settings made in %1 did not read back whole (%2)</source>
+      <translation>the settings made in %1 did not read back whole (%2)</translation>
+    </message>
+    <message>
+      <source>no private folder for its working copy</source>
+      <translation>no private folder for its working copy</translation>
+    </message>
+    <message>
+      <source>its working copy cannot be made: %1</source>
+      <translation>its working copy cannot be made: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>StoredFile</name>
+    <message>
+      <source>%1 cannot be used (%2) and could not be moved aside, so it is not written over</source>
+      <translation>%1 cannot be used (%2) and could not be moved aside, so it is not written over</translation>
+    </message>
+  </context>
+  <context>
+    <name>MacroFile</name>
+    <message>
+      <source>no macro</source>
+      <translation>no macro</translation>
+    </message>
+    <message>
+      <source>The name %1 cannot be a file name</source>
+      <translation>The name %1 cannot be a file name</translation>
+    </message>
+    <message>
+      <source>The folder %1 cannot be made: %2</source>
+      <translation>The folder %1 cannot be made: %2</translation>
+    </message>
+  </context>
+  <context>
+    <name>ResourcePackage</name>
+    <message>
+      <source>Filelist file opening failed.</source>
+      <translation>Filelist file opening failed.</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #1</source>
+      <translation>Filelist parse failed. #1</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #2</source>
+      <translation>Filelist parse failed. #2</translation>
+    </message>
+    <message>
+      <source>Filelist device unknown</source>
+      <translation>Filelist device unknown</translation>
+    </message>
+    <message>
+      <source>Filelist device error: %1 not match with %2</source>
+      <translation>Filelist device error: %1 not match with %2</translation>
+    </message>
+    <message>
+      <source>Filelist version unknown</source>
+      <translation>Filelist version unknown</translation>
+    </message>
+    <message>
+      <source>Filelist version error</source>
+      <translation>Filelist version error</translation>
+    </message>
+    <message>
+      <source>Check cancelled.</source>
+      <translation>Check cancelled.</translation>
+    </message>
+    <message>
+      <source>File miss: %1</source>
+      <translation>File miss: %1</translation>
     </message>
   </context>
 </TS>

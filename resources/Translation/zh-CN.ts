@@ -3341,6 +3341,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>the configuration store cannot be written</source>
       <translation>无法写入配置存储</translation>
     </message>
+    <message>
+      <source>the configuration could not be put into JSON</source>
+      <translation>无法将配置转换为 JSON</translation>
+    </message>
+    <message>
+      <source>%1 cannot be read (%2) nor moved aside</source>
+      <translation>%1 无法读取（%2），也无法移到一旁</translation>
+    </message>
+    <message>
+      <source>not a JSON object</source>
+      <translation>不是 JSON 对象</translation>
+    </message>
   </context>
   <context>
     <name>ConfigView</name>
@@ -3567,6 +3579,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>custom EQs: %1</source>
       <translation>自定义均衡器：%1</translation>
+    </message>
+    <message>
+      <source>%1 cannot be read, so it is not written over</source>
+      <translation>%1 无法读取，因此不会被覆盖</translation>
+    </message>
+    <message>
+      <source>the folder %1 cannot be made (%2)</source>
+      <translation>无法创建文件夹 %1（%2）</translation>
     </message>
   </context>
   <context>
@@ -4130,6 +4150,201 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>Not saved: %1</source>
       <translation>未保存：%1</translation>
+    </message>
+  </context>
+  <context>
+    <name>SafeFile</name>
+    <message>
+      <source>no such file</source>
+      <translation>没有此文件</translation>
+    </message>
+    <message>
+      <source>a symbolic link</source>
+      <translation>是符号链接</translation>
+    </message>
+    <message>
+      <source>a folder</source>
+      <translation>是文件夹</translation>
+    </message>
+    <message>
+      <source>a FIFO</source>
+      <translation>是 FIFO（命名管道）</translation>
+    </message>
+    <message>
+      <source>a socket</source>
+      <translation>是套接字</translation>
+    </message>
+    <message>
+      <source>a device node</source>
+      <translation>是设备节点</translation>
+    </message>
+    <message>
+      <source>not a regular file</source>
+      <translation>不是普通文件</translation>
+    </message>
+    <message>
+      <source>%1 bytes, more than %2</source>
+      <translation>%1 字节，超过 %2 字节</translation>
+    </message>
+    <message>
+      <source>grew past %1 bytes while read</source>
+      <translation>读取期间增长超过 %1 字节</translation>
+    </message>
+    <message>
+      <source>a symbolic link not followed: %1</source>
+      <translation>未跟随的符号链接：%1</translation>
+    </message>
+    <message>
+      <source>Cannot read %1: %2</source>
+      <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+      <source>it leads to a folder</source>
+      <translation>它指向一个文件夹</translation>
+    </message>
+    <message>
+      <source>it leads to a FIFO</source>
+      <translation>它指向一个 FIFO（命名管道）</translation>
+    </message>
+    <message>
+      <source>it leads to %1 bytes, more than %2</source>
+      <translation>它指向 %1 字节的内容，超过 %2 字节</translation>
+    </message>
+    <message>
+      <source>it leads to no regular file</source>
+      <translation>它指向的不是普通文件</translation>
+    </message>
+    <message>
+      <source>%1 grew past %2 bytes while copied</source>
+      <translation>%1 在复制期间增长超过 %2 字节</translation>
+    </message>
+    <message>
+      <source>Cannot create a temporary file for</source>
+      <translation>无法为以下文件创建临时文件</translation>
+    </message>
+    <message>
+      <source>Cannot set the mode of the temporary file for</source>
+      <translation>无法设置以下文件的临时文件权限</translation>
+    </message>
+    <message>
+      <source>Cannot write</source>
+      <translation>无法写入</translation>
+    </message>
+    <message>
+      <source>Cannot flush</source>
+      <translation>无法将以下文件刷写到磁盘</translation>
+    </message>
+    <message>
+      <source>Cannot replace</source>
+      <translation>无法替换</translation>
+    </message>
+  </context>
+  <context>
+    <name>StoredSettings</name>
+    <message>
+      <source>no error</source>
+      <translation>无错误</translation>
+    </message>
+    <message>
+      <source>access error</source>
+      <translation>访问错误</translation>
+    </message>
+    <message>
+      <source>format error</source>
+      <translation>格式错误</translation>
+    </message>
+    <message>
+      <source>%1 of %2 keys read back</source>
+      <translation>读回了 %2 个键中的 %1 个</translation>
+    </message>
+    <message>
+      <source>the key %1 did not read back</source>
+      <translation>键 %1 未能读回</translation>
+    </message>
+    <message>
+      <source>the value of %1 did not read back as set</source>
+      <translation>%1 的值读回时与设置的不一致</translation>
+    </message>
+    <message>
+      <source>the settings could not be made in %1: %2</source>
+      <translation>无法在 %1 中生成设置：%2</translation>
+    </message>
+    <message>
+      <source>the settings made in %1 cannot be checked: %2</source>
+      <translation>无法检查在 %1 中生成的设置：%2</translation>
+    </message>
+    <message>
+      <source>the settings made in %1 did not read back whole (%2)</source>
+      <translation>在 %1 中生成的设置未能完整读回（%2）</translation>
+    </message>
+    <message>
+      <source>no private folder for its working copy</source>
+      <translation>没有可存放其工作副本的私有文件夹</translation>
+    </message>
+    <message>
+      <source>its working copy cannot be made: %1</source>
+      <translation>无法创建其工作副本：%1</translation>
+    </message>
+  </context>
+  <context>
+    <name>StoredFile</name>
+    <message>
+      <source>%1 cannot be used (%2) and could not be moved aside, so it is not written over</source>
+      <translation>%1 无法使用（%2），且无法移到一旁，因此不会被覆盖</translation>
+    </message>
+  </context>
+  <context>
+    <name>MacroFile</name>
+    <message>
+      <source>no macro</source>
+      <translation>没有宏</translation>
+    </message>
+    <message>
+      <source>The name %1 cannot be a file name</source>
+      <translation>名称 %1 不能用作文件名</translation>
+    </message>
+    <message>
+      <source>The folder %1 cannot be made: %2</source>
+      <translation>无法创建文件夹 %1：%2</translation>
+    </message>
+  </context>
+  <context>
+    <name>ResourcePackage</name>
+    <message>
+      <source>Filelist file opening failed.</source>
+      <translation>无法打开文件列表。</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #1</source>
+      <translation>文件列表解析失败。#1</translation>
+    </message>
+    <message>
+      <source>Filelist parse failed. #2</source>
+      <translation>文件列表解析失败。#2</translation>
+    </message>
+    <message>
+      <source>Filelist device unknown</source>
+      <translation>文件列表未注明设备</translation>
+    </message>
+    <message>
+      <source>Filelist device error: %1 not match with %2</source>
+      <translation>文件列表设备错误：%1 与 %2 不符</translation>
+    </message>
+    <message>
+      <source>Filelist version unknown</source>
+      <translation>文件列表未注明版本</translation>
+    </message>
+    <message>
+      <source>Filelist version error</source>
+      <translation>文件列表版本错误</translation>
+    </message>
+    <message>
+      <source>Check cancelled.</source>
+      <translation>检查已取消。</translation>
+    </message>
+    <message>
+      <source>File miss: %1</source>
+      <translation>缺少文件：%1</translation>
     </message>
   </context>
 </TS>

@@ -69,7 +69,9 @@ QByteArray PresetEqFile(PresetEqForm form, const QJsonObject& defaults)
     QJsonObject render = defaults.value(QLatin1String("render")).toObject();
     render.insert(QLatin1String("band_count"), 10);
     if (form == PresetEqForm::Graphic) {
-        render.insert(QLatin1String("precision"), 5);
+        // Both chips take whole dB (the drivers round a band gain to an integer), so the
+        // sliders step by 1 dB: a half step would be kept by the page but not by the chip.
+        render.insert(QLatin1String("precision"), 10);
         render.insert(QLatin1String("max_db"), 12);
         render.insert(QLatin1String("band_value"),
                       QJsonArray{"31Hz", "62Hz", "125Hz", "250Hz", "500Hz", "1KHz", "2KHz", "4KHz", "8KHz", "16KHz"});

@@ -9,7 +9,7 @@ namespace simresources {
 
 enum class PresetEqForm {
     None,    // no equaliser page
-    Graphic, // chip-driver headsets: band gains on a 0.5 dB scale with the package's own labels
+    Graphic, // chip-driver headsets: band gains in whole dB, as the chips take them, with the package's own labels
     Obelyx,  // parametric page on the device's own band layout
     Thx,     // parametric page on octave centres
 };

@@ -6,6 +6,7 @@
 #include "DeviceConnecter/HIDMgr.h"
 #include "JMSDK/JMMouseDeviceMessage.h"
 #include "JMSDK/MouseProfile.h"
+#include "JMSDK/MouseTiming.h"
 #include "registry/DeviceMgr.h"
 #include "simhid/SimHidBackend.h"
 
@@ -13,6 +14,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -56,6 +58,7 @@ class TestMouseConnecter : public QObject {
     std::shared_ptr<SimHidBackend> m_backend = std::make_shared<SimHidBackend>();
     regtest::DescriptorFolder m_folder;
     std::unique_ptr<DeviceMgr> m_mgr;
+    std::shared_ptr<SimHidDevice> m_receiver = UsbPair(kReceiverPid);
 
     Connecter_Nebrill_Upgrades* Mouse()
     {
@@ -107,8 +110,7 @@ private slots:
         HIDUsbSim_AddMouse(kReceiver, kVid, kReceiverPid);
         HIDUsbSim_SetIdentity(kReceiver, kCid, kMid);
         HIDUsbSim_SetOnlineAfter(kReceiver, 2);
-        const auto receiver = UsbPair(kReceiverPid);
-        Plug(receiver);
+        Plug(m_receiver);
         Connecter_Nebrill_Upgrades* c = Mouse();
         QCOMPARE(c->GetConnectState(), 0);
         QCOMPARE(c->RetryInterval(), kSearchMs);
@@ -162,6 +164,36 @@ private slots:
         QVERIFY(!JMHidMessage::Instance()->mouseOnline);
         QCOMPARE(c->GetFailReason(), 0); // the aggregate of a not-connected device carries no reason
         QVERIFY(!c->GetCurrentMouse());
+    }
+
+    // The receiver pulled and put back: the mouse behind it goes and comes with it, not at the
+    // tick's next look (put off here beyond any wait of the test).
+    void receiverPresenceIsSeenAtOnce()
+    {
+        Connecter_Nebrill_Upgrades* c = Mouse();
+        const MouseTiming shipped = MouseTiming::Get();
+        auto restore = qScopeGuard([&] { MouseTiming::Set(shipped); });
+        MouseTiming later = shipped;
+        later.openIntervalMs = 600000;
+        MouseTiming::Set(later);
+        HIDUsbSim_SetOnline(kReceiver, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(c->GetConnectState(), 2, 10000);
+        QCOMPARE(c->RetryInterval(), later.openIntervalMs);
+        QSignalSpy states(m_mgr.get(), &DeviceMgr::deviceConnectedChanged);
+        for (bool plugged : {false, true, false}) {
+            HIDUsbSim_SetOnline(kReceiver, plugged ? 1 : 0); // the mouse's link is its receiver
+            if (plugged)
+                Plug(m_receiver);
+            else
+                Unplug(m_receiver);
+            QCOMPARE(c->GetConnectState(), plugged ? 2 : 0);
+            QCOMPARE(bool(c->GetCurrentMouse()), plugged);
+            QCOMPARE(JMHidMessage::Instance()->mouseOnline, plugged);
+            QCOMPARE(c->RetryInterval(), plugged ? later.openIntervalMs : later.searchIntervalMs);
+        }
+        QCOMPARE(states.size(), 3);
+        Plug(m_receiver); // present, its mouse off: as the tests after this one expect it
+        QCOMPARE(c->GetConnectState(), 0);
     }
 
     void wiredMouseOpensOnPresenceAndTakesProfiles()

@@ -5,6 +5,7 @@
 // its version.
 #include "CMediaSDK/ConfLib.h"
 #include "CmXearSDK/XearSDK.h"
+#include "DeviceConnecter/Connecter_Nebrill_Upgrades.h"
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "FirmwareUpgrade/DeviceFirmwareInfo.h"
 #include "FirmwareUpgrade/JlSdkAbi.h"
@@ -14,6 +15,7 @@
 #include "FirmwareUpgrade/UpgradeItem_JL_disk.h"
 #include "FirmwareUpgrade/UpgradeTables.h"
 #include "JMSDK/MouseLibrary.h"
+#include "JMSDK/MouseTiming.h"
 #include "MakerServer.h"
 #include "SimResources.h"
 #include "SimulatedSet.h"
@@ -34,6 +36,7 @@
 #include "lighting/LedSynMgr.h"
 #include "pages/Property.h"
 #include "pages/audio/AudioPropertiesView.h"
+#include "pages/eq/PropertyEQ.h"
 #include "pages/mouse/JMMousePropertiesVies.h"
 #include "pages/mouse/PropertyKeySet.h"
 #include "pages/mouse/PropertyMouseDPISet.h"
@@ -50,6 +53,7 @@
 #include "support/NetworkThreads.h"
 #include "support/TestEnv.h"
 #include "widgets/DPIButton.h"
+#include "widgets/EQSlider.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 #include "widgets/ToolTipLabel.h"
@@ -57,6 +61,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -306,6 +311,32 @@ private slots:
         bar->RestoreButton()->click();
         QCOMPARE(hub->GetValue(kEqOpen, kEndpointDevice), QVariant(false)); // the package's default
         delete view;
+    }
+
+    // The package's slider steps are steps the chip keeps: a slider moved by whole steps stays
+    // where the user put it (the chip's read-back does not move it), and what the page holds is
+    // what the chip holds, so a custom equaliser keeps what the headset plays.
+    void equaliserStepsAreWhatTheChipKeeps()
+    {
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(QStringLiteral("moravin"));
+        auto* audio = qobject_cast<AudioPropertiesView*>(view.data());
+        QVERIFY(audio);
+        auto guard = qScopeGuard([&] { delete view; });
+        audio->BuildAllPages();
+        PropertyEQ* eq = nullptr;
+        for (Property* page : audio->Pages()) {
+            if (auto* graphic = qobject_cast<PropertyEQ*>(page); graphic && !graphic->IsCapture())
+                eq = graphic;
+        }
+        QVERIFY(eq && eq->ParamCenter() && !eq->BandSliders().isEmpty());
+        EQSlider* slider = eq->BandSliders().first();
+        for (int steps : {1, -9, 3}) {
+            slider->setValue(steps);
+            QCOMPARE(slider->value(), steps);
+            const float shown = eq->CurrentGains().first();
+            QCOMPARE(eq->ParamCenter()->GetValue(ParamId::EqBand[0], kEndpointDevice).toFloat(), shown);
+        }
     }
 
     // A new home: nothing stored, so each light takes its package's default configuration and
@@ -703,6 +734,43 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!Online("moravin"), 10000);
         QCOMPARE(Control("plug moravin\n"), QByteArray("ok"));
         QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(IndexOf("moravin")), 30000);
+    }
+
+    // A pulled cable or receiver closes the device's open view within one bound for every kind of
+    // device, the mouse behind its receiver too: not when its connecter next looks for the mouse,
+    // here put off far beyond the bound.
+    void pulledDeviceClosesItsView_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("cable headset") << "moravin";
+        QTest::newRow("mouse behind its receiver") << "nebrill_upgrades";
+    }
+    void pulledDeviceClosesItsView()
+    {
+        QFETCH(QString, id);
+        const int index = IndexOf(id);
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
+        const MouseTiming shipped = MouseTiming::Get();
+        auto restore = qScopeGuard([&] { MouseTiming::Set(shipped); });
+        if (auto* mouse = dynamic_cast<Connecter_Nebrill_Upgrades*>(
+                DeviceMgr::Instance()->GetDevice(index)->connecter.get())) {
+            MouseTiming later = shipped;
+            later.openIntervalMs = 120000;
+            MouseTiming::Set(later);
+            // Taken at the next look that finds the mouse open.
+            QTRY_COMPARE_WITH_TIMEOUT(mouse->RetryInterval(), later.openIntervalMs, 3 * shipped.openIntervalMs);
+        }
+        ScriptedModalAnswers answers;
+        QPointer<QWidget> view = OpenView(id);
+        QVERIFY(view);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(Control("unplug " + id.toLatin1() + "\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(!view, 3000);
+        qInfo("%s: view closed %lld ms after the pull", qPrintable(id), clock.elapsed());
+        MouseTiming::Set(shipped);
+        QCOMPARE(Control("plug " + id.toLatin1() + "\n"), QByteArray("ok"));
+        QTRY_VERIFY_WITH_TIMEOUT(DeviceMgr::Instance()->IsDeviceConnected(index), 30000);
     }
 
     // The simulated run's own costs: the chip stand-in keeps no record of its calls, and a format

@@ -178,7 +178,8 @@ private slots:
     }
 
     // Each page reads the preset file of the device's package, in its own form: the graphic page
-    // its half-dB scale, the parametric page its band layout with the package's Q values.
+    // its scale of whole dB (the chips' own), the parametric page its band layout with the
+    // package's Q values.
     void equaliserPagesListPresets()
     {
         int graphicPages = 0, parametricPages = 0;
@@ -195,7 +196,7 @@ private slots:
                     QVERIFY2(eq->Entries()[type].size() >= 3, qPrintable(id));
                     QCOMPARE(eq->ListGroup(type)->buttons().size(), eq->Entries()[type].size());
                 }
-                QCOMPARE(eq->BandSliders().first()->maximum(), 24); // 0.5 dB steps up to 12 dB
+                QCOMPARE(eq->BandSliders().first()->maximum(), 12); // 1 dB steps up to 12 dB
             }
             for (ParametricEqPage* eq : view->findChildren<ParametricEqPage*>()) {
                 ++parametricPages;

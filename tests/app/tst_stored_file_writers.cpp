@@ -11,6 +11,7 @@
 #include "pages/eq/EqUserFile.h"
 #include "pages/macro/MacroFile.h"
 #include "platform/AutoStart.h"
+#include "platform/SafeFile.h"
 #include "profiles/ConfigMgr.h"
 #include "registry/DeviceMgr.h"
 #include "registry/ResourceDownloadMgr.h"
@@ -25,9 +26,12 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -192,6 +196,62 @@ private slots:
         // The reason is in the log.
         QVERIFY2(LogCapture::Lines(el::Level::Warning).join('\n').contains("No space left on device"),
                  qPrintable(LogCapture::Lines(el::Level::Warning).join('\n')));
+    }
+
+    // The program's own sentence of a failed save is in the user's language, in the box that
+    // shows it; the system's reason stays as the system gives it.
+    void failureSentencesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("sentence");
+        QTest::addColumn<int>("code");
+        const QString english = ":/Translation/en-US";
+        const QString chinese = ":/Translation/zh-CN";
+        QTest::newRow("English, macro on a full disk") << english << "macro"
+                                                       << "Cannot write " << ENOSPC;
+        QTest::newRow("Chinese, macro on a full disk") << chinese << "macro"
+                                                       << "无法写入 " << ENOSPC;
+        QTest::newRow("English, macro folder that cannot be made") << english << "macro folder"
+                                                                   << "The folder " << ENOTDIR;
+        QTest::newRow("Chinese, macro folder that cannot be made") << chinese << "macro folder"
+                                                                   << "无法创建文件夹 " << ENOTDIR;
+        QTest::newRow("English, equaliser list on a full disk") << english << "equaliser list"
+                                                                << "Cannot write " << ENOSPC;
+        QTest::newRow("Chinese, equaliser list on a full disk") << chinese << "equaliser list"
+                                                                << "无法写入 " << ENOSPC;
+    }
+    void failureSentencesFollowTheLanguage()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, kind);
+        QFETCH(QString, sentence);
+        QFETCH(int, code);
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        platform::SetWriteFunctionForTests([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
+        QString why;
+        if (kind == "equaliser list") {
+            QVERIFY(!WriteEqUserFile(EqScope(), {EqNamed("new")}, {}, EqSave::Retry, &why));
+        } else {
+            const QString folder = m_dir->filePath("Macro");
+            if (kind == "macro folder")
+                QVERIFY(testenv::WriteFile(folder, "a file where the folder would be"));
+            else
+                QVERIFY(QDir().mkpath(folder));
+            MacroFile file;
+            file.SetFolder(folder + "/");
+            file.SetName("first");
+            const MacroKey key = MacroNamed("first");
+            QVERIFY(!file.Write(&key, 1, &why));
+        }
+        QVERIFY2(why.startsWith(sentence), qPrintable(why));
+        QVERIFY2(why.endsWith(QString::fromLocal8Bit(std::strerror(code))), qPrintable(why));
     }
 
     // A profile's backup is replaced only by a whole copy of the file as it was before the save.

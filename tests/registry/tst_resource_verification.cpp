@@ -17,9 +17,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 #include <unistd.h>
@@ -264,6 +266,27 @@ private slots:
             QCOMPARE(LogCapture::Lines(el::Level::Error),
                      QStringList{"Error loading driver file: " + path + ", Failed to parse driver file: " + path});
         }
+    }
+
+    // In a Chinese box the check's own reason is Chinese too; the names from the list stay.
+    void incompleteBoxInTheUsersLanguage()
+    {
+        const QString folder = PackageFolder(kId);
+        QDir(folder).removeRecursively();
+        QVERIFY(WriteFile(folder + "a.bin", kFileA));
+        QVERIFY(WriteFile(folder + "filelist.xml",
+                          FileList(kId, "2", FileEntry("a.bin", Md5(kFileA)) + FileEntry("gone.bin", "0")).toUtf8()));
+        QTranslator translator;
+        QVERIFY(translator.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&translator);
+        const auto restore = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        ScriptedNotifier answers;
+        answers.SetAnswer(2);
+        QVERIFY(!m_mgr->CheckResorceCompleted(0));
+        QCOMPARE(answers.Told().size(), 1);
+        const QString text = answers.Told().first().text;
+        QVERIFY2(text.endsWith(QString::fromUtf8("\n缺少文件：gone.bin")), qPrintable(text));
+        QVERIFY2(!text.contains("resource files"), qPrintable(text));
     }
 
     void driverEntriesFromExtraInfo()

@@ -167,6 +167,60 @@ private slots:
         QVERIFY(!edit->hasSelectedText());
     }
 
+    // Enter ends the edit; an owner that then hides the edit (its focus going elsewhere) has the
+    // end reported once. Typing after Enter starts another edit, which the focus-out ends.
+    void autoFinishOncePerEdit_data()
+    {
+        QTest::addColumn<QString>("typedAfterEnter");
+        QTest::addColumn<bool>("ownerHides");
+        QTest::addColumn<int>("reports");
+        QTest::newRow("owner hides it on Enter") << "" << true << 1;
+        QTest::newRow("focus moved after Enter") << "" << false << 1;
+        QTest::newRow("typed after Enter") << "x" << false << 2;
+    }
+    void autoFinishOncePerEdit()
+    {
+        QFETCH(QString, typedAfterEnter);
+        QFETCH(bool, ownerHides);
+        QFETCH(int, reports);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* edit = new AutoFinishLineEdit(nullptr);
+        auto* other = new QLineEdit;
+        layout->addWidget(edit);
+        layout->addWidget(other);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        int finished = 0;
+        connect(edit, &QLineEdit::editingFinished, edit, [&] {
+            ++finished;
+            if (ownerHides)
+                edit->hide();
+        });
+        QTest::keyClicks(edit, "Name");
+        QTest::keyClick(edit, Qt::Key_Return);
+        QCOMPARE(finished, 1);
+        if (!typedAfterEnter.isEmpty())
+            QTest::keyClicks(edit, typedAfterEnter);
+        if (!ownerHides) {
+            other->setFocus();
+            QTRY_VERIFY(other->hasFocus());
+        }
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(finished, reports);
+        // Back in the edit, leaving it unchanged still ends it.
+        edit->show();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        ownerHides = false;
+        other->setFocus();
+        QTRY_VERIFY(other->hasFocus());
+        QCOMPARE(finished, reports + 1);
+    }
+
     void keyName_data()
     {
         QTest::addColumn<QString>("text");

@@ -485,7 +485,7 @@ private slots:
         const EqPresetSet english = Parse(json, kind);
         const EqEntry& fps = english.entries[0][0];
         if (kind == EqPageKind::Graphic) {
-            QCOMPARE(english.precision, descriptor.isEmpty() ? 10 : 5);
+            QCOMPARE(english.precision, 10); // whole dB, as the chips take them
             QCOMPARE(english.maxDb, 12);
             QCOMPARE(english.bandLabels.first(), QString(descriptor.isEmpty() ? "30Hz" : "31Hz"));
             const EqPresetSet capture = Parse(json, kind, 1, "capture");

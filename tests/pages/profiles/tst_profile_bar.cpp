@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -335,6 +336,32 @@ private slots:
         // The reason once, SQLite's own, without the driver's words after it.
         QCOMPARE(notifier.Told().last().text, QString("The configuration could not be renamed: refused. It keeps its "
                                                       "previous name."));
+    }
+
+    // Enter ends the rename and hides its panel, which takes the focus from the editor: the one
+    // rename the store refuses is told once.
+    void aRefusedRenameByEnterIsToldOnce()
+    {
+        ScriptedNotifier notifier;
+        auto view = ViewWithTwoProfiles();
+        view->show();
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view.get()));
+        ComboBoxConfig* box = view->Selector();
+        QSqlQuery q(QSqlDatabase::database("ConfigDataBaseConnection"));
+        QVERIFY(q.exec("create trigger refuse before update on headset begin select raise(abort, 'refused'); end"));
+        auto drop = qScopeGuard([&q] { q.exec("drop trigger refuse"); });
+        QVERIFY(box->BeginRename());
+        QTRY_VERIFY(box->RenameEditor()->hasFocus());
+        box->RenameEditor()->clear();
+        QTest::keyClicks(box->RenameEditor(), "Music");
+        const int before = notifier.Told().size();
+        QTest::keyClick(box->RenameEditor(), Qt::Key_Return);
+        QVERIFY(box->RenamePanel()->isHidden());
+        QVERIFY(!box->RenameEditor()->hasFocus());
+        QCOMPARE(notifier.Told().size(), before + 1);
+        QVERIFY(notifier.Told().last().text.startsWith("The configuration could not be renamed: refused"));
+        QCOMPARE(box->itemText(1), QString("P1"));
     }
 
     // The current profile's save fails (the disk full for just that write) and the user copies
