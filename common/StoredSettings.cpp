@@ -200,12 +200,14 @@ std::unique_ptr<StoredSettings> StoredSettings::Open(const QString& path, const 
         if (folder.isEmpty())
             folder = QStringLiteral("/dev/null");
         if (refused.why.isEmpty())
-            refused = {QCoreApplication::translate("StoredSettings", "no private folder for its working copy"), {}, false};
+            refused
+                = {QCoreApplication::translate("StoredSettings", "no private folder for its working copy"), {}, false};
     }
     const QString work = folder + QLatin1Char('/') + UniqueName(QFileInfo(path).fileName());
     QString error;
     if (!platform::WriteFileAtomically(work, bytes, 0600, &error) && refused.why.isEmpty())
-        refused = {QCoreApplication::translate("StoredSettings", "its working copy cannot be made: %1").arg(error), {},
+        refused = {QCoreApplication::translate("StoredSettings", "its working copy cannot be made: %1").arg(error),
+                   {},
                    false};
     return std::unique_ptr<StoredSettings>(new StoredSettings(path, work, std::move(refused), std::move(held)));
 }
