@@ -41,15 +41,27 @@ void LoadProgramSettings()
         LoadAddressSettings(*g_settings);
 }
 
+namespace {
+
+// The log problem already told in the box of the refused folders (whose cause it mostly is), so
+// that the start shows one box rather than two.
+QString g_toldLogProblem;
+
+QString LogProblemText(const QString& problem)
+{
+    return QCoreApplication::translate("ProgramLifecycle",
+                                       "The log cannot be written: %1. The program goes on without a log.")
+        .arg(QDir::toNativeSeparators(problem));
+}
+
+} // namespace
+
 void TellLogProblem()
 {
     const QString problem = LogProblem();
-    if (problem.isEmpty())
+    if (problem.isEmpty() || problem == g_toldLogProblem)
         return;
-    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"),
-              QCoreApplication::translate("ProgramLifecycle",
-                                          "The log cannot be written: %1. The program goes on without a log.")
-                  .arg(QDir::toNativeSeparators(problem)),
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), LogProblemText(problem),
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
@@ -158,6 +170,11 @@ void TellRefusedOwnFolders()
                                                     "The folder %1 is not used: %2. Nothing is read from it or "
                                                     "written to it while the program runs.")
                             .arg(path, folder.why));
+    }
+    const QString logProblem = LogProblem();
+    if (!logProblem.isEmpty()) {
+        texts << LogProblemText(logProblem);
+        g_toldLogProblem = logProblem;
     }
     TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), texts.join(QStringLiteral("\n\n")),
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});

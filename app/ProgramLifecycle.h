@@ -20,7 +20,7 @@ StartOptions ParseStartOptions(int argc, const char* const* argv);
 void LoadProgramSettings();
 
 // At start, once a notifier is set: a log that cannot be written (LogProblem) is told to the
-// user; nothing is told when the log is written.
+// user; nothing is told when the log is written or the problem was told with the refused folders.
 void TellLogProblem();
 // Once a notifier is set: a settings file that cannot be saved is told to the user, once per run
 // for each file, with the reason.
@@ -36,8 +36,8 @@ void TellSharedFolderProblem();
 // link was kept; nothing is told otherwise.
 void TellRefusedSettingsLink();
 // At start, once a notifier is set: each of the program's own folders whose way was refused
-// (someone else can change it) or that could not be opened is told once, with which and why;
-// nothing is told otherwise.
+// (someone else can change it) or that could not be opened is told once, with which and why, in
+// one box with a log that cannot be written; nothing is told otherwise.
 void TellRefusedOwnFolders();
 
 // No one is there to answer any more (the program ends on a signal): from now on every modal box

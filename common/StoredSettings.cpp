@@ -86,13 +86,15 @@ QString Reachable(const QString& folder, bool create, platform::UniqueFd& held)
 }
 
 // The folder of the working copies: the private runtime folder's (a tmpfs, where there is one),
-// else one beside the stored file, which is private too.
+// else, where there is none or it cannot be reached, one beside the stored file, which is private
+// too.
 QString WorkFolder(const QString& storedPath, platform::UniqueFd& held)
 {
-    QString base = platform::UserRuntimeFolder();
-    if (base.isEmpty())
-        base = QFileInfo(storedPath).absolutePath();
-    const QString folder = Reachable(base + QStringLiteral("/ARVELO-settings"), true, held);
+    QString folder;
+    if (const QString runtime = platform::UserRuntimeFolder(); !runtime.isEmpty())
+        folder = Reachable(runtime + QStringLiteral("/ARVELO-settings"), true, held);
+    if (folder.isEmpty())
+        folder = Reachable(QFileInfo(storedPath).absolutePath() + QStringLiteral("/ARVELO-settings"), true, held);
     if (folder.isEmpty())
         return QString();
     static bool cleaned = false;

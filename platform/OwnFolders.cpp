@@ -1,5 +1,6 @@
 #include "platform/OwnFolders.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,9 +55,9 @@ bool EntryStays(const struct stat& folder, const struct stat& entry)
 QString NotUsersAlone(const struct stat& folder, const QString& path)
 {
     if (folder.st_uid != ::geteuid())
-        return QStringLiteral("%1 belongs to another user").arg(path);
+        return QCoreApplication::translate("OwnFolders", "%1 belongs to another user").arg(path);
     if (folder.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("other users can write in %1").arg(path);
+        return QCoreApplication::translate("OwnFolders", "other users can write in %1").arg(path);
     return {};
 }
 
@@ -127,7 +128,7 @@ KeptFolder* FindKept(const QString& clean)
 
 QString RefusalText(const KeptFolder& kept)
 {
-    return QStringLiteral("the folder %1 is not used (%2)").arg(kept.path, kept.refused);
+    return QCoreApplication::translate("OwnFolders", "the folder %1 is not used (%2)").arg(kept.path, kept.refused);
 }
 
 // From the kept folder that holds `clean`: the folder `clean` itself, walked down from it.
@@ -159,7 +160,7 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
     if (!start.ok()) {
         out.path = clean;
         out.error = errno;
-        out.failed = QStringLiteral("Cannot open the folder");
+        out.failed = QCoreApplication::translate("OwnFolders", "Cannot open the folder");
         return true;
     }
     if (clean.size() == base.size()) {
@@ -200,7 +201,7 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
     Spot at;
     const auto fail = [&](const char* what, int code) {
         out.fd.reset();
-        out.failed = QString::fromLatin1(what);
+        out.failed = QCoreApplication::translate("OwnFolders", what);
         out.error = code != 0 ? code : EIO;
         if (out.path.isEmpty())
             out.path = at.path;
@@ -214,12 +215,12 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
     };
     if (way.startsWith('/') || startFd < 0) {
         if (!OpenRoot(at))
-            return fail("Cannot open", errno);
+            return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
     } else {
         at.fd.reset(::fcntl(startFd, F_DUPFD_CLOEXEC, 0));
         at.path = startPath;
         if (!at.fd.ok() || ::fstat(at.fd.get(), &at.st) != 0)
-            return fail("Cannot open", errno);
+            return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
     }
     QList<QByteArray> pending = way.split('/');
     while (!pending.isEmpty()) {
@@ -232,10 +233,12 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
             Spot up;
             up.fd.reset(::openat(at.fd.get(), "..", kStepFlags));
             if (!up.fd.ok() || ::fstat(up.fd.get(), &up.st) != 0)
-                return fail("Cannot open the folder above", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open the folder above"), errno);
             up.path = ParentPath(at.path);
             if (!EntryStays(up.st, at.st))
-                return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(at.path, up.path));
+                return refuse(
+                    QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
+                        .arg(at.path, up.path));
             at = std::move(up);
             continue;
         }
@@ -244,60 +247,66 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
         if (::fstatat(at.fd.get(), step.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT || !create) {
                 out.path = stepPath;
-                return fail("Cannot open", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
             }
             // Nothing is made where it would be refused: in a folder others may change, a way
             // through which nothing is written.
             struct stat made {};
             made.st_uid = ::geteuid();
             if (!EntryStays(at.st, made))
-                return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(stepPath, at.path));
+                return refuse(
+                    QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
+                        .arg(stepPath, at.path));
             // Made here, it is the user's; a name someone put there meanwhile is judged below.
             if (::mkdirat(at.fd.get(), step.constData(), 0700) != 0 && errno != EEXIST) {
                 out.path = stepPath;
-                return fail("Cannot create the folder", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot create the folder"), errno);
             }
             if (::fstatat(at.fd.get(), step.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
                 out.path = stepPath;
-                return fail("Cannot open", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
             }
         }
         if (S_ISLNK(st.st_mode)) {
             // A link on the way counts only where nobody else could have put it or could swap it.
             if (!MineOrRoots(st.st_uid))
-                return refuse(QStringLiteral("%1 on the way is a link of another user").arg(stepPath));
+                return refuse(
+                    QCoreApplication::translate("OwnFolders", "%1 on the way is a link of another user").arg(stepPath));
             if (OthersMayWrite(at.st))
-                return refuse(QStringLiteral("%1 on the way is a link in %2, where other users can replace it")
-                                  .arg(stepPath, at.path));
+                return refuse(
+                    QCoreApplication::translate("OwnFolders",
+                                                "%1 on the way is a link in %2, where other users can replace it")
+                        .arg(stepPath, at.path));
             if (++links > kMaxLinks) {
                 out.path = stepPath;
-                return fail("Too many symbolic links to follow from", ELOOP);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Too many symbolic links to follow from"), ELOOP);
             }
             QByteArray inner;
             if (!ReadLinkAt(at.fd.get(), step, inner)) {
                 out.path = stepPath;
-                return fail("Cannot read the symbolic link", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot read the symbolic link"), errno);
             }
             QList<QByteArray> steps = inner.split('/');
             steps.append(pending);
             pending = std::move(steps);
             if (inner.startsWith('/') && !OpenRoot(at))
-                return fail("Cannot open", errno);
+                return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
             continue;
         }
         if (!S_ISDIR(st.st_mode)) {
             out.path = stepPath;
-            return fail("Cannot open", ENOTDIR);
+            return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), ENOTDIR);
         }
         Spot next;
         next.fd.reset(::openat(at.fd.get(), step.constData(), kStepFlags));
         if (!next.fd.ok() || ::fstat(next.fd.get(), &next.st) != 0) {
             out.path = stepPath;
-            return fail("Cannot open", errno);
+            return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
         }
         next.path = stepPath;
         if (!EntryStays(at.st, next.st))
-            return refuse(QStringLiteral("%1 lies in %2, where other users can replace it").arg(stepPath, at.path));
+            return refuse(QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
+                              .arg(stepPath, at.path));
         at = std::move(next);
     }
     // Whoever else may change the folder picks what is read from it and where it is written.
@@ -321,7 +330,7 @@ WalkedFolder OpenOwnFolder(const QString& path, bool create)
         WalkedFolder out;
         out.path = path;
         out.error = EINVAL;
-        out.failed = QStringLiteral("Not an absolute folder:");
+        out.failed = QCoreApplication::translate("OwnFolders", "Not an absolute folder:");
         return out;
     }
     return WalkOwnWay(-1, QString(), QFile::encodeName(QDir::cleanPath(path)), create, true);
@@ -418,7 +427,7 @@ FolderOf OpenFolderOf(const QString& path, bool create)
     out.fd.reset(::open(QFile::encodeName(folder).constData(), kFolderFlags));
     if (!out.fd.ok()) {
         out.error = errno;
-        out.failed = QStringLiteral("Cannot open the folder of");
+        out.failed = QCoreApplication::translate("OwnFolders", "Cannot open the folder of");
         out.path = clean;
     }
     return out;
@@ -436,7 +445,7 @@ WalkedFolder OpenFolderPath(const QString& path, bool create)
     out.fd.reset(::open(QFile::encodeName(clean).constData(), kFolderFlags | O_NOFOLLOW));
     if (!out.fd.ok()) {
         out.error = errno;
-        out.failed = QStringLiteral("Cannot open the folder");
+        out.failed = QCoreApplication::translate("OwnFolders", "Cannot open the folder");
     }
     return out;
 }

@@ -93,14 +93,10 @@ constexpr int kMaxLinks = 40;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// Empty when the folder is the effective user's and nobody else may write it; otherwise why not.
-QString NotUsersAlone(const struct stat& folder, const QString& path)
+// Whether the folder is the effective user's and nobody else may write it.
+bool UsersAlone(const struct stat& folder)
 {
-    if (folder.st_uid != ::geteuid())
-        return QStringLiteral("%1 belongs to another user").arg(path);
-    if (folder.st_mode & (S_IWGRP | S_IWOTH))
-        return QStringLiteral("other users can write in %1").arg(path);
-    return {};
+    return folder.st_uid == ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // The name a stored file is read from or written to, in its open folder: the path's own, or
@@ -120,7 +116,7 @@ struct Place {
     int code = 0;
     bool Fail(const char* failed, int error)
     {
-        what = QString::fromLatin1(failed);
+        what = QCoreApplication::translate("SafeFile", failed);
         code = error;
         return false;
     }
@@ -135,12 +131,12 @@ bool FollowLink(Place& place, int& links)
     char buffer[PATH_MAX];
     const ssize_t n = ::readlinkat(place.folder.get(), place.name.constData(), buffer, sizeof buffer);
     if (n <= 0 || n >= ssize_t(sizeof buffer))
-        return place.Fail("Cannot read the symbolic link", n < 0 ? errno : ENAMETOOLONG);
+        return place.Fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot read the symbolic link"), n < 0 ? errno : ENAMETOOLONG);
     const QByteArray text(buffer, n);
     const qsizetype slash = text.lastIndexOf('/');
     const QByteArray name = text.mid(slash + 1);
     if (name.isEmpty() || name == "." || name == "..")
-        return place.Fail("The symbolic link names a folder:", EISDIR);
+        return place.Fail(QT_TRANSLATE_NOOP("SafeFile", "The symbolic link names a folder:"), EISDIR);
     // A relative target is found from the link's own folder, as the kernel does.
     const QByteArray way = slash < 0 ? QByteArray() : slash == 0 ? QByteArray("/") : text.left(slash);
     WalkedFolder walked = WalkOwnWay(place.folder.get(), place.folderPath, way, false, true, &links);
@@ -149,8 +145,10 @@ bool FollowLink(Place& place, int& links)
         return true;
     }
     if (walked.error != 0)
-        return place.Fail(walked.error == ELOOP ? "Too many symbolic links to follow from"
-                                                : "Cannot open the folder that the symbolic link points into from",
+        return place.Fail(walked.error == ELOOP
+                              ? QT_TRANSLATE_NOOP("SafeFile", "Too many symbolic links to follow from")
+                              : QT_TRANSLATE_NOOP("SafeFile",
+                                                  "Cannot open the folder that the symbolic link points into from"),
                           walked.error);
     place.folder = std::move(walked.fd);
     place.folderPath = walked.path;
@@ -167,7 +165,8 @@ bool Locate(const QString& path, Links links, Place& place)
     place.folderPath = folderOf.path;
     place.name = folderOf.name;
     if (!folderOf.refused.isEmpty()) {
-        place.what = folderOf.refused + QStringLiteral(", so nothing is read or written there:");
+        place.what
+            = QCoreApplication::translate("SafeFile", "%1, so nothing is read or written there:").arg(folderOf.refused);
         place.code = EACCES;
         return false;
     }
@@ -181,10 +180,10 @@ bool Locate(const QString& path, Links links, Place& place)
         return true;
     struct stat folder {};
     if (::fstat(place.folder.get(), &folder) != 0)
-        return place.Fail("Cannot check the folder of", errno);
+        return place.Fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot check the folder of"), errno);
     // Only the user can have put a link into a folder of theirs that nobody else may write. Root's
     // own folders are no such proof: root acts for other users too.
-    if (::geteuid() == 0 || !NotUsersAlone(folder, place.folderPath).isEmpty())
+    if (::geteuid() == 0 || !UsersAlone(folder))
         return true;
     int followed = 0;
     for (;;) {
@@ -193,7 +192,7 @@ bool Locate(const QString& path, Links links, Place& place)
             || !S_ISLNK(st.st_mode))
             return true;
         if (++followed > kMaxLinks)
-            return place.Fail("Too many symbolic links to follow from", ELOOP);
+            return place.Fail(QT_TRANSLATE_NOOP("SafeFile", "Too many symbolic links to follow from"), ELOOP);
         if (!FollowLink(place, followed))
             return false;
         if (!place.refused.isEmpty())

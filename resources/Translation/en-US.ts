@@ -4241,6 +4241,89 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Cannot replace</source>
       <translation>Cannot replace</translation>
     </message>
+    <message>
+      <source>Cannot check the folder of</source>
+      <translation>Cannot check the folder of</translation>
+    </message>
+    <message>
+      <source>Cannot read the symbolic link</source>
+      <translation>Cannot read the symbolic link</translation>
+    </message>
+    <message>
+      <source>The symbolic link names a folder:</source>
+      <translation>The symbolic link names a folder:</translation>
+    </message>
+    <message>
+      <source>Too many symbolic links to follow from</source>
+      <translation>Too many symbolic links to follow from</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder that the symbolic link points into from</source>
+      <translation>Cannot open the folder that the symbolic link points into from</translation>
+    </message>
+    <message>
+      <source>%1, so nothing is read or written there:</source>
+      <translation>%1, so nothing is read or written there:</translation>
+    </message>
+  </context>
+  <context>
+    <name>OwnFolders</name>
+    <message>
+      <source>%1 belongs to another user</source>
+      <translation>%1 belongs to another user</translation>
+    </message>
+    <message>
+      <source>other users can write in %1</source>
+      <translation>other users can write in %1</translation>
+    </message>
+    <message>
+      <source>the folder %1 is not used (%2)</source>
+      <translation>the folder %1 is not used (%2)</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder</source>
+      <translation>Cannot open the folder</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder of</source>
+      <translation>Cannot open the folder of</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder above</source>
+      <translation>Cannot open the folder above</translation>
+    </message>
+    <message>
+      <source>Cannot open</source>
+      <translation>Cannot open</translation>
+    </message>
+    <message>
+      <source>Cannot create the folder</source>
+      <translation>Cannot create the folder</translation>
+    </message>
+    <message>
+      <source>Cannot read the symbolic link</source>
+      <translation>Cannot read the symbolic link</translation>
+    </message>
+    <message>
+      <source>Too many symbolic links to follow from</source>
+      <translation>Too many symbolic links to follow from</translation>
+    </message>
+    <message>
+      <source>%1 lies in %2, where other users can replace it</source>
+      <translation>%1 lies in %2, where other users can replace it</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link of another user</source>
+      <translation>%1 on the way is a link of another user</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link in %2, where other users can replace it</source>
+      <translation>%1 on the way is a link in %2, where other users can replace it</translation>
+    </message>
+    <message>
+      <source>Not an absolute folder:</source>
+      <translation>Not an absolute folder:</translation>
+    </message>
   </context>
   <context>
     <name>StoredSettings</name>

@@ -4238,6 +4238,89 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>Cannot replace</source>
       <translation>无法替换</translation>
     </message>
+    <message>
+      <source>Cannot check the folder of</source>
+      <translation>无法检查其所在的文件夹：</translation>
+    </message>
+    <message>
+      <source>Cannot read the symbolic link</source>
+      <translation>无法读取符号链接</translation>
+    </message>
+    <message>
+      <source>The symbolic link names a folder:</source>
+      <translation>符号链接指向的是文件夹：</translation>
+    </message>
+    <message>
+      <source>Too many symbolic links to follow from</source>
+      <translation>要跟随的符号链接过多：</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder that the symbolic link points into from</source>
+      <translation>无法打开符号链接所指向的文件夹：</translation>
+    </message>
+    <message>
+      <source>%1, so nothing is read or written there:</source>
+      <translation>%1，因此不在那里读取或写入任何内容：</translation>
+    </message>
+  </context>
+  <context>
+    <name>OwnFolders</name>
+    <message>
+      <source>%1 belongs to another user</source>
+      <translation>%1 属于其他用户</translation>
+    </message>
+    <message>
+      <source>other users can write in %1</source>
+      <translation>其他用户可以写入 %1</translation>
+    </message>
+    <message>
+      <source>the folder %1 is not used (%2)</source>
+      <translation>文件夹 %1 未被使用（%2）</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder</source>
+      <translation>无法打开文件夹</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder of</source>
+      <translation>无法打开其所在的文件夹：</translation>
+    </message>
+    <message>
+      <source>Cannot open the folder above</source>
+      <translation>无法打开上一级文件夹：</translation>
+    </message>
+    <message>
+      <source>Cannot open</source>
+      <translation>无法打开</translation>
+    </message>
+    <message>
+      <source>Cannot create the folder</source>
+      <translation>无法创建文件夹</translation>
+    </message>
+    <message>
+      <source>Cannot read the symbolic link</source>
+      <translation>无法读取符号链接</translation>
+    </message>
+    <message>
+      <source>Too many symbolic links to follow from</source>
+      <translation>要跟随的符号链接过多：</translation>
+    </message>
+    <message>
+      <source>%1 lies in %2, where other users can replace it</source>
+      <translation>%1 位于 %2 中，其他用户可以替换它</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link of another user</source>
+      <translation>路径上的 %1 是其他用户的链接</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link in %2, where other users can replace it</source>
+      <translation>路径上的 %1 是 %2 中的链接，其他用户可以替换它</translation>
+    </message>
+    <message>
+      <source>Not an absolute folder:</source>
+      <translation>不是绝对路径的文件夹：</translation>
+    </message>
   </context>
   <context>
     <name>StoredSettings</name>

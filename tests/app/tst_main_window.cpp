@@ -308,6 +308,14 @@ private slots:
     void refusedOwnFoldersToldAtStart()
     {
         QFETCH(bool, dataFolder);
+        // A log that is written, whatever the cases before left: a log problem joins this box.
+        QTemporaryDir logs;
+        const QString savedLog = std::exchange(g_logDir, logs.path());
+        ConfigureLogger();
+        const auto restoreLog = qScopeGuard([&savedLog] {
+            g_logDir = savedLog;
+            ConfigureLogger();
+        });
         ScriptedNotifier notifier;
         platform::TakeRefusedFolders();
         TellRefusedOwnFolders();
@@ -341,6 +349,37 @@ private slots:
         QVERIFY2(told.last().text.startsWith("The folder " + folder + "-gone is not used: "),
                  qPrintable(told.last().text));
         QVERIFY(!QFileInfo::exists(folder));
+    }
+
+    // A refused data folder holds the log too: its refusal and the log that cannot be written are
+    // one box at start, not two.
+    void refusedDataFolderAndItsLogAreOneBox()
+    {
+        QTemporaryDir dir;
+        const QString open = dir.filePath("open");
+        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        const QString folder = open + "/ARVELO";
+        const QString savedData = g_appDataDir, savedLog = g_logDir;
+        platform::TakeRefusedFolders();
+        ScriptedNotifier notifier;
+        g_appDataDir = folder;
+        g_logDir = folder + "/log";
+        platform::KeepOwnFolder(folder);
+        ConfigureLogger();
+        const QString logProblem = LogProblem();
+        TellRefusedOwnFolders();
+        TellLogProblem();
+        g_appDataDir = savedData;
+        g_logDir = savedLog;
+        ConfigureLogger();
+
+        QVERIFY(!logProblem.isEmpty());
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().text.startsWith("Your data folder " + folder + " is not used: ")
+                     && told.first().text.endsWith("\n\nThe log cannot be written: " + logProblem
+                                                   + ". The program goes on without a log."),
+                 qPrintable(told.first().text));
     }
 
     // A shared package folder that a member owns, a link in its place or a file is told once at
