@@ -3,10 +3,10 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <unistd.h>
 
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
@@ -123,12 +122,10 @@ bool DownloadHelper::DownloadFile(const QString& urlText, const QString& fileNam
         };
         // Whatever is at the name goes first (a link itself, never what it points to), so a
         // failed download leaves nothing there.
-        const QFileInfo existing(targetPath);
-        if (existing.isDir() && !existing.isSymLink())
-            return cannotOpen(QStringLiteral("a folder has that name"));
-        if ((existing.exists() || existing.isSymLink()) && ::unlink(QFile::encodeName(targetPath).constData()) != 0
-            && errno != ENOENT)
-            return cannotOpen(QString::fromLocal8Bit(std::strerror(errno)));
+        // Removed from the folder's own descriptor, so the name is judged where it is written.
+        if (!platform::RemoveFile(targetPath) && errno != ENOENT)
+            return cannotOpen(errno == EISDIR ? QStringLiteral("a folder has that name")
+                                              : QString::fromLocal8Bit(std::strerror(errno)));
         // A fresh file of our own beside the target: nothing planted there is opened or followed.
         auto writer = std::make_unique<platform::AtomicFileWriter>();
         QString why;
