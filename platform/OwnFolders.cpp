@@ -174,7 +174,8 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
 
 } // namespace
 
-QString WalkedFolder::Why() const
+namespace {
+QString WhyOf(const QString& refused, int error, const QString& failed, const QString& path)
 {
     if (!refused.isEmpty())
         return refused;
@@ -182,15 +183,11 @@ QString WalkedFolder::Why() const
         return QStringLiteral("%1 %2: %3").arg(failed, path, Reason(error));
     return {};
 }
+} // namespace
 
-QString FolderOf::Why() const
-{
-    if (!refused.isEmpty())
-        return refused;
-    if (error != 0)
-        return QStringLiteral("%1 %2: %3").arg(failed, path, Reason(error));
-    return {};
-}
+QString WalkedFolder::Why() const { return WhyOf(refused, error, failed, path); }
+
+QString FolderOf::Why() const { return WhyOf(refused, error, failed, path); }
 
 WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray& way, bool create, bool alone,
                         int* linksSoFar)

@@ -14,6 +14,28 @@ bool Header(const std::vector<uchar>& r, uchar id)
 {
     return r.size() >= 5 && r[0] == id && r[1] == kVendorHigh && r[2] == kVendorLow;
 }
+
+// The 64-byte report a light bar sends of its lighting: report id, vendor, the command it
+// answers, then on/off, mode, speed, brightness and the colour.
+std::vector<uchar> StateReport(uchar id, uchar command, const LightState& s)
+{
+    std::vector<uchar> r(64, 0);
+    const uchar head[] = {id,
+                          kVendorHigh,
+                          kVendorLow,
+                          command,
+                          0x01,
+                          static_cast<uchar>(s.on ? 1 : 0),
+                          static_cast<uchar>(s.modeCode),
+                          static_cast<uchar>(s.speed),
+                          static_cast<uchar>(s.bright),
+                          0x00,
+                          static_cast<uchar>(s.rgb >> 16),
+                          static_cast<uchar>(s.rgb >> 8),
+                          static_cast<uchar>(s.rgb)};
+    std::copy(std::begin(head), std::end(head), r.begin());
+    return r;
+}
 } // namespace
 
 // ---- keyboard -------------------------------------------------------------------------------
@@ -112,23 +134,7 @@ void SimRavoskLight::SetState(bool dock, const LightState& s)
 
 void SimRavoskLight::QueueConfig(int iface, const LightState& s)
 {
-    const uchar id = iface == kDockInterface ? 0xEE : 0xED;
-    std::vector<uchar> r(64, 0);
-    const uchar head[] = {id,
-                          kVendorHigh,
-                          kVendorLow,
-                          0x0A,
-                          0x01,
-                          static_cast<uchar>(s.on ? 1 : 0),
-                          static_cast<uchar>(s.modeCode),
-                          static_cast<uchar>(s.speed),
-                          static_cast<uchar>(s.bright),
-                          0x00,
-                          static_cast<uchar>(s.rgb >> 16),
-                          static_cast<uchar>(s.rgb >> 8),
-                          static_cast<uchar>(s.rgb)};
-    std::copy(std::begin(head), std::end(head), r.begin());
-    QueueInputReport(iface, r);
+    QueueInputReport(iface, StateReport(iface == kDockInterface ? 0xEE : 0xED, 0x0A, s));
 }
 
 void SimRavoskLight::PressButton(bool dock)
@@ -198,25 +204,7 @@ void SimVintrel::SetState(const LightState& s)
     m_light = s;
 }
 
-void SimVintrel::QueueState(const LightState& s)
-{
-    std::vector<uchar> r(64, 0);
-    const uchar head[] = {0xED,
-                          kVendorHigh,
-                          kVendorLow,
-                          0x09,
-                          0x01,
-                          static_cast<uchar>(s.on ? 1 : 0),
-                          static_cast<uchar>(s.modeCode),
-                          static_cast<uchar>(s.speed),
-                          static_cast<uchar>(s.bright),
-                          0x00,
-                          static_cast<uchar>(s.rgb >> 16),
-                          static_cast<uchar>(s.rgb >> 8),
-                          static_cast<uchar>(s.rgb)};
-    std::copy(std::begin(head), std::end(head), r.begin());
-    QueueInputReport(kLedInterface, r);
-}
+void SimVintrel::QueueState(const LightState& s) { QueueInputReport(kLedInterface, StateReport(0xED, 0x09, s)); }
 
 int SimVintrel::OnOutputReport(int iface, const std::vector<uchar>& r)
 {

@@ -104,6 +104,25 @@ QString CardTexts(QWidget* root)
         texts << l->text();
     return texts.join('|');
 }
+
+// The environment of the real program started by a case: a home of its own with a private
+// runtime folder, no simulation, Qt offscreen; leaks at the program's end are the sanitizer
+// suites' concern, these cases look at its files.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString& runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("ARVELO_SIMULATE");
+    env.insert("HOME", home.path());
+    env.insert("XDG_RUNTIME_DIR", runtime);
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+    env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+    env.insert("ARVELO_DATA_ROOT", home.filePath("root"));
+    env.insert("ARVELO_PROGRAM_DATA", home.filePath("programdata"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+    return env;
+}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -1314,18 +1333,7 @@ private slots:
         const QString runtime = home.filePath("run");
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("ARVELO_SIMULATE");
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        env.insert("ARVELO_DATA_ROOT", home.filePath("root"));
-        env.insert("ARVELO_PROGRAM_DATA", home.filePath("programdata"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        // Leaks at the program's end are the sanitizer suites' concern; this looks at its files.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        const QProcessEnvironment env = ProgramEnvironment(home, runtime);
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
@@ -1368,17 +1376,7 @@ private slots:
         const QString runtime = home.filePath("run");
         QVERIFY(QDir().mkpath(runtime));
         QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("ARVELO_SIMULATE");
-        env.insert("HOME", home.path());
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        env.insert("ARVELO_DATA_ROOT", home.filePath("root"));
-        env.insert("ARVELO_PROGRAM_DATA", home.filePath("programdata"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        const QProcessEnvironment env = ProgramEnvironment(home, runtime);
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::MergedChannels);
