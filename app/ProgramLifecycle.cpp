@@ -158,7 +158,10 @@ void TellRefusedOwnFolders()
     if (refused.isEmpty())
         return;
     QStringList texts;
+    bool logInRefused = false;
     for (const platform::RefusedFolder& folder : refused) {
+        const QString log = QDir::cleanPath(g_logDir), in = QDir::cleanPath(folder.path);
+        logInRefused = logInRefused || log == in || log.startsWith(in + u'/');
         const QString path = QDir::toNativeSeparators(folder.path);
         texts << (QDir::cleanPath(folder.path) == QDir::cleanPath(g_appDataDir)
                       ? QCoreApplication::translate("ProgramLifecycle",
@@ -173,7 +176,11 @@ void TellRefusedOwnFolders()
     }
     const QString logProblem = LogProblem();
     if (!logProblem.isEmpty()) {
-        texts << LogProblemText(logProblem);
+        // A log in a refused folder has no other reason than that folder's, told above.
+        texts << (logInRefused ? QCoreApplication::translate("ProgramLifecycle",
+                                                             "No log is written there either: the program goes on "
+                                                             "without a log.")
+                               : LogProblemText(logProblem));
         g_toldLogProblem = logProblem;
     }
     TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), texts.join(QStringLiteral("\n\n")),

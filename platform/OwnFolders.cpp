@@ -390,8 +390,14 @@ QList<RefusedFolder> TakeRefusedFolders()
     QList<RefusedFolder> out;
     const QMutexLocker lock(&g_keptMutex);
     for (const auto& kept : g_kept) {
-        if (!kept->refused.isEmpty() && !std::exchange(kept->told, true))
-            out.append({kept->path, kept->refused});
+        if (kept->refused.isEmpty() || std::exchange(kept->told, true))
+            continue;
+        // Judged again now, without making anything, so that the reason reads in the language
+        // the user has by now (the folders are kept before the catalogue can be loaded).
+        // A step that was not made because of the refusal is missing now: then the reason
+        // found at start stands.
+        const WalkedFolder again = OpenOwnFolder(kept->path, false);
+        out.append({kept->path, again.refused.isEmpty() ? kept->refused : again.refused});
     }
     return out;
 }

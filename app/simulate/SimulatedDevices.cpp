@@ -16,6 +16,7 @@
 #include "common/ProcessPaths.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
+#include "platform/OwnFolders.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "simheadset/SimHeadset.h"
@@ -592,11 +593,11 @@ public:
         m_socketPath = ThxPropertiesClient::SocketPath(GetProgramDataFolder(), "ARVELO_BRENLOWTHX");
         m_process.setProgram(DeviceMgr::ProgramFolder() + QStringLiteral("/") + QLatin1String(kServiceProgram));
         QStringList arguments{QStringLiteral("--socket"), m_socketPath};
-        // What the real service keeps across runs, the stand-in keeps beside the settings.
-        if (g_settings)
-            arguments << QStringLiteral("--store")
-                      << QFileInfo(g_settings->fileName()).absolutePath()
-                             + QStringLiteral("/simulated-thx-service.store");
+        // What the real service keeps across runs, the stand-in keeps beside the settings; in a
+        // data folder refused to the program it keeps nothing.
+        const QString settingsFolder = g_settings ? QFileInfo(g_settings->fileName()).absolutePath() : QString();
+        if (!settingsFolder.isEmpty() && platform::KeptFolderRefusal(settingsFolder).isEmpty())
+            arguments << QStringLiteral("--store") << settingsFolder + QStringLiteral("/simulated-thx-service.store");
         m_process.setArguments(arguments);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); // its complaints reach our log
         const pid_t parent = ::getpid();

@@ -4143,6 +4143,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>OK</source>
       <translation>OK</translation>
     </message>
+    <message>
+      <source>No log is written there either: the program goes on without a log.</source>
+      <translation>No log is written there either: the program goes on without a log.</translation>
+    </message>
   </context>
   <context>
     <name>CustomEQItem</name>

@@ -4140,6 +4140,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <source>OK</source>
       <translation>确定</translation>
     </message>
+    <message>
+      <source>No log is written there either: the program goes on without a log.</source>
+      <translation>那里也不写入日志：程序在没有日志的情况下继续运行。</translation>
+    </message>
   </context>
   <context>
     <name>CustomEQItem</name>

@@ -371,13 +371,28 @@ private slots:
     }
 
     // A refused data folder holds the log too: its refusal and the log that cannot be written are
-    // one box at start, not two.
+    // one box at start, not two, and it reads in the language loaded after the folders were kept.
+    void refusedDataFolderAndItsLogAreOneBox_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<QString>("noLog");
+        QTest::newRow("English") << ":/Translation/en-US"
+                                 << " lies in %1, where other users can replace it"
+                                 << "No log is written there either: the program goes on without a log.";
+        QTest::newRow("Chinese") << ":/Translation/zh-CN"
+                                 << " 位于 %1 中，其他用户可以替换它"
+                                 << "那里也不写入日志：程序在没有日志的情况下继续运行。";
+    }
     void refusedDataFolderAndItsLogAreOneBox()
     {
+        QFETCH(QString, catalogue);
+        QFETCH(QString, why);
+        QFETCH(QString, noLog);
         QTemporaryDir dir;
         const QString open = dir.filePath("open");
-        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
         const QString folder = open + "/ARVELO";
+        QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
         const QString savedData = g_appDataDir, savedLog = g_logDir;
         platform::TakeRefusedFolders();
         ScriptedNotifier notifier;
@@ -386,8 +401,12 @@ private slots:
         platform::KeepOwnFolder(folder);
         ConfigureLogger();
         const QString logProblem = LogProblem();
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
         TellRefusedOwnFolders();
         TellLogProblem();
+        QCoreApplication::removeTranslator(&translator);
         g_appDataDir = savedData;
         g_logDir = savedLog;
         ConfigureLogger();
@@ -395,10 +414,9 @@ private slots:
         QVERIFY(!logProblem.isEmpty());
         const QList<UserMessage> told = notifier.Told();
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().text.startsWith("Your data folder " + folder + " is not used: ")
-                     && told.first().text.endsWith("\n\nThe log cannot be written: " + logProblem
-                                                   + ". The program goes on without a log."),
+        QVERIFY2(told.first().text.contains(folder + why.arg(open)) && told.first().text.endsWith("\n\n" + noLog),
                  qPrintable(told.first().text));
+        QVERIFY(!QFileInfo::exists(folder + "/log"));
     }
 
     // A shared package folder that a member owns, a link in its place or a file is told once at
