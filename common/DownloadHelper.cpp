@@ -19,7 +19,6 @@
 #include <cerrno>
 #include <cstring>
 
-
 namespace {
 constexpr qint64 kReadBufferSize = 256 * 1024;
 std::atomic<qint64> g_memoryLimitBytes{16 * 1024 * 1024};
