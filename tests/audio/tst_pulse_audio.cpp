@@ -1154,8 +1154,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(stoppedFor.elapsed() >= 3500, 5000); // the stall itself
             stopped.Resume();
         }
+        QElapsedTimer resumed;
+        resumed.start();
         QTRY_COMPARE_WITH_TIMEOUT(g_recoveredLines.load(), recovered + 1, 15000);
         QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 26214, 10000);
+        qInfo("the held set made %lld ms after the server ran again", static_cast<long long>(resumed.elapsed()));
         QCOMPARE(g_heldGameLines.load(), held);
         QCOMPARE(g_lostLines.load(), lost + 1);
         QString last;
