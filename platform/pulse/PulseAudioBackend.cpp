@@ -23,7 +23,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <functional>
+#include <list>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -203,8 +205,26 @@ struct PulseAudioBackend::Shared {
         bool muted = false;
     };
     QMap<QString, Settling> settling[2];
-    QMap<QString, float> heldVolume[2]; // sent once the server's channels are read, under the loop lock
     pa_time_event* settleTimer = nullptr;
+    // What was held for an endpoint, sent once it settled, until the server answered every
+    // request of it: the mute set, the read of the channels and the volume set made from them.
+    // Its requests' callbacks get it as userdata. Under the loop lock.
+    struct HeldSend {
+        Shared* shared = nullptr;
+        AudioFlow flow = AudioFlow::Render;
+        QString name;
+        std::uint32_t index = PA_INVALID_INDEX;
+        Settling held;
+        std::vector<pa_operation*> ops;
+        int answersDue = 0;
+        EndpointInfo read; // the channels the volume scales, once read
+        bool readFound = false;
+        QString refused; // the reason of the first request that failed
+    };
+    std::list<HeldSend> sending;
+    // Held changes of a connection dropped for a stall, not known to be made: made on the next
+    // connection to the endpoints of those names, by flow. Under the loop lock.
+    QMap<QString, Settling> carried[2];
     // Dropped for a stall, and nothing said since that the server went: its endpoints are the
     // ones it had, and settle no more. Under the loop lock.
     bool droppedStalled = false;
@@ -495,7 +515,8 @@ struct PulseAudioBackend::Shared {
             return false;
         pa_threaded_mainloop_lock(loop);
         const auto it = settling[int(flow)].find(name);
-        const bool held = ready && !stalled && it != settling[int(flow)].end();
+        // Not for one awaited after a stall that is not listed again yet: a change of it fails as ever.
+        const bool held = ready && !stalled && it != settling[int(flow)].end() && it->index != PA_INVALID_INDEX;
         if (held)
             keep(*it);
         pa_threaded_mainloop_unlock(loop);
@@ -552,8 +573,15 @@ struct PulseAudioBackend::Shared {
                     ++it;
                     continue;
                 }
-                s->SendHeld(AudioFlow(f), it.key(), *it);
+                const QString name = it.key();
+                const Settling held = *it;
                 it = s->settling[f].erase(it);
+                if (held.index == PA_INVALID_INDEX)
+                    s->SayDropped(name, held,
+                                  QStringLiteral("it did not come back within %1 ms after the server answered again")
+                                      .arg(g_settleBoundMs.load()));
+                else
+                    s->SendHeld(AudioFlow(f), name, held);
             }
         }
         s->ScheduleSettled();
@@ -562,51 +590,159 @@ struct PulseAudioBackend::Shared {
     // holds now; the copy and the listeners follow the server's report. Under the loop lock.
     void SendHeld(AudioFlow flow, const QString& name, const Settling& held)
     {
-        const QByteArray n = name.toUtf8();
-        pa_operation* op = nullptr;
-        if (held.holdsMute)
-            op = flow == AudioFlow::Render
-                     ? pa_context_set_sink_mute_by_name(ctx, n.constData(), held.muted, nullptr, nullptr)
-                     : pa_context_set_source_mute_by_name(ctx, n.constData(), held.muted, nullptr, nullptr);
-        if (op)
-            pa_operation_unref(op);
-        if (!held.holdsVolume)
+        if (!held.holdsMute && !held.holdsVolume)
             return;
-        heldVolume[int(flow)].insert(name, held.level);
-        op = flow == AudioFlow::Render
-                 ? pa_context_get_sink_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_sink_info>, this)
-                 : pa_context_get_source_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_source_info>, this);
-        if (op)
-            pa_operation_unref(op);
+        sending.push_back(HeldSend{});
+        HeldSend& send = sending.back();
+        send.shared = this;
+        send.flow = flow;
+        send.name = name;
+        send.index = held.index;
+        send.held = held;
+        const QByteArray n = name.toUtf8();
+        if (held.holdsMute)
+            Issue(send, flow == AudioFlow::Render
+                            ? pa_context_set_sink_mute_by_name(ctx, n.constData(), held.muted, &OnHeldSet, &send)
+                            : pa_context_set_source_mute_by_name(ctx, n.constData(), held.muted, &OnHeldSet, &send));
+        if (held.holdsVolume)
+            Issue(send,
+                  flow == AudioFlow::Render
+                      ? pa_context_get_sink_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_sink_info>, &send)
+                      : pa_context_get_source_info_by_name(ctx, n.constData(), &OnHeldInfo<pa_source_info>, &send));
+        if (send.answersDue == 0)
+            Finish(send);
+    }
+    // One request of a held change, or why it could not be made. Under the loop lock.
+    void Issue(HeldSend& send, pa_operation* op)
+    {
+        if (op) {
+            send.ops.push_back(op);
+            ++send.answersDue;
+        } else if (send.refused.isEmpty()) {
+            send.refused = QString::fromUtf8(pa_strerror(pa_context_errno(ctx)));
+        }
     }
     template <typename Info>
     static void OnHeldInfo(pa_context* c, const Info* info, int eol, void* userdata)
     {
-        if (eol || !info)
+        auto* send = static_cast<HeldSend*>(userdata);
+        Shared* s = send->shared;
+        if (!eol) {
+            if (info) {
+                s->Store(info, false);
+                send->read = ToEndpoint(info);
+                send->readFound = true;
+            }
             return;
-        auto* s = static_cast<Shared*>(userdata);
-        s->Store(info, false);
-        const AudioFlow flow = std::is_same_v<Info, pa_sink_info> ? AudioFlow::Render : AudioFlow::Capture;
-        const QString name = QString::fromUtf8(info->name ? info->name : "");
-        const auto it = s->heldVolume[int(flow)].find(name);
-        if (it == s->heldVolume[int(flow)].end())
-            return;
-        const pa_cvolume cv = Scaled(ToEndpoint(info), *it);
-        s->heldVolume[int(flow)].erase(it);
-        pa_operation* op = flow == AudioFlow::Render
-                               ? pa_context_set_sink_volume_by_name(c, info->name, &cv, nullptr, nullptr)
-                               : pa_context_set_source_volume_by_name(c, info->name, &cv, nullptr, nullptr);
-        if (op)
-            pa_operation_unref(op);
+        }
+        if (eol < 0 || !send->readFound) {
+            if (send->refused.isEmpty())
+                send->refused = QString::fromUtf8(pa_strerror(pa_context_errno(c)));
+        } else {
+            const pa_cvolume cv = Scaled(send->read, send->held.level);
+            const QByteArray n = send->name.toUtf8();
+            s->Issue(*send, send->flow == AudioFlow::Render
+                                ? pa_context_set_sink_volume_by_name(c, n.constData(), &cv, &OnHeldSet, send)
+                                : pa_context_set_source_volume_by_name(c, n.constData(), &cv, &OnHeldSet, send));
+        }
+        s->HeldAnswered(*send);
     }
-    // An endpoint gone (or the whole server) before it settled: what was held for it is not made.
-    // Under the loop lock.
-    void DropSettling(AudioFlow flow, const QString& name, const char* why)
+    static void OnHeldSet(pa_context* c, int success, void* userdata)
     {
-        const Settling s = settling[int(flow)].take(name);
-        const bool volume = heldVolume[int(flow)].remove(name) > 0 || s.holdsVolume;
-        if (volume || s.holdsMute)
-            qInfo("the change held for %s until it settled is dropped: %s", qUtf8Printable(name), why);
+        auto* send = static_cast<HeldSend*>(userdata);
+        if (!success && send->refused.isEmpty())
+            send->refused = QString::fromUtf8(pa_strerror(pa_context_errno(c)));
+        send->shared->HeldAnswered(*send);
+    }
+    void HeldAnswered(HeldSend& send)
+    {
+        if (--send.answersDue <= 0)
+            Finish(send);
+    }
+    // Every request of a held change answered. One the server refused is said, and the
+    // endpoint's listeners are told its values again: what shows the change that the call
+    // reported made shows what the server holds. Under the loop lock.
+    void Finish(HeldSend& send)
+    {
+        if (!send.refused.isEmpty()) {
+            qWarning("the change held for %s until it settled is refused: %s", qUtf8Printable(send.name),
+                     qUtf8Printable(send.refused));
+            TellAgain(send.flow, send.name);
+        }
+        Forget(send);
+    }
+    void TellAgain(AudioFlow flow, const QString& name)
+    {
+        EndpointInfo e;
+        bool found = false;
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            for (const EndpointInfo& known : endpoints[int(flow)])
+                if (known.name == name) {
+                    e = known;
+                    found = true;
+                    break;
+                }
+        }
+        if (!found || e.monitor)
+            return;
+        const QString id = EndpointId(flow, name);
+        const QPair<float, bool> now{e.Scalar(), e.muted};
+        {
+            std::lock_guard<std::mutex> g(stateLock);
+            lastVolume.insert(id, now);
+        }
+        callbacks.NotifyVolume(id, now.second, now.first);
+    }
+    // A held change let go: its requests still under way are cancelled, so no callback finds
+    // it gone. Under the loop lock.
+    void Forget(HeldSend& send)
+    {
+        for (pa_operation* op : send.ops) {
+            if (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
+                pa_operation_cancel(op);
+            pa_operation_unref(op);
+        }
+        send.ops.clear();
+        sending.remove_if([&](const HeldSend& h) { return &h == &send; });
+    }
+    // An endpoint gone (index: that one, none: any of the name), or the whole server, before what
+    // was held for it was made: it is not made. Under the loop lock.
+    void DropHeld(AudioFlow flow, const QString& name, std::optional<std::uint32_t> index, const QString& why)
+    {
+        Settling dropped;
+        const auto it = settling[int(flow)].find(name);
+        if (it != settling[int(flow)].end() && (!index || it->index == *index)) {
+            dropped = *it;
+            settling[int(flow)].erase(it);
+        }
+        for (auto send = sending.begin(); send != sending.end();) {
+            const auto next = std::next(send);
+            if (send->flow == flow && send->name == name && (!index || send->index == *index)) {
+                Merge(dropped, send->held);
+                Forget(*send);
+            }
+            send = next;
+        }
+        SayDropped(name, dropped, why);
+    }
+    static void SayDropped(const QString& name, const Settling& held, const QString& why)
+    {
+        if (held.holdsVolume || held.holdsMute)
+            qWarning("the change held for %s until it settled is dropped: %s", qUtf8Printable(name),
+                     qUtf8Printable(why));
+    }
+    // What other holds too, unless into holds it already. Either is a copy of one change.
+    static void Merge(Settling& into, const Settling& other)
+    {
+        if (other.holdsVolume && !into.holdsVolume) {
+            into.holdsVolume = true;
+            into.level = other.level;
+        }
+        if (other.holdsMute && !into.holdsMute) {
+            into.holdsMute = true;
+            into.muted = other.muted;
+        }
     }
 
     // The defaults read back once the server took it: the server (or its session manager) has
@@ -725,9 +861,9 @@ struct PulseAudioBackend::Shared {
                 std::lock_guard<std::mutex> g(s->stateLock);
                 name = s->endpoints[f].take(index).name;
             }
-            const auto it = s->settling[f].constFind(name);
-            if (!name.isEmpty() && it != s->settling[f].constEnd() && it->index == index)
-                s->DropSettling(AudioFlow(f), name, "it went away");
+            // Settling still, or sent and not answered yet: nothing of it is made now.
+            if (!name.isEmpty())
+                s->DropHeld(AudioFlow(f), name, index, QStringLiteral("it went away"));
             return;
         }
         pa_operation* op = nullptr;
@@ -829,9 +965,11 @@ struct PulseAudioBackend::Shared {
         s->stallTimer = nullptr;
         if (s->closing || !s->stalled)
             return;
-        // Gone, as one that died: dropped, and made again as after a restart.
+        // Gone, as one that died: dropped, and made again as after a restart. What was held for
+        // its endpoints is not known to be made: it goes to the next connection.
         const bool wasReady = s->ready;
         s->SayOutage(wasReady, QStringLiteral("no answer within %1 ms").arg(AudioEndpointBackend::Deadlines().stallMs));
+        s->CarryHeld();
         s->DropContext();
         s->droppedStalled = true;
         s->ScheduleRetry();
@@ -886,10 +1024,77 @@ struct PulseAudioBackend::Shared {
         readingsDue = 0;
         LoseCalls();
         StopTimer(settleTimer);
-        for (int f = 0; f < 2; ++f)
-            for (const QString& name : settling[f].keys() + heldVolume[f].keys())
-                DropSettling(AudioFlow(f), name, "the server went away");
+        const QString why = closing ? QStringLiteral("the connection was closed")
+                                    : QStringLiteral("the server went away");
+        for (int f = 0; f < 2; ++f) {
+            QStringList names = settling[f].keys();
+            for (const HeldSend& send : sending)
+                if (int(send.flow) == f && !names.contains(send.name))
+                    names << send.name;
+            for (const QString& name : names)
+                DropHeld(AudioFlow(f), name, std::nullopt, why);
+        }
         ForgetState();
+    }
+    // A connection dropped for a stall: what was held for its endpoints, settling still or sent
+    // and not answered, is kept for the next one (the latest change of each kind). Under the
+    // loop lock.
+    void CarryHeld()
+    {
+        for (int f = 0; f < 2; ++f) {
+            for (auto it = settling[f].cbegin(); it != settling[f].cend(); ++it)
+                if (it->holdsVolume || it->holdsMute)
+                    Merge(carried[f][it.key()], *it);
+            settling[f].clear();
+        }
+        while (!sending.empty()) {
+            HeldSend& send = sending.back(); // the latest first
+            Merge(carried[int(send.flow)][send.name], send.held);
+            Forget(send);
+        }
+    }
+    // The server is lost for good or the connection closed before the carried changes could
+    // be made. Under the loop lock.
+    void DropCarried(const QString& why)
+    {
+        for (auto& flowCarried : carried) {
+            for (auto it = flowCarried.cbegin(); it != flowCarried.cend(); ++it)
+                SayDropped(it.key(), *it, why);
+            flowCarried.clear();
+        }
+    }
+    // The connection after a stall answers: a carried change is made to the endpoint of its name
+    // once it settled (a margin from now, as after a change the program did not make), or once it
+    // is listed again within the settle window; dropped, said, when it is not. Under the loop lock.
+    void ResumeCarried()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        bool any = false;
+        for (int f = 0; f < 2; ++f) {
+            for (auto it = carried[f].cbegin(); it != carried[f].cend(); ++it) {
+                Settling held = *it;
+                held.index = PA_INVALID_INDEX;
+                held.due = now + std::chrono::milliseconds(g_settleBoundMs.load());
+                {
+                    std::lock_guard<std::mutex> g(stateLock);
+                    for (const EndpointInfo& e : endpoints[f])
+                        if (e.name == it.key() && !e.monitor) {
+                            held.index = e.index;
+                            held.due = now + std::chrono::milliseconds(g_settleMarginMs.load());
+                            break;
+                        }
+                }
+                const auto settlingNow = settling[f].find(it.key());
+                if (settlingNow != settling[f].end())
+                    Merge(*settlingNow, held); // settling anew already: its own window holds
+                else
+                    settling[f].insert(it.key(), held);
+                any = true;
+            }
+            carried[f].clear();
+        }
+        if (any)
+            ScheduleSettled();
     }
     pa_time_event* NewTimer(int ms, pa_time_event_cb_t cb)
     {
@@ -953,6 +1158,7 @@ struct PulseAudioBackend::Shared {
         if (s->closing || !s->ctx || s->ready)
             return;
         s->SayOutage(false, QStringLiteral("no answer within %1 ms").arg(kAnswerTimeoutMs));
+        s->DropCarried(QStringLiteral("the server did not answer again"));
         s->DropContext();
         s->ScheduleRetry();
     }
@@ -981,6 +1187,7 @@ struct PulseAudioBackend::Shared {
             for (const auto& [flow, e] : all)
                 BeginSettling(flow, e);
         }
+        ResumeCarried();
         if (outage) {
             outage = false;
             if (everReady)
@@ -1003,6 +1210,7 @@ struct PulseAudioBackend::Shared {
             s->Disconnected();
             s->droppedStalled = false; // refused or lost: it may have been restarted
             if (!s->closing) {
+                s->DropCarried(QStringLiteral("the server went away"));
                 s->SayOutage(wasReady, QString::fromUtf8(pa_strerror(pa_context_errno(c))));
                 s->ScheduleRetry();
             }
@@ -1018,6 +1226,7 @@ struct PulseAudioBackend::Shared {
         closing = true;
         StopTimer(retryTimer);
         DropContext();
+        DropCarried(QStringLiteral("the connection was closed"));
         pa_threaded_mainloop_unlock(loop);
         pa_threaded_mainloop_stop(loop);
         pa_threaded_mainloop_free(loop);

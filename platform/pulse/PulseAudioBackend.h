@@ -47,6 +47,11 @@ public:
     // after it appears: a volume or mute set before that would be undone. Such a set is held
     // (the call returns at once) and made once the endpoint settled: a margin after the first
     // change the program did not make, or at the bound after it appeared when none comes.
+    // A held change the server refuses, or one dropped (its endpoint went, the server went), is
+    // said as a warning; after a refusal the endpoint's volume callbacks are told its values
+    // again, as the server holds them. One held while the connection is dropped for a stall is
+    // made on the next connection to the endpoint of that name, once it settled there, or
+    // dropped when that is not listed within the bound.
     // Zero for either: the shipped value.
     static void SetSettleWindowForTests(int boundMs, int marginMs);
 

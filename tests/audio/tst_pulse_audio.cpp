@@ -70,8 +70,11 @@ std::atomic<int> g_lostLines{0};
 std::atomic<int> g_recoveredLines{0};
 std::atomic<int> g_warnings{0};
 std::atomic<int> g_droppedLines{0};
+std::atomic<int> g_heldGameLines{0}; // every line of a change held for "game", dropped or refused
+std::atomic<int> g_refusedLines{0};
 QMutex g_lastWarningLock;
 QString g_lastWarning;
+QString g_lastRefused;
 QtMessageHandler g_previousHandler = nullptr;
 void CountLines(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -81,6 +84,14 @@ void CountLines(QtMsgType type, const QMessageLogContext& context, const QString
         ++g_recoveredLines;
     if (message.startsWith(QLatin1String("the change held for game until it settled is dropped: it went away")))
         ++g_droppedLines;
+    if (message.startsWith(QLatin1String("the change held for game until it settled ")))
+        ++g_heldGameLines;
+    if (message.startsWith(QLatin1String("the change held for "))
+        && message.contains(QLatin1String(" until it settled is refused: "))) {
+        QMutexLocker g(&g_lastWarningLock);
+        g_lastRefused = message;
+        ++g_refusedLines;
+    }
     if (type == QtWarningMsg && !message.startsWith(QLatin1String("pactl "))) {
         QMutexLocker g(&g_lastWarningLock);
         g_lastWarning = message;
@@ -229,6 +240,37 @@ private:
     std::mutex m_lock;
     std::vector<float> m_levels;
     QElapsedTimer m_last;
+};
+
+// The values an endpoint's control reported first after a held change of it was refused (the
+// refusal is said before the values are told again).
+class ToldAfterRefusal : public platform::AudioVolumeCallback {
+public:
+    explicit ToldAfterRefusal(int refusedBefore) : m_before(refusedBefore) {}
+    void OnNotify(bool muted, float level) override
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_told || g_refusedLines <= m_before)
+            return;
+        m_told = true;
+        m_muted = muted;
+        m_level = level;
+    }
+    // False until told; then the values told.
+    bool Told(bool& muted, float& level)
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        muted = m_muted;
+        level = m_level;
+        return m_told;
+    }
+
+private:
+    const int m_before;
+    std::mutex m_lock;
+    bool m_told = false;
+    bool m_muted = false;
+    float m_level = -1.0f;
 };
 
 // True once the thread tid sleeps (waits for a lock, say), or after limitMs.
@@ -958,6 +1000,172 @@ private slots:
         QCOMPARE(SinkVolume("game"), 32768);
     }
 
+    // PipeWire: a held set that the server refuses is said as a warning, with the endpoint and
+    // the server's reason, and the endpoint's control tells its values again, so that what shows
+    // the value set shows the server's. The server refuses for real: PipeWire's reads a source
+    // name ending in ".monitor" as the monitor of the sink of the name before it, so a change by
+    // name never reaches a source named so.
+    void aHeldSetTheServerRefusesIsTold()
+    {
+        if (!m_onPipeWire)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared: nothing is held elsewhere");
+        // A source never seen has nothing put back: it settles at the bound.
+        platform::PulseAudioBackend::SetSettleWindowForTests(1500, 1500);
+        const auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
+        const Module odd[] = {{"module-null-sink",
+                               "sink_name=oddbase sink_properties='device.description=\"Odd base\"'"},
+                              {"module-remap-source", "master=oddbase.monitor source_name=odd.monitor "
+                                                      "source_properties='device.description=\"Odd\"'"}};
+        const auto unload = qScopeGuard([&] {
+            for (const char* args : {"source_name=odd.monitor", "sink_name=oddbase"}) {
+                const int index = ModuleIndex(args);
+                if (index >= 0)
+                    Pactl({"unload-module", QString::number(index)});
+            }
+        });
+        for (const Module& m : odd)
+            QVERIFY(LoadModule(m));
+        std::unique_ptr<platform::AudioEndpointVolume> control;
+        QTRY_VERIFY_WITH_TIMEOUT((control = SinkControl("odd.monitor", platform::AudioFlow::Capture)) != nullptr,
+                                 10000);
+        ToldAfterRefusal told(g_refusedLines);
+        QCOMPARE(control->RegisterControlChangeNotify(&told), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] { control->UnregisterControlChangeNotify(&told); });
+        const int refused = g_refusedLines;
+
+        // Held, and reported made.
+        QCOMPARE(control->SetMasterVolumeLevelScalar(0.4f), platform::kAudioOk);
+        QCOMPARE(control->SetMute(true), platform::kAudioOk);
+        QTRY_COMPARE_WITH_TIMEOUT(g_refusedLines.load(), refused + 1, 10000);
+        {
+            QMutexLocker g(&g_lastWarningLock);
+            QCOMPARE(g_lastRefused,
+                     QString("the change held for odd.monitor until it settled is refused: No such entity"));
+        }
+        bool toldMuted = true;
+        float toldLevel = -1.0f;
+        QTRY_VERIFY_WITH_TIMEOUT(told.Told(toldMuted, toldLevel), 5000);
+        bool muted = true;
+        float level = -1.0f;
+        QCOMPARE(control->GetMute(muted), platform::kAudioOk);
+        QCOMPARE(control->GetMasterVolumeLevelScalar(level), platform::kAudioOk);
+        QCOMPARE(toldMuted, muted);
+        QCOMPARE(toldLevel, level);
+        QVERIFY(!muted);
+        QVERIFY2(std::abs(level - 0.4f) > 0.01f, qPrintable(QString::number(level)));
+        QCOMPARE(g_refusedLines.load(), refused + 1); // one line for the held change
+    }
+
+    // PipeWire: the device's sink goes as the set held for it goes out (the backend's thread is
+    // held meanwhile, so the sink settles before the backend reads of its removal): the set is
+    // dropped with one warning, and nothing of it is left to be said or made later, when the
+    // connection ends or the sink comes back.
+    void aSinkGoneAsItsHeldSetGoesOutLeavesNothing()
+    {
+        if (!m_onPipeWire || !m_primed)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared");
+        constexpr int kBoundMs = 3000;
+        platform::PulseAudioBackend::SetSettleWindowForTests(kBoundMs, 60000);
+        const auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
+        int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!SinkControl("game"), 10000);
+        QVERIFY(LoadModule(kModules[0]));
+        std::unique_ptr<platform::AudioEndpointVolume> game;
+        QTRY_VERIFY_WITH_TIMEOUT((game = SinkControl("game")) != nullptr, 20000);
+        QElapsedTimer listed;
+        listed.start();
+        const int held = g_heldGameLines;
+        const int dropped = g_droppedLines;
+        QCOMPARE(game->SetMasterVolumeLevelScalar(0.4f), platform::kAudioOk); // held
+
+        std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
+        QVERIFY(other);
+        HoldingCallback hold;
+        QCOMPARE(other->RegisterControlChangeNotify(&hold), platform::kAudioOk);
+        const auto unregister = qScopeGuard([&] {
+            hold.Release();
+            other->UnregisterControlChangeNotify(&hold);
+        });
+        hold.Arm();
+        QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
+        QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
+        QVERIFY2(listed.elapsed() < kBoundMs - 500, "the backend's thread was held only as the sink settled");
+        index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+        // The backend's thread is held, so nothing of it can be waited for: the sink's settle
+        // bound, counted from before it was listed, is waited out.
+        QTRY_VERIFY_WITH_TIMEOUT(listed.elapsed() > kBoundMs + 100, kBoundMs + 1000);
+        hold.Release();
+        QTRY_COMPARE_WITH_TIMEOUT(g_droppedLines.load(), dropped + 1, 10000);
+
+        UseSuiteBackend(); // the connection that held it ends
+        QVERIFY(LoadModule(kModules[0]));
+        QVERIFY(AwaitSessionRestore({"game"}, {}));
+        QCOMPARE(SinkVolume("game"), 32768);
+        QTRY_VERIFY_WITH_TIMEOUT(SinkControl("game") != nullptr, 10000);
+        QCOMPARE(g_heldGameLines.load(), held + 1);
+    }
+
+    // PipeWire: the server stops (SIGSTOP) for 3.5 s, past the stall window, while a set is held
+    // for the device's sink, settling still or sent and not answered: the connection is dropped
+    // and made again, and the set is made on the new one once the server answers again, with no
+    // line of a dropped change.
+    void aSetHeldThroughAStallIsMade_data()
+    {
+        QTest::addColumn<int>("marginMs");
+        QTest::newRow("settling through the stall") << 60000;
+        QTest::newRow("sent while the server was stopped") << 1000;
+    }
+    void aSetHeldThroughAStallIsMade()
+    {
+        if (!m_onPipeWire || !m_primed)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared");
+        QFETCH(int, marginMs);
+        platform::PulseAudioBackend::SetSettleWindowForTests(60000, marginMs);
+        const auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+        QVERIFY(LoadModule(kModules[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        const int lost = g_lostLines;
+        const int recovered = g_recoveredLines;
+        const int held = g_heldGameLines;
+        const int warnings = g_warnings;
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // held
+        {
+            StoppedServer stopped(m_daemon.processId(), 15000);
+            QVERIFY(stopped.Stopped());
+            QElapsedTimer stoppedFor;
+            stoppedFor.start();
+            // A change of another endpoint gets no answer: the stall window begins.
+            QVERIFY(!helper.SetVolume(SysAudioHelper::ChatRender, 0.25f));
+            QTRY_COMPARE_WITH_TIMEOUT(g_lostLines.load(), lost + 1, 10000);
+            // The program's own windows for the connection made again.
+            platform::PulseAudioBackend::SetSettleWindowForTests(0, 0);
+            QTRY_VERIFY_WITH_TIMEOUT(stoppedFor.elapsed() >= 3500, 5000); // the stall itself
+            stopped.Resume();
+        }
+        QElapsedTimer resumed;
+        resumed.start();
+        QTRY_COMPARE_WITH_TIMEOUT(g_recoveredLines.load(), recovered + 1, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 26214, 10000);
+        qInfo("the held set made %lld ms after the server ran again", static_cast<long long>(resumed.elapsed()));
+        QCOMPARE(g_heldGameLines.load(), held);
+        QCOMPARE(g_lostLines.load(), lost + 1);
+        QString last;
+        QVERIFY2(WarningsSince(warnings, &last) == 1, qPrintable(last)); // the loss alone
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());  // what the session manager is to remember
+    }
+
     // A sink the session manager has never seen, so nothing is put back: a set made as it
     // appears is made all the same (on PipeWire once the settle window's bound has passed).
     void aSetOnASinkNeverSeenIsMade()
@@ -980,17 +1188,19 @@ private slots:
                                  5000);
     }
 
-    // An endpoint's volume control from the suite's backend, by sink name; null when not listed.
-    std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink)
+    // An endpoint's volume control from the suite's backend, by sink (or source) name; null when
+    // not listed.
+    std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink,
+                                                               platform::AudioFlow flow = platform::AudioFlow::Render)
     {
         std::unique_ptr<platform::AudioDeviceEnumerator> enumerator;
         std::unique_ptr<platform::AudioDeviceCollection> collection;
         int count = 0;
         if (m_backend->CreateEnumerator(enumerator) != platform::kAudioOk
-            || enumerator->EnumAudioEndpoints(platform::AudioFlow::Render, collection) != platform::kAudioOk
+            || enumerator->EnumAudioEndpoints(flow, collection) != platform::kAudioOk
             || collection->GetCount(count) != platform::kAudioOk)
             return nullptr;
-        const QString wanted = platform::PulseAudioBackend::EndpointId(platform::AudioFlow::Render, sink);
+        const QString wanted = platform::PulseAudioBackend::EndpointId(flow, sink);
         for (int i = 0; i < count; ++i) {
             std::unique_ptr<platform::AudioDevice> device;
             QString id;
