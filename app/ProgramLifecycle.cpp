@@ -24,6 +24,18 @@
 #include <QSettings>
 #include <QStringList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+#ifdef __GLIBC__
+// Each thread that allocates otherwise gets an arena of its own, each keeping its freed pages; few
+// of our threads allocate much, and none in a loop where they would contend.
+constexpr int kMallocArenas = 2;
+#endif
+} // namespace
+
 StartOptions ParseStartOptions(int argc, const char* const* argv)
 {
     StartOptions options;
@@ -33,6 +45,13 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
     options.debug = arg == QLatin1String("-debug");
     options.startHidden = arg == QLatin1String("-startup");
     return options;
+}
+
+void UseProgramAllocatorSettings()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, kMallocArenas);
+#endif
 }
 
 void LoadProgramSettings()
