@@ -26,6 +26,7 @@
 #include "pages/profiles/DeviceProfileApplier.h"
 #include "pages/profiles/GlobalCfgView.h"
 #include "platform/AudioEndpointBackend.h"
+#include "platform/FreedMemory.h"
 #include "platform/SessionEvents.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
@@ -607,6 +608,10 @@ void ARVELOConnect::OnDeviceConnectedChanged()
 
 void ARVELOConnect::OnDisplayView(QWidget* wgt, bool stackOne)
 {
+    // A view shown here (a device's settings, a profile's) holds pictures and drawings of its own:
+    // once it is closed, their memory goes back to the system rather than staying with the program
+    // for the rest of its run.
+    connect(wgt, &QObject::destroyed, this, [] { platform::ReturnFreedMemorySoon(); });
     pageStack->insertWidget(0, wgt);
     pageStack->setCurrentIndex(0);
     if (stackOne)

@@ -24,6 +24,24 @@
 #include <QSettings>
 #include <QStringList>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+#ifdef __GLIBC__
+// Each thread that allocates otherwise gets an arena of its own, each keeping its freed pages; few
+// of our threads allocate much, and none in a loop where they would contend.
+constexpr int kMallocArenas = 2;
+// Blocks from this size up (a picture, a drawn manual page, a large X reply) get pages of their own,
+// given back as each is freed. Left to itself glibc raises this bound to the largest block freed so
+// far, and with it the free space a thread's arena keeps at its top, which malloc_trim does not
+// return: what the manual's own thread drew (its pages, 4.7 MiB each) stayed with the program to
+// its end. Set, the bound stays where glibc starts it.
+constexpr int kMallocMmapThreshold = 128 * 1024;
+#endif
+} // namespace
+
 StartOptions ParseStartOptions(int argc, const char* const* argv)
 {
     StartOptions options;
@@ -33,6 +51,14 @@ StartOptions ParseStartOptions(int argc, const char* const* argv)
     options.debug = arg == QLatin1String("-debug");
     options.startHidden = arg == QLatin1String("-startup");
     return options;
+}
+
+void UseProgramAllocatorSettings()
+{
+#ifdef __GLIBC__
+    mallopt(M_ARENA_MAX, kMallocArenas);
+    mallopt(M_MMAP_THRESHOLD, kMallocMmapThreshold);
+#endif
 }
 
 void LoadProgramSettings()

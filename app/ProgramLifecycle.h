@@ -15,6 +15,10 @@ struct StartOptions {
 // Exactly one argument is looked at, and only when it is the only one.
 StartOptions ParseStartOptions(int argc, const char* const* argv);
 
+// The allocator's process-wide settings, first thing in main, before any thread allocates (the
+// main-window screenshot program sets the same, so its figures are the program's).
+void UseProgramAllocatorSettings();
+
 // What the settings file decides once at start, after the process paths: the manual and shop
 // addresses ("ManualBaseUrl", "ShopUrl"; the built-in ones without them).
 void LoadProgramSettings();

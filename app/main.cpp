@@ -41,11 +41,6 @@ const char* const kFontFiles[] = {"/font/NotoSansCJK-Regular.ttc", "/font/NotoSa
 constexpr int kActivationMessage = 1025;
 // By then the first devices are in and what start-up parsed and decoded is freed.
 constexpr int kHeapTrimAfterStartMs = 5000;
-#ifdef __GLIBC__
-// Each thread that allocates otherwise gets an arena of its own, each keeping its freed pages; few
-// of our threads allocate much, and none in a loop where they would contend.
-constexpr int kMallocArenas = 2;
-#endif
 
 // A quit signal that came before the window was there (while a box at start was open).
 int g_earlyQuitSignal = 0;
@@ -66,15 +61,14 @@ void EndOnQuitSignal(int signal)
 
 int main(int argc, char** argv)
 {
+    // Before any thread allocates: the arenas are set up as the first allocation of each is made.
+    UseProgramAllocatorSettings();
     // Everything the program makes for the user is private from its creation; what is shared (the
     // data root) is given its modes explicitly.
     platform::UsePrivateUmask();
     // Before anything is made that a signal's default end would leave behind (the settings' working
     // copy and its temporaries): a quit signal from now on waits for the event loop.
     platform::CatchQuitSignals();
-#ifdef __GLIBC__
-    mallopt(M_ARENA_MAX, kMallocArenas);
-#endif
     QApplication app(argc, argv);
     platform::HandleQuitSignals(&app, &EndOnQuitSignal);
 

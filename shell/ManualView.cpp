@@ -5,6 +5,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "device/ConstantTables.h"
+#include "platform/FreedMemory.h"
 #include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
@@ -124,6 +125,9 @@ ManualView::~ManualView()
 {
     feedbackforms::DropReply(reply, this);
     emit DeviceMgr::Instance()->ShowMask(false);
+    // The pages drawn at the view's width (a few MB each, on the pane's own thread) and the
+    // document go with the view: their memory goes back to the system.
+    platform::ReturnFreedMemorySoon();
 }
 
 QWidget* ManualView::PdfPane() const { return pane ? pane->Widget() : nullptr; }

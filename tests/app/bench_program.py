@@ -6,13 +6,15 @@ Prints for each run: the time from process start to the main window's first show
 10 s after start, idle CPU (utime + stime, percent of one core) and wake-ups per second over 30 s
 with the home list shown, then the same idle figures with the window hidden (started with
 -startup), then each device settings view's opening time as the main-window screenshot program
-measures it (a click on the card until the view is on the page stack).
+measures it (a click on the card until the view is on the page stack) and its resident memory
+before the views and 3 s after every view and its manual were opened and closed.
 
 Run it under Xvfb against a release build with its tests (for the stand-ins):
 
     xvfb-run -a -s "-screen 0 1920x1080x24" tests/app/bench_program.py build-rel
 
-Options: --runs N (3), --idle S (30 s), --no-views, --no-hidden.
+Options: --runs N (3; the screenshot program runs as often), --idle S (30 s), --no-views,
+--no-hidden, --no-start (only the screenshot program's figures).
 """
 import argparse, glob, os, re, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -140,8 +142,15 @@ def run_once(program, idle_s, hidden):
         return shown, rss, cpu, wake
 
 
+RESIDENT = re.compile(r"resident before the settings views ([\d.]+) MB \(anonymous ([\d.]+), files ([\d.]+), "
+                      r"shared ([\d.]+)\), after every view and its manual were opened and closed ([\d.]+) MB "
+                      r"\(anonymous ([\d.]+), files ([\d.]+), shared ([\d.]+)\)")
+
+
 def view_times(build, program_dir):
-    """The main-window screenshot program opens every device's settings view and logs the time."""
+    """The main-window screenshot program opens every device's settings view and its manual, logs
+    each view's opening time and its resident memory before and after them all: the times, and
+    the resident figures (before: total, anonymous, files, shared; then after) or None."""
     with tempfile.TemporaryDirectory() as out:
         env = dict(os.environ, ARVELO_PROGRAM_DIR=program_dir)
         env.setdefault("QT_QPA_PLATFORM", "xcb")  # the sandbox script's default is offscreen
@@ -153,7 +162,8 @@ def view_times(build, program_dir):
     times = re.findall(r"the view of (\S+) opened in (\d+) ms", res.stdout)
     if res.returncode != 0:
         print(f"(the screenshot program ended with {res.returncode})")
-    return [(name, int(ms)) for name, ms in times]
+    resident = RESIDENT.search(res.stdout)
+    return [(name, int(ms)) for name, ms in times], [float(v) for v in resident.groups()] if resident else None
 
 
 def main():
@@ -163,15 +173,17 @@ def main():
     parser.add_argument("--idle", type=float, default=30.0)
     parser.add_argument("--no-views", action="store_true")
     parser.add_argument("--no-hidden", action="store_true")
+    parser.add_argument("--no-start", action="store_true")
     opts = parser.parse_args()
     build = os.path.abspath(opts.build)
     print(f"{os.cpu_count()} cores, load average {loadavg()} at the start")
+    start_runs = 0 if opts.no_start else opts.runs
     with tempfile.TemporaryDirectory() as workdir:
-        server = Server(build, workdir)
+        server = Server(build, workdir) if start_runs else None
         try:
-            program = program_folder(build, workdir, server.url)
+            program = program_folder(build, workdir, server.url) if server else None
             shown_runs = []
-            for i in range(opts.runs):
+            for i in range(start_runs):
                 ms, mb, cpu, wake = run_once(program, opts.idle, False)
                 shown_runs.append((ms, mb, cpu, wake))
                 print(f"run {i + 1}: window shown after {ms:.0f} ms, {mb:.1f} MB resident after 10 s, "
@@ -182,15 +194,30 @@ def main():
                       f"{statistics.median(r[1] for r in shown_runs):.1f} MB, "
                       f"{statistics.median(r[2] for r in shown_runs):.2f} % shown")
             if not opts.no_hidden:
-                for i in range(opts.runs):
+                for i in range(start_runs):
                     _, mb, cpu, wake = run_once(program, opts.idle, True)
                     print(f"hidden run {i + 1}: {mb:.1f} MB resident after 10 s, idle {cpu:.2f} % of a "
                           f"core, {wake:.0f} wake-ups/s (load {loadavg()})", flush=True)
         finally:
-            server.stop()
+            if server:
+                server.stop()
     if not opts.no_views:
-        for name, ms in view_times(build, os.path.join(build, "bin")):
-            print(f"settings view {name}: opened in {ms} ms")
+        opened = {}
+        for i in range(opts.runs):
+            times, resident = view_times(build, os.path.join(build, "bin"))
+            for name, ms in times:
+                opened.setdefault(name, []).append(ms)
+            if resident:
+                b, a = resident[:4], resident[4:]
+                print(f"views run {i + 1}: resident before the views {b[0]:.1f} MB (anonymous {b[1]:.1f}, "
+                      f"files {b[2]:.1f}, shared {b[3]:.1f}), after every view and the manual were opened and "
+                      f"closed {a[0]:.1f} MB (anonymous {a[1]:.1f}, files {a[2]:.1f}, shared {a[3]:.1f}): "
+                      f"{a[0] - b[0]:+.1f} MB (load {loadavg()})", flush=True)
+            else:
+                print(f"views run {i + 1}: no resident figures (load {loadavg()})", flush=True)
+        for name, runs_ms in opened.items():
+            print(f"settings view {name}: opened in {statistics.median(runs_ms):.0f} ms "
+                  f"(median; runs {', '.join(str(ms) for ms in runs_ms)})")
 
 
 if __name__ == "__main__":

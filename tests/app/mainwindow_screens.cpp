@@ -72,6 +72,36 @@ double HeapMiB()
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// Resident memory in MB from /proc/self/status: the whole, then its anonymous, file-backed and
+// shared parts (0 where the system has no such field).
+struct Resident {
+    double total = 0, anon = 0, file = 0, shared = 0;
+};
+
+Resident ResidentNow()
+{
+    Resident r;
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return r;
+    const std::pair<const char*, double*> fields[]
+        = {{"VmRSS:", &r.total}, {"RssAnon:", &r.anon}, {"RssFile:", &r.file}, {"RssShmem:", &r.shared}};
+    for (const QByteArray& line : status.readAll().split('\n'))
+        for (const auto& [name, value] : fields)
+            if (line.startsWith(name))
+                *value = line.mid(static_cast<int>(qstrlen(name))).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return r;
+}
+
+QString ResidentText(const Resident& r)
+{
+    return QStringLiteral("%1 MB (anonymous %2, files %3, shared %4)")
+        .arg(r.total, 0, 'f', 1)
+        .arg(r.anon, 0, 'f', 1)
+        .arg(r.file, 0, 'f', 1)
+        .arg(r.shared, 0, 'f', 1);
+}
+
 void Settle(int ms)
 {
     QElapsedTimer t;
@@ -392,6 +422,7 @@ bool UpgradeTheDock(ARVELOConnect* window)
 
 int main(int argc, char** argv)
 {
+    UseProgramAllocatorSettings();
     QApplication app(argc, argv);
     g_run.start();
     g_out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screens");
@@ -452,6 +483,8 @@ int main(int argc, char** argv)
     // Every device's settings view, opened as a click on its card opens it; a keyboard's card
     // opens none. The view must come at the first try, without the connect dialog's retries.
     const double heapBefore = HeapMiB();
+    Settle(1000);
+    const Resident residentBefore = ResidentNow();
     for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
         const auto rec = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex());
         const QString id = rec->id;
@@ -486,6 +519,14 @@ int main(int argc, char** argv)
         delete view;
         Settle(300);
     }
+    // What the program keeps once every view and its manual have gone, read as the running program
+    // would be some seconds later (and before the heap figure's own trim below).
+    Settle(3000);
+    const Resident residentAfter = ResidentNow();
+    qInfo("resident before the settings views %s, after every view and its manual were opened and closed %s "
+          "(%+.1f MB)",
+          qPrintable(ResidentText(residentBefore)), qPrintable(ResidentText(residentAfter)),
+          residentAfter.total - residentBefore.total);
     const double heapAfter = HeapMiB();
     if (heapBefore > 0) // glibc's allocator (a sanitizer's own counts nothing here)
         qInfo("heap before the settings views %.1f MiB, after each was opened and closed %.1f MiB (%+.1f MiB)",
