@@ -72,6 +72,18 @@ double HeapMiB()
     return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
+// What the program has resident (after HeapMiB returned what it could), from /proc.
+double ResidentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
 void Settle(int ms)
 {
     QElapsedTimer t;
@@ -452,6 +464,7 @@ int main(int argc, char** argv)
     // Every device's settings view, opened as a click on its card opens it; a keyboard's card
     // opens none. The view must come at the first try, without the connect dialog's retries.
     const double heapBefore = HeapMiB();
+    const double residentBefore = ResidentMiB();
     for (DeviceItemView* card : window->DeviceList()->findChildren<DeviceItemView*>()) {
         const auto rec = DeviceMgr::Instance()->GetDevice(card->GetDeviceIndex());
         const QString id = rec->id;
@@ -487,9 +500,12 @@ int main(int argc, char** argv)
         Settle(300);
     }
     const double heapAfter = HeapMiB();
+    const double residentAfter = ResidentMiB();
     if (heapBefore > 0) // glibc's allocator (a sanitizer's own counts nothing here)
         qInfo("heap before the settings views %.1f MiB, after each was opened and closed %.1f MiB (%+.1f MiB)",
               heapBefore, heapAfter, heapAfter - heapBefore);
+    qInfo("resident before the settings views %.1f MiB, after %.1f MiB (%+.1f MiB)", residentBefore, residentAfter,
+          residentAfter - residentBefore);
     // The side bar's pages and the upgrade page.
     const char* const tabs[] = {"main_profiles", "main_lighting"};
     for (int tab = 1; tab <= 2; ++tab) {
