@@ -1,11 +1,14 @@
 #include "widgets/BkLabel.h"
 
+#include "widgets/ImageView.h"
+
 #include <QPainter>
 
-BkLabel::BkLabel(QWidget* parent) : QWidget(parent), margins(0, 0, 0, 0)
-{
-    background.load(QStringLiteral(":/ARVELOConnect/msg_bg"));
-}
+namespace {
+constexpr QMargins kBorders(50, 50, 50, 50);
+} // namespace
+
+BkLabel::BkLabel(QWidget* parent, const QString& picture) : QWidget(parent), background(DecodePicture(picture)) {}
 
 QList<BkLabel::Piece> BkLabel::NineSlice(const QSize& picture, const QRect& target, const QMargins& m)
 {
@@ -33,9 +36,9 @@ void BkLabel::paintEvent(QPaintEvent* event)
         QWidget::paintEvent(event);
         return;
     }
-    margins = QMargins(50, 50, 50, 50);
     QPainter painter(this);
-    for (const Piece& piece : NineSlice(background.size(), rect(), margins)) {
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (const Piece& piece : NineSlice(background.size(), rect(), kBorders)) {
         // A widget smaller than the corners leaves some pieces without room; skip them rather
         // than draw them mirrored.
         if (piece.target.width() > 0 && piece.target.height() > 0 && piece.source.width() > 0
@@ -43,5 +46,3 @@ void BkLabel::paintEvent(QPaintEvent* event)
             painter.drawPixmap(piece.target, background, piece.source);
     }
 }
-
-void BkLabel::resizeEvent(QResizeEvent*) {}

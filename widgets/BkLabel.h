@@ -3,13 +3,16 @@
 #include <QMargins>
 #include <QPixmap>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 
-// The message-box card picture stretched over the whole widget as a nine-slice.
+// A picture stretched over the whole widget as a nine-slice with 50-pixel borders, drawn as a
+// style sheet's border-image draws it. The picture is decoded past Qt's pixmap cache: a large
+// frame goes with its widget.
 class BkLabel : public QWidget {
     Q_OBJECT
 public:
-    explicit BkLabel(QWidget* parent);
+    BkLabel(QWidget* parent, const QString& picture);
 
     struct Piece {
         QRect source;
@@ -21,9 +24,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QPixmap background;
-    QMargins margins;
 };

@@ -38,7 +38,6 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -123,9 +122,6 @@ AudioPropertiesView::AudioPropertiesView(QWidget* parent, int deviceIndex) : QWi
 
 AudioPropertiesView::~AudioPropertiesView()
 {
-    // The style sheets' pictures of this view's widgets stay in Qt's pixmap cache, some MB at
-    // twice their shown size, long after the view; the widgets still alive hold their own copies.
-    QPixmapCache::clear();
     closing = true;
     configView->SaveCurrentConfig();
     if (DeviceMgr::Instance()->GetDevice(deviceIndex)->provider == QLatin1String("thx"))

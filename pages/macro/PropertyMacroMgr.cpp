@@ -12,6 +12,7 @@
 #include "platform/GlobalInput.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/BkLabel.h"
 #include "widgets/DirectoryDialog.h"
 #include "widgets/ExportFile.h"
 #include "widgets/FileDialogs.h"
@@ -303,10 +304,8 @@ QWidget* PropertyMacroMgr::InitExtraUI()
     // List column: the framed macro list over its buttons.
     auto* listColumn = new QWidget(inner);
     auto* listColumnLayout = new QGridLayout(listColumn);
-    auto* frame = new QLabel(listColumn);
-    frame->setStyleSheet(
-        QStringLiteral("QLabel{border-image: url(:/ARVELOConnect/resource/macro/macro_bk.png) 50 50 50 50 "
-                       "stretch stretch;border-width: 50px;}"));
+    // The frames are large pictures: drawn past Qt's pixmap cache, they go with the page.
+    auto* frame = new BkLabel(listColumn, QStringLiteral(":/ARVELOConnect/resource/macro/macro_bk.png"));
     listColumnLayout->addWidget(frame, 0, 0);
     auto* listHolder = new QHBoxLayout;
     listHolder->setContentsMargins(30, 10, 0, 10);
@@ -383,9 +382,7 @@ void PropertyMacroMgr::BuildActionColumn(QHBoxLayout* columns)
     auto* column = new QWidget(columns->parentWidget());
     column->setAttribute(Qt::WA_TranslucentBackground);
     auto* grid = new QGridLayout(column);
-    auto* frame = new QLabel(column);
-    frame->setStyleSheet(QStringLiteral("QLabel{border-image: url(:/ARVELOConnect/resource/macro/macro_bk_2.png) 50 50 "
-                                        "50 50 stretch stretch;border-width: 50px;}"));
+    auto* frame = new BkLabel(column, QStringLiteral(":/ARVELOConnect/resource/macro/macro_bk_2.png"));
     grid->addWidget(frame, 0, 0);
     auto* holder = new QHBoxLayout;
     holder->setContentsMargins(30, 10, 0, 10);

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -108,9 +107,6 @@ JMMousePropertiesVies::JMMousePropertiesVies(QWidget* parent, int index) : QWidg
 
 JMMousePropertiesVies::~JMMousePropertiesVies()
 {
-    // The style sheets' pictures of this view's widgets stay in Qt's pixmap cache, some MB at
-    // twice their shown size, long after the view; the widgets still alive hold their own copies.
-    QPixmapCache::clear();
     configView->SaveCurrentConfig();
     JMHidMessage::Instance()->ClearCurrentMouse();
     // Made but never placed: no parent deletes them.

@@ -10,6 +10,7 @@
 #include "widgets/CommonSlider.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageButton.h"
+#include "widgets/ImageView.h"
 #include "widgets/LabeledSlider.h"
 #include "widgets/ReQLineEdit.h"
 #include "widgets/ToolTipLabel.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QPixmap>
 #include <QRadioButton>
@@ -117,9 +119,9 @@ QWidget* PropertyKeySet::InitUI()
     auto* intro = new QWidget(mainPages);
     auto* introLayout = new QVBoxLayout(intro);
     introLayout->addSpacing(100);
-    auto* picture = new QLabel(intro);
+    // The large pictures of this page are decoded past Qt's pixmap cache, so they go with the page.
+    auto* picture = new ImageView(intro, QStringLiteral(":/ARVELOConnect/default"));
     picture->setFixedSize(320, 155);
-    picture->setStyleSheet(QStringLiteral("QLabel {border-image:url(:/ARVELOConnect/default);}"));
     introLayout->addWidget(picture, 0, Qt::AlignHCenter);
     introLayout->addSpacing(30);
     auto* hint = new QLabel(tr("Please click the mouse button on the screen to start the settings."), intro);
@@ -322,11 +324,9 @@ QWidget* PropertyKeySet::CreateMouseImage()
 {
     const QString folder = QStringLiteral(":/ARVELOConnect/resource/")
                            + DeviceMgr::Instance()->GetDeviceId(deviceIndex);
-    mousePicture = new QWidget;
+    mousePicture = new ImageView(nullptr, folder + "/bkground.png");
     mousePicture->setFixedSize(223, 388);
     mousePicture->setObjectName(QStringLiteral("mousePicture"));
-    mousePicture->setStyleSheet(
-        QStringLiteral("QWidget#mousePicture{border-image:url(%1);}").arg(folder + "/bkground.png"));
     imageButtonGroup = new QButtonGroup(this);
     const char* const images[kShownButtons][3] = {
         {"/left_normal.png", "/left_hover.png", "/left_down.png"},
@@ -336,11 +336,18 @@ QWidget* PropertyKeySet::CreateMouseImage()
         {"/forword_normal.png", "/forword_hover.png", "/forword_down.png"},
     };
     const bool shiftedRight = DeviceMgr::Instance()->GetDevice(deviceIndex)->traits.shiftedRightButtonPicture;
+    // Each picture decoded once (a button may show one for two states), past Qt's pixmap cache.
+    QHash<QString, QPixmap> decoded;
+    const auto picture = [&](const char* name) {
+        auto it = decoded.find(name);
+        if (it == decoded.end())
+            it = decoded.insert(name, DecodePicture(folder + name));
+        return *it;
+    };
     for (int i = 0; i < kShownButtons; ++i) {
         auto* b = new ImageButton(mousePicture);
         b->setCheckable(true);
-        b->SetPixmaps(QPixmap(folder + images[i][0]), QPixmap(folder + images[i][1]), QPixmap(folder + images[i][2]),
-                      QPixmap());
+        b->SetPixmaps(picture(images[i][0]), picture(images[i][1]), picture(images[i][2]), QPixmap());
         if (i == 1 && shiftedRight)
             b->move(3, 0);
         imageButtonGroup->addButton(b, i);

@@ -10,6 +10,7 @@
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/DetailLabel.h"
+#include "widgets/ImageView.h"
 #include "widgets/TipButton.h"
 #include "widgets/TipCheckLabel.h"
 #include "widgets/ToolTipLabel.h"
@@ -160,12 +161,11 @@ QWidget* PropertyMouseOtherSet::InitExtraUI()
     layout->addStretch();
     auto* row = new QHBoxLayout;
     row->addStretch();
-    picture = new ToolTipLabel(QString(), panel);
+    // Decoded past Qt's pixmap cache, the large picture goes with the page.
+    picture = new ImageView(panel, QStringLiteral(":/ARVELOConnect/resource/")
+                                       + DeviceMgr::Instance()->GetDeviceId(deviceIndex)
+                                       + QStringLiteral("/bkground.png"));
     picture->setFixedSize(223, 388);
-    picture->setStyleSheet(QStringLiteral("QWidget{border-image:url(%1);}")
-                               .arg(QStringLiteral(":/ARVELOConnect/resource/")
-                                    + DeviceMgr::Instance()->GetDeviceId(deviceIndex)
-                                    + QStringLiteral("/bkground.png")));
     row->addWidget(picture);
     row->addStretch();
     layout->addLayout(row);

@@ -5,11 +5,11 @@
 #include "pages/Property.h"
 
 class DetailLabel;
+class ImageView;
 class JMMousePropertiesVies;
 class QComboBox;
 class TipButton;
 class TipCheckLabel;
-class ToolTipLabel;
 
 class PropertyMouseOtherSet : public Property {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     DetailLabel* ReceiverVersionRow() const { return receiverVersionRow; }
     DetailLabel* MouseVersionRow() const { return mouseVersionRow; }
     TipCheckLabel* LongDistanceRow() const { return longDistanceRow; }
-    ToolTipLabel* Picture() const { return picture; }
+    ImageView* Picture() const { return picture; }
 
 public slots:
     void OnUpdateUIStatue(MouseFlashDataMap* n_FlashDataMap);
@@ -44,7 +44,7 @@ private:
     DetailLabel* receiverVersionRow = nullptr;
     DetailLabel* mouseVersionRow = nullptr;
     TipCheckLabel* longDistanceRow = nullptr;
-    ToolTipLabel* picture = nullptr;
+    ImageView* picture = nullptr;
     int deviceIndex = -1;
     TipButton* mouseSettingsButton = nullptr;
 };

@@ -545,7 +545,7 @@ private slots:
 
     void nineSliceKeepsCorners()
     {
-        BkLabel label(nullptr);
+        BkLabel label(nullptr, QStringLiteral(":/ARVELOConnect/msg_bg"));
         label.resize(534, 243);
         const QImage shown = label.grab().toImage();
         const QImage picture = QPixmap(":/ARVELOConnect/msg_bg").toImage();

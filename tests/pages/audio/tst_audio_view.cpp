@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -535,6 +536,22 @@ private slots:
         QCOMPARE(StoredProfile(kCmFull).value("Volume_chat_render").toInt(), 41);
         QVERIFY(hub->Param(5)->Value().isNull());
         QVERIFY(!AudioDriver_CMedia::Instance()->GetParamSynCenter(kCmFull));
+    }
+
+    // The style sheets' small pictures, which the home list shows as well, stay in Qt's pixmap
+    // cache when a view closes: the next view does not decode them again.
+    void closingKeepsTheStylePicturesCached()
+    {
+        const QPixmap style(QStringLiteral(":/ARVELOConnect/return"));
+        QVERIFY(!style.isNull());
+        {
+            AudioPropertiesView view(nullptr, kCmFull);
+            view.resize(1400, 900);
+            view.show();
+            QTRY_VERIFY(view.IsPageBuilt(view.Pages().last()));
+        }
+        // Loaded by name, it comes from the cache only if it was kept.
+        QCOMPARE(QPixmap(QStringLiteral(":/ARVELOConnect/return")).cacheKey(), style.cacheKey());
     }
 
     void setupCheckAsks()

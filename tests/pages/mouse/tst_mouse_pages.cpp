@@ -12,6 +12,7 @@
 #include "widgets/DPIButton.h"
 #include "widgets/DPISlider.h"
 #include "widgets/DetailLabel.h"
+#include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
 #include "widgets/TipButton.h"
 #include "widgets/TipCheckLabel.h"
@@ -21,9 +22,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <cerrno>
@@ -558,13 +560,19 @@ private slots:
         QCOMPARE(answers.Unexpected(), 0);
     }
 
+    // The page shows its model's own picture.
     void picture()
     {
-        auto page = MakePage<PropertyMouseOtherSet>();
-        QCOMPARE(page->Picture()->size(), QSize(223, 388));
-        QVERIFY(page->Picture()->styleSheet().contains(":/ARVELOConnect/resource/test_mouse/bkground.png"));
-        for (const char* model : {"nebrill_upgrades", "maruvel", "faxilo"})
-            QVERIFY(!QPixmap(QString(":/ARVELOConnect/resource/%1/bkground.png").arg(model)).isNull());
+        auto rec = DeviceMgr::Instance()->GetDevice(0);
+        const auto restore = qScopeGuard([rec, id = rec->id] { rec->id = id; });
+        for (const char* model : {"nebrill_upgrades", "maruvel", "faxilo"}) {
+            rec->id = model;
+            auto page = MakePage<PropertyMouseOtherSet>();
+            QCOMPARE(page->Picture()->size(), QSize(223, 388));
+            const QImage own = DecodePicture(QString(":/ARVELOConnect/resource/%1/bkground.png").arg(model)).toImage();
+            QVERIFY(!own.isNull());
+            QCOMPARE(page->Picture()->SourcePixmap().toImage(), own);
+        }
     }
 };
 

@@ -9,13 +9,16 @@
 #include "pages/mouse/PropertyMouseOtherSet.h"
 #include "pages/profiles/ConfigView.h"
 #include "shell/TabBarDev.h"
+#include "widgets/ImageButton.h"
 
 #include <QButtonGroup>
 #include <QFile>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTranslator>
@@ -323,6 +326,32 @@ private slots:
         QVERIFY(qobject_cast<JMMousePropertiesVies*>(w));
         QCOMPARE(w->parent(), nullptr);
         delete w;
+    }
+
+    // A closed view leaves the style sheets' small pictures (the home list's too) in Qt's pixmap
+    // cache for the next view, and takes its large mouse pictures with it: they never enter it.
+    void closedViewKeepsTheStylePicturesButNotTheMousePictures()
+    {
+        auto rec = DeviceMgr::Instance()->GetDevice(0);
+        const auto restore = qScopeGuard([rec, id = rec->id] { rec->id = id; });
+        rec->id = QStringLiteral("nebrill_upgrades"); // a model with its pictures compiled in
+        const QPixmap style(QStringLiteral(":/ARVELOConnect/return"));
+        QVERIFY(!style.isNull());
+        QPixmap shown;
+        {
+            JMMousePropertiesVies view(nullptr, 0);
+            view.resize(1400, 900);
+            view.show();
+            QTRY_VERIFY(view.IsPageBuilt(view.Pages()[3]));
+            const QList<ImageButton*> buttons = view.findChildren<ImageButton*>();
+            QVERIFY(!buttons.isEmpty());
+            shown = buttons.first()->CurrentPixmap(); // the left button, not pressed
+            QVERIFY(!shown.isNull());
+        }
+        // Loaded by name once the view is gone, each comes from the cache only if it was kept.
+        QCOMPARE(QPixmap(QStringLiteral(":/ARVELOConnect/return")).cacheKey(), style.cacheKey());
+        QVERIFY(QPixmap(QStringLiteral(":/ARVELOConnect/resource/nebrill_upgrades/left_normal.png")).cacheKey()
+                != shown.cacheKey());
     }
 };
 
