@@ -210,6 +210,18 @@ private:
 };
 
 // The levels an endpoint's control reports, in order.
+// The backend's thread held in a change notice of one endpoint, until this goes.
+struct HeldThread {
+    std::unique_ptr<platform::AudioEndpointVolume> control;
+    HoldingCallback hold;
+    ~HeldThread()
+    {
+        hold.Release();
+        if (control)
+            control->UnregisterControlChangeNotify(&hold);
+    }
+};
+
 class RecordingCallback : public platform::AudioVolumeCallback {
 public:
     void OnNotify(bool, float level) override
@@ -1076,21 +1088,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((game = SinkControl("game")) != nullptr, 20000);
         QElapsedTimer listed;
         listed.start();
-        const int held = g_heldGameLines;
+        const int heldLines = g_heldGameLines;
         const int dropped = g_droppedLines;
         QCOMPARE(game->SetMasterVolumeLevelScalar(0.4f), platform::kAudioOk); // held
 
-        std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
-        QVERIFY(other);
-        HoldingCallback hold;
-        QCOMPARE(other->RegisterControlChangeNotify(&hold), platform::kAudioOk);
-        const auto unregister = qScopeGuard([&] {
-            hold.Release();
-            other->UnregisterControlChangeNotify(&hold);
-        });
-        hold.Arm();
-        QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
-        QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
+        const std::unique_ptr<HeldThread> held = HoldBackendThread();
+        QVERIFY2(held, "the change of the other sink was not reported");
         QVERIFY2(listed.elapsed() < kBoundMs - 500, "the backend's thread was held only as the sink settled");
         index = ModuleIndex("sink_name=game");
         QVERIFY(index >= 0);
@@ -1099,7 +1102,7 @@ private slots:
         // The backend's thread is held, so nothing of it can be waited for: the sink's settle
         // bound, counted from before it was listed, is waited out.
         QTRY_VERIFY_WITH_TIMEOUT(listed.elapsed() > kBoundMs + 100, kBoundMs + 1000);
-        hold.Release();
+        held->hold.Release();
         QTRY_COMPARE_WITH_TIMEOUT(g_droppedLines.load(), dropped + 1, 10000);
 
         UseSuiteBackend(); // the connection that held it ends
@@ -1107,7 +1110,7 @@ private slots:
         QVERIFY(AwaitSessionRestore({"game"}, {}));
         QCOMPARE(SinkVolume("game"), 32768);
         QTRY_VERIFY_WITH_TIMEOUT(SinkControl("game") != nullptr, 10000);
-        QCOMPARE(g_heldGameLines.load(), held + 1);
+        QCOMPARE(g_heldGameLines.load(), heldLines + 1);
     }
 
     // PipeWire: the server stops (SIGSTOP) for 3.5 s, past the stall window, while a set is held
@@ -1188,6 +1191,23 @@ private slots:
                                  5000);
     }
 
+    // Holds the backend's thread in the change notice of the sink "other", whose volume is changed
+    // for it, until the answer goes; null when it could not be held.
+    std::unique_ptr<HeldThread> HoldBackendThread()
+    {
+        auto held = std::make_unique<HeldThread>();
+        held->control = SinkControl("other");
+        if (!held->control || held->control->RegisterControlChangeNotify(&held->hold) != platform::kAudioOk) {
+            held->control = nullptr;
+            return nullptr;
+        }
+        held->hold.Arm();
+        if (Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull()
+            || !held->hold.AwaitEntered())
+            return nullptr;
+        return held;
+    }
+
     // An endpoint's volume control from the suite's backend, by sink (or source) name; null when
     // not listed.
     std::unique_ptr<platform::AudioEndpointVolume> SinkControl(const QString& sink,
@@ -1223,17 +1243,8 @@ private slots:
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.75f));
         QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 49152, 5000); // the sink may still settle
 
-        std::unique_ptr<platform::AudioEndpointVolume> other = SinkControl("other");
-        QVERIFY(other);
-        HoldingCallback hold;
-        QCOMPARE(other->RegisterControlChangeNotify(&hold), platform::kAudioOk);
-        const auto unregister = qScopeGuard([&] {
-            hold.Release();
-            other->UnregisterControlChangeNotify(&hold);
-        });
-        hold.Arm();
-        QVERIFY(!Pactl({"set-sink-volume", "other", SinkVolume("other") == 39322 ? "45875" : "39322"}).isNull());
-        QVERIFY2(hold.AwaitEntered(), "the change of the other sink was not reported");
+        const std::unique_ptr<HeldThread> held = HoldBackendThread();
+        QVERIFY2(held, "the change of the other sink was not reported");
         QVERIFY(!Pactl({"set-sink-volume", "game", "24576", "49152"}).isNull());
         // PipeWire's server acknowledges a set before its graph took it: the sink holds the
         // balance once a read shows it (the backend's thread, held, has not read it yet).
@@ -1243,7 +1254,7 @@ private slots:
         const auto self = pid_t(::syscall(SYS_gettid));
         std::thread release([&] {
             AwaitSleeping(self, 2000);
-            hold.Release();
+            held->hold.Release();
         });
         const bool set = helper.SetVolume(SysAudioHelper::MainRender, 0.5f);
         release.join();
