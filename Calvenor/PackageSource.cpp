@@ -80,8 +80,8 @@ bool IsInUserDataFolder(const QString& folder)
 
 QString PackageSourceFolder(const QString& id)
 {
-    const QString own = VerifiedResourceDir() + id + QStringLiteral("/");
-    const QString shared = g_deviceResourceDir + id + QStringLiteral("/");
+    QString own = VerifiedResourceDir() + id + QStringLiteral("/");
+    QString shared = g_deviceResourceDir + id + QStringLiteral("/");
     platform::AsInvokingUser as;
     if (!as.Ok())
         return own;

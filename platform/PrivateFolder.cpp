@@ -38,7 +38,7 @@ QString PrivateCacheFolder()
         qWarning("Private folder: the user has no cache location");
         return {};
     }
-    const QString folder = QDir::cleanPath(cache + QStringLiteral("/ARVELO"));
+    QString folder = QDir::cleanPath(cache + QStringLiteral("/ARVELO"));
     if (IsInKeptFolder(folder) && KeptFolderRefusal(folder).isEmpty())
         return folder;
     if (const QString why = KeepOwnFolderOnce(folder, true); !why.isEmpty()) {
