@@ -60,7 +60,7 @@ platform::WalkedFolder OpenUserDataFolder(bool create)
 platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
 {
     using platform::FileRead;
-    const platform::UniqueFd file(
+    platform::UniqueFd file(
         ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.ok()) {
         if (errno == ENOENT)
@@ -78,29 +78,8 @@ platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBy
         return Refused(FileRead::NotRegular, QStringLiteral("another user's file"));
     if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         return Refused(FileRead::NotRegular, QStringLiteral("writable by other users"));
-    if (st.st_size > maxBytes)
-        return Refused(FileRead::TooLarge, QStringLiteral("%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
-    QByteArray bytes(maxBytes + 1, Qt::Uninitialized);
-    qint64 got = 0;
-    while (got <= maxBytes) {
-        const ssize_t n = ::read(file.get(), bytes.data() + got, size_t(maxBytes + 1 - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return Refused(FileRead::Failed,
-                           QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
-        if (n == 0)
-            break;
-        got += n;
-    }
-    // Grown since it was looked at: not the file that was judged.
-    if (got > maxBytes)
-        return Refused(FileRead::TooLarge, QStringLiteral("more than %1 bytes").arg(maxBytes));
-    bytes.truncate(got);
-    FileRead read;
-    read.result = FileRead::Ok;
-    read.bytes = std::move(bytes);
-    return read;
+    // The descriptor judged is the one read, within the bound, as the careful reader reads.
+    return platform::ReadOpenedFile(file.release(), 0, maxBytes);
 }
 
 bool OpenUserLog(const QString& fileName, QString* why)
@@ -180,7 +159,13 @@ RecordedDigests ReadRecordedDigests()
         out.problem = where + QStringLiteral(" is ") + read.error;
         return out;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(read.bytes);
+    return ParseRecordedDigests(read.bytes, where);
+}
+
+RecordedDigests ParseRecordedDigests(const QByteArray& bytes, const QString& where)
+{
+    RecordedDigests out;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes);
     if (!document.isObject()) {
         out.problem = where + QStringLiteral(" holds no digest record");
         return out;

@@ -5,6 +5,7 @@
 #include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
+#include <QByteArray>
 #include <QMap>
 #include <QString>
 
@@ -39,6 +40,9 @@ struct RecordedDigests {
     bool ok() const { return problem.isEmpty(); }
 };
 RecordedDigests ReadRecordedDigests();
+// The record's text (`where` names it in the problem): a JSON object of digests by device id;
+// entries that are no MD5 text are left out.
+RecordedDigests ParseRecordedDigests(const QByteArray& bytes, const QString& where);
 
 // Removes the per-user data folder with the user's rights, from its folder reached by the judged
 // walk: a link there is removed, never what it points at, and nothing is removed along a way

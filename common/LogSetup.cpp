@@ -231,9 +231,7 @@ private:
         struct stat current {};
         const bool moved = ::fstatat(dir, m_name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
         if (!moved
-            && (rolled.isEmpty()
-                || (::renameat2(dir, m_name.constData(), dir, rolled.constData(), RENAME_NOREPLACE) != 0
-                    && (errno != EINVAL || ::renameat(dir, m_name.constData(), dir, rolled.constData()) != 0))))
+            && (rolled.isEmpty() || !platform::RenameNoReplaceAt(dir, m_name.constData(), dir, rolled.constData())))
             return; // the full file stays and takes the lines: nothing is lost
         qint64 size = 0;
         const int fd = OpenDayLogAt(dir, m_name, &size);
@@ -339,8 +337,7 @@ void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
 {
     // Only in the user's own folder that no one else can change.
     struct stat folder {};
-    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || folder.st_uid != ::geteuid()
-        || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || !platform::UsersAlone(folder))
         return;
     const std::optional<platform::FolderScan> scan = platform::ScanFolder(dirFd, kMaxLogFolderScan);
     if (!scan)

@@ -172,9 +172,6 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
     return true;
 }
 
-} // namespace
-
-namespace {
 QString WhyOf(const QString& refused, int error, const QString& failed, const QString& path)
 {
     if (!refused.isEmpty())
@@ -183,7 +180,10 @@ QString WhyOf(const QString& refused, int error, const QString& failed, const QS
         return QStringLiteral("%1 %2: %3").arg(failed, path, Reason(error));
     return {};
 }
+
 } // namespace
+
+bool UsersAlone(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
 
 QString WalkedFolder::Why() const { return WhyOf(refused, error, failed, path); }
 
@@ -510,6 +510,21 @@ QStringList FileNamesIn(const QString& path, const QStringList& patterns, bool f
     return out;
 }
 
+bool RenameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to)
+{
+    if (::renameat2(fromDir, from, toDir, to, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the flag: the same, with a look first (the program's own folder).
+    struct stat st {};
+    if (::fstatat(toDir, to, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(fromDir, from, toDir, to) == 0;
+}
+
 bool RenameNoReplace(const QString& from, const QString& to)
 {
     const FolderOf source = OpenFolderOf(from);
@@ -518,19 +533,7 @@ bool RenameNoReplace(const QString& from, const QString& to)
         errno = !source.ok() ? (source.error ? source.error : EACCES) : (target.error ? target.error : EACCES);
         return false;
     }
-    if (::renameat2(source.fd.get(), source.name.constData(), target.fd.get(), target.name.constData(),
-                    RENAME_NOREPLACE)
-        == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A file system without the flag: the same, with a look first (the program's own folder).
-    struct stat st {};
-    if (::fstatat(target.fd.get(), target.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::renameat(source.fd.get(), source.name.constData(), target.fd.get(), target.name.constData()) == 0;
+    return RenameNoReplaceAt(source.fd.get(), source.name.constData(), target.fd.get(), target.name.constData());
 }
 
 bool RemoveFile(const QString& path)

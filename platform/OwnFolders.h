@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/stat.h>
+
 // The folders the program keeps things in (the data folder with its log and package copies, the
 // cache folder, the runtime folder) are opened once, each along a way judged one name at a time
 // by descriptor, and kept open. Every file in them is reached from the kept descriptor, never by
@@ -35,6 +37,9 @@ struct WalkedFolder {
 // `alone` the folder reached must be the effective user's and nobody else may write it.
 WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray& way, bool create, bool alone,
                         int* links = nullptr);
+
+// Whether the entry `st` describes is the effective user's and nobody else may write it.
+bool UsersAlone(const struct stat& st);
 
 // Opens the absolute folder `path` by WalkOwnWay from "/", the folder itself the user's alone.
 WalkedFolder OpenOwnFolder(const QString& path, bool create);
@@ -93,6 +98,8 @@ bool EntryExists(const QString& path);
 // Empty when it cannot be listed.
 QStringList FileNamesIn(const QString& path, const QStringList& patterns = {}, bool folders = false);
 bool RenameNoReplace(const QString& from, const QString& to);
+// The same by descriptors: `from` in the folder open at `fromDir` to `to` in `toDir`.
+bool RenameNoReplaceAt(int fromDir, const char* from, int toDir, const char* to);
 bool RemoveFile(const QString& path);
 
 // A path a library that only takes paths (SQLite, a local socket) opens through the held folder:

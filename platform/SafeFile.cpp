@@ -38,7 +38,9 @@ FileRead Refused(FileRead::Result result, const QString& why)
     return read;
 }
 
-FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
+} // namespace
+
+FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes)
 {
     if (fd < 0) {
         if (openErrno == ENOENT)
@@ -86,18 +88,14 @@ FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes)
     return read;
 }
 
+namespace {
+
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // As many links as the kernel follows in one lookup, those inside a link's text included; a loop
 // ends here too.
 constexpr int kMaxLinks = 40;
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Whether the folder is the effective user's and nobody else may write it.
-bool UsersAlone(const struct stat& folder)
-{
-    return folder.st_uid == ::geteuid() && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
 
 // The name a stored file is read from or written to, in its open folder: the path's own, or
 // with FollowOwn the end of the chain of the user's own links (a file, a name not there yet, or
@@ -206,7 +204,7 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
 {
     if (links == Links::NotFollowed && !IsInKeptFolder(path)) {
         const int fd = ::open(QFile::encodeName(path).constData(), kReadFlags);
-        return ReadOpened(fd, errno, maxBytes);
+        return ReadOpenedFile(fd, errno, maxBytes);
     }
     Place place;
     if (!Locate(path, links, place)) {
@@ -302,7 +300,7 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
 {
     const int fd = ::openat(dirFd, name.constData(), kReadFlags);
-    return ReadOpened(fd, errno, maxBytes);
+    return ReadOpenedFile(fd, errno, maxBytes);
 }
 
 namespace {

@@ -40,6 +40,9 @@ enum class Links { NotFollowed, FollowOwn };
 FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links = Links::NotFollowed);
 // The same for `name` inside the folder open at `dirFd`.
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
+// The same for the descriptor `fd` (taken over and closed) a caller opened non-blocking and
+// without following a link; -1 with the open's `openErrno` tells why it could not be opened.
+FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes);
 
 // The file that the reader and the writer with FollowOwn reach through the user's own links at
 // `path`; empty when `path` is no such link (a file, missing, a link not followed).
