@@ -131,6 +131,7 @@ function(arvelo_add_test)
     set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_autogen/mocs_compilation.cpp
                                 TARGET_DIRECTORY ${T_NAME} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
+  target_link_libraries(${T_NAME} PRIVATE arvelo_test_own_home)
   arvelo_warnings(${T_NAME})
   add_test(NAME ${T_NAME} COMMAND ${CMAKE_SOURCE_DIR}/tests/support/run-test.sh $<TARGET_FILE:${T_NAME}>)
   if(NOT T_TIMEOUT)
