@@ -68,6 +68,8 @@ class TestMouseConnecter : public QObject {
     void Plug(const std::shared_ptr<SimHidDevice>& dev)
     {
         m_backend->Plug(dev);
+        if (dev == m_receiver)
+            m_receiverPlugged = true;
         QVERIFY(m_mgr->ScanDevices());
         QCoreApplication::processEvents(); // presence reaches the connecter queued
     }
@@ -75,9 +77,24 @@ class TestMouseConnecter : public QObject {
     void Unplug(const std::shared_ptr<SimHidDevice>& dev)
     {
         m_backend->Unplug(dev);
+        if (dev == m_receiver)
+            m_receiverPlugged = false;
         QVERIFY(m_mgr->ScanDevices());
         QCoreApplication::processEvents();
     }
+
+    // The receiver plugged, its mouse on (connected) or off (searching): where the tests that work
+    // on that mouse start from, whichever tests ran before them or none.
+    void ReceiverPlugged(bool mouseOn)
+    {
+        HIDUsbSim_AddMouse(kReceiver, kVid, kReceiverPid); // a mouse already added is kept
+        HIDUsbSim_SetIdentity(kReceiver, kCid, kMid);
+        HIDUsbSim_SetOnline(kReceiver, mouseOn ? 1 : 0);
+        if (!m_receiverPlugged)
+            Plug(m_receiver);
+        QTRY_COMPARE_WITH_TIMEOUT(Mouse()->GetConnectState(), mouseOn ? 2 : 0, 10000);
+    }
+    bool m_receiverPlugged = false;
 
 private slots:
     void initTestCase()
@@ -134,6 +151,7 @@ private slots:
 
     void pairingResultsArriveOncePerPoll()
     {
+        ReceiverPlugged(true);
         Connecter_Nebrill_Upgrades* c = Mouse();
         JMMouseDeviceMessage* mouse = c->GetCurrentMouse();
         QVERIFY(mouse);
@@ -157,6 +175,7 @@ private slots:
 
     void receiverMouseLostFallsBackToSearching()
     {
+        ReceiverPlugged(true);
         Connecter_Nebrill_Upgrades* c = Mouse();
         HIDUsbSim_SetOnline(kReceiver, 0);
         QTRY_COMPARE_WITH_TIMEOUT(c->GetConnectState(), 0, 10000);
@@ -170,6 +189,7 @@ private slots:
     // tick's next look (put off here beyond any wait of the test).
     void receiverPresenceIsSeenAtOnce()
     {
+        ReceiverPlugged(false);
         Connecter_Nebrill_Upgrades* c = Mouse();
         const MouseTiming shipped = MouseTiming::Get();
         auto restore = qScopeGuard([&] { MouseTiming::Set(shipped); });

@@ -20,6 +20,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -526,6 +527,36 @@ private slots:
     }
 
     // "Help" on the failure box opens the help page; where no browser starts, a message gives its address.
+    // The result clears the busy state while its worker is still returning: until it has, the
+    // upgrade still counts as writing the device, so neither another upgrade nor the quit runs
+    // under it.
+    void writeHoldsTheExitUntilItsWorkerEnds()
+    {
+        UpgradeCenter centre(nullptr);
+        UpgradeItem_JL_disk* row = DeviceRow(centre);
+        QSemaphore looked;
+        // Connected after the row's own handler, which is queued to the window: the result is on
+        // its way there when the worker waits here, before returning, until the test has looked.
+        connect(
+            row, &UpgradeItem::upgradeResult_thread, row, [&](int, const QString&) { looked.acquire(); },
+            Qt::DirectConnection);
+        auto release = qScopeGuard([&] { looked.release(); }); // a failed check leaves no worker waiting
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        QVERIFY(Start(centre, row));
+        // The success box comes from the result handler, which then clears the busy state.
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2, 30000);
+        QCoreApplication::processEvents();
+        QVERIFY(row->IsWorkerRunning());
+        QVERIFY(centre.IsWritingDevice());
+        QCOMPARE(centre.CheckBusy(false), 1);
+        release.dismiss();
+        looked.release();
+        QTRY_VERIFY(!row->IsWorkerRunning());
+        QVERIFY(!centre.IsWritingDevice());
+        QCOMPARE(centre.CheckBusy(false), 0);
+    }
+
     void helpAfterFailure_data()
     {
         QTest::addColumn<bool>("browser");

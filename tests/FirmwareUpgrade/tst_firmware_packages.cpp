@@ -561,22 +561,6 @@ private slots:
         QCOMPARE(answers.Asked().size(), 2);
     }
 
-    // An upgrade writing a device holds the end back, also after its busy state is cleared while
-    // its worker still runs (the fixture's rows have none: the busy state stands for it).
-    void deviceWriteHoldsTheExit()
-    {
-        UpgradeCenter centre(nullptr);
-        QVERIFY(!centre.IsWritingDevice());
-        QVERIFY(centre.SetBusyState(1));
-        QVERIFY(centre.IsWritingDevice());
-        QVERIFY(centre.SetBusyState(0));
-        for (const int waiting : {2, 3}) {
-            QVERIFY(centre.SetBusyState(waiting));
-            QVERIFY(!centre.IsWritingDevice());
-            QVERIFY(centre.SetBusyState(0));
-        }
-    }
-
     // An archive that would write outside the device's folder is refused whole.
     void hostileArchive_data()
     {
