@@ -8,6 +8,9 @@
 // The two ways the program touches a file it keeps or reads from a folder someone else may
 // change: every stored file is written whole through WriteFileAtomically, and a file that could
 // be a planted link, FIFO or device node, or grown without bound, is read through ReadRegularFile.
+// A path inside one of the program's kept folders (platform/OwnFolders.h) is reached from that
+// folder's descriptor, never resolved by the kernel again; inside a refused one nothing is read
+// or written.
 namespace platform {
 
 struct FileRead {
