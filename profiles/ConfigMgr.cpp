@@ -11,6 +11,7 @@
 #include "platform/SafeFile.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
+#include "profiles/StoreFolderVfs.h"
 #include "registry/DeviceMgr.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -168,21 +171,60 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
         m_db = QSqlDatabase::database(connectionName);
     else
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    OpenInFolder();
+}
+
+void ConfigMgr::OpenInFolder()
+{
     if (!PrepareFolder())
         return;
-    // SQLite takes only a path: inside the program's own folders it is one through the folder
-    // held open here, so that its journals too are made where the store is, never elsewhere.
+    // SQLite takes only a path: inside the program's own folders the store and its journals are
+    // reached through the folder held open here (profiles/StoreFolderVfs), never by its path.
+    QString name;
     if (platform::IsInKeptFolder(m_folder)) {
+        m_folderVersion = platform::KeptFolderVersion(m_folder);
         platform::WalkedFolder folder = platform::OpenFolderPath(m_folder);
         m_folderFd = std::move(folder.fd);
+        name = StoreNameInFolder(m_folderFd, QFile::encodeName(kStoreFile));
+        if (name.isEmpty()) {
+            LOG(ERROR) << "Profile store: " << m_folder << " cannot be held for the store: " << folder.Why();
+            TellStoreClosed(StorePath(), folder.ok() ? tr("the store cannot be bound to its folder") : folder.Why(),
+                            QString());
+            return;
+        }
     }
-    m_db.setDatabaseName(m_folderFd.ok() ? platform::PathThrough(m_folderFd, QFile::encodeName(kStoreFile))
-                                         : m_folder + kStoreFile);
+    m_db.setConnectOptions(name.isEmpty() ? QString() : QStringLiteral("QSQLITE_OPEN_URI"));
+    m_db.setDatabaseName(name.isEmpty() ? m_folder + kStoreFile : name);
     // A store that SQLite makes at this start, or finds empty, is no evidence about the files beside it.
-    const QFileInfo store(m_db.databaseName());
-    m_storeWasThere = store.isFile() && store.size() > 0;
+    struct stat st {};
+    m_storeWasThere = m_folderFd.ok() ? ::fstatat(m_folderFd.get(), QFile::encodeName(kStoreFile).constData(), &st,
+                                                  AT_SYMLINK_NOFOLLOW)
+                                                == 0
+                                            && S_ISREG(st.st_mode) && st.st_size > 0
+                                      : QFileInfo(StorePath()).isFile() && QFileInfo(StorePath()).size() > 0;
     if (OpenStore())
         MoveAsideUnnamedFiles();
+}
+
+void ConfigMgr::FollowMovedFolder()
+{
+    if (m_folderVersion == 0 || platform::KeptFolderVersion(m_folder) == m_folderVersion)
+        return;
+    // The data folder was moved, replaced or removed: what is saved from now on goes where the
+    // next start reads, so the store is opened there as a start opens it.
+    LOG(WARNING) << "Profile store: the folder " << m_folder << " now stands elsewhere; the store is opened again";
+    CloseStore();
+    m_closedReason.clear();
+    OpenInFolder();
+}
+
+void ConfigMgr::CloseStore()
+{
+    m_db.close();
+    if (m_folderFd.ok())
+        ReleaseStoreFolder(m_folderFd.get());
+    m_folderFd.reset();
+    m_folderVersion = 0;
 }
 
 bool ConfigMgr::PrepareFolder()
@@ -457,7 +499,7 @@ void ConfigMgr::RemoveSaveTemporaries(const QStringList& files)
 ConfigMgr::~ConfigMgr()
 {
     const QString name = m_db.connectionName();
-    m_db.close();
+    CloseStore();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
 }
@@ -485,6 +527,7 @@ QString ConfigMgr::TableFor(int deviceIndex) const
 
 void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return;
     const QString table = TableFor(deviceIndex);
@@ -559,6 +602,7 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 
 bool ConfigMgr::GetConfigFile(int deviceIndex, int id, ConfigFileInfo& out)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     const QString table = TableFor(deviceIndex);
@@ -778,6 +822,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
 
 bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& content)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     ConfigFileInfo row;
@@ -820,6 +865,7 @@ void ConfigMgr::Tell(const QString& text) { TellUser({tr("Warning"), text, tr("O
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     const QString table = TableFor(info.deviceIndex);
@@ -840,6 +886,7 @@ bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
 
 bool ConfigMgr::DeleteConfigFile(const ConfigFileInfo& info)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     ConfigFileInfo row;
@@ -883,6 +930,7 @@ QJsonObject ConfigMgr::DefaultConfiguration(int deviceIndex) const
 
 bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, bool userAsked)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen()) {
         // Only the user asks for a new profile while the store is closed: say why nothing happens.
         LOG(WARNING) << "Profile store: no profile made, the store is not open";
