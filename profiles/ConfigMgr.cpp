@@ -131,6 +131,9 @@ bool IsDamage(const QSqlError& error)
 
 const QString kStoreFile = QStringLiteral("config.db");
 
+constexpr char kCreateTable[] = "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name "
+                                "varchar(100) NOT NULL, filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)";
+
 // A backup that cannot be read is kept aside rather than replaced; false when it could not be moved.
 bool MakeRoomForBackup(const QString& bak)
 {
@@ -213,9 +216,79 @@ void ConfigMgr::FollowMovedFolder()
     // The data folder was moved, replaced or removed: what is saved from now on goes where the
     // next start reads, so the store is opened there as a start opens it.
     LOG(WARNING) << "Profile store: the folder " << m_folder << " now stands elsewhere; the store is opened again";
+    // A folder made anew there (the old one removed or renamed away) gets the run's profiles: they
+    // go on being saved, and the next start finds them.
+    const QList<CarriedTable> carried = m_db.isOpen() ? ReadTables() : QList<CarriedTable>();
+    const platform::UniqueFd previous(m_folderFd.ok() ? ::fcntl(m_folderFd.get(), F_DUPFD_CLOEXEC, 0) : -1);
     CloseStore();
     m_closedReason.clear();
     OpenInFolder();
+    if (m_db.isOpen() && !m_storeWasThere && !carried.isEmpty())
+        CarryOver(carried, previous.get());
+}
+
+QList<ConfigMgr::CarriedTable> ConfigMgr::ReadTables()
+{
+    QList<CarriedTable> out;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'")))
+        return out;
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    for (const QString& table : std::as_const(tables)) {
+        if (TableName(table) != Quoted(table) || !q.exec(QStringLiteral("select * from %1").arg(Quoted(table))))
+            continue;
+        CarriedTable carried{table, {}};
+        while (q.next()) {
+            ConfigFileInfo row;
+            // A file name becomes a path: only the store's own form is carried.
+            if (ReadRow(q, Quoted(table), row) && IsValidFileName(row.filename))
+                carried.rows.append(row);
+        }
+        out.append(carried);
+    }
+    return out;
+}
+
+void ConfigMgr::CarryOver(const QList<CarriedTable>& tables, int previousFolder)
+{
+    int profiles = 0;
+    for (const CarriedTable& table : tables) {
+        const QString quoted = Quoted(table.name);
+        QSqlQuery q(m_db);
+        if (!q.exec(Statement(kCreateTable, quoted))) {
+            LogDbError(q);
+            continue;
+        }
+        for (const ConfigFileInfo& row : table.rows) {
+            q.prepare(Statement("insert into %1 (id, name, filename, is_default) values (:id, :name, :filename, "
+                                ":is_default)",
+                                quoted));
+            q.bindValue(QStringLiteral(":id"), row.id);
+            q.bindValue(QStringLiteral(":name"), row.name);
+            q.bindValue(QStringLiteral(":filename"), row.filename);
+            q.bindValue(QStringLiteral(":is_default"), row.is_default ? 1 : 0);
+            if (!q.exec()) {
+                LogDbError(q);
+                continue;
+            }
+            ++profiles;
+            // The files too, where the folder left still holds them (renamed away, not removed).
+            for (const char* suffix : {".json", ".json.bak"}) {
+                const QByteArray name = QFile::encodeName(row.filename) + suffix;
+                const platform::FileRead read = previousFolder >= 0 ? platform::ReadRegularFileAt(previousFolder, name,
+                                                                                                  kMaxProfileFileSize)
+                                                                    : platform::FileRead();
+                QString error;
+                if (read.ok()
+                    && !platform::WriteFileAtomically(m_folder + QFile::decodeName(name), read.bytes, kProfileFileMode,
+                                                      &error, kProfileLinks))
+                    LOG(WARNING) << "Profile store: " << name << " not carried over: " << error;
+            }
+        }
+    }
+    LOG(WARNING) << "Profile store: " << profiles << " profile(s) carried over into " << m_folder;
 }
 
 void ConfigMgr::CloseStore()
@@ -536,10 +609,7 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 
     QSqlQuery q(m_db);
     // The table first: a new one has every column, and only an older one can lack is_default.
-    if (!q.exec(Statement(
-            "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
-            "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
-            table))) {
+    if (!q.exec(Statement(kCreateTable, table))) {
         LogDbError(q);
         return;
     }

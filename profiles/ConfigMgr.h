@@ -80,6 +80,14 @@ private:
     void FollowMovedFolder();
     // Closes the store and lets its folder go.
     void CloseStore();
+    // The rows of every profile table, and their files from `previousFolder` where it still holds
+    // them, put into a store made anew.
+    struct CarriedTable {
+        QString name;
+        QList<ConfigFileInfo> rows;
+    };
+    QList<CarriedTable> ReadTables();
+    void CarryOver(const QList<CarriedTable>& tables, int previousFolder);
     // Opens config.db; a store that fails its check, or something not a file in its place, is moved
     // aside and a new one started. False when the store stays closed, or was started anew.
     bool OpenStore();

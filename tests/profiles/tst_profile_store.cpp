@@ -184,6 +184,10 @@ class TestProfileStore : public QObject {
 
     QString Folder() const { return m_dir->path() + "/Configurations/"; }
     QString PathOf(const ConfigFileInfo& info) const { return Folder() + info.filename + ".json"; }
+    static QString PathOf(const QString& data, const ConfigFileInfo& info)
+    {
+        return data + "/Configurations/" + info.filename + ".json";
+    }
     QSqlQuery Sql() const { return QSqlQuery(QSqlDatabase::database(QString("store%1").arg(m_connections))); }
 
     // A profile as the selector makes one: after a listing, which creates the device's table.
@@ -324,6 +328,67 @@ private slots:
             store.GetConfigFiles(kHeadset, after);
             QCOMPARE(after.size(), 1);
             QCOMPARE(after.at(0).filename, info.filename);
+        }
+    }
+
+    // The data folder removed, or replaced by an older copy (a backup put back), while the store
+    // is open: the store is opened again where the next start reads it. A folder made anew gets the
+    // run's profiles, which go on being saved; a copy's older store is used as it is. A new profile
+    // is saved there, not in the folder moved away.
+    void storeFollowsItsDataFolder_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by a copy") << true;
+    }
+    void storeFollowsItsDataFolder()
+    {
+        QFETCH(bool, replaced);
+        QTemporaryDir tmp;
+        const QString data = tmp.path() + "/data";
+        const QString old = tmp.path() + "/old";
+        const QString copy = tmp.path() + "/copy";
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(platform::KeepOwnFolder(data, true, {"Configurations"}).isEmpty());
+        ConfigMgr store(data + "/Configurations/", QString("following-%1").arg(replaced));
+        QVERIFY(store.IsOpen());
+        QList<ConfigFileInfo> before;
+        store.GetConfigFiles(kHeadset, before);
+        QCOMPARE(before.size(), 1);
+        // The copy is taken now; the running store goes on.
+        QVERIFY(QDir().mkpath(copy + "/Configurations"));
+        QVERIFY(QFile::copy(data + "/Configurations/config.db", copy + "/Configurations/config.db"));
+        QVERIFY(QFile::copy(PathOf(data, before.at(0)), PathOf(copy, before.at(0))));
+        ConfigFileInfo between;
+        between.deviceIndex = kHeadset;
+        between.name = "Between";
+        QJsonObject body = kGood;
+        QVERIFY(store.CopyConfigFile(between, body));
+        if (replaced) {
+            QCOMPARE(::rename(QFile::encodeName(data).constData(), QFile::encodeName(old).constData()), 0);
+            QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(data).constData()), 0);
+        } else {
+            QVERIFY(QDir(data).removeRecursively());
+        }
+
+        ConfigFileInfo after;
+        after.deviceIndex = kHeadset;
+        after.name = "After";
+        body = kOlder;
+        QVERIFY(store.CopyConfigFile(after, body));
+        QVERIFY(store.IsOpen());
+        QCOMPARE(ReadObject(PathOf(data, after)), kOlder);
+        QVERIFY(store.SaveConfigFile(before.at(0), kOlder));
+        QCOMPARE(ReadObject(PathOf(data, before.at(0))), kOlder);
+        QList<ConfigFileInfo> listed;
+        store.GetConfigFiles(kHeadset, listed);
+        QStringList names;
+        for (const ConfigFileInfo& profile : std::as_const(listed))
+            names << profile.name;
+        QCOMPARE(names, replaced ? QStringList({"Default", "After"}) : QStringList({"Default", "Between", "After"}));
+        if (replaced) {
+            QVERIFY(!QFileInfo::exists(PathOf(old, after)));
+            QCOMPARE(ReadObject(PathOf(old, before.at(0))), kGood);
         }
     }
 
