@@ -9,6 +9,7 @@
 #include "common/SystemHelpers.h"
 #include "device/PackageDigests.h"
 #include "platform/OwnFolders.h"
+#include "platform/SafeFile.h"
 #include "support/FullDisk.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
@@ -583,6 +584,12 @@ private slots:
             UseProgram(run);
             digestAfter = RecordedListMd5("moravin");
         }
+        // The way now leads to his folder: the data stays in the folder kept, and the user is
+        // told where that is now.
+        const QList<platform::MovedFolder> moved = platform::TakeMovedFolders();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.at(0).now, share + "/vdata.old");
+        QVERIFY2(moved.at(0).why.contains(share + "/vdata"), qPrintable(moved.at(0).why));
 
         const QString kept = share + "/vdata.old";
         QCOMPARE(run.digest, QString("0123456789abcdef0123456789abcdef"));
@@ -658,6 +665,9 @@ private slots:
         QVERIFY2(g_settings->Save(&why), qPrintable(why));
         LOG(WARNING) << "line after";
 
+        // What the devices keep, at the end of the run.
+        QVERIFY2(platform::WriteFileAtomically(data + "/DeviceProperties/LedCache_probe.json", "{}", 0600, &why),
+                 qPrintable(why));
         QCOMPARE(language(data), 5);
         QVERIFY2(dayLog(data).contains("line after"), dayLog(data).constData());
         for (const char* folder : {"log", "Configurations", "DeviceProperties"}) {
