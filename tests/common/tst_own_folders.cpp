@@ -615,6 +615,7 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::newRow("renamed") << "rename";
+        QTest::newRow("renamed, the log writes first") << "rename, log";
         QTest::newRow("replaced by a copy") << "replace";
         QTest::newRow("removed") << "remove";
         QTest::newRow("log folder removed") << "log";
@@ -646,7 +647,7 @@ private slots:
         QSignalSpy told(&platform::KeptFolderNotices::Instance(), &platform::KeptFolderNotices::folderMoved);
 
         const QByteArray dataName = QFile::encodeName(data), oldName = QFile::encodeName(old);
-        if (change == "rename") {
+        if (change.startsWith("rename")) {
             QCOMPARE(::rename(dataName.constData(), oldName.constData()), 0);
         } else if (change == "replace") {
             const QString copy = data + ".copy";
@@ -660,6 +661,14 @@ private slots:
             QVERIFY(QDir(data + "/log").removeRecursively());
         }
 
+        if (change == "rename, log") {
+            // Nothing else written: the log looks at the way on its own, at most once a second.
+            const auto logAndLook = [&] {
+                LOG(WARNING) << "line of the log alone";
+                return dayLog(data).contains("line of the log alone");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(logAndLook(), 10000);
+        }
         g_settings->setValue("language_index", 5);
         QString why;
         QVERIFY2(g_settings->Save(&why), qPrintable(why));
@@ -676,7 +685,7 @@ private slots:
                          && (st.st_mode & 0777) == 0700,
                      folder);
         }
-        if (change == "rename" || change == "replace") {
+        if (change != "remove" && change != "log") {
             QCOMPARE(language(old), 4);
             QVERIFY(dayLog(old).contains("line before"));
             QVERIFY(!dayLog(old).contains("line after"));
