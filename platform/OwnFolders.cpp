@@ -107,9 +107,8 @@ struct KeptFolder {
     QString refused;
     bool create = false;
     bool told = false;
-    // The folder held, and what its way led to when last judged (a way found refused is not
-    // walked again until it leads elsewhere).
-    struct stat held {};
+    // What its way led to when last judged: a way found refused is not walked again until it
+    // leads elsewhere.
     struct stat seen {};
     // Made in the folder when it is kept and again in each folder its way leads to later.
     QList<QByteArray> subfolders;
@@ -166,7 +165,6 @@ bool FollowWayLocked(KeptFolder& kept)
     MovedFolder moved{kept.path, QString(), QString()};
     if (again.ok() && ::fstat(again.fd.get(), &reached) == 0) {
         kept.fd = std::move(again.fd);
-        kept.held = reached;
         kept.seen = reached;
         kept.version = ++g_lastVersion;
         MakeSubfolders(kept);
@@ -175,6 +173,8 @@ bool FollowWayLocked(KeptFolder& kept)
         moved.why = again.Why();
         if (!gone)
             moved.now = PlaceOf(kept.fd.get());
+        else // nothing is left to write into: refused for the rest of the run, as at a start
+            kept.refused = moved.why.isEmpty() ? Reason(ENOENT) : moved.why;
     }
     g_moved.append(moved);
     return true;
@@ -411,9 +411,8 @@ QString KeepOwnFolder(const QString& path, bool create, const QList<QByteArray>&
     kept->subfolders = subfolders;
     WalkedFolder walked = OpenOwnFolder(kept->path, create);
     QString why;
-    if (walked.ok() && ::fstat(walked.fd.get(), &kept->held) == 0) {
+    if (walked.ok() && ::fstat(walked.fd.get(), &kept->seen) == 0) {
         kept->fd = std::move(walked.fd);
-        kept->seen = kept->held;
         MakeSubfolders(*kept);
     } else if (walked.ok()) {
         why = QStringLiteral("%1: %2").arg(kept->path, Reason(errno));
