@@ -213,6 +213,39 @@ void TellRefusedOwnFolders()
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
+void TellMovedOwnFolders()
+{
+    for (const platform::MovedFolder& folder : platform::TakeMovedFolders()) {
+        const QString path = QDir::toNativeSeparators(folder.path);
+        QString text;
+        if (folder.now == folder.path) {
+            LOG(WARNING) << "The folder " << folder.path << " was moved, replaced or removed; from now on the "
+                         << "folder at its place is used";
+            text = QCoreApplication::translate("ProgramLifecycle",
+                                               "Your folder %1 was moved, replaced or removed while the program ran. "
+                                               "From now on this run keeps your data in the folder that stands at "
+                                               "%1 now, as the next start reads it.")
+                       .arg(path);
+        } else if (!folder.now.isEmpty()) {
+            LOG(WARNING) << "The folder " << folder.path << " was moved or replaced; the folder at its place is not "
+                         << "used (" << folder.why << "), the data stays in " << folder.now;
+            text = QCoreApplication::translate("ProgramLifecycle",
+                                               "Your folder %1 was moved or replaced while the program ran, and what "
+                                               "stands at its place now is not used: %2. This run keeps your data "
+                                               "in the folder it opened at start, which is now %3.")
+                       .arg(path, folder.why, QDir::toNativeSeparators(folder.now));
+        } else {
+            LOG(WARNING) << "The folder " << folder.path << " was removed and cannot be made again: " << folder.why;
+            text = QCoreApplication::translate("ProgramLifecycle",
+                                               "Your folder %1 was removed while the program ran and cannot be made "
+                                               "again: %2. Your changes are kept only until the program ends.")
+                       .arg(path, folder.why);
+        }
+        TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), text,
+                  QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
+    }
+}
+
 void AskNoMoreQuestions()
 {
     SetModalAnswerHook([](const ModalQuestion& question) {

@@ -43,6 +43,9 @@ void TellRefusedSettingsLink();
 // (someone else can change it) or that could not be opened is told once, with which and why, in
 // one box with a log that cannot be written; nothing is told otherwise.
 void TellRefusedOwnFolders();
+// While the program runs: each of its own folders found moved, replaced or removed is logged and
+// told once, with where this run keeps the data from now on (main calls it on each notice).
+void TellMovedOwnFolders();
 
 // No one is there to answer any more (the program ends on a signal): from now on every modal box
 // is answered as closed without being shown, with a log line for each.

@@ -15,6 +15,7 @@
 #include "JMSDK/JMHidMessage.h"
 #include "audio/AudioOutputSwitcher.h"
 #include "device/ConstantTables.h"
+#include "platform/OwnFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/QuitSignals.h"
 #include "platform/SessionEvents.h"
@@ -123,6 +124,9 @@ int main(int argc, char** argv)
 
     SetUserNotifier(std::make_shared<BoxNotifier>());
     TellRefusedOwnFolders();
+    QObject::connect(&platform::KeptFolderNotices::Instance(), &platform::KeptFolderNotices::folderMoved, &app,
+                     &TellMovedOwnFolders, Qt::QueuedConnection);
+    TellMovedOwnFolders();
     TellLogProblem();
     TellSettingsSaveFailures();
     TellSharedFolderProblem();

@@ -13,6 +13,9 @@
 # they install in it (scripts/include-graph fails on a cycle between folders).
 arvelo_floor(arvelo_devices PCH ${ARVELO_PCH_CORE})
 target_link_libraries(arvelo_devices PUBLIC Qt6::Core Qt6::Gui Qt6::Sql PkgConfig::HIDAPI PkgConfig::UDEV)
+# The profile store's own SQLite VFS (profiles/StoreFolderVfs): the library Qt's driver uses.
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+target_link_libraries(arvelo_devices PRIVATE PkgConfig::SQLITE3)
 
 # The widget kit: boxes, buttons and views without knowledge of devices or the program's shell.
 # Qt Svg draws the compiled-in pictures' icons (widgets/SvgIcon).

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -137,6 +138,9 @@ public:
             return false;
         m_dir = std::move(dir.fd);
         m_fd = OpenDayLogAt(m_dir.get(), m_name, &m_size);
+        m_version = platform::KeptFolderVersion(folder);
+        m_lastSeenVersion = platform::LastKeptFolderVersion();
+        m_checked = std::chrono::steady_clock::now();
         m_dropped = 0;
         m_midLine = false;
         return m_fd >= 0;
@@ -165,6 +169,7 @@ public:
         const std::lock_guard lock(m_mutex);
         if (m_fd < 0)
             return;
+        FollowLocked();
         if (m_size >= g_maxLogFileSize.load())
             RollLocked();
         if (m_dropped > 0) {
@@ -192,6 +197,42 @@ private:
             ::close(m_fd);
         m_fd = -1;
         m_dir.reset();
+    }
+
+    // The day's file removed (its folder with it), or the data folder moved, replaced or removed:
+    // the lines go on where the next start reads them, in the folder made again as at the start.
+    // The file is looked at for each line (one fstat); the data folder's way at most once a
+    // second, and so is a new file tried when none could be opened.
+    void FollowLocked()
+    {
+        struct stat st {};
+        const bool removed = ::fstat(m_fd, &st) == 0 && st.st_nlink == 0;
+        const auto now = std::chrono::steady_clock::now();
+        // Another write may have found the data folder moved already.
+        const bool due = now - m_checked >= std::chrono::seconds(1)
+                         || platform::LastKeptFolderVersion() != m_lastSeenVersion;
+        if (!due && (!removed || m_retryLater))
+            return;
+        if (due) {
+            m_checked = now;
+            m_retryLater = false;
+        }
+        const quint64 version = due ? platform::KeptFolderVersion(m_folder) : m_version;
+        m_lastSeenVersion = platform::LastKeptFolderVersion();
+        if (!removed && version == m_version)
+            return;
+        platform::WalkedFolder dir = platform::OpenFolderPath(m_folder, true);
+        qint64 size = 0;
+        const int fd = dir.ok() ? OpenDayLogAt(dir.fd.get(), m_name, &size) : -1;
+        if (fd < 0) {
+            m_retryLater = true;
+            return;
+        }
+        ::close(m_fd);
+        m_fd = fd;
+        m_dir = std::move(dir.fd);
+        m_size = size;
+        m_version = version;
     }
 
     // False when not the whole of it went out; a part that did ends the file in a broken line.
@@ -254,6 +295,10 @@ private:
     qint64 m_dropped = 0;
     int m_dropError = 0;
     bool m_midLine = false;
+    quint64 m_version = 0;         // of the kept folder holding the log's, when the file was opened
+    quint64 m_lastSeenVersion = 0; // of any kept folder, at the last check
+    std::chrono::steady_clock::time_point m_checked;
+    bool m_retryLater = false;
 };
 
 // Hands every line of the logger "default", as the logger formats it, to one writer.

@@ -142,9 +142,14 @@ void InitProcessPaths()
     // The data folder is judged once along its whole way from "/" and kept open: everything the
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.
-    const QString refused = platform::KeepOwnFolder(g_appDataDir, true);
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     const bool rootIsPerUser = DataRootIsPerUser();
+    // Its folders are made with it, and again in the folder found at its place should it be
+    // moved, replaced or removed while the program runs.
+    QList<QByteArray> subfolders{"log", "Configurations", "DeviceProperties"};
+    if (rootIsPerUser)
+        subfolders.append(kSharedResourceFolder);
+    const QString refused = platform::KeepOwnFolder(g_appDataDir, true, subfolders);
     if (!rootIsPerUser)
         EnsureDirExists(g_dataRootDir);
     g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');

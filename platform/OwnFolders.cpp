@@ -6,7 +6,9 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -105,10 +107,78 @@ struct KeptFolder {
     QString refused;
     bool create = false;
     bool told = false;
+    // What its way led to when last judged: a way found refused is not walked again until it
+    // leads elsewhere.
+    struct stat seen {};
+    // Made in the folder when it is kept and again in each folder its way leads to later.
+    QList<QByteArray> subfolders;
+    // Changes with each folder held, across all kept folders.
+    quint64 version = 0;
 };
 
 QMutex g_keptMutex;
 std::vector<std::unique_ptr<KeptFolder>> g_kept;
+std::atomic<quint64> g_lastVersion{0};
+QList<MovedFolder> g_moved;
+
+// The folders a kept folder's users expect in it, as the first start makes them. Nothing is
+// logged here: the log's own line may be what reached the folder. A folder not made fails the
+// write into it, which says so.
+void MakeSubfolders(const KeptFolder& kept)
+{
+    for (const QByteArray& name : kept.subfolders)
+        ::mkdirat(kept.fd.get(), name.constData(), 0700);
+}
+
+// Where the folder open at `fd` stands now, as the kernel names it (for the user to be told).
+QString PlaceOf(int fd)
+{
+    char buffer[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    const ssize_t n = ::readlink(link.constData(), buffer, sizeof buffer);
+    return n > 0 && n < ssize_t(sizeof buffer) ? QFile::decodeName(QByteArray(buffer, n)) : QString();
+}
+
+// Under the lock: whether the held folder still stands where its way leads. One that was moved,
+// replaced or removed since gives way to the folder its way leads to now, walked and judged as
+// at the start (made when missing, with its subfolders); a way judged refused keeps the held
+// folder, and a removed folder with no way to a new one keeps nothing usable. True when a notice
+// was queued.
+bool FollowWayLocked(KeptFolder& kept)
+{
+    if (!kept.refused.isEmpty() || !kept.fd.ok())
+        return false;
+    struct stat held {};
+    const bool gone = ::fstat(kept.fd.get(), &held) != 0 || held.st_nlink == 0;
+    struct stat now {};
+    const bool leads = ::stat(QFile::encodeName(kept.path).constData(), &now) == 0;
+    if (!gone && leads && SameFile(now, held))
+        return false;
+    // The same refused way again, or still nothing to make a folder at: judged already.
+    if (!gone && (leads ? SameFile(now, kept.seen) : kept.seen.st_ino == 0))
+        return false;
+    kept.seen = {};
+    if (leads)
+        kept.seen = now;
+    WalkedFolder again = OpenOwnFolder(kept.path, kept.create);
+    struct stat reached {};
+    MovedFolder moved{kept.path, QString(), QString()};
+    if (again.ok() && ::fstat(again.fd.get(), &reached) == 0) {
+        kept.fd = std::move(again.fd);
+        kept.seen = reached;
+        kept.version = ++g_lastVersion;
+        MakeSubfolders(kept);
+        moved.now = kept.path;
+    } else {
+        moved.why = again.Why();
+        if (!gone)
+            moved.now = PlaceOf(kept.fd.get());
+        else // nothing is left to write into: refused for the rest of the run, as at a start
+            kept.refused = moved.why.isEmpty() ? Reason(ENOENT) : moved.why;
+    }
+    g_moved.append(moved);
+    return true;
+}
 
 QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
@@ -136,6 +206,11 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
 {
     UniqueFd start;
     QString base;
+    bool told = false;
+    const auto notify = qScopeGuard([&told] {
+        if (told)
+            emit KeptFolderNotices::Instance().folderMoved();
+    });
     {
         const QMutexLocker lock(&g_keptMutex);
         KeptFolder* kept = FindKept(clean);
@@ -146,14 +221,9 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
             out.refused = RefusalText(*kept);
             return true;
         }
-        // A kept folder removed since (the user cleared his data) takes no new entries: the way
-        // is walked and judged again, as at a start.
-        struct stat st {};
-        if (::fstat(kept->fd.get(), &st) == 0 && st.st_nlink == 0) {
-            WalkedFolder again = OpenOwnFolder(kept->path, kept->create);
-            if (again.ok())
-                kept->fd = std::move(again.fd);
-        }
+        // A kept folder moved, replaced or removed since (a backup put back, the user cleared his
+        // data) takes no new entries: what is written goes where the next start reads.
+        told = FollowWayLocked(*kept);
         start.reset(::fcntl(kept->fd.get(), F_DUPFD_CLOEXEC, 0));
         base = kept->path;
     }
@@ -333,20 +403,26 @@ WalkedFolder OpenOwnFolder(const QString& path, bool create)
     return WalkOwnWay(-1, QString(), QFile::encodeName(QDir::cleanPath(path)), create, true);
 }
 
-QString KeepOwnFolder(const QString& path, bool create)
+QString KeepOwnFolder(const QString& path, bool create, const QList<QByteArray>& subfolders)
 {
     auto kept = std::make_unique<KeptFolder>();
     kept->path = CleanAbsolute(path);
     kept->create = create;
+    kept->subfolders = subfolders;
     WalkedFolder walked = OpenOwnFolder(kept->path, create);
     QString why;
-    if (walked.ok()) {
+    if (walked.ok() && ::fstat(walked.fd.get(), &kept->seen) == 0) {
         kept->fd = std::move(walked.fd);
+        MakeSubfolders(*kept);
+    } else if (walked.ok()) {
+        why = QStringLiteral("%1: %2").arg(kept->path, Reason(errno));
+        kept->refused = why;
     } else {
         why = walked.Why();
         kept->refused = why;
     }
     const QMutexLocker lock(&g_keptMutex);
+    kept->version = ++g_lastVersion;
     for (auto it = g_kept.begin(); it != g_kept.end(); ++it) {
         if ((*it)->path == kept->path) {
             g_kept.erase(it);
@@ -402,10 +478,44 @@ QList<RefusedFolder> TakeRefusedFolders()
     return out;
 }
 
+quint64 KeptFolderVersion(const QString& path)
+{
+    const QString clean = CleanAbsolute(path);
+    bool told = false;
+    quint64 version = 0;
+    {
+        const QMutexLocker lock(&g_keptMutex);
+        KeptFolder* kept = FindKept(clean);
+        if (!kept)
+            return 0;
+        told = FollowWayLocked(*kept);
+        version = kept->version;
+    }
+    if (told)
+        emit KeptFolderNotices::Instance().folderMoved();
+    return version;
+}
+
+quint64 LastKeptFolderVersion() { return g_lastVersion.load(); }
+
+QList<MovedFolder> TakeMovedFolders()
+{
+    const QMutexLocker lock(&g_keptMutex);
+    return std::exchange(g_moved, {});
+}
+
+KeptFolderNotices& KeptFolderNotices::Instance()
+{
+    // Never destroyed: a write at the very end may still tell of a move.
+    static auto* notices = new KeptFolderNotices;
+    return *notices;
+}
+
 void ForgetKeptFolders()
 {
     const QMutexLocker lock(&g_keptMutex);
     g_kept.clear();
+    g_moved.clear();
 }
 
 FolderOf OpenFolderOf(const QString& path, bool create)

@@ -2,6 +2,8 @@
 #include "platform/FileDescriptor.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -46,8 +48,14 @@ WalkedFolder OpenOwnFolder(const QString& path, bool create);
 
 // Opens `path` by OpenOwnFolder and keeps it for the rest of the run (a second call for the same
 // path walks again and replaces it). Empty when it is kept, else why its way was refused or it
-// could not be opened; a refused folder is kept as refused, and nothing in it is reached.
-QString KeepOwnFolder(const QString& path, bool create = true);
+// could not be opened; a refused folder is kept as refused, and nothing in it is reached. The
+// `subfolders` (single names) are made in it, the user's alone, when missing.
+// Before anything in a kept folder is reached, the folder is checked to stand where its way leads
+// (one stat of the way). One moved, replaced or removed since gives way to the folder the way leads
+// to now, walked and judged as at the start (made, with its subfolders, where `create`), so that
+// what is written goes where the next start reads; a way now refused keeps the folder held. Each
+// such change is queued for TakeMovedFolders and told by KeptFolderNotices.
+QString KeepOwnFolder(const QString& path, bool create = true, const QList<QByteArray>& subfolders = {});
 // The same, but only the first call for `path` walks; later ones answer what it found.
 QString KeepOwnFolderOnce(const QString& path, bool create = true);
 // Whether `path` is a kept folder or lies inside one.
@@ -60,6 +68,33 @@ struct RefusedFolder {
     QString why;
 };
 QList<RefusedFolder> TakeRefusedFolders();
+// Checks the kept folder holding `path` as a write into it would, and answers which folder it
+// holds: a number that changes whenever another folder is held (0 when no kept folder holds it).
+// Those who hold a folder inside it by descriptor (the log, the profile store) compare it to follow.
+quint64 KeptFolderVersion(const QString& path);
+// The last number KeptFolderVersion has given to any kept folder, without a check: one look tells
+// whether any kept folder has been followed elsewhere since.
+quint64 LastKeptFolderVersion();
+// A kept folder found moved, replaced or removed while the program ran: `now` is where this run
+// keeps its data from now on (the kept folder's own path when its way was walked again, the held
+// folder's new place when the way there is refused, empty when there is none), `why` why the way
+// was not taken.
+struct MovedFolder {
+    QString path;
+    QString now;
+    QString why;
+};
+// Each change found, for the user to be told (handed out once).
+QList<MovedFolder> TakeMovedFolders();
+// Emits folderMoved, from the thread whose access found a change, after each change is queued:
+// connect with a queued connection (the access may be the log's own line).
+class KeptFolderNotices : public QObject {
+    Q_OBJECT
+public:
+    static KeptFolderNotices& Instance();
+signals:
+    void folderMoved();
+};
 // Tests: closes every kept folder.
 void ForgetKeptFolders();
 

@@ -11,6 +11,7 @@
 #include "platform/SafeFile.h"
 #include "profiles/GlobalCfgInfo.h"
 #include "profiles/ProfileJson.h"
+#include "profiles/StoreFolderVfs.h"
 #include "registry/DeviceMgr.h"
 
 #include <QCoreApplication>
@@ -31,6 +32,8 @@
 #include <mutex>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -128,6 +131,9 @@ bool IsDamage(const QSqlError& error)
 
 const QString kStoreFile = QStringLiteral("config.db");
 
+constexpr char kCreateTable[] = "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name "
+                                "varchar(100) NOT NULL, filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)";
+
 // A backup that cannot be read is kept aside rather than replaced; false when it could not be moved.
 bool MakeRoomForBackup(const QString& bak)
 {
@@ -168,21 +174,130 @@ ConfigMgr::ConfigMgr(const QString& folder, const QString& connectionName) : m_f
         m_db = QSqlDatabase::database(connectionName);
     else
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    OpenInFolder();
+}
+
+void ConfigMgr::OpenInFolder()
+{
     if (!PrepareFolder())
         return;
-    // SQLite takes only a path: inside the program's own folders it is one through the folder
-    // held open here, so that its journals too are made where the store is, never elsewhere.
+    // SQLite takes only a path: inside the program's own folders the store and its journals are
+    // reached through the folder held open here (profiles/StoreFolderVfs), never by its path.
+    QString name;
     if (platform::IsInKeptFolder(m_folder)) {
+        m_folderVersion = platform::KeptFolderVersion(m_folder);
         platform::WalkedFolder folder = platform::OpenFolderPath(m_folder);
         m_folderFd = std::move(folder.fd);
+        name = StoreNameInFolder(m_folderFd, QFile::encodeName(kStoreFile));
+        if (name.isEmpty()) {
+            LOG(ERROR) << "Profile store: " << m_folder << " cannot be held for the store: " << folder.Why();
+            TellStoreClosed(StorePath(), folder.ok() ? tr("the store cannot be bound to its folder") : folder.Why(),
+                            QString());
+            return;
+        }
     }
-    m_db.setDatabaseName(m_folderFd.ok() ? platform::PathThrough(m_folderFd, QFile::encodeName(kStoreFile))
-                                         : m_folder + kStoreFile);
+    m_db.setConnectOptions(name.isEmpty() ? QString() : QStringLiteral("QSQLITE_OPEN_URI"));
+    m_db.setDatabaseName(name.isEmpty() ? m_folder + kStoreFile : name);
     // A store that SQLite makes at this start, or finds empty, is no evidence about the files beside it.
-    const QFileInfo store(m_db.databaseName());
-    m_storeWasThere = store.isFile() && store.size() > 0;
+    struct stat st {};
+    m_storeWasThere = m_folderFd.ok() ? ::fstatat(m_folderFd.get(), QFile::encodeName(kStoreFile).constData(), &st,
+                                                  AT_SYMLINK_NOFOLLOW)
+                                                == 0
+                                            && S_ISREG(st.st_mode) && st.st_size > 0
+                                      : QFileInfo(StorePath()).isFile() && QFileInfo(StorePath()).size() > 0;
     if (OpenStore())
         MoveAsideUnnamedFiles();
+}
+
+void ConfigMgr::FollowMovedFolder()
+{
+    if (m_folderVersion == 0 || platform::KeptFolderVersion(m_folder) == m_folderVersion)
+        return;
+    // The data folder was moved, replaced or removed: what is saved from now on goes where the
+    // next start reads, so the store is opened there as a start opens it.
+    LOG(WARNING) << "Profile store: the folder " << m_folder << " now stands elsewhere; the store is opened again";
+    // A folder made anew there (the old one removed or renamed away) gets the run's profiles: they
+    // go on being saved, and the next start finds them.
+    const QList<CarriedTable> carried = m_db.isOpen() ? ReadTables() : QList<CarriedTable>();
+    const platform::UniqueFd previous(m_folderFd.ok() ? ::fcntl(m_folderFd.get(), F_DUPFD_CLOEXEC, 0) : -1);
+    CloseStore();
+    m_closedReason.clear();
+    OpenInFolder();
+    if (m_db.isOpen() && !m_storeWasThere && !carried.isEmpty())
+        CarryOver(carried, previous.get());
+}
+
+QList<ConfigMgr::CarriedTable> ConfigMgr::ReadTables()
+{
+    QList<CarriedTable> out;
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite_%'")))
+        return out;
+    QStringList tables;
+    while (q.next())
+        tables << q.value(0).toString();
+    for (const QString& table : std::as_const(tables)) {
+        if (TableName(table) != Quoted(table) || !q.exec(QStringLiteral("select * from %1").arg(Quoted(table))))
+            continue;
+        CarriedTable carried{table, {}};
+        while (q.next()) {
+            ConfigFileInfo row;
+            // A file name becomes a path: only the store's own form is carried.
+            if (ReadRow(q, Quoted(table), row) && IsValidFileName(row.filename))
+                carried.rows.append(row);
+        }
+        out.append(carried);
+    }
+    return out;
+}
+
+void ConfigMgr::CarryOver(const QList<CarriedTable>& tables, int previousFolder)
+{
+    int profiles = 0;
+    for (const CarriedTable& table : tables) {
+        const QString quoted = Quoted(table.name);
+        QSqlQuery q(m_db);
+        if (!q.exec(Statement(kCreateTable, quoted))) {
+            LogDbError(q);
+            continue;
+        }
+        for (const ConfigFileInfo& row : table.rows) {
+            q.prepare(Statement("insert into %1 (id, name, filename, is_default) values (:id, :name, :filename, "
+                                ":is_default)",
+                                quoted));
+            q.bindValue(QStringLiteral(":id"), row.id);
+            q.bindValue(QStringLiteral(":name"), row.name);
+            q.bindValue(QStringLiteral(":filename"), row.filename);
+            q.bindValue(QStringLiteral(":is_default"), row.is_default ? 1 : 0);
+            if (!q.exec()) {
+                LogDbError(q);
+                continue;
+            }
+            ++profiles;
+            // The files too, where the folder left still holds them (renamed away, not removed).
+            for (const char* suffix : {".json", ".json.bak"}) {
+                const QByteArray name = QFile::encodeName(row.filename) + suffix;
+                const platform::FileRead read = previousFolder >= 0 ? platform::ReadRegularFileAt(previousFolder, name,
+                                                                                                  kMaxProfileFileSize)
+                                                                    : platform::FileRead();
+                QString error;
+                if (read.ok()
+                    && !platform::WriteFileAtomically(m_folder + QFile::decodeName(name), read.bytes, kProfileFileMode,
+                                                      &error, kProfileLinks))
+                    LOG(WARNING) << "Profile store: " << name << " not carried over: " << error;
+            }
+        }
+    }
+    LOG(WARNING) << "Profile store: " << profiles << " profile(s) carried over into " << m_folder;
+}
+
+void ConfigMgr::CloseStore()
+{
+    m_db.close();
+    if (m_folderFd.ok())
+        ReleaseStoreFolder(m_folderFd.get());
+    m_folderFd.reset();
+    m_folderVersion = 0;
 }
 
 bool ConfigMgr::PrepareFolder()
@@ -457,7 +572,7 @@ void ConfigMgr::RemoveSaveTemporaries(const QStringList& files)
 ConfigMgr::~ConfigMgr()
 {
     const QString name = m_db.connectionName();
-    m_db.close();
+    CloseStore();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
 }
@@ -485,6 +600,7 @@ QString ConfigMgr::TableFor(int deviceIndex) const
 
 void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return;
     const QString table = TableFor(deviceIndex);
@@ -493,10 +609,7 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 
     QSqlQuery q(m_db);
     // The table first: a new one has every column, and only an older one can lack is_default.
-    if (!q.exec(Statement(
-            "create table if not exists %1 (id INTEGER PRIMARY KEY AUTOINCREMENT, name varchar(100) NOT NULL, "
-            "filename varchar(40) NOT NULL,is_default INTEGER DEFAULT 0)",
-            table))) {
+    if (!q.exec(Statement(kCreateTable, table))) {
         LogDbError(q);
         return;
     }
@@ -559,6 +672,7 @@ void ConfigMgr::GetConfigFiles(int deviceIndex, QList<ConfigFileInfo>& out)
 
 bool ConfigMgr::GetConfigFile(int deviceIndex, int id, ConfigFileInfo& out)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     const QString table = TableFor(deviceIndex);
@@ -778,6 +892,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
 
 bool ConfigMgr::SaveConfigFile(const ConfigFileInfo& info, const QJsonObject& content)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     ConfigFileInfo row;
@@ -820,6 +935,7 @@ void ConfigMgr::Tell(const QString& text) { TellUser({tr("Warning"), text, tr("O
 
 bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     const QString table = TableFor(info.deviceIndex);
@@ -840,6 +956,7 @@ bool ConfigMgr::RenameConfigFile(const ConfigFileInfo& info)
 
 bool ConfigMgr::DeleteConfigFile(const ConfigFileInfo& info)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen())
         return false;
     ConfigFileInfo row;
@@ -883,6 +1000,7 @@ QJsonObject ConfigMgr::DefaultConfiguration(int deviceIndex) const
 
 bool ConfigMgr::CreateProfile(ConfigFileInfo& info, const QJsonObject* content, bool userAsked)
 {
+    FollowMovedFolder();
     if (!m_db.isOpen()) {
         // Only the user asks for a new profile while the store is closed: say why nothing happens.
         LOG(WARNING) << "Profile store: no profile made, the store is not open";

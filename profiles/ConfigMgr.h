@@ -73,6 +73,21 @@ private:
     // without rights) is moved aside and a new folder made; the user is told either way. False when
     // there is no usable folder.
     bool PrepareFolder();
+    // Prepares the folder and opens the store in it, as at a start.
+    void OpenInFolder();
+    // Opens the store again where its folder stands now, when the data folder holding it was
+    // moved, replaced or removed since it was opened; before each use of the store.
+    void FollowMovedFolder();
+    // Closes the store and lets its folder go.
+    void CloseStore();
+    // The rows of every profile table, and their files from `previousFolder` where it still holds
+    // them, put into a store made anew.
+    struct CarriedTable {
+        QString name;
+        QList<ConfigFileInfo> rows;
+    };
+    QList<CarriedTable> ReadTables();
+    void CarryOver(const QList<CarriedTable>& tables, int previousFolder);
     // Opens config.db; a store that fails its check, or something not a file in its place, is moved
     // aside and a new one started. False when the store stays closed, or was started anew.
     bool OpenStore();
@@ -114,6 +129,8 @@ private:
     QString m_folder;
     // The profile folder, held for the store's path (see the constructor).
     platform::UniqueFd m_folderFd;
+    // Of the kept data folder when the store was opened in it; 0 when not in a kept folder.
+    quint64 m_folderVersion = 0;
     QSqlDatabase m_db;
     QSet<QString> m_skippedRows; // "table:id" of rows already reported for their types
     bool m_toldSkippedRows = false;

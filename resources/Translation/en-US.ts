@@ -3273,6 +3273,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>the folder cannot be made</translation>
     </message>
     <message>
+      <source>the store cannot be bound to its folder</source>
+      <translation>the store cannot be bound to its folder</translation>
+    </message>
+    <message>
       <source>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</source>
       <translation>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</translation>
     </message>
@@ -4098,6 +4102,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>The log cannot be written: %1. The program goes on without a log.</source>
       <translation>The log cannot be written: %1. The program goes on without a log.</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was moved, replaced or removed while the program ran. From now on this run keeps your data in the folder that stands at %1 now, as the next start reads it.</source>
+      <translation>Your folder %1 was moved, replaced or removed while the program ran. From now on this run keeps your data in the folder that stands at %1 now, as the next start reads it.</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was moved or replaced while the program ran, and what stands at its place now is not used: %2. This run keeps your data in the folder it opened at start, which is now %3.</source>
+      <translation>Your folder %1 was moved or replaced while the program ran, and what stands at its place now is not used: %2. This run keeps your data in the folder it opened at start, which is now %3.</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was removed while the program ran and cannot be made again: %2. Your changes are kept only until the program ends.</source>
+      <translation>Your folder %1 was removed while the program ran and cannot be made again: %2. Your changes are kept only until the program ends.</translation>
     </message>
     <message>
       <source>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</source>

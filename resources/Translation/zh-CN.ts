@@ -3270,6 +3270,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>无法创建该文件夹</translation>
     </message>
     <message>
+      <source>the store cannot be bound to its folder</source>
+      <translation>无法将配置库绑定到其文件夹</translation>
+    </message>
+    <message>
       <source>The configuration folder %1 could not be used: %2. It was kept as %3, and a new, empty configuration store was started.</source>
       <translation>配置文件夹 %1 无法使用：%2。已将其保留为 %3，并新建了一个空的配置存储。</translation>
     </message>
@@ -4095,6 +4099,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>The log cannot be written: %1. The program goes on without a log.</source>
       <translation>无法写入日志：%1。程序将在没有日志的情况下继续运行。</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was moved, replaced or removed while the program ran. From now on this run keeps your data in the folder that stands at %1 now, as the next start reads it.</source>
+      <translation>程序运行期间，您的文件夹 %1 被移动、替换或删除。从现在起，本次运行将您的数据保存在 %1 处现在的文件夹中，下次启动时也从那里读取。</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was moved or replaced while the program ran, and what stands at its place now is not used: %2. This run keeps your data in the folder it opened at start, which is now %3.</source>
+      <translation>程序运行期间，您的文件夹 %1 被移动或替换，而现在位于该处的内容不会被使用：%2。本次运行将您的数据保存在启动时打开的文件夹中，它现在位于 %3。</translation>
+    </message>
+    <message>
+      <source>Your folder %1 was removed while the program ran and cannot be made again: %2. Your changes are kept only until the program ends.</source>
+      <translation>程序运行期间，您的文件夹 %1 被删除，且无法重新创建：%2。您的更改只保留到程序结束。</translation>
     </message>
     <message>
       <source>The settings could not be saved to %1: %2. The changes are kept while the program runs and saved as soon as that is possible.</source>

@@ -370,6 +370,33 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder));
     }
 
+    // A kept folder moved away while the program runs is told once, from the event loop, with
+    // where the data is kept from now on: the folder made again at its place.
+    void movedOwnFolderToldOnce()
+    {
+        ScriptedNotifier notifier;
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("ARVELO");
+        QVERIFY(platform::KeepOwnFolder(folder).isEmpty());
+        platform::TakeMovedFolders();
+        const QMetaObject::Connection told = QObject::connect(&platform::KeptFolderNotices::Instance(),
+                                                              &platform::KeptFolderNotices::folderMoved, this,
+                                                              &TellMovedOwnFolders, Qt::QueuedConnection);
+        const auto disconnect = qScopeGuard([told] { QObject::disconnect(told); });
+        QVERIFY(QDir().rename(folder, folder + ".old"));
+        QVERIFY(!platform::EntryExists(folder + "/setting.ini"));
+        QVERIFY(!platform::EntryExists(folder + "/setting.ini"));
+        QTRY_COMPARE(notifier.Told().size(), 1);
+        QCOMPARE(notifier.Told().first().text,
+                 "Your folder " + folder
+                     + " was moved, replaced or removed while the program ran. From now on this run keeps your data "
+                       "in the folder that stands at "
+                     + folder + " now, as the next start reads it.");
+        QVERIFY(QFileInfo(folder).isDir());
+        QCoreApplication::processEvents();
+        QCOMPARE(notifier.Told().size(), 1);
+    }
+
     // A refused data folder holds the log too: its refusal and the log that cannot be written are
     // one box at start, not two, and it reads in the language loaded after the folders were kept.
     void refusedDataFolderAndItsLogAreOneBox_data()

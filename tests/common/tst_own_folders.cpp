@@ -9,6 +9,7 @@
 #include "common/SystemHelpers.h"
 #include "device/PackageDigests.h"
 #include "platform/OwnFolders.h"
+#include "platform/SafeFile.h"
 #include "support/FullDisk.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -582,6 +584,12 @@ private slots:
             UseProgram(run);
             digestAfter = RecordedListMd5("moravin");
         }
+        // The way now leads to his folder: the data stays in the folder kept, and the user is
+        // told where that is now.
+        const QList<platform::MovedFolder> moved = platform::TakeMovedFolders();
+        QCOMPARE(moved.size(), 1);
+        QCOMPARE(moved.at(0).now, share + "/vdata.old");
+        QVERIFY2(moved.at(0).why.contains(share + "/vdata"), qPrintable(moved.at(0).why));
 
         const QString kept = share + "/vdata.old";
         QCOMPARE(run.digest, QString("0123456789abcdef0123456789abcdef"));
@@ -597,6 +605,110 @@ private slots:
         QVERIFY2(lines.contains("probe line 2"), qPrintable(lines));
         const QStringList hisAfter = Snapshot(his);
         QVERIFY2(hisAfter == hisBefore, Changes(hisBefore, hisAfter).constData());
+    }
+
+    // The data folder renamed, replaced by an older copy (a backup put back) or removed while the
+    // program runs, or its log folder removed: what is written from then on goes where the next
+    // start reads (the settings, the log, the folders a start makes there), the folder moved away
+    // takes nothing more, and the change is handed out once for the user to be told.
+    void folderMovedWhileRunning_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed") << "rename";
+        QTest::newRow("renamed, the log writes first") << "rename, log";
+        QTest::newRow("replaced by a copy") << "replace";
+        QTest::newRow("removed") << "remove";
+        QTest::newRow("log folder removed") << "log";
+    }
+    void folderMovedWhileRunning()
+    {
+        QFETCH(QString, change);
+        QTemporaryDir tmp;
+        const QString base = tmp.path();
+        const QString dataHome = base + "/home/.local/share";
+        QVERIFY(QDir().mkpath(dataHome) && QDir().mkpath(base + "/run") && QDir().mkpath(base + "/cache"));
+        const QString data = dataHome + "/ARVELO";
+        const QString old = data + ".old";
+        const auto dayLog = [](const QString& folder) { return testenv::ReadFile(folder + "/log/" + DayLogName()); };
+        const auto language = [](const QString& folder) {
+            return QSettings(folder + "/setting.ini", QSettings::IniFormat).value("language_index").toInt();
+        };
+        Environment env;
+        env.Set(dataHome, base + "/run", base + "/cache");
+        Run run;
+        const auto end = qScopeGuard([] { ReleaseSettings(); });
+        StartProgram(run);
+        QVERIFY(run.refused.isEmpty());
+        g_settings->setValue("language_index", 4);
+        QVERIFY(g_settings->Save());
+        LOG(WARNING) << "line before";
+        QVERIFY(dayLog(data).contains("line before"));
+        platform::TakeMovedFolders();
+        QSignalSpy told(&platform::KeptFolderNotices::Instance(), &platform::KeptFolderNotices::folderMoved);
+
+        const QByteArray dataName = QFile::encodeName(data), oldName = QFile::encodeName(old);
+        if (change.startsWith("rename")) {
+            QCOMPARE(::rename(dataName.constData(), oldName.constData()), 0);
+        } else if (change == "replace") {
+            const QString copy = data + ".copy";
+            QVERIFY(Folder(copy + "/log", 0, 0, 0700) && Own(copy, 0, 0, 0700));
+            QVERIFY(File(copy + "/setting.ini", "[General]\nlanguage_index=1\n", 0, 0, 0600));
+            QCOMPARE(::rename(dataName.constData(), oldName.constData()), 0);
+            QCOMPARE(::rename(QFile::encodeName(copy).constData(), dataName.constData()), 0);
+        } else if (change == "remove") {
+            QVERIFY(QDir(data).removeRecursively());
+        } else {
+            QVERIFY(QDir(data + "/log").removeRecursively());
+        }
+
+        if (change == "rename, log") {
+            // Nothing else written: the log looks at the way on its own, at most once a second.
+            const auto logAndLook = [&] {
+                LOG(WARNING) << "line of the log alone";
+                return dayLog(data).contains("line of the log alone");
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(logAndLook(), 10000);
+        }
+        g_settings->setValue("language_index", 5);
+        QString why;
+        QVERIFY2(g_settings->Save(&why), qPrintable(why));
+        LOG(WARNING) << "line after";
+
+        // What the devices keep, at the end of the run.
+        QVERIFY2(platform::WriteFileAtomically(data + "/DeviceProperties/LedCache_probe.json", "{}", 0600, &why),
+                 qPrintable(why));
+        QCOMPARE(language(data), 5);
+        QVERIFY2(dayLog(data).contains("line after"), dayLog(data).constData());
+        for (const char* folder : {"log", "Configurations", "DeviceProperties"}) {
+            struct stat st {};
+            QVERIFY2(::stat(QFile::encodeName(data + "/" + folder).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+                         && (st.st_mode & 0777) == 0700,
+                     folder);
+        }
+        if (change != "remove" && change != "log") {
+            QCOMPARE(language(old), 4);
+            QVERIFY(dayLog(old).contains("line before"));
+            QVERIFY(!dayLog(old).contains("line after"));
+        }
+        const QList<platform::MovedFolder> moved = platform::TakeMovedFolders();
+        if (change == "log") {
+            QVERIFY(moved.isEmpty());
+            QCOMPARE(told.count(), 0);
+        } else {
+            QCOMPARE(moved.size(), 1);
+            QCOMPARE(moved.at(0).path, data);
+            QCOMPARE(moved.at(0).now, data);
+            QVERIFY(moved.at(0).why.isEmpty());
+            QCOMPARE(told.count(), 1);
+        }
+        // Told once: the next write finds the folder where its way leads.
+        g_settings->setValue("language_index", 6);
+        QVERIFY(g_settings->Save());
+        LOG(WARNING) << "line later";
+        QVERIFY(platform::TakeMovedFolders().isEmpty());
+        QCOMPARE(told.count(), change == "log" ? 0 : 1);
+        QCOMPARE(language(data), 6);
+        QVERIFY(dayLog(data).contains("line later"));
     }
 
     // Pruning in the user's own log folder counts and removes only the log's own files: his notes,

@@ -5,6 +5,7 @@
 
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 #include "profiles/ConfigMgr.h"
 #include "profiles/GlobalCfgInfo.h"
@@ -13,6 +14,7 @@
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
 #include "support/TestEnv.h"
+#include "support/TestFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,6 +53,37 @@ QStringList g_qtMessages;
 void KeepQtMessage(QtMsgType, const QMessageLogContext&, const QString& message) { g_qtMessages << message; }
 
 enum Damage { kGarbage, kCut, kHuge, kWrongTypes, kExtraTable };
+
+// A hot rollback journal for the store `db` (its header and one page record, in SQLite's
+// journal format): rolled in, it puts bytes of 0xAB over the store's second page.
+QByteArray HotJournal(const QByteArray& db)
+{
+    const auto put = [](QByteArray& bytes, qsizetype at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    const quint32 raw = quint32(uchar(db.at(16))) << 8 | uchar(db.at(17));
+    const quint32 pageSize = raw == 1 ? 65536 : raw;
+    constexpr quint32 kSector = 512, kNonce = 0x5eed1234;
+    QByteArray journal(kSector, '\0');
+    const char magic[] = {'\xd9', '\xd5', '\x05', '\xf9', '\x20', '\xa1', '\x63', '\xd7'};
+    journal.replace(0, 8, QByteArray(magic, 8));
+    put(journal, 8, 1); // one record
+    put(journal, 12, kNonce);
+    put(journal, 16, quint32(db.size() / pageSize));
+    put(journal, 20, kSector);
+    put(journal, 24, pageSize);
+    const QByteArray page(pageSize, '\xab');
+    QByteArray record(4, '\0');
+    put(record, 0, 2);
+    record += page;
+    quint32 sum = kNonce;
+    for (qsizetype i = pageSize - 200; i > 0; i -= 200)
+        sum += uchar(page.at(i));
+    QByteArray tail(4, '\0');
+    put(tail, 0, sum);
+    return journal + record + tail;
+}
 
 QByteArray Garbage(qsizetype size, quint32 seed)
 {
@@ -151,6 +184,10 @@ class TestProfileStore : public QObject {
 
     QString Folder() const { return m_dir->path() + "/Configurations/"; }
     QString PathOf(const ConfigFileInfo& info) const { return Folder() + info.filename + ".json"; }
+    static QString PathOf(const QString& data, const ConfigFileInfo& info)
+    {
+        return data + "/Configurations/" + info.filename + ".json";
+    }
     QSqlQuery Sql() const { return QSqlQuery(QSqlDatabase::database(QString("store%1").arg(m_connections))); }
 
     // A profile as the selector makes one: after a listing, which creates the device's table.
@@ -235,6 +272,124 @@ private slots:
         m_store->GetConfigFiles(-1, list);
         QVERIFY(list.isEmpty());
         QCOMPARE(QDir(Folder()).entryList({"*.json"}).size(), 0);
+    }
+
+    // The store in the program's own data folder, its folder renamed while the store is open and
+    // another put at the old place, holding a hot journal and a link to the moved store: the
+    // store's journal is made and removed in the folder it holds, and nothing at the old place is
+    // read, rolled in or changed.
+    void storeBoundToItsFolder()
+    {
+        QTemporaryDir tmp;
+        const QString data = tmp.path() + "/data";
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(platform::KeepOwnFolder(data, false).isEmpty());
+        const QString folder = data + "/Configurations";
+        const QString moved = data + "/Moved";
+        const QString connection = "bound-store";
+        {
+            ConfigMgr store(folder + "/", connection);
+            QVERIFY(store.IsOpen());
+            QList<ConfigFileInfo> list;
+            store.GetConfigFiles(kHeadset, list);
+            QCOMPARE(list.size(), 1);
+            QVERIFY(QFileInfo(folder + "/config.db").isFile());
+
+            QCOMPARE(::rename(QFile::encodeName(folder).constData(), QFile::encodeName(moved).constData()), 0);
+            const QByteArray journal = HotJournal(testenv::ReadFile(moved + "/config.db"));
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::link(moved + "/config.db", folder + "/config.db"));
+            QVERIFY(testenv::WriteFile(folder + "/config.db-journal", journal));
+            const QStringList planted = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+            // A read, then a transaction held open: its journal stands beside the store.
+            QList<ConfigFileInfo> again;
+            store.GetConfigFiles(kHeadset, again);
+            QCOMPARE(again.size(), 1);
+            QSqlDatabase db = QSqlDatabase::database(connection);
+            QVERIFY(db.transaction());
+            QSqlQuery q(db);
+            QVERIFY2(q.exec("create table probe(x)"), qPrintable(q.lastError().text()));
+            QVERIFY(q.exec("insert into probe values (1)"));
+            QVERIFY(QFileInfo(moved + "/config.db-journal").isFile());
+            QVERIFY(db.commit());
+            QVERIFY(!QFileInfo::exists(moved + "/config.db-journal"));
+            ConfigFileInfo info = again.at(0);
+            info.name = "Renamed";
+            QVERIFY(store.RenameConfigFile(info));
+
+            QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), planted);
+            QCOMPARE(testenv::ReadFile(folder + "/config.db-journal"), journal);
+            QVERIFY(q.exec("PRAGMA quick_check") && q.next());
+            QCOMPARE(q.value(0).toString(), QString("ok"));
+            QVERIFY(q.exec("select x from probe") && q.next());
+            QCOMPARE(q.value(0).toInt(), 1);
+            QList<ConfigFileInfo> after;
+            store.GetConfigFiles(kHeadset, after);
+            QCOMPARE(after.size(), 1);
+            QCOMPARE(after.at(0).filename, info.filename);
+        }
+    }
+
+    // The data folder removed, or replaced by an older copy (a backup put back), while the store
+    // is open: the store is opened again where the next start reads it. A folder made anew gets the
+    // run's profiles, which go on being saved; a copy's older store is used as it is. A new profile
+    // is saved there, not in the folder moved away.
+    void storeFollowsItsDataFolder_data()
+    {
+        QTest::addColumn<bool>("replaced");
+        QTest::newRow("removed") << false;
+        QTest::newRow("replaced by a copy") << true;
+    }
+    void storeFollowsItsDataFolder()
+    {
+        QFETCH(bool, replaced);
+        QTemporaryDir tmp;
+        const QString data = tmp.path() + "/data";
+        const QString old = tmp.path() + "/old";
+        const QString copy = tmp.path() + "/copy";
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(platform::KeepOwnFolder(data, true, {"Configurations"}).isEmpty());
+        ConfigMgr store(data + "/Configurations/", QString("following-%1").arg(replaced));
+        QVERIFY(store.IsOpen());
+        QList<ConfigFileInfo> before;
+        store.GetConfigFiles(kHeadset, before);
+        QCOMPARE(before.size(), 1);
+        // The copy is taken now; the running store goes on.
+        QVERIFY(QDir().mkpath(copy + "/Configurations"));
+        QVERIFY(QFile::copy(data + "/Configurations/config.db", copy + "/Configurations/config.db"));
+        QVERIFY(QFile::copy(PathOf(data, before.at(0)), PathOf(copy, before.at(0))));
+        ConfigFileInfo between;
+        between.deviceIndex = kHeadset;
+        between.name = "Between";
+        QJsonObject body = kGood;
+        QVERIFY(store.CopyConfigFile(between, body));
+        if (replaced) {
+            QCOMPARE(::rename(QFile::encodeName(data).constData(), QFile::encodeName(old).constData()), 0);
+            QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(data).constData()), 0);
+        } else {
+            QVERIFY(QDir(data).removeRecursively());
+        }
+
+        ConfigFileInfo after;
+        after.deviceIndex = kHeadset;
+        after.name = "After";
+        body = kOlder;
+        QVERIFY(store.CopyConfigFile(after, body));
+        QVERIFY(store.IsOpen());
+        QCOMPARE(ReadObject(PathOf(data, after)), kOlder);
+        QVERIFY(store.SaveConfigFile(before.at(0), kOlder));
+        QCOMPARE(ReadObject(PathOf(data, before.at(0))), kOlder);
+        QList<ConfigFileInfo> listed;
+        store.GetConfigFiles(kHeadset, listed);
+        QStringList names;
+        for (const ConfigFileInfo& profile : std::as_const(listed))
+            names << profile.name;
+        QCOMPARE(names, replaced ? QStringList({"Default", "After"}) : QStringList({"Default", "Between", "After"}));
+        if (replaced) {
+            QVERIFY(!QFileInfo::exists(PathOf(old, after)));
+            QCOMPARE(ReadObject(PathOf(old, before.at(0))), kGood);
+        }
     }
 
     void oldTableIsMigrated()
