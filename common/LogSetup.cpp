@@ -337,7 +337,7 @@ void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
 {
     // Only in the user's own folder that no one else can change.
     struct stat folder {};
-    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || !platform::UsersAlone(folder))
+    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || !platform::UsersAlone(dirFd, folder))
         return;
     const std::optional<platform::FolderScan> scan = platform::ScanFolder(dirFd, kMaxLogFolderScan);
     if (!scan)
