@@ -5,7 +5,9 @@
 namespace platform {
 
 LaterText::LaterText(const char* context, const char* source, std::vector<LaterText> args)
-    : m_context(context), m_source(source), m_args(std::move(args))
+    : m_context(context)
+    , m_source(source)
+    , m_args(std::move(args))
 {
 }
 

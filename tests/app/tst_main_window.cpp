@@ -58,6 +58,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -358,12 +359,16 @@ private slots:
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.first().type, 1);
         QVERIFY2(why.contains(folder + " lies in " + open + ", where other users can replace it"), qPrintable(why));
+        QVERIFY2(why.endsWith(": every user may write in " + open), qPrintable(why));
+        // What mends it, ready to copy.
+        const QString mend = "\nTo mend it, run: chmod o-w '" + open + "'\nThen start the program again.";
         const QString expected
             = dataFolder ? "Your data folder " + folder + " is not used: " + why
                                + ". Nothing is read from it, written to it or installed from it: the program runs "
-                                 "with default settings, and your changes are kept only until it ends."
+                                 "with default settings, and this run keeps your settings only until it ends."
+                               + mend
                          : "The folder " + folder + " is not used: " + why
-                               + ". Nothing is read from it or written to it while the program runs.";
+                               + ". Nothing is read from it or written to it while the program runs." + mend;
         QCOMPARE(told.first().text, expected);
         QVERIFY2(told.last().text.startsWith("The folder " + folder + "-gone is not used: "),
                  qPrintable(told.last().text));
@@ -377,18 +382,22 @@ private slots:
         QTest::addColumn<QString>("catalogue");
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("noLog");
+        QTest::addColumn<QString>("mend");
         QTest::newRow("English") << ":/Translation/en-US"
-                                 << " lies in %1, where other users can replace it"
-                                 << "No log is written there either: the program goes on without a log.";
+                                 << " lies in %1, where other users can replace it: every user may write in %1"
+                                 << "No log is written there either: the program goes on without a log."
+                                 << "To mend it, run: chmod o-w '%1'\nThen start the program again.";
         QTest::newRow("Chinese") << ":/Translation/zh-CN"
-                                 << " 位于 %1 中，其他用户可以替换它"
-                                 << "那里也不写入日志：程序在没有日志的情况下继续运行。";
+                                 << " 位于 %1 中，其他用户可以替换它：所有用户都可以写入 %1"
+                                 << "那里也不写入日志：程序在没有日志的情况下继续运行。"
+                                 << "修复方法：运行 chmod o-w '%1'\n然后重新启动程序。";
     }
     void refusedDataFolderAndItsLogAreOneBox()
     {
         QFETCH(QString, catalogue);
         QFETCH(QString, why);
         QFETCH(QString, noLog);
+        QFETCH(QString, mend);
         QTemporaryDir dir;
         const QString open = dir.filePath("open");
         const QString folder = open + "/ARVELO";
@@ -414,9 +423,75 @@ private slots:
         QVERIFY(!logProblem.isEmpty());
         const QList<UserMessage> told = notifier.Told();
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().text.contains(folder + why.arg(open)) && told.first().text.endsWith("\n\n" + noLog),
+        QVERIFY2(told.first().text.contains(folder + why.arg(open)) && told.first().text.endsWith("\n\n" + noLog)
+                     && told.first().text.contains(mend.arg(open)),
                  qPrintable(told.first().text));
         QVERIFY(!QFileInfo::exists(folder + "/log"));
+    }
+
+    // Each start box the folders and the log give reads whole in Chinese, whenever its reason was
+    // found (before the catalogue was loaded): a refused data folder, a first start whose data
+    // folder would be made in a folder every user may write, a data folder that cannot be opened,
+    // a log that cannot be written. Only what comes from outside (paths, the system's reason, the
+    // command to run) stays as it is.
+    void startBoxesReadWholeInChinese_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refused data folder") << "refused";
+        QTest::newRow("first start under a folder others can write") << "first start";
+        QTest::newRow("data folder that cannot be opened") << "unopenable";
+        QTest::newRow("log folder missing") << "log";
+    }
+    void startBoxesReadWholeInChinese()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString open = dir.filePath("open");
+        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        QString folder = open + "/ARVELO";
+        if (kind == "refused")
+            QVERIFY(QDir().mkpath(folder));
+        if (kind == "unopenable") {
+            QFile file(dir.filePath("file"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            folder = file.fileName() + "/ARVELO";
+        }
+        const QString savedData = g_appDataDir, savedLog = g_logDir;
+        platform::TakeRefusedFolders();
+        ScriptedNotifier notifier;
+        // Found in English, as at a start before the catalogue is loaded.
+        if (kind == "log") {
+            g_logDir = dir.filePath("no-log-folder");
+        } else {
+            g_appDataDir = folder;
+            g_logDir = folder + "/log";
+            platform::KeepOwnFolder(folder);
+        }
+        ConfigureLogger();
+        QTranslator translator;
+        QVERIFY(translator.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&translator);
+        TellRefusedOwnFolders();
+        TellLogProblem();
+        QCoreApplication::removeTranslator(&translator);
+        g_appDataDir = savedData;
+        g_logDir = savedLog;
+        ConfigureLogger();
+        platform::ForgetKeptFolders();
+
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 1);
+        QString rest = told.first().text;
+        rest.remove(QRegularExpression(QRegularExpression::escape(dir.path()) + "[^\\s'：，。（）]*"));
+        rest.remove(QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        rest.remove("chmod o-w");
+        const QRegularExpressionMatch english
+            = QRegularExpression("[A-Za-z]{2,}(?:[ ,.:;()]+[A-Za-z]{2,})+").match(rest);
+        QVERIFY2(!english.hasMatch(), qPrintable(english.captured() + " in: " + told.first().text));
+        if (kind != "unopenable")
+            QVERIFY2(told.first().text.contains(kind == "log" ? "无法写入日志"
+                                                              : "修复方法：运行 chmod o-w '" + open + "'"),
+                     qPrintable(told.first().text));
     }
 
     // A shared package folder that a member owns, a link in its place or a file is told once at
