@@ -133,6 +133,16 @@ GroupVerdict JudgeGroup(gid_t gid)
 
 QString AccountName(uid_t uid)
 {
+    {
+        const QMutexLocker lock(&g_accountsMutex);
+        if (g_accounts.accounts) {
+            for (const AccountEntry& account : g_accounts.accounts()) {
+                if (account.uid == uid)
+                    return account.name;
+            }
+            return QString::number(uid);
+        }
+    }
     struct passwd pw {};
     struct passwd* found = nullptr;
     char buffer[4096];
