@@ -380,28 +380,56 @@ private slots:
     void refusedDataFolderAndItsLogAreOneBox_data()
     {
         QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<bool>("group"); // open to a group with another member, else to everyone
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("noLog");
         QTest::addColumn<QString>("mend");
-        QTest::newRow("English") << ":/Translation/en-US"
-                                 << " lies in %1, where other users can replace it: every user may write in %1"
-                                 << "No log is written there either: the program goes on without a log."
-                                 << "To mend it, run: chmod o-w '%1'\nThen start the program again.";
-        QTest::newRow("Chinese") << ":/Translation/zh-CN"
-                                 << " 位于 %1 中，其他用户可以替换它：所有用户都可以写入 %1"
-                                 << "那里也不写入日志：程序在没有日志的情况下继续运行。"
-                                 << "修复方法：运行 chmod o-w '%1'\n然后重新启动程序。";
+        QTest::newRow("English, open to all") << ":/Translation/en-US" << false
+                                              << " lies in %1, where other users can replace it: every user may "
+                                                 "write in %1"
+                                              << "No log is written there either: the program goes on without a log."
+                                              << "To mend it, run: chmod o-w '%1'\nThen start the program again.";
+        QTest::newRow("Chinese, open to all")
+            << ":/Translation/zh-CN" << false << " 位于 %1 中，其他用户可以替换它：所有用户都可以写入 %1"
+            << "那里也不写入日志：程序在没有日志的情况下继续运行。"
+            << "修复方法：运行 chmod o-w '%1'\n然后重新启动程序。";
+        QTest::newRow("English, a group with another member")
+            << ":/Translation/en-US" << true
+            << " lies in %1, where other users can replace it: the group staff may write in %1, and mallory is in "
+               "that group"
+            << "No log is written there either: the program goes on without a log."
+            << "To mend it, run: chmod g-w '%1'\nThen start the program again.";
+        QTest::newRow("Chinese, a group with another member")
+            << ":/Translation/zh-CN" << true
+            << " 位于 %1 中，其他用户可以替换它：组 staff 可以写入 %1，而 mallory 也在该组中"
+            << "那里也不写入日志：程序在没有日志的情况下继续运行。"
+            << "修复方法：运行 chmod g-w '%1'\n然后重新启动程序。";
     }
     void refusedDataFolderAndItsLogAreOneBox()
     {
         QFETCH(QString, catalogue);
+        QFETCH(bool, group);
         QFETCH(QString, why);
         QFETCH(QString, noLog);
         QFETCH(QString, mend);
+        if (group && ::geteuid() != 0)
+            QSKIP("a folder of a group the user is not in needs root (CI runs as root)");
         QTemporaryDir dir;
         const QString open = dir.filePath("open");
         const QString folder = open + "/ARVELO";
-        QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(open).constData(), group ? 0775 : 0777) == 0);
+        // The group "staff" of the account database holds mallory too.
+        const gid_t staff = ::getegid() + 1;
+        platform::SetAccountDatabaseForTests(
+            {[staff](gid_t gid) {
+                 return gid == staff ? std::optional(platform::GroupEntry{"staff", {"mallory"}}) : std::nullopt;
+             },
+             [] {
+                 return std::vector<platform::AccountEntry>{{"root", 0, 0}, {"mallory", 61299, 61299}};
+             }});
+        const auto accounts = qScopeGuard([] { platform::SetAccountDatabaseForTests({}); });
+        if (group)
+            QCOMPARE(::chown(QFile::encodeName(open).constData(), ::geteuid(), staff), 0);
         const QString savedData = g_appDataDir, savedLog = g_logDir;
         platform::TakeRefusedFolders();
         ScriptedNotifier notifier;
