@@ -352,6 +352,7 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
         if (!kept->refused.isEmpty() || !kept->fd.ok()) {
             out.path = clean;
             out.refused = RefusalText(*kept);
+            out.refusal = kept->refusal;
             return true;
         }
         // A kept folder removed since (the user cleared his data) takes no new entries: the way
