@@ -151,10 +151,13 @@ QString AccountName(uid_t uid)
     return QString::number(uid);
 }
 
-// The access list of the file open at `fd` (O_PATH descriptors too); nullopt when it has none,
-// an empty list when it cannot be read or is no list (judged as the worst).
+// The access list of the file open at `fd` (O_PATH descriptors too).
+struct AccessList {
+    enum State { kNone, kUnreadable, kRead } state = kNone;
+    std::vector<AccessEntry> entries;
+};
 constexpr ssize_t kMaxAclBytes = 4 + 8 * 1024;
-std::optional<std::optional<std::vector<AccessEntry>>> ReadAccessList(int fd)
+AccessList ReadAccessList(int fd)
 {
     char buffer[kMaxAclBytes];
     ssize_t n = ::fgetxattr(fd, "system.posix_acl_access", buffer, sizeof buffer);
@@ -163,12 +166,12 @@ std::optional<std::optional<std::vector<AccessEntry>>> ReadAccessList(int fd)
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
         n = ::getxattr(self.constData(), "system.posix_acl_access", buffer, sizeof buffer);
     }
-    if (n < 0) {
-        if (errno == ENODATA || errno == ENOTSUP)
-            return std::nullopt;
-        return std::optional<std::vector<AccessEntry>>();
-    }
-    return ParseAccessList(QByteArray(buffer, n));
+    if (n < 0)
+        return {errno == ENODATA || errno == ENOTSUP ? AccessList::kNone : AccessList::kUnreadable, {}};
+    std::optional<std::vector<AccessEntry>> entries = ParseAccessList(QByteArray(buffer, n));
+    if (!entries)
+        return {AccessList::kUnreadable, {}};
+    return {AccessList::kRead, std::move(*entries)};
 }
 
 struct Writers {
@@ -199,17 +202,18 @@ Writers OtherWriters(int fd, const struct stat& folder)
     // With an access list the group bits show its mask: no entry but the owner's writes without it.
     if ((folder.st_mode & S_IWGRP) == 0)
         return {};
-    const auto list = ReadAccessList(fd);
-    if (!list)
+    const AccessList list = ReadAccessList(fd);
+    if (list.state == AccessList::kNone)
         return GroupWriters(Who::kGroup, folder.st_gid);
-    if (!*list)
-        return {Who::kGroup, JudgeGroup(folder.st_gid).name, {}};
+    // An access list not understood may let anyone write.
+    if (list.state == AccessList::kUnreadable)
+        return {Who::kAclUnknown, {}, {}};
     quint16 mask = 07;
-    for (const AccessEntry& entry : **list) {
+    for (const AccessEntry& entry : list.entries) {
         if (entry.tag == AccessEntry::kMask)
             mask = entry.perm;
     }
-    for (const AccessEntry& entry : **list) {
+    for (const AccessEntry& entry : list.entries) {
         if ((entry.perm & mask & 02) == 0)
             continue;
         if (entry.tag == AccessEntry::kUser && entry.id != ::geteuid() && entry.id != 0)
@@ -478,6 +482,9 @@ LaterText FolderRefusal::Reason() const
                                                   "the group %2 may write in %1, and %3 is in that group"),
                                 {at, Plain(name), Plain(member)});
         break;
+    case W::kAclUnknown:
+        cause = LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "the access list of %1 cannot be read"), {at});
+        break;
     case W::kAclUser:
         cause = LaterText("OwnFolders",
                           QT_TRANSLATE_NOOP("OwnFolders", "an access list entry of %1 lets the user %2 write in it"),
@@ -548,6 +555,8 @@ LaterText FolderRefusal::Mend() const
         return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: chmod o-w %1"), {at});
     case Who::kGroup:
         return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: chmod g-w %1"), {at});
+    case Who::kAclUnknown:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: setfacl -b %1"), {at});
     case Who::kAclUser:
         return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: setfacl -x u:%2 %1"),
                          {at, Plain(name)});

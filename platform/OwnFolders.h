@@ -31,11 +31,12 @@ struct FolderRefusal {
     };
     enum class Who {
         kNone,
-        kOwner,    // folder belongs to the user `name`
-        kEveryone, // every user may write in folder
-        kGroup,    // the group `name` may write in folder; `member` is another in it (empty: not known)
-        kAclUser,  // an access list entry lets the user `name` write in folder
-        kAclGroup, // an access list entry lets the group `name` write in folder; `member` as above
+        kOwner,      // folder belongs to the user `name`
+        kEveryone,   // every user may write in folder
+        kGroup,      // the group `name` may write in folder; `member` is another in it (empty: not known)
+        kAclUser,    // an access list entry lets the user `name` write in folder
+        kAclGroup,   // an access list entry lets the group `name` write in folder; `member` as above
+        kAclUnknown, // folder has an access list that cannot be read or is not understood
     };
     Step step = Step::kNone;
     QString stepPath;

@@ -4394,6 +4394,14 @@ Then start the program again.</translation>
       <source>%1 %2: %3</source>
       <translation>%1 %2: %3</translation>
     </message>
+    <message>
+      <source>the access list of %1 cannot be read</source>
+      <translation>the access list of %1 cannot be read</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -b %1</source>
+      <translation>To mend it, run: setfacl -b %1</translation>
+    </message>
   </context>
   <context>
     <name>StoredSettings</name>

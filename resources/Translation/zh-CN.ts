@@ -4391,6 +4391,14 @@ Then start the program again.</source>
       <source>%1 %2: %3</source>
       <translation>%1 %2：%3</translation>
     </message>
+    <message>
+      <source>the access list of %1 cannot be read</source>
+      <translation>无法读取 %1 的访问控制列表</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -b %1</source>
+      <translation>修复方法：运行 setfacl -b %1</translation>
+    </message>
   </context>
   <context>
     <name>StoredSettings</name>
