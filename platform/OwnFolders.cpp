@@ -242,7 +242,7 @@ FolderRefusal Refusal(FolderRefusal::Step step, const QString& stepPath, const Q
     return out;
 }
 
-// Nobody but the user or root can rename or replace `entry` (at `entryPath`) in the folder open
+// Nobody but the user or root can rename or replace `entry` in the folder open
 // at `fd`: no one else may write the folder, or it is sticky, root's or the user's, and the entry
 // the user's or root's. Otherwise who can, for the refusal.
 std::optional<Writers> EntryMoversOf(int fd, const struct stat& folder, const struct stat& entry)
