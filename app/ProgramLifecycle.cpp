@@ -73,11 +73,12 @@ namespace {
 // that the start shows one box rather than two.
 QString g_toldLogProblem;
 
-QString LogProblemText(const QString& problem)
+// The reason as found (before the catalogue was loaded), in the language of the box.
+QString LogProblemText(const platform::LaterText& problem)
 {
     return QCoreApplication::translate("ProgramLifecycle",
                                        "The log cannot be written: %1. The program goes on without a log.")
-        .arg(QDir::toNativeSeparators(problem));
+        .arg(problem.Text());
 }
 
 } // namespace
@@ -87,7 +88,7 @@ void TellLogProblem()
     const QString problem = LogProblem();
     if (problem.isEmpty() || problem == g_toldLogProblem)
         return;
-    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), LogProblemText(problem),
+    TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), LogProblemText(LogProblemTold()),
               QCoreApplication::translate("ProgramLifecycle", "OK"), QString(), 1, 1});
 }
 
@@ -189,16 +190,24 @@ void TellRefusedOwnFolders()
         const QString log = QDir::cleanPath(g_logDir), in = QDir::cleanPath(folder.path);
         logInRefused = logInRefused || log == in || log.startsWith(in + u'/');
         const QString path = QDir::toNativeSeparators(folder.path);
-        texts << (QDir::cleanPath(folder.path) == QDir::cleanPath(g_appDataDir)
-                      ? QCoreApplication::translate("ProgramLifecycle",
-                                                    "Your data folder %1 is not used: %2. Nothing is read from it, "
-                                                    "written to it or installed from it: the program runs with "
-                                                    "default settings, and your changes are kept only until it ends.")
-                            .arg(path, folder.why)
-                      : QCoreApplication::translate("ProgramLifecycle",
-                                                    "The folder %1 is not used: %2. Nothing is read from it or "
-                                                    "written to it while the program runs.")
-                            .arg(path, folder.why));
+        // Found before the catalogue was loaded, told in the language the user has now.
+        const QString why = folder.told.isEmpty() ? folder.why : folder.told.Text();
+        QString text = QDir::cleanPath(folder.path) == QDir::cleanPath(g_appDataDir)
+                           ? QCoreApplication::translate("ProgramLifecycle",
+                                                         "Your data folder %1 is not used: %2. Nothing is read from "
+                                                         "it, written to it or installed from it: the program runs "
+                                                         "with default settings, and this run keeps your settings "
+                                                         "only until it ends.")
+                                 .arg(path, why)
+                           : QCoreApplication::translate("ProgramLifecycle",
+                                                         "The folder %1 is not used: %2. Nothing is read from it or "
+                                                         "written to it while the program runs.")
+                                 .arg(path, why);
+        if (const platform::LaterText mend = folder.refusal.Mend(); !mend.isEmpty())
+            text += u'\n'
+                    + QCoreApplication::translate("ProgramLifecycle", "%1\nThen start the program again.")
+                          .arg(mend.Text());
+        texts << text;
     }
     const QString logProblem = LogProblem();
     if (!logProblem.isEmpty()) {
@@ -206,7 +215,7 @@ void TellRefusedOwnFolders()
         texts << (logInRefused ? QCoreApplication::translate("ProgramLifecycle",
                                                              "No log is written there either: the program goes on "
                                                              "without a log.")
-                               : LogProblemText(logProblem));
+                               : LogProblemText(LogProblemTold()));
         g_toldLogProblem = logProblem;
     }
     TellUser({QCoreApplication::translate("ProgramLifecycle", "Warning"), texts.join(QStringLiteral("\n\n")),

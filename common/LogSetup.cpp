@@ -53,29 +53,36 @@ int OpenDayLogAt(int dirFd, const QByteArray& name, qint64* size = nullptr)
 platform::WalkedFolder OpenLogFolder(const QString& logDir) { return platform::OpenFolderPath(logDir); }
 } // namespace
 
-QString LogFileProblem(const QString& logDir)
+platform::LaterText LogFileProblemTold(const QString& logDir)
 {
+    using platform::LaterText;
+    const LaterText dir = LaterText::Plain(QDir::toNativeSeparators(logDir));
     const platform::WalkedFolder folder = OpenLogFolder(logDir);
     if (!folder.ok()) {
         if (folder.error == ENOENT)
-            return QStringLiteral("the folder %1 does not exist").arg(logDir);
+            return LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "the folder %1 does not exist"), {dir});
         if (folder.error == ENOTDIR || folder.error == ELOOP)
-            return QStringLiteral("%1 is not a folder").arg(logDir);
-        return folder.Why();
+            return LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "%1 is not a folder"), {dir});
+        return folder.Told();
     }
     const QByteArray name = QFile::encodeName(QDate::currentDate().toString(QStringLiteral("'log_'yyyyMMdd'.log'")));
     const int fd = OpenDayLogAt(folder.fd.get(), name);
     if (fd < 0) {
-        const QString path = logDir + QLatin1Char('/') + QFile::decodeName(name);
+        const LaterText path = LaterText::Plain(
+            QDir::toNativeSeparators(logDir + QLatin1Char('/') + QFile::decodeName(name)));
         if (errno == EPERM)
-            return QStringLiteral("%1 belongs to another user").arg(path);
+            return LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "%1 belongs to another user"), {path});
         if (errno == EINVAL)
-            return QStringLiteral("%1 is not a regular file").arg(path);
-        return QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+            return LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "%1 is not a regular file"), {path});
+        // The system's reason, as the system says it.
+        return LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "%1: %2"),
+                         {path, LaterText::Plain(QString::fromLocal8Bit(std::strerror(errno)))});
     }
     ::close(fd);
     return {};
 }
+
+QString LogFileProblem(const QString& logDir) { return LogFileProblemTold(logDir).Text(); }
 
 namespace {
 
@@ -324,7 +331,7 @@ constexpr char kDayLogSink[] = "ArveloDayLog";
 
 } // namespace
 
-QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
+QString ConfigureDefaultLogger(const QString& logDir, bool toFile, platform::LaterText* told)
 {
     // The log opens the day's file for appending and keeps its mode: made first, it is the user's
     // alone. Only in a folder of our own (root's installer never makes files in the user's).
@@ -335,11 +342,13 @@ QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
             MakeFilePrivate(logDir + QLatin1Char('/') + DayLogName());
     }
     // A log that cannot be written is left out: the lines still reach standard output.
-    QString problem = toFile ? LogFileProblem(logDir) : QString();
+    platform::LaterText problem = toFile ? LogFileProblemTold(logDir) : platform::LaterText();
     if (!problem.isEmpty())
         toFile = false;
     if (toFile && !DayLog::Instance().Open(logDir, DayLogName())) {
-        problem = QStringLiteral("%1/%2 cannot be opened for appending").arg(logDir, DayLogName());
+        problem = platform::LaterText("LogSetup", QT_TRANSLATE_NOOP("LogSetup", "%1 cannot be opened for appending"),
+                                      {platform::LaterText::Plain(
+                                          QDir::toNativeSeparators(logDir + QLatin1Char('/') + DayLogName()))});
         toFile = false;
     }
     if (!toFile)
@@ -360,7 +369,9 @@ QString ConfigureDefaultLogger(const QString& logDir, bool toFile)
     el::Loggers::reconfigureLogger("default", conf);
     if (toFile)
         SendDefaultLoggerLines(kDayLogSink, WriteDayLog);
-    return problem;
+    if (told)
+        *told = problem;
+    return problem.Text();
 }
 
 void SendDefaultLoggerLines(const std::string& id, void (*write)(const std::string&))
@@ -382,7 +393,7 @@ void PruneLogFolderAt(int dirFd, const QByteArray& current, int keep)
 {
     // Only in the user's own folder that no one else can change.
     struct stat folder {};
-    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || !platform::UsersAlone(folder))
+    if (::fstat(dirFd, &folder) != 0 || !S_ISDIR(folder.st_mode) || !platform::UsersAlone(dirFd, folder))
         return;
     const std::optional<platform::FolderScan> scan = platform::ScanFolder(dirFd, kMaxLogFolderScan);
     if (!scan)

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LaterText.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +14,8 @@
 // The day's file is never emptied: at its size limit (10 MiB) it is renamed aside (its name and
 // the time, which sorts before the day's name) and a new one begun; a line that cannot be written
 // (a full disk) is dropped and the count said in one line once a write succeeds again.
-QString ConfigureDefaultLogger(const QString& logDir, bool toFile = true);
+// `told` gets the same answer untranslated, for a box built later.
+QString ConfigureDefaultLogger(const QString& logDir, bool toFile = true, platform::LaterText* told = nullptr);
 // From now on every line of the logger "default", as it formats it, also goes to `write`; `id`
 // names this receiver (a second call with it replaces the writer).
 void SendDefaultLoggerLines(const std::string& id, void (*write)(const std::string&));
@@ -20,6 +23,8 @@ void SendDefaultLoggerLines(const std::string& id, void (*write)(const std::stri
 void SetLogFileLimitForTests(qint64 bytes);
 // Why the day's log file in `logDir` cannot be opened for appending; empty when it can.
 QString LogFileProblem(const QString& logDir);
+// The same, untranslated.
+platform::LaterText LogFileProblemTold(const QString& logDir);
 
 // Leaves at most `keep` of the log's own files (the names it writes: a day's file and its rolled
 // parts, the user's own regular files) in his log folder `logDir`, most worth keeping first: the

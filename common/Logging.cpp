@@ -19,6 +19,7 @@ el::Logger* DefaultLogger() { return el::Loggers::getLogger(kLogger, true); }
 std::atomic<QtMessageHandler> g_previousQtHandler{nullptr};
 // Why the log file cannot be written; each reason is said once.
 QString g_logProblem;
+platform::LaterText g_logProblemTold;
 QString g_logProblemSaid;
 
 // Qt's own warnings (a module that does not load, a style sheet it cannot parse) reach the log,
@@ -54,13 +55,15 @@ void InitLogging()
 
 void ConfigureLogger()
 {
-    g_logProblem = ConfigureDefaultLogger(g_logDir);
+    g_logProblem = ConfigureDefaultLogger(g_logDir, true, &g_logProblemTold);
     if (!g_logProblem.isEmpty() && g_logProblem != std::exchange(g_logProblemSaid, g_logProblem))
         std::fprintf(stderr, "ARVELO: no log is written: %s\n", qUtf8Printable(g_logProblem));
     RouteQtMessagesToLog();
 }
 
 QString LogProblem() { return g_logProblem; }
+
+platform::LaterText LogProblemTold() { return g_logProblemTold; }
 
 void RouteQtMessagesToLog()
 {

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/LaterText.h"
+
 #include <QString>
 
 // Easylogging++ level numbers as the settings view switches them.
@@ -18,6 +20,8 @@ void InitLogging();
 void ConfigureLogger();
 // Why the log file cannot be written (empty when it can), for the message at start.
 QString LogProblem();
+// The same, translated when shown.
+platform::LaterText LogProblemTold();
 // Qt's warnings and errors go into the log as well (installed once, by ConfigureLogger).
 void RouteQtMessagesToLog();
 void SetLogLevelEnabled(int level, bool on);

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -18,7 +19,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace platform {
@@ -38,28 +42,233 @@ bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b
 
 bool MineOrRoots(uid_t owner) { return owner == ::geteuid() || owner == 0; }
 
-// Someone other than the user and root may add, rename or remove entries of this folder.
-bool OthersMayWrite(const struct stat& folder)
+// The account database: the system's, or a test's stand-in.
+QMutex g_accountsMutex;
+AccountDatabase g_accounts;
+
+std::optional<GroupEntry> SystemGroup(gid_t gid)
 {
-    return !MineOrRoots(folder.st_uid) || (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+    struct group grp {};
+    struct group* found = nullptr;
+    std::vector<char> buffer(16384);
+    int rc = 0;
+    while ((rc = ::getgrgid_r(gid, &grp, buffer.data(), buffer.size(), &found)) == ERANGE && buffer.size() < (1u << 24))
+        buffer.resize(buffer.size() * 2);
+    if (rc != 0 || !found)
+        return std::nullopt;
+    GroupEntry out;
+    out.name = QString::fromLocal8Bit(grp.gr_name);
+    for (char** member = grp.gr_mem; member && *member; ++member)
+        out.members.append(QString::fromLocal8Bit(*member));
+    return out;
 }
 
-// Nobody but the user or root can rename or replace `entry` in `folder`: no one else may write
-// the folder, or it is sticky, root's or the user's, and the entry the user's or root's.
-bool EntryStays(const struct stat& folder, const struct stat& entry)
+std::vector<AccountEntry> SystemAccounts()
 {
-    if (!OthersMayWrite(folder))
-        return true;
-    return (folder.st_mode & S_ISVTX) != 0 && MineOrRoots(folder.st_uid) && MineOrRoots(entry.st_uid);
+    // getpwent keeps one enumeration per process: one walk of it at a time.
+    static QMutex enumerating;
+    const QMutexLocker lock(&enumerating);
+    std::vector<AccountEntry> out;
+    ::setpwent();
+    while (const struct passwd* pw = ::getpwent())
+        out.push_back({QString::fromLocal8Bit(pw->pw_name), pw->pw_uid, pw->pw_gid});
+    ::endpwent();
+    return out;
 }
 
-// Empty when the folder is the effective user's and nobody else may write it; otherwise why not.
-QString NotUsersAlone(const struct stat& folder, const QString& path)
+// Whether the group holds nobody but the user, by the account database: the user is in it (his
+// primary group or a listed member), no other account has it as its primary group and its list
+// names nobody else. A gid the database names no group for is nobody's alone: root can give it to
+// any process. Root in it changes nothing (root may write anywhere).
+struct GroupVerdict {
+    bool alone = false;
+    QString name;
+    QString member; // another in it, when one is known
+};
+
+struct VerdictKey {
+    uid_t user;
+    gid_t gid;
+    bool operator==(const VerdictKey& o) const { return user == o.user && gid == o.gid; }
+};
+std::vector<std::pair<VerdictKey, GroupVerdict>> g_verdicts;
+
+GroupVerdict JudgeGroup(gid_t gid)
+{
+    const uid_t me = ::geteuid();
+    const QMutexLocker lock(&g_accountsMutex);
+    for (const auto& [key, verdict] : g_verdicts) {
+        if (key == VerdictKey{me, gid})
+            return verdict;
+    }
+    const std::optional<GroupEntry> group = g_accounts.group ? g_accounts.group(gid) : SystemGroup(gid);
+    GroupVerdict verdict;
+    verdict.name = group ? group->name : QString::number(gid);
+    if (group) {
+        const std::vector<AccountEntry> accounts = g_accounts.accounts ? g_accounts.accounts() : SystemAccounts();
+        QStringList myNames;
+        bool primary = false;
+        for (const AccountEntry& account : accounts) {
+            if (account.uid == me) {
+                myNames.append(account.name);
+                primary = primary || account.gid == gid;
+            } else if (account.gid == gid && account.uid != 0 && verdict.member.isEmpty()) {
+                verdict.member = account.name;
+            }
+        }
+        bool listed = false;
+        for (const QString& member : group->members) {
+            if (myNames.contains(member)) {
+                listed = true;
+                continue;
+            }
+            const auto account = std::find_if(accounts.begin(), accounts.end(),
+                                              [&member](const AccountEntry& a) { return a.name == member; });
+            if ((account == accounts.end() || account->uid != 0) && verdict.member.isEmpty())
+                verdict.member = member;
+        }
+        verdict.alone = (primary || listed) && verdict.member.isEmpty();
+    }
+    g_verdicts.emplace_back(VerdictKey{me, gid}, verdict);
+    return verdict;
+}
+
+QString AccountName(uid_t uid)
+{
+    {
+        const QMutexLocker lock(&g_accountsMutex);
+        if (g_accounts.accounts) {
+            for (const AccountEntry& account : g_accounts.accounts()) {
+                if (account.uid == uid)
+                    return account.name;
+            }
+            return QString::number(uid);
+        }
+    }
+    struct passwd pw {};
+    struct passwd* found = nullptr;
+    char buffer[4096];
+    if (::getpwuid_r(uid, &pw, buffer, sizeof buffer, &found) == 0 && found && pw.pw_name && pw.pw_name[0])
+        return QString::fromLocal8Bit(pw.pw_name);
+    return QString::number(uid);
+}
+
+// The access list of the file open at `fd` (O_PATH descriptors too).
+struct AccessList {
+    enum State { kNone, kUnreadable, kRead } state = kNone;
+    std::vector<AccessEntry> entries;
+};
+constexpr ssize_t kMaxAclBytes = 4 + 8 * 1024;
+AccessList ReadAccessList(int fd)
+{
+    char buffer[kMaxAclBytes];
+    ssize_t n = ::fgetxattr(fd, "system.posix_acl_access", buffer, sizeof buffer);
+    if (n < 0 && errno == EBADF) {
+        // An O_PATH descriptor: through its own entry in /proc, the very file it holds.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        n = ::getxattr(self.constData(), "system.posix_acl_access", buffer, sizeof buffer);
+    }
+    if (n < 0)
+        return {errno == ENODATA || errno == ENOTSUP ? AccessList::kNone : AccessList::kUnreadable, {}};
+    std::optional<std::vector<AccessEntry>> entries = ParseAccessList(QByteArray(buffer, n));
+    if (!entries)
+        return {AccessList::kUnreadable, {}};
+    return {AccessList::kRead, std::move(*entries)};
+}
+
+struct Writers {
+    FolderRefusal::Who who = FolderRefusal::Who::kNone;
+    QString name;
+    QString member;
+    // The entry itself is the cause (another's entry in a sticky folder), not the folder.
+    bool entry = false;
+    bool none() const { return who == FolderRefusal::Who::kNone; }
+};
+
+Writers GroupWriters(FolderRefusal::Who who, gid_t gid)
+{
+    const GroupVerdict verdict = JudgeGroup(gid);
+    if (verdict.alone)
+        return {};
+    return {who, verdict.name, verdict.member};
+}
+
+// Who besides the user and root may add, rename or remove entries of the folder open at `fd`.
+Writers OtherWriters(int fd, const struct stat& folder)
+{
+    using Who = FolderRefusal::Who;
+    if (!MineOrRoots(folder.st_uid))
+        return {Who::kOwner, AccountName(folder.st_uid), {}};
+    if (folder.st_mode & S_IWOTH)
+        return {Who::kEveryone, {}, {}};
+    // With an access list the group bits show its mask: no entry but the owner's writes without it.
+    if ((folder.st_mode & S_IWGRP) == 0)
+        return {};
+    const AccessList list = ReadAccessList(fd);
+    if (list.state == AccessList::kNone)
+        return GroupWriters(Who::kGroup, folder.st_gid);
+    // An access list not understood may let anyone write.
+    if (list.state == AccessList::kUnreadable)
+        return {Who::kAclUnknown, {}, {}};
+    quint16 mask = 07;
+    for (const AccessEntry& entry : list.entries) {
+        if (entry.tag == AccessEntry::kMask)
+            mask = entry.perm;
+    }
+    for (const AccessEntry& entry : list.entries) {
+        if ((entry.perm & mask & 02) == 0)
+            continue;
+        if (entry.tag == AccessEntry::kUser && entry.id != ::geteuid() && entry.id != 0)
+            return {Who::kAclUser, AccountName(entry.id), {}};
+        if (entry.tag == AccessEntry::kGroup) {
+            if (Writers w = GroupWriters(Who::kAclGroup, entry.id); !w.none())
+                return w;
+        }
+        if (entry.tag == AccessEntry::kGroupObj) {
+            if (Writers w = GroupWriters(Who::kGroup, folder.st_gid); !w.none())
+                return w;
+        }
+    }
+    return {};
+}
+
+FolderRefusal Refusal(FolderRefusal::Step step, const QString& stepPath, const QString& folder, Writers writers)
+{
+    FolderRefusal out;
+    out.step = step;
+    out.stepPath = stepPath;
+    out.folder = writers.entry ? stepPath : folder;
+    out.who = writers.who;
+    out.name = std::move(writers.name);
+    out.member = std::move(writers.member);
+    return out;
+}
+
+// Nobody but the user or root can rename or replace `entry` in the folder open
+// at `fd`: no one else may write the folder, or it is sticky, root's or the user's, and the entry
+// the user's or root's. Otherwise who can, for the refusal.
+std::optional<Writers> EntryMoversOf(int fd, const struct stat& folder, const struct stat& entry)
+{
+    Writers writers = OtherWriters(fd, folder);
+    if (writers.none())
+        return std::nullopt;
+    if ((folder.st_mode & S_ISVTX) != 0 && MineOrRoots(folder.st_uid)) {
+        if (MineOrRoots(entry.st_uid))
+            return std::nullopt;
+        // Sticky: only the entry's owner can move it, and it is he who is the cause.
+        return Writers{FolderRefusal::Who::kOwner, AccountName(entry.st_uid), {}, true};
+    }
+    return writers;
+}
+
+// Empty when the folder open at `fd` is the effective user's and nobody else may write it.
+FolderRefusal NotUsersAlone(int fd, const struct stat& folder, const QString& path)
 {
     if (folder.st_uid != ::geteuid())
-        return QCoreApplication::translate("OwnFolders", "%1 belongs to another user").arg(path);
-    if (folder.st_mode & (S_IWGRP | S_IWOTH))
-        return QCoreApplication::translate("OwnFolders", "other users can write in %1").arg(path);
+        return Refusal(FolderRefusal::Step::kNotAlone, path, path,
+                       {FolderRefusal::Who::kOwner, AccountName(folder.st_uid), {}});
+    if (Writers writers = OtherWriters(fd, folder); !writers.none())
+        return Refusal(FolderRefusal::Step::kNotAlone, path, path, std::move(writers));
     return {};
 }
 
@@ -105,6 +314,9 @@ struct KeptFolder {
     QString path;
     UniqueFd fd;
     QString refused;
+    // The refusal or failure, told in the language of the box.
+    FolderRefusal refusal;
+    LaterText why;
     bool create = false;
     bool told = false;
     // What its way led to when last judged: a way found refused is not walked again until it
@@ -219,6 +431,7 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
         if (!kept->refused.isEmpty() || !kept->fd.ok()) {
             out.path = clean;
             out.refused = RefusalText(*kept);
+            out.refusal = kept->refusal;
             return true;
         }
         // A kept folder moved, replaced or removed since (a backup put back, the user cleared his
@@ -255,7 +468,189 @@ QString WhyOf(const QString& refused, int error, const QString& failed, const QS
 
 bool UsersAlone(const struct stat& st) { return st.st_uid == ::geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0; }
 
+bool UsersAlone(int fd, const struct stat& st) { return NotUsersAlone(fd, st, QString()).isEmpty(); }
+
+std::optional<std::vector<AccessEntry>> ParseAccessList(const QByteArray& bytes)
+{
+    // The kernel's form: a little-endian version (2), then entries of tag, permissions and id.
+    constexpr qsizetype kHeader = 4, kEntry = 8, kMaxEntries = 1024;
+    if (bytes.size() < kHeader || (bytes.size() - kHeader) % kEntry != 0
+        || (bytes.size() - kHeader) / kEntry > kMaxEntries)
+        return std::nullopt;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto u16 = [data](qsizetype at) { return quint16(data[at] | (data[at + 1] << 8)); };
+    const auto u32 = [data](qsizetype at) {
+        return quint32(data[at]) | (quint32(data[at + 1]) << 8) | (quint32(data[at + 2]) << 16)
+               | (quint32(data[at + 3]) << 24);
+    };
+    if (u32(0) != 2)
+        return std::nullopt;
+    std::vector<AccessEntry> out;
+    for (qsizetype at = kHeader; at < bytes.size(); at += kEntry) {
+        AccessEntry entry;
+        entry.tag = u16(at);
+        entry.perm = u16(at + 2);
+        entry.id = u32(at + 4);
+        switch (entry.tag) {
+        case AccessEntry::kUserObj:
+        case AccessEntry::kUser:
+        case AccessEntry::kGroupObj:
+        case AccessEntry::kGroup:
+        case AccessEntry::kMask:
+        case AccessEntry::kOther: break;
+        default: return std::nullopt;
+        }
+        out.push_back(entry);
+    }
+    return out;
+}
+
+void SetAccountDatabaseForTests(AccountDatabase database)
+{
+    const QMutexLocker lock(&g_accountsMutex);
+    g_accounts = std::move(database);
+    g_verdicts.clear();
+}
+
+namespace {
+
+// A path as the shell takes it, for a command the user may copy.
+QString ShellQuoted(const QString& path)
+{
+    QString out = path;
+    out.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + out + QLatin1Char('\'');
+}
+
+LaterText Plain(const QString& text) { return LaterText::Plain(text); }
+
+} // namespace
+
+LaterText FolderRefusal::Reason() const
+{
+    using W = Who;
+    const LaterText at = Plain(QDir::toNativeSeparators(folder));
+    LaterText cause;
+    switch (who) {
+    case W::kNone: break;
+    case W::kOwner:
+        cause = LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "%1 belongs to the user %2"),
+                          {at, Plain(name)});
+        break;
+    case W::kEveryone:
+        cause = LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "every user may write in %1"), {at});
+        break;
+    case W::kGroup:
+        cause = member.isEmpty()
+                    ? LaterText("OwnFolders",
+                                QT_TRANSLATE_NOOP("OwnFolders",
+                                                  "the group %2 may write in %1, and the account database does not "
+                                                  "show that group as yours alone"),
+                                {at, Plain(name)})
+                    : LaterText("OwnFolders",
+                                QT_TRANSLATE_NOOP("OwnFolders",
+                                                  "the group %2 may write in %1, and %3 is in that group"),
+                                {at, Plain(name), Plain(member)});
+        break;
+    case W::kAclUnknown:
+        cause = LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "the access list of %1 cannot be read"), {at});
+        break;
+    case W::kAclUser:
+        cause = LaterText("OwnFolders",
+                          QT_TRANSLATE_NOOP("OwnFolders", "an access list entry of %1 lets the user %2 write in it"),
+                          {at, Plain(name)});
+        break;
+    case W::kAclGroup:
+        cause = member.isEmpty()
+                    ? LaterText("OwnFolders",
+                                QT_TRANSLATE_NOOP("OwnFolders",
+                                                  "an access list entry of %1 lets the group %2 write in it, and the "
+                                                  "account database does not show that group as yours alone"),
+                                {at, Plain(name)})
+                    : LaterText("OwnFolders",
+                                QT_TRANSLATE_NOOP("OwnFolders",
+                                                  "an access list entry of %1 lets the group %2 write in it, and %3 "
+                                                  "is in that group"),
+                                {at, Plain(name), Plain(member)});
+        break;
+    }
+    const LaterText stepText = Plain(QDir::toNativeSeparators(stepPath));
+    LaterText what;
+    switch (this->step) {
+    case Step::kNone: return {};
+    case Step::kLiesIn:
+        what = LaterText("OwnFolders",
+                         QT_TRANSLATE_NOOP("OwnFolders", "%1 lies in %2, where other users can replace it"),
+                         {stepText, at});
+        break;
+    case Step::kLinkIn:
+        what = LaterText("OwnFolders",
+                         QT_TRANSLATE_NOOP("OwnFolders",
+                                           "%1 on the way is a link in %2, where other users can replace it"),
+                         {stepText, at});
+        break;
+    case Step::kLinkOfOther:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "%1 on the way is a link of another user, %2"),
+                         {stepText, Plain(name)});
+    case Step::kNotAlone:
+        if (who == W::kOwner)
+            return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "%1 belongs to another user, %2"),
+                             {stepText, Plain(name)});
+        what = LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "other users can write in %1"), {stepText});
+        break;
+    }
+    if (cause.isEmpty())
+        return what;
+    return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "%1: %2"), {what, cause});
+}
+
+LaterText FolderRefusal::Mend() const
+{
+    const LaterText at = Plain(ShellQuoted(QDir::toNativeSeparators(folder)));
+    switch (who) {
+    case Who::kNone: return {};
+    case Who::kOwner:
+        if (step == Step::kLinkOfOther)
+            return LaterText("OwnFolders",
+                             QT_TRANSLATE_NOOP("OwnFolders",
+                                               "Remove that link (or ask %2 or root to remove it) and make the "
+                                               "folder yourself: rm %1"),
+                             {at, Plain(name)});
+        return LaterText("OwnFolders",
+                         QT_TRANSLATE_NOOP("OwnFolders",
+                                           "Move the folder to a place of your own, such as your home folder, or "
+                                           "ask %2 or root to hand %1 over to you."),
+                         {at, Plain(name)});
+    case Who::kEveryone:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: chmod o-w %1"), {at});
+    case Who::kGroup:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: chmod g-w %1"), {at});
+    case Who::kAclUnknown:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: setfacl -b %1"), {at});
+    case Who::kAclUser:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: setfacl -x u:%2 %1"),
+                         {at, Plain(name)});
+    case Who::kAclGroup:
+        return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "To mend it, run: setfacl -x g:%2 %1"),
+                         {at, Plain(name)});
+    }
+    return {};
+}
+
 QString WalkedFolder::Why() const { return WhyOf(refused, error, failed, path); }
+
+LaterText WalkedFolder::Told() const
+{
+    if (!refusal.isEmpty())
+        return refusal.Reason();
+    if (!refused.isEmpty())
+        return Plain(refused);
+    if (error == 0)
+        return {};
+    const LaterText start = failedSource ? LaterText("OwnFolders", failedSource) : Plain(failed);
+    return LaterText("OwnFolders", QT_TRANSLATE_NOOP("OwnFolders", "%1 %2: %3"),
+                     {start, Plain(QDir::toNativeSeparators(path)), Plain(Reason(error))});
+}
 
 QString FolderOf::Why() const { return WhyOf(refused, error, failed, path); }
 
@@ -269,14 +664,17 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
     const auto fail = [&](const char* what, int code) {
         out.fd.reset();
         out.failed = QCoreApplication::translate("OwnFolders", what);
+        out.failedSource = what;
         out.error = code != 0 ? code : EIO;
         if (out.path.isEmpty())
             out.path = at.path;
         return std::move(out);
     };
-    const auto refuse = [&](QString why) {
+    using Step = FolderRefusal::Step;
+    const auto refuse = [&](FolderRefusal refusal) {
         out.fd.reset();
-        out.refused = std::move(why);
+        out.refused = refusal.Reason().Text();
+        out.refusal = std::move(refusal);
         out.path = at.path;
         return std::move(out);
     };
@@ -302,10 +700,8 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
             if (!up.fd.ok() || ::fstat(up.fd.get(), &up.st) != 0)
                 return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open the folder above"), errno);
             up.path = ParentPath(at.path);
-            if (!EntryStays(up.st, at.st))
-                return refuse(
-                    QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
-                        .arg(at.path, up.path));
+            if (auto movers = EntryMoversOf(up.fd.get(), up.st, at.st))
+                return refuse(Refusal(Step::kLiesIn, at.path, up.path, std::move(*movers)));
             at = std::move(up);
             continue;
         }
@@ -320,10 +716,8 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
             // through which nothing is written.
             struct stat made {};
             made.st_uid = ::geteuid();
-            if (!EntryStays(at.st, made))
-                return refuse(
-                    QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
-                        .arg(stepPath, at.path));
+            if (auto movers = EntryMoversOf(at.fd.get(), at.st, made))
+                return refuse(Refusal(Step::kLiesIn, stepPath, at.path, std::move(*movers)));
             // Made here, it is the user's; a name someone put there meanwhile is judged below.
             if (::mkdirat(at.fd.get(), step.constData(), 0700) != 0 && errno != EEXIST) {
                 out.path = stepPath;
@@ -335,15 +729,13 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
             }
         }
         if (S_ISLNK(st.st_mode)) {
-            // A link on the way counts only where nobody else could have put it or could swap it.
+            // A link on the way counts only where nobody else could have put it or could swap it:
+            // the user's own in a sticky folder stays his, as his folder there would.
             if (!MineOrRoots(st.st_uid))
-                return refuse(
-                    QCoreApplication::translate("OwnFolders", "%1 on the way is a link of another user").arg(stepPath));
-            if (OthersMayWrite(at.st))
-                return refuse(
-                    QCoreApplication::translate("OwnFolders",
-                                                "%1 on the way is a link in %2, where other users can replace it")
-                        .arg(stepPath, at.path));
+                return refuse(Refusal(Step::kLinkOfOther, stepPath, stepPath,
+                                      {FolderRefusal::Who::kOwner, AccountName(st.st_uid), {}}));
+            if (auto movers = EntryMoversOf(at.fd.get(), at.st, st))
+                return refuse(Refusal(Step::kLinkIn, stepPath, at.path, std::move(*movers)));
             if (++links > kMaxLinks) {
                 out.path = stepPath;
                 return fail(QT_TRANSLATE_NOOP("OwnFolders", "Too many symbolic links to follow from"), ELOOP);
@@ -371,14 +763,13 @@ WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray&
             return fail(QT_TRANSLATE_NOOP("OwnFolders", "Cannot open"), errno);
         }
         next.path = stepPath;
-        if (!EntryStays(at.st, next.st))
-            return refuse(QCoreApplication::translate("OwnFolders", "%1 lies in %2, where other users can replace it")
-                              .arg(stepPath, at.path));
+        if (auto movers = EntryMoversOf(at.fd.get(), at.st, next.st))
+            return refuse(Refusal(Step::kLiesIn, stepPath, at.path, std::move(*movers)));
         at = std::move(next);
     }
     // Whoever else may change the folder picks what is read from it and where it is written.
     if (alone) {
-        if (QString why = NotUsersAlone(at.st, at.path); !why.isEmpty())
+        if (FolderRefusal why = NotUsersAlone(at.fd.get(), at.st, at.path); !why.isEmpty())
             return refuse(std::move(why));
     }
     // A descriptor that can list, flush and change modes, of the very folder judged.
@@ -397,7 +788,8 @@ WalkedFolder OpenOwnFolder(const QString& path, bool create)
         WalkedFolder out;
         out.path = path;
         out.error = EINVAL;
-        out.failed = QCoreApplication::translate("OwnFolders", "Not an absolute folder:");
+        out.failedSource = QT_TRANSLATE_NOOP("OwnFolders", "Not an absolute folder:");
+        out.failed = QCoreApplication::translate("OwnFolders", out.failedSource);
         return out;
     }
     return WalkOwnWay(-1, QString(), QFile::encodeName(QDir::cleanPath(path)), create, true);
@@ -420,6 +812,8 @@ QString KeepOwnFolder(const QString& path, bool create, const QList<QByteArray>&
     } else {
         why = walked.Why();
         kept->refused = why;
+        kept->refusal = walked.refusal;
+        kept->why = walked.Told();
     }
     const QMutexLocker lock(&g_keptMutex);
     kept->version = ++g_lastVersion;
@@ -468,12 +862,9 @@ QList<RefusedFolder> TakeRefusedFolders()
     for (const auto& kept : g_kept) {
         if (kept->refused.isEmpty() || std::exchange(kept->told, true))
             continue;
-        // Judged again now, without making anything, so that the reason reads in the language
-        // the user has by now (the folders are kept before the catalogue can be loaded).
-        // A step that was not made because of the refusal is missing now: then the reason
-        // found at start stands.
-        const WalkedFolder again = OpenOwnFolder(kept->path, false);
-        out.append({kept->path, again.refused.isEmpty() ? kept->refused : again.refused});
+        // The reason as found at start, in the language the user has by now (the folders are
+        // kept before the catalogue can be loaded).
+        out.append({kept->path, kept->why.Text(), kept->refusal, kept->why});
     }
     return out;
 }

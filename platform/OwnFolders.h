@@ -1,11 +1,16 @@
 #pragma once
 #include "platform/FileDescriptor.h"
+#include "platform/LaterText.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -16,32 +21,102 @@
 // swapped by anyone else, and a way that fails the judgement is never used at all.
 namespace platform {
 
+// Why a way was refused, kept as what was found and told in the language of the moment: the step
+// refused, and who besides the user and root may change the folder that is its cause.
+struct FolderRefusal {
+    enum class Step {
+        kNone,
+        kLiesIn,      // stepPath lies in folder, where others can rename or replace it
+        kLinkOfOther, // stepPath is a link of another user (name)
+        kLinkIn,      // stepPath is a link in folder, where others can replace it
+        kNotAlone,    // the folder reached (stepPath == folder) is not the user's alone
+    };
+    enum class Who {
+        kNone,
+        kOwner,      // folder belongs to the user `name`
+        kEveryone,   // every user may write in folder
+        kGroup,      // the group `name` may write in folder; `member` is another in it (empty: not known)
+        kAclUser,    // an access list entry lets the user `name` write in folder
+        kAclGroup,   // an access list entry lets the group `name` write in folder; `member` as above
+        kAclUnknown, // folder has an access list that cannot be read or is not understood
+    };
+    Step step = Step::kNone;
+    QString stepPath;
+    QString folder;
+    Who who = Who::kNone;
+    QString name;
+    QString member;
+    bool isEmpty() const { return step == Step::kNone; }
+    // What was found, and the way to mend it (empty when none is known).
+    LaterText Reason() const;
+    LaterText Mend() const;
+};
+
 // A folder reached by a judged walk: open (O_RDONLY | O_DIRECTORY where the user may list it,
 // O_PATH otherwise) when ok(). `refused` says which step of the way someone other than the user
-// and root can change; `error` (errno) and `failed` tell any other failure (a missing step).
+// and root can change (`refusal` keeps it untranslated); `error` (errno) and `failed` tell any
+// other failure (a missing step), `failedSource` the untranslated start of it.
 struct WalkedFolder {
     UniqueFd fd;
     QString path;
     QString refused;
+    FolderRefusal refusal;
     int error = 0;
     QString failed;
+    const char* failedSource = nullptr;
     bool ok() const { return fd.ok() && refused.isEmpty() && error == 0; }
     // What went wrong, for a log line or a box; empty when ok().
     QString Why() const;
+    // The same, translated when shown.
+    LaterText Told() const;
 };
 
 // Walks `way` one name at a time by descriptor: an absolute way from "/", a relative one from the
 // folder open at `startFd` (shown as `startPath`). Every folder on it must let nobody but the user
 // and root rename or replace the next step (a sticky folder keeps the user's and root's own
-// entries); every link met must be the user's or root's, standing in a folder only they may
-// write, and its text is walked the same way (40 links at most); ".." goes up by descriptor, and
+// entries; a group that holds nobody but the user is his); every link met must be the user's or
+// root's, standing where nobody else can replace it, and its text is walked the same way (40
+// links at most); ".." goes up by descriptor, and
 // the folder left must stay where it is. With `create` a missing step is made, 0700. With
 // `alone` the folder reached must be the effective user's and nobody else may write it.
 WalkedFolder WalkOwnWay(int startFd, const QString& startPath, const QByteArray& way, bool create, bool alone,
                         int* links = nullptr);
 
-// Whether the entry `st` describes is the effective user's and nobody else may write it.
+// Whether the entry `st` describes is the effective user's and nobody else may write it (by its
+// mode alone: any group write counts as another's).
 bool UsersAlone(const struct stat& st);
+// The same for the folder open at `fd`, as the walk judges it: a group holding nobody but the user
+// and the access list's named entries are looked at.
+bool UsersAlone(int fd, const struct stat& st);
+
+// The named entries of a POSIX access list ("system.posix_acl_access") that matter here. Empty
+// when `bytes` is no such list (a wrong version or size, more entries than any file system keeps).
+struct AccessEntry {
+    enum Tag : quint16 { kUserObj = 0x01, kUser = 0x02, kGroupObj = 0x04, kGroup = 0x08, kMask = 0x10, kOther = 0x20 };
+    quint16 tag = 0;
+    quint16 perm = 0;
+    quint32 id = 0;
+};
+std::optional<std::vector<AccessEntry>> ParseAccessList(const QByteArray& bytes);
+
+// The account database as the walk asks it: a group by id, and every account (name, uid, primary
+// gid). The system's (getgrgid_r, getpwent) unless a test puts a stand-in in its place.
+struct AccountEntry {
+    QString name;
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+struct GroupEntry {
+    QString name;
+    QStringList members;
+};
+struct AccountDatabase {
+    std::function<std::optional<GroupEntry>(gid_t)> group;
+    std::function<std::vector<AccountEntry>()> accounts;
+};
+// Tests: the database asked from now on (an empty one restores the system's); forgets the answers
+// kept so far.
+void SetAccountDatabaseForTests(AccountDatabase database);
 
 // Opens the absolute folder `path` by WalkOwnWay from "/", the folder itself the user's alone.
 WalkedFolder OpenOwnFolder(const QString& path, bool create);
@@ -66,6 +141,9 @@ QString KeptFolderRefusal(const QString& path);
 struct RefusedFolder {
     QString path;
     QString why;
+    // The same, untranslated: the refusal, else the failure.
+    FolderRefusal refusal;
+    LaterText told;
 };
 QList<RefusedFolder> TakeRefusedFolders();
 // Checks the kept folder holding `path` as a write into it would, and answers which folder it
@@ -109,6 +187,7 @@ struct FolderOf {
     QString refused;
     int error = 0;
     QString failed;
+    const char* failedSource = nullptr;
     bool kept = false;
     bool ok() const { return fd.ok() && refused.isEmpty() && error == 0; }
     QString Why() const;

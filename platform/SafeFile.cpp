@@ -181,7 +181,7 @@ bool Locate(const QString& path, Links links, Place& place)
         return place.Fail(QT_TRANSLATE_NOOP("SafeFile", "Cannot check the folder of"), errno);
     // Only the user can have put a link into a folder of theirs that nobody else may write. Root's
     // own folders are no such proof: root acts for other users too.
-    if (::geteuid() == 0 || !UsersAlone(folder))
+    if (::geteuid() == 0 || !UsersAlone(place.folder.get(), folder))
         return true;
     int followed = 0;
     for (;;) {

@@ -4148,10 +4148,6 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>The shared package folder %1 belongs to the user %2, who can rename or remove the packages in it. The program does not use it and keeps the packages in your own folder. Ask root to create it for the group: install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
-      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</source>
-      <translation>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</translation>
-    </message>
-    <message>
       <source>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</source>
       <translation>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</translation>
     </message>
@@ -4162,6 +4158,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>No log is written there either: the program goes on without a log.</source>
       <translation>No log is written there either: the program goes on without a log.</translation>
+    </message>
+    <message>
+      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and this run keeps your settings only until it ends.</source>
+      <translation>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and this run keeps your settings only until it ends.</translation>
+    </message>
+    <message>
+      <source>%1
+Then start the program again.</source>
+      <translation>%1
+Then start the program again.</translation>
     </message>
   </context>
   <context>
@@ -4289,10 +4295,6 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>OwnFolders</name>
     <message>
-      <source>%1 belongs to another user</source>
-      <translation>%1 belongs to another user</translation>
-    </message>
-    <message>
       <source>other users can write in %1</source>
       <translation>other users can write in %1</translation>
     </message>
@@ -4333,16 +4335,88 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>%1 lies in %2, where other users can replace it</translation>
     </message>
     <message>
-      <source>%1 on the way is a link of another user</source>
-      <translation>%1 on the way is a link of another user</translation>
-    </message>
-    <message>
       <source>%1 on the way is a link in %2, where other users can replace it</source>
       <translation>%1 on the way is a link in %2, where other users can replace it</translation>
     </message>
     <message>
       <source>Not an absolute folder:</source>
       <translation>Not an absolute folder:</translation>
+    </message>
+    <message>
+      <source>%1 belongs to the user %2</source>
+      <translation>%1 belongs to the user %2</translation>
+    </message>
+    <message>
+      <source>every user may write in %1</source>
+      <translation>every user may write in %1</translation>
+    </message>
+    <message>
+      <source>the group %2 may write in %1, and the account database does not show that group as yours alone</source>
+      <translation>the group %2 may write in %1, and the account database does not show that group as yours alone</translation>
+    </message>
+    <message>
+      <source>the group %2 may write in %1, and %3 is in that group</source>
+      <translation>the group %2 may write in %1, and %3 is in that group</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the user %2 write in it</source>
+      <translation>an access list entry of %1 lets the user %2 write in it</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the group %2 write in it, and the account database does not show that group as yours alone</source>
+      <translation>an access list entry of %1 lets the group %2 write in it, and the account database does not show that group as yours alone</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the group %2 write in it, and %3 is in that group</source>
+      <translation>an access list entry of %1 lets the group %2 write in it, and %3 is in that group</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link of another user, %2</source>
+      <translation>%1 on the way is a link of another user, %2</translation>
+    </message>
+    <message>
+      <source>%1 belongs to another user, %2</source>
+      <translation>%1 belongs to another user, %2</translation>
+    </message>
+    <message>
+      <source>%1: %2</source>
+      <translation>%1: %2</translation>
+    </message>
+    <message>
+      <source>Remove that link (or ask %2 or root to remove it) and make the folder yourself: rm %1</source>
+      <translation>Remove that link (or ask %2 or root to remove it) and make the folder yourself: rm %1</translation>
+    </message>
+    <message>
+      <source>Move the folder to a place of your own, such as your home folder, or ask %2 or root to hand %1 over to you.</source>
+      <translation>Move the folder to a place of your own, such as your home folder, or ask %2 or root to hand %1 over to you.</translation>
+    </message>
+    <message>
+      <source>To mend it, run: chmod o-w %1</source>
+      <translation>To mend it, run: chmod o-w %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: chmod g-w %1</source>
+      <translation>To mend it, run: chmod g-w %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -x u:%2 %1</source>
+      <translation>To mend it, run: setfacl -x u:%2 %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -x g:%2 %1</source>
+      <translation>To mend it, run: setfacl -x g:%2 %1</translation>
+    </message>
+    <message>
+      <source>%1 %2: %3</source>
+      <translation>%1 %2: %3</translation>
+    </message>
+    <message>
+      <source>the access list of %1 cannot be read</source>
+      <translation>the access list of %1 cannot be read</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -b %1</source>
+      <translation>To mend it, run: setfacl -b %1</translation>
     </message>
   </context>
   <context>
@@ -4451,6 +4525,33 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>File miss: %1</source>
       <translation>File miss: %1</translation>
+    </message>
+  </context>
+  <context>
+    <name>LogSetup</name>
+    <message>
+      <source>the folder %1 does not exist</source>
+      <translation>the folder %1 does not exist</translation>
+    </message>
+    <message>
+      <source>%1 is not a folder</source>
+      <translation>%1 is not a folder</translation>
+    </message>
+    <message>
+      <source>%1 belongs to another user</source>
+      <translation>%1 belongs to another user</translation>
+    </message>
+    <message>
+      <source>%1 is not a regular file</source>
+      <translation>%1 is not a regular file</translation>
+    </message>
+    <message>
+      <source>%1: %2</source>
+      <translation>%1: %2</translation>
+    </message>
+    <message>
+      <source>%1 cannot be opened for appending</source>
+      <translation>%1 cannot be opened for appending</translation>
     </message>
   </context>
 </TS>

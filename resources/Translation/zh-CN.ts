@@ -4145,10 +4145,6 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>共享的资源包文件夹 %1 属于用户 %2，该用户可以重命名或删除其中的资源包。程序不会使用它，资源包将保存在您自己的文件夹中。请让 root 为该组创建此文件夹：install -d -g %3 -m 3775 %1</translation>
     </message>
     <message>
-      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and your changes are kept only until it ends.</source>
-      <translation>您的数据文件夹 %1 未被使用：%2。程序不会从中读取、向其写入或从中安装任何内容：程序以默认设置运行，您的更改仅保留到程序结束。</translation>
-    </message>
-    <message>
       <source>The folder %1 is not used: %2. Nothing is read from it or written to it while the program runs.</source>
       <translation>文件夹 %1 未被使用：%2。程序运行期间不会从中读取或向其写入任何内容。</translation>
     </message>
@@ -4159,6 +4155,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>No log is written there either: the program goes on without a log.</source>
       <translation>那里也不写入日志：程序在没有日志的情况下继续运行。</translation>
+    </message>
+    <message>
+      <source>Your data folder %1 is not used: %2. Nothing is read from it, written to it or installed from it: the program runs with default settings, and this run keeps your settings only until it ends.</source>
+      <translation>您的数据文件夹 %1 未被使用：%2。程序不会从中读取、向其写入或从中安装任何内容：程序以默认设置运行，本次运行仅在结束前保留您的设置。</translation>
+    </message>
+    <message>
+      <source>%1
+Then start the program again.</source>
+      <translation>%1
+然后重新启动程序。</translation>
     </message>
   </context>
   <context>
@@ -4286,10 +4292,6 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>OwnFolders</name>
     <message>
-      <source>%1 belongs to another user</source>
-      <translation>%1 属于其他用户</translation>
-    </message>
-    <message>
       <source>other users can write in %1</source>
       <translation>其他用户可以写入 %1</translation>
     </message>
@@ -4330,16 +4332,88 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>%1 位于 %2 中，其他用户可以替换它</translation>
     </message>
     <message>
-      <source>%1 on the way is a link of another user</source>
-      <translation>路径上的 %1 是其他用户的链接</translation>
-    </message>
-    <message>
       <source>%1 on the way is a link in %2, where other users can replace it</source>
       <translation>路径上的 %1 是 %2 中的链接，其他用户可以替换它</translation>
     </message>
     <message>
       <source>Not an absolute folder:</source>
       <translation>不是绝对路径的文件夹：</translation>
+    </message>
+    <message>
+      <source>%1 belongs to the user %2</source>
+      <translation>%1 属于用户 %2</translation>
+    </message>
+    <message>
+      <source>every user may write in %1</source>
+      <translation>所有用户都可以写入 %1</translation>
+    </message>
+    <message>
+      <source>the group %2 may write in %1, and the account database does not show that group as yours alone</source>
+      <translation>组 %2 可以写入 %1，而账户数据库未显示该组仅属于您</translation>
+    </message>
+    <message>
+      <source>the group %2 may write in %1, and %3 is in that group</source>
+      <translation>组 %2 可以写入 %1，而 %3 也在该组中</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the user %2 write in it</source>
+      <translation>%1 的访问控制列表中有一项允许用户 %2 写入</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the group %2 write in it, and the account database does not show that group as yours alone</source>
+      <translation>%1 的访问控制列表中有一项允许组 %2 写入，而账户数据库未显示该组仅属于您</translation>
+    </message>
+    <message>
+      <source>an access list entry of %1 lets the group %2 write in it, and %3 is in that group</source>
+      <translation>%1 的访问控制列表中有一项允许组 %2 写入，而 %3 也在该组中</translation>
+    </message>
+    <message>
+      <source>%1 on the way is a link of another user, %2</source>
+      <translation>路径上的 %1 是其他用户（%2）的链接</translation>
+    </message>
+    <message>
+      <source>%1 belongs to another user, %2</source>
+      <translation>%1 属于其他用户（%2）</translation>
+    </message>
+    <message>
+      <source>%1: %2</source>
+      <translation>%1：%2</translation>
+    </message>
+    <message>
+      <source>Remove that link (or ask %2 or root to remove it) and make the folder yourself: rm %1</source>
+      <translation>请删除该链接（或请 %2 或 root 删除它），然后自己创建该文件夹：rm %1</translation>
+    </message>
+    <message>
+      <source>Move the folder to a place of your own, such as your home folder, or ask %2 or root to hand %1 over to you.</source>
+      <translation>请将该文件夹移到您自己的位置（例如您的主文件夹），或请 %2 或 root 将 %1 交给您。</translation>
+    </message>
+    <message>
+      <source>To mend it, run: chmod o-w %1</source>
+      <translation>修复方法：运行 chmod o-w %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: chmod g-w %1</source>
+      <translation>修复方法：运行 chmod g-w %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -x u:%2 %1</source>
+      <translation>修复方法：运行 setfacl -x u:%2 %1</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -x g:%2 %1</source>
+      <translation>修复方法：运行 setfacl -x g:%2 %1</translation>
+    </message>
+    <message>
+      <source>%1 %2: %3</source>
+      <translation>%1 %2：%3</translation>
+    </message>
+    <message>
+      <source>the access list of %1 cannot be read</source>
+      <translation>无法读取 %1 的访问控制列表</translation>
+    </message>
+    <message>
+      <source>To mend it, run: setfacl -b %1</source>
+      <translation>修复方法：运行 setfacl -b %1</translation>
     </message>
   </context>
   <context>
@@ -4448,6 +4522,33 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     <message>
       <source>File miss: %1</source>
       <translation>缺少文件：%1</translation>
+    </message>
+  </context>
+  <context>
+    <name>LogSetup</name>
+    <message>
+      <source>the folder %1 does not exist</source>
+      <translation>文件夹 %1 不存在</translation>
+    </message>
+    <message>
+      <source>%1 is not a folder</source>
+      <translation>%1 不是文件夹</translation>
+    </message>
+    <message>
+      <source>%1 belongs to another user</source>
+      <translation>%1 属于其他用户</translation>
+    </message>
+    <message>
+      <source>%1 is not a regular file</source>
+      <translation>%1 不是普通文件</translation>
+    </message>
+    <message>
+      <source>%1: %2</source>
+      <translation>%1：%2</translation>
+    </message>
+    <message>
+      <source>%1 cannot be opened for appending</source>
+      <translation>无法以追加方式打开 %1</translation>
     </message>
   </context>
 </TS>

@@ -58,6 +58,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -358,12 +359,16 @@ private slots:
         QCOMPARE(told.size(), 2);
         QCOMPARE(told.first().type, 1);
         QVERIFY2(why.contains(folder + " lies in " + open + ", where other users can replace it"), qPrintable(why));
+        QVERIFY2(why.endsWith(": every user may write in " + open), qPrintable(why));
+        // What mends it, ready to copy.
+        const QString mend = "\nTo mend it, run: chmod o-w '" + open + "'\nThen start the program again.";
         const QString expected
             = dataFolder ? "Your data folder " + folder + " is not used: " + why
                                + ". Nothing is read from it, written to it or installed from it: the program runs "
-                                 "with default settings, and your changes are kept only until it ends."
+                                 "with default settings, and this run keeps your settings only until it ends."
+                               + mend
                          : "The folder " + folder + " is not used: " + why
-                               + ". Nothing is read from it or written to it while the program runs.";
+                               + ". Nothing is read from it or written to it while the program runs." + mend;
         QCOMPARE(told.first().text, expected);
         QVERIFY2(told.last().text.startsWith("The folder " + folder + "-gone is not used: "),
                  qPrintable(told.last().text));
@@ -402,24 +407,56 @@ private slots:
     void refusedDataFolderAndItsLogAreOneBox_data()
     {
         QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<bool>("group"); // open to a group with another member, else to everyone
         QTest::addColumn<QString>("why");
         QTest::addColumn<QString>("noLog");
-        QTest::newRow("English") << ":/Translation/en-US"
-                                 << " lies in %1, where other users can replace it"
-                                 << "No log is written there either: the program goes on without a log.";
-        QTest::newRow("Chinese") << ":/Translation/zh-CN"
-                                 << " 位于 %1 中，其他用户可以替换它"
-                                 << "那里也不写入日志：程序在没有日志的情况下继续运行。";
+        QTest::addColumn<QString>("mend");
+        QTest::newRow("English, open to all") << ":/Translation/en-US" << false
+                                              << " lies in %1, where other users can replace it: every user may "
+                                                 "write in %1"
+                                              << "No log is written there either: the program goes on without a log."
+                                              << "To mend it, run: chmod o-w '%1'\nThen start the program again.";
+        QTest::newRow("Chinese, open to all")
+            << ":/Translation/zh-CN" << false << " 位于 %1 中，其他用户可以替换它：所有用户都可以写入 %1"
+            << "那里也不写入日志：程序在没有日志的情况下继续运行。"
+            << "修复方法：运行 chmod o-w '%1'\n然后重新启动程序。";
+        QTest::newRow("English, a group with another member")
+            << ":/Translation/en-US" << true
+            << " lies in %1, where other users can replace it: the group staff may write in %1, and mallory is in "
+               "that group"
+            << "No log is written there either: the program goes on without a log."
+            << "To mend it, run: chmod g-w '%1'\nThen start the program again.";
+        QTest::newRow("Chinese, a group with another member")
+            << ":/Translation/zh-CN" << true
+            << " 位于 %1 中，其他用户可以替换它：组 staff 可以写入 %1，而 mallory 也在该组中"
+            << "那里也不写入日志：程序在没有日志的情况下继续运行。"
+            << "修复方法：运行 chmod g-w '%1'\n然后重新启动程序。";
     }
     void refusedDataFolderAndItsLogAreOneBox()
     {
         QFETCH(QString, catalogue);
+        QFETCH(bool, group);
         QFETCH(QString, why);
         QFETCH(QString, noLog);
+        QFETCH(QString, mend);
+        if (group && ::geteuid() != 0)
+            QSKIP("a folder of a group the user is not in needs root (CI runs as root)");
         QTemporaryDir dir;
         const QString open = dir.filePath("open");
         const QString folder = open + "/ARVELO";
-        QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        QVERIFY(QDir().mkpath(folder) && ::chmod(QFile::encodeName(open).constData(), group ? 0775 : 0777) == 0);
+        // The group "staff" of the account database holds mallory too.
+        const gid_t staff = ::getegid() + 1;
+        platform::SetAccountDatabaseForTests(
+            {[staff](gid_t gid) {
+                 return gid == staff ? std::optional(platform::GroupEntry{"staff", {"mallory"}}) : std::nullopt;
+             },
+             [] {
+                 return std::vector<platform::AccountEntry>{{"root", 0, 0}, {"mallory", 61299, 61299}};
+             }});
+        const auto accounts = qScopeGuard([] { platform::SetAccountDatabaseForTests({}); });
+        if (group)
+            QCOMPARE(::chown(QFile::encodeName(open).constData(), ::geteuid(), staff), 0);
         const QString savedData = g_appDataDir, savedLog = g_logDir;
         platform::TakeRefusedFolders();
         ScriptedNotifier notifier;
@@ -441,9 +478,75 @@ private slots:
         QVERIFY(!logProblem.isEmpty());
         const QList<UserMessage> told = notifier.Told();
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().text.contains(folder + why.arg(open)) && told.first().text.endsWith("\n\n" + noLog),
+        QVERIFY2(told.first().text.contains(folder + why.arg(open)) && told.first().text.endsWith("\n\n" + noLog)
+                     && told.first().text.contains(mend.arg(open)),
                  qPrintable(told.first().text));
         QVERIFY(!QFileInfo::exists(folder + "/log"));
+    }
+
+    // Each start box the folders and the log give reads whole in Chinese, whenever its reason was
+    // found (before the catalogue was loaded): a refused data folder, a first start whose data
+    // folder would be made in a folder every user may write, a data folder that cannot be opened,
+    // a log that cannot be written. Only what comes from outside (paths, the system's reason, the
+    // command to run) stays as it is.
+    void startBoxesReadWholeInChinese_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("refused data folder") << "refused";
+        QTest::newRow("first start under a folder others can write") << "first start";
+        QTest::newRow("data folder that cannot be opened") << "unopenable";
+        QTest::newRow("log folder missing") << "log";
+    }
+    void startBoxesReadWholeInChinese()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        const QString open = dir.filePath("open");
+        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        QString folder = open + "/ARVELO";
+        if (kind == "refused")
+            QVERIFY(QDir().mkpath(folder));
+        if (kind == "unopenable") {
+            QFile file(dir.filePath("file"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            folder = file.fileName() + "/ARVELO";
+        }
+        const QString savedData = g_appDataDir, savedLog = g_logDir;
+        platform::TakeRefusedFolders();
+        ScriptedNotifier notifier;
+        // Found in English, as at a start before the catalogue is loaded.
+        if (kind == "log") {
+            g_logDir = dir.filePath("no-log-folder");
+        } else {
+            g_appDataDir = folder;
+            g_logDir = folder + "/log";
+            platform::KeepOwnFolder(folder);
+        }
+        ConfigureLogger();
+        QTranslator translator;
+        QVERIFY(translator.load(":/Translation/zh-CN"));
+        QCoreApplication::installTranslator(&translator);
+        TellRefusedOwnFolders();
+        TellLogProblem();
+        QCoreApplication::removeTranslator(&translator);
+        g_appDataDir = savedData;
+        g_logDir = savedLog;
+        ConfigureLogger();
+        platform::ForgetKeptFolders();
+
+        const QList<UserMessage> told = notifier.Told();
+        QCOMPARE(told.size(), 1);
+        QString rest = told.first().text;
+        rest.remove(QRegularExpression(QRegularExpression::escape(dir.path()) + "[^\\s'：，。（）]*"));
+        rest.remove(QString::fromLocal8Bit(std::strerror(ENOTDIR)));
+        rest.remove("chmod o-w");
+        const QRegularExpressionMatch english
+            = QRegularExpression("[A-Za-z]{2,}(?:[ ,.:;()]+[A-Za-z]{2,})+").match(rest);
+        QVERIFY2(!english.hasMatch(), qPrintable(english.captured() + " in: " + told.first().text));
+        if (kind != "unopenable")
+            QVERIFY2(told.first().text.contains(kind == "log" ? "无法写入日志"
+                                                              : "修复方法：运行 chmod o-w '" + open + "'"),
+                     qPrintable(told.first().text));
     }
 
     // A shared package folder that a member owns, a link in its place or a file is told once at

@@ -30,6 +30,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -129,6 +130,31 @@ bool FurnishDataFolder(const QString& folder, uid_t uid, const QByteArray& setti
             return false;
     }
     return true;
+}
+
+// A POSIX access list on `path` as setfacl leaves it: the owner's rwx, each named user entry,
+// the group's `group` bits, the mask, nothing for others.
+bool SetAccessList(const QString& path, const QList<QPair<uid_t, quint16>>& users, quint16 group, quint16 mask)
+{
+    QByteArray list;
+    const auto put = [&list](quint16 tag, quint16 perm, quint32 id) {
+        for (int i = 0; i < 2; ++i)
+            list.append(char((tag >> (8 * i)) & 0xff));
+        for (int i = 0; i < 2; ++i)
+            list.append(char((perm >> (8 * i)) & 0xff));
+        for (int i = 0; i < 4; ++i)
+            list.append(char((id >> (8 * i)) & 0xff));
+    };
+    list.append(QByteArray("\x02\x00\x00\x00", 4));
+    put(platform::AccessEntry::kUserObj, 07, 0xffffffff);
+    for (const auto& [uid, perm] : users)
+        put(platform::AccessEntry::kUser, perm, uid);
+    put(platform::AccessEntry::kGroupObj, group, 0xffffffff);
+    put(platform::AccessEntry::kMask, mask, 0xffffffff);
+    put(platform::AccessEntry::kOther, 0, 0xffffffff);
+    return ::setxattr(QFile::encodeName(path).constData(), "system.posix_acl_access", list.constData(),
+                      size_t(list.size()), 0)
+           == 0;
 }
 
 struct Identities {
@@ -529,6 +555,141 @@ private slots:
         QVERIFY(QFileInfo::exists(dayLog));
         if (way != "mount")
             QVERIFY(QFileInfo(dataHome + (way == "chain" ? "" : "/ARVELO")).isSymLink());
+    }
+
+    // A group that holds nobody but the user is his: a home opened to his private group (0775,
+    // 2775), folders made under umask 002, his link in root's 1777 folder, a read-only access list
+    // entry for a web server; the program starts, reads and writes there, and what it makes is his
+    // alone. A group with anyone else in it (by his primary group or by its member list), an
+    // access list entry that lets another user write, another owner: refused, the reason naming
+    // the cause and the mend.
+    void privateGroupWays_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QStringList>("members"); // the listed members of the user's group "u"
+        QTest::addColumn<bool>("otherPrimary");   // "eve" has "u" as her primary group
+        QTest::addColumn<QString>("why");         // in the refusal, %1 the home; empty: it works
+        QTest::addColumn<QString>("mend");
+        QTest::newRow("0775 home, private group") << "0775" << QStringList() << false << ""
+                                                  << "";
+        QTest::newRow("2775 home, private group") << "2775" << QStringList() << false << ""
+                                                  << "";
+        QTest::newRow("0775 home, the group lists only the user") << "0775" << QStringList{"u"} << false << ""
+                                                                  << "";
+        QTest::newRow("folders made under umask 002") << "umask 002" << QStringList() << false << ""
+                                                      << "";
+        QTest::newRow("his link in root's 1777 folder") << "link in sticky" << QStringList() << false << ""
+                                                        << "";
+        QTest::newRow("read-only access list entry for a web server") << "acl read" << QStringList() << false << ""
+                                                                      << "";
+        QTest::newRow("0775 home, another account's primary group")
+            << "0775" << QStringList() << true << "the group u may write in %1, and eve is in that group"
+            << "To mend it, run: chmod g-w '%1'";
+        QTest::newRow("0775 home, another member listed") << "0775" << QStringList{"u", "mallory"} << false
+                                                          << "the group u may write in %1, and mallory is in that group"
+                                                          << "To mend it, run: chmod g-w '%1'";
+        QTest::newRow("2775 home, another member listed")
+            << "2775" << QStringList{"mallory"} << false << "the group u may write in %1, and mallory is in that group"
+            << "To mend it, run: chmod g-w '%1'";
+        QTest::newRow("access list entry lets another user write")
+            << "acl write" << QStringList() << false << "an access list entry of %1 lets the user mallory write in it"
+            << "To mend it, run: setfacl -x u:mallory '%1'";
+        QTest::newRow("home of another owner")
+            << "other owner" << QStringList() << false << "%1 belongs to the user mallory"
+            << "Move the folder to a place of your own, such as your home folder, or ask mallory or root to hand "
+               "'%1' over to you.";
+    }
+    void privateGroupWays()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QStringList, members);
+        QFETCH(bool, otherPrimary);
+        QFETCH(QString, why);
+        QFETCH(QString, mend);
+        if (const QString unavailable = seconduser::Unavailable(); !unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const auto [me, other, third] = m_ids;
+        // The account database: the user "u" with his private group, "mallory" with hers, and
+        // maybe "eve", whose primary group is the user's.
+        platform::SetAccountDatabaseForTests(
+            {[me = me, other = other, members](gid_t gid) -> std::optional<platform::GroupEntry> {
+                 if (gid == me)
+                     return platform::GroupEntry{"u", members};
+                 if (gid == other)
+                     return platform::GroupEntry{"mallory", {}};
+                 return std::nullopt;
+             },
+             [me = me, other = other, third = third, otherPrimary] {
+                 std::vector<platform::AccountEntry> accounts{{"root", 0, 0}, {"u", me, me}, {"mallory", other, other}};
+                 if (otherPrimary)
+                     accounts.push_back({"eve", third, me});
+                 return accounts;
+             }});
+        const auto restore = qScopeGuard([] { platform::SetAccountDatabaseForTests({}); });
+        QTemporaryDir tmp;
+        const QString base = tmp.path();
+        QVERIFY(Own(base, me, me, 0755));
+        const QString home = base + "/home";
+        QString dataHome = home + "/.local/share";
+        QString cache = base + "/cache";
+        QVERIFY(Folder(dataHome, me, me, 0700) && Own(home + "/.local", me, me, 0700));
+        QVERIFY(Folder(base + "/run", me, me, 0700) && Folder(cache, me, me, 0700));
+        if (layout == "0775" || layout == "2775") {
+            QVERIFY(Own(home, me, me, layout == "0775" ? 0775 : 02775));
+        } else if (layout == "umask 002") {
+            cache = home + "/.cache";
+            QVERIFY(Own(home, me, me, 0750) && Own(home + "/.local", me, me, 0775) && Own(dataHome, me, me, 0775));
+            QVERIFY(Folder(cache, me, me, 0775) && Folder(home + "/.config", me, me, 0775));
+        } else if (layout == "link in sticky") {
+            const QString pub = base + "/pub";
+            QVERIFY(Own(home, me, me, 0700) && Folder(pub, 0, 0, 01777));
+            QVERIFY(Link(dataHome, pub + "/mydata", me));
+            dataHome = pub + "/mydata";
+        } else if (layout == "acl read" || layout == "acl write") {
+            QVERIFY(Own(home, me, me, layout == "acl read" ? 0750 : 0770));
+            QVERIFY(layout == "acl read" ? SetAccessList(home, {{other, 05}}, 05, 05)
+                                         : SetAccessList(home, {{other, 07}}, 05, 07));
+        } else {
+            QVERIFY(Own(home, other, other, 0755));
+        }
+        const QString data = dataHome + "/ARVELO";
+
+        Environment env;
+        env.Set(dataHome, base + "/run", cache);
+        Run run;
+        {
+            seconduser::ActingAs user(me);
+            const auto end = qScopeGuard([] { ReleaseSettings(); });
+            StartProgram(run);
+            UseProgram(run);
+        }
+
+        if (!why.isEmpty()) {
+            QVERIFY(!run.refused.isEmpty());
+            const platform::RefusedFolder& refused = run.refused.first();
+            QVERIFY2(refused.why.contains(why.arg(home)), qPrintable(refused.why));
+            QVERIFY2(refused.told.Text() == refused.why, qPrintable(refused.told.Text()));
+            const QString mended = refused.refusal.Mend().Text();
+            QVERIFY2(mended.contains(mend.arg(home)), qPrintable(mended));
+            QVERIFY(!run.saved);
+            QVERIFY(!QFileInfo::exists(data));
+            return;
+        }
+        QCOMPARE(run.refused.size(), 0);
+        QVERIFY2(run.logProblem.isEmpty(), qPrintable(run.logProblem));
+        QVERIFY2(run.saved, qPrintable(run.saveWhy));
+        QCOMPARE(QSettings(data + "/setting.ini", QSettings::IniFormat).value("language_index").toInt(), 3);
+        QVERIFY(testenv::ReadFile(data + "/resourcedigests.json").contains("feedface"));
+        QVERIFY(testenv::ReadFile(data + "/log/" + DayLogName()).contains("probe line 2"));
+        // What the program made is the user's alone, whatever the folders above allow.
+        for (const QString& made : {data, data + "/log", data + "/Configurations"}) {
+            struct stat st {};
+            QVERIFY(::stat(QFile::encodeName(made).constData(), &st) == 0);
+            QCOMPARE(st.st_uid, me);
+            QCOMPARE(st.st_mode & 07777, mode_t(0700));
+        }
+        if (layout == "link in sticky")
+            QVERIFY(QFileInfo(dataHome).isSymLink());
     }
 
     // The way was judged sound when the folder was kept; then it changes while the program runs

@@ -475,10 +475,11 @@ private slots:
     }
 
     // A link met on the way of the user's own link is a step of it too: passed only when it is
-    // his (or root's) in a folder nobody else may write, each folder on the way one nobody else
-    // can rearrange, all judged by descriptor. The other user's link in a 1777 folder, repointed
-    // from one of the user's private folders to another before the start or while the program
-    // runs, must not pick which of the user's files is read and replaced.
+    // his (or root's) where nobody else can replace it (his own in root's 1777 folder stays his),
+    // each folder on the way one nobody else can rearrange, all judged by descriptor. The other
+    // user's link in a 1777 folder, repointed from one of the user's private folders to another
+    // before the start or while the program runs, must not pick which of the user's files is read
+    // and replaced.
     void judgesEveryStepOfTheWay_data()
     {
         QTest::addColumn<QString>("layout");
@@ -490,7 +491,7 @@ private slots:
             << "repointed between"
             << "alink on the way is a link of another user";
         QTest::newRow("the user's own link on the way in a 1777 folder") << "own in sticky"
-                                                                         << "alink on the way is a link in";
+                                                                         << "";
         QTest::newRow("up with .. out of a folder another user can rearrange") << "up out of open"
                                                                                << "home lies in";
         QTest::newRow("the user's own link on the way, with ..") << "own way"
