@@ -4162,6 +4162,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>SafeFile</name>
     <message>
+      <source>another user's file (user id %1), which the program does not take as its own</source>
+      <translation>another user's file (user id %1), which the program does not take as its own</translation>
+    </message>
+    <message>
+      <source>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</source>
+      <translation>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</translation>
+    </message>
+    <message>
+      <source>a file others may change (mode %1); mend: chmod go-w</source>
+      <translation>a file others may change (mode %1); mend: chmod go-w</translation>
+    </message>
+    <message>
       <source>no such file</source>
       <translation>no such file</translation>
     </message>

@@ -4159,6 +4159,18 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>SafeFile</name>
     <message>
+      <source>another user's file (user id %1), which the program does not take as its own</source>
+      <translation>另一个用户的文件（用户 ID %1），程序不把它当作自己的文件</translation>
+    </message>
+    <message>
+      <source>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</source>
+      <translation>一个有 %1 个名称的文件（硬链接），其他用户也可能访问它；请删除其他名称或复制该文件</translation>
+    </message>
+    <message>
+      <source>a file others may change (mode %1); mend: chmod go-w</source>
+      <translation>其他用户可以修改的文件（权限 %1）；修复：chmod go-w</translation>
+    </message>
+    <message>
       <source>no such file</source>
       <translation>没有此文件</translation>
     </message>

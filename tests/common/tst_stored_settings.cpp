@@ -381,6 +381,38 @@ private slots:
         QCOMPARE(m_told, QStringList());
     }
 
+    // Another member's settings file hard-linked in as the user's own (the same file system lets
+    // him) is another's word: none of its keys is loaded, it is set aside, his file stays as it
+    // was, and what the user sets is written to a file of the user's own.
+    void anotherMembersFileIsNotTaken()
+    {
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const uid_t other = seconduser::FreeId();
+        const QString theirs = dir.filePath("x.ini");
+        const QByteArray theirBytes = "[General]\nPackageMaxUnpackedBytes=1\n";
+        QVERIFY(testenv::WriteFile(theirs, theirBytes));
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), other, other), 0);
+        QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0666), 0);
+        const QString path = dir.filePath("setting.ini");
+        QCOMPARE(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY(!settings->contains("PackageMaxUnpackedBytes"));
+        settings->setValue("language_index", 1);
+        QVERIFY(settings->Save());
+        settings.reset();
+        QCOMPARE(Bytes(theirs), theirBytes);
+        QVERIFY(!Bytes(path).contains("PackageMaxUnpackedBytes"));
+        QVERIFY(Bytes(path).contains("language_index=1"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_nlink, nlink_t(1));
+        QCOMPARE(QDir(dir.path()).entryList({"setting.ini.damaged-*"}).size(), 1);
+    }
+
     // What runs that ended left in the working copies' folder goes at the next start: their
     // working copies and the writer's temporaries of them (a run killed while it wrote one). A
     // running run's files, what is not the program's and what another user owns stay.
