@@ -4344,6 +4344,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>StoredSettings</name>
     <message>
+      <source>its working copy was removed and cannot be made again</source>
+      <translation>its working copy was removed and cannot be made again</translation>
+    </message>
+    <message>
+      <source>its working copy keeps changing under the run</source>
+      <translation>its working copy keeps changing under the run</translation>
+    </message>
+    <message>
       <source>no error</source>
       <translation>no error</translation>
     </message>

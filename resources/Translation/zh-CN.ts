@@ -4341,6 +4341,14 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
   <context>
     <name>StoredSettings</name>
     <message>
+      <source>its working copy was removed and cannot be made again</source>
+      <translation>其工作副本已被删除，无法重新创建</translation>
+    </message>
+    <message>
+      <source>its working copy keeps changing under the run</source>
+      <translation>其工作副本在运行期间不断被更改</translation>
+    </message>
+    <message>
       <source>no error</source>
       <translation>无错误</translation>
     </message>
