@@ -958,6 +958,10 @@ us analyze the problem, optional.</source>
   <context>
     <name>LedEndpoint</name>
     <message>
+      <source>lighting of %1: %2</source>
+      <translation>lighting of %1: %2</translation>
+    </message>
+    <message>
       <source>Warning</source>
       <translation>Warning</translation>
     </message>
