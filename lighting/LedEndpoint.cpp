@@ -369,7 +369,7 @@ bool LedEndpoint::SaveCache()
     static bool told = false;
     if (!std::exchange(told, true))
         TellUser({tr("Warning"),
-                  tr("The lighting settings could not be saved: %1. The lighting holds for this run only.")
+                  tr("The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.")
                       .arg(QDir::toNativeSeparators(error)),
                   tr("OK"), QString(), 1, 1});
     return false;

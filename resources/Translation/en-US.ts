@@ -970,8 +970,8 @@ us analyze the problem, optional.</source>
       <translation>OK</translation>
     </message>
     <message>
-      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
-      <translation>The lighting settings could not be saved: %1. The lighting holds for this run only.</translation>
+      <source>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</source>
+      <translation>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</translation>
     </message>
   </context>
   <context>

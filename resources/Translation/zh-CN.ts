@@ -970,8 +970,8 @@ us analyze the problem, optional.</source>
       <translation>确定</translation>
     </message>
     <message>
-      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
-      <translation>无法保存灯光设置：%1。当前灯光设置仅在本次运行期间有效。</translation>
+      <source>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</source>
+      <translation>无法保存灯光设置：%1。ARVELO 会继续尝试保存，并在退出前询问您。</translation>
     </message>
   </context>
   <context>

@@ -428,10 +428,10 @@ private slots:
         QCOMPARE(testenv::ReadFile(path), old);
         QCOMPARE(left, QStringList());
         QVERIFY(LogCapture::Lines(el::Level::Warning).join('\n').contains("LED cache not saved: "));
-        // The user hears it once per run, with the reason, and that the lighting holds for this run.
+        // The user hears it once per run, with the reason, and that it is tried again and asked about.
         for (const UserMessage& m : notifier.Told()) {
             QVERIFY2(m.text.startsWith("The lighting settings could not be saved: ") && m.text.contains("No space left")
-                         && m.text.endsWith("The lighting holds for this run only."),
+                         && m.text.endsWith("ARVELO keeps trying and asks before it quits."),
                      qPrintable(m.text));
             ++m_toldLightingNotSaved;
         }
