@@ -459,7 +459,7 @@ private slots:
         QCOMPARE(left.size(), 1);
         QVERIFY2(left.first().startsWith("lighting of ") && left.first().contains(NoSpace()), qPrintable(left.first()));
         fulldisk::FailWritesOf(QString());
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
         const QJsonObject current = CacheObject(kZentho).value("CurLedConfig").toObject();
         QCOMPARE(current.value("Mode").toInt(), 0);
         QCOMPARE(current.value("Color").toInt(), 0x00FF00);

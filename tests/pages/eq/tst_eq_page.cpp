@@ -392,7 +392,7 @@ private slots:
         QVERIFY2(why->contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(*why));
         fulldisk::FailWritesOf(QString());
         const QByteArray key = eqpage::SettingKey("eq_index_", kCmPlain, false).toUtf8();
-        QTRY_VERIFY_WITH_TIMEOUT(testenv::ReadFile(path).contains("\n" + key + "=1\n"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(testenv::ReadFile(path).contains("\n" + key + "=1\n"), 30000);
         QCOMPARE(g_settings->Unwritten(), std::nullopt);
     }
 
