@@ -4346,6 +4346,13 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     </message>
   </context>
   <context>
+    <name>SimulatedDevices</name>
+    <message>
+      <source>simulated devices: %1</source>
+      <translation>simulated devices: %1</translation>
+    </message>
+  </context>
+  <context>
     <name>StoredSettings</name>
     <message>
       <source>its working copy was removed and cannot be made again</source>

@@ -4343,6 +4343,13 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
     </message>
   </context>
   <context>
+    <name>SimulatedDevices</name>
+    <message>
+      <source>simulated devices: %1</source>
+      <translation>模拟设备：%1</translation>
+    </message>
+  </context>
+  <context>
     <name>StoredSettings</name>
     <message>
       <source>its working copy was removed and cannot be made again</source>
