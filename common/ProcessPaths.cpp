@@ -191,7 +191,7 @@ void InitProcessPaths()
 StoredSettings* OpenSettingsFile(const QString& path, QStringList& warnings)
 {
     RemoveTemporariesOfKilledWrites(path);
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxSettingsFileSize, platform::Links::FollowOwn);
+    const platform::FileRead read = platform::ReadStoredFile(path, kMaxSettingsFileSize, platform::Links::FollowOwn);
     QString fault;
     if (read.ok())
         fault = SettingsTextFault(read.bytes);

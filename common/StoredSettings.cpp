@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,15 +69,22 @@ void RemoveLeftoversOfEndedRuns(const QString& folder)
     }
 }
 
-// `folder` as Qt is to write in it by path: one inside the program's kept folders through its
-// descriptor, which `held` keeps open, so that no write follows a way changed since it was judged
-// (and a refused folder gives none); any other as it is. Empty when it cannot be had.
+// `folder` as Qt is to write in it by path: through its descriptor, which `held` keeps open, so
+// that no write follows a way changed since it was judged (a kept folder's, refused: none) and a
+// folder removed under the run can be put back under the same name. Empty when it cannot be had.
 QString Reachable(const QString& folder, bool create, platform::UniqueFd& held)
 {
     if (!platform::IsInKeptFolder(folder)) {
         if (create && ::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
             return QString();
-        return !create || platform::IsPrivateFolder(folder) ? folder : QString();
+        if (create && !platform::IsPrivateFolder(folder))
+            return QString();
+        platform::UniqueFd fd(::open(QFile::encodeName(folder).constData(),
+                                     O_RDONLY | O_DIRECTORY | O_CLOEXEC | (create ? O_NOFOLLOW : 0)));
+        if (!fd.ok())
+            return QString();
+        held = std::move(fd);
+        return QStringLiteral("/proc/self/fd/%1").arg(held.get());
     }
     platform::WalkedFolder walked = platform::OpenFolderPath(folder, create);
     if (!walked.ok())
@@ -117,6 +125,14 @@ bool SameValue(const QVariant& set, const QVariant& read)
     return set.toString() == read.toString();
 }
 
+bool SameValues(const QList<std::pair<QString, QVariant>>& set, const QList<std::pair<QString, QVariant>>& read)
+{
+    return set.size() == read.size()
+           && std::equal(set.cbegin(), set.cend(), read.cbegin(), [](const auto& a, const auto& b) {
+                  return a.first == b.first && SameValue(a.second, b.second);
+              });
+}
+
 QString Difference(const QList<std::pair<QString, QVariant>>& wanted, const QSettings& back)
 {
     const QStringList keys = back.allKeys();
@@ -136,6 +152,12 @@ QString Difference(const QList<std::pair<QString, QVariant>>& wanted, const QSet
 // The INI bytes of `wanted`, made by Qt in `folder` and read back whole.
 bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& wanted, QByteArray* bytes, QString* why)
 {
+    // No keys are no bytes: nothing Qt did or did not make is asked, so a file Qt could not make
+    // is never taken for an empty one.
+    if (wanted.isEmpty()) {
+        bytes->clear();
+        return true;
+    }
     const QString made = folder + QLatin1Char('/') + UniqueName(QStringLiteral("made.ini"));
     const QString check = folder + QLatin1Char('/') + UniqueName(QStringLiteral("check.ini"));
     struct Cleanup {
@@ -163,10 +185,6 @@ bool MakeIni(const QString& folder, const QList<std::pair<QString, QVariant>>& w
         return false;
     }
     const platform::FileRead read = platform::ReadRegularFile(made, kMaxSettingsFileSize);
-    if (read.result == platform::FileRead::Missing && wanted.isEmpty()) {
-        bytes->clear(); // Qt makes no file for no keys
-        return true;
-    }
     if (!read.ok()) {
         *why = QCoreApplication::translate("StoredSettings", "the settings could not be made in %1: %2")
                    .arg(folder, read.error);
@@ -223,6 +241,8 @@ StoredSettings::StoredSettings(const QString& path, const QString& work, Setting
     , m_refused(std::move(refused))
     , m_retryMs(kFirstRetryMs)
 {
+    m_workName = QFile::encodeName(QFileInfo(work).fileName());
+    NoteCopy();
     m_written = Current();
     m_retry.setSingleShot(true);
     QObject::connect(&m_retry, &QTimer::timeout, this, [this] { Save(); });
@@ -283,25 +303,90 @@ bool StoredSettings::TrySetAside()
     return true;
 }
 
+bool StoredSettings::CopyIntact() const
+{
+    if (!m_workFolder.ok())
+        return true; // held in memory only
+    struct stat folder {};
+    struct stat copy {};
+    // A removed folder stays open with no name left (no link to it).
+    if (::fstat(m_workFolder.get(), &folder) != 0 || folder.st_nlink == 0)
+        return false;
+    if (::fstatat(m_workFolder.get(), m_workName.constData(), &copy, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    return m_copyKnown && copy.st_dev == m_copy.st_dev && copy.st_ino == m_copy.st_ino && copy.st_size == m_copy.st_size
+           && copy.st_mtim.tv_sec == m_copy.st_mtim.tv_sec && copy.st_mtim.tv_nsec == m_copy.st_mtim.tv_nsec;
+}
+
+void StoredSettings::NoteCopy()
+{
+    m_copyKnown = m_workFolder.ok()
+                  && ::fstatat(m_workFolder.get(), m_workName.constData(), &m_copy, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool StoredSettings::MakeCopyAgain(const Values& wanted, QString* why)
+{
+    struct stat folder {};
+    if (::fstat(m_workFolder.get(), &folder) != 0 || folder.st_nlink == 0) {
+        // The copy's path names the folder by its descriptor's number: a new folder under that
+        // number is where Qt goes on writing.
+        platform::UniqueFd fresh;
+        if (WorkFolder(m_path, fresh).isEmpty() || !fresh.ok()
+            || ::dup3(fresh.get(), m_workFolder.get(), O_CLOEXEC) < 0) {
+            *why = QCoreApplication::translate("StoredSettings", "its working copy was removed and cannot be made "
+                                                                 "again");
+            return false;
+        }
+    }
+    QByteArray bytes;
+    if (!MakeIni(QFileInfo(m_work).absolutePath(), wanted, &bytes, why)
+        || !platform::WriteFileAtomically(m_work, bytes, 0600, why))
+        return false;
+    LOG(WARNING) << "The working copy of " << m_path << " changed or went under the run; made again from the "
+                 << wanted.size() << " values held";
+    return true;
+}
+
+bool StoredSettings::SyncCopy(const Values& wanted, QString* why)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!CopyIntact() && !MakeCopyAgain(wanted, why))
+            return false;
+        // Qt writes its working copy and lowers its pending flag: the next change posts a new
+        // update. It takes what it reads back from a copy changed since its last look for the
+        // truth, so what it holds then is compared with the values it held before.
+        QSettings::sync();
+        NoteCopy();
+        if (SameValues(wanted, Current()))
+            return true;
+        // The copy changed between the look and Qt's read: the values held go back.
+        for (const QString& key : allKeys())
+            if (std::none_of(wanted.cbegin(), wanted.cend(), [&](const auto& w) { return w.first == key; }))
+                remove(key);
+        for (const auto& [key, value] : wanted)
+            setValue(key, value);
+    }
+    *why = QCoreApplication::translate("StoredSettings", "its working copy keeps changing under the run");
+    return false;
+}
+
 bool StoredSettings::Write(QString* why)
 {
-    // Qt writes its working copy and lowers its pending flag: the next change posts a new update.
-    QSettings::sync();
+    // The values the program holds: never what a working copy changed or removed under the run
+    // says.
     Values wanted = Current();
-    const bool same = wanted.size() == m_written.size()
-                      && std::equal(wanted.cbegin(), wanted.cend(), m_written.cbegin(),
-                                    [](const auto& a, const auto& b) {
-                                        return a.first == b.first && SameValue(a.second, b.second);
-                                    });
-    if (same)
+    if (!SyncCopy(wanted, why))
+        return false;
+    if (SameValues(wanted, m_written))
         return true;
     if (!m_refused.why.isEmpty()) {
         if (!TrySetAside()) {
             *why = m_refused.why;
             return false;
         }
-        QSettings::sync();
         wanted = Current();
+        if (!SyncCopy(wanted, why))
+            return false;
     }
     QByteArray bytes;
     if (!MakeIni(QFileInfo(m_work).absolutePath(), wanted, &bytes, why))

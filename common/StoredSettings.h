@@ -1,8 +1,9 @@
 #pragma once
 // Settings the program keeps in a file of the user's (setting.ini, the simulated devices'
 // memory). Qt never writes that file itself: QSettings here works on a copy in the private
-// runtime folder. A save makes the file's bytes with Qt's own INI code, reads them back and
-// compares every key and value with the values in memory, and only then puts them in place
+// runtime folder. The values live in the program: a copy removed or changed under the run (a
+// cache cleaner) is made again from them, never read back as the truth. A save makes the file's bytes with Qt's own INI
+// code, reads them back and compares every key and value with the values in memory, and only then puts them in place
 // through the one writer (a user's own symbolic link is followed). So a full disk, a file
 // system without hard links or a kill leaves the old file or the new one, never a short one.
 // A failed save keeps the values in memory and is tried again with a growing wait, and on every
@@ -19,6 +20,8 @@
 #include <memory>
 #include <optional>
 #include <utility>
+
+#include <sys/stat.h>
 
 // A settings file larger than this is not read: it is moved aside and a fresh one started. No
 // save makes a larger one.
@@ -66,6 +69,12 @@ private:
     using Values = QList<std::pair<QString, QVariant>>;
     StoredSettings(const QString& path, const QString& work, SettingsRefusal refused, platform::UniqueFd workFolder);
     bool Write(QString* why);
+    // Qt's sync of the working copy, which is made again from `wanted` when it changed or went
+    // under the run (a cache cleaner); false when it cannot be, the values still held.
+    bool SyncCopy(const Values& wanted, QString* why);
+    bool CopyIntact() const;
+    bool MakeCopyAgain(const Values& wanted, QString* why);
+    void NoteCopy();
     bool TrySetAside();
     Values Current() const;
     void Failed(const QString& why);
@@ -74,6 +83,10 @@ private:
     QString m_work;
     // The folder of the working copy, where it is reached through this descriptor.
     platform::UniqueFd m_workFolder;
+    QByteArray m_workName;
+    // The working copy as Qt last left it.
+    struct stat m_copy {};
+    bool m_copyKnown = false;
     SettingsRefusal m_refused;
     // What the file holds: as read at open, then as last written.
     Values m_written;

@@ -45,7 +45,7 @@ Digests ReadDigests()
         return out;
     // From the kept data folder, a regular file only and within its bound: a refused folder, a
     // link or a FIFO gives no digests, and so no package is trusted on its word.
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxFileSize);
+    const platform::FileRead read = platform::ReadStoredFile(path, kMaxFileSize);
     if (read.result == platform::FileRead::Missing)
         return out;
     if (!platform::KeptFolderRefusal(path).isEmpty()) {

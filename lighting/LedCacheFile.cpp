@@ -172,7 +172,7 @@ bool ReadLedCacheFile(const QString& path, LedCacheContents& out)
 {
     // A cache is a few kilobytes: a file far beyond that is not read into memory at all. The
     // user's own link (a dotfiles folder) is read through.
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxLedCacheFileSize, kLedCacheLinks);
+    const platform::FileRead read = platform::ReadStoredFile(path, kMaxLedCacheFileSize, kLedCacheLinks);
     if (read.result == platform::FileRead::Missing)
         return false;
     if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {

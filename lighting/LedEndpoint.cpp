@@ -23,6 +23,7 @@
 
 namespace {
 int g_animationIntervalMs = 25;
+constexpr int kCacheSaveDelayMs = 300;
 
 std::shared_ptr<DeviceMgr::DeviceIdInfo> Record(int deviceIndex)
 {
@@ -142,10 +143,18 @@ LedEndpoint::LedEndpoint(QObject* parent, int index) : QObject(parent), deviceIn
         connect(rec->connecter.get(), &DeviceConnecter::batteryUpdate, this, &LedEndpoint::onBatteryChange);
 
     animationClock->start();
+
+    // Changes in a row (a colour dragged) make one write.
+    m_cacheSave.setSingleShot(true);
+    m_cacheSave.setInterval(kCacheSaveDelayMs);
+    connect(&m_cacheSave, &QTimer::timeout, this, [this] { SaveCache(); });
+    unsaved::Register(
+        this, [this] { return RetryCache(); }, [this] { m_cacheUnsaved = false; });
 }
 
 LedEndpoint::~LedEndpoint()
 {
+    m_ending = true; // the log says what fails now: no box
     SaveCache();
     // A picture still shown would paint freed images: it keeps its place but shows nothing.
     for (LedPreview* view : std::as_const(views)) {
@@ -291,8 +300,29 @@ bool LedEndpoint::LoadCache(const QJsonObject* startProfile)
     return fromProfile;
 }
 
+void LedEndpoint::CacheChanged()
+{
+    if (!m_cacheSave.isActive())
+        m_cacheSave.start();
+}
+
+QStringList LedEndpoint::RetryCache()
+{
+    if (m_cacheSave.isActive() || m_cacheUnsaved)
+        SaveCache();
+    if (!m_cacheUnsaved)
+        return {};
+    const auto rec = Record(deviceIndex);
+    return {tr("lighting of %1: %2")
+                .arg(rec && !rec->displayName.isEmpty() ? rec->displayName
+                     : rec                              ? rec->id
+                                                        : QString(),
+                     QDir::toNativeSeparators(m_cacheWhy))};
+}
+
 bool LedEndpoint::SaveCache()
 {
+    m_cacheSave.stop();
     const bool withDock = HasDockLed();
     const bool dockKnown = withDock && m_dockLightingKnown;
     // Nothing known in this run: the file stays as it is, and a model never seen gets none.
@@ -324,14 +354,22 @@ bool LedEndpoint::SaveCache()
         }
     }
     QString error;
-    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error, kLedCacheLinks))
+    if (platform::WriteFileAtomically(cacheFilePath, SerializeLedCache(out, withDock), 0600, &error, kLedCacheLinks)) {
+        if (std::exchange(m_cacheUnsaved, false))
+            LOG(INFO) << "LED cache " << cacheFilePath << " saved after all";
         return true;
+    }
     LOG(WARNING) << "LED cache not saved: " << error;
+    m_cacheUnsaved = true;
+    m_cacheWhy = error;
+    if (m_ending)
+        return false;
+    m_cacheRetries.Start();
     // Once per run for every device: the next failures have the same cause.
     static bool told = false;
     if (!std::exchange(told, true))
         TellUser({tr("Warning"),
-                  tr("The lighting settings could not be saved: %1. The lighting holds for this run only.")
+                  tr("The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.")
                       .arg(QDir::toNativeSeparators(error)),
                   tr("OK"), QString(), 1, 1});
     return false;
@@ -394,6 +432,7 @@ void LedEndpoint::SetCurrentConfig(const LedConfig& cfg)
         if (CheckBattery())
             entry->LedOn = keptOn;
     }
+    CacheChanged();
     UpdateAllViews();
     RefreshAnimationTimers();
 }
@@ -406,6 +445,7 @@ void LedEndpoint::SetCurrentDockConfig(const LedConfig& cfg)
         m_setLighting = true;
     if (LedConfig* entry = FindMode(dockConfigCache, cfg.Mode))
         *entry = cfg;
+    CacheChanged();
     UpdateAllDockViews();
     RefreshAnimationTimers();
 }
@@ -419,6 +459,7 @@ void LedEndpoint::onBatteryChange()
     if (rec->connecter->GetConnectState() != kDeviceConnected || rec->connecter->GetBatteryLevel() > 10)
         return;
     currentConfig.LedOn = false;
+    CacheChanged();
     UpdateAllViews();
     RefreshAnimationTimers();
     emit UpdateConfig(currentConfig);
@@ -428,6 +469,7 @@ void LedEndpoint::OnConfigFromDevice(const LedConfig& cfg)
 {
     currentConfig = cfg;
     m_lightingKnown = true;
+    CacheChanged();
     UpdateAllViews();
     RefreshAnimationTimers();
     emit UpdateConfig(currentConfig);
@@ -437,6 +479,7 @@ void LedEndpoint::OnDockConfigFromDevice(const LedConfig& cfg)
 {
     currentDockConfig = cfg;
     m_dockLightingKnown = true;
+    CacheChanged();
     UpdateAllDockViews();
     RefreshAnimationTimers();
     emit UpdateDockConfig(currentDockConfig);

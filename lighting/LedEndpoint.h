@@ -1,4 +1,5 @@
 #pragma once
+#include "common/UnsavedUserData.h"
 #include "lighting/LedConfig.h"
 #include "lighting/LedPreview.h"
 
@@ -10,6 +11,7 @@
 #include <QPixmap>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -43,8 +45,10 @@ public:
     virtual void UpdateAllDockViews();
     virtual void UpdateVisibleDockViews();
 
-    // The cache file: read on connection (then the device is written or read), written on
-    // disconnection and at shutdown. Only a light whose state is known is written (read from the
+    // The cache file: read on connection (then the device is written or read), written shortly
+    // after the lighting changes, on disconnection and at shutdown. A failed save is held: tried
+    // again with a growing wait, and named in the quit question (unsaved::RetryAll), which saves
+    // what is still pending first. Only a light whose state is known is written (read from the
     // file or the device, or taken by the device): a model never connected, or one that never
     // answered nor took a setting, gets no file. A stored mode the device's page does not offer
     // is not taken. A failed save keeps the old file (false, logged).
@@ -171,4 +175,17 @@ private:
     QHash<const LedPreview*, int> m_viewShows;
     bool m_setLighting = false;
     bool m_loadingCache = false; // the defaults written on connection are nobody's setting
+
+    // The lighting changed: it is written once changes settle.
+    void CacheChanged();
+    // The quit question's retry: what is still not written.
+    QStringList RetryCache();
+    QTimer m_cacheSave;
+    bool m_cacheUnsaved = false;
+    QString m_cacheWhy;
+    bool m_ending = false;
+    unsaved::RetrySchedule m_cacheRetries{[this] {
+        SaveCache();
+        return m_cacheUnsaved;
+    }};
 };

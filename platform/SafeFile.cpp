@@ -40,7 +40,31 @@ FileRead Refused(FileRead::Result result, const QString& why)
 
 } // namespace
 
-FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes)
+namespace {
+// Why a regular file is not one the user stored himself; empty when it is.
+QString NotOwnStored(const struct stat& st)
+{
+    if (st.st_uid != ::geteuid())
+        return QCoreApplication::translate("SafeFile", "another user's file (user id %1), which the program does "
+                                                       "not take as its own")
+            .arg(st.st_uid);
+    if (st.st_nlink != 1)
+        return QCoreApplication::translate("SafeFile", "a file with %1 names (a hard link), which another user "
+                                                       "may reach too; remove the other names or copy it")
+            .arg(st.st_nlink);
+    if (!UsersAlone(st))
+        return QCoreApplication::translate("SafeFile", "a file others may change (mode %1); mend: chmod go-w")
+            .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    return {};
+}
+
+FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes, bool stored);
+} // namespace
+
+FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes) { return ReadOpened(fd, openErrno, maxBytes, false); }
+
+namespace {
+FileRead ReadOpened(int fd, int openErrno, qint64 maxBytes, bool stored)
 {
     if (fd < 0) {
         if (openErrno == ENOENT)
@@ -63,6 +87,9 @@ FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes)
                                : QT_TRANSLATE_NOOP("SafeFile", "not a regular file");
         return Refused(FileRead::NotRegular, QCoreApplication::translate("SafeFile", kind));
     }
+    if (stored)
+        if (const QString why = NotOwnStored(st); !why.isEmpty())
+            return Refused(FileRead::NotRegular, why);
     if (st.st_size > maxBytes)
         return Refused(FileRead::TooLarge,
                        QCoreApplication::translate("SafeFile", "%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
@@ -87,8 +114,6 @@ FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes)
     read.result = FileRead::Ok;
     return read;
 }
-
-namespace {
 
 constexpr int kReadFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 // As many links as the kernel follows in one lookup, those inside a link's text included; a loop
@@ -200,11 +225,18 @@ bool Locate(const QString& path, Links links, Place& place)
 
 } // namespace
 
-FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
+namespace {
+FileRead ReadAt(int dirFd, const QByteArray& name, qint64 maxBytes, bool stored)
+{
+    const int fd = ::openat(dirFd, name.constData(), kReadFlags);
+    return ReadOpened(fd, errno, maxBytes, stored);
+}
+
+FileRead Read(const QString& path, qint64 maxBytes, Links links, bool stored)
 {
     if (links == Links::NotFollowed && !IsInKeptFolder(path)) {
         const int fd = ::open(QFile::encodeName(path).constData(), kReadFlags);
-        return ReadOpenedFile(fd, errno, maxBytes);
+        return ReadOpened(fd, errno, maxBytes, stored);
     }
     Place place;
     if (!Locate(path, links, place)) {
@@ -220,7 +252,21 @@ FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
         read.linkRefused = place.refused;
         return read;
     }
-    return ReadRegularFileAt(place.folder.get(), place.name, maxBytes);
+    // The end of the user's own links is judged as the name itself would be.
+    return ReadAt(place.folder.get(), place.name, maxBytes, stored);
+}
+} // namespace
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, Links links)
+{
+    return Read(path, maxBytes, links, false);
+}
+
+FileRead ReadStoredFile(const QString& path, qint64 maxBytes, Links links) { return Read(path, maxBytes, links, true); }
+
+FileRead ReadStoredFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
+{
+    return ReadAt(dirFd, name, maxBytes, true);
 }
 
 QString LinkedTargetPath(const QString& path)
@@ -299,8 +345,7 @@ LinkedAside MoveLinkedFileAside(const QString& path, const QString& copyPath, qi
 
 FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
 {
-    const int fd = ::openat(dirFd, name.constData(), kReadFlags);
-    return ReadOpenedFile(fd, errno, maxBytes);
+    return ReadAt(dirFd, name, maxBytes, false);
 }
 
 namespace {

@@ -14,6 +14,7 @@
 namespace platform {
 
 struct FileRead {
+    // NotRegular also for a stored file that is not the user's own (ReadStoredFile).
     enum Result { Ok, Missing, NotRegular, TooLarge, Failed };
     Result result = Failed;
     QByteArray bytes;
@@ -46,6 +47,14 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 // The same for the descriptor `fd` (taken over and closed) a caller opened non-blocking and
 // without following a link; -1 with the open's `openErrno` tells why it could not be opened.
 FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes);
+
+// The same for a file the program stores for the user (settings, digests, caches, his lists and
+// profiles): it counts only as the effective user's own regular file with one link that nobody
+// else may write (UsersAlone), the end of his own links judged so too. Another user's file linked
+// in by name (same file system), or one someone else may change, is NotRegular: whatever it
+// holds is another's word. A file system without hard links shows one link.
+FileRead ReadStoredFile(const QString& path, qint64 maxBytes, Links links = Links::NotFollowed);
+FileRead ReadStoredFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 
 // The file that the reader and the writer with FollowOwn reach through the user's own links at
 // `path`; empty when `path` is no such link (a file, missing, a link not followed).

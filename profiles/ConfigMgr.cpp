@@ -727,7 +727,7 @@ bool ConfigMgr::ReadRow(const QSqlQuery& q, const QString& table, ConfigFileInfo
 
 int ConfigMgr::ReadJsonFile(const QString& path, QJsonObject& out, QString& error, QByteArray* bytes)
 {
-    const platform::FileRead read = platform::ReadRegularFile(path, kMaxProfileFileSize, kProfileLinks);
+    const platform::FileRead read = platform::ReadStoredFile(path, kMaxProfileFileSize, kProfileLinks);
     if (bytes)
         *bytes = read.bytes;
     switch (read.result) {

@@ -160,7 +160,7 @@ void ResourceDownloadMgr::LoadLastDownloadState()
     if (stateFilePath.isEmpty())
         return;
     // One small entry per device: a file far beyond that is not read into memory at all.
-    const platform::FileRead read = platform::ReadRegularFile(stateFilePath, kMaxStateFileSize);
+    const platform::FileRead read = platform::ReadStoredFile(stateFilePath, kMaxStateFileSize);
     if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {
         MoveStoredFileAside(stateFilePath, QStringLiteral("resource download state"), read.error);
     } else if (read.result == platform::FileRead::Failed) {

@@ -14,6 +14,7 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/UnsavedUserData.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/OwnFolders.h"
@@ -1017,6 +1018,15 @@ bool InstallSimulatedDevices()
     PointManualAtStandIn();
     if (QCoreApplication::instance())
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &RememberSimulatedState);
+    // What the devices hold is taken and written before the quit question too, and named there
+    // when the disk takes none of it, as what the program keeps for the next start is.
+    if (StoredSettings* memory = Memory())
+        unsaved::Register(memory, [memory] {
+            RememberSimulatedState();
+            if (const std::optional<QString> why = memory->Unwritten())
+                return QStringList{QCoreApplication::translate("SimulatedDevices", "simulated devices: %1").arg(*why)};
+            return QStringList();
+        });
     // Waited for on the event loop's first turn, ahead of every device event posted after this:
     // the stand-in comes up while the window is built, and is listening before a device's
     // profile goes to it.

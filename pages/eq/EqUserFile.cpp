@@ -350,7 +350,7 @@ bool ReadEqUserFile(const EqUserFileScope& scope, EqUserFileContent& out)
         const EqUserFileCandidate& candidate = candidates[i];
         // Only the current name is ever written, so only it is moved aside; the older ones stay as they are.
         const bool current = i == 0;
-        const platform::FileRead read = platform::ReadRegularFile(candidate.path, kMaxEqUserFileSize, kEqFileLinks);
+        const platform::FileRead read = platform::ReadStoredFile(candidate.path, kMaxEqUserFileSize, kEqFileLinks);
         if (read.result == platform::FileRead::Missing)
             continue;
         if (read.result == platform::FileRead::TooLarge || read.result == platform::FileRead::NotRegular) {

@@ -145,15 +145,20 @@ PropertyEQ::~PropertyEQ()
     // A page whose view closed before it was built never read the stored selection: keep it.
     if (!pageWidget)
         return;
+    StoreSelection();
+    SaveSelfDefineEQ(EqSave::Edit);
+}
+
+void PropertyEQ::StoreSelection()
+{
+    if (!g_settings)
+        return;
     const QString id = DeviceMgr::Instance()->GetDeviceId(deviceIndex);
     const QString suffix = id + (capture ? QStringLiteral("_capture") : QStringLiteral("_render"));
-    if (g_settings) {
-        g_settings->setValue(QStringLiteral("eq_mode_") + suffix, activeType);
-        g_settings->setValue(QStringLiteral("eq_index_") + suffix, activeIndex);
-        // The selection's sub-equaliser: 0 once a type with nothing checked is shown.
-        g_settings->setValue(QStringLiteral("eq_index_sub_") + suffix, selectSubIndex);
-    }
-    SaveSelfDefineEQ(EqSave::Edit);
+    g_settings->setValue(QStringLiteral("eq_mode_") + suffix, activeType);
+    g_settings->setValue(QStringLiteral("eq_index_") + suffix, activeIndex);
+    // The selection's sub-equaliser: 0 once a type with nothing checked is shown.
+    g_settings->setValue(QStringLiteral("eq_index_sub_") + suffix, selectSubIndex);
 }
 
 // --- Left panel -------------------------------------------------------------------------------
@@ -512,6 +517,9 @@ void PropertyEQ::OnUISelectedChanged(bool bSetToDev)
     // Also when the entry stayed: a restored selection may have changed its sub-equaliser.
     if (entry && entry->currentSub >= 0 && entry->currentSub < 3)
         subButtons[entry->currentSub]->setChecked(true);
+    // Kept for the next start as it changes, so that a failed write is held and asked about
+    // before the end, not tried once the question is past.
+    StoreSelection();
 
     if (bSetToDev && entry) {
         const QList<float> gains = entry->SelectedGains();

@@ -56,6 +56,8 @@ public:
     // Every band gain the driver holds is zero.
     bool IsHubEqFlat() const;
     void LoadSelfDefineEQ();
+    // The shown selection into the settings (eq_mode_, eq_index_, eq_index_sub_ of the device).
+    void StoreSelection();
     void SaveSelfDefineEQ(EqSave kind = EqSave::Action) override;
     void ClearCustomList();
     // The file of the profile last loaded (empty before any).

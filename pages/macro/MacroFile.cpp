@@ -259,8 +259,8 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
     };
     for (const QString& name : std::as_const(names)) {
         const QFileInfo f(dir.filePath(name));
-        const platform::FileRead read = platform::ReadRegularFile(f.filePath(), kMaxFileSize,
-                                                                  platform::Links::FollowOwn);
+        const platform::FileRead read = platform::ReadStoredFile(f.filePath(), kMaxFileSize,
+                                                                 platform::Links::FollowOwn);
         if (read.result == platform::FileRead::NotRegular || read.result == platform::FileRead::TooLarge) {
             keepAside(f.filePath(), read.error);
             continue;

@@ -958,6 +958,10 @@ us analyze the problem, optional.</source>
   <context>
     <name>LedEndpoint</name>
     <message>
+      <source>lighting of %1: %2</source>
+      <translation>lighting of %1: %2</translation>
+    </message>
+    <message>
       <source>Warning</source>
       <translation>Warning</translation>
     </message>
@@ -966,8 +970,8 @@ us analyze the problem, optional.</source>
       <translation>OK</translation>
     </message>
     <message>
-      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
-      <translation>The lighting settings could not be saved: %1. The lighting holds for this run only.</translation>
+      <source>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</source>
+      <translation>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</translation>
     </message>
   </context>
   <context>
@@ -4184,6 +4188,18 @@ Then start the program again.</translation>
   <context>
     <name>SafeFile</name>
     <message>
+      <source>another user's file (user id %1), which the program does not take as its own</source>
+      <translation>another user's file (user id %1), which the program does not take as its own</translation>
+    </message>
+    <message>
+      <source>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</source>
+      <translation>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</translation>
+    </message>
+    <message>
+      <source>a file others may change (mode %1); mend: chmod go-w</source>
+      <translation>a file others may change (mode %1); mend: chmod go-w</translation>
+    </message>
+    <message>
       <source>no such file</source>
       <translation>no such file</translation>
     </message>
@@ -4420,7 +4436,22 @@ Then start the program again.</translation>
     </message>
   </context>
   <context>
+    <name>SimulatedDevices</name>
+    <message>
+      <source>simulated devices: %1</source>
+      <translation>simulated devices: %1</translation>
+    </message>
+  </context>
+  <context>
     <name>StoredSettings</name>
+    <message>
+      <source>its working copy was removed and cannot be made again</source>
+      <translation>its working copy was removed and cannot be made again</translation>
+    </message>
+    <message>
+      <source>its working copy keeps changing under the run</source>
+      <translation>its working copy keeps changing under the run</translation>
+    </message>
     <message>
       <source>no error</source>
       <translation>no error</translation>

@@ -958,6 +958,10 @@ us analyze the problem, optional.</source>
   <context>
     <name>LedEndpoint</name>
     <message>
+      <source>lighting of %1: %2</source>
+      <translation>%1 的灯光：%2</translation>
+    </message>
+    <message>
       <source>Warning</source>
       <translation>警告</translation>
     </message>
@@ -966,8 +970,8 @@ us analyze the problem, optional.</source>
       <translation>确定</translation>
     </message>
     <message>
-      <source>The lighting settings could not be saved: %1. The lighting holds for this run only.</source>
-      <translation>无法保存灯光设置：%1。当前灯光设置仅在本次运行期间有效。</translation>
+      <source>The lighting settings could not be saved: %1. ARVELO keeps trying and asks before it quits.</source>
+      <translation>无法保存灯光设置：%1。ARVELO 会继续尝试保存，并在退出前询问您。</translation>
     </message>
   </context>
   <context>
@@ -4181,6 +4185,18 @@ Then start the program again.</source>
   <context>
     <name>SafeFile</name>
     <message>
+      <source>another user's file (user id %1), which the program does not take as its own</source>
+      <translation>另一个用户的文件（用户 ID %1），程序不把它当作自己的文件</translation>
+    </message>
+    <message>
+      <source>a file with %1 names (a hard link), which another user may reach too; remove the other names or copy it</source>
+      <translation>一个有 %1 个名称的文件（硬链接），其他用户也可能访问它；请删除其他名称或复制该文件</translation>
+    </message>
+    <message>
+      <source>a file others may change (mode %1); mend: chmod go-w</source>
+      <translation>其他用户可以修改的文件（权限 %1）；修复：chmod go-w</translation>
+    </message>
+    <message>
       <source>no such file</source>
       <translation>没有此文件</translation>
     </message>
@@ -4417,7 +4433,22 @@ Then start the program again.</source>
     </message>
   </context>
   <context>
+    <name>SimulatedDevices</name>
+    <message>
+      <source>simulated devices: %1</source>
+      <translation>模拟设备：%1</translation>
+    </message>
+  </context>
+  <context>
     <name>StoredSettings</name>
+    <message>
+      <source>its working copy was removed and cannot be made again</source>
+      <translation>其工作副本已被删除，无法重新创建</translation>
+    </message>
+    <message>
+      <source>its working copy keeps changing under the run</source>
+      <translation>其工作副本在运行期间不断被更改</translation>
+    </message>
     <message>
       <source>no error</source>
       <translation>无错误</translation>

@@ -31,6 +31,7 @@
 #include "audio/SysAudioHelper.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "common/UnsavedUserData.h"
 #include "device/ParamSynCenter.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedSynMgr.h"
@@ -78,7 +79,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -880,6 +883,11 @@ private slots:
         fulldisk::FailWritesOf("simulated-devices.ini");
         QVERIFY(backend.ChangeVolume("simulated-4082-out", 0.55f));
         RememberSimulatedState();
+        // The quit question names it.
+        const QStringList left = unsaved::RetryAll();
+        QVERIFY2(left.size() == 1 && left.first().startsWith("simulated devices: ")
+                     && left.first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+                 qPrintable(left.join('\n')));
         fulldisk::FailWritesOf(QString());
         QFile file(MemoryPath());
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -2,7 +2,10 @@
 //   "loop PATH": says "ready" after its first save, then saves one change after another;
 //   "deferred PATH": makes one change and leaves it to the deferred write; says "told ..." for
 //   each failed save the user would be told of, and "changed" once the change is made;
-//   "open PATH": opens the settings (which cleans the working-copy folder) and ends.
+//   "open PATH": opens the settings (which cleans the working-copy folder) and ends;
+//   "lose PATH", "lose-idle PATH": makes one change, saves and says "ready"; once a line comes
+//   on its input (the working copy was removed meanwhile) makes a second change ("lose") or
+//   none, and ends.
 #include "common/ProcessPaths.h"
 #include "common/StoredSettings.h"
 
@@ -32,6 +35,19 @@ int main(int argc, char** argv)
         Say("warning " + warning.toUtf8());
     if (args.at(1) == QLatin1String("open")) {
         Say("opened");
+        return 0;
+    }
+    if (args.at(1).startsWith(QLatin1String("lose"))) {
+        settings->setValue(QStringLiteral("k000"), QStringLiteral("changed"));
+        Say(settings->Save() ? "ready" : "not saved");
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin))
+            return 3;
+        if (args.at(1) == QLatin1String("lose")) {
+            settings->setValue(QStringLiteral("k001"), QStringLiteral("changed too"));
+            QString why;
+            Say(settings->Save(&why) ? "saved" : "not saved " + why.toUtf8());
+        }
         return 0;
     }
     if (args.at(1) == QLatin1String("loop")) {

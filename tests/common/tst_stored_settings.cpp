@@ -381,6 +381,124 @@ private slots:
         QCOMPARE(m_told, QStringList());
     }
 
+    // A cache cleaner empties the runtime folder or ~/.cache while the program runs: the working
+    // copy's files, or its folder, go. The values live in the program: the copy is made again from
+    // them, and the file keeps every key, after a change made since and after a run that only
+    // ends.
+    void lostWorkingCopyCutsNoKey_data()
+    {
+        QTest::addColumn<bool>("runtime"); // else the private cache folder holds the copies
+        QTest::addColumn<bool>("folder");  // else only the files in it go
+        QTest::addColumn<bool>("change");  // a change after the loss, else the run only ends
+        for (const bool runtime : {true, false})
+            for (const bool folder : {false, true})
+                for (const bool change : {true, false})
+                    QTest::addRow("%s, %s removed, %s", runtime ? "runtime folder" : "cache folder",
+                                  folder ? "its folder" : "the copy's files",
+                                  change ? "a change after" : "idle to the end")
+                        << runtime << folder << change;
+    }
+    void lostWorkingCopyCutsNoKey()
+    {
+        QFETCH(bool, runtime);
+        QFETCH(bool, folder);
+        QFETCH(bool, change);
+        QTemporaryDir dir;
+        const QString run = dir.filePath("run");
+        const QString cache = dir.filePath("cache");
+        QVERIFY(QDir().mkpath(run) && QDir().mkpath(cache));
+        QVERIFY(Own(run, ::geteuid()) && Own(cache, ::geteuid()));
+        const QString path = dir.filePath("setting.ini");
+        QVERIFY(testenv::WriteFile(path, OldFile()));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CACHE_HOME", cache);
+        if (runtime)
+            env.insert("XDG_RUNTIME_DIR", run);
+        else
+            env.remove("XDG_RUNTIME_DIR");
+        const QString work = runtime ? run + "/ARVELO-settings" : cache + "/ARVELO/ARVELO-settings";
+        QProcess peer;
+        peer.setProcessEnvironment(env);
+        peer.start(PeerPath(), {change ? "lose" : "lose-idle", path});
+        QVERIFY2(peer.waitForStarted(), qPrintable(peer.errorString()));
+        QVERIFY(!WaitForLine(peer, "ready").isEmpty());
+        QVERIFY2(!QDir(work).entryList(QDir::Files).isEmpty(), qPrintable(work));
+        if (!folder) {
+            for (const QString& name : QDir(work).entryList(QDir::Files | QDir::Hidden))
+                QVERIFY(QFile::remove(work + "/" + name));
+        } else if (runtime) {
+            QVERIFY(QDir(work).removeRecursively());
+        } else {
+            QVERIFY(QDir(cache + "/ARVELO").removeRecursively()); // ~/.cache emptied
+        }
+        peer.write("go\n");
+        peer.closeWriteChannel();
+        if (change)
+            QCOMPARE(WaitForLine(peer, "saved"), QString("saved"));
+        QVERIFY(peer.waitForFinished(30000));
+        QCOMPARE(peer.exitCode(), 0);
+        // The next start finds every key.
+        QProcess next;
+        next.setProcessEnvironment(env);
+        next.start(PeerPath(), {"open", path});
+        QVERIFY(next.waitForFinished(30000));
+        QCOMPARE(next.exitCode(), 0);
+        const auto values = Parse(Bytes(path));
+        QVERIFY2(values, Bytes(path).left(200).constData());
+        QCOMPARE(values->size(), kKeys);
+        QCOMPARE(values->value("k000").toString(), QString("changed"));
+        QCOMPARE(values->value("k001").toString(),
+                 change ? QString("changed too") : QString("old value of key 1 and some words"));
+        QCOMPARE(values->value("k126").toString(), QString("old value of key 126 and some words"));
+    }
+
+    // The copy made for no keys is no file: no keys are written as none, and keys never as none.
+    void emptiedOnlyWhenTheValuesAreEmpty()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("setting.ini");
+        QVERIFY(testenv::WriteFile(path, "[General]\na=1\nb=2\n"));
+        std::unique_ptr<StoredSettings> settings(StoredSettings::Open(path, Bytes(path)));
+        settings->remove("a");
+        QVERIFY(settings->Save());
+        QCOMPARE(Parse(Bytes(path))->keys(), QStringList({"b"}));
+        settings->remove("b");
+        QVERIFY(settings->Save());
+        QCOMPARE(Bytes(path), QByteArray());
+    }
+
+    // Another member's settings file hard-linked in as the user's own (the same file system lets
+    // him) is another's word: none of its keys is loaded, it is set aside, his file stays as it
+    // was, and what the user sets is written to a file of the user's own.
+    void anotherMembersFileIsNotTaken()
+    {
+        if (const QString why = seconduser::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        QTemporaryDir dir;
+        const uid_t other = seconduser::FreeId();
+        const QString theirs = dir.filePath("x.ini");
+        const QByteArray theirBytes = "[General]\nPackageMaxUnpackedBytes=1\n";
+        QVERIFY(testenv::WriteFile(theirs, theirBytes));
+        QCOMPARE(::chown(QFile::encodeName(theirs).constData(), other, other), 0);
+        QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0666), 0);
+        const QString path = dir.filePath("setting.ini");
+        QCOMPARE(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()), 0);
+        QStringList warnings;
+        std::unique_ptr<StoredSettings> settings(OpenSettingsFile(path, warnings));
+        QVERIFY(!settings->contains("PackageMaxUnpackedBytes"));
+        settings->setValue("language_index", 1);
+        QVERIFY(settings->Save());
+        settings.reset();
+        QCOMPARE(Bytes(theirs), theirBytes);
+        QVERIFY(!Bytes(path).contains("PackageMaxUnpackedBytes"));
+        QVERIFY(Bytes(path).contains("language_index=1"));
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &st), 0);
+        QCOMPARE(st.st_uid, ::geteuid());
+        QCOMPARE(st.st_nlink, nlink_t(1));
+        QCOMPARE(QDir(dir.path()).entryList({"setting.ini.damaged-*"}).size(), 1);
+    }
+
     // What runs that ended left in the working copies' folder goes at the next start: their
     // working copies and the writer's temporaries of them (a run killed while it wrote one). A
     // running run's files, what is not the program's and what another user owns stay.

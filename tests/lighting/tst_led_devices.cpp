@@ -8,6 +8,7 @@
 #include "DeviceConnecter/DeviceConnecter.h"
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "common/UnsavedUserData.h"
 #include "device/HeadsetModels.h"
 #include "lighting/LedEndpoint.h"
 #include "lighting/LedEndpoint_Kadrine.h"
@@ -41,6 +42,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -53,6 +56,8 @@ using lighttest::Cfg;
 
 namespace {
 LedEndpoint* Ep(int device) { return LedSynMgr::Instance()->GetLedEndpoint(device); }
+
+QString NoSpace() { return QString::fromLocal8Bit(std::strerror(ENOSPC)); }
 
 Bytes Head(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + std::min(n, b.size())); }
 
@@ -423,14 +428,42 @@ private slots:
         QCOMPARE(testenv::ReadFile(path), old);
         QCOMPARE(left, QStringList());
         QVERIFY(LogCapture::Lines(el::Level::Warning).join('\n').contains("LED cache not saved: "));
-        // The user hears it once per run, with the reason, and that the lighting holds for this run.
+        // The user hears it once per run, with the reason, and that it is tried again and asked about.
         for (const UserMessage& m : notifier.Told()) {
             QVERIFY2(m.text.startsWith("The lighting settings could not be saved: ") && m.text.contains("No space left")
-                         && m.text.endsWith("The lighting holds for this run only."),
+                         && m.text.endsWith("ARVELO keeps trying and asks before it quits."),
                      qPrintable(m.text));
             ++m_toldLightingNotSaved;
         }
         QCOMPARE(m_toldLightingNotSaved, 1);
+    }
+
+    // The lighting is written when it changes, not first at the end: on a full disk the failure
+    // is held and named in the quit question (which tries once more), and written once there is
+    // room again, on the retries' own schedule.
+    void changedLightingHeldUntilThereIsRoom()
+    {
+        const QString path = CacheFile(kZentho);
+        QFile::remove(path);
+        auto restore = qScopeGuard([&] {
+            fulldisk::FailWritesOf(QString());
+            QFile::remove(path);
+        });
+        ScriptedNotifier notifier;
+        LogCapture::Clear();
+        fulldisk::FailWritesOf(QFileInfo(path).fileName());
+        Ep(kZentho)->SetCurrentConfig(Cfg(true, 0, 0x00FF00));
+        QTRY_VERIFY(LogCapture::Lines(el::Level::Warning).join('\n').contains("LED cache not saved: "));
+        QVERIFY(!QFile::exists(path));
+        const QStringList left = unsaved::RetryAll();
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith("lighting of ") && left.first().contains(NoSpace()), qPrintable(left.first()));
+        fulldisk::FailWritesOf(QString());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path), 30000);
+        const QJsonObject current = CacheObject(kZentho).value("CurLedConfig").toObject();
+        QCOMPARE(current.value("Mode").toInt(), 0);
+        QCOMPARE(current.value("Color").toInt(), 0x00FF00);
+        QCOMPARE(unsaved::RetryAll(), QStringList());
     }
 
     // The cache saved with 4 KB left, and through the user's own link into a dotfiles folder, with

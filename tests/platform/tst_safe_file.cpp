@@ -658,6 +658,80 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A stored file counts only as the user's own regular file with one name that nobody else may
+    // write, at the end of his own link too: another member's file linked in by name (the same file
+    // system lets anyone make a hard link to a file he may read) says nothing for the user. The
+    // plain reader is left as it is.
+    void storedFileIsTheUsersOwn_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("his own, 0600") << "own" << true;
+        QTest::newRow("his own, 0644") << "own 0644" << true;
+        QTest::newRow("his own, others may write") << "own 0666" << false;
+        QTest::newRow("his own with a second name") << "two names" << false;
+        QTest::newRow("another member's file linked in by name") << "other linked" << false;
+        QTest::newRow("another member's file") << "other" << false;
+        QTest::newRow("his own link to his own file") << "link own" << true;
+        QTest::newRow("his own link to another member's file") << "link other" << false;
+        QTest::newRow("his own link to a file with a second name") << "link two names" << false;
+    }
+    void storedFileIsTheUsersOwn()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, taken);
+        const bool root = ::geteuid() == 0;
+        if ((kind.contains("other") || kind.startsWith("link")) && !seconduser::Unavailable().isEmpty())
+            QSKIP(qPrintable(seconduser::Unavailable()));
+        const uid_t me = root ? seconduser::FreeId() : ::geteuid();
+        const uid_t other = root ? seconduser::FreeId(me) : 0;
+        const auto give = [](const QString& path, uid_t id) {
+            return ::lchown(QFile::encodeName(path).constData(), id, static_cast<gid_t>(id)) == 0;
+        };
+        QTemporaryDir dir;
+        QVERIFY(give(dir.path(), me) && Mode(dir.path(), 0700));
+        const QString home = dir.filePath("home");
+        const QString pub = dir.filePath("pub"); // the other member's, readable by all
+        const QString stored = home + "/resourcedigests.json";
+        QVERIFY(QDir().mkpath(home) && QDir().mkpath(pub) && QDir().mkpath(dir.filePath("dots")));
+        QVERIFY(give(home, me) && Mode(home, 0700) && give(dir.filePath("dots"), me));
+        QVERIFY(give(pub, other) && Mode(pub, 0755));
+        const QByteArray bytes = R"({"vintrel": "0123"})";
+        const QString theirs = pub + "/x.json";
+        QVERIFY(Put(theirs, bytes) && give(theirs, other) && Mode(theirs, 0666));
+        const QString place = kind.startsWith("link") ? dir.filePath("dots/target") : stored;
+        if (kind == "other linked") {
+            QCOMPARE(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(place).constData()), 0);
+        } else if (kind == "link other") {
+            QVERIFY(Put(place, bytes) && give(place, other) && Mode(place, 0644));
+        } else {
+            QVERIFY(Put(place, bytes) && give(place, me));
+            QVERIFY(Mode(place, kind == "own 0644" || kind == "other" ? 0644 : kind == "own 0666" ? 0666 : 0600));
+            if (kind == "other")
+                QVERIFY(give(place, other));
+            if (kind.endsWith("two names"))
+                QCOMPARE(::link(QFile::encodeName(place).constData(), QFile::encodeName(place + ".bak").constData()),
+                         0);
+        }
+        if (kind.startsWith("link")) {
+            QVERIFY(QFile::link(place, stored));
+            QVERIFY(give(stored, me));
+        }
+        seconduser::ActingAs user(me);
+        const FileRead read = ReadStoredFile(stored, 1024, Links::FollowOwn);
+        QCOMPARE(read.ok(), taken);
+        if (taken) {
+            QCOMPARE(read.bytes, bytes);
+        } else {
+            QCOMPARE(int(read.result), int(FileRead::NotRegular));
+            QVERIFY(read.bytes.isEmpty());
+            QVERIFY(!read.error.isEmpty());
+        }
+        // The plain reader reads a regular file by its name as before.
+        if (!kind.startsWith("link"))
+            QCOMPARE(ReadRegularFile(stored, 1024).ok(), true);
+    }
+
     void reader_data()
     {
         QTest::addColumn<QString>("kind");

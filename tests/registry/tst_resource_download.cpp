@@ -561,15 +561,20 @@ private slots:
         QTest::newRow("a listed file far past its size") << "sparse" << false;
         QTest::newRow("a listed file a link") << "link" << false;
         QTest::newRow("the package folder a link") << "folderlink" << false;
+        // Another member's digests, hard-linked as the user's own file: his word is not the user's.
+        QTest::newRow("another member's digest file linked in") << "member's digests" << false;
     }
     void sharedCopyServesOnlyWhatTheUserRecorded()
     {
         QFETCH(QString, change);
         QFETCH(bool, taken);
+        if (const QString why = seconduser::Unavailable(); change == "member's digests" && !why.isEmpty())
+            QSKIP(qPrintable(why));
         m_mgr->Enqueue(kAlpha);
         QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
         QCOMPARE(State(kAlpha), int(kResourceDone));
         EndRun();
+        const qsizetype damagedBefore = QDir(g_appDataDir).entryList({"resourcedigests.json.damaged-*"}).size();
         const QString own = ResourceDownloadMgr::VerifiedResourceDir() + "alpha/";
         const QString shared = g_deviceResourceDir + "alpha/";
         QVERIFY(QDir(own).removeRecursively());
@@ -577,9 +582,9 @@ private slots:
         const QString picture = shared + "thumbnail/picture.png";
         if (change == "unrecorded") {
             QVERIFY(RecordListMd5("alpha", QString()));
-        } else if (change == "relisted" || change == "changed") {
+        } else if (change == "relisted" || change == "changed" || change == "member's digests") {
             QVERIFY(WriteFile(shared + "readme.txt", "someone else's"));
-            if (change == "relisted") {
+            if (change != "changed") {
                 QByteArray list = ReadFile(shared + "filelist.xml");
                 list.replace(Md5("resources of alpha").toLatin1(), Md5("someone else's").toLatin1());
                 QVERIFY(WriteFile(shared + "filelist.xml", list));
@@ -599,7 +604,21 @@ private slots:
             QVERIFY(QFile::rename(g_deviceResourceDir + "alpha", g_dataRootDir + "/alpha-elsewhere"));
             QVERIFY(QFile::link(g_dataRootDir + "/alpha-elsewhere", g_deviceResourceDir + "alpha"));
         }
+        const QString digests = g_appDataDir + "/resourcedigests.json";
+        const QString theirs = g_dataRootDir + "/x.json";
+        QByteArray theirBytes;
+        if (change == "member's digests") {
+            const uid_t other = seconduser::FreeId();
+            theirBytes = "{\"alpha\": \"" + platform::FileMd5(shared + "filelist.xml").toLatin1()
+                         + "\", \"beta\": \"0123456789abcdef0123456789abcdef\"}";
+            QVERIFY(WriteFile(theirs, theirBytes));
+            QCOMPARE(::chown(QFile::encodeName(theirs).constData(), other, other), 0);
+            QCOMPARE(::chmod(QFile::encodeName(theirs).constData(), 0666), 0);
+            QVERIFY(QFile::remove(digests));
+            QCOMPARE(::link(QFile::encodeName(theirs).constData(), QFile::encodeName(digests).constData()), 0);
+        }
         auto restore = qScopeGuard([&] {
+            QFile::remove(theirs);
             QFile::remove(g_dataRootDir + "/picture.png");
             QFile::remove(g_deviceResourceDir + "alpha");
             QDir(g_dataRootDir + "/alpha-elsewhere").removeRecursively();
@@ -621,7 +640,16 @@ private slots:
         QCOMPARE(RecordedListMd5("alpha"), platform::FileMd5(own + "filelist.xml"));
         if (taken)
             QCOMPARE(StatesOf(kAlpha), QList<int>({kResourceQueued, kResourceInstalling, kResourceDone}));
-        else if (change != "unrecorded")
+        else if (change == "member's digests") {
+            // Set aside as a damaged file is, his file left as it was, none of his entries taken.
+            QCOMPARE(ReadFile(theirs), theirBytes);
+            QVERIFY(!ReadFile(digests).contains("beta"));
+            QCOMPARE(QDir(g_appDataDir).entryList({"resourcedigests.json.damaged-*"}).size(), damagedBefore + 1);
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(digests).constData(), &st), 0);
+            QCOMPARE(st.st_uid, ::geteuid());
+            QCOMPARE(st.st_nlink, nlink_t(1));
+        } else if (change != "unrecorded")
             QVERIFY(LogCapture::Count("Shared resource package of alpha not taken: ") == 1);
     }
 

@@ -12,8 +12,10 @@
 #include "pages/eq/SubEQItem.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedNotifier.h"
+#include "support/TestFiles.h"
 #include "widgets/EQSlider.h"
 #include "widgets/IconButton.h"
 #include "widgets/ModalAnswerHook.h"
@@ -33,6 +35,8 @@
 #include <QTest>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace viewtest;
 using eqpage::Page;
@@ -367,6 +371,29 @@ private slots:
         QCOMPARE(again.eq->SelectSubIndex(), 0);
         QVERIFY(again.eq->SubButton(0)->isChecked());
         QCOMPARE(again.eq->SubButton(1)->text().isEmpty(), false);
+    }
+
+    // The selection is kept for the next start as it is chosen, not first when the page goes
+    // (after the quit question): on a full disk the settings hold it, the question names it, and
+    // once there is room it is written on the settings' own retries.
+    void selectionKeptWhenChosenOnAFullDisk()
+    {
+        FakeHub h;
+        FillEqHub(h);
+        h.device[11] = true;
+        const QString path = g_settings->fileName();
+        auto restore = qScopeGuard([] { fulldisk::FailWritesOf(QString()); });
+        Page p(&h.hub, kCmPlain, false);
+        QVERIFY(g_settings->Save());
+        fulldisk::FailWritesOf(QFileInfo(path).fileName());
+        Preset(p.eq, 0, 1)->click(); // MOBA
+        const std::optional<QString> why = g_settings->Unwritten();
+        QVERIFY(why.has_value());
+        QVERIFY2(why->contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(*why));
+        fulldisk::FailWritesOf(QString());
+        const QByteArray key = eqpage::SettingKey("eq_index_", kCmPlain, false).toUtf8();
+        QTRY_VERIFY_WITH_TIMEOUT(testenv::ReadFile(path).contains("\n" + key + "=1\n"), 30000);
+        QCOMPARE(g_settings->Unwritten(), std::nullopt);
     }
 
     void subPresetCaptions()
