@@ -366,10 +366,11 @@ void DiagnosisDlg::OnStartClicked()
     started = true;
     ShowMessage(QString());
     SetFormEnabled(false);
-    // Sent again after a failed upload: what the collector gathered then is packed again.
-    if (diagnosticsDone) {
+    const bool diagnose = !diagnosticCheck->isHidden() && diagnosticCheck->isChecked();
+    if (diagnose && diagnosticsDone) {
+        // Sent again after a failed upload: what the collector gathered then is packed again.
         StartPacking(true);
-    } else if (!diagnosticCheck->isHidden() && diagnosticCheck->isChecked()) {
+    } else if (diagnose) {
         actionButton->setText(tr("Diagnosing..."));
         statusLabel->setText(tr("Diagnosing, please wait patiently"));
         StartDiagnostics();

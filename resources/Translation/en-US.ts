@@ -345,7 +345,7 @@
     </message>
     <message>
       <source>Not enough disk space for the resources</source>
-      <translation>Not enough disk space for the resources</translation>
+      <translation>Not enough disk space</translation>
     </message>
   </context>
   <context>

@@ -642,6 +642,38 @@ private slots:
         QVERIFY(report.readAll().endsWith("\nTHX Log Included\n"));
     }
 
+    // Sent again after a failed upload, the form packs what the collector gathered for it: the
+    // collector (elevated, slow) does not run a second time.
+    void resentFormRunsNoSecondCollector()
+    {
+        makerserver::Behaviour failing;
+        failing.status = 500;
+        m_env.Server().SetBehaviour("pc/feedback", failing);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        RunCollectorStandIn();
+        Form f(new DiagnosisDlg(nullptr));
+        QSignalSpy finished(f.dlg.data(), &QDialog::finished);
+        f.Fill(kThx, 0);
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 30000);
+        QCOMPARE(answers.Asked()[0].title, QString("Network Error, please try later"));
+        QCOMPARE(f.action->text(), QString("Start"));
+        m_env.Server().ClearBehaviours();
+        m_env.Server().ClearRecords();
+        QSignalSpy uploads(&m_env.Server(), &makerserver::MakerServer::uploadReceived);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QVERIFY(uploads.wait(30000));
+        QCOMPARE(m_runner.Requests().size(), 1);
+        const QString zip = testenv::SandboxDir() + "/resent.zip";
+        QVERIFY(WriteFile(zip, m_env.Server().Uploads().value(0).Part("logs")->body));
+        const QStringList listing = ArchiveListing(zip);
+        QCOMPARE(listing.size(), 2);
+        QVERIFY2(listing[0].startsWith("THXDiagnostics_"), qPrintable(listing.join(',')));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    }
+
     void failedCollectorStillUploads()
     {
         ScriptedModalAnswers answers;
