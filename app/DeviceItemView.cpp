@@ -166,7 +166,9 @@ void DeviceItemView::UpdateState()
                 && rec->installedResourceVersion != rec->resource_version) {
                 SetStatusLink(tr("New driver found"), kGrey);
             } else {
-                SetStatusLink(tr("Resource download failed"), kRed);
+                SetStatusLink(rec->resourceNoRoom ? tr("Not enough disk space for the resources")
+                                                  : tr("Resource download failed"),
+                              kRed);
                 warning = true;
             }
             break;

@@ -157,6 +157,14 @@ DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
         imageFrames[i]->hide();
     }
 
+    // What the form has to say until the user acts again: a refused picture, a failed send. A tip
+    // would go as the file dialog's closing activates the window.
+    messageLabel = new QLabel(this);
+    messageLabel->setObjectName(QStringLiteral("messageLabel"));
+    messageLabel->setWordWrap(true);
+    messageLabel->setStyleSheet(QStringLiteral("QLabel{color:#FF6B6B;font:12px;}"));
+    messageLabel->hide();
+
     logCheck = new QCheckBox(tr("Include log files"), this);
     logCheck->setObjectName(QStringLiteral("logCheck"));
     logCheck->setChecked(true);
@@ -220,6 +228,7 @@ DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
     imageRow->addWidget(screenshotButton);
     imageRow->addStretch();
     layout->addLayout(imageRow);
+    layout->addWidget(messageLabel);
     layout->addWidget(logCheck);
     layout->addWidget(diagnosticCheck);
     layout->addWidget(statusLabel);
@@ -307,13 +316,11 @@ void DiagnosisDlg::LimitDescription() { LimitPlainTextLength(description, kDescr
 void DiagnosisDlg::OnScreenshotClicked()
 {
     const ChosenImage image = ChooseImageFile(this, tr("Select an image"), tr("images"), kMaxImageBytes, true);
-    if (image.read.result == platform::FileRead::TooLarge) {
-        const QPoint at(screenshotButton->width() / 2, screenshotButton->height() + 5);
-        ShowFormTip(screenshotButton->mapToGlobal(at), tr("Please select a file smaller than 3MB."), 3000, true);
-        return;
-    }
+    if (image.read.result == platform::FileRead::TooLarge)
+        return ShowMessage(tr("Please select a file smaller than 3MB."));
     if (!image.read.ok())
         return;
+    ShowMessage(QString());
     const QString path = image.read.readPath;
     int slot = -1;
     for (int i = 0; i < 3; ++i) {
@@ -329,6 +336,13 @@ void DiagnosisDlg::OnScreenshotClicked()
     }
     if (slot == -1 || slot == 2)
         screenshotButton->hide();
+}
+
+void DiagnosisDlg::ShowMessage(const QString& text)
+{
+    messageLabel->setText(text);
+    messageLabel->setVisible(!text.isEmpty());
+    UpdateView();
 }
 
 void DiagnosisDlg::OnStartClicked()
@@ -350,16 +364,26 @@ void DiagnosisDlg::OnStartClicked()
         return tip(contact, QPoint(5, 30), tr("Please provide your contact information"));
 
     started = true;
-    for (QWidget* w : std::initializer_list<QWidget*>{deviceBox, categoryBox, description, contact, screenshotButton,
-                                                      logCheck, diagnosticCheck, actionButton})
-        w->setEnabled(false);
-    if (!diagnosticCheck->isHidden() && diagnosticCheck->isChecked()) {
+    ShowMessage(QString());
+    SetFormEnabled(false);
+    const bool diagnose = !diagnosticCheck->isHidden() && diagnosticCheck->isChecked();
+    if (diagnose && diagnosticsDone) {
+        // Sent again after a failed upload: what the collector gathered then is packed again.
+        StartPacking(true);
+    } else if (diagnose) {
         actionButton->setText(tr("Diagnosing..."));
         statusLabel->setText(tr("Diagnosing, please wait patiently"));
         StartDiagnostics();
     } else {
         StartPacking(false);
     }
+}
+
+void DiagnosisDlg::SetFormEnabled(bool enabled)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{deviceBox, categoryBox, description, contact, screenshotButton,
+                                                      logCheck, diagnosticCheck, actionButton})
+        w->setEnabled(enabled);
 }
 
 void DiagnosisDlg::ShowProgressBusy()
@@ -433,6 +457,7 @@ void DiagnosisDlg::OnDiagnosticFinished()
     if (collectorThread.joinable())
         collectorThread.join();
     collectorRun.reset();
+    diagnosticsDone = true;
     StartPacking(true);
 }
 
@@ -698,10 +723,22 @@ void DiagnosisDlg::OnUploadFinished()
     const bool ok = reply->error() == QNetworkReply::NoError;
     const QString errorText = ReplyStalled(reply) ? DownloadHelper::StallReason() : reply->errorString();
     reply->deleteLater();
-    if (!ok)
-        statusLabel->setText(tr("Network Error, please try later") + QLatin1Char('\n') + errorText);
-    actionButton->setText(tr("Close"));
-    actionButton->setEnabled(true);
+    if (ok) {
+        actionButton->setText(tr("Close"));
+        actionButton->setEnabled(true);
+    } else {
+        // The form is the user's again, as filled in: Submit sends it once more.
+        const QString failure = tr("Network Error, please try later") + QLatin1Char('\n') + errorText;
+        statusLabel->setText(failure);
+        started = false;
+        progressBar->setRange(0, 100);
+        progressBar->setValue(0);
+        speedLabel->setText(QStringLiteral(" "));
+        bytesSinceTick = 0;
+        lastBytesSent = -1;
+        SetFormEnabled(true);
+        ShowMessage(failure);
+    }
     // The box runs its own event loop: not inside the network library's notification.
     resultBoxPending = true;
     QTimer::singleShot(0, this, [this, ok, errorText] { ShowUploadResult(ok, errorText); });

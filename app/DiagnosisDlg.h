@@ -78,6 +78,9 @@ private:
     QString BuildStateReport() const;
     QString FirmwareVersionText() const;
     void ShowProgressBusy();
+    // The form's message line; empty hides it.
+    void ShowMessage(const QString& text);
+    void SetFormEnabled(bool enabled);
     void PackingFailed(const QString& logLine);
     // The archiver's path of the copy of slot's image in the package folder; empty when the slot
     // is free or its file cannot be read or copied.
@@ -103,6 +106,7 @@ private:
     QLabel* speedLabel = nullptr;
     QPushButton* actionButton = nullptr;
     QLabel* noteLabel = nullptr;
+    QLabel* messageLabel = nullptr;
 
     // This dialog's own folder (0700) for the collector's output and the package: never a fixed
     // name under the shared temporary folder. Shared with a collector run that outlives the dialog.
@@ -112,6 +116,8 @@ private:
     QString packagePath;
     QString machineId;
     bool started = false;
+    // The collector ran for this form: a form sent again after a failed upload packs its output.
+    bool diagnosticsDone = false;
     std::thread collectorThread;
     std::shared_ptr<CollectorRun> collectorRun;
     QProcess* archiver = nullptr;

@@ -31,6 +31,8 @@ struct DeviceIdInfo {
     QString resourcePkgMd5;
     QString checkedListMd5; // MD5 of the file list the last complete verification read
     int resourceState = kResourceIdle;
+    // The last package failed for want of room on a file system it is written to (the card says so).
+    bool resourceNoRoom = false;
     float resourceProgress = 0.0f;
     int dpi = 0;
     int sensor = 0;

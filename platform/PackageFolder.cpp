@@ -290,6 +290,14 @@ qint64 FreeBytes(const QString& path)
     return qint64(vfs.f_bavail) * qint64(vfs.f_frsize);
 }
 
+qint64 FileSystemBytes(const QString& path)
+{
+    struct statvfs vfs {};
+    if (::statvfs(QFile::encodeName(path).constData(), &vfs) != 0)
+        return -1;
+    return qint64(vfs.f_blocks) * qint64(vfs.f_frsize);
+}
+
 quint64 FileSystemOf(const QString& path)
 {
     struct stat st {};

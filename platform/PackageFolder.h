@@ -44,6 +44,8 @@ HashedFile HashFile(const QString& path);
 
 // Bytes this user may still write on the file system of `path`; -1 when unknown.
 qint64 FreeBytes(const QString& path);
+// The size of the file system of `path` in bytes; -1 when unknown.
+qint64 FileSystemBytes(const QString& path);
 // The device number of the file system holding `path`; 0 when unknown.
 quint64 FileSystemOf(const QString& path);
 

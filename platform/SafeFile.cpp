@@ -245,15 +245,27 @@ FileRead Read(const QString& path, qint64 maxBytes, Links links, bool stored)
         const QString why = QStringLiteral("%1 %2: %3").arg(place.what, path, Reason(place.code));
         return Refused(place.code == ELOOP ? FileRead::NotRegular : FileRead::Failed, why);
     }
+    // A link not followed to a device says what it leads to first; only for the words: nothing is
+    // opened there, and stat does not wait on a FIFO.
+    const auto deviceFirst = [&place](FileRead read) {
+        struct stat target {};
+        if (read.result == FileRead::NotRegular
+            && ::fstatat(place.folder.get(), place.name.constData(), &target, 0) == 0
+            && (S_ISCHR(target.st_mode) || S_ISBLK(target.st_mode))
+            && ::fstatat(place.folder.get(), place.name.constData(), &target, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISLNK(target.st_mode))
+            read.error = QCoreApplication::translate("SafeFile", "not a regular file: a device; %1").arg(read.error);
+        return read;
+    };
     if (!place.refused.isEmpty()) {
         FileRead read
             = Refused(FileRead::NotRegular,
                       QCoreApplication::translate("SafeFile", "a symbolic link not followed: %1").arg(place.refused));
         read.linkRefused = place.refused;
-        return read;
+        return deviceFirst(std::move(read));
     }
     // The end of the user's own links is judged as the name itself would be.
-    return ReadAt(place.folder.get(), place.name, maxBytes, stored);
+    return deviceFirst(ReadAt(place.folder.get(), place.name, maxBytes, stored));
 }
 } // namespace
 

@@ -34,11 +34,18 @@ PackageUnpacker::Limits PackageUnpacker::ConfiguredLimits()
             PositiveSetting(kMaxEntriesSetting, kDefaultMaxEntries)};
 }
 
-qint64 PackageUnpacker::AllowedBytes(qint64 maxBytes, qint64 freeBytes, int copies)
+qint64 PackageUnpacker::KeptFree(qint64 fileSystemBytes)
+{
+    if (fileSystemBytes < 0)
+        return kSpaceMargin;
+    return std::min(kSpaceMargin, fileSystemBytes * kKeptFreePercent / 100);
+}
+
+qint64 PackageUnpacker::AllowedBytes(qint64 maxBytes, qint64 freeBytes, int copies, qint64 keptFree)
 {
     if (freeBytes < 0)
         return maxBytes;
-    return std::clamp<qint64>((freeBytes - kSpaceMargin) / std::max(copies, 1), 0, maxBytes);
+    return std::clamp<qint64>((freeBytes - keptFree) / std::max(copies, 1), 0, maxBytes);
 }
 
 PackageUnpacker::PackageUnpacker(const char* kind, QObject* parent) : QObject(parent), kind(kind) {}
@@ -99,13 +106,14 @@ QString PackageUnpacker::SpaceRefusal(qint64 totalBytes, const QString& folder, 
     }
     for (auto it = systems.cbegin(); it != systems.cend(); ++it) {
         const qint64 free = platform::FreeBytes(it.value().first);
-        const qint64 allowed = AllowedBytes(maxBytes, free, it.value().second);
+        const qint64 kept = KeptFree(platform::FileSystemBytes(it.value().first));
+        const qint64 allowed = AllowedBytes(maxBytes, free, it.value().second, kept);
         if (totalBytes > allowed) {
             return QStringLiteral("its entries unpack to %1 bytes, and %2 has %3 bytes free (%4 kept free)")
                 .arg(totalBytes)
                 .arg(it.value().first)
                 .arg(free)
-                .arg(kSpaceMargin);
+                .arg(kept);
         }
     }
     return {};
@@ -168,7 +176,7 @@ void PackageUnpacker::Unpack(const QString& zipPath, const std::function<QString
                 const QString space = SpaceRefusal(reader->TotalBytes(), folder, checks, limits.maxBytes);
                 if (!space.isEmpty()) {
                     LOG(ERROR) << kind << " package " << zipPath << " refused, " << space;
-                    return done(kRefused);
+                    return done(kNoRoom);
                 }
                 QProcess* extract
                     = Start({QStringLiteral("x"), zipPath, QStringLiteral("-o") + folder, QStringLiteral("-y")}, done);

@@ -19,13 +19,20 @@ public:
         kNotUnpacked,   // 7-Zip did not start, or no folder to unpack into
         kExtractFailed, // the extraction ran and failed
         kRefused,       // the listing failed, or showed unsafe entries or a package over the limits
+        kNoRoom,        // a file system it is written to has not the room for it
         kZipChanged,    // the zip is no longer the file that was checked
     };
 
     static constexpr qint64 kDefaultMaxBytes = qint64(512) * 1024 * 1024;
     static constexpr qint64 kDefaultMaxEntries = 10000;
-    // Left free on a file system after a package, for everything else the machine writes.
+    // Left free on a file system after a package, for everything else the machine writes: what
+    // that needs grows with the file system, so a share of its size, 5 % as the usual reserve of
+    // a Linux file system, and never more than 64 MiB. A fixed margin larger than a small home
+    // (a 64 MiB quota, a tmpfs) refused every package there, however small.
     static constexpr qint64 kSpaceMargin = qint64(64) * 1024 * 1024;
+    static constexpr int kKeptFreePercent = 5;
+    // What is kept free on a file system of that many bytes (-1: unknown, the whole margin).
+    static qint64 KeptFree(qint64 fileSystemBytes);
     // The settings that lower or raise the defaults.
     static constexpr const char* kMaxBytesSetting = "PackageMaxUnpackedBytes";
     static constexpr const char* kMaxEntriesSetting = "PackageMaxEntries";
@@ -37,9 +44,9 @@ public:
     // The limits in force: the settings where they hold a positive number, else the defaults.
     static Limits ConfiguredLimits();
     // The most a package may unpack to when it is written `copies` times on a file system with
-    // freeBytes free (-1: unknown): never more than the setting, nor than the free space less the
-    // margin.
-    static qint64 AllowedBytes(qint64 maxBytes, qint64 freeBytes, int copies);
+    // freeBytes free (-1: unknown): never more than the setting, nor than the free space less
+    // what is kept free.
+    static qint64 AllowedBytes(qint64 maxBytes, qint64 freeBytes, int copies, qint64 keptFree = kSpaceMargin);
 
     struct Checks {
         // Why the zip is no longer the file that was checked; empty while it is. Asked before the

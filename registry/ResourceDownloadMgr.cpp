@@ -138,7 +138,10 @@ bool ResourceDownloadMgr::IsValidIndex(int deviceIndex) const
 
 void ResourceDownloadMgr::SetState(int deviceIndex, int state)
 {
-    owner->GetDevice(deviceIndex)->resourceState = state;
+    const auto rec = owner->GetDevice(deviceIndex);
+    rec->resourceState = state;
+    if (state != kResourceFailed)
+        rec->resourceNoRoom = false;
     emit deviceResourceStateChanged(deviceIndex);
 }
 
@@ -278,7 +281,9 @@ bool ResourceDownloadMgr::CopyFromSharedRoot(int deviceIndex)
     if (!staging->isValid())
         return false;
     const qint64 ceiling = PackageUnpacker::AllowedBytes(PackageUnpacker::ConfiguredLimits().maxBytes,
-                                                         platform::FreeBytes(DownloadFolder()), 2);
+                                                         platform::FreeBytes(DownloadFolder()), 2,
+                                                         PackageUnpacker::KeptFree(
+                                                             platform::FileSystemBytes(DownloadFolder())));
     SetState(deviceIndex, kResourceInstalling);
     const QString from = shared + QLatin1Char('/') + id;
     hashPool.start(platform::Handed([this, cancel = cancelWork, deviceIndex, staging, from, id, recorded, ceiling] {
@@ -579,6 +584,10 @@ void ResourceDownloadMgr::OnUnpacked(int deviceIndex, const QString& zipPath,
     case PackageUnpacker::kNotUnpacked: // 7-Zip did not run: the zip stays for the next attempt
         return SetState(deviceIndex, kResourceFailed);
     case PackageUnpacker::kZipChanged: return DownloadAgainOrFail(deviceIndex, zipPath);
+    case PackageUnpacker::kNoRoom: // said on the card: the user can make room and try again
+        owner->GetDevice(deviceIndex)->resourceNoRoom = true;
+        platform::RemoveFile(zipPath);
+        return SetState(deviceIndex, kResourceFailed);
     case PackageUnpacker::kRefused:
     case PackageUnpacker::kExtractFailed: platform::RemoveFile(zipPath); return SetState(deviceIndex, kResourceFailed);
     default: break;

@@ -82,6 +82,7 @@ ChosenImage ChooseImageFile(QWidget* parent, const QString& caption, const QStri
     if (image.chosen.isEmpty())
         return image;
     image.read = pickedfile::ReadPicked(image.chosen, maxBytes);
+    pickedfile::RequirePicture(image.read);
     const platform::FileRead::Result result = image.read.result;
     if (!image.read.ok() && result != platform::FileRead::Missing
         && !(callerTellsSize && result == platform::FileRead::TooLarge))

@@ -30,9 +30,9 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxChars);
 // The file chooser of the forms' picture buttons. `images` names the pictures in the filter
 // (translated by the form). The chosen file is read through the careful reader within maxBytes:
 // `chosen` is empty when nothing was chosen; `read` holds the picture and, in its readPath, the
-// file to show and send (a link of the user's own leads to it). A chosen file that is there but
-// not read is told in a box titled `caption`, except one larger than maxBytes when
-// `callerTellsSize` (the caller says so in its own way); a file gone is not told.
+// file to show and send (a link of the user's own leads to it), taken only when it decodes as a
+// picture. A chosen file that is there but not read or no picture is told in a box titled `caption`, except one larger
+// than maxBytes when `callerTellsSize` (the caller says so in its own way); a file gone is not told.
 struct ChosenImage {
     QString chosen;
     pickedfile::Read read;

@@ -251,6 +251,7 @@ void Updater::DownloadNewVersion(bool interactive)
     if (installerDownloading)
         return;
     installerDownloading = true;
+    installerError.clear();
 
     const QString name = QFileInfo(InstallerPath(newVersion)).fileName();
     auto* helper = new DownloadHelper(&manager, &manager);
@@ -272,6 +273,7 @@ void Updater::OnDownloadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void Updater::OnDownloadError(DownloadError, const QString& message)
 {
+    installerError = message;
     if (view)
         view->SetStatusText(tr("Download error: ") + message);
 }
@@ -286,13 +288,13 @@ void Updater::OnInstallerDownloaded()
     const bool arrived = helper->IsSucceeded() && QFile::exists(path);
 
     if (!arrived) {
-        FinishInstallerDownload();
+        FinishInstallerDownload(installerError.isEmpty() ? tr("the installer did not arrive") : installerError);
         return;
     }
     if (GetFileMd5(path) != installerMd5) {
         LOG(WARNING) << "Installer refused, its MD5 differs from the server's: " << path;
         DiscardInstaller(path);
-        FinishInstallerDownload();
+        FinishInstallerDownload(tr("the installer is not the one the server announced"));
         return;
     }
     // The MD5 comes from the same answer as the address; only the maker's signed statement says
@@ -313,19 +315,26 @@ void Updater::OnStatementDownloaded()
     const QByteArray statement = helper->IsSucceeded() ? helper->GetData() : QByteArray();
 
     bool stored = false;
+    QString failure = tr("the installer's signed statement does not vouch for it");
     if (const QString why = installersig::StatementRefusal(installersig::PublicKey(), statement, path, newVersion,
                                                            currentVersion);
         why.isEmpty()) {
         QString error;
         stored = platform::WriteFileAtomically(path + QLatin1String(installersig::kSuffix), statement, 0600, &error);
-        if (!stored)
+        if (!stored) {
             LOG(WARNING) << "Cannot store the installer's statement: " << error;
+            failure = tr("the installer cannot be stored: %1").arg(error);
+        }
     } else {
         LOG(WARNING) << "Installer refused: " << path << ": " << why;
     }
-    if (!stored || !WriteInstallerRecord()) {
+    if (stored && !WriteInstallerRecord()) {
+        stored = false;
+        failure = tr("the installer's record cannot be stored");
+    }
+    if (!stored) {
         DiscardInstaller(path);
-        FinishInstallerDownload();
+        FinishInstallerDownload(failure);
         return;
     }
     installerReady = true;
@@ -334,10 +343,16 @@ void Updater::OnStatementDownloaded()
     FinishInstallerDownload();
 }
 
-void Updater::FinishInstallerDownload()
+void Updater::FinishInstallerDownload(const QString& failure)
 {
-    if (view)
-        view->SetStatusText(installerReady ? tr("Download Success") : tr("Download Failed"));
+    if (view) {
+        if (installerReady)
+            view->SetStatusText(tr("Download Success"));
+        else if (failure.isEmpty())
+            view->SetStatusText(tr("Download Failed"));
+        else // the reason as the update check's failure gives it
+            view->SetStatusText(tr("Download Failed: %1").arg(failure));
+    }
     installerDownloading = false;
 }
 

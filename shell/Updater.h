@@ -90,8 +90,8 @@ private:
 
     static QString ReadServerUrl();
     QString ReadCurrentVersion() const;
-    // The end of an installer download, verified or not.
-    void FinishInstallerDownload();
+    // The end of an installer download, verified or not; why it failed, for the user, when it did.
+    void FinishInstallerDownload(const QString& failure = QString());
     void DiscardInstaller(const QString& path);
     bool WriteInstallerRecord();
     void RequestProgramExit();
@@ -101,6 +101,8 @@ private:
     DownloadView* view = nullptr;
     bool installerDownloading = false;
     bool installerReady = false;
+    // What the downloader said of the installer download under way, for its end.
+    QString installerError;
     QString installerDir;
     QString newVersion;
     QStringList updateDetails;

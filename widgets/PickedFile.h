@@ -31,6 +31,10 @@ Read ReadPicked(const QString& path, qint64 maxBytes);
 // The translated reason for a refused read (empty for one that was read).
 QString RefusalReason(const platform::FileRead& read, const QString& path, qint64 maxBytes);
 
+// A read picture is kept only when it decodes (an empty file or other bytes are no picture):
+// else the read becomes a refusal (Failed) with its reason. True when it is a picture.
+bool RequirePicture(Read& read);
+
 // ReadPicked, and when the file is refused tells the user in a box titled `title`: the file's name
 // and the reason. Missing files are told too unless `quietWhenMissing`.
 std::optional<Read> ReadPickedOrTell(const QString& title, const QString& path, qint64 maxBytes,

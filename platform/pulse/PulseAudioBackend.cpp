@@ -41,6 +41,7 @@ const QString kCapturePrefix = QStringLiteral("{0.0.1.00000000}.");
 // How long one attempt waits for the server's answer once its socket took the connection. A
 // socket-activated server that is slow to start answers well within it.
 constexpr int kAnswerTimeoutMs = 10000;
+std::atomic<int> g_answerTimeoutMs{kAnswerTimeoutMs};
 
 // An endpoint that just appeared on PipeWire settles this long after the first change the
 // program did not make (WirePlumber's restore comes 7-12 ms after the node, all of it at once),
@@ -215,6 +216,9 @@ struct PulseAudioBackend::Shared {
         QString name;
         std::uint32_t index = PA_INVALID_INDEX;
         Settling held;
+        // The program's changes made while this was under way: sent once it is answered, so the
+        // latest one is the one that holds.
+        Settling later;
         std::vector<pa_operation*> ops;
         int answersDue = 0;
         EndpointInfo read; // the channels the volume scales, once read
@@ -459,15 +463,16 @@ struct PulseAudioBackend::Shared {
     {
         if (!(level >= 0.0f && level <= 1.0f))
             return kAudioInvalidArg;
-        EndpointInfo known;
-        const AudioResult r = Get(flow, name, known);
-        if (!AudioSucceeded(r))
-            return r;
+        // Before the read: one carried through a stall is held while the server's lists are not read again.
         if (Hold(flow, name, [level](Settling& held) {
                 held.holdsVolume = true;
                 held.level = level;
             }))
             return kAudioOk;
+        EndpointInfo known;
+        const AudioResult r = Get(flow, name, known);
+        if (!AudioSucceeded(r))
+            return r;
         const QByteArray n = name.toUtf8();
         return Run([&](pa_context* c, Call& call) {
             call.fromServer = [flow, n, level, &call](pa_context* pc, const EndpointInfo& now) {
@@ -504,7 +509,10 @@ struct PulseAudioBackend::Shared {
         });
     }
 
-    // A change of an endpoint still settling, kept for it (the last one of each kind): true.
+    // A change of an endpoint that has one held already, kept in its place (the last one of each
+    // kind): true. Held are the changes of an endpoint settling, of one whose held change is under
+    // way (sent after it), and, through a stall, those carried to the next connection: the latest
+    // change is the one made, whether the server answers meanwhile or not.
     template <typename Keep>
     bool Hold(AudioFlow flow, const QString& name, Keep keep)
     {
@@ -514,13 +522,32 @@ struct PulseAudioBackend::Shared {
         if (!loop || pa_threaded_mainloop_in_thread(loop))
             return false;
         pa_threaded_mainloop_lock(loop);
-        const auto it = settling[int(flow)].find(name);
-        // Not for one awaited after a stall that is not listed again yet: a change of it fails as ever.
-        const bool held = ready && !stalled && it != settling[int(flow)].end() && it->index != PA_INVALID_INDEX;
-        if (held)
-            keep(*it);
+        bool held = false;
+        const int f = int(flow);
+        if (ready && ctx) {
+            const auto it = settling[f].find(name);
+            // Not for one awaited after a stall that is not listed again yet: a change of it fails as ever.
+            if (it != settling[f].end() && it->index != PA_INVALID_INDEX) {
+                keep(*it);
+                held = true;
+            } else if (HeldSend* send = SendingOf(flow, name)) {
+                keep(send->later);
+                held = true;
+            }
+        } else if (droppedStalled && carried[f].contains(name)) {
+            keep(carried[f][name]);
+            held = true;
+        }
         pa_threaded_mainloop_unlock(loop);
         return held;
+    }
+    // The held change of an endpoint under way, the latest sent; null when none is. Under the loop lock.
+    HeldSend* SendingOf(AudioFlow flow, const QString& name)
+    {
+        for (auto it = sending.rbegin(); it != sending.rend(); ++it)
+            if (it->flow == flow && it->name == name)
+                return &*it;
+        return nullptr;
     }
     // An endpoint appeared: the program's changes wait until it settled. Under the loop lock.
     void BeginSettling(AudioFlow flow, const EndpointInfo& e)
@@ -664,12 +691,20 @@ struct PulseAudioBackend::Shared {
     // reported made shows what the server holds. Under the loop lock.
     void Finish(HeldSend& send)
     {
+        const AudioFlow flow = send.flow;
+        const QString name = send.name;
+        Settling later = send.later;
+        later.index = send.index;
+        const bool more = later.holdsVolume || later.holdsMute;
         if (!send.refused.isEmpty()) {
-            qWarning("the change held for %s until it settled is refused: %s", qUtf8Printable(send.name),
+            qWarning("the change held for %s until it settled is refused: %s", qUtf8Printable(name),
                      qUtf8Printable(send.refused));
-            TellAgain(send.flow, send.name);
+            if (!more) // else what the next change makes is told
+                TellAgain(flow, name);
         }
         Forget(send);
+        if (more && ready && ctx)
+            SendHeld(flow, name, later);
     }
     void TellAgain(AudioFlow flow, const QString& name)
     {
@@ -719,6 +754,7 @@ struct PulseAudioBackend::Shared {
         for (auto send = sending.begin(); send != sending.end();) {
             const auto next = std::next(send);
             if (send->flow == flow && send->name == name && (!index || send->index == *index)) {
+                Merge(dropped, send->later);
                 Merge(dropped, send->held);
                 Forget(*send);
             }
@@ -998,7 +1034,7 @@ struct PulseAudioBackend::Shared {
         }
         // A socket that takes the connection but whose server never answers (a stale one, a
         // hung server) must not hold the connection for good.
-        answerTimer = NewTimer(kAnswerTimeoutMs, &OnAnswerTimeout);
+        answerTimer = NewTimer(g_answerTimeoutMs.load(), &OnAnswerTimeout);
         return true;
     }
     // Never from the context's own callbacks. Under the loop lock.
@@ -1049,6 +1085,7 @@ struct PulseAudioBackend::Shared {
         }
         while (!sending.empty()) {
             HeldSend& send = sending.back(); // the latest first
+            Merge(carried[int(send.flow)][send.name], send.later);
             Merge(carried[int(send.flow)][send.name], send.held);
             Forget(send);
         }
@@ -1157,8 +1194,9 @@ struct PulseAudioBackend::Shared {
         s->answerTimer = nullptr;
         if (s->closing || !s->ctx || s->ready)
             return;
-        s->SayOutage(false, QStringLiteral("no answer within %1 ms").arg(kAnswerTimeoutMs));
-        s->DropCarried(QStringLiteral("the server did not answer again"));
+        s->SayOutage(false, QStringLiteral("no answer within %1 ms").arg(g_answerTimeoutMs.load()));
+        // A server stopped still: what was carried waits for its answer, however long it takes;
+        // the settle bound counts from then.
         s->DropContext();
         s->ScheduleRetry();
     }
@@ -1492,6 +1530,8 @@ void PulseAudioBackend::SetSettleWindowForTests(int boundMs, int marginMs)
     g_settleBoundMs = boundMs > 0 ? boundMs : kSettleBoundMs;
     g_settleMarginMs = marginMs > 0 ? marginMs : kSettleMarginMs;
 }
+
+void PulseAudioBackend::SetAnswerTimeoutForTests(int ms) { g_answerTimeoutMs = ms > 0 ? ms : kAnswerTimeoutMs; }
 
 PulseAudioBackend::PulseAudioBackend(std::shared_ptr<Shared> shared) : m_shared(std::move(shared)) {}
 

@@ -47,13 +47,18 @@ public:
     // after it appears: a volume or mute set before that would be undone. Such a set is held
     // (the call returns at once) and made once the endpoint settled: a margin after the first
     // change the program did not make, or at the bound after it appeared when none comes.
+    // A set of an endpoint with a change held for it (settling, under way, or carried through a
+    // stall) is held in its place: the latest one is made.
     // A held change the server refuses, or one dropped (its endpoint went, the server went), is
     // said as a warning; after a refusal the endpoint's volume callbacks are told its values
     // again, as the server holds them. One held while the connection is dropped for a stall is
-    // made on the next connection to the endpoint of that name, once it settled there, or
-    // dropped when that is not listed within the bound.
+    // made on the next connection to the endpoint of that name, however long the server stays
+    // stopped, once it settled there, or dropped when that is not listed within the bound
+    // counted from the server's answer.
     // Zero for either: the shipped value.
     static void SetSettleWindowForTests(int boundMs, int marginMs);
+    // How long a connection attempt waits for the server's answer; zero: the shipped 10 s.
+    static void SetAnswerTimeoutForTests(int ms);
 
     // The endpoint id of a sink or source name, and back.
     static QString EndpointId(AudioFlow flow, const QString& name);

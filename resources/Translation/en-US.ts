@@ -343,6 +343,10 @@
       <source>Diagnostic issue</source>
       <translation>Issue Analysis</translation>
     </message>
+    <message>
+      <source>Not enough disk space for the resources</source>
+      <translation>Not enough disk space</translation>
+    </message>
   </context>
   <context>
     <name>DeviceMgr</name>
@@ -853,6 +857,30 @@ us analyze the problem, optional.</source>
     <message>
       <source>OK</source>
       <translation>OK</translation>
+    </message>
+    <message>
+      <source>not a regular file: a device</source>
+      <translation>not a regular file: a device</translation>
+    </message>
+    <message>
+      <source>not a regular file: a pipe</source>
+      <translation>not a regular file: a pipe</translation>
+    </message>
+    <message>
+      <source>not a regular file: a socket</source>
+      <translation>not a regular file: a socket</translation>
+    </message>
+    <message>
+      <source>%1; %2</source>
+      <translation>%1; %2</translation>
+    </message>
+    <message>
+      <source>an empty file, not a picture</source>
+      <translation>an empty file, not a picture</translation>
+    </message>
+    <message>
+      <source>not a picture that can be shown</source>
+      <translation>not a picture that can be shown</translation>
     </message>
   </context>
   <context>
@@ -1663,6 +1691,30 @@ Failed: %2
     <message>
       <source>The update server cannot be reached.</source>
       <translation>The update server cannot be reached.</translation>
+    </message>
+    <message>
+      <source>Download Failed: %1</source>
+      <translation>Download Failed: %1</translation>
+    </message>
+    <message>
+      <source>the installer did not arrive</source>
+      <translation>the installer did not arrive</translation>
+    </message>
+    <message>
+      <source>the installer is not the one the server announced</source>
+      <translation>the installer is not the one the server announced</translation>
+    </message>
+    <message>
+      <source>the installer's signed statement does not vouch for it</source>
+      <translation>the installer's signed statement does not vouch for it</translation>
+    </message>
+    <message>
+      <source>the installer cannot be stored: %1</source>
+      <translation>the installer cannot be stored: %1</translation>
+    </message>
+    <message>
+      <source>the installer's record cannot be stored</source>
+      <translation>the installer's record cannot be stored</translation>
     </message>
   </context>
   <context>
@@ -4306,6 +4358,10 @@ Then start the program again.</translation>
     <message>
       <source>%1, so nothing is read or written there:</source>
       <translation>%1, so nothing is read or written there:</translation>
+    </message>
+    <message>
+      <source>not a regular file: a device; %1</source>
+      <translation>not a regular file: a device; %1</translation>
     </message>
   </context>
   <context>

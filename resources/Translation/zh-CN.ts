@@ -343,6 +343,10 @@
       <source>Diagnostic issue</source>
       <translation>问题诊断</translation>
     </message>
+    <message>
+      <source>Not enough disk space for the resources</source>
+      <translation>磁盘空间不足，无法安装资源</translation>
+    </message>
   </context>
   <context>
     <name>DeviceMgr</name>
@@ -853,6 +857,30 @@ us analyze the problem, optional.</source>
     <message>
       <source>OK</source>
       <translation>确定</translation>
+    </message>
+    <message>
+      <source>not a regular file: a device</source>
+      <translation>不是普通文件：是设备</translation>
+    </message>
+    <message>
+      <source>not a regular file: a pipe</source>
+      <translation>不是普通文件：是管道</translation>
+    </message>
+    <message>
+      <source>not a regular file: a socket</source>
+      <translation>不是普通文件：是套接字</translation>
+    </message>
+    <message>
+      <source>%1; %2</source>
+      <translation>%1；%2</translation>
+    </message>
+    <message>
+      <source>an empty file, not a picture</source>
+      <translation>空文件，不是图片</translation>
+    </message>
+    <message>
+      <source>not a picture that can be shown</source>
+      <translation>不是可以显示的图片</translation>
     </message>
   </context>
   <context>
@@ -1663,6 +1691,30 @@ Failed: %2
     <message>
       <source>The update server cannot be reached.</source>
       <translation>无法连接更新服务器。</translation>
+    </message>
+    <message>
+      <source>Download Failed: %1</source>
+      <translation>下载失败：%1</translation>
+    </message>
+    <message>
+      <source>the installer did not arrive</source>
+      <translation>安装程序未能下载</translation>
+    </message>
+    <message>
+      <source>the installer is not the one the server announced</source>
+      <translation>安装程序与服务器公布的不一致</translation>
+    </message>
+    <message>
+      <source>the installer's signed statement does not vouch for it</source>
+      <translation>安装程序的签名声明无法证明其来源</translation>
+    </message>
+    <message>
+      <source>the installer cannot be stored: %1</source>
+      <translation>无法保存安装程序：%1</translation>
+    </message>
+    <message>
+      <source>the installer's record cannot be stored</source>
+      <translation>无法保存安装程序的记录</translation>
     </message>
   </context>
   <context>
@@ -4303,6 +4355,10 @@ Then start the program again.</source>
     <message>
       <source>%1, so nothing is read or written there:</source>
       <translation>%1，因此不在那里读取或写入任何内容：</translation>
+    </message>
+    <message>
+      <source>not a regular file: a device; %1</source>
+      <translation>不是普通文件：是设备；%1</translation>
     </message>
   </context>
   <context>

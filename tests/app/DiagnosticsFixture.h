@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -86,6 +87,21 @@ inline bool MakeSparseFile(const QString& path, qint64 size, const QDateTime& mo
     if (!f.open(QIODevice::WriteOnly) || !f.resize(size))
         return false;
     return f.setFileTime(modified, QFileDevice::FileModificationTime);
+}
+
+// A small PNG picture, with zeros after its end up to `size` bytes when that is more (a decoder
+// stops at the picture's end).
+inline QByteArray PictureBytes(qint64 size = 0, const QColor& colour = QColor(0x10, 0x60, 0x64))
+{
+    QImage image(16, 16, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    if (size > bytes.size())
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+    return bytes;
 }
 
 // The process-wide registry over the fixture models, the updater over the stand-in server.

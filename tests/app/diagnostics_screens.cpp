@@ -107,6 +107,33 @@ int main(int argc, char** argv)
             delete dlg;
         }
         {
+            // A picture over 3 MiB said on the form's line; then, on a server that fails, the
+            // form given back after the upload with the network error.
+            const QString big = g_outDir + "/too_large.png";
+            diagtest::WriteFile(big, diagtest::PictureBytes(DiagnosisDlg::kMaxImageBytes + 1));
+            makerserver::Behaviour failing;
+            failing.status = 500;
+            env.Server().SetBehaviour("pc/feedback", failing);
+            ScriptedModalAnswers answers;
+            answers.AnswerText(big).Answer(2);
+            auto* dlg = new DiagnosisDlg(nullptr);
+            auto boxes = dlg->findChildren<QComboBox*>("cb_common");
+            boxes[0]->setCurrentIndex(boxes[0]->findData(1));
+            boxes[1]->setCurrentIndex(3);
+            dlg->findChild<QPlainTextEdit*>("description")->setPlainText("The equaliser resets after a restart.");
+            dlg->findChild<QLineEdit*>("contact")->setText("user@example.org");
+            dlg->show();
+            dlg->findChild<QPushButton*>("screenshotButton")->click();
+            Save("diagnosis_refused_picture" + tag, dlg);
+            dlg->findChild<QPushButton*>("actionButton")->click();
+            if (!QTest::qWaitFor([&] { return answers.Pending() == 0; }, 30000))
+                g_failures << "diagnosis_upload_failed: no upload result";
+            Save("diagnosis_upload_failed" + tag, dlg);
+            delete dlg;
+            env.Server().ClearBehaviours();
+            QFile::remove(big);
+        }
+        {
             auto* dlg = new FeedBackDlg(nullptr);
             dlg->findChild<QPlainTextEdit*>("feedbackText")->setPlainText("The equaliser resets after a restart.");
             Save("feedback" + tag, dlg);

@@ -136,6 +136,11 @@ int main(int argc, char** argv)
         {"resource downloading", resource(kResourceDownloading, 42.5f, 0)},
         {"resource unpacking", resource(kResourceInstalling, 100, 0)},
         {"resource download failed", resource(kResourceFailed, 0, 0)},
+        {"resource refused for want of room",
+         [] {
+             Registry::SetResource(kHeadset, kResourceFailed, 0, 0, 2);
+             Registry::Rec(kHeadset)->resourceNoRoom = true;
+         }},
         {"new resource package", resource(kResourceIdle, 0, 1)},
     };
     const QString shownName = Registry::Rec(kHeadset)->displayName;
@@ -157,6 +162,7 @@ int main(int argc, char** argv)
                 Registry::Connecter(kHeadset)->Force(kDeviceConnected);
                 upgradeRequired.clear();
                 Registry::Rec(kHeadset)->displayName = shownName;
+                Registry::Rec(kHeadset)->resourceNoRoom = false;
                 states[k].apply();
                 DeviceItemView card(nullptr, kHeadset);
                 card.setFixedSize(cardSize);

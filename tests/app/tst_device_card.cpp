@@ -349,17 +349,22 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("link");
         QTest::addColumn<bool>("warning");
+        QTest::addColumn<bool>("noRoom"); // the last package failed for want of room
 
-        QTest::newRow("queued") << 1 << 0.f << 0 << "Resource waiting to download" << false << false;
-        QTest::newRow("querying") << 2 << 0.f << 0 << "Requesting download link" << false << false;
-        QTest::newRow("downloading 42") << 3 << 42.f << 0 << "Resource downloading 42%" << false << false;
-        QTest::newRow("downloading 42.5") << 3 << 42.5f << 0 << "Resource downloading 42.5%" << false << false;
-        QTest::newRow("unpacking") << 4 << 0.f << 0 << "Resource unzipping" << false << false;
-        QTest::newRow("done") << 5 << 0.f << 0 << "Resource installing" << false << false;
-        QTest::newRow("older package installed") << 0 << 0.f << 3 << "New driver found" << true << false;
-        QTest::newRow("failed, older package") << 6 << 0.f << 3 << "New driver found" << true << false;
-        QTest::newRow("failed, nothing installed") << 6 << 0.f << 0 << "Resource download failed" << true << true;
-        QTest::newRow("idle, nothing installed") << 0 << 0.f << 0 << "Resource download failed" << true << true;
+        QTest::newRow("queued") << 1 << 0.f << 0 << "Resource waiting to download" << false << false << false;
+        QTest::newRow("querying") << 2 << 0.f << 0 << "Requesting download link" << false << false << false;
+        QTest::newRow("downloading 42") << 3 << 42.f << 0 << "Resource downloading 42%" << false << false << false;
+        QTest::newRow("downloading 42.5") << 3 << 42.5f << 0 << "Resource downloading 42.5%" << false << false << false;
+        QTest::newRow("unpacking") << 4 << 0.f << 0 << "Resource unzipping" << false << false << false;
+        QTest::newRow("done") << 5 << 0.f << 0 << "Resource installing" << false << false << false;
+        QTest::newRow("older package installed") << 0 << 0.f << 3 << "New driver found" << true << false << false;
+        QTest::newRow("failed, older package") << 6 << 0.f << 3 << "New driver found" << true << false << false;
+        QTest::newRow("failed, nothing installed")
+            << 6 << 0.f << 0 << "Resource download failed" << true << true << false;
+        QTest::newRow("idle, nothing installed")
+            << 0 << 0.f << 0 << "Resource download failed" << true << true << false;
+        QTest::newRow("failed for want of room")
+            << 6 << 0.f << 0 << "Not enough disk space for the resources" << true << true << true;
     }
 
     void resourceStates()
@@ -370,9 +375,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, link);
         QFETCH(bool, warning);
+        QFETCH(bool, noRoom);
 
         Registry::SetResource(kHeadset, state, progress, installed, 4);
         auto rec = Registry::Rec(kHeadset);
+        rec->resourceNoRoom = noRoom;
+        const auto clear = qScopeGuard([&] { rec->resourceNoRoom = false; });
         auto card = MakeCard(kHeadset);
         QCOMPARE(card->StatusText(), text);
         QVERIFY(card->StatusLine()->isVisible());

@@ -54,6 +54,7 @@ struct Form {
     QCheckBox* diagnostic = nullptr;
     QLabel* status = nullptr;
     QLabel* note = nullptr;
+    QLabel* message = nullptr;
     QProgressBar* progress = nullptr;
 
     explicit Form(DiagnosisDlg* d) : dlg(d)
@@ -70,6 +71,7 @@ struct Form {
         diagnostic = d->findChild<QCheckBox*>("diagnosticCheck");
         status = d->findChild<QLabel*>("statusLabel");
         note = d->findChild<QLabel*>("noteLabel");
+        message = d->findChild<QLabel*>("messageLabel");
         progress = d->findChild<QProgressBar*>("progressBar");
     }
     ~Form() { delete dlg.data(); }
@@ -320,29 +322,32 @@ private slots:
         ScriptedModalAnswers answers;
         const QString atLimit = m_images + "/limit.png";
         const QString overLimit = m_images + "/over.png";
-        QVERIFY(MakeSparseFile(atLimit, DiagnosisDlg::kMaxImageBytes, QDateTime::currentDateTime()));
-        QVERIFY(MakeSparseFile(overLimit, DiagnosisDlg::kMaxImageBytes + 1, QDateTime::currentDateTime()));
-        QVERIFY(WriteFile(m_images + "/b.png", "b"));
-        QVERIFY(WriteFile(m_images + "/c.bmp", "c"));
+        QVERIFY(WriteFile(atLimit, PictureBytes(DiagnosisDlg::kMaxImageBytes)));
+        QVERIFY(WriteFile(overLimit, PictureBytes(DiagnosisDlg::kMaxImageBytes + 1)));
+        QVERIFY(WriteFile(m_images + "/b.png", PictureBytes(0, Qt::red)));
+        QVERIFY(WriteFile(m_images + "/c.bmp", PictureBytes(0, Qt::blue)));
         Form f(new DiagnosisDlg(nullptr));
         f.dlg->show();
         QWidget* frames[3];
         for (int i = 0; i < 3; ++i)
             frames[i] = f.dlg->findChild<QWidget*>(QString("imageFrame%1").arg(i));
 
+        // Said on the form's own line, which stays as the file dialog's closing activates the window.
+        QVERIFY(f.message->isHidden());
         answers.AnswerText(overLimit);
         QTest::mouseClick(f.screenshot, Qt::LeftButton);
-        QCOMPARE(LastFormTip().text, QString("Please select a file smaller than 3MB."));
-        QCOMPARE(LastFormTip().globalPos,
-                 f.screenshot->mapToGlobal(QPoint(f.screenshot->width() / 2, f.screenshot->height() + 5)));
-        QVERIFY(LastFormTip().centerOnPos);
+        QCOMPARE(f.message->text(), QString("Please select a file smaller than 3MB."));
+        QVERIFY(f.message->isVisible());
+        QVERIFY(f.dlg->height() >= f.message->geometry().bottom());
+        f.dlg->activateWindow();
+        QVERIFY(f.message->isVisible());
         QVERIFY(frames[0]->isHidden());
 
-        feedbackforms::ClearLastFormTip();
         answers.AnswerText(atLimit).AnswerText(atLimit).Answer(0).AnswerText(m_images + "/missing.png");
         for (int i = 0; i < 4; ++i)
             QTest::mouseClick(f.screenshot, Qt::LeftButton);
         QVERIFY(LastFormTip().text.isEmpty());
+        QVERIFY(f.message->isHidden()); // a picture taken: nothing more to say
         QVERIFY(!frames[0]->isHidden());
         QVERIFY(frames[1]->isHidden()); // the same path is stored once
         QVERIFY(!f.screenshot->isHidden());
@@ -359,9 +364,13 @@ private slots:
         QCOMPARE(answers.Asked().first().text, QString("images(*.png *.jpg *.jpeg *bmp)"));
     }
 
-    // A chosen image that is no regular file is refused at once and said so (one too large gets
-    // the size tip instead); no slot takes it.
-    void refusedImage_data() { pickedfiles::AddRefusedRows(QString()); }
+    // A chosen image that is no regular file, or no picture, is refused at once and said so in a
+    // box (one too large on the form's message line); no slot takes it.
+    void refusedImage_data()
+    {
+        pickedfiles::AddRefusedRows(QString());
+        pickedfiles::AddNoPictureRows();
+    }
     void refusedImage()
     {
         QFETCH(int, kind);
@@ -375,11 +384,13 @@ private slots:
         f.dlg->show();
         feedbackforms::ClearLastFormTip();
         QTest::mouseClick(f.screenshot, Qt::LeftButton);
+        QVERIFY(LastFormTip().text.isEmpty());
         if (pickedfiles::Kind(kind) == pickedfiles::Kind::Oversized) {
-            QCOMPARE(LastFormTip().text, QString("Please select a file smaller than 3MB."));
+            QCOMPARE(f.message->text(), QString("Please select a file smaller than 3MB."));
+            QVERIFY(f.message->isVisible());
             QCOMPARE(answers.Asked().size(), 1);
         } else {
-            QVERIFY(LastFormTip().text.isEmpty());
+            QVERIFY(f.message->isHidden());
             QCOMPARE(answers.Asked().size(), 2);
             QCOMPARE(answers.Asked()[1].title, QString("Select an image"));
             QCOMPARE(answers.Asked()[1].text, "Cannot open shot.png: " + reason);
@@ -395,8 +406,8 @@ private slots:
         QTemporaryDir dir;
         const QString kept = dir.filePath("kept.png");
         const QString replaced = dir.filePath("replaced.png");
-        QVERIFY(WriteFile(kept, "kept picture"));
-        QVERIFY(WriteFile(replaced, "replaced picture"));
+        QVERIFY(WriteFile(kept, PictureBytes()));
+        QVERIFY(WriteFile(replaced, PictureBytes(0, Qt::red)));
         ScriptedModalAnswers answers;
         answers.AnswerText(kept).AnswerText(replaced).Answer(2);
         Form f(new DiagnosisDlg(nullptr));
@@ -515,7 +526,7 @@ private slots:
     {
         ScriptedModalAnswers answers;
         const QString image = m_images + "/shot one.png";
-        QVERIFY(WriteFile(image, "not really a picture"));
+        QVERIFY(WriteFile(image, PictureBytes()));
         answers.AnswerText(image).Answer(2);
         Form f(new DiagnosisDlg(nullptr));
         QSignalSpy finished(f.dlg.data(), &QDialog::finished);
@@ -631,6 +642,38 @@ private slots:
         QVERIFY(report.readAll().endsWith("\nTHX Log Included\n"));
     }
 
+    // Sent again after a failed upload, the form packs what the collector gathered for it: the
+    // collector (elevated, slow) does not run a second time.
+    void resentFormRunsNoSecondCollector()
+    {
+        makerserver::Behaviour failing;
+        failing.status = 500;
+        m_env.Server().SetBehaviour("pc/feedback", failing);
+        ScriptedModalAnswers answers;
+        answers.Answer(2).Answer(2);
+        RunCollectorStandIn();
+        Form f(new DiagnosisDlg(nullptr));
+        QSignalSpy finished(f.dlg.data(), &QDialog::finished);
+        f.Fill(kThx, 0);
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 30000);
+        QCOMPARE(answers.Asked()[0].title, QString("Network Error, please try later"));
+        QCOMPARE(f.action->text(), QString("Start"));
+        m_env.Server().ClearBehaviours();
+        m_env.Server().ClearRecords();
+        QSignalSpy uploads(&m_env.Server(), &makerserver::MakerServer::uploadReceived);
+        QTest::mouseClick(f.action, Qt::LeftButton);
+        QVERIFY(uploads.wait(30000));
+        QCOMPARE(m_runner.Requests().size(), 1);
+        const QString zip = testenv::SandboxDir() + "/resent.zip";
+        QVERIFY(WriteFile(zip, m_env.Server().Uploads().value(0).Part("logs")->body));
+        const QStringList listing = ArchiveListing(zip);
+        QCOMPARE(listing.size(), 2);
+        QVERIFY2(listing[0].startsWith("THXDiagnostics_"), qPrintable(listing.join(',')));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+    }
+
     void failedCollectorStillUploads()
     {
         ScriptedModalAnswers answers;
@@ -724,14 +767,15 @@ private slots:
         QVERIFY(answers.Asked()[1].cancelText.isEmpty());
     }
 
-    // A failed upload, or one whose server sends nothing within the transfer bound, says why.
-    void networkErrorKeepsDialog_data()
+    // A failed upload, or one whose server sends nothing within the transfer bound, says why, and
+    // the form is the user's again as he filled it in, picture included: Submit sends it again.
+    void networkErrorKeepsTheFormForAnotherSend_data()
     {
         QTest::addColumn<bool>("silent");
         QTest::newRow("server error") << false;
         QTest::newRow("server silent") << true;
     }
-    void networkErrorKeepsDialog()
+    void networkErrorKeepsTheFormForAnotherSend()
     {
         QFETCH(bool, silent);
         const int shipped = DownloadHelper::StallTimeoutMs();
@@ -743,24 +787,53 @@ private slots:
         else
             failing.status = 500;
         m_env.Server().SetBehaviour("pc/feedback", failing);
+        const QString image = m_images + "/kept through.png";
+        QVERIFY(WriteFile(image, PictureBytes()));
         ScriptedModalAnswers answers;
-        answers.Answer(2);
+        answers.AnswerText(image).Answer(2);
         Form f(new DiagnosisDlg(nullptr));
         QSignalSpy finished(f.dlg.data(), &QDialog::finished);
+        QSignalSpy uploads(&m_env.Server(), &makerserver::MakerServer::uploadReceived);
+        f.dlg->show();
         f.Fill(kCMedia, 4);
+        f.logs->setChecked(false);
+        QTest::mouseClick(f.screenshot, Qt::LeftButton);
         QTest::mouseClick(f.action, Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 30000);
-        QCOMPARE(answers.Asked()[0].title, QString("Network Error, please try later"));
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2, 30000);
+        QCOMPARE(answers.Asked()[1].title, QString("Network Error, please try later"));
         QVERIFY(f.status->text().startsWith("Network Error, please try later\n"));
         if (silent)
             QCOMPARE(f.status->text(), QString("Network Error, please try later\nThe server sent nothing for 0.4 s"));
-        QCOMPARE(f.action->text(), QString("Close"));
-        QVERIFY(f.action->isEnabled());
+        // Said on the form too: the status line shows only while the collector is asked for.
+        QCOMPARE(f.message->text(), f.status->text());
+        QVERIFY(f.message->isVisible());
         QCOMPARE(finished.size(), 0);
-        QVERIFY(!f.contact->isEnabled()); // the form stays locked
+        QCOMPARE(f.action->text(), QString("Submit"));
+        for (QWidget* w : std::initializer_list<QWidget*>{f.action, f.device, f.category, f.description, f.contact,
+                                                          f.screenshot, f.logs})
+            QVERIFY2(w->isEnabled(), qPrintable(w->objectName()));
+        QCOMPARE(f.description->toPlainText(), QString("Crackling on the left side"));
+        QCOMPARE(f.contact->text(), QString("user@example.org"));
+        QCOMPARE(f.device->currentData().toInt(), int(kCMedia));
+        QCOMPARE(f.category->currentIndex(), 4);
+        QVERIFY(!f.dlg->findChild<QWidget*>("imageFrame0")->isHidden());
+
+        // The server answers again: the same form goes, picture and all, and the dialog closes.
+        m_env.Server().ClearBehaviours();
+        const int before = uploads.size();
+        answers.Answer(2);
         QTest::mouseClick(f.action, Qt::LeftButton);
-        QCOMPARE(finished.size(), 1);
-        QCOMPARE(finished.first().first().toInt(), 0);
+        QVERIFY(!f.contact->isEnabled());
+        QVERIFY(f.message->isHidden());
+        QTRY_COMPARE_WITH_TIMEOUT(uploads.size(), before + 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 30000);
+        QCOMPARE(finished.first().first().toInt(), 1);
+        QCOMPARE(answers.Asked().last().title, QString("Success"));
+        const makerserver::Upload up = m_env.Server().Uploads().last();
+        QCOMPARE(up.Part("content")->body, QByteArray("Crackling on the left side"));
+        const QString zip = testenv::SandboxDir() + "/resent.zip";
+        QVERIFY(WriteFile(zip, up.Part("logs")->body));
+        QCOMPARE(ArchiveListing(zip), (QStringList{"kept through.png", "state_log.txt"}));
     }
 
     void missingArchiverEndsInError()

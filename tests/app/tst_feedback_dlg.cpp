@@ -184,7 +184,7 @@ private slots:
     {
         QFETCH(QString, fileName);
         const QString path = testenv::SandboxDir() + "/shots/" + fileName;
-        QVERIFY(WriteFile(path, "picture bytes"));
+        QVERIFY(WriteFile(path, PictureBytes()));
         ScriptedModalAnswers answers;
         answers.AnswerText(path).Answer(2);
         Form f;
@@ -198,7 +198,7 @@ private slots:
         QCOMPARE(PartNames(up), (QStringList{"content", "contact", "screenshot"}));
         QTEST(up.parts[2].disposition, "disposition");
         QTEST(up.parts[2].contentType, "type");
-        QCOMPARE(up.parts[2].body, QByteArray("picture bytes"));
+        QCOMPARE(up.parts[2].body, PictureBytes());
         QTRY_VERIFY(f.dlg.isNull());
     }
 
@@ -277,7 +277,11 @@ private slots:
 
     // A chosen picture that is no regular file within the bound is refused at once and said so;
     // the form stays as it was and sends no picture.
-    void refusedScreenshot_data() { pickedfiles::AddRefusedRows(QStringLiteral("larger than 32 MB")); }
+    void refusedScreenshot_data()
+    {
+        pickedfiles::AddRefusedRows(QStringLiteral("larger than 32 MB"));
+        pickedfiles::AddNoPictureRows();
+    }
     void refusedScreenshot()
     {
         QFETCH(int, kind);
@@ -305,7 +309,7 @@ private slots:
     {
         QTemporaryDir shots;
         const QString path = shots.filePath("shot.png");
-        QVERIFY(WriteFile(path, "picture bytes"));
+        QVERIFY(WriteFile(path, PictureBytes()));
         ScriptedModalAnswers answers;
         answers.AnswerText(path).Answer(2);
         Form f;
@@ -331,7 +335,7 @@ private slots:
     void deletedScreenshotIsLeftOut()
     {
         const QString path = testenv::SandboxDir() + "/shots/gone.png";
-        QVERIFY(WriteFile(path, "x"));
+        QVERIFY(WriteFile(path, PictureBytes()));
         ScriptedModalAnswers answers;
         answers.AnswerText(path).Answer(2);
         Form f;

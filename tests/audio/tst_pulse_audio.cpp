@@ -1169,6 +1169,86 @@ private slots:
         QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());  // what the session manager is to remember
     }
 
+    // PipeWire: the slider moves on while the server is stopped (SIGSTOP) and a set is held for
+    // the device's sink: a set once the stall is seen and another later both return at once, and
+    // the last one is the one made once the server answers again, whether it answers within the
+    // stall window, on the connection made again, or only after that connection's own bound for
+    // an answer ran out (the settle bound counts from the answer). The windows are shortened: the
+    // stall window to stallMs, the bound for an answer to answerMs.
+    void theLatestSetThroughAStallIsMade_data()
+    {
+        QTest::addColumn<int>("stallMs");
+        QTest::addColumn<int>("answerMs");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("stoppedMs");
+        QTest::newRow("answers within the stall window") << 3000 << 10000 << false << 1500;
+        QTest::newRow("answers to the connection made again") << 1000 << 4000 << true << 2000;
+        QTest::newRow("answers after that connection's bound") << 1000 << 500 << true << 3000;
+    }
+    void theLatestSetThroughAStallIsMade()
+    {
+        if (!m_onPipeWire || !m_primed)
+            QSKIP("only PipeWire's session manager restores an endpoint after it appeared");
+        QFETCH(int, stallMs);
+        QFETCH(int, answerMs);
+        QFETCH(bool, dropped);
+        QFETCH(int, stoppedMs);
+        platform::PulseAudioBackend::SetSettleWindowForTests(60000, 1000);
+        const auto shipped = qScopeGuard([] {
+            platform::PulseAudioBackend::SetSettleWindowForTests(0, 0);
+            platform::PulseAudioBackend::SetAnswerTimeoutForTests(0);
+            platform::AudioEndpointBackend::SetDeadlinesForTests({});
+        });
+        SysAudioHelper helper;
+        QVERIFY(helper.Initialize(kVid, kPid, ""));
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+        QVERIFY(LoadModule(kModules[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        const int lost = g_lostLines;
+        const int held = g_heldGameLines;
+        platform::AudioEndpointBackend::SetDeadlinesForTests(
+            {platform::AudioEndpointBackend::Deadlines().callMs, stallMs});
+        platform::PulseAudioBackend::SetAnswerTimeoutForTests(answerMs);
+        QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // held
+        qint64 slowest = 0;
+        const auto setAtOnce = [&](float level) {
+            QElapsedTimer t;
+            t.start();
+            const bool made = helper.SetVolume(SysAudioHelper::MainRender, level);
+            slowest = std::max(slowest, t.elapsed());
+            return made;
+        };
+        {
+            StoppedServer stopped(m_daemon.processId(), 15000);
+            QVERIFY(stopped.Stopped());
+            QElapsedTimer stoppedFor;
+            stoppedFor.start();
+            // A change of another endpoint gets no answer: the stall is seen.
+            QVERIFY(!helper.SetVolume(SysAudioHelper::ChatRender, 0.25f));
+            // The held set goes out meanwhile, to the stopped server (its margin is a second).
+            QTRY_VERIFY_WITH_TIMEOUT(stoppedFor.elapsed() >= 1100, 5000);
+            QVERIFY(setAtOnce(0.3f));
+            platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); // the connection made again settles as shipped
+            if (dropped)
+                QTRY_COMPARE_WITH_TIMEOUT(g_lostLines.load(), lost + 1, 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(stoppedFor.elapsed() >= stoppedMs, stoppedMs + 5000);
+            QVERIFY(setAtOnce(0.25f));
+            stopped.Resume();
+        }
+        QVERIFY2(slowest < 1000, qPrintable(QStringLiteral("a set took %1 ms").arg(slowest)));
+        QTRY_COMPARE_WITH_TIMEOUT(SinkVolume("game"), 16384, 15000);
+        QCOMPARE(g_lostLines.load(), lost + (dropped ? 1 : 0));
+        QCOMPARE(g_heldGameLines.load(), held); // nothing of it dropped or refused
+        // Nothing made later undoes it.
+        QTest::qWait(300);
+        QCOMPARE(SinkVolume("game"), 16384);
+        QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull()); // what the session manager is to remember
+    }
+
     // A sink the session manager has never seen, so nothing is put back: a set made as it
     // appears is made all the same (on PipeWire once the settle window's bound has passed).
     void aSetOnASinkNeverSeenIsMade()

@@ -13,6 +13,7 @@
 #include "registry/PackageUnpacker.h"
 #include "registry/ResourceDownloadMgr.h"
 #include "shell/Updater.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NoDevicesBackend.h"
 #include "support/SecondUser.h"
@@ -1114,25 +1115,81 @@ private slots:
         QCOMPARE(EntriesOf(ResourceDownloadMgr::DownloadFolder()), QStringList());
     }
 
-    // What a package may take on a file system: the setting, less when the space is short.
+    // What a package may take on a file system: the setting, less when the space is short; what
+    // is kept free is a share of the file system's size, at most 64 MiB.
     void allowedBytes_data()
     {
+        QTest::addColumn<qint64>("size"); // of the file system, -1: unknown
         QTest::addColumn<qint64>("free");
         QTest::addColumn<int>("copies");
         QTest::addColumn<qint64>("allowed");
         constexpr qint64 MiB = 1024 * 1024;
-        QTest::newRow("free space unknown") << qint64(-1) << 1 << 512 * MiB;
-        QTest::newRow("plenty") << 100 * 1024 * MiB << 2 << 512 * MiB;
-        QTest::newRow("short") << (64 + 100) * MiB << 1 << 100 * MiB;
-        QTest::newRow("short, written twice") << (64 + 100) * MiB << 2 << 50 * MiB;
-        QTest::newRow("no more than the margin") << 10 * MiB << 1 << qint64(0);
+        constexpr qint64 GiB = 1024 * MiB;
+        QTest::newRow("free space unknown") << 100 * GiB << qint64(-1) << 1 << 512 * MiB;
+        QTest::newRow("plenty") << 200 * GiB << 100 * GiB << 2 << 512 * MiB;
+        QTest::newRow("short") << 200 * GiB << (64 + 100) * MiB << 1 << 100 * MiB;
+        QTest::newRow("short, written twice") << 200 * GiB << (64 + 100) * MiB << 2 << 50 * MiB;
+        QTest::newRow("no more than the margin") << 200 * GiB << 10 * MiB << 1 << qint64(0);
+        QTest::newRow("size unknown: the whole margin") << qint64(-1) << 100 * MiB << 1 << 36 * MiB;
+        // 5 % of 64 MiB is 3355443 bytes.
+        QTest::newRow("a 64 MiB home, empty") << 64 * MiB << 64 * MiB << 1 << 64 * MiB - 3355443;
+        QTest::newRow("a 64 MiB home, its share left") << 64 * MiB << qint64(3355443) << 1 << qint64(0);
+        QTest::newRow("a 1 GiB file system") << GiB << 100 * MiB << 2 << (100 * MiB - GiB * 5 / 100) / 2;
     }
     void allowedBytes()
     {
+        QFETCH(qint64, size);
         QFETCH(qint64, free);
         QFETCH(int, copies);
         QFETCH(qint64, allowed);
-        QCOMPARE(PackageUnpacker::AllowedBytes(PackageUnpacker::kDefaultMaxBytes, free, copies), allowed);
+        QCOMPARE(PackageUnpacker::AllowedBytes(PackageUnpacker::kDefaultMaxBytes, free, copies,
+                                               PackageUnpacker::KeptFree(size)),
+                 allowed);
+    }
+
+    // A small home (a 64 MiB file system) takes a small package; one left with less than the
+    // share it keeps free does not, and the device's record says that room was wanting.
+    void smallFileSystemKeepsAShareFree_data()
+    {
+        QTest::addColumn<qint64>("leftFree"); // -1: the file system empty
+        QTest::newRow("an empty 64 MiB file system") << qint64(-1);
+        QTest::newRow("less than its share left") << qint64(3 * 1024 * 1024);
+    }
+    void smallFileSystemKeepsAShareFree()
+    {
+        QFETCH(qint64, leftFree);
+        if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        EndRun();
+        constexpr qint64 kHomeBytes = 64 * 1024 * 1024;
+        fulldisk::Disk disk(ResourceDownloadMgr::DownloadFolder(), kHomeBytes);
+        QVERIFY2(disk.Error().isEmpty(), qPrintable(disk.Error()));
+        if (leftFree >= 0)
+            QVERIFY(disk.Fill() && disk.LeaveFree(leftFree));
+        StartRun();
+        const auto end = qScopeGuard([&] { EndRun(); }); // before the file system goes
+        m_mgr->Enqueue(kAlpha);
+        QTRY_VERIFY_WITH_TIMEOUT(Settled(kAlpha), 30000);
+        const auto rec = m_registry->GetDevice(kAlpha);
+        if (leftFree < 0) {
+            QCOMPARE(State(kAlpha), int(kResourceDone));
+            QVERIFY(rec->resourceComplete);
+            QVERIFY(!rec->resourceNoRoom);
+            QVERIFY(LogCapture::Errors().isEmpty());
+            return;
+        }
+        QCOMPARE(State(kAlpha), int(kResourceFailed));
+        QVERIFY(rec->resourceNoRoom);
+        const QStringList errors = LogCapture::Errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QString(" bytes free (%1 kept free)").arg(kHomeBytes * 5 / 100)),
+                 qPrintable(errors.first()));
+        QVERIFY(!QFile::exists(ResourceDownloadMgr::PackageZipPath("alpha")));
+        // Room made, it is taken the next time, and the record no longer says room was wanting.
+        disk.Free();
+        m_mgr->Enqueue(kAlpha);
+        QTRY_COMPARE_WITH_TIMEOUT(State(kAlpha), int(kResourceDone), 30000);
+        QVERIFY(!rec->resourceNoRoom);
     }
 
     // What a run ended in the middle of an install left behind goes at the next start; nothing

@@ -408,12 +408,16 @@ private slots:
     void refusedInstallers_data()
     {
         QTest::addColumn<QString>("fault");
-        QTest::newRow("wrong MD5") << "md5";
-        QTest::newRow("MD5 in other letter case") << "md5case";
-        QTest::newRow("installer changed, MD5 of the answer matches") << "signature";
-        QTest::newRow("no statement") << "nosig";
-        QTest::newRow("old signed installer announced as newer") << "old";
-        QTest::newRow("installer missing") << "404";
+        QTest::addColumn<QString>("status"); // how the view's status begins: with the reason
+        const QString notAnnounced = "Download Failed: the installer is not the one the server announced";
+        const QString notVouched = "Download Failed: the installer's signed statement does not vouch for it";
+        QTest::newRow("wrong MD5") << "md5" << notAnnounced;
+        QTest::newRow("MD5 in other letter case") << "md5case" << notAnnounced;
+        QTest::newRow("installer changed, MD5 of the answer matches") << "signature" << notVouched;
+        QTest::newRow("no statement") << "nosig" << notVouched;
+        QTest::newRow("old signed installer announced as newer") << "old" << notVouched;
+        QTest::newRow("installer missing") << "404"
+                                           << "Download Failed: Network Error: ";
     }
     void refusedInstallers()
     {
@@ -443,7 +447,9 @@ private slots:
         u->DownloadNewVersion(true);
         DownloadView* view = u->GetView();
         QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->StatusLabel()->text().startsWith("Download Failed"), 10000);
+        QFETCH(QString, status);
+        QVERIFY2(view->StatusLabel()->text().startsWith(status), qPrintable(view->StatusLabel()->text()));
         if (fault != "404")
             QCOMPARE(view->ProgressBar()->value(), 100);
         QVERIFY(!u->IsInstallPending());
@@ -475,7 +481,14 @@ private slots:
         u->DownloadNewVersion(true);
         DownloadView* view = u->GetView();
         QVERIFY(view);
-        QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->StatusLabel()->text().startsWith("Download Failed"), 10000);
+        const QString text = view->StatusLabel()->text();
+        if (file == "statement")
+            QVERIFY2(text.startsWith("Download Failed: the installer cannot be stored: ")
+                         && text.contains("No space left on device"),
+                     qPrintable(text));
+        else
+            QCOMPARE(text, QString("Download Failed: the installer's record cannot be stored"));
         QVERIFY(!u->IsInstallPending());
         QCOMPARE(InstallerFiles(), QStringList());
         QVERIFY(LogCapture::Count("No space left on device") >= 1);
@@ -506,14 +519,17 @@ private slots:
         u->DownloadNewVersion(true);
         DownloadView* view = u->GetView();
         QVERIFY(view);
-        // The error text shows first; "Download Failed" replaces it when the task ends.
+        // The error text shows first; "Download Failed" with the same reason, as the update check
+        // gives its own, replaces it when the task ends.
         QString atError;
         connect(u->GetNetworkManager()->findChildren<DownloadHelper*>().last(), &DownloadHelper::errorOccurred, this,
                 [&] { atError = view->StatusLabel()->text(); });
-        QTRY_COMPARE_WITH_TIMEOUT(view->StatusLabel()->text(), QString("Download Failed"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->StatusLabel()->text().startsWith("Download Failed"), 10000);
         QVERIFY2(atError.startsWith("Download error: Network Error: "), qPrintable(atError));
+        QCOMPARE(view->StatusLabel()->text(), "Download Failed: " + atError.mid(int(qstrlen("Download error: "))));
         if (stalled)
-            QCOMPARE(atError, QString("Download error: Network Error: The server sent nothing for 0.4 s"));
+            QCOMPARE(view->StatusLabel()->text(),
+                     QString("Download Failed: Network Error: The server sent nothing for 0.4 s"));
         QCOMPARE(InstallerFiles(), QStringList());
         // Asked again, it downloads once the server answers.
         DownloadHelper::SetStallTimeoutMs(shipped);
