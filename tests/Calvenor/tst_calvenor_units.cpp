@@ -2,6 +2,7 @@
 // the driver-store operations against the stand-in tool (time limits shortened in-process).
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/DriverInstaller.h"
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
