@@ -80,8 +80,8 @@ void CloseAllBut(std::vector<int> keep)
     keep.push_back(socket);
     CloseAllBut(std::move(keep));
     // Groups and group first: once the user is no longer root they cannot be changed.
-    if (::setgroups(user.groups.size(), user.groups.data()) != 0
-        || ::setresgid(user.gid, user.gid, user.gid) != 0 || ::setresuid(user.uid, user.uid, user.uid) != 0)
+    if (::setgroups(user.groups.size(), user.groups.data()) != 0 || ::setresgid(user.gid, user.gid, user.gid) != 0
+        || ::setresuid(user.uid, user.uid, user.uid) != 0)
         ::_exit(kCannotAct);
     // Whatever the work does, it cannot become root again.
     if (::setuid(0) == 0)
@@ -191,8 +191,7 @@ std::optional<UserReply> AsUser(const std::function<UserReply()>& work, QString*
     if (timedOut)
         ::kill(pid, SIGKILL);
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (timedOut) {
         SetWhy(why, QStringLiteral("the work with the invoking user's rights did not end within %1 ms").arg(limitMs));
         return std::nullopt;
