@@ -1352,7 +1352,14 @@ private slots:
         rig.ForUser(user, rig.home);
         rig.passDigest = false;
         const RunResult install = rig.Run({"-install", "devV", "-md5", digest});
+        // Named by the program, the folder is refused the same: no line of the run lands there.
+        rig.dataArg = rig.UserData();
+        const RunResult named = rig.Run({"-install", "devV", "-md5", digest, "-root", rig.UserData()});
+        rig.dataArg.clear();
         const RunResult uninstall = rig.Run({"-uninstall"});
+        QCOMPARE(named.exitCode, 256 - 5);
+        QVERIFY2(named.out.contains("Data folder refused: " + rig.UserData() + ": "), qPrintable(named.out));
+        QVERIFY2(named.out.contains(" on the way is a link of another user"), qPrintable(named.out));
         QCOMPARE(install.exitCode, 256 - 7);
         QVERIFY2(install.out.contains("Resource package of devV failed verification, nothing installed: the user's "
                                       "recorded digests cannot be used: "),
@@ -1362,6 +1369,8 @@ private slots:
         QCOMPARE(uninstall.exitCode, 256 - 7);
         QVERIFY2(uninstall.out.contains("Recorded digests not used: "), qPrintable(uninstall.out));
         QVERIFY(uninstall.out.contains("Resource package of devV failed verification, nothing removed: "));
+        QCOMPARE(VendorRuns(rig), 0);
+        QCOMPARE(Snapshot(mine), before);
         QCOMPARE(VendorRuns(rig), 0);
         QCOMPARE(Snapshot(mine), before);
     }
