@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -1500,6 +1501,98 @@ private slots:
         // Nothing was made where the home's default data folder would be.
         if (way == "xdg" || way == "xdg root")
             QVERIFY(!QFileInfo::exists(rig.home + "/.local/share/ARVELO"));
+    }
+
+    // A home that is a FUSE mount made without allow_other admits only processes whose every id is
+    // its maker's, root not among them. The installer does its work in the home as the user with
+    // all of his ids, and installs; where the mount admits nobody of his either, it says it cannot
+    // enter the home, by its own exit code, and takes nothing for a damaged package.
+    void homeOnAMountOnlyItsMakerEnters_data()
+    {
+        QTest::addColumn<bool>("his");
+        QTest::newRow("his own mount") << true;
+        QTest::newRow("a mount only another user enters") << false;
+    }
+    void homeOnAMountOnlyItsMakerEnters()
+    {
+        QFETCH(bool, his);
+        if (!seconduser::Unavailable().isEmpty() || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("acting for the user needs root, setpriv and unshare (CI runs as root)");
+        const QString fusefat = QStandardPaths::findExecutable("fusefat");
+        const QString mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (fusefat.isEmpty() || mkfs.isEmpty() || !QFileInfo::exists("/dev/fuse"))
+            QSKIP("fusefat, mkfs.fat or /dev/fuse is missing");
+        const uid_t user = seconduser::FreeId();
+        const uid_t maker = his ? user : seconduser::FreeId(user);
+        QVERIFY(user != 0 && maker != 0);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        rig.Descriptor("003_vendor.json", "devV");
+        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        // What goes into the home: his own copy and his record.
+        const QString stage = rig.dir.filePath("stage");
+        const QString digest = VendorPackageIn(rig, stage + "/.local/share/ARVELO");
+        QVERIFY(!digest.isEmpty());
+        WriteFile(stage + "/.local/share/ARVELO/resourcedigests.json",
+                  QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+
+        const QString image = rig.dir.filePath("home.img");
+        QFile img(image);
+        QVERIFY(img.open(QIODevice::WriteOnly) && img.resize(16 * 1024 * 1024));
+        img.close();
+        // Their chatter stays out of the test's output; fusefat leaves its daemon behind.
+        const auto quiet = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(program, args);
+            return p.waitForFinished(kRunLimitMs) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(quiet(mkfs, {"-n", "HOME", image}), 0);
+        QVERIFY(QDir().mkpath(rig.home));
+        QVERIFY(::chown(QFile::encodeName(rig.home).constData(), maker, maker) == 0);
+        // Made by the maker's real ids (libfuse names them as the mount's only admitted user), the
+        // files his, nobody else's.
+        const QString id = QString::number(maker);
+        const int mounted = quiet(QStandardPaths::findExecutable("setpriv"),
+                                  {"--ruid=" + id, "--rgid=" + id, "--clear-groups", fusefat, "-o",
+                                   QString("rw+,uid=%1,gid=%1,umask=077").arg(id), image, rig.home});
+        QFile mounts("/proc/self/mounts");
+        QVERIFY(mounts.open(QIODevice::ReadOnly));
+        if (mounted != 0 || !mounts.readAll().contains(" " + QFile::encodeName(rig.home) + " fuse"))
+            QSKIP("fusefat cannot mount here");
+        auto unmount = qScopeGuard([&] { quiet("umount", {"-l", rig.home}); });
+        const seconduser::Result filled = seconduser::Run(maker, R"(cp -r "$1/." "$2/")", {stage, rig.home});
+        QVERIFY2(filled.ran && filled.exitCode == 0, qPrintable(filled.output));
+        // Root itself cannot enter it.
+        QVERIFY(!QFileInfo::exists(rig.home + "/.local"));
+
+        rig.ForUser(user, rig.home);
+        rig.passDigest = false;
+        rig.dataArg = rig.UserData();
+        const RunResult r = rig.Run({"-install", "devV", "-md5", digest, "-root", rig.root});
+        if (his) {
+            QVERIFY2(r.exitCode == 255, qPrintable(r.out));
+            QCOMPARE(VendorRuns(rig), 2);
+            const seconduser::Result log = seconduser::Run(user, R"(cat "$1")", {rig.LogFile()});
+            QVERIFY2(log.output.contains("Start install device id: devV"), qPrintable(log.output));
+            return;
+        }
+        QCOMPARE(r.exitCode, 256 - 9);
+        QVERIFY2(r.out.contains("Data folder refused: " + rig.UserData()
+                                + ": the installer cannot enter the home "
+                                  "folder: "),
+                 qPrintable(r.out));
+        // Started as an older program starts it, without naming the folder: the same.
+        rig.dataArg.clear();
+        const RunResult unnamed = rig.Run({"-install", "devV", "-md5", digest});
+        QCOMPARE(unnamed.exitCode, 256 - 9);
+        QVERIFY2(unnamed.out.contains("Nothing installed for devV: the installer cannot enter the home folder: "),
+                 qPrintable(unnamed.out));
+        QVERIFY(!unnamed.out.contains("failed verification"));
+        QCOMPARE(VendorRuns(rig), 0);
     }
 
     // What the installer takes as the user's: the digest only when his own record holds it, the
