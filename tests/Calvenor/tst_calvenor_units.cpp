@@ -7,6 +7,7 @@
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
+#include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "common/Log.h"
 #include "platform/ProcessRunner.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <iostream>
 #include <sstream>
@@ -843,6 +845,87 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(toolFolder + "/../.."))); // the copy is gone
         // The changed package is refused at the next run: nothing reaches the tool.
         QCOMPARE(second, int(kExitPackageDamaged));
+    }
+
+    // Work done for the user runs in a child holding all three of his user and group ids and his
+    // groups alone, with none of root's descriptors but those it is given; what it opens comes
+    // back to root, and root stays root.
+    void workAsTheUserHoldsAllHisIds()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t user = seconduser::FreeId();
+        const gid_t extra = seconduser::FreeId(user);
+        QVERIFY(user != 0 && extra != 0);
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-child-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString mine = base.path() + "/mine";
+        WriteFile(mine + "/note", "his own note");
+        QVERIFY(::chown(QFile::encodeName(mine).constData(), user, user) == 0);
+        QVERIFY(::chmod(QFile::encodeName(mine).constData(), 0700) == 0);
+        QVERIFY(::chown(QFile::encodeName(mine + "/note").constData(), user, user) == 0);
+        const platform::UniqueFd given(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        const platform::UniqueFd notGiven(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        platform::SetInvokingUserForTests(platform::InvokingUser{user, user, {user, extra}, mine});
+        auto restore = qScopeGuard([] { platform::SetInvokingUserForTests(std::nullopt); });
+
+        const std::optional<UserReply> reply = AsUser(
+            [&] {
+                UserReply r;
+                QFile status("/proc/self/status");
+                QStringList lines;
+                if (status.open(QIODevice::ReadOnly))
+                    for (const QByteArray& line : status.readAll().split('\n'))
+                        if (line.startsWith("Uid:") || line.startsWith("Gid:") || line.startsWith("Groups:"))
+                            lines << QString::fromLatin1(line).simplified();
+                lines << QString("given %1").arg(::fcntl(given.get(), F_GETFD) >= 0);
+                lines << QString("not given %1").arg(::fcntl(notGiven.get(), F_GETFD) >= 0);
+                r.fd.reset(::open(QFile::encodeName(mine + "/note").constData(), O_RDONLY | O_CLOEXEC));
+                r.bytes = PackTexts(lines);
+                return r;
+            },
+            nullptr, {given.get()});
+        restore.dismiss();
+        platform::SetInvokingUserForTests(std::nullopt);
+
+        QVERIFY(reply.has_value());
+        const QString u = QString::number(user);
+        QCOMPARE(UnpackTexts(reply->bytes),
+                 QStringList({QString("Uid: %1 %1 %1 %1").arg(u), QString("Gid: %1 %1 %1 %1").arg(u),
+                              QString("Groups: %1 %2").arg(u).arg(extra), "given 1", "not given 0"}));
+        QVERIFY(reply->fd.ok());
+        char text[32] = {};
+        QCOMPARE(::read(reply->fd.get(), text, sizeof text - 1), ssize_t(12));
+        QCOMPARE(QByteArray(text), QByteArray("his own note"));
+        QCOMPARE(::getuid(), uid_t(0));
+        QCOMPARE(::geteuid(), uid_t(0));
+        QCOMPARE(::getegid(), gid_t(0));
+    }
+
+    // A piece of work that cannot be done as the user, or gives no answer in time, answers
+    // nothing: root never goes on as though it had.
+    void workAsTheUserWithoutAnAnswer()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t user = seconduser::FreeId();
+        platform::SetInvokingUserForTests(platform::InvokingUser{user, user, {user}, "/"});
+        auto restore = qScopeGuard([] { platform::SetInvokingUserForTests(std::nullopt); });
+        QString why;
+        const std::optional<UserReply> hung = AsUser(
+            [] {
+                ::pause();
+                return UserReply{};
+            },
+            &why, {}, 300);
+        QVERIFY(!hung.has_value());
+        QVERIFY2(why.contains("did not end within 300 ms"), qPrintable(why));
+        const std::optional<UserReply> crashed = AsUser([]() -> UserReply { ::_exit(3); }, &why);
+        QVERIFY(!crashed.has_value());
+        QCOMPARE(why, QString("the work with the invoking user's rights ended without an answer"));
     }
 
     // Started by pkexec for a user, the installer makes, writes, reads and removes in that
