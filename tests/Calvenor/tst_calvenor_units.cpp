@@ -294,6 +294,61 @@ private slots:
             QCOMPARE(inf, expected);
     }
 
+    // "-data <folder>" is taken off the end, before or after "-root", and the folder only when it is
+    // an absolute one named ARVELO that the judged walk reaches as this user's alone.
+    void dataFolderOption_data()
+    {
+        QTest::addColumn<QStringList>("args"); // @ stands for the folder, # for its parent
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("refused"); // empty: taken; "-": not given
+        QTest::newRow("last") << QStringList{"-install", "a", "-data", "@"} << QStringList{"-install", "a"} << "";
+        QTest::newRow("before -root") << QStringList{"-uninstall", "-data", "@", "-root", "/r"}
+                                      << QStringList{"-uninstall", "-root", "/r"} << "";
+        QTest::newRow("after -root") << QStringList{"-uninstall", "-root", "/r", "-data", "@"}
+                                     << QStringList{"-uninstall", "-root", "/r"} << "";
+        QTest::newRow("with a trailing slash")
+            << QStringList{"-uninstall", "-data", "@/"} << QStringList{"-uninstall"} << "";
+        QTest::newRow("relative") << QStringList{"-uninstall", "-data", "rel/ARVELO"} << QStringList{"-uninstall"}
+                                  << "not an absolute folder named ARVELO";
+        QTest::newRow("another name") << QStringList{"-uninstall", "-data", "#"} << QStringList{"-uninstall"}
+                                      << "not an absolute folder named ARVELO";
+        QTest::newRow("writable by others") << QStringList{"-uninstall", "-data", "#/open/ARVELO"}
+                                            << QStringList{"-uninstall"} << "other users can write in";
+        QTest::newRow("not given") << QStringList{"-install", "a", "-root", "/r"}
+                                   << QStringList{"-install", "a", "-root", "/r"} << "-";
+        QTest::newRow("not at the end") << QStringList{"-data", "@", "-install", "a"}
+                                        << QStringList{"-data", "@", "-install", "a"} << "-";
+    }
+    void dataFolderOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, left);
+        QFETCH(QString, refused);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString folder = base.path() + "/data/ARVELO";
+        QVERIFY(QDir().mkpath(base.path() + "/open/ARVELO"));
+        QVERIFY(::chmod(QFile::encodeName(base.path() + "/open/ARVELO").constData(), 0777) == 0);
+        for (QStringList* list : {&args, &left})
+            for (QString& a : *list)
+                a.replace("@", folder).replace("#", base.path());
+        auto restore = qScopeGuard([] { SetUserDataFolder(QString()); });
+        const QString before = UserDataFolder();
+        const NamedDataFolder named = TakeDataFolder(args);
+        QCOMPARE(args, left);
+        QCOMPARE(named.given, refused != "-");
+        if (refused.isEmpty()) {
+            QVERIFY2(named.refused.isEmpty(), qPrintable(named.refused));
+            QCOMPARE(UserDataFolder(), folder);
+            QVERIFY(QFileInfo(folder).isDir()); // made when missing
+        } else {
+            if (refused != "-")
+                QVERIFY2(named.refused.contains(refused), qPrintable(named.refused));
+            QCOMPARE(UserDataFolder(), before);
+        }
+        QVERIFY(!named.unreachable);
+    }
+
     void removableUserDataFolder_data()
     {
         QTest::addColumn<QString>("folder");
