@@ -4,6 +4,7 @@
 #include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "platform/FileDescriptor.h"
+#include "platform/OwnFolders.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 
@@ -30,7 +31,8 @@ QString NotUsersAlone(int fd, const QString& path)
         return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     if (st.st_uid != ::geteuid())
         return path + QStringLiteral(" belongs to another user");
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // Judged as the walk judges the folders it reaches.
+    if (!platform::UsersAlone(st))
         return path + QStringLiteral(" can be written by other users");
     return {};
 }

@@ -63,7 +63,8 @@ platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBy
         return Refused(FileRead::NotRegular, QStringLiteral("no regular file"));
     if (st.st_uid != ::geteuid())
         return Refused(FileRead::NotRegular, QStringLiteral("another user's file"));
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // Judged as the walk judges the folders it reaches.
+    if (!platform::UsersAlone(st))
         return Refused(FileRead::NotRegular, QStringLiteral("writable by other users"));
     // The descriptor judged is the one read, within the bound, as the careful reader reads.
     return platform::ReadOpenedFile(file.release(), 0, maxBytes);

@@ -1647,6 +1647,9 @@ private slots:
         } else if (change == "file other") {
             QVERIFY(::chown(QFile::encodeName(copy + "driver/setup.bin").constData(), other, other) == 0);
         } else if (change == "folder open") {
+            // A group that is not his alone (where the test may give the folder one).
+            if (::geteuid() == 0)
+                QVERIFY(::chown(QFile::encodeName(copy + "driver").constData(), uid_t(-1), gid_t(other)) == 0);
             QVERIFY(::chmod(QFile::encodeName(copy + "driver").constData(), 0775) == 0);
         }
         rig.passDigest = false;
