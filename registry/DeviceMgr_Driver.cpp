@@ -370,9 +370,9 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
                 const bool unreachable = result.outcome == platform::ProcessOutcome::Finished
                                          && result.exitCode == kInstallerHomeUnreachable;
                 if (unreachable)
-                    LOG(WARNING) << "The driver installer cannot enter the home folder, nothing of " << job.modelKey
-                                 << " installed (a home only this user may open, such as a FUSE mount "
-                                    "without allow_other)";
+                    LOG(WARNING) << "The driver installer cannot enter the home folder with the user's own ids, "
+                                    "nothing of "
+                                 << job.modelKey << " installed";
                 job.record->driverHomeUnreachable = unreachable;
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;

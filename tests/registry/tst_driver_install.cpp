@@ -776,8 +776,8 @@ private slots:
         QCOMPARE(m_server->RequestCount("files/drva.zip"), 0);
         QVERIFY(m_mgr->GetDevice(kDevA)->resourceComplete);
         const QStringList warnings = LogCapture::Lines(el::Level::Warning);
-        QVERIFY(warnings.contains("The driver installer cannot enter the home folder, nothing of drva installed (a "
-                                  "home only this user may open, such as a FUSE mount without allow_other)"));
+        QVERIFY(warnings.contains(
+            "The driver installer cannot enter the home folder with the user's own ids, nothing of drva installed"));
         QVERIFY(!warnings.contains("Resource package of drva damaged, downloading it again"));
 
         // The next run that enters it clears the state.
