@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <grp.h>
-#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -215,8 +214,15 @@ QByteArray PackTexts(const QStringList& texts)
 
 QStringList UnpackTexts(const QByteArray& bytes)
 {
-    QStringList texts;
+    // Read one by one: the count read first never sets what is reserved.
     QDataStream in(bytes);
-    in >> texts;
+    quint32 count = 0;
+    in >> count;
+    QStringList texts;
+    for (quint32 i = 0; i < count && in.status() == QDataStream::Ok; ++i) {
+        QString text;
+        in >> text;
+        texts.append(text);
+    }
     return in.status() == QDataStream::Ok ? texts : QStringList();
 }
