@@ -70,12 +70,9 @@ void CloseAllBut(std::vector<int> keep)
     ::syscall(SYS_close_range, from, ~0U, 0);
 }
 
-[[noreturn]] void RunChild(const platform::InvokingUser& user, int socket, const std::function<UserReply()>& work,
-                           std::vector<int> keep)
+[[noreturn]] void RunChild(const platform::InvokingUser& user, pid_t parent, int socket,
+                           const std::function<UserReply()>& work, std::vector<int> keep)
 {
-    // Nobody may look into this copy of root's memory, and it ends with the installer.
-    ::prctl(PR_SET_DUMPABLE, 0);
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     keep.push_back(socket);
     CloseAllBut(std::move(keep));
     // Groups and group first: once the user is no longer root they cannot be changed.
@@ -84,6 +81,10 @@ void CloseAllBut(std::vector<int> keep)
         ::_exit(kCannotAct);
     // Whatever the work does, it cannot become root again.
     if (::setuid(0) == 0)
+        ::_exit(kCannotAct);
+    // After the change of ids, which resets both: nobody may look into this copy of root's memory,
+    // and it ends with the installer.
+    if (::prctl(PR_SET_DUMPABLE, 0) != 0 || ::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent)
         ::_exit(kCannotAct);
     const UserReply reply = work();
     const qsizetype size = std::min(reply.bytes.size(), kMaxUserReplyBytes);
@@ -120,13 +121,14 @@ std::optional<UserReply> AsUser(const std::function<UserReply()>& work, QString*
     }
     platform::UniqueFd mine(pair[0]);
     platform::UniqueFd theirs(pair[1]);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         SetWhy(why, QStringLiteral("cannot act as the invoking user: ") + ErrnoText(errno));
         return std::nullopt;
     }
     if (pid == 0)
-        RunChild(*user, theirs.get(), work, keep);
+        RunChild(*user, parent, theirs.get(), work, keep);
     theirs.reset();
 
     // The reply: a length, the descriptor riding on its first bytes, then that many bytes.
