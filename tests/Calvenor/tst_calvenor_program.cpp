@@ -1390,6 +1390,7 @@ private slots:
         QTest::newRow("XDG_DATA_HOME elsewhere in the home, the machine root") << "xdg" << true;
         QTest::newRow("a home 0755") << "0755" << true;
         QTest::newRow("a home 0750 of his private group") << "0750" << true;
+        QTest::newRow("a home on a tmpfs mount of its own") << "tmpfs" << true;
         QTest::newRow("the homes folder a link of root's") << "homes link" << true;
         QTest::newRow("the home a link of root's") << "home link" << true;
         QTest::newRow("~/.local his relative link into a dotfiles folder") << "linked local" << true;
@@ -1412,6 +1413,20 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
         rig.Descriptor("003_vendor.json", "devV");
         QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        QString mounted; // a tmpfs the test mounted
+        auto unmount = qScopeGuard([&mounted] {
+            if (!mounted.isEmpty())
+                QProcess::execute("umount", {"-l", mounted});
+        });
+        if (way == "tmpfs") {
+            QVERIFY(QDir().mkpath(rig.home));
+            QProcess mount;
+            mount.setProcessChannelMode(QProcess::MergedChannels);
+            mount.start("mount", {"-t", "tmpfs", "-o", "size=16m,mode=0700", "tmpfs", rig.home});
+            if (!mount.waitForFinished(kRunLimitMs) || mount.exitCode() != 0)
+                QSKIP("a tmpfs cannot be mounted here");
+            mounted = rig.home;
+        }
         // Where the data folder really is, and the home as his account gives it.
         QString data = rig.home + "/.local/share/ARVELO";
         QString accountHome = rig.home;
