@@ -13,8 +13,19 @@ QString ProgramDir() { return platform::ProgramFolder(); }
 
 void SetProgramDirForTests(const QString& dir) { platform::SetProgramFolderForTests(dir); }
 
+namespace {
+QString g_namedDataFolder;
+}
+
+void SetUserDataFolder(const QString& folder)
+{
+    g_namedDataFolder = folder.isEmpty() ? folder : QDir::cleanPath(folder);
+}
+
 QString UserDataFolder()
 {
+    if (!g_namedDataFolder.isEmpty())
+        return g_namedDataFolder;
     // Started through pkexec for a user: that user's home as his account gives it, never what
     // the environment says.
     if (const std::optional<platform::InvokingUser> user = platform::CurrentInvokingUser())

@@ -10,10 +10,13 @@ QString ProgramDir();
 // Test seam (in-process only): an empty path restores the executable's own folder.
 void SetProgramDirForTests(const QString& dir);
 
-// The main program's per-user data folder: for the user pkexec names, his home (from his
-// account) + "/.local/share/ARVELO"; else the parent of this program's application-data location
-// joined with "/ARVELO" (both programs' locations share that parent).
+// The main program's per-user data folder: the one the program named ("-data"), once taken
+// (SetUserDataFolder); else for the user pkexec names, his home (from his account) +
+// "/.local/share/ARVELO"; else the parent of this program's application-data location joined
+// with "/ARVELO" (both programs' locations share that parent). Cleaned, no trailing slash.
 QString UserDataFolder();
+// Fixes the folder the program named, once judged (an empty path restores the default).
+void SetUserDataFolder(const QString& folder);
 
 // The machine-wide data root the main program uses: the platform's default, or the folder
 // "ARVELO" beside the second application-configuration location when that one is the

@@ -2,9 +2,11 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageSource.h"
 #include "Calvenor/PackageStaging.h"
+#include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "common/Log.h"
 #include "platform/DataRoot.h"
@@ -119,12 +121,16 @@ bool RemoveVerifiedDrivers(const DeviceDriverInfo& record)
 }
 
 // Why `given` is not the file list digest the user's own record holds for `id`; empty when it
-// is. Without a digest given, the copy's check refuses the package itself.
-QString UnrecordedDigest(const QString& id, const QString& given)
+// is. Without a digest given, the copy's check refuses the package itself. `unreachable` is set
+// when the record could not be reached at all.
+QString UnrecordedDigest(const QString& id, const QString& given, bool* unreachable)
 {
     if (given.isEmpty())
         return {};
     const RecordedDigests recorded = ReadRecordedDigests();
+    *unreachable = recorded.unreachable;
+    if (recorded.unreachable)
+        return recorded.problem;
     if (!recorded.ok())
         return QStringLiteral("the user's recorded digests cannot be used: ") + recorded.problem;
     const QString digest = recorded.digests.value(id);
@@ -238,7 +244,12 @@ int InstallDeviceDrivers(const DeviceDriverList& list, const QString& deviceId, 
     }
     LOG(INFO) << "Start install device id: " << deviceId;
     // The digest the caller names counts only when it is the one the user himself recorded.
-    const QString unrecorded = UnrecordedDigest(deviceId, listMd5);
+    bool unreachable = false;
+    const QString unrecorded = UnrecordedDigest(deviceId, listMd5, &unreachable);
+    if (unreachable) {
+        LOG(WARNING) << "Nothing installed for " << deviceId << ": " << OneLine(unrecorded);
+        return kExitHomeUnreachable;
+    }
     if (!unrecorded.isEmpty()) {
         LOG(WARNING) << "Resource package of " << deviceId
                      << " failed verification, nothing installed: " << OneLine(unrecorded);
@@ -263,6 +274,64 @@ bool IsAcceptableDataRoot(const QString& root)
         return false;
     const QString clean = QDir::cleanPath(root);
     return clean == platform::MachineDataRoot() || clean == QDir::cleanPath(UserDataFolder());
+}
+
+NamedDataFolder TakeDataFolder(QStringList& args)
+{
+    NamedDataFolder out;
+    const QString option = QString::fromLatin1(kDataOption);
+    qsizetype at = -1;
+    if (args.size() >= 2 && args.at(args.size() - 2) == option)
+        at = args.size() - 2;
+    else if (args.size() >= 4 && args.at(args.size() - 4) == option
+             && args.at(args.size() - 2) == QLatin1String(kRootOption))
+        at = args.size() - 4;
+    if (at < 0)
+        return out;
+    out.given = true;
+    out.folder = args.at(at + 1);
+    args.remove(at, 2);
+    if (out.folder.isEmpty() || !QDir::isAbsolutePath(out.folder)
+        || QFileInfo(QDir::cleanPath(out.folder)).fileName() != QLatin1String("ARVELO")) {
+        out.refused = QStringLiteral("not an absolute folder named ARVELO");
+        return out;
+    }
+    const QString folder = QDir::cleanPath(out.folder);
+    QString why;
+    const std::optional<UserReply> reply = AsUser(
+        [&folder] {
+            UserReply r;
+            const platform::WalkedFolder walked = platform::OpenOwnFolder(folder, true);
+            if (!walked.ok())
+                r.bytes = ((CannotEnter(walked) ? QStringLiteral("1") : QStringLiteral("0"))
+                           + (CannotEnter(walked) ? CannotEnterText(walked) : walked.Why()))
+                              .toUtf8();
+            return r;
+        },
+        &why);
+    if (!reply) {
+        out.refused = why;
+        return out;
+    }
+    if (!reply->bytes.isEmpty()) {
+        out.unreachable = reply->bytes.startsWith('1');
+        out.refused = QString::fromUtf8(reply->bytes.mid(1));
+        return out;
+    }
+    SetUserDataFolder(folder);
+    return out;
+}
+
+int RunCalvenor(QStringList args)
+{
+    const NamedDataFolder data = TakeDataFolder(args);
+    // A folder that is not taken gets no line, nor does any other: the program reads its own.
+    InitUserDataAndLog(data.refused.isEmpty());
+    if (!data.refused.isEmpty()) {
+        LOG(WARNING) << "Data folder refused: " << OneLine(data.folder) << ": " << OneLine(data.refused);
+        return data.unreachable ? kExitHomeUnreachable : kExitEmptyDeviceId;
+    }
+    return RunDriverInstaller(args);
 }
 
 int RunDriverInstaller(const QStringList& given)
@@ -306,7 +375,7 @@ int RunDriverInstaller(const QStringList& given)
         if (!RemoveAllDrivers(list, recorded.digests, &refused, &notStarted))
             return kExitServiceStopFailed;
         if (refused)
-            return kExitPackageDamaged;
+            return recorded.unreachable ? kExitHomeUnreachable : kExitPackageDamaged;
         if (notStarted)
             return kExitInstallerNotStarted;
     }

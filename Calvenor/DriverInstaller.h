@@ -15,6 +15,9 @@ enum CalvenorExitCode {
     kExitUnknownDeviceId = -6,
     kExitPackageDamaged = -7, // a package does not match its file list or digest: nothing of it installed or removed
     kExitInstallerNotStarted = -8, // the vendor installer a package names could not be started
+    // The user's home (a folder on the way to his data folder) cannot be entered even with all of
+    // his ids: nothing of the package was read, nothing installed or removed.
+    kExitHomeUnreachable = -9,
 };
 
 // "-install <id> -md5 <digest>": the digest is the MD5 of the package's filelist.xml as the
@@ -23,8 +26,29 @@ inline constexpr char kDigestOption[] = "-md5";
 // "... -root <path>" (last): the data root the caller's program uses.
 inline constexpr char kRootOption[] = "-root";
 
+// "... -data <folder>" (before or after "-root"): the per-user data folder the caller's program
+// uses, where its record, its own package copies and its log are.
+inline constexpr char kDataOption[] = "-data";
+
 // A data root "-root" may name: the machine root or the invoking user's per-user data folder.
 bool IsAcceptableDataRoot(const QString& root);
+
+// "-data <folder>" taken off the end of the arguments, as judged with the invoking user's rights.
+struct NamedDataFolder {
+    bool given = false;
+    QString folder;
+    QString refused;          // why it is not taken; empty when taken (or not given)
+    bool unreachable = false; // refused because a folder on the way cannot be entered at all
+};
+// Takes "-data <folder>" off the end of `args` (it may stand before "-root <path>"). The folder is
+// taken (SetUserDataFolder) when it is absolute, named "ARVELO", and the judged walk, with the
+// user's rights, reaches it along a way only he and root can change and finds it his alone (made,
+// 0700, when missing): wherever the user's program keeps it, inside his home or not.
+NamedDataFolder TakeDataFolder(QStringList& args);
+
+// The whole run: the folder options, the log, then RunDriverInstaller. `args` are the arguments
+// after the program name.
+int RunCalvenor(QStringList args);
 
 enum class InstallerPhase { Removal, Installation };
 

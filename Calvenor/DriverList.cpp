@@ -2,6 +2,7 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/PackageSource.h"
 #include "common/Log.h"
 #include "platform/SystemTools.h"

@@ -2,6 +2,7 @@
 
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "common/Log.h"
 #include "platform/DriverStoreListing.h"
 #include "platform/ProcessRunner.h"

@@ -1,8 +1,10 @@
 #include "Calvenor/PackageSource.h"
 
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "platform/FileDescriptor.h"
+#include "platform/OwnFolders.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
 
@@ -29,7 +31,8 @@ QString NotUsersAlone(int fd, const QString& path)
         return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
     if (st.st_uid != ::geteuid())
         return path + QStringLiteral(" belongs to another user");
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // Judged as the walk judges the folders it reaches.
+    if (!platform::UsersAlone(st))
         return path + QStringLiteral(" can be written by other users");
     return {};
 }
@@ -82,21 +85,30 @@ QString PackageSourceFolder(const QString& id)
 {
     QString own = VerifiedResourceDir() + id + QStringLiteral("/");
     QString shared = g_deviceResourceDir + id + QStringLiteral("/");
-    platform::AsInvokingUser as;
-    if (!as.Ok())
-        return own;
-    const platform::WalkedFolder data = OpenUserDataFolder(false);
-    if (!data.ok())
-        return data.refused.isEmpty() && data.error == ENOENT ? shared : own;
-    struct stat st {};
-    if (::fstatat(data.fd.get(), "deviceresource", &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? shared : own;
-    const platform::UniqueFd resources(::openat(data.fd.get(), "deviceresource", kFolderFlags));
-    if (!resources.ok())
-        return own;
-    if (::fstatat(resources.get(), QFile::encodeName(id).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT)
-        return shared;
-    return own;
+    // Looked at with the user's rights: whether his own copy stands there.
+    const QByteArray name = QFile::encodeName(id);
+    const std::optional<UserReply> reply = AsUser([&name] {
+        UserReply r;
+        r.bytes = "own";
+        const platform::WalkedFolder data = OpenUserDataFolder(false);
+        if (!data.ok()) {
+            if (data.refused.isEmpty() && data.error == ENOENT)
+                r.bytes = "shared";
+            return r;
+        }
+        struct stat st {};
+        if (::fstatat(data.fd.get(), "deviceresource", &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                r.bytes = "shared";
+            return r;
+        }
+        const platform::UniqueFd resources(::openat(data.fd.get(), "deviceresource", kFolderFlags));
+        if (resources.ok() && ::fstatat(resources.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0
+            && errno == ENOENT)
+            r.bytes = "shared";
+        return r;
+    });
+    return reply && reply->bytes == "shared" ? shared : own;
 }
 
 int OpenPackageFolder(const QString& folder, QString* why)
@@ -150,28 +162,38 @@ int OpenPackageFile(int packageFd, const QString& relative, bool own, QString* w
 
 platform::FileRead ReadPackageFile(const QString& folder, const QString& name, qint64 maxBytes)
 {
-    platform::AsInvokingUser as;
-    if (!as.Ok()) {
+    QString failure;
+    const std::optional<UserReply> reply = AsUser(
+        [&] {
+            const bool own = IsInUserDataFolder(folder);
+            QString why;
+            const platform::UniqueFd packageFd(OpenPackageFolder(folder, &why));
+            const int slash = name.lastIndexOf(QLatin1Char('/'));
+            const platform::UniqueFd fd(
+                !packageFd.ok() || slash < 0
+                    ? (packageFd.ok() ? ::fcntl(packageFd.get(), F_DUPFD_CLOEXEC, 0) : -1)
+                    : OpenFoldersBelow(packageFd.get(), QString(), name.left(slash), own, &why));
+            const int error = errno;
+            UserReply r;
+            if (!fd.ok()) {
+                platform::FileRead missing;
+                missing.result = error == ENOENT ? platform::FileRead::Missing : platform::FileRead::NotRegular;
+                missing.error = error == ENOENT ? QStringLiteral("no such file")
+                                : why.isEmpty() ? QStringLiteral("a folder on the way is a link or no folder")
+                                                : QStringLiteral("refused: ") + why;
+                r.bytes = PackFileRead(missing);
+                return r;
+            }
+            const QByteArray leaf = QFile::encodeName(name.mid(slash + 1));
+            r.bytes = PackFileRead(own ? ReadOwnFileAt(fd.get(), leaf, maxBytes)
+                                       : platform::ReadRegularFileAt(fd.get(), leaf, maxBytes));
+            return r;
+        },
+        &failure);
+    if (!reply) {
         platform::FileRead refused;
-        refused.error = QStringLiteral("cannot act as the invoking user");
+        refused.error = failure;
         return refused;
     }
-    const bool own = IsInUserDataFolder(folder);
-    QString why;
-    const platform::UniqueFd packageFd(OpenPackageFolder(folder, &why));
-    const int slash = name.lastIndexOf(QLatin1Char('/'));
-    const platform::UniqueFd fd(!packageFd.ok() || slash < 0
-                                    ? (packageFd.ok() ? ::fcntl(packageFd.get(), F_DUPFD_CLOEXEC, 0) : -1)
-                                    : OpenFoldersBelow(packageFd.get(), QString(), name.left(slash), own, &why));
-    const int error = errno;
-    if (!fd.ok()) {
-        platform::FileRead missing;
-        missing.result = error == ENOENT ? platform::FileRead::Missing : platform::FileRead::NotRegular;
-        missing.error = error == ENOENT ? QStringLiteral("no such file")
-                        : why.isEmpty() ? QStringLiteral("a folder on the way is a link or no folder")
-                                        : QStringLiteral("refused: ") + why;
-        return missing;
-    }
-    const QByteArray leaf = QFile::encodeName(name.mid(slash + 1));
-    return own ? ReadOwnFileAt(fd.get(), leaf, maxBytes) : platform::ReadRegularFileAt(fd.get(), leaf, maxBytes);
+    return UnpackFileRead(reply->bytes);
 }

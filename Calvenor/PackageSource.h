@@ -35,5 +35,5 @@ int OpenPackageFolder(const QString& folder, QString* why = nullptr);
 int OpenPackageFile(int packageFd, const QString& relative, bool own, QString* why = nullptr);
 
 // Reads folder + name (name may hold folders) as ReadRegularFile does, through OpenPackageFolder
-// and OpenPackageFile, with the invoking user's rights.
+// and OpenPackageFile, with the invoking user's rights (AsUser); at most kMaxUserReplyBytes.
 platform::FileRead ReadPackageFile(const QString& folder, const QString& name, qint64 maxBytes);

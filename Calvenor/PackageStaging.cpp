@@ -1,7 +1,8 @@
 #include "Calvenor/PackageStaging.h"
 
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/PackageSource.h"
-#include "platform/AsciiText.h"
+#include "Calvenor/UserChild.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PackageFolder.h"
 #include "platform/ResourcePackage.h"
@@ -24,6 +25,8 @@ namespace {
 QMutex g_baseLock;
 QString g_baseOverride;
 qint64 g_maxPackageOverride = 0;
+// One file of at most 4 GiB is copied well within this.
+constexpr int kCopyLimitMs = 15 * 60 * 1000;
 
 QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
@@ -66,23 +69,34 @@ bool MakeFolders(const QString& root, const QString& relative)
 QString CopyRegularFile(int sourceFd, const QString& relative, const QString& from, const QString& to, qint64 maxBytes,
                         bool own)
 {
-    int in = -1;
-    QString why;
-    {
-        // Read with the invoking user's rights: the package is that user's, and a link in it
-        // is never followed.
-        platform::AsInvokingUser as;
-        if (as.Ok())
-            in = OpenPackageFile(sourceFd, relative, own, &why);
-    }
-    if (in < 0)
-        return QStringLiteral("cannot open ") + from + QStringLiteral(": ") + (why.isEmpty() ? ErrnoText() : why);
-    const platform::UniqueFd input(in);
     const QByteArray target = QFile::encodeName(to);
-    const auto create = [&target](mode_t mode) {
-        return ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    };
-    return platform::CopyBoundedFile(input.get(), from, create, to, maxBytes);
+    const platform::UniqueFd output(
+        ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!output.ok())
+        return QStringLiteral("cannot create ") + to + QStringLiteral(": ") + ErrnoText();
+    // Opened and read with the invoking user's rights (the package is that user's, and a link in
+    // it is never followed); written into the copy root made, through its descriptor alone.
+    QString failure;
+    const int out = output.get();
+    const std::optional<UserReply> reply = AsUser(
+        [&] {
+            UserReply r;
+            QString why;
+            const platform::UniqueFd input(OpenPackageFile(sourceFd, relative, own, &why));
+            if (!input.ok()) {
+                r.bytes = (QStringLiteral("cannot open ") + from + QStringLiteral(": ")
+                           + (why.isEmpty() ? ErrnoText() : why))
+                              .toUtf8();
+                return r;
+            }
+            const auto into = [out](mode_t) { return ::fcntl(out, F_DUPFD_CLOEXEC, 0); };
+            r.bytes = platform::CopyBoundedFile(input.get(), from, into, to, maxBytes).toUtf8();
+            return r;
+        },
+        &failure, {sourceFd, out}, kCopyLimitMs);
+    if (!reply)
+        return QStringLiteral("cannot copy ") + from + QStringLiteral(": ") + failure;
+    return QString::fromUtf8(reply->bytes);
 }
 } // namespace
 
@@ -115,8 +129,6 @@ void SetMaxPackageBytesForTests(qint64 bytes)
     QMutexLocker l(&g_baseLock);
     g_maxPackageOverride = bytes;
 }
-
-bool IsMd5Text(const QString& text) { return platform::IsLowerHex(text, 32); }
 
 StagedPackage::~StagedPackage()
 {
@@ -157,15 +169,23 @@ bool StagedPackage::Stage(const QString& sourceFolder, const QString& modelKey, 
         return Fail(QStringLiteral("cannot create ") + target);
     // The user's own copy counts only as the user's alone, every folder and file of it.
     const bool own = IsInUserDataFolder(sourceFolder);
-    platform::UniqueFd source;
+    // Opened with the user's rights; only work done with them looks into it (CopyRegularFile).
     QString why;
-    {
-        platform::AsInvokingUser as;
-        source.reset(as.Ok() ? OpenPackageFolder(sourceFolder, &why) : -1);
-    }
-    if (!source.ok())
-        return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ")
-                    + (why.isEmpty() ? ErrnoText() : why));
+    std::optional<UserReply> opened = AsUser(
+        [&sourceFolder] {
+            UserReply r;
+            QString why;
+            r.fd.reset(OpenPackageFolder(sourceFolder, &why));
+            if (!r.fd.ok())
+                r.bytes = (why.isEmpty() ? ErrnoText() : why).toUtf8();
+            return r;
+        },
+        &why);
+    if (opened && !opened->fd.ok())
+        why = QString::fromUtf8(opened->bytes);
+    if (!opened || !opened->fd.ok())
+        return Fail(QStringLiteral("cannot open ") + sourceFolder + QStringLiteral(": ") + why);
+    const platform::UniqueFd source(std::move(opened->fd));
     const QString listName = QStringLiteral("filelist.xml");
     QString error = CopyRegularFile(source.get(), listName, sourceFolder + listName, target + listName,
                                     platform::kMaxFileListBytes, own);

@@ -45,6 +45,3 @@ inline constexpr qint64 kMaxPackageBytes = qint64(4) * 1024 * 1024 * 1024;
 qint64 MaxPackageBytes();
 // Test seam (in-process only): 0 restores kMaxPackageBytes.
 void SetMaxPackageBytesForTests(qint64 bytes);
-
-// A lower-case hexadecimal MD5 (32 digits).
-bool IsMd5Text(const QString& text);

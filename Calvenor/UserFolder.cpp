@@ -1,20 +1,18 @@
 #include "Calvenor/UserFolder.h"
 
-#include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
-#include "Calvenor/PackageStaging.h"
+#include "Calvenor/CalvenorText.h"
+#include "Calvenor/UserChild.h"
 #include "common/Log.h"
-#include "common/LogSetup.h"
 #include "platform/FileDescriptor.h"
 #include "platform/PackageFolder.h"
-#include "platform/SystemTools.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
 #include <QStringList>
 
 #include <cerrno>
@@ -26,23 +24,6 @@
 namespace {
 constexpr qint64 kMaxDigestFileSize = 1024 * 1024;
 
-QMutex g_logLock;
-int g_logFd = -1;
-
-bool WriteAll(int fd, const char* data, size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 platform::FileRead Refused(platform::FileRead::Result result, const QString& error)
 {
     platform::FileRead read;
@@ -52,9 +33,15 @@ platform::FileRead Refused(platform::FileRead::Result result, const QString& err
 }
 } // namespace
 
-platform::WalkedFolder OpenUserDataFolder(bool create)
+platform::WalkedFolder OpenUserDataFolder(bool create) { return platform::OpenOwnFolder(UserDataFolder(), create); }
+
+bool CannotEnter(const platform::WalkedFolder& walked) { return walked.refused.isEmpty() && walked.error == EACCES; }
+
+QString CannotEnterText(const platform::WalkedFolder& walked)
 {
-    return platform::OpenOwnFolder(QDir::cleanPath(UserDataFolder()), create);
+    return QStringLiteral("the installer cannot enter the home folder: %1 cannot be entered with the user's own "
+                          "rights (%2)")
+        .arg(walked.path, walked.Why());
 }
 
 platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
@@ -76,85 +63,71 @@ platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBy
         return Refused(FileRead::NotRegular, QStringLiteral("no regular file"));
     if (st.st_uid != ::geteuid())
         return Refused(FileRead::NotRegular, QStringLiteral("another user's file"));
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+    // Judged as the walk judges the folders it reaches.
+    if (!platform::UsersAlone(st))
         return Refused(FileRead::NotRegular, QStringLiteral("writable by other users"));
     // The descriptor judged is the one read, within the bound, as the careful reader reads.
     return platform::ReadOpenedFile(file.release(), 0, maxBytes);
 }
 
-bool OpenUserLog(const QString& fileName, QString* why)
+QByteArray PackFileRead(const platform::FileRead& read)
 {
-    CloseUserLog();
-    platform::AsInvokingUser as;
-    if (!as.Ok()) {
-        *why = QStringLiteral("cannot act as the invoking user");
-        return false;
-    }
-    const platform::WalkedFolder data = OpenUserDataFolder(true);
-    if (!data.ok()) {
-        *why = data.Why();
-        return false;
-    }
-    // As the main program reaches it: from the judged data folder, the user's own way alone.
-    const platform::WalkedFolder log = platform::WalkOwnWay(data.fd.get(), data.path, "log", true, true);
-    if (!log.ok()) {
-        *why = log.Why();
-        return false;
-    }
-    const QByteArray name = QFile::encodeName(fileName);
-    const int fd = ::openat(log.fd.get(), name.constData(),
-                            O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
-    struct stat st {};
-    // Only the user's own regular file gets the lines.
-    const bool opened = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid();
-    if (opened) {
-        QMutexLocker l(&g_logLock);
-        g_logFd = fd;
-    } else {
-        if (fd >= 0)
-            ::close(fd);
-        *why = log.path + QStringLiteral("/") + fileName
-               + QStringLiteral(" is a link, no file of the user's own or cannot be written");
-    }
-    PruneLogFolderAt(log.fd.get(), opened ? name : QByteArray());
-    return opened;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << qint32(read.result) << read.error << read.bytes;
+    return bytes;
 }
 
-void LogToUserFile(const std::string& line)
+platform::FileRead UnpackFileRead(const QByteArray& bytes)
 {
-    QMutexLocker l(&g_logLock);
-    if (g_logFd < 0)
-        return;
-    // Never emptied here: the file is shared with the program, which rolls it over by renaming it.
-    WriteAll(g_logFd, line.data(), line.size());
-}
-
-void CloseUserLog()
-{
-    QMutexLocker l(&g_logLock);
-    if (g_logFd >= 0)
-        ::close(g_logFd);
-    g_logFd = -1;
+    QDataStream in(bytes);
+    qint32 result = platform::FileRead::Failed;
+    platform::FileRead read;
+    in >> result >> read.error >> read.bytes;
+    if (in.status() != QDataStream::Ok || result < platform::FileRead::Ok || result > platform::FileRead::Failed)
+        return Refused(platform::FileRead::Failed, QStringLiteral("unreadable: no whole answer"));
+    read.result = static_cast<platform::FileRead::Result>(result);
+    return read;
 }
 
 RecordedDigests ReadRecordedDigests()
 {
     RecordedDigests out;
     const QString where = QDir::cleanPath(UserDataFolder()) + QStringLiteral("/resourcedigests.json");
-    platform::FileRead read;
-    {
-        platform::AsInvokingUser as;
-        if (!as.Ok()) {
-            out.problem = QStringLiteral("cannot act as the invoking user");
-            return out;
-        }
-        const platform::WalkedFolder data = OpenUserDataFolder(false);
-        if (!data.ok()) {
-            out.problem = data.Why();
-            return out;
-        }
-        read = ReadOwnFileAt(data.fd.get(), "resourcedigests.json", kMaxDigestFileSize);
+    QString why;
+    const std::optional<UserReply> reply = AsUser(
+        [] {
+            UserReply r;
+            const platform::WalkedFolder data = OpenUserDataFolder(false);
+            QDataStream out(&r.bytes, QIODevice::WriteOnly);
+            if (!data.ok()) {
+                out << false << CannotEnter(data) << (CannotEnter(data) ? CannotEnterText(data) : data.Why())
+                    << QByteArray();
+                return r;
+            }
+            out << true << false << QString()
+                << PackFileRead(ReadOwnFileAt(data.fd.get(), "resourcedigests.json", kMaxDigestFileSize));
+            return r;
+        },
+        &why);
+    if (!reply) {
+        out.problem = why;
+        return out;
     }
+    QDataStream in(reply->bytes);
+    bool walked = false;
+    QString text;
+    QByteArray packed;
+    in >> walked >> out.unreachable >> text >> packed;
+    if (in.status() != QDataStream::Ok) {
+        out.problem = QStringLiteral("no whole answer from the work with the user's rights");
+        return out;
+    }
+    if (!walked) {
+        out.problem = text;
+        return out;
+    }
+    const platform::FileRead read = UnpackFileRead(packed);
     if (!read.ok()) {
         out.problem = where + QStringLiteral(" is ") + read.error;
         return out;
@@ -182,19 +155,24 @@ RecordedDigests ParseRecordedDigests(const QByteArray& bytes, const QString& whe
 void RemoveUserDataFolder()
 {
     const QString folder = QDir::cleanPath(UserDataFolder());
-    platform::AsInvokingUser as;
-    if (!as.Ok()) {
-        LOG(WARNING) << "App data folder not removed: " << OneLine(folder);
-        return;
-    }
-    // From the folder that holds it, reached the user's own way: only the link goes where the
-    // data folder is one, and nothing is removed through a way someone else can change.
-    const platform::WalkedFolder parent = platform::OpenOwnFolder(QFileInfo(folder).absolutePath(), false);
-    if (!parent.ok()) {
-        if (parent.refused.isEmpty() && parent.error == ENOENT)
-            return;
-        LOG(WARNING) << "App data folder not removed: " << OneLine(parent.Why());
-        return;
-    }
-    platform::RemoveTreeAt(parent.fd.get(), QFile::encodeName(QFileInfo(folder).fileName()));
+    QString why;
+    const std::optional<UserReply> reply = AsUser(
+        [&folder] {
+            UserReply r;
+            // From the folder that holds it, reached the user's own way: only the link goes where
+            // the data folder is one, and nothing is removed through a way someone else can change.
+            const platform::WalkedFolder parent = platform::OpenOwnFolder(QFileInfo(folder).absolutePath(), false);
+            if (!parent.ok()) {
+                if (!parent.refused.isEmpty() || parent.error != ENOENT)
+                    r.bytes = parent.Why().toUtf8();
+                return r;
+            }
+            platform::RemoveTreeAt(parent.fd.get(), QFile::encodeName(QFileInfo(folder).fileName()));
+            return r;
+        },
+        &why);
+    if (!reply)
+        LOG(WARNING) << "App data folder not removed: " << OneLine(folder) << ": " << why;
+    else if (!reply->bytes.isEmpty())
+        LOG(WARNING) << "App data folder not removed: " << OneLine(QString::fromUtf8(reply->bytes));
 }

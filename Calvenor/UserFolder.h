@@ -1,7 +1,7 @@
 #pragma once
 // The invoking user's per-user data folder as this program touches it: only with the user's
-// rights (platform::AsInvokingUser) and only along a way that nobody but the user and root can
-// change (platform::OpenOwnFolder), never through another user's link.
+// rights (AsUser) and only along a way that nobody but the user and root can change
+// (platform::OpenOwnFolder), never through another user's link.
 #include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 
@@ -15,28 +15,31 @@
 // made (0700). Call with the user's rights.
 platform::WalkedFolder OpenUserDataFolder(bool create);
 
+// The walk failed because a folder on the way cannot be entered with the user's own rights (a
+// home of another owner, a mount that admits nobody of this user's): not because someone else
+// could change the way.
+bool CannotEnter(const platform::WalkedFolder& walked);
+// The log line and box text for such a walk.
+QString CannotEnterText(const platform::WalkedFolder& walked);
+
 // Reads `name` in the open folder `dirFd` when it is the user's own regular file: not reached
 // through a link, never waited on (a FIFO is refused), owned by the effective user, writable by
 // nobody else and at most `maxBytes`. Its error fits after "<name> is ".
 platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 
-// Opens today's log file in the log folder of the judged data folder and keeps the ten log files
-// whose names sort last; the log lines of this run are written to it from then on
-// (LogToUserFile). False, with `why`, when there is no log folder of the user's own, or the day's
-// file there is not the user's own regular file: the log goes to the console only.
-bool OpenUserLog(const QString& fileName, QString* why);
-// Appends one finished log line to the file OpenUserLog opened (nothing without one).
-void LogToUserFile(const std::string& line);
-// Closes the log file (tests).
-void CloseUserLog();
+// A file read handed over from the user's rights, and back.
+QByteArray PackFileRead(const platform::FileRead& read);
+platform::FileRead UnpackFileRead(const QByteArray& bytes);
 
 // The file list digests the user's program recorded at download (model key -> MD5), read from
 // the user's own resourcedigests.json in the judged data folder. `problem` says why the record
 // cannot be used (the folder refused, the file missing, a link, not the user's, writable by
-// others, too large, unreadable): nothing recorded is taken then.
+// others, too large, unreadable): nothing recorded is taken then. `unreachable` when the reason
+// is that a folder on the way cannot be entered at all.
 struct RecordedDigests {
     QMap<QString, QString> digests;
     QString problem;
+    bool unreachable = false;
     bool ok() const { return problem.isEmpty(); }
 };
 RecordedDigests ReadRecordedDigests();

@@ -1,4 +1,3 @@
-#include "Calvenor/CalvenorLog.h"
 #include "Calvenor/DriverInstaller.h"
 #include "platform/SystemTools.h"
 
@@ -14,6 +13,5 @@ int main(int argc, char** argv)
 
     platform::AdoptInvokingUserHome();
     QCoreApplication app(argc, argv);
-    InitUserDataAndLog();
-    return RunDriverInstaller(args);
+    return RunCalvenor(args);
 }

@@ -212,10 +212,18 @@ void DeviceItemView::UpdateState()
             driverState = mgr->GetDriverState(deviceIndex);
             switch (driverState) {
             case kDriverFailed:
-                SetStatusLink(tr("Authorize to install the driver"), kRed);
+                // A home the installer cannot enter is no damaged package: a click tries again.
+                if (mgr->DriverInstallerCannotEnterHome(deviceIndex)) {
+                    SetStatusLink(tr("The driver installer cannot enter your home folder"), kRed);
+                    tip = tr("The driver installer cannot enter your home folder with your own rights, so nothing was "
+                             "installed. Check the owner and permissions of your home folder and of its mount, then "
+                             "click to try again.");
+                } else {
+                    SetStatusLink(tr("Authorize to install the driver"), kRed);
+                    tip = tr("Driver Install Failed");
+                }
                 LOG(INFO) << "Repair driver: display UI: " << deviceIndex;
                 warning = true;
-                tip = tr("Driver Install Failed");
                 break;
             case kDriverInstalling: SetStatus(tr("Driver Installing")); break;
             case kDriverUnverified: SetStatus(tr("Device Connecting")); break;

@@ -59,8 +59,9 @@ struct DeviceIdInfo {
     QString endpoint_id_capture_thx;
     std::vector<std::shared_ptr<DeviceDriverInfo>> drivers;
     QString driver_installer;
-    std::thread driverThread;                     // joinable while a thread is held
-    std::atomic<bool> driverThreadRunning{false}; // until the held thread's body has returned
+    std::thread driverThread;                       // joinable while a thread is held
+    std::atomic<bool> driverThreadRunning{false};   // until the held thread's body has returned
+    std::atomic<bool> driverHomeUnreachable{false}; // the last installer run could not enter the home
     bool support_battery = false;
     bool support_20kFPS = false;
     bool hid_tws = false;

@@ -89,6 +89,8 @@ public:
     // Tests: runs on the worker thread before each package check reads its files (empty: none).
     static void SetResourceCheckGateForTests(std::function<void()> gate);
     int GetDriverState(int deviceIndex);
+    // The last driver installer run could not enter the user's home folder (its own exit code).
+    bool DriverInstallerCannotEnterHome(int deviceIndex) const;
     bool CheckDriver(const DriverInfo& driver);
     // True when a thread was started; false for an index without a device, after Shutdown, or
     // while the device's earlier thread still runs.

@@ -36,6 +36,7 @@ struct DeviceMgr::DriverInstallJob {
     QString listMd5; // the file list's digest recorded at download; empty when none was
     // The thread's own list: the record's list may be replaced meanwhile, the entries are shared.
     std::vector<std::shared_ptr<DriverInfo>> drivers;
+    std::shared_ptr<DeviceIdInfo> record; // what the thread tells of the run
 };
 
 namespace {
@@ -53,6 +54,9 @@ enum : int { kStateUnverified = 0, kStateInstalling = 2, kStateInstalled = 3, kS
 constexpr int kInstallerPackageDamaged = 256 - 7;
 // Its "vendor installer not started" exit code (-8).
 constexpr int kInstallerVendorNotStarted = 256 - 8;
+// Its "cannot enter the home folder" exit code (-9): nothing of the package was read, so it is
+// not downloaded again.
+constexpr int kInstallerHomeUnreachable = 256 - 9;
 
 using platform::CheckPackageFiles;
 using platform::PackageCheck;
@@ -251,6 +255,7 @@ DeviceMgr::DriverInstallJob DeviceMgr::MakeDriverInstallJob(int deviceIndex, boo
     job.installerPath = ProgramFolder() + QStringLiteral("/Calvenor");
     job.drivers = rec->drivers;
     job.listMd5 = RecordedListMd5(rec->id);
+    job.record = rec;
     return job;
 }
 
@@ -322,6 +327,7 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
     if (needed) {
         LOG(INFO) << "Start install driver " << i;
         std::lock_guard<std::mutex> installerLock(m_installerMutex);
+        job.record->driverHomeUnreachable = false;
         if (!QFileInfo::exists(job.installerPath))
             LOG(WARNING) << "File not exist: " << job.installerPath;
         // The package is checked again right before the elevated run: a package that no longer
@@ -340,9 +346,10 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
         } else {
             platform::ProcessRequest request;
             request.program = job.installerPath;
-            // The data root this program uses, so that the installer never decides another one.
+            // This program's data folder and data root, so that the installer never decides others.
             request.arguments = QStringList{QStringLiteral("-install"), job.modelKey,
                                             QStringLiteral("-md5"),     job.listMd5,
+                                            QStringLiteral("-data"),    QDir::cleanPath(g_appDataDir),
                                             QStringLiteral("-root"),    QDir::cleanPath(g_dataRootDir)};
             request.elevated = true;
             request.startTimeoutMs = platform::ProcessRequest().startTimeoutMs;
@@ -360,6 +367,13 @@ void DeviceMgr::RunDriverInstall(const DriverInstallJob& job)
                     && result.exitCode == kInstallerVendorNotStarted)
                     LOG(WARNING) << "Vendor installer of " << job.modelKey
                                  << " could not be started: nothing installed";
+                const bool unreachable = result.outcome == platform::ProcessOutcome::Finished
+                                         && result.exitCode == kInstallerHomeUnreachable;
+                if (unreachable)
+                    LOG(WARNING) << "The driver installer cannot enter the home folder with the user's own ids, "
+                                    "nothing of "
+                                 << job.modelKey << " installed";
+                job.record->driverHomeUnreachable = unreachable;
             } else {
                 LOG(WARNING) << "InstallDriverThread: run Calvenor.exe failed: " << result.systemError;
             }
@@ -433,6 +447,11 @@ bool DeviceMgr::JoinDriverThreads(int boundMs)
 }
 
 void DeviceMgr::OnDriverInstallStateChanged(int deviceIndex) { emit driverStateChanged(deviceIndex); }
+
+bool DeviceMgr::DriverInstallerCannotEnterHome(int deviceIndex) const
+{
+    return IsValidIndex(deviceIndex) && m_devices[deviceIndex]->driverHomeUnreachable.load();
+}
 
 void DeviceMgr::OnDriverInstallSucess()
 {

@@ -228,6 +228,14 @@
       <translation>Allow driver installation</translation>
     </message>
     <message>
+      <source>The driver installer cannot enter your home folder</source>
+      <translation>The driver installer cannot enter your home folder</translation>
+    </message>
+    <message>
+      <source>The driver installer cannot enter your home folder with your own rights, so nothing was installed. Check the owner and permissions of your home folder and of its mount, then click to try again.</source>
+      <translation>The driver installer cannot enter your home folder with your own rights, so nothing was installed. Check the owner and permissions of your home folder and of its mount, then click to try again.</translation>
+    </message>
+    <message>
       <source>Driver Install Failed</source>
       <translation>Driver installation failed</translation>
     </message>

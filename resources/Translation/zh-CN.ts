@@ -228,6 +228,14 @@
       <translation>授权安装驱动</translation>
     </message>
     <message>
+      <source>The driver installer cannot enter your home folder</source>
+      <translation>驱动安装程序无法进入您的主文件夹</translation>
+    </message>
+    <message>
+      <source>The driver installer cannot enter your home folder with your own rights, so nothing was installed. Check the owner and permissions of your home folder and of its mount, then click to try again.</source>
+      <translation>驱动安装程序无法以您自己的权限进入您的主文件夹，因此未安装任何内容。请检查主文件夹及其挂载的所有者和权限，然后点击重试。</translation>
+    </message>
+    <message>
       <source>Driver Install Failed</source>
       <translation>驱动安装失败</translation>
     </message>

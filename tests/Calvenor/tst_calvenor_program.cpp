@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -141,7 +142,12 @@ public:
                && PlaceProgram(built + "/tools/pnputil", prog + "/tools/pnputil")
                && PlaceProgram(built + "/tools/powershell", prog + "/tools/powershell");
     }
-    QString UserData() const { return home + "/.local/share/ARVELO"; }
+    // The folder the user's program keeps its data in (empty: the default one of the home).
+    QString dataFolder;
+    QString UserData() const { return dataFolder.isEmpty() ? home + "/.local/share/ARVELO" : dataFolder; }
+    // The data folder the run is told of as the program tells it ("-data", before "-root"); empty:
+    // none, as an older program or the uninstaller starts it.
+    QString dataArg;
     QString LogFile() const { return UserData() + "/log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"; }
     QString DriverFolder(const QString& id) const { return root + "/deviceresource/" + id + "/driver/"; }
 
@@ -278,6 +284,12 @@ public:
         if (passDigest && args == QStringList{"-uninstall"}) {
             for (const QString& id : QDir(root + "/deviceresource").entryList(QDir::Dirs | QDir::NoDotAndDotDot))
                 Record(id, digests.contains(id) ? digests.value(id) : ListDigest(id));
+        }
+        if (!dataArg.isEmpty()) {
+            const qsizetype at = args.size() >= 2 && args.at(args.size() - 2) == "-root" ? args.size() - 2
+                                                                                         : args.size();
+            args.insert(at, dataArg);
+            args.insert(at, "-data");
         }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -1341,7 +1353,14 @@ private slots:
         rig.ForUser(user, rig.home);
         rig.passDigest = false;
         const RunResult install = rig.Run({"-install", "devV", "-md5", digest});
+        // Named by the program, the folder is refused the same: no line of the run lands there.
+        rig.dataArg = rig.UserData();
+        const RunResult named = rig.Run({"-install", "devV", "-md5", digest, "-root", rig.UserData()});
+        rig.dataArg.clear();
         const RunResult uninstall = rig.Run({"-uninstall"});
+        QCOMPARE(named.exitCode, 256 - 5);
+        QVERIFY2(named.out.contains("Data folder refused: " + rig.UserData() + ": "), qPrintable(named.out));
+        QVERIFY2(named.out.contains(" on the way is a link of another user"), qPrintable(named.out));
         QCOMPARE(install.exitCode, 256 - 7);
         QVERIFY2(install.out.contains("Resource package of devV failed verification, nothing installed: the user's "
                                       "recorded digests cannot be used: "),
@@ -1353,19 +1372,37 @@ private slots:
         QVERIFY(uninstall.out.contains("Resource package of devV failed verification, nothing removed: "));
         QCOMPARE(VendorRuns(rig), 0);
         QCOMPARE(Snapshot(mine), before);
+        QCOMPARE(VendorRuns(rig), 0);
+        QCOMPARE(Snapshot(mine), before);
     }
 
     // The user's own ways to his data folder serve: started for him, the installer follows his
-    // own links through folders only he can write, installs from his own copy and logs there.
+    // own links through folders only he can write, takes the data folder his program names
+    // wherever it keeps it, installs from his own copy and logs there.
     void usersOwnWaysServe_data()
     {
         QTest::addColumn<QString>("way");
-        QTest::newRow("a chain of his own links") << "chain";
-        QTest::newRow("~/.local/share his own link") << "linked share";
+        QTest::addColumn<bool>("named"); // the program names its data folder ("-data")
+        QTest::newRow("a chain of his own links") << "chain" << false;
+        QTest::newRow("~/.local/share his own link") << "linked share" << false;
+        QTest::newRow("the same, named by the program") << "linked share" << true;
+        QTest::newRow("XDG_DATA_HOME elsewhere in the home, the per-user root") << "xdg root" << true;
+        QTest::newRow("XDG_DATA_HOME elsewhere in the home, the machine root") << "xdg" << true;
+        QTest::newRow("a home 0755") << "0755" << true;
+        QTest::newRow("a home 0750 of his private group") << "0750" << true;
+        QTest::newRow("a home on a tmpfs mount of its own") << "tmpfs" << true;
+        QTest::newRow("the homes folder a link of root's") << "homes link" << true;
+        QTest::newRow("the home a link of root's") << "home link" << true;
+        QTest::newRow("~/.local his relative link into a dotfiles folder") << "linked local" << true;
+        QTest::newRow("a link text through ..") << "dot dot" << true;
+        QTest::newRow("a chain of relative links, named") << "chain" << true;
+        QTest::newRow("named with a trailing slash") << "trailing slash" << true;
+        QTest::newRow("a data folder not yet there") << "not there" << true;
     }
     void usersOwnWaysServe()
     {
         QFETCH(QString, way);
+        QFETCH(bool, named);
         if (geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
             QSKIP("acting for another user needs root and unshare (CI runs as root)");
         const uid_t user = seconduser::FreeId();
@@ -1376,31 +1413,201 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
         rig.Descriptor("003_vendor.json", "devV");
         QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
-        const QString data = rig.home + (way == "chain" ? "/real/ARVELO" : "/dotfiles/share/ARVELO");
-        const QString digest = VendorPackageIn(rig, data);
-        QVERIFY(!digest.isEmpty());
-        WriteFile(data + "/resourcedigests.json", QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+        QString mounted; // a tmpfs the test mounted
+        auto unmount = qScopeGuard([&mounted] {
+            if (!mounted.isEmpty())
+                QProcess::execute("umount", {"-l", mounted});
+        });
+        if (way == "tmpfs") {
+            QVERIFY(QDir().mkpath(rig.home));
+            QProcess mount;
+            mount.setProcessChannelMode(QProcess::MergedChannels);
+            mount.start("mount", {"-t", "tmpfs", "-o", "size=16m,mode=0700", "tmpfs", rig.home});
+            if (!mount.waitForFinished(kRunLimitMs) || mount.exitCode() != 0)
+                QSKIP("a tmpfs cannot be mounted here");
+            mounted = rig.home;
+        }
+        // Where the data folder really is, and the home as his account gives it.
+        QString data = rig.home + "/.local/share/ARVELO";
+        QString accountHome = rig.home;
+        if (way == "chain")
+            data = rig.home + "/real/ARVELO";
+        else if (way == "linked share" || way == "dot dot")
+            data = rig.home + "/dotfiles/share/ARVELO";
+        else if (way == "xdg" || way == "xdg root")
+            data = rig.home + "/data/ARVELO";
+        else if (way == "linked local")
+            data = rig.home + "/dotfiles/local/share/ARVELO";
+        else if (way == "not there")
+            data = rig.home + "/fresh/ARVELO";
+        QString digest;
+        if (way != "not there") {
+            digest = VendorPackageIn(rig, data);
+            QVERIFY(!digest.isEmpty());
+            WriteFile(data + "/resourcedigests.json", QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+        } else {
+            // Only the machine root holds the package: nothing of his says it is the one he got.
+            digest = VendorPackageIn(rig, rig.root);
+        }
+        QString name = rig.UserData(); // the folder's name as the program has it
         if (way == "chain") {
             QVERIFY(QDir().mkpath(rig.home + "/.local/share") && QDir().mkpath(rig.home + "/links"));
             QVERIFY(QFile::link(rig.home + "/links/arvelo", rig.UserData()));
             QVERIFY(QFile::link("../real/ARVELO", rig.home + "/links/arvelo"));
-        } else {
+        } else if (way == "linked share") {
             QVERIFY(QDir().mkpath(rig.home + "/.local"));
             QVERIFY(QFile::link(rig.home + "/dotfiles/share", rig.home + "/.local/share"));
+        } else if (way == "dot dot") {
+            QVERIFY(QDir().mkpath(rig.home + "/.local") && QDir().mkpath(rig.home + "/dotfiles/x"));
+            QVERIFY(::symlink("../dotfiles/x/../share", QFile::encodeName(rig.home + "/.local/share").constData())
+                    == 0);
+        } else if (way == "linked local") {
+            QVERIFY(::symlink("dotfiles/local", QFile::encodeName(rig.home + "/.local").constData()) == 0);
+        } else if (way == "xdg" || way == "xdg root" || way == "not there") {
+            name = data;
+        } else if (way == "trailing slash") {
+            name += "/";
         }
+        QVERIFY(QDir().mkpath(rig.home));
         QVERIFY(ChownTree(rig.home, user));
-        QVERIFY(::chmod(QFile::encodeName(rig.home).constData(), 0700) == 0);
-        rig.ForUser(user, rig.home);
+        QVERIFY(::chmod(QFile::encodeName(rig.home).constData(), way == "0755"   ? 0755
+                                                                 : way == "0750" ? 0750
+                                                                                 : 0700)
+                == 0);
+        if (way == "homes link") {
+            // /home itself a link of root's: the account names the home through it.
+            QVERIFY(QDir().mkpath(rig.dir.filePath("realhomes")));
+            QVERIFY(QFile::rename(rig.home, rig.dir.filePath("realhomes/u")));
+            QVERIFY(QFile::link(rig.dir.filePath("realhomes"), rig.dir.filePath("homes")));
+            data = rig.dir.filePath("realhomes/u/.local/share/ARVELO");
+            accountHome = rig.dir.filePath("homes/u");
+            name = accountHome + "/.local/share/ARVELO";
+            rig.home = accountHome;
+        } else if (way == "home link") {
+            QVERIFY(QFile::link(rig.home, rig.dir.filePath("homelink")));
+            accountHome = rig.dir.filePath("homelink");
+            name = accountHome + "/.local/share/ARVELO";
+            rig.home = accountHome;
+        }
+        rig.ForUser(user, accountHome);
         rig.passDigest = false;
+        if (named)
+            rig.dataArg = name;
 
-        const RunResult r = rig.Run({"-install", "devV", "-md5", digest});
-        QCOMPARE(r.exitCode, 255);
-        QCOMPARE(VendorRuns(rig), 2);
+        const RunResult r = way == "xdg root" ? rig.Run({"-install", "devV", "-md5", digest, "-root", name})
+                                              : rig.Run({"-install", "devV", "-md5", digest});
         const QString log = data + "/log/" + QFileInfo(rig.LogFile()).fileName();
         QCOMPARE(QFileInfo(log).ownerId(), user);
         QFile f(log);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().contains("Start install device id: devV"));
+        const QByteArray logged = f.readAll();
+        if (way == "not there") {
+            // Made for him, his alone; nothing recorded there yet, so nothing installed.
+            QCOMPARE(r.exitCode, 256 - 7);
+            QCOMPARE(QFileInfo(data).ownerId(), user);
+            QCOMPARE(QFileInfo(data).permissions() & 0x0077, QFileDevice::Permissions());
+            QVERIFY2(logged.contains("resourcedigests.json is missing"), logged.constData());
+            QCOMPARE(VendorRuns(rig), 0);
+            return;
+        }
+        QVERIFY2(r.exitCode == 255, qPrintable(r.out));
+        QCOMPARE(VendorRuns(rig), 2);
+        QVERIFY(logged.contains("Start install device id: devV"));
+        // Nothing was made where the home's default data folder would be.
+        if (way == "xdg" || way == "xdg root")
+            QVERIFY(!QFileInfo::exists(rig.home + "/.local/share/ARVELO"));
+    }
+
+    // A home that is a FUSE mount made without allow_other admits only processes whose every id is
+    // its maker's, root not among them. The installer does its work in the home as the user with
+    // all of his ids, and installs; where the mount admits nobody of his either, it says it cannot
+    // enter the home, by its own exit code, and takes nothing for a damaged package.
+    void homeOnAMountOnlyItsMakerEnters_data()
+    {
+        QTest::addColumn<bool>("his");
+        QTest::newRow("his own mount") << true;
+        QTest::newRow("a mount only another user enters") << false;
+    }
+    void homeOnAMountOnlyItsMakerEnters()
+    {
+        QFETCH(bool, his);
+        if (!seconduser::Unavailable().isEmpty() || QStandardPaths::findExecutable("unshare").isEmpty())
+            QSKIP("acting for the user needs root, setpriv and unshare (CI runs as root)");
+        const QString fusefat = QStandardPaths::findExecutable("fusefat");
+        const QString mkfs = QStandardPaths::findExecutable("mkfs.fat", {"/usr/sbin", "/sbin", "/usr/bin"});
+        if (fusefat.isEmpty() || mkfs.isEmpty() || !QFileInfo::exists("/dev/fuse"))
+            QSKIP("fusefat, mkfs.fat or /dev/fuse is missing");
+        const uid_t user = seconduser::FreeId();
+        const uid_t maker = his ? user : seconduser::FreeId(user);
+        QVERIFY(user != 0 && maker != 0);
+        Rig rig("/tmp");
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        rig.Descriptor("003_vendor.json", "devV");
+        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        // What goes into the home: his own copy and his record.
+        const QString stage = rig.dir.filePath("stage");
+        const QString digest = VendorPackageIn(rig, stage + "/.local/share/ARVELO");
+        QVERIFY(!digest.isEmpty());
+        WriteFile(stage + "/.local/share/ARVELO/resourcedigests.json",
+                  QJsonDocument(QJsonObject{{"devV", digest}}).toJson());
+
+        const QString image = rig.dir.filePath("home.img");
+        QFile img(image);
+        QVERIFY(img.open(QIODevice::WriteOnly) && img.resize(16 * 1024 * 1024));
+        img.close();
+        // Their chatter stays out of the test's output; fusefat leaves its daemon behind.
+        const auto quiet = [](const QString& program, const QStringList& args) {
+            QProcess p;
+            p.setStandardOutputFile(QProcess::nullDevice());
+            p.setStandardErrorFile(QProcess::nullDevice());
+            p.start(program, args);
+            return p.waitForFinished(kRunLimitMs) && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(quiet(mkfs, {"-n", "HOME", image}), 0);
+        QVERIFY(QDir().mkpath(rig.home));
+        QVERIFY(::chown(QFile::encodeName(rig.home).constData(), maker, maker) == 0);
+        // Made by the maker's real ids (libfuse names them as the mount's only admitted user), the
+        // files his, nobody else's.
+        const QString id = QString::number(maker);
+        const int mounted = quiet(QStandardPaths::findExecutable("setpriv"),
+                                  {"--ruid=" + id, "--rgid=" + id, "--clear-groups", fusefat, "-o",
+                                   QString("rw+,uid=%1,gid=%1,umask=077").arg(id), image, rig.home});
+        QFile mounts("/proc/self/mounts");
+        QVERIFY(mounts.open(QIODevice::ReadOnly));
+        if (mounted != 0 || !mounts.readAll().contains(" " + QFile::encodeName(rig.home) + " fuse"))
+            QSKIP("fusefat cannot mount here");
+        auto unmount = qScopeGuard([&] { quiet("umount", {"-l", rig.home}); });
+        const seconduser::Result filled = seconduser::Run(maker, R"(cp -r "$1/." "$2/")", {stage, rig.home});
+        QVERIFY2(filled.ran && filled.exitCode == 0, qPrintable(filled.output));
+        // Root itself cannot enter it.
+        QVERIFY(!QFileInfo::exists(rig.home + "/.local"));
+
+        rig.ForUser(user, rig.home);
+        rig.passDigest = false;
+        rig.dataArg = rig.UserData();
+        const RunResult r = rig.Run({"-install", "devV", "-md5", digest, "-root", rig.root});
+        if (his) {
+            QVERIFY2(r.exitCode == 255, qPrintable(r.out));
+            QCOMPARE(VendorRuns(rig), 2);
+            const seconduser::Result log = seconduser::Run(user, R"(cat "$1")", {rig.LogFile()});
+            QVERIFY2(log.output.contains("Start install device id: devV"), qPrintable(log.output));
+            return;
+        }
+        QCOMPARE(r.exitCode, 256 - 9);
+        QVERIFY2(r.out.contains("Data folder refused: " + rig.UserData()
+                                + ": the installer cannot enter the home "
+                                  "folder: "),
+                 qPrintable(r.out));
+        // Started as an older program starts it, without naming the folder: the same.
+        rig.dataArg.clear();
+        const RunResult unnamed = rig.Run({"-install", "devV", "-md5", digest});
+        QCOMPARE(unnamed.exitCode, 256 - 9);
+        QVERIFY2(unnamed.out.contains("Nothing installed for devV: the installer cannot enter the home folder: "),
+                 qPrintable(unnamed.out));
+        QVERIFY(!unnamed.out.contains("failed verification"));
+        QCOMPARE(VendorRuns(rig), 0);
     }
 
     // What the installer takes as the user's: the digest only when his own record holds it, the
@@ -1455,6 +1662,9 @@ private slots:
         } else if (change == "file other") {
             QVERIFY(::chown(QFile::encodeName(copy + "driver/setup.bin").constData(), other, other) == 0);
         } else if (change == "folder open") {
+            // A group that is not his alone (where the test may give the folder one).
+            if (::geteuid() == 0)
+                QVERIFY(::chown(QFile::encodeName(copy + "driver").constData(), uid_t(-1), gid_t(other)) == 0);
             QVERIFY(::chmod(QFile::encodeName(copy + "driver").constData(), 0775) == 0);
         }
         rig.passDigest = false;

@@ -2,10 +2,12 @@
 // the driver-store operations against the stand-in tool (time limits shortened in-process).
 #include "Calvenor/CalvenorLog.h"
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/DriverInstaller.h"
 #include "Calvenor/DriverList.h"
 #include "Calvenor/DriverStore.h"
 #include "Calvenor/PackageStaging.h"
+#include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "common/Log.h"
 #include "platform/ProcessRunner.h"
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fcntl.h>
 #include <future>
 #include <iostream>
 #include <sstream>
@@ -289,6 +292,61 @@ private slots:
         QCOMPARE(DriverInfPath(DriverInfo{file, path, "p", "v"}, inf), !expected.isEmpty());
         if (!expected.isEmpty())
             QCOMPARE(inf, expected);
+    }
+
+    // "-data <folder>" is taken off the end, before or after "-root", and the folder only when it is
+    // an absolute one named ARVELO that the judged walk reaches as this user's alone.
+    void dataFolderOption_data()
+    {
+        QTest::addColumn<QStringList>("args"); // @ stands for the folder, # for its parent
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("refused"); // empty: taken; "-": not given
+        QTest::newRow("last") << QStringList{"-install", "a", "-data", "@"} << QStringList{"-install", "a"} << "";
+        QTest::newRow("before -root") << QStringList{"-uninstall", "-data", "@", "-root", "/r"}
+                                      << QStringList{"-uninstall", "-root", "/r"} << "";
+        QTest::newRow("after -root") << QStringList{"-uninstall", "-root", "/r", "-data", "@"}
+                                     << QStringList{"-uninstall", "-root", "/r"} << "";
+        QTest::newRow("with a trailing slash")
+            << QStringList{"-uninstall", "-data", "@/"} << QStringList{"-uninstall"} << "";
+        QTest::newRow("relative") << QStringList{"-uninstall", "-data", "rel/ARVELO"} << QStringList{"-uninstall"}
+                                  << "not an absolute folder named ARVELO";
+        QTest::newRow("another name") << QStringList{"-uninstall", "-data", "#"} << QStringList{"-uninstall"}
+                                      << "not an absolute folder named ARVELO";
+        QTest::newRow("writable by others") << QStringList{"-uninstall", "-data", "#/open/ARVELO"}
+                                            << QStringList{"-uninstall"} << "other users can write in";
+        QTest::newRow("not given") << QStringList{"-install", "a", "-root", "/r"}
+                                   << QStringList{"-install", "a", "-root", "/r"} << "-";
+        QTest::newRow("not at the end") << QStringList{"-data", "@", "-install", "a"}
+                                        << QStringList{"-data", "@", "-install", "a"} << "-";
+    }
+    void dataFolderOption()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QStringList, left);
+        QFETCH(QString, refused);
+        QTemporaryDir base;
+        QVERIFY(base.isValid());
+        const QString folder = base.path() + "/data/ARVELO";
+        QVERIFY(QDir().mkpath(base.path() + "/open/ARVELO"));
+        QVERIFY(::chmod(QFile::encodeName(base.path() + "/open/ARVELO").constData(), 0777) == 0);
+        for (QStringList* list : {&args, &left})
+            for (QString& a : *list)
+                a.replace("@", folder).replace("#", base.path());
+        auto restore = qScopeGuard([] { SetUserDataFolder(QString()); });
+        const QString before = UserDataFolder();
+        const NamedDataFolder named = TakeDataFolder(args);
+        QCOMPARE(args, left);
+        QCOMPARE(named.given, refused != "-");
+        if (refused.isEmpty()) {
+            QVERIFY2(named.refused.isEmpty(), qPrintable(named.refused));
+            QCOMPARE(UserDataFolder(), folder);
+            QVERIFY(QFileInfo(folder).isDir()); // made when missing
+        } else {
+            if (refused != "-")
+                QVERIFY2(named.refused.contains(refused), qPrintable(named.refused));
+            QCOMPARE(UserDataFolder(), before);
+        }
+        QVERIFY(!named.unreachable);
     }
 
     void removableUserDataFolder_data()
@@ -842,6 +900,87 @@ private slots:
         QVERIFY(!QFileInfo::exists(QDir::cleanPath(toolFolder + "/../.."))); // the copy is gone
         // The changed package is refused at the next run: nothing reaches the tool.
         QCOMPARE(second, int(kExitPackageDamaged));
+    }
+
+    // Work done for the user runs in a child holding all three of his user and group ids and his
+    // groups alone, with none of root's descriptors but those it is given; what it opens comes
+    // back to root, and root stays root.
+    void workAsTheUserHoldsAllHisIds()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t user = seconduser::FreeId();
+        const gid_t extra = seconduser::FreeId(user);
+        QVERIFY(user != 0 && extra != 0);
+        QTemporaryDir base(QStringLiteral("/tmp/arvelo-child-XXXXXX"));
+        QVERIFY(base.isValid());
+        QVERIFY(::chmod(QFile::encodeName(base.path()).constData(), 0755) == 0);
+        const QString mine = base.path() + "/mine";
+        WriteFile(mine + "/note", "his own note");
+        QVERIFY(::chown(QFile::encodeName(mine).constData(), user, user) == 0);
+        QVERIFY(::chmod(QFile::encodeName(mine).constData(), 0700) == 0);
+        QVERIFY(::chown(QFile::encodeName(mine + "/note").constData(), user, user) == 0);
+        const platform::UniqueFd given(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        const platform::UniqueFd notGiven(::open("/dev/null", O_RDONLY | O_CLOEXEC));
+        platform::SetInvokingUserForTests(platform::InvokingUser{user, user, {user, extra}, mine});
+        auto restore = qScopeGuard([] { platform::SetInvokingUserForTests(std::nullopt); });
+
+        const std::optional<UserReply> reply = AsUser(
+            [&] {
+                UserReply r;
+                QFile status("/proc/self/status");
+                QStringList lines;
+                if (status.open(QIODevice::ReadOnly))
+                    for (const QByteArray& line : status.readAll().split('\n'))
+                        if (line.startsWith("Uid:") || line.startsWith("Gid:") || line.startsWith("Groups:"))
+                            lines << QString::fromLatin1(line).simplified();
+                lines << QString("given %1").arg(::fcntl(given.get(), F_GETFD) >= 0);
+                lines << QString("not given %1").arg(::fcntl(notGiven.get(), F_GETFD) >= 0);
+                r.fd.reset(::open(QFile::encodeName(mine + "/note").constData(), O_RDONLY | O_CLOEXEC));
+                r.bytes = PackTexts(lines);
+                return r;
+            },
+            nullptr, {given.get()});
+        restore.dismiss();
+        platform::SetInvokingUserForTests(std::nullopt);
+
+        QVERIFY(reply.has_value());
+        const QString u = QString::number(user);
+        QCOMPARE(UnpackTexts(reply->bytes),
+                 QStringList({QString("Uid: %1 %1 %1 %1").arg(u), QString("Gid: %1 %1 %1 %1").arg(u),
+                              QString("Groups: %1 %2").arg(u).arg(extra), "given 1", "not given 0"}));
+        QVERIFY(reply->fd.ok());
+        char text[32] = {};
+        QCOMPARE(::read(reply->fd.get(), text, sizeof text - 1), ssize_t(12));
+        QCOMPARE(QByteArray(text), QByteArray("his own note"));
+        QCOMPARE(::getuid(), uid_t(0));
+        QCOMPARE(::geteuid(), uid_t(0));
+        QCOMPARE(::getegid(), gid_t(0));
+    }
+
+    // A piece of work that cannot be done as the user, or gives no answer in time, answers
+    // nothing: root never goes on as though it had.
+    void workAsTheUserWithoutAnAnswer()
+    {
+        const QString unavailable = seconduser::Unavailable();
+        if (!unavailable.isEmpty())
+            QSKIP(qPrintable(unavailable));
+        const uid_t user = seconduser::FreeId();
+        platform::SetInvokingUserForTests(platform::InvokingUser{user, user, {user}, "/"});
+        auto restore = qScopeGuard([] { platform::SetInvokingUserForTests(std::nullopt); });
+        QString why;
+        const std::optional<UserReply> hung = AsUser(
+            [] {
+                ::pause();
+                return UserReply{};
+            },
+            &why, {}, 300);
+        QVERIFY(!hung.has_value());
+        QVERIFY2(why.contains("did not end within 300 ms"), qPrintable(why));
+        const std::optional<UserReply> crashed = AsUser([]() -> UserReply { ::_exit(3); }, &why);
+        QVERIFY(!crashed.has_value());
+        QCOMPARE(why, QString("the work with the invoking user's rights ended without an answer"));
     }
 
     // Started by pkexec for a user, the installer makes, writes, reads and removes in that

@@ -587,6 +587,26 @@ private slots:
         Registry::Rec(kHeadset)->drivers.clear();
     }
 
+    // The installer could not enter the user's home folder: the card says so, not that the
+    // package is damaged.
+    void homeTheInstallerCannotEnter()
+    {
+        auto card = MakeCard(kHeadset);
+        Registry::Connecter(kHeadset)->Force(2, 0);
+        AddDriver(kHeadset, 4);
+        Registry::Rec(kHeadset)->driverHomeUnreachable = true;
+        card->UpdateState();
+        QCOMPARE(card->StatusText(), QString("The driver installer cannot enter your home folder"));
+        QVERIFY(card->StatusIsLink());
+        QVERIFY(card->WarningIcon()->isVisible());
+        QVERIFY(card->WarningIcon()->toolTip().startsWith("The driver installer cannot enter your home folder with "
+                                                          "your own rights, so nothing was installed."));
+        Registry::Rec(kHeadset)->driverHomeUnreachable = false;
+        card->UpdateState();
+        QCOMPARE(card->StatusText(), QString("Authorize to install the driver"));
+        Registry::Rec(kHeadset)->drivers.clear();
+    }
+
     void driverRepairLink()
     {
         auto card = MakeCard(kHeadset);

@@ -3,7 +3,7 @@
 // takes none and says so.
 #include "FuzzSupport.h"
 
-#include "Calvenor/PackageStaging.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/UserFolder.h"
 
 #include <cstdlib>

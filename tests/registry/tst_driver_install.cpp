@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 using namespace drvtest;
 
@@ -97,7 +98,13 @@ public:
         }
         platform::ProcessRequest direct = request;
         direct.elevated = false;
-        const platform::ProcessResult result = m_system.Run(direct);
+        std::optional<int> fakeExit;
+        if (installer) {
+            QMutexLocker l(&m_lock);
+            fakeExit = std::exchange(m_fakeNextExit, std::nullopt);
+        }
+        const platform::ProcessResult result = fakeExit ? platform::ProcessResult::Exited(*fakeExit)
+                                                        : m_system.Run(direct);
         if (installer) {
             QMutexLocker l(&m_lock);
             --m_active;
@@ -126,10 +133,18 @@ public:
         m_beforeNextInstaller = std::move(hook);
     }
 
+    // The next installer run is not made: it ends with `code`, as the elevated one would.
+    void FakeNextInstallerExit(int code)
+    {
+        QMutexLocker l(&m_lock);
+        m_fakeNextExit = code;
+    }
+
     void Clear()
     {
         QMutexLocker l(&m_lock);
         m_beforeNextInstaller = {};
+        m_fakeNextExit.reset();
         m_polkitQuestions.clear();
         m_polkitAnswer = 1;
         m_runs.clear();
@@ -158,6 +173,7 @@ public:
     }
 
 private:
+    std::optional<int> m_fakeNextExit;
     platform::SystemProcessRunner m_system;
     mutable QMutex m_lock;
     QList<InstallerRun> m_runs;
@@ -293,8 +309,8 @@ class TestDriverInstall : public QObject {
     void CheckInstallerRequest(const platform::ProcessRequest& r, const QString& id)
     {
         QCOMPARE(r.program, m_prog + "/Calvenor");
-        QCOMPARE(r.arguments,
-                 QStringList({"-install", id, "-md5", RecordedListMd5(id), "-root", QDir::cleanPath(g_dataRootDir)}));
+        QCOMPARE(r.arguments, QStringList({"-install", id, "-md5", RecordedListMd5(id), "-data",
+                                           QDir::cleanPath(g_appDataDir), "-root", QDir::cleanPath(g_dataRootDir)}));
         QCOMPARE(RecordedListMd5(id), platform::FileMd5(PackageFolder(id) + "filelist.xml"));
         QCOMPARE(r.elevated, true);
         QCOMPARE(r.startTimeoutMs, 30000);
@@ -743,6 +759,32 @@ private slots:
         QVERIFY(LogCapture::Lines(el::Level::Warning)
                     .contains("Vendor installer of drva could not be started: nothing installed"));
         QVERIFY(LogCapture::Lines(el::Level::Warning).contains("Driver installation failed 0"));
+    }
+
+    // The installer cannot enter the user's home folder: the package is not downloaded again, the
+    // log and the card say why.
+    void homeTheInstallerCannotEnter()
+    {
+        Package(kDevA);
+        PublishPackage(kDevA);
+        m_runner.FakeNextInstallerExit(256 - 9);
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(WaitIdle());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QCOMPARE(State(kDevA), 4);
+        QVERIFY(m_mgr->DriverInstallerCannotEnterHome(kDevA));
+        QCOMPARE(m_server->RequestCount("files/drva.zip"), 0);
+        QVERIFY(m_mgr->GetDevice(kDevA)->resourceComplete);
+        const QStringList warnings = LogCapture::Lines(el::Level::Warning);
+        QVERIFY(warnings.contains(
+            "The driver installer cannot enter the home folder with the user's own ids, nothing of drva installed"));
+        QVERIFY(!warnings.contains("Resource package of drva damaged, downloading it again"));
+
+        // The next run that enters it clears the state.
+        QVERIFY(m_mgr->StartDriverInstall(kDevA, true));
+        QVERIFY(WaitIdle());
+        QCOMPARE(State(kDevA), 3);
+        QVERIFY(!m_mgr->DriverInstallerCannotEnterHome(kDevA));
     }
 
     void installsOfTwoDevicesAreSerialised()
