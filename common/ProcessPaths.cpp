@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QVariantMap>
 
@@ -138,7 +137,9 @@ bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPa
 
 void InitProcessPaths()
 {
-    g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // By the XDG rules, not as Qt reads the variables: a relative one is ignored, and without $HOME
+    // the account's home is used.
+    g_appDataDir = platform::PerUserDataFolder();
     // The data folder is judged once along its whole way from "/" and kept open: everything the
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.

@@ -1,10 +1,10 @@
 #include "platform/PrivateFolder.h"
 
+#include "platform/DataRoot.h"
 #include "platform/OwnFolders.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <cerrno>
@@ -22,18 +22,23 @@ bool IsPrivateFolder(const QString& path)
 
 QString UserRuntimeFolder()
 {
+    const QString runtime = SessionRuntimeFolder();
+    return runtime.isEmpty() ? PrivateCacheFolder() : runtime;
+}
+
+QString SessionRuntimeFolder()
+{
     // Checked here rather than through Qt, whose fallback for an unusable runtime folder is a
     // fixed name under /tmp. Judged once along its whole way, then kept.
-    QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && IsPrivateFolder(runtime)
-        && KeepOwnFolderOnce(runtime, false).isEmpty())
+    const QString runtime = UserBaseFolder(BaseFolder::Runtime);
+    if (!runtime.isEmpty() && IsPrivateFolder(runtime) && KeepOwnFolderOnce(runtime, false).isEmpty())
         return runtime;
-    return PrivateCacheFolder();
+    return {};
 }
 
 QString PrivateCacheFolder()
 {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString cache = UserBaseFolder(BaseFolder::Cache);
     if (cache.isEmpty()) {
         qWarning("Private folder: the user has no cache location");
         return {};

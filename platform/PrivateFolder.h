@@ -14,6 +14,8 @@ namespace platform {
 // $XDG_RUNTIME_DIR when it is a real folder of this user that no one else may enter, else
 // PrivateCacheFolder(). Empty when neither can be had.
 QString UserRuntimeFolder();
+// The session's runtime folder alone: $XDG_RUNTIME_DIR as UserRuntimeFolder() judges it, else empty.
+QString SessionRuntimeFolder();
 
 // The program's folder under the user's cache location, mode 0700; a link or a folder of another
 // owner at that name is refused (empty result, with a warning).
