@@ -6,6 +6,7 @@
 #include "common/SystemHelpers.h"
 #include "platform/DataRoot.h"
 #include "platform/OwnFolders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
@@ -25,6 +26,7 @@ const QString g_appName = QStringLiteral("ARVELO");
 QString g_appDataDir;
 QString g_dataRootDir;
 QString g_deviceResourceDir;
+QString g_packageDataDir;
 StoredSettings* g_settings = nullptr;
 QString g_logDir;
 QWidget* g_mainWindow = nullptr;
@@ -133,7 +135,10 @@ QString ChooseDataRoot(const QString& defaultRoot, const QStringList& appConfigL
 
 namespace {
 bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir); }
+bool g_dataFolderRefused = false;
 } // namespace
+
+bool DataFolderRefused() { return g_dataFolderRefused; }
 
 void InitProcessPaths()
 {
@@ -144,13 +149,23 @@ void InitProcessPaths()
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.
     const QString refused = platform::KeepOwnFolder(g_appDataDir, true);
+    g_dataFolderRefused = !refused.isEmpty();
+    // A run without its data folder still needs its packages somewhere only the user can change.
+    g_packageDataDir = g_appDataDir;
+    if (g_dataFolderRefused) {
+        if (const QString run = platform::RunFolder(); !run.isEmpty()) {
+            g_packageDataDir = run;
+            g_startupWarnings.append(
+                QStringLiteral("This run keeps its packages and downloads in %1, removed at its end").arg(run));
+        }
+    }
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     const bool rootIsPerUser = DataRootIsPerUser();
     if (!rootIsPerUser)
         EnsureDirExists(g_dataRootDir);
-    g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
-    if (!rootIsPerUser || refused.isEmpty())
-        EnsureDirExists(g_deviceResourceDir);
+    g_deviceResourceDir = (rootIsPerUser ? g_packageDataDir : g_dataRootDir) + QLatin1Char('/')
+                          + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
+    EnsureDirExists(g_deviceResourceDir);
     // Shared once the folders it shares exist, so that the first start already gives them the
     // group's modes. The per-user folder, the data root or not, is the user's alone.
     if (!rootIsPerUser) {
@@ -162,7 +177,7 @@ void InitProcessPaths()
         // A link there may point into this user's own files, and another user's folder is his to
         // rearrange: nothing is listed, placed or removed through it.
         if (shared.Unusable())
-            g_deviceResourceDir = g_appDataDir + QStringLiteral("/deviceresource/");
+            g_deviceResourceDir = g_packageDataDir + QStringLiteral("/deviceresource/");
     }
     delete g_settings;
     const QString settingsPath = g_appDataDir + "/setting.ini";

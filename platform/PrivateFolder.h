@@ -25,6 +25,15 @@ QString PrivateCacheFolder();
 // null when none could be made.
 std::unique_ptr<QTemporaryDir> NewPrivateTempDir(const QString& prefix);
 
+// A folder of this run's alone, for what the run needs when the data folder cannot be used: made
+// fresh (0700, a name no one chose before) in the session's runtime folder, else in the private
+// cache folder, else in /tmp, and kept (platform/OwnFolders.h) along its judged way. It is removed
+// at the run's end; what a killed run left there is removed by a later one. Empty when none could
+// be made.
+QString RunFolder();
+// The prefix of the run folders' names.
+inline constexpr char kRunFolderPrefix[] = "ARVELO-run-";
+
 // `path` is a folder (not a link) owned by this user, with no rights for group or others.
 bool IsPrivateFolder(const QString& path);
 

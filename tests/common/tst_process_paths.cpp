@@ -61,18 +61,42 @@ private slots:
         QTest::addColumn<QString>("expected"); // "~": the account's home
         const int data = int(platform::BaseFolder::Data), config = int(platform::BaseFolder::Config),
                   cache = int(platform::BaseFolder::Cache), runtime = int(platform::BaseFolder::Runtime);
-        QTest::newRow("data absolute") << "/h" << "XDG_DATA_HOME" << "/d" << data << "/d";
-        QTest::newRow("data relative") << "/h" << "XDG_DATA_HOME" << "data" << data << "/h/.local/share";
-        QTest::newRow("data dot") << "/h" << "XDG_DATA_HOME" << "./d" << data << "/h/.local/share";
-        QTest::newRow("data empty") << "/h" << "XDG_DATA_HOME" << "" << data << "/h/.local/share";
-        QTest::newRow("config relative") << "/h" << "XDG_CONFIG_HOME" << "cfg" << config << "/h/.config";
-        QTest::newRow("config absolute") << "/h" << "XDG_CONFIG_HOME" << "/c/" << config << "/c";
-        QTest::newRow("cache relative") << "/h" << "XDG_CACHE_HOME" << "c" << cache << "/h/.cache";
-        QTest::newRow("runtime relative") << "/h" << "XDG_RUNTIME_DIR" << "run" << runtime << "";
-        QTest::newRow("runtime absolute") << "/h" << "XDG_RUNTIME_DIR" << "/run/u" << runtime << "/run/u";
-        QTest::newRow("home unset") << "-" << "XDG_DATA_HOME" << "-" << data << "~/.local/share";
-        QTest::newRow("home empty") << "" << "XDG_CONFIG_HOME" << "-" << config << "~/.config";
-        QTest::newRow("home relative") << "h" << "XDG_CACHE_HOME" << "-" << cache << "~/.cache";
+        QTest::newRow("data absolute") << "/h"
+                                       << "XDG_DATA_HOME"
+                                       << "/d" << data << "/d";
+        QTest::newRow("data relative") << "/h"
+                                       << "XDG_DATA_HOME"
+                                       << "data" << data << "/h/.local/share";
+        QTest::newRow("data dot") << "/h"
+                                  << "XDG_DATA_HOME"
+                                  << "./d" << data << "/h/.local/share";
+        QTest::newRow("data empty") << "/h"
+                                    << "XDG_DATA_HOME"
+                                    << "" << data << "/h/.local/share";
+        QTest::newRow("config relative") << "/h"
+                                         << "XDG_CONFIG_HOME"
+                                         << "cfg" << config << "/h/.config";
+        QTest::newRow("config absolute") << "/h"
+                                         << "XDG_CONFIG_HOME"
+                                         << "/c/" << config << "/c";
+        QTest::newRow("cache relative") << "/h"
+                                        << "XDG_CACHE_HOME"
+                                        << "c" << cache << "/h/.cache";
+        QTest::newRow("runtime relative") << "/h"
+                                          << "XDG_RUNTIME_DIR"
+                                          << "run" << runtime << "";
+        QTest::newRow("runtime absolute") << "/h"
+                                          << "XDG_RUNTIME_DIR"
+                                          << "/run/u" << runtime << "/run/u";
+        QTest::newRow("home unset") << "-"
+                                    << "XDG_DATA_HOME"
+                                    << "-" << data << "~/.local/share";
+        QTest::newRow("home empty") << ""
+                                    << "XDG_CONFIG_HOME"
+                                    << "-" << config << "~/.config";
+        QTest::newRow("home relative") << "h"
+                                       << "XDG_CACHE_HOME"
+                                       << "-" << cache << "~/.cache";
     }
     void baseFoldersFollowXdgRules()
     {
