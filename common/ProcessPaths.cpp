@@ -153,7 +153,7 @@ void InitProcessPaths()
     // A run without its data folder still needs its packages somewhere only the user can change.
     g_packageDataDir = g_appDataDir;
     if (g_dataFolderRefused) {
-        if (const QString run = platform::RunFolder(); !run.isEmpty()) {
+        if (const QString run = platform::MakeRunFolder(); !run.isEmpty()) {
             g_packageDataDir = run;
             g_startupWarnings.append(
                 QStringLiteral("This run keeps its packages and downloads in %1, removed at its end").arg(run));

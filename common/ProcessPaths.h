@@ -15,7 +15,7 @@ extern QString g_dataRootDir;
 extern QString g_deviceResourceDir;
 // Where this run keeps its packages, their checks, downloads and caches: the data folder, or, when
 // that is refused, a private folder made for this run alone and removed at its end
-// (platform::RunFolder), so that every device can still be set while the settings stay in memory.
+// (platform::MakeRunFolder), so that every device can still be set while the settings stay in memory.
 extern QString g_packageDataDir;
 // The name of the package folder in the data root.
 inline constexpr char kSharedResourceFolder[] = "deviceresource";

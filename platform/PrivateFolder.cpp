@@ -93,7 +93,7 @@ void RemoveEndedRunFolders(int parentFd)
     }
 }
 
-std::unique_ptr<HeldRunFolder> MakeRunFolder()
+std::unique_ptr<HeldRunFolder> NewRunFolder()
 {
     QStringList parents;
     for (const QString& parent : {SessionRuntimeFolder(), PrivateCacheFolder(), QStringLiteral("/tmp")})
@@ -135,9 +135,11 @@ std::unique_ptr<HeldRunFolder> MakeRunFolder()
 }
 } // namespace
 
-QString RunFolder()
+QString MakeRunFolder()
 {
-    static const std::unique_ptr<HeldRunFolder> run = MakeRunFolder();
+    static std::unique_ptr<HeldRunFolder> run;
+    run.reset();
+    run = NewRunFolder();
     return run ? run->path : QString();
 }
 

@@ -28,9 +28,9 @@ std::unique_ptr<QTemporaryDir> NewPrivateTempDir(const QString& prefix);
 // A folder of this run's alone, for what the run needs when the data folder cannot be used: made
 // fresh (0700, a name no one chose before) in the session's runtime folder, else in the private
 // cache folder, else in /tmp, and kept (platform/OwnFolders.h) along its judged way. It is removed
-// at the run's end; what a killed run left there is removed by a later one. Empty when none could
-// be made.
-QString RunFolder();
+// at the run's end (or when another is made); what a killed run left there is removed by a later
+// one. Empty when none could be made.
+QString MakeRunFolder();
 // The prefix of the run folders' names.
 inline constexpr char kRunFolderPrefix[] = "ARVELO-run-";
 
