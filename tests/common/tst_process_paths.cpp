@@ -1,5 +1,6 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/AutoStart.h"
 #include "platform/DataRoot.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
@@ -122,6 +123,9 @@ private slots:
         QCOMPARE(platform::UserBaseFolder(static_cast<platform::BaseFolder>(which)), expected);
         if (which == int(platform::BaseFolder::Data))
             QCOMPARE(platform::PerUserDataFolder(), expected + "/ARVELO");
+        // The auto-start entry lies where the session looks for it, so the switch tells what is written.
+        if (which == int(platform::BaseFolder::Config))
+            QCOMPARE(platform::AutoStartDir(), expected + "/autostart");
     }
 
     void initInSandbox()
