@@ -43,7 +43,7 @@ bool MakeWritable(const QString& dir)
 
 QString HomeFolder()
 {
-    const QString env = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    QString env = QDir::cleanPath(qEnvironmentVariable("HOME"));
     if (!env.isEmpty() && QDir::isAbsolutePath(env))
         return env;
     passwd pw{};
@@ -66,7 +66,7 @@ QString UserBaseFolder(BaseFolder which)
                                       {"XDG_CACHE_HOME", "/.cache"},
                                       {"XDG_RUNTIME_DIR", nullptr}};
     const Rule& rule = kRules[static_cast<int>(which)];
-    const QString env = QDir::cleanPath(qEnvironmentVariable(rule.variable));
+    QString env = QDir::cleanPath(qEnvironmentVariable(rule.variable));
     if (!env.isEmpty() && QDir::isAbsolutePath(env))
         return env;
     if (!env.isEmpty())

@@ -35,7 +35,7 @@ QString SessionRuntimeFolder()
 {
     // Checked here rather than through Qt, whose fallback for an unusable runtime folder is a
     // fixed name under /tmp. Judged once along its whole way, then kept.
-    const QString runtime = UserBaseFolder(BaseFolder::Runtime);
+    QString runtime = UserBaseFolder(BaseFolder::Runtime);
     if (!runtime.isEmpty() && IsPrivateFolder(runtime) && KeepOwnFolderOnce(runtime, false).isEmpty())
         return runtime;
     return {};
