@@ -13,8 +13,10 @@
 #include <QList>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <fcntl.h>
 #include <grp.h>
+#include <iterator>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -69,7 +71,9 @@ QString UserBaseFolder(BaseFolder which)
     QString env = QDir::cleanPath(qEnvironmentVariable(rule.variable));
     if (!env.isEmpty() && QDir::isAbsolutePath(env))
         return env;
-    if (!env.isEmpty())
+    // Said once a run for each variable.
+    static std::atomic<bool> told[std::size(kRules)] = {};
+    if (!env.isEmpty() && !told[static_cast<int>(which)].exchange(true))
         qWarning("%s=%s is not an absolute path: it is ignored", rule.variable, qUtf8Printable(env));
     if (!rule.underHome)
         return {};

@@ -118,8 +118,6 @@ private slots:
         const passwd* account = ::getpwuid(::geteuid());
         QVERIFY(account && account->pw_dir);
         expected.replace("~", QDir::cleanPath(QString::fromLocal8Bit(account->pw_dir)));
-        if (!value.isEmpty() && value != "-" && QDir::isRelativePath(value))
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("is not an absolute path: it is ignored"));
         QCOMPARE(platform::UserBaseFolder(static_cast<platform::BaseFolder>(which)), expected);
         if (which == int(platform::BaseFolder::Data))
             QCOMPARE(platform::PerUserDataFolder(), expected + "/ARVELO");
