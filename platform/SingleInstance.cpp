@@ -169,12 +169,9 @@ bool SingleInstance::Acquire()
         }
         delete std::exchange(m_meeting, nullptr);
     }
-    if (!checked)
-        qWarning("Single instance: no lock of this user's could be had, not checking for another instance");
-    m_owner = true;
-
-    // The sockets, each in a folder held open (its way judged once, platform/OwnFolders.h), and
-    // each guarded by a lock beside it: a socket file whose lock is ours is a crashed run's.
+    // Beside each socket a lock, held by descriptor: a second start of the user's in the same
+    // session or with the same cache folder meets it too, and a socket file whose lock is ours is
+    // a crashed run's. Each is in a folder held open (its way judged once, platform/OwnFolders.h).
     const QByteArray lockName = QFile::encodeName(m_name + QStringLiteral(".lock"));
     const QByteArray socketName = QFile::encodeName(m_name);
     for (const QString& folder : SocketFolders()) {
@@ -189,22 +186,38 @@ bool SingleInstance::Acquire()
                                         O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600));
         struct stat st {};
         if (!place->lock.ok() || ::fstat(place->lock.get(), &st) != 0 || !S_ISREG(st.st_mode)
-            || st.st_uid != ::geteuid() || st.st_nlink != 1 || ::flock(place->lock.get(), LOCK_EX | LOCK_NB) != 0) {
-            // Another run of this user's with another data folder keeps its socket here.
-            qWarning("Single instance: the lock %s/%s cannot be had: no socket there", qUtf8Printable(folder),
+            || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+            qWarning("Single instance: the lock %s/%s cannot be used: no socket there", qUtf8Printable(folder),
                      lockName.constData());
             continue;
         }
-        if (LookAt(dir, folder, socketName) == Entry::Own)
+        if (::flock(place->lock.get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK) {
+                Release();
+                return false;
+            }
+            qWarning("Single instance: cannot lock %s/%s: %s", qUtf8Printable(folder), lockName.constData(),
+                     std::strerror(errno));
+            continue;
+        }
+        checked = true;
+        m_places.push_back(std::move(place));
+    }
+    if (!checked)
+        qWarning("Single instance: no lock of this user's could be had, not checking for another instance");
+    m_owner = true;
+
+    for (const auto& place : m_places) {
+        const int dir = place->folder.get();
+        if (LookAt(dir, place->path, socketName) == Entry::Own)
             ::unlinkat(dir, socketName.constData(), 0);
         place->server = new QLocalServer(this);
         place->server->setSocketOptions(QLocalServer::UserAccessOption);
         if (place->server->listen(PathThrough(place->folder, socketName)))
             Listen(place->server);
         else
-            qWarning("Single instance: cannot listen on %s/%s: %s", qUtf8Printable(folder), socketName.constData(),
+            qWarning("Single instance: cannot listen on %s/%s: %s", qUtf8Printable(place->path), socketName.constData(),
                      qUtf8Printable(place->server->errorString()));
-        m_places.push_back(std::move(place));
     }
     return true;
 }

@@ -11,12 +11,13 @@ class QLocalServer;
 
 namespace platform {
 
-// One instance per user and data folder. Every start of the user with the same data folder meets
-// the same two locks, whatever its runtime folder says: a lock held on the data folder's own
-// descriptor (while that folder's way is the user's alone), and a socket in the abstract namespace
-// named by the user and the data folder, which counts only when a process of the user's holds it.
-// Local servers in the runtime folder and the private cache folder (where they can be had) receive
-// the activation message a second start sends to the running window, as the abstract one does.
+// One instance per user. Every start of the user with the same data folder meets the same two
+// locks, whatever its runtime folder says: a lock held on the data folder's own descriptor (while
+// that folder's way is the user's alone), and a socket in the abstract namespace named by the user
+// and the data folder, which counts only when a process of the user's holds it. Starts in one
+// session, or with one cache folder, meet the lock files beside the local servers in the runtime
+// folder and the private cache folder (where they can be had), which receive the activation message
+// a second start sends to the running window, as the abstract socket does.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
