@@ -72,9 +72,10 @@ int GetTableContentHeight(QTableView* table)
 UpgradeCenter::UpgradeCenter(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("UpgradeCenter"));
-    // The user's own folder, not the shared data root: the images and the digests they are
-    // checked with (files.json, the server's answer) must be what this user's program fetched.
-    firmwareFolder = g_appDataDir + QStringLiteral("/firmwareupgrade");
+    // The user's own folder (a refused run's own), not the shared data root: the images and the
+    // digests they are checked with (files.json, the server's answer) must be what this user's
+    // program fetched.
+    firmwareFolder = g_packageDataDir + QStringLiteral("/firmwareupgrade");
     if (QString why; !MakeFolderPrivate(firmwareFolder, &why))
         LOG(WARNING) << "Cannot make the firmware folder private: " << firmwareFolder << ": " << why;
     BuildLayout();

@@ -405,6 +405,13 @@ ARVELOConnect::ARVELOConnect(QWidget* parent, bool startHidden) : QMainWindow(pa
     platform::AudioEndpointBackend::Instance();
     AudioOutputSwitcher::Instance();
     devices->ScanDevices();
+    // Settings kept in memory only: what the start set itself (the language) is not the user's
+    // change, nor is what the window keeps of itself.
+    if (g_settings)
+        g_settings->MarkStartValues(QStringList{QLatin1String(kKeyMaximized), QLatin1String(kKeyWidth),
+                                                QLatin1String(kKeyHeight), QLatin1String(kKeyX), QLatin1String(kKeyY),
+                                                QLatin1String(kKeyNormalWidth), QLatin1String(kKeyNormalHeight),
+                                                QLatin1String(kKeyBalloons)});
 }
 
 ARVELOConnect::~ARVELOConnect()
@@ -688,9 +695,18 @@ void ARVELOConnect::ShowExitRefusal(int blocker)
 QStringList ARVELOConnect::RetryUnsaved()
 {
     QStringList left = unsaved::RetryAll();
-    if (g_settings)
-        if (const std::optional<QString> why = g_settings->Unwritten())
-            left << tr("settings: %1").arg(QDir::toNativeSeparators(*why));
+    if (!g_settings)
+        return left;
+    // Kept in memory only this run: asked of only when the user changed one of them, and said in
+    // the user's language when the question is built.
+    if (DataFolderRefused()) {
+        if (g_settings->ChangedSinceStart())
+            left << tr("the settings you changed, as your data folder %1 is not used")
+                        .arg(QDir::toNativeSeparators(g_appDataDir));
+        return left;
+    }
+    if (const std::optional<QString> why = g_settings->Unwritten())
+        left << tr("settings: %1").arg(QDir::toNativeSeparators(*why));
     return left;
 }
 

@@ -6,12 +6,12 @@
 #include "common/SystemHelpers.h"
 #include "platform/DataRoot.h"
 #include "platform/OwnFolders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QVariantMap>
 
@@ -26,6 +26,7 @@ const QString g_appName = QStringLiteral("ARVELO");
 QString g_appDataDir;
 QString g_dataRootDir;
 QString g_deviceResourceDir;
+QString g_packageDataDir;
 StoredSettings* g_settings = nullptr;
 QString g_logDir;
 QWidget* g_mainWindow = nullptr;
@@ -134,11 +135,16 @@ QString ChooseDataRoot(const QString& defaultRoot, const QStringList& appConfigL
 
 namespace {
 bool DataRootIsPerUser() { return QDir::cleanPath(g_appDataDir) == QDir::cleanPath(g_dataRootDir); }
+bool g_dataFolderRefused = false;
 } // namespace
+
+bool DataFolderRefused() { return g_dataFolderRefused; }
 
 void InitProcessPaths()
 {
-    g_appDataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    // By the XDG rules, not as Qt reads the variables: a relative one is ignored, and without $HOME
+    // the account's home is used.
+    g_appDataDir = platform::PerUserDataFolder();
     // The data folder is judged once along its whole way from "/" and kept open: everything the
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.
@@ -150,11 +156,21 @@ void InitProcessPaths()
     if (rootIsPerUser)
         subfolders.append(kSharedResourceFolder);
     const QString refused = platform::KeepOwnFolder(g_appDataDir, true, subfolders);
+    g_dataFolderRefused = !refused.isEmpty();
+    // A run without its data folder still needs its packages somewhere only the user can change.
+    g_packageDataDir = g_appDataDir;
+    if (g_dataFolderRefused) {
+        if (const QString run = platform::MakeRunFolder(); !run.isEmpty()) {
+            g_packageDataDir = run;
+            g_startupWarnings.append(
+                QStringLiteral("This run keeps its packages and downloads in %1, removed at its end").arg(run));
+        }
+    }
     if (!rootIsPerUser)
         EnsureDirExists(g_dataRootDir);
-    g_deviceResourceDir = g_dataRootDir + QLatin1Char('/') + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
-    if (!rootIsPerUser || refused.isEmpty())
-        EnsureDirExists(g_deviceResourceDir);
+    g_deviceResourceDir = (rootIsPerUser ? g_packageDataDir : g_dataRootDir) + QLatin1Char('/')
+                          + QLatin1String(kSharedResourceFolder) + QLatin1Char('/');
+    EnsureDirExists(g_deviceResourceDir);
     // Shared once the folders it shares exist, so that the first start already gives them the
     // group's modes. The per-user folder, the data root or not, is the user's alone.
     if (!rootIsPerUser) {
@@ -166,7 +182,7 @@ void InitProcessPaths()
         // A link there may point into this user's own files, and another user's folder is his to
         // rearrange: nothing is listed, placed or removed through it.
         if (shared.Unusable())
-            g_deviceResourceDir = g_appDataDir + QStringLiteral("/deviceresource/");
+            g_deviceResourceDir = g_packageDataDir + QStringLiteral("/deviceresource/");
     }
     delete g_settings;
     const QString settingsPath = g_appDataDir + "/setting.ini";

@@ -13,6 +13,10 @@ extern QString g_dataRootDir;
 // The data root's package folder, shared by its users (g_dataRootDir + "/deviceresource/"), or the
 // per-user one when the shared folder cannot be trusted (a link, no folder, another user's).
 extern QString g_deviceResourceDir;
+// Where this run keeps its packages, their checks, downloads and caches: the data folder, or, when
+// that is refused, a private folder made for this run alone and removed at its end
+// (platform::MakeRunFolder), so that every device can still be set while the settings stay in memory.
+extern QString g_packageDataDir;
 // The name of the package folder in the data root.
 inline constexpr char kSharedResourceFolder[] = "deviceresource";
 // Every settings object of the program is a StoredSettings: Qt alone never writes a settings file.
@@ -23,6 +27,8 @@ extern QWidget* g_mainWindow;
 extern bool g_debugMode;
 
 void InitProcessPaths();
+// The data folder was refused this run: settings are held in memory only.
+bool DataFolderRefused();
 // The settings file at `path` (a user's own link to it is followed). One that cannot be used (too
 // large, not a regular file, not text, not INI, not readable) is moved aside first and fresh
 // settings start; keys whose values cannot be loaded are treated as unset, the file kept aside

@@ -397,6 +397,28 @@ bool StoredSettings::Write(QString* why)
     return true;
 }
 
+void StoredSettings::MarkStartValues(const QStringList& ownKeys)
+{
+    m_start = Current();
+    m_ownKeys = ownKeys;
+}
+
+bool StoredSettings::ChangedSinceStart() const
+{
+    const auto userValues = [this](const Values& values) {
+        Values out;
+        for (const auto& entry : values)
+            if (!m_ownKeys.contains(entry.first))
+                out.append(entry);
+        return out;
+    };
+    const Values now = userValues(Current()), start = userValues(m_start);
+    return now.size() != start.size()
+           || !std::equal(now.cbegin(), now.cend(), start.cbegin(), [](const auto& a, const auto& b) {
+                  return a.first == b.first && SameValue(b.second, a.second);
+              });
+}
+
 StoredSettings::Values StoredSettings::Current() const
 {
     Values out;

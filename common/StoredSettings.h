@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 #include <QVariant>
 
@@ -56,6 +57,13 @@ public:
     // For the program's end: saves once more; why the values in memory are still not in the file,
     // or nothing when they are.
     std::optional<QString> Unwritten();
+    // For a run whose settings are kept in memory only: the values held now (what the start set
+    // itself) are taken as the start's, and `ownKeys` (what the program keeps for itself: the
+    // window's place, how often a tip was shown) never count as the user's changes.
+    void MarkStartValues(const QStringList& ownKeys);
+    // Whether a value other than those of `ownKeys` differs from the start's (MarkStartValues;
+    // before it, from an empty file).
+    bool ChangedSinceStart() const;
     // AccessError while the last save failed, FormatError when the file read at open was not in
     // the INI form; else NoError.
     Status status() const;
@@ -90,6 +98,8 @@ private:
     SettingsRefusal m_refused;
     // What the file holds: as read at open, then as last written.
     Values m_written;
+    Values m_start;
+    QStringList m_ownKeys;
     QTimer m_retry;
     int m_retryMs;
     bool m_failing = false;

@@ -18,7 +18,7 @@ const QString kWhat = QStringLiteral("package digest file");
 
 QString DigestFilePath()
 {
-    return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/resourcedigests.json");
+    return g_packageDataDir.isEmpty() ? QString() : g_packageDataDir + QStringLiteral("/resourcedigests.json");
 }
 
 bool WriteDigests(const QString& path, const QJsonObject& digests)

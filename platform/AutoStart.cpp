@@ -1,16 +1,18 @@
 #include "platform/AutoStart.h"
 
+#include "platform/DataRoot.h"
 #include "platform/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 
 namespace platform {
 
 QString AutoStartDir()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart";
+    // No folder at all without a home: nothing is written, and the switch says so.
+    const QString config = UserBaseFolder(BaseFolder::Config);
+    return config.isEmpty() ? QString() : config + "/autostart";
 }
 
 QString AutoStartEntryPath(const QString& valueName) { return AutoStartDir() + "/" + valueName + ".desktop"; }
@@ -24,6 +26,8 @@ bool WriteAutoStartEntry(const QString& valueName, const QString& commandLine, Q
     };
     if (valueName.isEmpty() || valueName.contains('/') || valueName.contains(".."))
         return fail(QStringLiteral("not a usable entry name: ") + valueName);
+    if (AutoStartDir().isEmpty())
+        return fail(QStringLiteral("no home folder to keep the entry in"));
     if (!QDir().mkpath(AutoStartDir()))
         return fail(QStringLiteral("cannot create the folder ") + AutoStartDir());
     // Windows separators in the program path are this system's "/".

@@ -13,8 +13,10 @@
 #include <QList>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <fcntl.h>
 #include <grp.h>
+#include <iterator>
 #include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -41,9 +43,48 @@ bool MakeWritable(const QString& dir)
 }
 } // namespace
 
+QString HomeFolder()
+{
+    QString env = QDir::cleanPath(qEnvironmentVariable("HOME"));
+    if (!env.isEmpty() && QDir::isAbsolutePath(env))
+        return env;
+    passwd pw{};
+    passwd* found = nullptr;
+    std::vector<char> buf(16384);
+    if (::getpwuid_r(::geteuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && pw.pw_dir
+        && pw.pw_dir[0] == '/')
+        return QDir::cleanPath(QString::fromLocal8Bit(pw.pw_dir));
+    return {};
+}
+
+QString UserBaseFolder(BaseFolder which)
+{
+    struct Rule {
+        const char* variable;
+        const char* underHome;
+    };
+    static constexpr Rule kRules[] = {{"XDG_DATA_HOME", "/.local/share"},
+                                      {"XDG_CONFIG_HOME", "/.config"},
+                                      {"XDG_CACHE_HOME", "/.cache"},
+                                      {"XDG_RUNTIME_DIR", nullptr}};
+    const Rule& rule = kRules[static_cast<int>(which)];
+    QString env = QDir::cleanPath(qEnvironmentVariable(rule.variable));
+    if (!env.isEmpty() && QDir::isAbsolutePath(env))
+        return env;
+    // Said once a run for each variable.
+    static std::atomic<bool> told[std::size(kRules)] = {};
+    if (!env.isEmpty() && !told[static_cast<int>(which)].exchange(true))
+        qWarning("%s=%s is not an absolute path: it is ignored", rule.variable, qUtf8Printable(env));
+    if (!rule.underHome)
+        return {};
+    const QString home = HomeFolder();
+    return home.isEmpty() ? QString() : home + QLatin1String(rule.underHome);
+}
+
 QString PerUserDataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/ARVELO");
+    const QString data = UserBaseFolder(BaseFolder::Data);
+    return data.isEmpty() ? QString() : data + QStringLiteral("/ARVELO");
 }
 
 QString DefaultDataRoot()
@@ -223,7 +264,7 @@ void GrantUsersFullAccess(const QString& root)
     if (!rootInfo.isDir() || rootInfo.isSymLink())
         return;
     // A root in this user's own data is shared with nobody.
-    const QString home = QDir::homePath();
+    const QString home = HomeFolder();
     if (!home.isEmpty() && QDir::cleanPath(rootInfo.absoluteFilePath()).startsWith(QDir::cleanPath(home) + "/")
         && qEnvironmentVariable("ARVELO_DATA_ROOT").isEmpty())
         return;

@@ -19,7 +19,18 @@ QString MachineDataRoot();
 // Test seam: the machine root in place of /var/lib/ARVELO (empty restores it).
 void SetMachineDataRootForTests(const QString& path);
 
-// The program's per-user data folder (the generic data location joined with "/ARVELO").
+// The user's home: $HOME when it is an absolute path, else (unset, empty, relative) the home his
+// account gives (the account database). Empty only when neither names one.
+QString HomeFolder();
+// The user's base folders by the XDG base-directory rules: $XDG_DATA_HOME, $XDG_CONFIG_HOME,
+// $XDG_CACHE_HOME when absolute, else ~/.local/share, ~/.config, ~/.cache under HomeFolder();
+// $XDG_RUNTIME_DIR when absolute, else empty. A relative value is invalid and ignored. Every folder
+// of the program's own comes from here, never from Qt's standard locations, which take the
+// variables as they are.
+enum class BaseFolder { Data, Config, Cache, Runtime };
+QString UserBaseFolder(BaseFolder which);
+
+// The program's per-user data folder (the user's data folder joined with "/ARVELO").
 QString PerUserDataFolder();
 
 // The application-configuration locations as Qt lists them on this system.

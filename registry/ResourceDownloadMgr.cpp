@@ -54,11 +54,12 @@ void ResourceDownloadMgr::SetInstallStepHookForTests(std::function<void(InstallS
     InstallStepHook() = std::move(hook);
 }
 
-QString ResourceDownloadMgr::DownloadFolder() { return g_appDataDir + QStringLiteral("/resources_download/"); }
+// In a run whose data folder is refused, the run's own folder (g_packageDataDir).
+QString ResourceDownloadMgr::DownloadFolder() { return g_packageDataDir + QStringLiteral("/resources_download/"); }
 
 QString ResourceDownloadMgr::VerifiedResourceDir()
 {
-    return g_appDataDir.isEmpty() ? QString() : g_appDataDir + QStringLiteral("/deviceresource/");
+    return g_packageDataDir.isEmpty() ? QString() : g_packageDataDir + QStringLiteral("/deviceresource/");
 }
 
 namespace {
@@ -91,9 +92,9 @@ ResourceDownloadMgr::ResourceDownloadMgr(DeviceMgr* owner)
     , unpacker(new PackageUnpacker("resource", this))
 {
     // Without a data folder (paths not set up) there is nowhere to keep the state.
-    if (!g_appDataDir.isEmpty()) {
-        EnsureDirExists(g_appDataDir);
-        stateFilePath = g_appDataDir + QStringLiteral("/lastresourcedownload.json");
+    if (!g_packageDataDir.isEmpty()) {
+        EnsureDirExists(g_packageDataDir);
+        stateFilePath = g_packageDataDir + QStringLiteral("/lastresourcedownload.json");
         // Folders of packages that were on their way when an earlier run ended. The folder is
         // this user's alone, and this run makes its own there only later.
         platform::RemoveLeftovers(DownloadFolder(), {QStringLiteral("*.unpack-*")});

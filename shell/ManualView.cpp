@@ -108,7 +108,7 @@ ManualView::ManualView(int deviceIndex, const QSize&, QWidget* parent)
     paneCell->addWidget(unavailableLine, 0, 0, Qt::AlignCenter);
     layout->addLayout(paneCell);
 
-    const QString folder = g_appDataDir + QStringLiteral("/manual");
+    const QString folder = g_packageDataDir + QStringLiteral("/manual"); // a cache: a refused run keeps it too
     MakeFolderPrivate(folder);
     const QString id = DeviceMgr::Instance()->GetDevice(deviceIndex)->id;
     pdfPath = folder + QLatin1Char('/') + id + QStringLiteral(".pdf");

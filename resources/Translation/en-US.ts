@@ -95,6 +95,10 @@
       <translation>Some of your changes could not be saved: %1. Quit anyway?</translation>
     </message>
     <message>
+      <source>the settings you changed, as your data folder %1 is not used</source>
+      <translation>the settings you changed, as your data folder %1 is not used</translation>
+    </message>
+    <message>
       <source>settings: %1</source>
       <translation>settings: %1</translation>
     </message>

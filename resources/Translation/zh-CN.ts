@@ -95,6 +95,10 @@
       <translation>您的部分更改无法保存：%1。仍要退出吗？</translation>
     </message>
     <message>
+      <source>the settings you changed, as your data folder %1 is not used</source>
+      <translation>您更改的设置（您的数据文件夹 %1 未被使用）</translation>
+    </message>
+    <message>
       <source>settings: %1</source>
       <translation>设置：%1</translation>
     </message>

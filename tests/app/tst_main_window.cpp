@@ -21,6 +21,7 @@
 #include "pages/macro/PropertyMacroMgr.h"
 #include "platform/InMemoryAudioBackend.h"
 #include "platform/OwnFolders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 #include "shell/Updater.h"
@@ -1021,6 +1022,76 @@ private slots:
             QTRY_VERIFY(guard.isNull());
         }
         QCOMPARE(QSettings(stored, QSettings::IniFormat).value("language_index").toInt(), roomAtQuit ? 1 : 0);
+    }
+
+    // A run whose data folder is refused keeps its settings in memory: its quit asks only when the
+    // user changed one (not for the language the start set itself, nor for the window's place),
+    // in the user's language with the folder filled in; and its packages have a folder of the run's.
+    void quitOfARunWithoutItsDataFolder_data()
+    {
+        QTest::addColumn<QString>("catalogue");
+        QTest::addColumn<bool>("startSetsLanguage");
+        QTest::addColumn<bool>("userChanges");
+        QTest::addColumn<QString>("sentence"); // empty: no question
+        QTest::newRow("nothing changed") << ":/Translation/en-US" << false << false << QString();
+        QTest::newRow("the start's language, Chinese") << ":/Translation/zh-CN" << true << false << QString();
+        QTest::newRow("a change, English")
+            << ":/Translation/en-US" << true << true
+            << "Some of your changes could not be saved: the settings you changed, as your data folder %1 is not "
+               "used. Quit anyway?";
+        QTest::newRow("a change, Chinese")
+            << ":/Translation/zh-CN" << true << true
+            << "您的部分更改无法保存：您更改的设置（您的数据文件夹 %1 未被使用）。仍要退出吗？";
+    }
+    void quitOfARunWithoutItsDataFolder()
+    {
+        QFETCH(QString, catalogue);
+        QFETCH(bool, startSetsLanguage);
+        QFETCH(bool, userChanges);
+        QFETCH(QString, sentence);
+        QTemporaryDir dir;
+        const QString open = dir.filePath("open");
+        QVERIFY(QDir().mkpath(open) && ::chmod(QFile::encodeName(open).constData(), 0777) == 0);
+        const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+        const auto restore = qScopeGuard([savedData] {
+            qputenv("XDG_DATA_HOME", savedData);
+            InitProcessPaths();
+            TakeStartupWarnings();
+            platform::TakeRefusedFolders();
+        });
+        qputenv("XDG_DATA_HOME", open.toUtf8());
+        InitProcessPaths();
+        TakeStartupWarnings();
+        QVERIFY(DataFolderRefused());
+        QCOMPARE(g_appDataDir, open + "/ARVELO");
+        // The packages go to a private folder of this run's.
+        QVERIFY2(g_packageDataDir != g_appDataDir && g_packageDataDir.contains(platform::kRunFolderPrefix),
+                 qPrintable(g_packageDataDir));
+        QVERIFY(platform::IsPrivateFolder(g_packageDataDir));
+        QVERIFY(platform::KeptFolderRefusal(g_packageDataDir).isEmpty());
+        QTranslator translator;
+        QVERIFY(translator.load(catalogue));
+        QCoreApplication::installTranslator(&translator);
+        const auto untranslate = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        if (startSetsLanguage)
+            g_settings->setValue("language_index", 0);
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        w->showNormal();
+        if (userChanges)
+            g_settings->setValue("UpdateTip", false);
+        ScriptedModalAnswers answers;
+        if (!sentence.isEmpty())
+            answers.Answer(1);
+        w->RequestExit();
+        QCOMPARE(answers.Asked().size(), sentence.isEmpty() ? 0 : 1);
+        if (!sentence.isEmpty()) {
+            QCOMPARE(answers.Asked()[0].text, sentence.arg(QDir::toNativeSeparators(open + "/ARVELO")));
+            QVERIFY(!guard.isNull());
+            delete w;
+        } else {
+            QTRY_VERIFY(guard.isNull());
+        }
     }
 
     // -startup: into the tray where there is one, else minimised and left so.

@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(run.languageRead, QVariant());
         QCOMPARE(run.plantedRead, QVariant());
         QCOMPARE(run.digest, QString());
-        QVERIFY(!run.recorded);
+        QVERIFY(run.recorded); // in the run's own folder
         QVERIFY(!run.saved);
         QVERIFY2(run.saveWhy.contains("is not used"), qPrintable(run.saveWhy));
         QCOMPARE(run.languageHeld.toInt(), 3);

@@ -1,5 +1,6 @@
 #include "common/ProcessPaths.h"
 #include "common/StoredFile.h"
+#include "platform/AutoStart.h"
 #include "platform/DataRoot.h"
 #include "platform/PackageFolder.h"
 #include "platform/SystemTools.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +49,81 @@ private slots:
         QFETCH(QStringList, locations);
         QFETCH(QString, root);
         QCOMPARE(ChooseDataRoot("/default/ARVELO", locations), root);
+    }
+
+    // The program's own folders by the XDG rules: a relative value is invalid and ignored, and
+    // without a usable $HOME the account's home stands in.
+    void baseFoldersFollowXdgRules_data()
+    {
+        QTest::addColumn<QString>("home"); // "-": unset
+        QTest::addColumn<QString>("variable");
+        QTest::addColumn<QString>("value"); // "-": unset
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("expected"); // "~": the account's home
+        const int data = int(platform::BaseFolder::Data), config = int(platform::BaseFolder::Config),
+                  cache = int(platform::BaseFolder::Cache), runtime = int(platform::BaseFolder::Runtime);
+        QTest::newRow("data absolute") << "/h"
+                                       << "XDG_DATA_HOME"
+                                       << "/d" << data << "/d";
+        QTest::newRow("data relative") << "/h"
+                                       << "XDG_DATA_HOME"
+                                       << "data" << data << "/h/.local/share";
+        QTest::newRow("data dot") << "/h"
+                                  << "XDG_DATA_HOME"
+                                  << "./d" << data << "/h/.local/share";
+        QTest::newRow("data empty") << "/h"
+                                    << "XDG_DATA_HOME"
+                                    << "" << data << "/h/.local/share";
+        QTest::newRow("config relative") << "/h"
+                                         << "XDG_CONFIG_HOME"
+                                         << "cfg" << config << "/h/.config";
+        QTest::newRow("config absolute") << "/h"
+                                         << "XDG_CONFIG_HOME"
+                                         << "/c/" << config << "/c";
+        QTest::newRow("cache relative") << "/h"
+                                        << "XDG_CACHE_HOME"
+                                        << "c" << cache << "/h/.cache";
+        QTest::newRow("runtime relative") << "/h"
+                                          << "XDG_RUNTIME_DIR"
+                                          << "run" << runtime << "";
+        QTest::newRow("runtime absolute") << "/h"
+                                          << "XDG_RUNTIME_DIR"
+                                          << "/run/u" << runtime << "/run/u";
+        QTest::newRow("home unset") << "-"
+                                    << "XDG_DATA_HOME"
+                                    << "-" << data << "~/.local/share";
+        QTest::newRow("home empty") << ""
+                                    << "XDG_CONFIG_HOME"
+                                    << "-" << config << "~/.config";
+        QTest::newRow("home relative") << "h"
+                                       << "XDG_CACHE_HOME"
+                                       << "-" << cache << "~/.cache";
+    }
+    void baseFoldersFollowXdgRules()
+    {
+        QFETCH(QString, home);
+        QFETCH(QString, variable);
+        QFETCH(QString, value);
+        QFETCH(int, which);
+        QFETCH(QString, expected);
+        const QByteArray name = variable.toLatin1();
+        const QByteArray savedHome = qgetenv("HOME"), savedValue = qgetenv(name.constData());
+        const bool hadHome = qEnvironmentVariableIsSet("HOME"), hadValue = qEnvironmentVariableIsSet(name.constData());
+        const auto restore = qScopeGuard([&] {
+            hadHome ? qputenv("HOME", savedHome) : qunsetenv("HOME");
+            hadValue ? qputenv(name.constData(), savedValue) : qunsetenv(name.constData());
+        });
+        home == "-" ? qunsetenv("HOME") : qputenv("HOME", home.toUtf8());
+        value == "-" ? qunsetenv(name.constData()) : qputenv(name.constData(), value.toUtf8());
+        const passwd* account = ::getpwuid(::geteuid());
+        QVERIFY(account && account->pw_dir);
+        expected.replace("~", QDir::cleanPath(QString::fromLocal8Bit(account->pw_dir)));
+        QCOMPARE(platform::UserBaseFolder(static_cast<platform::BaseFolder>(which)), expected);
+        if (which == int(platform::BaseFolder::Data))
+            QCOMPARE(platform::PerUserDataFolder(), expected + "/ARVELO");
+        // The auto-start entry lies where the session looks for it, so the switch tells what is written.
+        if (which == int(platform::BaseFolder::Config))
+            QCOMPARE(platform::AutoStartDir(), expected + "/autostart");
     }
 
     void initInSandbox()

@@ -215,8 +215,8 @@ private slots:
     void onlyTheOwnCopyAndThatReadWithCare()
     {
         g_deviceResourceDir = testenv::SandboxDir() + "/deviceresource/";
-        const QString savedAppData = g_appDataDir;
-        g_appDataDir = testenv::SandboxDir() + "/own";
+        const QString savedAppData = g_appDataDir, savedPackageData = g_packageDataDir;
+        g_appDataDir = g_packageDataDir = testenv::SandboxDir() + "/own";
         DeviceMgr::SetProgramFolder(testenv::SandboxDir() + "/program");
         const QString shared = WriteFile("deviceresource/kelvar/preseteq.json", OnePreset({{"name_en", "Shared"}}));
         QCOMPARE(EqPresetFilePath("kelvar"), testenv::SandboxDir() + "/program/data/preseteq/default.json");
@@ -233,6 +233,7 @@ private slots:
         QVERIFY(!LoadEqPresetFile(shared, EqPageKind::Graphic, "render", 0, set));
         QCOMPARE(LogCapture::Count("more than"), 1);
         g_appDataDir = savedAppData;
+        g_packageDataDir = savedPackageData;
     }
 
     void graphicMissingLabelsReadError()
