@@ -142,6 +142,10 @@ void InitProcessPaths()
     // The data folder is judged once along its whole way from "/" and kept open: everything the
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.
+    // Nothing in the program's own folders is reached by a path the kernel resolves, kept or not.
+    platform::ClaimOwnFolder(g_appDataDir);
+    platform::ClaimOwnFolder(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                             + QStringLiteral("/ARVELO"));
     const QString refused = platform::KeepOwnFolder(g_appDataDir, true);
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     const bool rootIsPerUser = DataRootIsPerUser();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringView>
 
@@ -43,6 +44,14 @@ FileRead ReadRegularFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
 // The same for the descriptor `fd` (taken over and closed) a caller opened non-blocking and
 // without following a link; -1 with the open's `openErrno` tells why it could not be opened.
 FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes);
+
+// The `algorithm` digest of the whole regular file at `path`, of at most `maxBytes`, read from one
+// descriptor opened as OpenFileNoFollow opens it (a link is not followed, a FIFO or device node
+// never waited on; a path in the program's own folders from the kept folder). Empty, with why in
+// `error` (when given), when it is no such file or cannot be read; a file that grows past the
+// bound while read is refused after one byte more.
+QByteArray FileDigest(const QString& path, QCryptographicHash::Algorithm algorithm, qint64 maxBytes,
+                      QString* error = nullptr);
 
 // The file that the reader and the writer with FollowOwn reach through the user's own links at
 // `path`; empty when `path` is no such link (a file, missing, a link not followed).

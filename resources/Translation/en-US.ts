@@ -4281,6 +4281,10 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>other users can write in %1</translation>
     </message>
     <message>
+      <source>the folder %1 is not open yet, so nothing in it is reached</source>
+      <translation>the folder %1 is not open yet, so nothing in it is reached</translation>
+    </message>
+    <message>
       <source>the folder %1 is not used (%2)</source>
       <translation>the folder %1 is not used (%2)</translation>
     </message>
