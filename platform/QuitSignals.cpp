@@ -100,10 +100,13 @@ void* WatchTheStart(void*)
 }
 } // namespace
 
-bool CatchQuitSignals()
+namespace {
+bool Catch(bool boundTheStart)
 {
     if (g_quitPipe[0] >= 0)
         return true;
+    if (!boundTheStart)
+        g_loopReached.store(true);
     if (::pipe2(g_quitPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return false;
     if (::pipe2(g_watchPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
@@ -115,7 +118,7 @@ bool CatchQuitSignals()
     // Before the handler: a signal pending now arms the bound as soon as it is let through. The
     // thread lives as long as the process, waiting in poll once the start has reached its loop.
     pthread_t watchdog{};
-    if (::pthread_create(&watchdog, nullptr, &WatchTheStart, nullptr) == 0)
+    if (boundTheStart && ::pthread_create(&watchdog, nullptr, &WatchTheStart, nullptr) == 0)
         ::pthread_detach(watchdog);
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
@@ -136,17 +139,17 @@ bool CatchQuitSignals()
     ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
     return true;
 }
+} // namespace
+
+bool CatchQuitSignals() { return Catch(true); }
 
 bool HandleQuitSignals(QObject* context, std::function<void(int signal)> onSignal)
 {
     static bool handled = false;
-    // Caught first here, the signals were never the start's: its loop is the one that takes them.
-    const bool started = g_quitPipe[0] >= 0;
-    if (handled || !CatchQuitSignals())
+    // Caught first here, the signals were never the start's: the caller's loop takes them.
+    if (handled || !Catch(false))
         return false;
     handled = true;
-    if (!started)
-        StartReachedItsLoop();
     // What was caught before this waits in the pipe: the notifier fires at the loop's first turn.
     auto* notifier = new QSocketNotifier(g_quitPipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context, [onSignal = std::move(onSignal)] {
