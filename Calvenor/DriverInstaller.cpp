@@ -10,6 +10,7 @@
 #include "Calvenor/UserFolder.h"
 #include "common/Log.h"
 #include "platform/DataRoot.h"
+#include "platform/OwnFolders.h"
 #include "platform/ProcessRunner.h"
 #include "platform/ResourcePackage.h"
 #include "platform/SystemTools.h"
@@ -39,7 +40,7 @@ QString InstallerPath(const DeviceDriverInfo& record)
         return {};
     }
     QString path = DeviceDriverFolder(record.id) + record.driver_installer;
-    if (!QFileInfo::exists(path))
+    if (!platform::EntryExists(path))
         LOG(WARNING) << "File not exist: " << OneLine(path);
     return path;
 }

@@ -4,6 +4,9 @@
 
 class DeviceFirmwareInfo;
 
+// A firmware image is read whole into memory before it is flashed: far below this.
+inline constexpr qint64 kMaxFirmwareFileBytes = qint64(64) * 1024 * 1024;
+
 // One firmware file of a device's package, as listed in its files.json.
 struct FirmwareFileInfo {
     QString version;

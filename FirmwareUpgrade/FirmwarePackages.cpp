@@ -6,6 +6,7 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
+#include "platform/OwnFolders.h"
 #include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "registry/PackageUnpacker.h"
@@ -13,8 +14,6 @@
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -181,10 +180,15 @@ void UpgradeCenter::LoadFirmwareInfo(int deviceIndex)
     info->device_delta.SetState(0);
 
     const QString folder = DeviceFolder(deviceIndex);
-    QFile file(folder + QStringLiteral("/files.json"));
-    if (!file.open(QIODevice::ReadOnly))
+    // Stored from a server answer, so within that bound; from the kept data folder, never waited on.
+    const QString path = folder + QStringLiteral("/files.json");
+    const platform::FileRead description = platform::ReadRegularFile(path, DownloadHelper::MemoryLimitBytes());
+    if (!description.ok()) {
+        if (description.result != platform::FileRead::Missing)
+            LOG(ERROR) << "Firmware description not read: " << path << ": " << description.error;
         return;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
+    }
+    const QJsonDocument doc = QJsonDocument::fromJson(description.bytes);
     const QJsonValue value = doc.object().value(rec->id);
     if (!doc.isObject() || !value.isObject())
         return;
@@ -228,7 +232,8 @@ bool UpgradeCenter::ReadFirmwareFileInfo(const QString& folder, const QJsonObjec
     file.filename = filename.toString();
     file.SetState(1);
     const QString path = folder + QStringLiteral("/") + file.filename;
-    if (QFileInfo::exists(path) && GetFileMd5(path).compare(file.md5, Qt::CaseInsensitive) == 0)
+    if (platform::EntryExists(path)
+        && GetFileMd5(path, kMaxFirmwareFileBytes).compare(file.md5, Qt::CaseInsensitive) == 0)
         file.SetState(2);
     return true;
 }
@@ -289,8 +294,9 @@ void UpgradeCenter::OnDownloadTaskEnded()
     }
     const QString path = downloader->GetFilePath();
     // GetFileMd5 gives lower case; the server's digest may be upper case.
-    const bool good = downloader->IsSucceeded() && QFileInfo::exists(path)
-                      && GetFileMd5(path).compare(info->packageMd5, Qt::CaseInsensitive) == 0;
+    const bool good
+        = downloader->IsSucceeded() && platform::EntryExists(path)
+          && GetFileMd5(path, DownloadHelper::FileLimitBytes()).compare(info->packageMd5, Qt::CaseInsensitive) == 0;
     if (good) {
         UpzipFirmwareFile(deviceIndex, path);
     } else {

@@ -5,18 +5,19 @@
 #include "FirmwareUpgrade/UpgradeCenter.h"
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/OpenInBrowser.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QUrl>
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -153,18 +154,19 @@ bool UpgradeItem_JL_backup::StartUpgrade()
 
 bool UpgradeItem_JL_backup::LoadUpgradeFile(const QString& devicePath, const QString& receiverPath)
 {
-    QFile device(devicePath);
-    if (!device.open(QIODevice::ReadOnly)) {
-        LOG(WARNING) << "File open failed(dev): " << devicePath;
+    // From the kept data folder: regular files within the bound, never waited on.
+    platform::FileRead device = platform::ReadRegularFile(devicePath, kMaxFirmwareFileBytes);
+    if (!device.ok()) {
+        LOG(WARNING) << "File open failed(dev): " << devicePath << ": " << device.error;
         return false;
     }
-    deviceImage = device.readAll();
-    QFile receiver(receiverPath);
-    if (!receiver.open(QIODevice::ReadOnly)) {
-        LOG(WARNING) << "File open failed(Dongle): " << receiverPath;
+    deviceImage = std::move(device.bytes);
+    platform::FileRead receiver = platform::ReadRegularFile(receiverPath, kMaxFirmwareFileBytes);
+    if (!receiver.ok()) {
+        LOG(WARNING) << "File open failed(Dongle): " << receiverPath << ": " << receiver.error;
         return false;
     }
-    receiverImage = receiver.readAll();
+    receiverImage = std::move(receiver.bytes);
     return true;
 }
 

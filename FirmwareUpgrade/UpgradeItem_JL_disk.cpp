@@ -7,13 +7,13 @@
 #include "common/Log.h"
 #include "common/ServerEndpoints.h"
 #include "common/SystemHelpers.h"
+#include "platform/SafeFile.h"
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/OpenInBrowser.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QLibrary>
 #include <QStringList>
 #include <QTimer>
@@ -281,12 +281,13 @@ bool UpgradeItem_JL_disk::StartUpgrade()
 
 bool UpgradeItem_JL_disk::LoadUpgradeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        LOG(WARNING) << "File open failed: " << path;
+    // From the kept data folder: a regular file within the bound, never waited on.
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxFirmwareFileBytes);
+    if (!read.ok()) {
+        LOG(WARNING) << "File open failed: " << path << ": " << read.error;
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    const QByteArray& bytes = read.bytes;
     // The file lies in a folder others may write: what the library gets must be the verified file.
     const std::shared_ptr<DeviceFirmwareInfo> info = FirmwareInfo();
     const QString md5 = info ? (GetModule() == 0 ? info->dongle.md5 : info->device.md5) : QString();

@@ -7,6 +7,7 @@
 #include "common/ProcessPaths.h"
 #include "common/SystemHelpers.h"
 #include "platform/MachineId.h"
+#include "platform/OwnFolders.h"
 #include "platform/PrivateFolder.h"
 #include "platform/ProcessRunner.h"
 #include "platform/SafeFile.h"
@@ -43,6 +44,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 
 using namespace feedbackforms;
@@ -247,9 +249,10 @@ DiagnosisDlg::DiagnosisDlg(QWidget* parent) : NoframeDialog(parent)
         diagnosticsDir = workDir->path() + QStringLiteral("/Diagnostics/");
         packageDir = workDir->path() + QStringLiteral("/FeedbackZip/");
         packagePath = packageDir + QStringLiteral("feedback.zip");
+        // Made from the kept cache folder that holds the temporary one, 0700.
         for (const QString& folder : {diagnosticsDir, packageDir}) {
-            if (!QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-                LOG(WARNING) << "DiagnosisDlg: cannot create " << folder;
+            if (const platform::WalkedFolder made = platform::OpenFolderPath(folder, true); !made.ok())
+                LOG(WARNING) << "DiagnosisDlg: cannot create " << folder << ": " << made.Why();
         }
     } else {
         LOG(WARNING) << "DiagnosisDlg: no private folder for the diagnostics and the package";
@@ -550,7 +553,7 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
     packingFailed = false;
     if (!workDir)
         return PackingFailed(QStringLiteral("Failed to zip logs: no private folder for the package"));
-    if (QFile::exists(packagePath) && !QFile::remove(packagePath))
+    if (!platform::RemoveFile(packagePath) && errno != ENOENT)
         LOG(WARNING) << "DiagnosisDlg: cannot delete the previous package " << packagePath;
 
     machineId = platform::QueryMachineId(kMachineIdTimeoutMs);
@@ -558,12 +561,6 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
         machineId = QStringLiteral("UnknownUUID");
 
     QStringList arguments{QStringLiteral("a"), packagePath};
-    QFile report(packageDir + QStringLiteral("state_log.txt"));
-    const bool reportOpen = report.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    if (reportOpen)
-        arguments << report.fileName();
-    else
-        LOG(WARNING) << "DiagnosisDlg: cannot write " << report.fileName() << ": " << report.errorString();
 
     QString extraLines;
     if (diagnosticsRan) {
@@ -589,10 +586,12 @@ void DiagnosisDlg::StartPacking(bool diagnosticsRan)
     }
     arguments << QStringLiteral("-ssw") << QStringLiteral("-y");
 
-    if (reportOpen) {
-        report.write((BuildStateReport() + extraLines).toUtf8());
-        report.close();
-    }
+    // Written whole by the one writer, then packed first.
+    const QString report = packageDir + QStringLiteral("state_log.txt");
+    if (QString why; platform::WriteFileAtomically(report, (BuildStateReport() + extraLines).toUtf8(), 0600, &why))
+        arguments.insert(2, report);
+    else
+        LOG(WARNING) << "DiagnosisDlg: cannot write " << report << ": " << why;
 
     delete archiver;
     archiver = new QProcess(this);
@@ -621,8 +620,8 @@ QString DiagnosisDlg::PackedImage(int slot) const
         return {};
     const QString copy = packageDir + QStringLiteral("image%1/").arg(slot + 1) + QFileInfo(chosen).fileName();
     QString why;
-    if (!QDir().mkpath(QFileInfo(copy).absolutePath())
-        || !platform::WriteFileAtomically(copy, read.bytes, 0600, &why)) {
+    if (const platform::WalkedFolder made = platform::OpenFolderPath(QFileInfo(copy).absolutePath(), true);
+        !made.ok() || !platform::WriteFileAtomically(copy, read.bytes, 0600, &why)) {
         LOG(WARNING) << "DiagnosisDlg: image " << chosen << " left out: " << why;
         return {};
     }

@@ -28,6 +28,7 @@
 #include <QSettings>
 #include <QTimer>
 
+#include <cstring>
 #include <utility>
 
 #ifdef __GLIBC__
@@ -57,6 +58,24 @@ void EndOnQuitSignal(int signal)
     // The box open now closes; the window, once built, ends the program at once.
     AskNoMoreQuestions();
     QCoreApplication::exit(0);
+}
+
+// A quit signal while the program starts: nothing more is built, and what was opened goes in
+// the shutdown's order. The settings are stored whole, as at every end.
+int EndStartOnSignal(int signal, bool started)
+{
+    LOG(WARNING) << "Ending on signal " << signal << " (" << ::strsignal(signal) << ") during the start";
+    if (!started) {
+        FlushSettings();
+        ReleaseSettings();
+        return 0;
+    }
+    AskNoMoreQuestions();
+    ShutdownSteps steps = ShutdownSteps::Program();
+    // No one is there to be asked about an installer downloaded before.
+    steps.askDownloadedInstaller = [] { return false; };
+    RunShutdown(steps);
+    return 0;
 }
 } // namespace
 
@@ -89,6 +108,8 @@ int main(int argc, char** argv)
     for (const QString& warning : TakeStartupWarnings())
         LOG(WARNING) << warning;
     SetLogLevelEnabled(kLogInfo, false);
+    if (const int signal = platform::QuitSignalCaught())
+        return EndStartOnSignal(signal, false);
     InstallCrashReporter();
 #ifdef ARVELO_SIMULATORS
     if (SimulationRequested())
@@ -109,6 +130,8 @@ int main(int argc, char** argv)
 
     LoadLanguage(-1, -1);
 
+    if (const int signal = platform::QuitSignalCaught())
+        return EndStartOnSignal(signal, true);
     if (Updater::Instance()->CheckDownloadedInstaller(Updater::Ask)) {
         Updater::Instance()->RunInstaller();
         Updater::Release();
@@ -131,6 +154,8 @@ int main(int argc, char** argv)
     TellSettingsSaveFailures();
     TellSharedFolderProblem();
     TellRefusedSettingsLink();
+    if (const int signal = platform::QuitSignalCaught())
+        return EndStartOnSignal(signal, true);
     QPointer<ARVELOConnect> window = new ARVELOConnect(nullptr, options.startHidden);
     g_mainWindow = window;
     window->AttachPlatformSources(new DeviceChangeMonitor, new platform::LogindSessionEvents);
@@ -145,6 +170,8 @@ int main(int argc, char** argv)
     QTimer::singleShot(kHeapTrimAfterStartMs, Qt::VeryCoarseTimer, [] { malloc_trim(0); });
 #endif
 
+    // From its first turn on, a quit signal is the loop's alone (the window ends the program).
+    QTimer::singleShot(0, &app, [] { platform::StartReachedItsLoop(); });
     const int rc = app.exec();
 
     // The window deletes itself on an accepted close, but its deferred delete is not run once the

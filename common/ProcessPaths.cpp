@@ -148,6 +148,9 @@ void InitProcessPaths()
     // The data folder is judged once along its whole way from "/" and kept open: everything the
     // program stores there is reached from that descriptor. A way someone else can change is not
     // used at all; this run then keeps its settings in memory.
+    // Nothing in the program's own folders is reached by a path the kernel resolves, kept or not.
+    platform::ClaimOwnFolder(g_appDataDir);
+    platform::ClaimOwnFolder(platform::UserBaseFolder(platform::BaseFolder::Cache) + QStringLiteral("/ARVELO"));
     g_dataRootDir = ChooseDataRoot(platform::DefaultDataRoot(), platform::AppConfigLocations());
     const bool rootIsPerUser = DataRootIsPerUser();
     // Its folders are made with it, and again in the folder found at its place should it be

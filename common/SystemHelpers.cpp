@@ -5,14 +5,13 @@
 #include "platform/AsciiText.h"
 #include "platform/AutoStart.h"
 #include "platform/OwnFolders.h"
-#include "platform/ResourcePackage.h"
+#include "platform/SafeFile.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 #include <QStringList>
 
 const char* const kAppMutexName = "ArveloConnectAppMutex";
@@ -49,16 +48,13 @@ bool EnsureDirExists(const QString& path)
     return dir.mkpath(QStringLiteral("."));
 }
 
-QString GetFileMd5(const QString& filePath)
+QString GetFileMd5(const QString& filePath, qint64 maxBytes)
 {
-    QString md5 = platform::FileMd5(filePath);
-    if (md5.isEmpty()) {
-        if (QFile(filePath).open(QIODevice::ReadOnly))
-            qWarning("Failed to calculate MD5 hash of the file.");
-        else
-            qWarning("Failed to open the file.");
-    }
-    return md5;
+    QString why;
+    const QByteArray digest = platform::FileDigest(filePath, QCryptographicHash::Md5, maxBytes, &why);
+    if (digest.isEmpty())
+        LOG(WARNING) << "No MD5 of " << filePath << ": " << why;
+    return QString::fromLatin1(digest.toHex());
 }
 
 QString VersionIntToString(int version)

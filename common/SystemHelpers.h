@@ -4,7 +4,9 @@
 
 // Program-wide helpers over the system and the version-number rules.
 bool EnsureDirExists(const QString& path);
-QString GetFileMd5(const QString& filePath);
+// Lower-case hex MD5 of the regular file at `filePath` of at most `maxBytes` (platform::FileDigest:
+// no link followed, never blocking); empty, with a log line, when it is no such file.
+QString GetFileMd5(const QString& filePath, qint64 maxBytes);
 
 QString VersionIntToString(int version);
 int VersionStringToInt(const QString& version);

@@ -391,21 +391,45 @@ bool FollowWayLocked(KeptFolder& kept)
     g_moved.append(moved);
     return true;
 }
+std::vector<QString> g_claimed;
 
 QString CleanAbsolute(const QString& path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+bool Inside(const QString& clean, const QString& folder)
+{
+    return clean == folder
+           || (clean.startsWith(folder) && (folder.endsWith(QLatin1Char('/')) || clean.at(folder.size()) == u'/'));
+}
+
+// The claimed folder `clean` lies in when no kept folder holds it, under the lock; else empty.
+QString UnheldClaim(const QString& clean);
 
 // The kept folder that holds `clean` (the deepest, when one lies in another), under the lock.
 KeptFolder* FindKept(const QString& clean)
 {
     KeptFolder* found = nullptr;
     for (const auto& kept : g_kept) {
-        const bool inside = clean == kept->path
-                            || (clean.startsWith(kept->path)
-                                && (kept->path.endsWith(QLatin1Char('/')) || clean.at(kept->path.size()) == u'/'));
-        if (inside && (!found || kept->path.size() > found->path.size()))
+        if (Inside(clean, kept->path) && (!found || kept->path.size() > found->path.size()))
             found = kept.get();
     }
     return found;
+}
+
+QString UnheldClaim(const QString& clean)
+{
+    if (FindKept(clean))
+        return {};
+    for (const QString& claimed : g_claimed) {
+        if (Inside(clean, claimed))
+            return claimed;
+    }
+    return {};
+}
+
+QString UnheldText(const QString& claimed)
+{
+    return QCoreApplication::translate("OwnFolders", "the folder %1 is not open yet, so nothing in it is reached")
+        .arg(claimed);
 }
 
 QString RefusalText(const KeptFolder& kept)
@@ -426,8 +450,15 @@ bool WalkFromKept(const QString& clean, bool create, WalkedFolder& out)
     {
         const QMutexLocker lock(&g_keptMutex);
         KeptFolder* kept = FindKept(clean);
-        if (!kept)
-            return false;
+        if (!kept) {
+            // One of the program's own folders not kept (yet): the kernel would resolve its way.
+            const QString claimed = UnheldClaim(clean);
+            if (claimed.isEmpty())
+                return false;
+            out.path = clean;
+            out.refused = UnheldText(claimed);
+            return true;
+        }
         if (!kept->refused.isEmpty() || !kept->fd.ok()) {
             out.path = clean;
             out.refused = RefusalText(*kept);
@@ -840,11 +871,21 @@ QString KeepOwnFolderOnce(const QString& path, bool create)
     return KeepOwnFolder(clean, create);
 }
 
+void ClaimOwnFolder(const QString& path)
+{
+    if (!QDir::isAbsolutePath(path))
+        return;
+    const QString clean = CleanAbsolute(path);
+    const QMutexLocker lock(&g_keptMutex);
+    if (std::find(g_claimed.begin(), g_claimed.end(), clean) == g_claimed.end())
+        g_claimed.push_back(clean);
+}
+
 bool IsInKeptFolder(const QString& path)
 {
     const QString clean = CleanAbsolute(path);
     const QMutexLocker lock(&g_keptMutex);
-    return FindKept(clean) != nullptr;
+    return FindKept(clean) != nullptr || !UnheldClaim(clean).isEmpty();
 }
 
 QString KeptFolderRefusal(const QString& path)
@@ -852,7 +893,11 @@ QString KeptFolderRefusal(const QString& path)
     const QString clean = CleanAbsolute(path);
     const QMutexLocker lock(&g_keptMutex);
     const KeptFolder* kept = FindKept(clean);
-    return kept && !kept->refused.isEmpty() ? RefusalText(*kept) : QString();
+    if (!kept) {
+        const QString claimed = UnheldClaim(clean);
+        return claimed.isEmpty() ? QString() : UnheldText(claimed);
+    }
+    return !kept->refused.isEmpty() ? RefusalText(*kept) : QString();
 }
 
 QList<RefusedFolder> TakeRefusedFolders()
@@ -907,6 +952,7 @@ void ForgetKeptFolders()
     const QMutexLocker lock(&g_keptMutex);
     g_kept.clear();
     g_moved.clear();
+    g_claimed.clear();
 }
 
 FolderOf OpenFolderOf(const QString& path, bool create)

@@ -133,9 +133,14 @@ WalkedFolder OpenOwnFolder(const QString& path, bool create);
 QString KeepOwnFolder(const QString& path, bool create = true, const QList<QByteArray>& subfolders = {});
 // The same, but only the first call for `path` walks; later ones answer what it found.
 QString KeepOwnFolderOnce(const QString& path, bool create = true);
-// Whether `path` is a kept folder or lies inside one.
+// The program's own folder at `path` (the data folder, the cache folder), kept yet or not: a path
+// in it that no kept folder holds is refused, never resolved by the kernel. Closed folders
+// forgotten with ForgetKeptFolders are no longer claimed.
+void ClaimOwnFolder(const QString& path);
+// Whether `path` is a kept folder or lies inside one, or inside a claimed folder (then refused).
 bool IsInKeptFolder(const QString& path);
-// Why the kept folder holding `path` was refused; empty when none holds it or it was opened.
+// Why the kept folder holding `path` was refused, or why a path in a claimed folder that no kept
+// folder holds is; empty when none holds it or it was opened.
 QString KeptFolderRefusal(const QString& path);
 // Each refused kept folder, with why, for the user to be told once a window can (handed out once).
 struct RefusedFolder {
@@ -173,7 +178,7 @@ public:
 signals:
     void folderMoved();
 };
-// Tests: closes every kept folder.
+// Tests: closes every kept folder and forgets every claim.
 void ForgetKeptFolders();
 
 // The open folder that holds the last name of `path`, and that name. A path inside a kept folder

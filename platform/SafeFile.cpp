@@ -281,6 +281,47 @@ FileRead ReadStoredFileAt(int dirFd, const QByteArray& name, qint64 maxBytes)
     return ReadAt(dirFd, name, maxBytes, true);
 }
 
+QByteArray FileDigest(const QString& path, QCryptographicHash::Algorithm algorithm, qint64 maxBytes, QString* error)
+{
+    const auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    const UniqueFd fd(OpenFileNoFollow(path, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    if (!fd.ok()) {
+        const int code = errno;
+        return fail(code == ELOOP || code == EMLINK ? QCoreApplication::translate("SafeFile", "a symbolic link")
+                                                    : Reason(code));
+    }
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        return fail(Reason(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail(QCoreApplication::translate("SafeFile", "not a regular file"));
+    if (st.st_size > maxBytes)
+        return fail(QCoreApplication::translate("SafeFile", "%1 bytes, more than %2").arg(st.st_size).arg(maxBytes));
+    QCryptographicHash hash(algorithm);
+    char chunk[64 * 1024];
+    qint64 read = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return fail(Reason(errno));
+        if (n == 0)
+            break;
+        read += n;
+        if (read > maxBytes)
+            return fail(QCoreApplication::translate("SafeFile", "grew past %1 bytes while read").arg(maxBytes));
+        hash.addData(QByteArrayView(chunk, n));
+    }
+    if (error)
+        error->clear();
+    return hash.result();
+}
+
 QString LinkedTargetPath(const QString& path)
 {
     Place place;

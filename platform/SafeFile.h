@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QString>
 #include <QStringView>
 
@@ -55,6 +56,13 @@ FileRead ReadOpenedFile(int fd, int openErrno, qint64 maxBytes);
 // holds is another's word. A file system without hard links shows one link.
 FileRead ReadStoredFile(const QString& path, qint64 maxBytes, Links links = Links::NotFollowed);
 FileRead ReadStoredFileAt(int dirFd, const QByteArray& name, qint64 maxBytes);
+// The `algorithm` digest of the whole regular file at `path`, of at most `maxBytes`, read from one
+// descriptor opened as OpenFileNoFollow opens it (a link is not followed, a FIFO or device node
+// never waited on; a path in the program's own folders from the kept folder). Empty, with why in
+// `error` (when given), when it is no such file or cannot be read; a file that grows past the
+// bound while read is refused after one byte more.
+QByteArray FileDigest(const QString& path, QCryptographicHash::Algorithm algorithm, qint64 maxBytes,
+                      QString* error = nullptr);
 
 // The file that the reader and the writer with FollowOwn reach through the user's own links at
 // `path`; empty when `path` is no such link (a file, missing, a link not followed).

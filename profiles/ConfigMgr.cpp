@@ -32,6 +32,8 @@
 #include <mutex>
 #include <utility>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -199,12 +201,8 @@ void ConfigMgr::OpenInFolder()
     m_db.setConnectOptions(name.isEmpty() ? QString() : QStringLiteral("QSQLITE_OPEN_URI"));
     m_db.setDatabaseName(name.isEmpty() ? m_folder + kStoreFile : name);
     // A store that SQLite makes at this start, or finds empty, is no evidence about the files beside it.
-    struct stat st {};
-    m_storeWasThere = m_folderFd.ok() ? ::fstatat(m_folderFd.get(), QFile::encodeName(kStoreFile).constData(), &st,
-                                                  AT_SYMLINK_NOFOLLOW)
-                                                == 0
-                                            && S_ISREG(st.st_mode) && st.st_size > 0
-                                      : QFileInfo(StorePath()).isFile() && QFileInfo(StorePath()).size() > 0;
+    struct stat store {};
+    m_storeWasThere = StatStore(store) && S_ISREG(store.st_mode) && store.st_size > 0;
     if (OpenStore())
         MoveAsideUnnamedFiles();
 }
@@ -300,6 +298,14 @@ void ConfigMgr::CloseStore()
     m_folderVersion = 0;
 }
 
+bool ConfigMgr::StatStore(struct stat& st) const
+{
+    // The held folder's descriptor where there is one; outside the program's folders the path.
+    if (m_folderFd.ok())
+        return ::fstatat(m_folderFd.get(), QFile::encodeName(kStoreFile).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    return ::stat(QFile::encodeName(StorePath()).constData(), &st) == 0;
+}
+
 bool ConfigMgr::PrepareFolder()
 {
     const QString folder = QDir::cleanPath(m_folder);
@@ -309,13 +315,24 @@ bool ConfigMgr::PrepareFolder()
         TellStoreClosed(folder, refused, QString());
         return false;
     }
-    const QFileInfo info(folder);
     QString why;
-    if (info.exists() || info.isSymLink()) {
-        if (!info.isDir())
+    if (platform::IsInKeptFolder(folder)) {
+        // From the kept folder, by descriptor: a missing folder is made below.
+        const platform::WalkedFolder walked = platform::OpenFolderPath(folder);
+        if (!walked.refused.isEmpty())
+            why = walked.refused;
+        else if (walked.error == ENOTDIR)
             why = tr("it is a file, not a folder");
-        else if (::access(QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK) != 0)
+        else if (walked.ok() && ::faccessat(walked.fd.get(), ".", R_OK | W_OK | X_OK, AT_EACCESS) != 0)
             why = tr("the program has no rights to read and write in it");
+    } else {
+        const QFileInfo info(folder);
+        if (info.exists() || info.isSymLink()) {
+            if (!info.isDir())
+                why = tr("it is a file, not a folder");
+            else if (::access(QFile::encodeName(folder).constData(), R_OK | W_OK | X_OK) != 0)
+                why = tr("the program has no rights to read and write in it");
+        }
     }
     if (why.isEmpty()) {
         if (MakeFolderPrivate(m_folder))
@@ -381,9 +398,10 @@ bool ConfigMgr::OpenStore()
     QString why;
     bool damaged = true;
     // Not even opened: SQLite would take a folder for a missing file, and wait on a FIFO for ever.
-    const QFileInfo standing(path);
-    if (standing.exists() && !standing.isFile()) {
-        why = standing.isDir() ? tr("it is a folder, not a file") : tr("it is not a regular file");
+    struct stat standing {};
+    const bool stood = StatStore(standing);
+    if (stood && !S_ISREG(standing.st_mode)) {
+        why = S_ISDIR(standing.st_mode) ? tr("it is a folder, not a file") : tr("it is not a regular file");
         damaged = false;
         LOG(ERROR) << "Profile store: " << path << " cannot be opened: " << why;
     } else if (m_db.isOpen() || m_db.open()) {
@@ -400,7 +418,7 @@ bool ConfigMgr::OpenStore()
         }
     } else {
         LOG(ERROR) << "Failed to connect config.db: " << m_db.lastError().driverText();
-        if (!standing.isFile()) {
+        if (!stood) {
             TellStoreClosed(path, DbReason(m_db.lastError()), QString());
             return false;
         }
@@ -825,7 +843,8 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
     const QString path = ProfilePath(row.filename);
     const QString bak = path + QStringLiteral(".bak");
     QString error;
-    const int outcome = ReadJsonFile(path, out, error);
+    QByteArray read;
+    const int outcome = ReadJsonFile(path, out, error, &read);
     if (outcome == kReadOk) {
         QString wrong;
         if (info.deviceIndex == -1) {
@@ -846,7 +865,7 @@ bool ConfigMgr::LoadConfigFile(const ConfigFileInfo& info, QJsonObject& out)
         return true;
     }
     // A zero-length file is what a crash during an unsafe write leaves; the backup is the profile.
-    const bool zeroLength = outcome == kReadEmpty && QFileInfo(path).size() == 0;
+    const bool zeroLength = outcome == kReadEmpty && read.isEmpty();
     if (outcome == kReadInvalid || zeroLength) {
         QJsonObject fromBackup;
         QString bakError;

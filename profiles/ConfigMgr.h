@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QString>
 
+#include <sys/stat.h>
+
 // One stored profile as the store hands it out.
 struct ConfigFileInfo {
     int deviceIndex = -1; // -1: a multi-device profile
@@ -126,6 +128,8 @@ private:
 
     // The store file as the user knows it (the database opens it through m_folderFd).
     QString StorePath() const { return m_folder + QStringLiteral("config.db"); }
+    // What stands at the store's name (a link followed, as SQLite follows it); false when nothing.
+    bool StatStore(struct stat& st) const;
     QString m_folder;
     // The profile folder, held for the store's path (see the constructor).
     platform::UniqueFd m_folderFd;

@@ -274,7 +274,7 @@ bool ResourceDownloadMgr::CopyFromSharedRoot(int deviceIndex)
     // Only a list this user recorded himself vouches for the shared copy: never one that another
     // member can rewrite together with the files.
     const QString recorded = RecordedListMd5(id);
-    if (recorded.isEmpty() || !QFileInfo::exists(shared + QLatin1Char('/') + id))
+    if (recorded.isEmpty() || !platform::EntryExists(shared + QLatin1Char('/') + id))
         return false;
     if (!platform::ClaimPrivateFolder(DownloadFolder()).isEmpty())
         return false;

@@ -25,6 +25,11 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 Updater* g_updater = nullptr;
@@ -33,6 +38,8 @@ const QString kBuiltInServerUrl = QStringLiteral("http://127.0.0.1:8000/");
 const QString kBuiltInDownloadPage = QStringLiteral("https://www.arvelo.com/download/");
 const char kManualProperty[] = "Manual";
 const char kRecordName[] = "newversion.xml";
+// The record is one element of two short attributes.
+constexpr qint64 kMaxRecordBytes = 64 * 1024;
 
 // The downloader whose task just ended and its "Manual" flag; it goes once control is back in the
 // event loop, so its results can still be read.
@@ -51,13 +58,17 @@ struct InstallerRecord {
     QString md5;
 };
 
-// The record of a verified installer; false when it is missing or unusable.
+// The record of a verified installer; false when it is missing or unusable. Read as every file in
+// the data folder is: from its kept folder (nothing in a refused one), never waiting on a FIFO.
 bool ReadInstallerRecord(const QString& path, InstallerRecord& record)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::FileRead read = platform::ReadRegularFile(path, kMaxRecordBytes);
+    if (!read.ok()) {
+        if (read.result != platform::FileRead::Missing)
+            LOG(WARNING) << "Installer record not read: " << path << ": " << read.error;
         return false;
-    const std::optional<platform::XmlElement> root = platform::ReadXmlDocument(file.readAll());
+    }
+    const std::optional<platform::XmlElement> root = platform::ReadXmlDocument(read.bytes);
     if (!root || root->name != QLatin1String("Version") || !root->HasAttribute(QStringLiteral("InstallerExeMd5")))
         return false;
     record.version = root->Attribute(QStringLiteral("MainVer"));
@@ -285,13 +296,13 @@ void Updater::OnInstallerDownloaded()
     if (!helper)
         return;
     const QString path = InstallerPath(newVersion);
-    const bool arrived = helper->IsSucceeded() && QFile::exists(path);
+    const bool arrived = helper->IsSucceeded() && platform::EntryExists(path);
 
     if (!arrived) {
         FinishInstallerDownload(installerError.isEmpty() ? tr("the installer did not arrive") : installerError);
         return;
     }
-    if (GetFileMd5(path) != installerMd5) {
+    if (GetFileMd5(path, DownloadHelper::FileLimitBytes()) != installerMd5) {
         LOG(WARNING) << "Installer refused, its MD5 differs from the server's: " << path;
         DiscardInstaller(path);
         FinishInstallerDownload(tr("the installer is not the one the server announced"));
@@ -358,8 +369,8 @@ void Updater::FinishInstallerDownload(const QString& failure)
 
 void Updater::DiscardInstaller(const QString& path)
 {
-    QFile::remove(path);
-    QFile::remove(path + QLatin1String(installersig::kSuffix));
+    platform::RemoveFile(path);
+    platform::RemoveFile(path + QLatin1String(installersig::kSuffix));
 }
 
 bool Updater::WriteInstallerRecord()
@@ -390,7 +401,8 @@ bool Updater::CheckDownloadedInstaller(int mode)
     if (ReadInstallerRecord(installerDir + QLatin1String(kRecordName), record)) {
         const int order = CompareVersion(record.version, currentVersion);
         installer = InstallerPath(record.version);
-        if ((order == 0 || order == 2) && QFile::exists(installer) && GetFileMd5(installer) == record.md5) {
+        if ((order == 0 || order == 2) && platform::EntryExists(installer)
+            && GetFileMd5(installer, DownloadHelper::FileLimitBytes()) == record.md5) {
             const QString why = installersig::StoredStatementRefusal(installer, record.version, currentVersion);
             if (!why.isEmpty())
                 LOG(WARNING) << "Downloaded installer refused: " << installer << ": " << why;
@@ -450,8 +462,13 @@ void Updater::RunInstaller()
         installPending = false;
         return;
     }
-    QFile::setPermissions(pendingInstallerPath,
-                          QFile::permissions(pendingInstallerPath) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    // Made runnable by the descriptor of the file checked, not by its path again.
+    const platform::UniqueFd installer(
+        platform::OpenFileNoFollow(pendingInstallerPath, O_RDONLY | O_NONBLOCK | O_NOCTTY));
+    struct stat st {};
+    if (!installer.ok() || ::fstat(installer.get(), &st) != 0 || !S_ISREG(st.st_mode)
+        || ::fchmod(installer.get(), (st.st_mode & 07777) | S_IXUSR) != 0)
+        LOG(WARNING) << "Installer not made runnable: " << pendingInstallerPath << ": " << ::strerror(errno);
     platform::ProcessRequest request;
     request.program = pendingInstallerPath;
     request.arguments = {QStringLiteral("/SILENT")};

@@ -1,12 +1,13 @@
 #include "shell/UpdaterSignature.h"
 
+#include "common/DownloadHelper.h"
 #include "common/Log.h"
 #include "common/SystemHelpers.h"
 #include "platform/ProgramModule.h"
+#include "platform/SafeFile.h"
 #include "shell/Updater.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QLibrary>
 
 #include <openssl/evp.h>
@@ -160,21 +161,27 @@ QString StatementRefusal(const QByteArray& publicKey, const QByteArray& statemen
         return QStringLiteral("the signed version is %1, not %2").arg(statement->version, version);
     if (IsVersionValid(runningVersion) && CompareVersion(statement->version, runningVersion) != 2)
         return QStringLiteral("version %1 is not newer than the running %2").arg(statement->version, runningVersion);
-    QFile file(installerPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot read the installer");
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file) || hash.result() != statement->sha256)
+    // From one descriptor of a regular file (no link followed, never blocking), within the bound
+    // of a download.
+    QString why;
+    const QByteArray sha256 = platform::FileDigest(installerPath, QCryptographicHash::Sha256,
+                                                   DownloadHelper::FileLimitBytes(), &why);
+    if (sha256.isEmpty())
+        return QStringLiteral("cannot read the installer: ") + why;
+    if (sha256 != statement->sha256)
         return QStringLiteral("the installer's SHA-256 differs from the signed one");
     return {};
 }
 
 QString StoredStatementRefusal(const QString& installerPath, const QString& version, const QString& runningVersion)
 {
-    QFile file(installerPath + QLatin1String(kSuffix));
-    if (!file.open(QIODevice::ReadOnly))
+    const platform::FileRead read = platform::ReadRegularFile(installerPath + QLatin1String(kSuffix),
+                                                              kStatementMaxBytes);
+    if (read.result == platform::FileRead::Missing)
         return QStringLiteral("no stored statement");
-    return StatementRefusal(PublicKey(), file.read(kStatementMaxBytes + 1), installerPath, version, runningVersion);
+    if (!read.ok())
+        return QStringLiteral("the stored statement cannot be read: ") + read.error;
+    return StatementRefusal(PublicKey(), read.bytes, installerPath, version, runningVersion);
 }
 
 } // namespace installersig

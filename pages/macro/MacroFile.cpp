@@ -198,7 +198,7 @@ bool MacroFile::Write(const MacroKey* key, int playType, QString* error)
         return fail(QCoreApplication::translate("MacroFile", "The name %1 cannot be a file name").arg(name));
     // 0700 whatever the umask, as the start leaves the user's tree: a link in it is then the user's own.
     QString why;
-    if (!QDir(folder).exists() && !MakeFolderPrivate(folder, &why))
+    if (!MakeFolderPrivate(folder, &why))
         return fail(QCoreApplication::translate("MacroFile", "The folder %1 cannot be made: %2")
                         .arg(QDir::toNativeSeparators(folder), why));
     return SaveBytes(PathOf(name), Serialize(*key, playType), error);
@@ -258,15 +258,14 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
         return !kept.isEmpty();
     };
     for (const QString& name : std::as_const(names)) {
-        const QFileInfo f(dir.filePath(name));
-        const platform::FileRead read = platform::ReadStoredFile(f.filePath(), kMaxFileSize,
-                                                                 platform::Links::FollowOwn);
+        const QString path = dir.filePath(name);
+        const platform::FileRead read = platform::ReadStoredFile(path, kMaxFileSize, platform::Links::FollowOwn);
         if (read.result == platform::FileRead::NotRegular || read.result == platform::FileRead::TooLarge) {
-            keepAside(f.filePath(), read.error);
+            keepAside(path, read.error);
             continue;
         }
         if (!read.ok()) {
-            LOG(WARNING) << "Macro file " << f.filePath() << " cannot be read: " << read.error;
+            LOG(WARNING) << "Macro file " << path << " cannot be read: " << read.error;
             continue;
         }
         const QByteArray& content = read.bytes;
@@ -275,7 +274,7 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
         int p = 0;
         QStringList wrong;
         if (!Parse(content, &k, &p, false, &wrong)) {
-            keepAside(f.filePath(), QStringLiteral("not a macro file"));
+            keepAside(path, QStringLiteral("not a macro file"));
             continue;
         }
         if (!wrong.isEmpty()) {
@@ -283,16 +282,16 @@ void MacroFile::ReadAll(QList<MacroKey>& keys, QList<int>& playTypes, QStringLis
             const bool named = k.nameLength > 0 && k.name[0] != '\0';
             const QString why = QStringLiteral("fields of the wrong type: ") + wrong.join(QStringLiteral(", "))
                                 + (named ? QString() : QStringLiteral("; no name left, not listed"));
-            if (!keepAside(f.filePath(), why) || !named)
+            if (!keepAside(path, why) || !named)
                 continue;
             // What had the right type stays a macro of the list, stored anew.
-            if (!SaveBytes(f.filePath(), Serialize(k, p)))
-                LOG(WARNING) << "Macro file " << f.filePath() << " not written anew";
+            if (!SaveBytes(path, Serialize(k, p)))
+                LOG(WARNING) << "Macro file " << path << " not written anew";
         }
         playTypes.append(p);
         keys.append(k);
         if (fileNames)
-            fileNames->append(f.fileName().chopped(kSuffix.size()));
+            fileNames->append(name.chopped(kSuffix.size()));
     }
 }
 

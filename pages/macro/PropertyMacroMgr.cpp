@@ -10,6 +10,7 @@
 #include "pages/macro/KeyboardHook.h"
 #include "pages/macro/UnsavedMacros.h"
 #include "platform/GlobalInput.h"
+#include "platform/OwnFolders.h"
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/BkLabel.h"
@@ -803,7 +804,7 @@ void PropertyMacroMgr::OnMacroItemChanged(QListWidgetItem* item)
     macroFile.SetName(fileNames[i]);
     // A macro never saved has no file to move: its new name is written below.
     const bool held = IsHeld(i);
-    const bool noFile = held && !QFileInfo::exists(macroFile.PathOf(fileNames[i]));
+    const bool noFile = held && !platform::EntryExists(macroFile.PathOf(fileNames[i]));
     if (!noFile && !macroFile.FileRename(name)) {
         ShowMessage(tr("Error"), tr("Failed to rename macro file."));
         restore();

@@ -4383,6 +4383,10 @@ Then start the program again.</translation>
       <translation>other users can write in %1</translation>
     </message>
     <message>
+      <source>the folder %1 is not open yet, so nothing in it is reached</source>
+      <translation>the folder %1 is not open yet, so nothing in it is reached</translation>
+    </message>
+    <message>
       <source>the folder %1 is not used (%2)</source>
       <translation>the folder %1 is not used (%2)</translation>
     </message>

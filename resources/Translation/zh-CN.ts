@@ -4380,6 +4380,10 @@ Then start the program again.</source>
       <translation>其他用户可以写入 %1</translation>
     </message>
     <message>
+      <source>the folder %1 is not open yet, so nothing in it is reached</source>
+      <translation>文件夹 %1 尚未打开，因此不会访问其中的任何内容</translation>
+    </message>
+    <message>
       <source>the folder %1 is not used (%2)</source>
       <translation>文件夹 %1 未被使用（%2）</translation>
     </message>

@@ -35,7 +35,9 @@
 #include "support/SecondUser.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -1584,9 +1586,81 @@ private slots:
         QVERIFY2(saved.value("MainWindowWidth").toInt() > 0, qPrintable(saved.allKeys().join(", ")));
     }
 
+    // A FIFO at every name the start reads in the data folder (the settings, the installer record,
+    // the firmware description, the digests, the LED caches, the log…), in a kept data folder and
+    // in one refused because others can change its way: the start waits on none of them, reaches
+    // its loop, and SIGTERM ends it within 2 s.
+    void fifosWhereTheStartReads_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("kept data folder") << false;
+        QTest::newRow("refused data folder") << true;
+    }
+    void fifosWhereTheStartReads()
+    {
+        QFETCH(bool, refused);
+        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
+        QVERIFY(QFileInfo::exists(program));
+        QTemporaryDir home;
+        const QString runtime = home.filePath("run");
+        QVERIFY(QDir().mkpath(runtime));
+        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString data = home.filePath(".local/share/ARVELO");
+        const QStringList names{"setting.ini",
+                                "installer/newversion.xml",
+                                "lastresourcedownload.json",
+                                "audiooutputswitcherconfig.dat",
+                                "resourcedigests.json",
+                                "simulated-devices.ini",
+                                "simulated-thx-service.store",
+                                "DeviceProperties/LedCache_vintrel.json",
+                                "DeviceProperties/LedCache_kadrine.json",
+                                "DeviceProperties/LedCache_corvithdock.json",
+                                "firmwareupgrade/corvithdock/files.json",
+                                "log/log_" + QDate::currentDate().toString("yyyyMMdd") + ".log"};
+        for (const QString& name : names) {
+            const QString path = data + '/' + name;
+            QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        if (refused)
+            QVERIFY(::chmod(QFile::encodeName(home.filePath(".local/share")).constData(), 0777) == 0);
+        QProcessEnvironment env = ProgramEnvironment(home, runtime);
+        env.insert("ARVELO_SIMULATE", "1");
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        QByteArray output;
+        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
+        p.start(program, {});
+        QVERIFY(p.waitForStarted(10000));
+        const auto stop = qScopeGuard([&] {
+            if (p.state() != QProcess::NotRunning) {
+                p.kill();
+                p.waitForFinished(10000);
+            }
+        });
+        QVERIFY2(QTest::qWaitFor([&] { return output.contains("ARVELO started") || p.state() == QProcess::NotRunning; },
+                                 60000)
+                     && p.state() == QProcess::Running,
+                 output.right(3000).constData());
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000),
+                 output.right(3000).constData());
+        const qint64 took = clock.elapsed();
+        output += p.readAll();
+        QVERIFY2(took < 2000, qPrintable(QString::number(took) + " ms\n" + QString::fromUtf8(output.right(3000))));
+        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
+        if (refused)
+            QVERIFY2(output.contains("The data folder " + QFile::encodeName(data) + " is not used"),
+                     output.right(3000).constData());
+    }
+
     // A quit signal at the very start, before the settings are loaded (here one that waits,
-    // blocked, from before the program runs): the program ends as after a quit, through its
-    // shutdown, and leaves no working copy or temporary of the settings behind.
+    // blocked, from before the program runs): the start goes no further than its first look, the
+    // program ends through its shutdown and leaves no working copy or temporary of the settings.
     void signalBeforeTheSettingsLoad()
     {
         const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
@@ -1621,12 +1695,13 @@ private slots:
                  output.right(3000).constData());
         output += p.readAll();
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
-        QVERIFY2(output.contains("Ending on signal 15"), output.right(3000).constData());
+        // Nothing more is built once the start has seen the signal.
+        QVERIFY2(output.contains("Ending on signal 15 (Terminated) during the start"), output.right(3000).constData());
         QCOMPARE(QDir(runtime + "/ARVELO-settings").entryList(QDir::Files | QDir::Hidden), QStringList());
         const QString data = home.filePath(".local/share/ARVELO");
+        QVERIFY(QFileInfo(data).isDir());
         const QStringList temporaries = QDir(data).entryList({".*.tmp"}, QDir::Files | QDir::Hidden);
         QCOMPARE(temporaries, QStringList());
-        QVERIFY(QFileInfo::exists(data + "/setting.ini"));
     }
 };
 

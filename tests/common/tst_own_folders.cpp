@@ -29,6 +29,8 @@
 #include <memory>
 #include <optional>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -870,6 +872,36 @@ private slots:
         QCOMPARE(told.count(), change == "log" ? 0 : 1);
         QCOMPARE(language(data), 6);
         QVERIFY(dayLog(data).contains("line later"));
+    // A path into one of the program's own folders that no kept folder holds (not kept yet) is
+    // refused by every call, not resolved by the kernel; once kept, the same calls reach it.
+    void claimedFolderRefusedUntilKept()
+    {
+        QTemporaryDir tmp;
+        const QString folder = tmp.filePath("ARVELO");
+        QVERIFY(QDir().mkpath(folder + "/installer"));
+        const QString file = folder + "/installer/newversion.xml";
+        QVERIFY(testenv::WriteFile(file, "<Version/>"));
+        platform::ClaimOwnFolder(folder);
+
+        QVERIFY(platform::IsInKeptFolder(file));
+        QVERIFY2(platform::KeptFolderRefusal(file).contains("is not open yet"),
+                 qPrintable(platform::KeptFolderRefusal(file)));
+        const platform::FileRead read = platform::ReadRegularFile(file, 100);
+        QCOMPARE(read.result, platform::FileRead::Failed);
+        QVERIFY2(read.error.contains("is not open yet"), qPrintable(read.error));
+        QVERIFY(!platform::EntryExists(file));
+        QCOMPARE(platform::OpenFileNoFollow(file, O_RDONLY), -1);
+        QCOMPARE(errno, EACCES);
+        QVERIFY(!platform::RemoveFile(file));
+        QVERIFY(GetFileMd5(file, 100).isEmpty());
+        QVERIFY(!EnsureDirExists(folder + "/firmwareupgrade"));
+        QVERIFY(QFileInfo::exists(file) && !QFileInfo::exists(folder + "/firmwareupgrade"));
+
+        QCOMPARE(platform::KeepOwnFolder(folder, false), QString());
+        QVERIFY(platform::ReadRegularFile(file, 100).ok());
+        QVERIFY(platform::EntryExists(file));
+        QCOMPARE(GetFileMd5(file, 100), testenv::Md5("<Version/>"));
+        QVERIFY(platform::RemoveFile(file) && !QFileInfo::exists(file));
     }
 
     // Pruning in the user's own log folder counts and removes only the log's own files: his notes,

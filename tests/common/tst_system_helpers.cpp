@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <cerrno>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -96,24 +97,41 @@ private slots:
         QCOMPARE(CompareVersion(first, second), result);
     }
 
+    // The digest is of a regular file within its bound only: a FIFO is never waited on, a link
+    // never followed, a file past the bound not read to its end.
+    void fileMd5_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<QString>("md5");
+        QTest::newRow("empty") << "empty" << qint64(10) << "d41d8cd98f00b204e9800998ecf8427e";
+        QTest::newRow("abc") << "abc" << qint64(3) << "900150983cd24fb0d6963f7d28e17f72";
+        QTest::newRow("past the bound") << "abc" << qint64(2) << "";
+        QTest::newRow("missing") << "missing" << qint64(10) << "";
+        QTest::newRow("FIFO") << "fifo" << qint64(10) << "";
+        QTest::newRow("link to a file") << "link" << qint64(10) << "";
+    }
     void fileMd5()
     {
+        QFETCH(QString, kind);
+        QFETCH(qint64, bound);
+        QFETCH(QString, md5);
         QTemporaryDir dir;
-        const QString empty = dir.filePath("empty.bin");
-        QFile f(empty);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.close();
-        QCOMPARE(GetFileMd5(empty), QString("d41d8cd98f00b204e9800998ecf8427e"));
-
         const QString abc = dir.filePath("abc.bin");
         QFile g(abc);
         QVERIFY(g.open(QIODevice::WriteOnly));
         g.write("abc");
         g.close();
-        QCOMPARE(GetFileMd5(abc), QString("900150983cd24fb0d6963f7d28e17f72"));
-
-        QTest::ignoreMessage(QtWarningMsg, "Failed to open the file.");
-        QCOMPARE(GetFileMd5(dir.filePath("missing.bin")), QString());
+        QString path = dir.filePath(kind);
+        if (kind == "abc")
+            path = abc;
+        else if (kind == "empty")
+            QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+        else if (kind == "fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == "link")
+            QVERIFY(QFile::link(abc, path));
+        QCOMPARE(GetFileMd5(path, bound), md5);
     }
 
     // A damaged stored file is renamed beside itself, never over an earlier kept copy.
