@@ -872,6 +872,8 @@ private slots:
         QCOMPARE(told.count(), change == "log" ? 0 : 1);
         QCOMPARE(language(data), 6);
         QVERIFY(dayLog(data).contains("line later"));
+    }
+
     // A path into one of the program's own folders that no kept folder holds (not kept yet) is
     // refused by every call, not resolved by the kernel; once kept, the same calls reach it.
     void claimedFolderRefusedUntilKept()
