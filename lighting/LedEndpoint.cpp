@@ -328,6 +328,10 @@ bool LedEndpoint::SaveCache()
     // Nothing known in this run: the file stays as it is, and a model never seen gets none.
     if (!m_lightingKnown && !dockKnown)
         return true;
+    // A data folder refused to the program is not written this run, as the start told; the
+    // devices keep their lighting.
+    if (DataFolderRefused())
+        return true;
     LedCacheContents out;
     out.hasCurrent = out.hasCache = m_lightingKnown;
     out.current = currentConfig;

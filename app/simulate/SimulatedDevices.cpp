@@ -14,6 +14,7 @@
 #include "audio/AudioDriver_CMedia.h"
 #include "common/Log.h"
 #include "common/ProcessPaths.h"
+#include "common/StoredSettings.h"
 #include "common/UnsavedUserData.h"
 #include "device/ConstantTables.h"
 #include "platform/InMemoryAudioBackend.h"
@@ -58,6 +59,13 @@
 namespace {
 constexpr int kMouseReceiverPid = 0x4142;
 const char* const kMousePath = "simulated/receiver/mouse";
+// In a data folder refused to the program the simulated devices' memory is neither read nor
+// written: held for the run only.
+QString MemoryRefusal()
+{
+    return g_settings ? platform::KeptFolderRefusal(QFileInfo(g_settings->fileName()).absolutePath()) : QString();
+}
+
 // What the system and real devices keep between runs of the program, which the simulated ones
 // would forget: endpoint volumes and mutes, the mouse's long-distance mode, a headset's firmware
 // after an upgrade. An INI file beside the settings file; none without settings (tests).
@@ -65,8 +73,12 @@ StoredSettings* Memory()
 {
     static QPointer<StoredSettings> memory;
     if (!memory && g_settings && QCoreApplication::instance()) {
-        const QString folder = QFileInfo(g_settings->fileName()).absolutePath();
-        memory = OpenSimulatedMemory(folder + QStringLiteral("/simulated-devices.ini"));
+        const QString path = QFileInfo(g_settings->fileName()).absolutePath()
+                             + QStringLiteral("/simulated-devices.ini");
+        if (const QString refused = MemoryRefusal(); !refused.isEmpty())
+            memory = StoredSettings::Open(path, QByteArray(), SettingsRefusal{refused, {}, true}).release();
+        else
+            memory = OpenSimulatedMemory(path);
         memory->setParent(QCoreApplication::instance());
     }
     return memory.data();
@@ -1020,7 +1032,7 @@ bool InstallSimulatedDevices()
         QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &RememberSimulatedState);
     // What the devices hold is taken and written before the quit question too, and named there
     // when the disk takes none of it, as what the program keeps for the next start is.
-    if (StoredSettings* memory = Memory())
+    if (StoredSettings* memory = Memory(); memory && MemoryRefusal().isEmpty())
         unsaved::Register(memory, [memory] {
             RememberSimulatedState();
             if (const std::optional<QString> why = memory->Unwritten())
