@@ -955,6 +955,24 @@ void ForgetKeptFolders()
     g_claimed.clear();
 }
 
+bool KeepHoldingFolderAgain(const QString& path)
+{
+    QString folder;
+    bool create = false;
+    QList<QByteArray> subfolders;
+    {
+        const QMutexLocker lock(&g_keptMutex);
+        const KeptFolder* kept = FindKept(CleanAbsolute(path));
+        if (!kept)
+            return false;
+        folder = kept->path;
+        create = kept->create;
+        subfolders = kept->subfolders;
+    }
+    KeepOwnFolder(folder, create, subfolders);
+    return true;
+}
+
 FolderOf OpenFolderOf(const QString& path, bool create)
 {
     FolderOf out;

@@ -180,6 +180,10 @@ signals:
 };
 // Tests: closes every kept folder and forgets every claim.
 void ForgetKeptFolders();
+// Tests: the kept folder that holds `path` opened again from the root as KeepOwnFolder kept it
+// (made where it was, with its subfolders), as the next start opens it: after a file system is
+// mounted over (or unmounted from) `path`. False when no kept folder holds it.
+bool KeepHoldingFolderAgain(const QString& path);
 
 // The open folder that holds the last name of `path`, and that name. A path inside a kept folder
 // is reached from its descriptor, the folders below it walked as WalkOwnWay walks (made with

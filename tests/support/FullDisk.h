@@ -134,12 +134,14 @@ public:
     }
 
 private:
-    // The program holds its folders open from their first use: a folder of its own that a test
-    // mounts over (or unmounts) is opened again, as the next start would open it.
+    // The program holds its folders open from their first use: the kept folder that holds one a
+    // test mounts over (or unmounts) is opened again, as the next start would open it. The folder
+    // itself is not kept apart from it (the next start would not), so that once the file system
+    // is gone it is made again where the program makes it.
     void Rekeep() const
     {
-        if (platform::IsInKeptFolder(m_folder))
-            platform::KeepOwnFolder(m_folder, false);
+        if (!platform::KeepHoldingFolderAgain(m_folder) && platform::IsInKeptFolder(m_folder))
+            platform::KeepOwnFolder(m_folder, false); // claimed, not open yet
     }
     void MountFat(qint64 bytes)
     {
