@@ -434,7 +434,9 @@ QString UnheldText(const QString& claimed)
 
 QString RefusalText(const KeptFolder& kept)
 {
-    return QCoreApplication::translate("OwnFolders", "the folder %1 is not used (%2)").arg(kept.path, kept.refused);
+    // In the language loaded now: the folders are kept before the catalogue is.
+    const QString why = kept.why.isEmpty() ? kept.refused : kept.why.Text();
+    return QCoreApplication::translate("OwnFolders", "the folder %1 is not used (%2)").arg(kept.path, why);
 }
 
 // From the kept folder that holds `clean`: the folder `clean` itself, walked down from it.

@@ -312,7 +312,9 @@ bool ConfigMgr::PrepareFolder()
     // A data folder whose way someone else can change is never used: nothing is read or made there.
     if (const QString refused = platform::KeptFolderRefusal(folder); !refused.isEmpty()) {
         LOG(ERROR) << "Profile store: " << refused;
-        TellStoreClosed(folder, refused, QString());
+        // The box at start names the refused folder and says that nothing is kept there this run:
+        // a second box for the store would only say it again.
+        m_closedReason = refused;
         return false;
     }
     QString why;
