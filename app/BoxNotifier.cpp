@@ -1,6 +1,7 @@
 #include "app/BoxNotifier.h"
 
 #include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 
 int BoxNotifier::Ask(const UserMessage& message)
 {
@@ -10,6 +11,11 @@ int BoxNotifier::Ask(const UserMessage& message)
 
 void BoxNotifier::Deliver(const UserMessage& message, std::function<void(int)> answered)
 {
+    // Delivered from the event loop: with no box open and none waiting it is this one's turn now.
+    if (!boxqueue::AnyOpen() && boxqueue::Waiting() == 0) {
+        answered(Ask(message));
+        return;
+    }
     ACMessageBox::Ask(message.title, message.text, message.okText, message.cancelText, message.type, message.focus,
                       nullptr, std::move(answered));
 }
