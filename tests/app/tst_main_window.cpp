@@ -678,10 +678,11 @@ private slots:
         ScriptedModalAnswers answers;
         answers.Answer(1); // "Later" to the update offer
         emit Updater::Instance()->newVersionCheckFinished(newVersion, true);
-        QCOMPARE(answers.Asked().size(), 1);
+        QTRY_COMPARE(answers.Asked().size(), 1); // the offer comes in its turn, from the event loop
         QCOMPARE(answers.Asked()[0].box, newVersion ? ModalQuestion::Box::Message : ModalQuestion::Box::LatestVersion);
         // An automatic check says nothing.
         emit Updater::Instance()->newVersionCheckFinished(false, false);
+        QTest::qWait(20);
         QCOMPARE(answers.Asked().size(), 1);
     }
 
