@@ -9,7 +9,7 @@ int BoxNotifier::Ask(const UserMessage& message)
                                    message.focus);
 }
 
-void BoxNotifier::Deliver(const UserMessage& message, std::function<void(int)> answered)
+void BoxNotifier::Deliver(const UserMessage& message, const std::function<void(int)>& answered)
 {
     // Delivered from the event loop: with no box open and none waiting it is this one's turn now.
     if (!boxqueue::AnyOpen() && boxqueue::Waiting() == 0) {
@@ -17,5 +17,5 @@ void BoxNotifier::Deliver(const UserMessage& message, std::function<void(int)> a
         return;
     }
     ACMessageBox::Ask(message.title, message.text, message.okText, message.cancelText, message.type, message.focus,
-                      nullptr, std::move(answered));
+                      nullptr, answered);
 }
