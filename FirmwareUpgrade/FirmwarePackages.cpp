@@ -45,8 +45,8 @@ void UpgradeCenter::CheckNewFirmwares(int deviceIndex)
     // development server on this machine excepted).
     if (const QString why = CodeUrlRefusal(url, serverUrl); !why.isEmpty()) {
         LOG(ERROR) << "Firmware check refused: " << why;
-        TellLater(tr("Upgrade"), tr("Failed to check for firmware updates:") + tr("The server address is not secure."),
-                  0);
+        TellLater(tr("Upgrade"),
+                  tr("Failed to check for firmware updates: %1").arg(tr("The server address is not secure.")), 0);
         return;
     }
     SetBusyState(2);
@@ -112,16 +112,16 @@ void UpgradeCenter::OnCheckReply(QNetworkReply* reply, int deviceIndex)
     if (const QString refusal = GuardedReplyRefusal(reply); !refusal.isEmpty()) {
         LOG(ERROR) << "Firmware check for " << deviceId << " refused: " << refusal;
         // A server that holds the connection and says nothing is one that cannot be reached.
-        text = tr("Failed to check for firmware updates:")
-               + CheckFailureReason(ReplyStalled(reply) ? QNetworkReply::TimeoutError
-                                                        : QNetworkReply::OperationCanceledError);
+        text = tr("Failed to check for firmware updates: %1")
+                   .arg(CheckFailureReason(ReplyStalled(reply) ? QNetworkReply::TimeoutError
+                                                               : QNetworkReply::OperationCanceledError));
     } else if (error != QNetworkReply::NoError) {
         LOG(ERROR) << "Firmware check for " << deviceId << " failed: " << errorText;
-        text = tr("Failed to check for firmware updates:") + CheckFailureReason(error);
+        text = tr("Failed to check for firmware updates: %1").arg(CheckFailureReason(error));
     } else if (const QString rejection = FirmwareReplyRejection(body, deviceId, Updater::Instance()->GetServerUrl());
                !rejection.isEmpty()) {
         LOG(ERROR) << "Firmware information for " << deviceId << " refused: " << rejection;
-        text = tr("Failed to parse firmware information:") + deviceId;
+        text = tr("Failed to parse firmware information: %1").arg(deviceId);
     } else {
         const QString folder = DeviceFolder(deviceIndex);
         EnsureDirExists(folder);

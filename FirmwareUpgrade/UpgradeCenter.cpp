@@ -14,6 +14,7 @@
 #include "registry/PackageUnpacker.h"
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 
 #include <QDir>
 #include <QEvent>
@@ -294,11 +295,18 @@ bool UpgradeCenter::MayQuitDuringDownload()
     if (!downloader->IsDownloading())
         return true;
     const int deviceIndex = downloader->property("device_index").toInt();
+    // A download that ends while the question is open leaves nothing to stop: the user's exit goes on.
     const int answer = ACMessageBox::ShowModal(
         tr("Upgrade"),
         tr("The firmware for %1 is still being downloaded. Stop the download and exit ARVELO?")
             .arg(DeviceMgr::Instance()->GetDisplayName(deviceIndex)),
-        tr("Exit"), tr("Cancel"), 1, 2);
+        tr("Exit"), tr("Cancel"), 1, 2, [this](ACMessageBox* box) {
+            connect(downloader, &DownloadHelper::downloadTaskEnded, box, &ACMessageBox::Withdraw);
+        });
+    if (answer == ACMessageBox::kWithdrawn && !downloader->IsDownloading()) {
+        LOG(INFO) << "The firmware download ended while the exit was asked about";
+        return true;
+    }
     if (answer != 2)
         return false;
     CancelDownload();
@@ -499,27 +507,7 @@ bool UpgradeCenter::IsUpgradeRequired(int deviceIndex)
 
 void UpgradeCenter::TellLater(const QString& title, const QString& text, int type)
 {
-    ShowLater([title, text, type] { ACMessageBox::ShowModal(title, text, tr("OK"), QString(), type, 1); });
+    ACMessageBox::Ask(title, text, tr("OK"), QString(), type, 1, this);
 }
 
-void UpgradeCenter::ShowLater(std::function<void()> box)
-{
-    queuedBoxes.push_back(std::move(box));
-    if (!showingBoxes)
-        QMetaObject::invokeMethod(this, &UpgradeCenter::ShowQueuedBoxes, Qt::QueuedConnection);
-}
-
-void UpgradeCenter::ShowQueuedBoxes()
-{
-    if (std::exchange(showingBoxes, true))
-        return;
-    const QPointer<UpgradeCenter> self(this);
-    while (!queuedBoxes.empty()) {
-        const std::function<void()> box = std::move(queuedBoxes.front());
-        queuedBoxes.pop_front();
-        box();
-        if (!self)
-            return;
-    }
-    showingBoxes = false;
-}
+void UpgradeCenter::ShowLater(std::function<void()> box) { boxqueue::Queue(this, std::move(box)); }

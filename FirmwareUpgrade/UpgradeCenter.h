@@ -9,7 +9,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,10 +116,9 @@ private:
     void OnDownloadError(DownloadError error, const QString& text);
     // Shows a box once the running handler has returned (network and process handlers run none).
     void TellLater(const QString& title, const QString& text, int type);
-    // Runs `box` after the running handler has returned and after every box queued before it has
-    // been answered: a box opened within another's wait would cover it and be read first.
+    // Runs `box` after the running handler has returned, once no box is open and every box asked
+    // for before it has been answered: a box opened within another's wait would cover it.
     void ShowLater(std::function<void()> box);
-    void ShowQueuedBoxes();
 
     int busyState = 0;
     QLabel* titleLabel = nullptr;
@@ -136,7 +134,5 @@ private:
     DownloadHelper* downloader = nullptr;
     QPointer<QNetworkReply> checkReply;
     PackageUnpacker* unpacker = nullptr;
-    std::deque<std::function<void()>> queuedBoxes;
-    bool showingBoxes = false;
     bool downloadCancelled = false; // the running download was stopped on purpose
 };

@@ -345,8 +345,11 @@ void UpgradeItem_JL_backup::OnUpgradeResult(int rst, const QString& resultStr)
     if (rst != 0) {
         SetState(3);
         const QString text = tr("Upgrade failed") + QStringLiteral("[%1]").arg(rst) + QStringLiteral(": ") + resultStr;
-        if (ACMessageBox::ShowModal(tr("Upgrade"), text, tr("OK"), tr("Help"), 4, 1) == 1)
-            OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+        // The result comes from the worker, maybe while another box is open: the question waits its turn.
+        ACMessageBox::Ask(tr("Upgrade"), text, tr("OK"), tr("Help"), 4, 1, nullptr, [](int answer) {
+            if (answer == 1)
+                OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+        });
     } else {
         SetState(4);
         // The two sentences with the space the language puts between them (none in Chinese).

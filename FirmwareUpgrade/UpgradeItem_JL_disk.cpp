@@ -508,8 +508,12 @@ void UpgradeItem_JL_disk::ReportFailure(int rst, const QString& resultStr)
                                     + tr("Please plug the receiver into the computer's motherboard USB port, or "
                                          "try using a different data cable and attempt the upgrade again."),
                                 tr("OK"), QString(), 0, 1);
-    } else if (ACMessageBox::ShowModal(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1) == 1) {
-        OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+    } else {
+        // The result comes from the worker, maybe while another box is open: the question waits its turn.
+        ACMessageBox::Ask(tr("Upgrade"), head + resultStr, tr("OK"), tr("Help"), 4, 1, nullptr, [](int answer) {
+            if (answer == 1)
+                OpenInBrowser(QUrl(Updater::Instance()->GetServerUrl() + QLatin1String(endpoints::kUpgradeHelp)));
+        });
     }
     FinishResult(false);
 }

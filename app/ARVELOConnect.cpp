@@ -31,6 +31,7 @@
 #include "registry/DeviceMgr.h"
 #include "shell/Updater.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/MaskLabel.h"
 #include "widgets/SvgIcon.h"
 #include "widgets/WindowHelpers.h"
@@ -808,6 +809,15 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (boxqueue::AnyOpen()) {
+        // The exit's questions wait until the open box is answered; the exit is asked for then.
+        event->ignore();
+        boxqueue::Queue(this, [this] {
+            exitRequested = true;
+            close();
+        });
+        return;
+    }
     if (const int blocker = ExitBlocker()) {
         exitRequested = false;
         event->ignore();
@@ -817,6 +827,13 @@ void ARVELOConnect::closeEvent(QCloseEvent* event)
     if (auto* centre = qobject_cast<UpgradeCenter*>(upgradeCenter); centre && !centre->MayQuitDuringDownload()) {
         exitRequested = false;
         event->ignore();
+        return;
+    }
+    // What ran during the question may hold the exit back now.
+    if (const int blocker = ExitBlocker()) {
+        exitRequested = false;
+        event->ignore();
+        ShowExitRefusal(blocker);
         return;
     }
     if (!MayQuitWithUnsaved()) {

@@ -5,4 +5,6 @@
 class BoxNotifier : public UserNotifier {
 public:
     int Ask(const UserMessage& message) override;
+    // In the queue of boxes: a message never opens within another box's wait.
+    void Deliver(const UserMessage& message, const std::function<void(int)>& answered) override;
 };

@@ -1,6 +1,7 @@
 #include "app/LatestVersionBox.h"
 
 #include "shell/Updater.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
@@ -20,6 +21,7 @@ LatestVersionBox::LatestVersionBox() : QDialog(nullptr, Qt::FramelessWindowHint)
 
     auto* version = new QLabel;
     version->setObjectName(QStringLiteral("version"));
+    version->setTextFormat(Qt::PlainText);
     version->setAlignment(Qt::AlignCenter);
     version->setStyleSheet(QStringLiteral("QLabel{font-size:14px;color:#707070;}"));
     version->setText(Updater::Instance()->GetCurrentVersion());
@@ -49,6 +51,11 @@ LatestVersionBox::LatestVersionBox() : QDialog(nullptr, Qt::FramelessWindowHint)
 
 void LatestVersionBox::ShowModal()
 {
+    if (boxqueue::AnyOpen()) {
+        boxqueue::Queue(nullptr, [] { ShowModal(); });
+        return;
+    }
+    const boxqueue::OpenBox turn;
     ModalQuestion question;
     question.box = ModalQuestion::Box::LatestVersion;
     question.title = tr("You have installed the latest version");

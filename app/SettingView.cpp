@@ -422,8 +422,11 @@ void SettingView::ShowVersionCheckResult(bool hasNewVersion)
         text += QStringLiteral("\n%1. %2").arg(i + 1).arg(details[i]);
     const QString title = tr("New Version Found") + QStringLiteral(" [") + updater->GetNewVersion()
                           + QStringLiteral("]");
-    if (ACMessageBox::ShowModal(title, text, tr("Update Now"), tr("Later"), 0, 1) == 2)
-        Updater::Instance()->DownloadNewVersion(true);
+    // The check's answer comes from the network, maybe while another box is open: it waits its turn.
+    ACMessageBox::Ask(title, text, tr("Update Now"), tr("Later"), 0, 1, nullptr, [](int answer) {
+        if (answer == 2)
+            Updater::Instance()->DownloadNewVersion(true);
+    });
 }
 
 void SettingView::ShowVersionCheckFailure(const QString& reason)

@@ -43,13 +43,16 @@ void TellUser(const UserMessage& message, QObject* context, std::function<void(i
     QMetaObject::invokeMethod(
         app,
         [message, hasContext, guard = QPointer<QObject>(context), answered = std::move(answered)] {
-            int answer = 0;
-            if (const std::shared_ptr<UserNotifier> notifier = CurrentNotifier())
-                answer = notifier->Ask(message);
-            else
-                LOG(WARNING) << "Message to the user without a notifier: " << message.title << ": " << message.text;
-            if (answered && (!hasContext || guard))
-                answered(answer);
+            const auto deliver = [hasContext, guard, answered](int answer) {
+                if (answered && (!hasContext || guard))
+                    answered(answer);
+            };
+            if (const std::shared_ptr<UserNotifier> notifier = CurrentNotifier()) {
+                notifier->Deliver(message, deliver);
+                return;
+            }
+            LOG(WARNING) << "Message to the user without a notifier: " << message.title << ": " << message.text;
+            deliver(0);
         },
         Qt::QueuedConnection);
 }

@@ -24,6 +24,11 @@ public:
     virtual ~UserNotifier() = default;
     // Shows the message and returns the answer: 2 OK, 1 Cancel, 0 closed.
     virtual int Ask(const UserMessage& message) = 0;
+    // Shows the message when its turn comes and hands on the answer then (at once by default).
+    virtual void Deliver(const UserMessage& message, const std::function<void(int)>& answered)
+    {
+        answered(Ask(message));
+    }
 };
 
 // Sets the process's notifier (an empty pointer removes it) and returns the one it replaces.

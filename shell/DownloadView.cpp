@@ -50,6 +50,7 @@ DownloadView::DownloadView(QWidget* parent) : NoframeDialog(parent)
     speedLabel = new QLabel(QStringLiteral(" "), this);
     speedLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:14px;"));
     statusLabel = new QLabel(tr("Preparing to update"), this);
+    statusLabel->setTextFormat(Qt::PlainText); // may carry the network's own reason
     statusLabel->setStyleSheet(QStringLiteral("color:#ffffff;font:14px;"));
 
     auto* hint = new QLabel(tr("Unable to update? Download:"), this);

@@ -1,6 +1,7 @@
 #include "widgets/ACInputBox.h"
 
 #include "common/Log.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
@@ -115,6 +116,12 @@ QString ACInputBox::GetText(const QString& title, const QString& placeholder, co
     question.existingNames = existingNames;
     question.initialText = initialText;
     question.maxLength = maxLength;
+    // Asked for by the user's click only, which another box's wait does not let through.
+    if (boxqueue::AnyOpen()) {
+        LOG(ERROR) << "Another box is open; name not asked: " << title;
+        return QString();
+    }
+    const boxqueue::OpenBox turn;
     if (const std::optional<ModalAnswer> answer = AskModalAnswerHook(question)) {
         if (answer->result != 1)
             return QString();
@@ -131,10 +138,7 @@ QString ACInputBox::GetText(const QString& title, const QString& placeholder, co
 
     ACInputBox box(title, placeholder, existingNames, initialText, maxLength);
     msgbox::Place(&box);
-    int result = 0;
-    {
-        msgbox::RunningBox running;
-        result = box.exec();
-    }
+    const msgbox::RunningBox running;
+    const int result = box.exec();
     return result == 1 ? box.lineEdit->text() : QString();
 }

@@ -1,5 +1,7 @@
 #include "widgets/ACMessageBox.h"
 
+#include "common/Log.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/IconButton.h"
 #include "widgets/ImageView.h"
 #include "widgets/ModalAnswerHook.h"
@@ -10,7 +12,7 @@
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QList>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,13 +25,6 @@ constexpr int kMessageWidth = 350;
 constexpr int kMessageHeight = 150;
 // The widest headline beside the warning sign, inside the card's margins.
 constexpr int kHeadlineWidth = 440;
-
-// The boxes inside ShowModal, newest last; a box opened over another hides the one below.
-QList<ACMessageBox*>& OpenBoxes()
-{
-    static QList<ACMessageBox*> boxes;
-    return boxes;
-}
 } // namespace
 
 ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
@@ -63,6 +58,8 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
 
     auto* message = new QLabel;
     message->setObjectName(QStringLiteral("message"));
+    // Names, paths and reasons from outside are shown as they are, never read as markup.
+    message->setTextFormat(Qt::PlainText);
     message->setStyleSheet(QStringLiteral("QLabel{font-size:18px;color:#FFFFFF;}"));
     message->ensurePolished();
     const QFontMetrics metrics(message->font());
@@ -139,8 +136,19 @@ ACMessageBox::ACMessageBox(const QString& title, const QString& text, const QStr
 }
 
 int ACMessageBox::ShowModal(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
-                            int type, int focus)
+                            int type, int focus, const std::function<void(ACMessageBox*)>& opened)
 {
+    if (boxqueue::AnyOpen()) {
+        // Opened within the other box's wait it would cover that box and run its own wait inside.
+        if (cancelText.isEmpty()) {
+            LOG(INFO) << "Another box is open; this one waits its turn: " << title << ": " << text;
+            Ask(title, text, okText, cancelText, type, focus);
+        } else {
+            LOG(ERROR) << "Another box is open; question not asked: " << title << ": " << text;
+        }
+        return 0;
+    }
+    const boxqueue::OpenBox turn;
     ModalQuestion question;
     question.box = ModalQuestion::Box::Message;
     question.title = title;
@@ -154,20 +162,18 @@ int ACMessageBox::ShowModal(const QString& title, const QString& text, const QSt
 
     ACMessageBox box(title, text, okText, cancelText, type, focus);
     msgbox::Place(&box);
-    QList<ACMessageBox*>& open = OpenBoxes();
-    QSize below;
-    if (!open.isEmpty()) {
-        below = open.last()->size();
-        open.last()->setFixedSize(0, 0);
-    }
-    int result = 0;
-    {
-        msgbox::RunningBox running;
-        open.append(&box);
-        result = box.exec();
-        open.removeLast();
-        if (!open.isEmpty())
-            open.last()->setFixedSize(below);
-    }
-    return result;
+    if (opened)
+        opened(&box);
+    const msgbox::RunningBox running;
+    return box.exec();
+}
+
+void ACMessageBox::Ask(const QString& title, const QString& text, const QString& okText, const QString& cancelText,
+                       int type, int focus, QObject* context, std::function<void(int)> answered)
+{
+    boxqueue::Queue(context, [=, guard = QPointer<QObject>(context), answered = std::move(answered)] {
+        const int answer = ShowModal(title, text, okText, cancelText, type, focus);
+        if (answered && (!context || guard))
+            answered(answer);
+    });
 }

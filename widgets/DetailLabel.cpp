@@ -10,6 +10,7 @@ DetailLabel::DetailLabel(QWidget* parent, const QString& title, const QString& d
     titleLabel->setStyleSheet(style);
     titleLabel->setText(title);
     detailLabel = new QLabel;
+    detailLabel->setTextFormat(Qt::PlainText); // what the device reports
     detailLabel->setStyleSheet(style);
     detailLabel->setText(detail);
 

@@ -1,5 +1,7 @@
 #include "widgets/DirectoryDialog.h"
 
+#include "common/Log.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/ModalAnswerHook.h"
 
@@ -9,6 +11,11 @@
 
 QString GetExistingDirectoryHooked(QWidget* parent, const QString& caption, const QString& given)
 {
+    if (boxqueue::AnyOpen()) {
+        LOG(ERROR) << "Another box is open; folder dialog not opened: " << caption;
+        return QString();
+    }
+    const boxqueue::OpenBox turn;
     const QString dir = FileDialogStart(given);
     ModalQuestion question;
     question.box = ModalQuestion::Box::OpenFile;

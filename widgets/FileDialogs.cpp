@@ -1,5 +1,7 @@
 #include "widgets/FileDialogs.h"
 
+#include "common/Log.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include <QDateTime>
@@ -26,6 +28,15 @@ namespace {
     QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "File"),
     QT_TRANSLATE_NOOP("QAbstractFileIconProvider", "%1 File"),
 };
+
+// A file dialog is the user's click, which another box's wait does not let through.
+bool OtherBoxOpen(const QString& caption)
+{
+    if (!boxqueue::AnyOpen())
+        return false;
+    LOG(ERROR) << "Another box is open; file dialog not opened: " << caption;
+    return true;
+}
 
 std::optional<ModalAnswer> AskFileDialog(ModalQuestion::Box box, const QString& caption, const QString& dir,
                                          const QString& filter)
@@ -140,6 +151,9 @@ QString FileDialogStart(const QString& dir)
 
 QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)
 {
+    if (OtherBoxOpen(caption))
+        return QString();
+    const boxqueue::OpenBox turn;
     const QString dir = FileDialogStart(given);
     if (const std::optional<ModalAnswer> answer = AskFileDialog(ModalQuestion::Box::OpenFile, caption, dir, filter))
         return answer->result == 1 ? answer->text : QString();
@@ -148,6 +162,9 @@ QString GetOpenFileNameHooked(QWidget* parent, const QString& caption, const QSt
 
 QString GetSaveFileNameHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)
 {
+    if (OtherBoxOpen(caption))
+        return QString();
+    const boxqueue::OpenBox turn;
     const QString dir = FileDialogStart(given);
     if (const std::optional<ModalAnswer> answer = AskFileDialog(ModalQuestion::Box::SaveFile, caption, dir, filter))
         return answer->result == 1 ? answer->text : QString();
@@ -156,6 +173,9 @@ QString GetSaveFileNameHooked(QWidget* parent, const QString& caption, const QSt
 
 QStringList GetOpenFileNamesHooked(QWidget* parent, const QString& caption, const QString& given, const QString& filter)
 {
+    if (OtherBoxOpen(caption))
+        return {};
+    const boxqueue::OpenBox turn;
     const QString dir = FileDialogStart(given);
     if (const std::optional<ModalAnswer> answer = AskFileDialog(ModalQuestion::Box::OpenFiles, caption, dir, filter)) {
         if (answer->result != 1)

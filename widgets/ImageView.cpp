@@ -199,10 +199,8 @@ void ImageView::paintEvent(QPaintEvent*)
         // Every device card shows the same background at the same size: one scaled copy serves
         // them all, and only the first decodes the picture.
         const QString key = QStringLiteral("ImageView:%1:%2:%3x%4@%5")
-                                .arg(sourcePath, sourceStamp)
-                                .arg(target.width())
-                                .arg(target.height())
-                                .arg(ratio);
+                                .arg(sourcePath, sourceStamp, QString::number(target.width()),
+                                     QString::number(target.height()), QString::number(ratio));
         const auto found = Shown().constFind(key);
         if (found != Shown().constEnd()) {
             paintPixmap = *found;

@@ -9,6 +9,7 @@
 
 MarqueeLabel::MarqueeLabel(QWidget* parent) : QLabel(parent), timer(new QTimer(this))
 {
+    setTextFormat(Qt::PlainText); // a device's name, as the device gives it
     connect(timer, &QTimer::timeout, this, [this] {
         // Out of sight (scrolled away, its window hidden or minimised) nothing scrolls: the
         // timer rests until the label is painted again, which it is once back in sight.

@@ -175,6 +175,7 @@ QLabel* CreateHeadline(const QString& text, bool warning)
 {
     auto* headline = new QLabel;
     headline->setObjectName(QStringLiteral("headline"));
+    headline->setTextFormat(Qt::PlainText);
     headline->setText(text);
     headline->setAlignment(Qt::AlignCenter);
     headline->setStyleSheet(warning ? QStringLiteral("QLabel{font-size:18px;font-weight:medium;color:#FF1E3F;}")

@@ -1,5 +1,7 @@
 #include "widgets/TextHelpers.h"
 
+#include <QTextDocument>
+
 #include <QFontMetrics>
 #include <QTextBoundaryFinder>
 #include <QWidget>
@@ -49,4 +51,11 @@ QString WithBreaksInLongRuns(const QFont& font, const QString& text, int width)
         start = end;
     }
     return out;
+}
+
+QString AsShownText(const QString& text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal);
 }

@@ -15,3 +15,7 @@ QString GetWidgetElidedText(const QWidget* widget, const QString& text, int marg
 // long name) wider than `width`, so that word wrapping may break it anywhere; shorter runs and the
 // rest of the text are left as they are.
 QString WithBreaksInLongRuns(const QFont& font, const QString& text, int width);
+// Text from outside the program (a name, a path, a reason) for a tip or label that reads markup:
+// as it is when Qt would show it as plain text anyway, else escaped inside a paragraph, so that no
+// tag of it is read (a picture it names is never opened).
+QString AsShownText(const QString& text);

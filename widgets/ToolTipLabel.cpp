@@ -7,7 +7,12 @@
 #include <QPainter>
 #include <QStyle>
 
-ToolTipLabel::ToolTipLabel(const QString& text, QWidget* parent) : QLabel(text, parent), fullText(text) {}
+ToolTipLabel::ToolTipLabel(const QString& text, QWidget* parent) : QLabel(parent), fullText(text)
+{
+    // Names and values from devices and files: shown as they are.
+    setTextFormat(Qt::PlainText);
+    setText(text);
+}
 
 namespace {
 // A wrapping label is short of room only when its wrapped lines do not fit its height.
@@ -31,7 +36,7 @@ bool ToolTipLabel::IsElided() const { return !fullText.isEmpty() && TooLongFor(t
 void ToolTipLabel::enterEvent(QEnterEvent* event)
 {
     if (IsElided())
-        hover_tip::ShowAligned(this, fullText);
+        hover_tip::ShowAligned(this, AsShownText(fullText));
     QLabel::enterEvent(event);
 }
 

@@ -24,7 +24,7 @@ bool TooltipDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         const QString tip = ownTip.isEmpty() ? display : ownTip;
         const QRect area = view->visualRect(index);
         if (GetTextWidth(view->font(), display) > area.width() - 10 || !ownTip.isEmpty())
-            QToolTip::showText(event->globalPos(), tip, view, area);
+            QToolTip::showText(event->globalPos(), AsShownText(tip), view, area);
         else
             QToolTip::hideText();
         return true;

@@ -391,7 +391,10 @@ void PropertyDeviceInfo::RestoreConnectionText()
 
 int PropertyDeviceInfo::Ask(const QString& question)
 {
-    return ACMessageBox::ShowModal(tr("Notice"), question, tr("OK"), tr("Cancel"), 0, 2);
+    // The page goes with its device, and the question about the device with it.
+    return ACMessageBox::ShowModal(tr("Notice"), question, tr("OK"), tr("Cancel"), 0, 2, [this](ACMessageBox* box) {
+        connect(this, &QObject::destroyed, box, &ACMessageBox::Withdraw);
+    });
 }
 
 void PropertyDeviceInfo::Send(int id, int value)

@@ -1,6 +1,7 @@
 #include "pages/eq/CustomEQItem.h"
 
 #include "pages/eq/EqItemText.h"
+#include "widgets/TextHelpers.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -85,7 +86,7 @@ void CustomEQItem::ShowName()
     const QString shown = fontMetrics().elidedText(name, Qt::ElideRight, room);
     setText(shown + mark);
     fullName = shown == name ? QString() : name;
-    setToolTip(tr("Not saved: %1").arg(notSavedWhy));
+    setToolTip(AsShownText(tr("Not saved: %1").arg(notSavedWhy)));
 }
 
 void CustomEQItem::onCopyEqClicked() { emit sigCopyEq(this); }

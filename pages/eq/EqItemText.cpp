@@ -1,4 +1,5 @@
 #include "pages/eq/EqItemText.h"
+#include "widgets/TextHelpers.h"
 
 #include <QFontMetrics>
 #include <QPushButton>
@@ -20,7 +21,7 @@ void ShowFullName(QWidget* button, const QString& fullName)
     if (fullName.isEmpty())
         return;
     const QPoint below = button->mapToGlobal(QPoint(button->width() / 2, button->height() + 5));
-    QToolTip::showText(below, fullName, button, QRect(), 3000);
+    QToolTip::showText(below, AsShownText(fullName), button, QRect(), 3000);
 }
 
 void HideFullName() { QToolTip::hideText(); }

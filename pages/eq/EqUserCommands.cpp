@@ -152,7 +152,7 @@ QString MakeCopyName(const QList<EqEntry>& entries, const QString& name)
                                        [&](const EqEntry& e) { return e.name == candidate; });
         if (!taken)
             return candidate;
-        candidate = QStringLiteral("%1(%2)").arg(name).arg(n);
+        candidate = QStringLiteral("%1(%2)").arg(name, QString::number(n));
     }
 }
 

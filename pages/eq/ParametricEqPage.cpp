@@ -684,7 +684,7 @@ void ParametricEqPage::FillSubButtons()
         else if (!entry->subNames.isEmpty() && k < entry->subNames.size())
             text = entry->subNames[k];
         else
-            text = QStringLiteral("%1-%2").arg(entry->name).arg(k + 1);
+            text = QStringLiteral("%1-%2").arg(entry->name, QString::number(k + 1));
         b->SetText(text);
         b->SetEditable(selectType == 3);
         b->SetEditing(false);

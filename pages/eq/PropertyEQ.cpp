@@ -508,7 +508,7 @@ void PropertyEQ::OnUISelectedChanged(bool bSetToDev)
             else if (i < entry->subNames.size())
                 caption = entry->subNames[i];
             else
-                caption = QStringLiteral("%1-%2").arg(entry->name).arg(i + 1);
+                caption = QStringLiteral("%1-%2").arg(entry->name, QString::number(i + 1));
             button->SetText(caption);
             button->SetEditable(selectType == 3);
             button->SetEditing(false);

@@ -6,6 +6,7 @@
 #include "registry/DeviceMgr.h"
 #include "widgets/ACMessageBox.h"
 #include "widgets/ImageView.h"
+#include "widgets/TextHelpers.h"
 
 #include <QGraphicsBlurEffect>
 #include <QLabel>
@@ -42,11 +43,12 @@ SelectedDevView::SelectedDevView(QWidget* parent, int deviceIndex, bool selected
     hint->move(0, 0);
 
     const auto record = DeviceMgr::Instance()->GetDevice(deviceIndex);
+    nameLabel->setTextFormat(Qt::PlainText);
     nameLabel->setText(record->displayName);
     nameLabel->setStyleSheet(NameStyle(20));
     // A long model name wraps on the tile instead of being cut at its edge.
     nameLabel->setWordWrap(true);
-    nameLabel->setToolTip(record->displayName);
+    nameLabel->setToolTip(AsShownText(record->displayName));
     auto* layout = new QVBoxLayout(background);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);

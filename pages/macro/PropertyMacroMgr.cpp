@@ -19,6 +19,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/MacroActionTableView.h"
 #include "widgets/MacroDelegates.h"
+#include "widgets/TextHelpers.h"
 #include "widgets/TipRadioButton.h"
 #include "widgets/ToolTipLabel.h"
 #include "widgets/UnitQLineEdit.h"
@@ -577,7 +578,7 @@ void PropertyMacroMgr::ShowSaved(int i, const QString& why)
     QListWidgetItem* item = macroListWidget ? macroListWidget->item(i + 1) : nullptr;
     if (!item)
         return;
-    item->setToolTip(why.isEmpty() ? QString() : tr("Not saved: %1").arg(QDir::toNativeSeparators(why)));
+    item->setToolTip(why.isEmpty() ? QString() : AsShownText(tr("Not saved: %1").arg(QDir::toNativeSeparators(why))));
     // Drawn after the name by the list's delegate; the item's text stays the name, which a rename edits.
     item->setData(kNotSavedMarkRole, why.isEmpty() ? QVariant() : QVariant(tr(" (not saved)")));
 }

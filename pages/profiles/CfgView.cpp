@@ -34,6 +34,7 @@ IconButton* CardButton(QWidget* parent, const QString& iconBase)
 
 RenamedLabel::RenamedLabel(QWidget* parent) : QLabel(parent)
 {
+    setTextFormat(Qt::PlainText); // the profile's name as the user typed it
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -2868,16 +2868,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>OK</translation>
     </message>
     <message>
-      <source>Failed to check for firmware updates:</source>
-      <translation>Failed to check for firmware updates:</translation>
+      <source>Failed to check for firmware updates: %1</source>
+      <translation>Failed to check for firmware updates: %1</translation>
     </message>
     <message>
       <source>The server address is not secure.</source>
       <translation>The server address is not secure.</translation>
     </message>
     <message>
-      <source>Failed to parse firmware information:</source>
-      <translation>Failed to parse firmware information:</translation>
+      <source>Failed to parse firmware information: %1</source>
+      <translation>Failed to parse firmware information: %1</translation>
     </message>
     <message>
       <source>Check finished</source>

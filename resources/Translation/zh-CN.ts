@@ -2865,16 +2865,16 @@ Only the following characters are allowed: letters, numbers, Chinese characters,
       <translation>确定</translation>
     </message>
     <message>
-      <source>Failed to check for firmware updates:</source>
-      <translation>检查固件更新失败：</translation>
+      <source>Failed to check for firmware updates: %1</source>
+      <translation>检查固件更新失败：%1</translation>
     </message>
     <message>
       <source>The server address is not secure.</source>
       <translation>服务器地址不安全。</translation>
     </message>
     <message>
-      <source>Failed to parse firmware information:</source>
-      <translation>解析固件信息失败：</translation>
+      <source>Failed to parse firmware information: %1</source>
+      <translation>解析固件信息失败：%1</translation>
     </message>
     <message>
       <source>Check finished</source>

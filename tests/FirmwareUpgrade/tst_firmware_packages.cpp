@@ -9,20 +9,25 @@
 #include "support/NetworkThreads.h"
 #include "support/TestFiles.h"
 #include "support/ZipWriter.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "MakerServer.h"
 #include "UpgradeFixture.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QNetworkReply>
+#include <QPointer>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -190,7 +195,7 @@ private slots:
             QCOMPARE(answers.Asked()[0].text, QString("Check finished"));
             QVERIFY(ReadFile(Folder(kBackupOnly) + "/files.json").contains("backuponly"));
         } else {
-            QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information:backuponly"));
+            QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information: backuponly"));
             QCOMPARE(ReadFile(Folder(kBackupOnly) + "/files.json"), QByteArray("old"));
         }
     }
@@ -213,7 +218,7 @@ private slots:
         ScriptedModalAnswers answers;
         answers.Answer(2);
         Check(centre, kBackupOnly, answers, 1);
-        QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information:backuponly"));
+        QCOMPARE(answers.Asked()[0].text, QString("Failed to parse firmware information: backuponly"));
         QVERIFY(!QFile::exists(Folder(kBackupOnly) + "/files.json"));
     }
 
@@ -317,9 +322,9 @@ private slots:
         ScriptedModalAnswers answers;
         answers.Answer(2);
         Check(centre, kDongleDisk, answers, 1);
-        QVERIFY2(answers.Asked()[0].text.startsWith("Failed to check for firmware updates:"),
+        QVERIFY2(answers.Asked()[0].text.startsWith("Failed to check for firmware updates: "),
                  qPrintable(answers.Asked()[0].text));
-        QVERIFY(answers.Asked()[0].text.size() > QString("Failed to check for firmware updates:").size());
+        QVERIFY(answers.Asked()[0].text.size() > QString("Failed to check for firmware updates: ").size());
         QCOMPARE(centre.CheckBusy(false), 0);
         QCOMPARE(centre.GetFirmwareInfo(kDongleDisk)->GetDownloadState(), 0);
     }
@@ -346,7 +351,7 @@ private slots:
         ScriptedModalAnswers answers;
         answers.Answer(2);
         Check(centre, kDongleDisk, answers, 1);
-        QCOMPARE(answers.Asked()[0].text, "Failed to check for firmware updates:" + reason);
+        QCOMPARE(answers.Asked()[0].text, "Failed to check for firmware updates: " + reason);
         QVERIFY(LogCapture::Contains("Firmware check for dongledisk failed: "));
     }
 
@@ -502,7 +507,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 1, 20000);
         QVERIFY(clock.elapsed() < 20000);
         QCOMPARE(answers.Asked()[0].text,
-                 QString("Failed to check for firmware updates:The update server cannot be reached. Please check the "
+                 QString("Failed to check for firmware updates: The update server cannot be reached. Please check the "
                          "network connection."));
         QCOMPARE(status->text(), QString());
         QCOMPARE(centre.CheckBusy(false), 0);
@@ -561,6 +566,95 @@ private slots:
         QCOMPARE(answers.Asked().size(), 2);
     }
 
+    // Boxes that come while the exit question is open wait until it is answered, then come one by
+    // one; the answer is taken as given. A download that ends while the question is open leaves
+    // nothing to stop: the question is withdrawn and the exit goes on.
+    void boxesDuringTheExitQuestion_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("mayQuit");
+        QTest::addColumn<int>("queued");
+        QTest::newRow("keep downloading") << "cancelButton" << false << 2;
+        QTest::newRow("stop and exit") << "okButton" << true << 2;
+        QTest::newRow("the download stalls meanwhile") << "" << true << 4;
+    }
+    void boxesDuringTheExitQuestion()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, mayQuit);
+        QFETCH(int, queued);
+        const int shipped = DownloadHelper::StallTimeoutMs();
+        DownloadHelper::SetStallTimeoutMs(action.isEmpty() ? 2000 : 60000);
+        const auto restore = qScopeGuard([shipped] { DownloadHelper::SetStallTimeoutMs(shipped); });
+        Publish(kDongleDisk, {{"dongle.bin", kDongleImage}},
+                {{"dongle", FileEntry("2.0.0", kDongleImage, "dongle.bin")}});
+        Behaviour hold;
+        hold.pauseAfterBytes = 100;
+        m_server->SetBehaviour("files/dongledisk.zip", hold);
+        QSignalSpy paused(m_server.get(), &MakerServer::answerPaused);
+        UpgradeCenter centre(nullptr);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        Check(centre, kDongleDisk, answers, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!paused.isEmpty(), 20000);
+        answers.PassThrough();
+        for (int i = 0; i < queued; ++i)
+            answers.Answer(2);
+
+        int askedWhileOpen = -1;
+        int waitingWhileOpen = -1;
+        QSize sizeUp, sizeAfter;
+        bool acted = false;
+        QTimer driver;
+        driver.setInterval(5);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (acted || !box || !box->isVisible())
+                return;
+            acted = true;
+            sizeUp = box->size();
+            // Two upgrade boxes asked for while the question is open: the page is busy downloading.
+            centre.CheckNewFirmwares(kDouble);
+            centre.CheckNewFirmwares(kCombo);
+            if (action.isEmpty()) {
+                // The stalled download ends with its own two boxes and withdraws the question.
+                QPointer<QWidget> question(box);
+                QTRY_VERIFY_WITH_TIMEOUT(!centre.Downloader()->IsDownloading(), 20000);
+                QTRY_VERIFY(!question || !question->isVisible());
+                waitingWhileOpen = boxqueue::Waiting();
+                askedWhileOpen = static_cast<int>(answers.Asked().size());
+                return;
+            }
+            QTest::qWait(100);
+            waitingWhileOpen = boxqueue::Waiting();
+            askedWhileOpen = static_cast<int>(answers.Asked().size());
+            sizeAfter = box->size();
+            QTest::mouseClick(box->findChild<QPushButton*>(action), Qt::LeftButton);
+        });
+        driver.start();
+        QCOMPARE(centre.MayQuitDuringDownload(), mayQuit);
+        driver.stop();
+        QVERIFY(acted);
+        QCOMPARE(askedWhileOpen, 2); // the check's box and the question only
+        QCOMPARE(waitingWhileOpen, queued);
+        if (!action.isEmpty())
+            QCOMPARE(sizeAfter, sizeUp);
+        QTRY_COMPARE_WITH_TIMEOUT(answers.Asked().size(), 2 + queued, 10000);
+        QCOMPARE(answers.Pending(), 0);
+        QCOMPARE(answers.Asked()[1].okText, QString("Exit"));
+        for (int i = 2; i < 2 + queued; ++i)
+            QCOMPARE(answers.Asked()[i].cancelText, QString()); // notices, each in its turn
+        QCOMPARE(answers.Asked()[2].text, QString("Please wait for the firmware download to finish"));
+        if (action.isEmpty())
+            QVERIFY2(answers.Asked()[4].text.contains("The server sent nothing for 2 s"),
+                     qPrintable(answers.Asked()[4].text));
+        QCOMPARE(centre.Downloader()->IsDownloading(), action == "cancelButton");
+        if (centre.Downloader()->IsDownloading())
+            centre.CancelDownload();
+        m_server->Resume();
+        QCOMPARE(boxqueue::Waiting(), 0);
+    }
+
     // An archive that would write outside the device's folder is refused whole.
     void hostileArchive_data()
     {
@@ -603,7 +697,7 @@ private slots:
         centre.CheckNewFirmwares(kDongleDisk);
         QTRY_VERIFY_WITH_TIMEOUT(answers.Asked().size() >= 1, 20000);
         DownloadHelper::SetMemoryLimitBytes(limit);
-        QCOMPARE(answers.Asked()[0].text, QString("Failed to check for firmware updates:The check was interrupted."));
+        QCOMPARE(answers.Asked()[0].text, QString("Failed to check for firmware updates: The check was interrupted."));
         QVERIFY(LogCapture::Contains("Firmware check for dongledisk refused: answer announces 65"));
         QCOMPARE(ReadFile(Folder(kDongleDisk) + "/files.json"), stored);
         QCOMPARE(centre.CheckBusy(false), 0);

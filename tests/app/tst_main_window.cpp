@@ -25,6 +25,8 @@
 #include "platform/SessionEvents.h"
 #include "platform/SingleInstance.h"
 #include "shell/Updater.h"
+#include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "HomeFixture.h"
@@ -34,6 +36,7 @@
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -47,6 +50,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -807,10 +811,11 @@ private slots:
         ScriptedModalAnswers answers;
         answers.Answer(1); // "Later" to the update offer
         emit Updater::Instance()->newVersionCheckFinished(newVersion, true);
-        QCOMPARE(answers.Asked().size(), 1);
+        QTRY_COMPARE(answers.Asked().size(), 1); // the offer comes in its turn, from the event loop
         QCOMPARE(answers.Asked()[0].box, newVersion ? ModalQuestion::Box::Message : ModalQuestion::Box::LatestVersion);
         // An automatic check says nothing.
         emit Updater::Instance()->newVersionCheckFinished(false, false);
+        QTest::qWait(20);
         QCOMPARE(answers.Asked().size(), 1);
     }
 
@@ -1303,6 +1308,39 @@ private slots:
         w->RequestExit();
         QCOMPARE(answers.Asked().size(), 0);
         QTRY_VERIFY(guard.isNull());
+    }
+
+    // The exit asked for while a box waits for its answer (the tray's Exit) waits for that box: the
+    // box's answer is taken, then the exit goes on; nothing opens inside the box's wait.
+    void exitAskedDuringABoxWaitsForIt()
+    {
+        auto* w = MakeWindow(false);
+        QPointer<ARVELOConnect> guard(w);
+        ScriptedModalAnswers answers;
+        answers.PassThrough();
+        bool windowStayed = false;
+        int waiting = -1;
+        bool acted = false;
+        QTimer driver;
+        driver.setInterval(5);
+        connect(&driver, &QTimer::timeout, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (acted || !box || !box->isVisible())
+                return;
+            acted = true;
+            w->RequestExit();
+            QTest::qWait(50);
+            windowStayed = !guard.isNull() && guard->isVisible();
+            waiting = boxqueue::Waiting();
+            QTest::mouseClick(box->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
+        });
+        driver.start();
+        QCOMPARE(ACMessageBox::ShowModal("Question", "Text", "OK", "Cancel", 0, 1), 1);
+        driver.stop();
+        QVERIFY(windowStayed);
+        QCOMPARE(waiting, 1);
+        QTRY_VERIFY(guard.isNull()); // the exit, in its turn
+        QCOMPARE(answers.Asked().size(), 1);
     }
 
     void refusedExitClearsTheFlag()

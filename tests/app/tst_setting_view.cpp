@@ -212,6 +212,9 @@ private slots:
         if (!box.isEmpty())
             answers.Answer(1); // "Later" on the new-version box
         emit Updater::Instance()->newVersionCheckFinished(found, manual);
+        // The network's answer is told in the box's turn, from the event loop.
+        QTRY_COMPARE(answers.Asked().size(), box.isEmpty() ? 0 : 1);
+        QTest::qWait(20);
         QCOMPARE(answers.Asked().size(), box.isEmpty() ? 0 : 1);
         if (!box.isEmpty()) {
             QCOMPARE(answers.Asked()[0].title, box);

@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 
@@ -216,6 +217,45 @@ private slots:
         QVERIFY(!label->IsElided());
         label->setGeometry(10, 10, 120, 20);
         QVERIFY(label->IsElided());
+    }
+
+    // A name from outside with markup in it is shown as written, in the label and in its tip: no
+    // tag read, no picture opened.
+    void outsideNamesShownAsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("escaped");
+        QTest::newRow("bold") << "<b>Headset</b> " + kLongText << true;
+        QTest::newRow("picture") << "<img src=\"/tmp/none\">" + kLongText << true;
+        QTest::newRow("ampersand only") << "Tom & Jerry &amp; %1 " + kLongText << false;
+    }
+    void outsideNamesShownAsText()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, escaped);
+        const QString shown = AsShownText(name);
+        QCOMPARE(shown == name, !escaped);
+        QLabel reader;
+        reader.setText(shown);
+        QCOMPARE(reader.textFormat(), Qt::AutoText);
+        QTextDocument document;
+        document.setHtml(shown);
+        if (escaped)
+            QCOMPARE(document.toPlainText().simplified(), name.simplified());
+
+        QWidget page;
+        auto* label = new ToolTipLabel(name, &page);
+        label->setGeometry(10, 10, 120, 20);
+        page.resize(600, 100);
+        page.show();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QCOMPARE(label->text(), name);
+        Enter(label);
+        QVERIFY(ACToolTip::Current());
+        QCOMPARE(ACToolTip::Current()->Text(), shown);
+        Leave(label);
+        MarqueeLabel marquee(nullptr);
+        QCOMPARE(marquee.textFormat(), Qt::PlainText);
     }
 
     void alignedToNearestMarkedAncestor()

@@ -1,12 +1,14 @@
 #include "BoxDriver.h"
 
 #include "app/ARVELOConnect.h"
+#include "app/BoxNotifier.h"
 #include "app/LatestVersionBox.h"
 #include "common/ProcessPaths.h"
 #include "shell/Updater.h"
 #include "support/TestEnv.h"
 #include "widgets/ACInputBox.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/DirectoryDialog.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/IconButton.h"
@@ -21,6 +23,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +35,8 @@
 #include <QToolTip>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using boxdriver::Button;
 using boxdriver::WhenUp;
@@ -303,23 +309,6 @@ private slots:
     }
 
     // A box over a grown one hides it, and it comes back at its own size.
-    void nestedOverGrownBox()
-    {
-        const QString longText = QString("Many words that need several lines on the card. ").repeated(8);
-        QList<QSize> lowerSizes;
-        WhenUp([&](QWidget* lower) {
-            lowerSizes << lower->size();
-            WhenUp([](QWidget* upper) { QTest::mouseClick(Button(upper, "okButton"), Qt::LeftButton); }, lower);
-            ACMessageBox::ShowModal("Second", "Text", "OK", "", 1, 1);
-            lowerSizes << lower->size();
-            QTest::mouseClick(Button(lower, "okButton"), Qt::LeftButton);
-        });
-        QCOMPARE(ACMessageBox::ShowModal("First", longText, "OK", "", 0, 1), 2);
-        QCOMPARE(lowerSizes.size(), 2);
-        QVERIFY(lowerSizes[0].height() > 345);
-        QCOMPARE(lowerSizes[1], lowerSizes[0]);
-    }
-
     void results_data()
     {
         QTest::addColumn<QString>("action");
@@ -388,58 +377,131 @@ private slots:
         QVERIFY(!Dimmed());
     }
 
-    void nestedMessageBoxes()
+    // One box at a time: what is asked for while a box waits for its answer comes in its turn, in
+    // the order asked, each alone; the open box is left as it is; a question that cannot wait is
+    // refused, not nested.
+    void boxesAskedDuringAnotherWaitTheirTurn()
     {
+        const auto notifier = std::make_shared<BoxNotifier>();
+        const std::shared_ptr<UserNotifier> previousNotifier = SetUserNotifier(notifier);
+        const auto restore = qScopeGuard([&] { SetUserNotifier(previousNotifier); });
+        const QString longText = QString("Many words that need several lines on the card. ").repeated(8);
         QList<QSize> lowerSizes;
-        QList<bool> dimmed;
-        int innerResult = -1;
+        QList<int> refused;
+        QString refusedName = "unset";
+        int waitingWhileOpen = -1;
+        QString modalWhileOpen;
+        QList<int> answers;
         WhenUp([&](QWidget* lower) {
             lowerSizes << lower->size();
-            WhenUp(
-                [&, lower](QWidget* upper) {
-                    lowerSizes << lower->size();
-                    dimmed << Dimmed();
-                    QTest::mouseClick(Button(upper, "okButton"), Qt::LeftButton);
-                },
-                lower);
-            innerResult = ACMessageBox::ShowModal("Second", "Text", "OK", "", 1, 1);
+            ACMessageBox::Ask("Second", "Queued", "OK", "Cancel", 0, 1, nullptr, [&](int a) { answers << a; });
+            refused << ACMessageBox::ShowModal("Third", "A notice waits its turn", "OK", "", 1, 1);
+            TellUser(UserMessage{"Fourth", "From the core", "OK", "", 0, 1}, nullptr, [&](int a) { answers << a; });
+            LatestVersionBox::ShowModal();
+            refused << ACMessageBox::ShowModal("Refused", "A question cannot wait", "OK", "Cancel", 0, 1);
+            refusedName = ACInputBox::GetText("Refused", "", {}, "", 16);
+            QTest::qWait(100); // the event loop of the open box runs: none of them opens in it
+            modalWhileOpen = QApplication::activeModalWidget()->findChild<QLabel*>("headline")->text();
+            waitingWhileOpen = boxqueue::Waiting();
             lowerSizes << lower->size();
-            dimmed << Dimmed();
             QTest::mouseClick(Button(lower, "cancelButton"), Qt::LeftButton);
         });
-        QCOMPARE(ACMessageBox::ShowModal("First", "Text", "OK", "Cancel", 0, 1), 1);
-        QCOMPARE(innerResult, 2);
-        QCOMPARE(lowerSizes, (QList<QSize>{QSize(566, 345), QSize(0, 0), QSize(566, 345)}));
-        QCOMPARE(dimmed, (QList<bool>{true, true}));
+        QStringList shown;
+        QList<int> openTogether;
+        QList<bool> dimmed;
+        QPointer<QWidget> answered; // until it has gone: the next tick may still see it closing
+        QTimer answerer;
+        answerer.setInterval(5);
+        connect(&answerer, &QTimer::timeout, this, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || !box->isVisible() || box == answered)
+                return;
+            const QString headline = box->findChild<QLabel*>("headline")->text();
+            if (headline == "First")
+                return;
+            int open = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                open += qobject_cast<QDialog*>(w) && w->isVisible() ? 1 : 0;
+            openTogether << open;
+            dimmed << Dimmed();
+            shown << headline;
+            answered = box;
+            QTest::mouseClick(Button(box, "okButton"), Qt::LeftButton);
+        });
+        answerer.start();
+        QCOMPARE(ACMessageBox::ShowModal("First", longText, "OK", "Cancel", 0, 1), 1);
+        QCOMPARE(modalWhileOpen, QString("First"));
+        QCOMPARE(waitingWhileOpen, 4);
+        QCOMPARE(refused, (QList<int>{0, 0}));
+        QCOMPARE(refusedName, QString());
+        QCOMPARE(lowerSizes.size(), 2);
+        QVERIFY(lowerSizes[0].height() > 345);
+        QCOMPARE(lowerSizes[1], lowerSizes[0]);
+        QTRY_COMPARE(shown.size(), 4);
+        // The core's message reaches the queue when the event loop delivers it, after the direct asks.
+        QCOMPARE(shown, (QStringList{"Second", "Third", "You have installed the latest version", "Fourth"}));
+        QCOMPARE(openTogether, (QList<int>{1, 1, 1, 1}));
+        QCOMPARE(dimmed, (QList<bool>{true, true, true, true}));
+        QCOMPARE(answers, (QList<int>{2, 2}));
+        QCOMPARE(boxqueue::Waiting(), 0);
         QVERIFY(!Dimmed());
     }
 
-    // The mask stays until the last box of any kind has closed.
-    void maskAcrossBoxKinds_data()
+    // A box whose subject has gone is withdrawn, and says so; a queued box whose context has gone is
+    // never shown.
+    void withdrawnAndDroppedBoxes()
     {
-        QTest::addColumn<bool>("inputBelow");
-        QTest::newRow("input box over a message box") << false;
-        QTest::newRow("message box over an input box") << true;
-    }
-    void maskAcrossBoxKinds()
-    {
-        QFETCH(bool, inputBelow);
-        bool dimmedAfterUpper = false;
-        WhenUp([&](QWidget* lower) {
-            WhenUp([](QWidget* upper) { QTest::keyClick(upper, Qt::Key_Escape); }, lower);
-            if (inputBelow)
-                ACMessageBox::ShowModal("Upper", "Text", "OK", "", 0, 1);
-            else
-                ACInputBox::GetText("Upper", "", {}, "", 16);
-            dimmedAfterUpper = Dimmed();
-            QTest::keyClick(lower, Qt::Key_Escape);
+        int answer = 0;
+        QTimer::singleShot(0, this, [&] {
+            answer = ACMessageBox::ShowModal("Question", "Text", "OK", "Cancel", 0, 1, [](ACMessageBox* box) {
+                QTimer::singleShot(20, box, &ACMessageBox::Withdraw);
+            });
         });
-        if (inputBelow)
-            ACInputBox::GetText("Lower", "", {}, "", 16);
-        else
-            ACMessageBox::ShowModal("Lower", "Text", "OK", "", 0, 1);
-        QVERIFY(dimmedAfterUpper);
+        QTRY_COMPARE(answer, ACMessageBox::kWithdrawn);
         QVERIFY(!Dimmed());
+
+        ScriptedModalAnswers scripted;
+        auto context = std::make_unique<QObject>();
+        bool answered = false;
+        ACMessageBox::Ask("Gone", "Text", "OK", "", 0, 1, context.get(), [&](int) { answered = true; });
+        ACMessageBox::Ask("Kept", "Text", "OK", "", 0, 1);
+        context.reset();
+        QTRY_COMPARE(scripted.Asked().size(), 1);
+        QCOMPARE(scripted.Asked()[0].title, QString("Kept"));
+        QVERIFY(!answered);
+    }
+
+    // Names, paths and reasons from outside are shown as they are: no markup read, no picture
+    // opened (a FIFO named by an <img> would block the user-interface thread).
+    void outsideTextShownAsText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bold") << "<b>bold</b>";
+        QTest::newRow("font") << "<font color=red size=7>big";
+        QTest::newRow("picture") << "<img src=\"FIFO\">";
+        QTest::newRow("placeholder") << "folder %1 %2";
+    }
+    void outsideTextShownAsText()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo");
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        name.replace("FIFO", fifo);
+        const QString text = QString("Cannot open %1: %2").arg(name, "permission denied");
+        QVERIFY(text.contains(name));
+        ACMessageBox box(name, text, "OK", "", 1, 1);
+        auto* message = box.findChild<QLabel*>("message");
+        auto* headline = box.findChild<QLabel*>("headline");
+        QCOMPARE(message->textFormat(), Qt::PlainText);
+        QCOMPARE(headline->textFormat(), Qt::PlainText);
+        QCOMPARE(message->text(), text);
+        QCOMPARE(headline->text(), name);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        QVERIFY(!box.grab().isNull()); // painted without opening the FIFO
+        ACInputBox input(name, name, {}, name, -1);
+        QCOMPARE(input.findChild<QLabel*>("headline")->textFormat(), Qt::PlainText);
     }
 
     void latestVersionBox_data()

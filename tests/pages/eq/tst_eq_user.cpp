@@ -440,6 +440,9 @@ private slots:
                                    << "Bass(1)(1)";
         QTest::newRow("case") << QStringList{"bass"} << "Bass"
                               << "Bass";
+        // A name holding a place marker keeps it: the number fills only the copy's own.
+        QTest::newRow("place marker in the name") << QStringList{"EQ %1"} << "EQ %1"
+                                                  << "EQ %1(1)";
     }
     void copyNames()
     {
