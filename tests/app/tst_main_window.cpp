@@ -63,6 +63,7 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QXmlStreamReader>
+#include <functional>
 
 #include <csignal>
 #include <cstring>
@@ -130,6 +131,67 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& home, const QString&
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
     return env;
+}
+
+// The real program of a case: started with `env` (a modifier runs in the child before it), its
+// output gathered, killed at the case's end should it still run.
+class RealProgram {
+public:
+    RealProgram() { m_process.setProcessChannelMode(QProcess::MergedChannels); }
+    ~RealProgram()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    bool Start(const QProcessEnvironment& env, const std::function<void()>& modifier = {})
+    {
+        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
+        if (!QFileInfo::exists(program))
+            return false;
+        m_process.setProcessEnvironment(env);
+        if (modifier)
+            m_process.setChildProcessModifier(modifier);
+        QObject::connect(&m_process, &QProcess::readyRead, &m_process, [this] { m_output += m_process.readAll(); });
+        m_process.start(program, {});
+        return m_process.waitForStarted(10000);
+    }
+    // Whether it reached its event loop and still runs.
+    bool Started()
+    {
+        return QTest::qWaitFor([this] { return m_output.contains("ARVELO started") || !Running(); }, 60000)
+               && Running();
+    }
+    void Signal(int signal) const { ::kill(static_cast<pid_t>(m_process.processId()), signal); }
+    // Whether it ended within `ms`, by its own exit with code 0.
+    bool EndedWell(int ms)
+    {
+        static_cast<void>(QTest::qWaitFor([this] { return !Running(); }, ms));
+        m_output += m_process.readAll();
+        return !Running() && m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    const QByteArray& Output() const { return m_output; }
+    const char* Tail() const
+    {
+        m_tail = m_output.right(3000);
+        return m_tail.constData();
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    mutable QByteArray m_tail;
+};
+
+// A runtime folder in `home` that is the user's alone, as the session's is.
+QString PrivateRuntime(const QTemporaryDir& home)
+{
+    const QString runtime = home.filePath("run");
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return runtime;
 }
 } // namespace
 
@@ -1586,39 +1648,16 @@ private slots:
     void signalEndsTheProgramAsAQuit()
     {
         QFETCH(int, signal);
-        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
-        QVERIFY(QFileInfo::exists(program));
         QTemporaryDir home;
-        const QString runtime = home.filePath("run");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QProcessEnvironment env = ProgramEnvironment(home, runtime);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QByteArray output;
-        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
-        p.start(program, {});
-        QVERIFY(p.waitForStarted(10000));
-        const auto stop = qScopeGuard([&] {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        });
-        QVERIFY2(QTest::qWaitFor([&] { return output.contains("ARVELO started") || p.state() == QProcess::NotRunning; },
-                                 60000)
-                     && p.state() == QProcess::Running,
-                 output.right(3000).constData());
+        const QString runtime = PrivateRuntime(home);
+        RealProgram p;
+        QVERIFY(p.Start(ProgramEnvironment(home, runtime)));
+        QVERIFY2(p.Started(), p.Tail());
         const QString work = runtime + "/ARVELO-settings";
         QVERIFY(!QDir(work).entryList(QDir::Files | QDir::Hidden).isEmpty());
-        ::kill(static_cast<pid_t>(p.processId()), signal);
-        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000),
-                 output.right(3000).constData());
-        output += p.readAll();
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
-        QVERIFY2(output.contains(QByteArray("Ending on signal ") + QByteArray::number(signal)),
-                 output.right(3000).constData());
+        p.Signal(signal);
+        QVERIFY2(p.EndedWell(30000), p.Tail());
+        QVERIFY2(p.Output().contains(QByteArray("Ending on signal ") + QByteArray::number(signal)), p.Tail());
         QCOMPARE(QDir(work).entryList(QDir::Files | QDir::Hidden), QStringList());
         const QSettings saved(home.filePath(".local/share/ARVELO/setting.ini"), QSettings::IniFormat);
         QVERIFY2(saved.value("MainWindowWidth").toInt() > 0, qPrintable(saved.allKeys().join(", ")));
@@ -1637,12 +1676,8 @@ private slots:
     void fifosWhereTheStartReads()
     {
         QFETCH(bool, refused);
-        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
-        QVERIFY(QFileInfo::exists(program));
         QTemporaryDir home;
-        const QString runtime = home.filePath("run");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        const QString runtime = PrivateRuntime(home);
         const QString data = home.filePath(".local/share/ARVELO");
         const QStringList names{"setting.ini",
                                 "installer/newversion.xml",
@@ -1665,35 +1700,18 @@ private slots:
             QVERIFY(::chmod(QFile::encodeName(home.filePath(".local/share")).constData(), 0777) == 0);
         QProcessEnvironment env = ProgramEnvironment(home, runtime);
         env.insert("ARVELO_SIMULATE", "1");
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        QByteArray output;
-        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
-        p.start(program, {});
-        QVERIFY(p.waitForStarted(10000));
-        const auto stop = qScopeGuard([&] {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        });
-        QVERIFY2(QTest::qWaitFor([&] { return output.contains("ARVELO started") || p.state() == QProcess::NotRunning; },
-                                 60000)
-                     && p.state() == QProcess::Running,
-                 output.right(3000).constData());
+        RealProgram p;
+        QVERIFY(p.Start(env));
+        QVERIFY2(p.Started(), p.Tail());
         QElapsedTimer clock;
         clock.start();
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 10000),
-                 output.right(3000).constData());
+        p.Signal(SIGTERM);
+        const bool ended = p.EndedWell(10000);
         const qint64 took = clock.elapsed();
-        output += p.readAll();
-        QVERIFY2(took < 2000, qPrintable(QString::number(took) + " ms\n" + QString::fromUtf8(output.right(3000))));
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
+        QVERIFY2(ended, p.Tail());
+        QVERIFY2(took < 2000, qPrintable(QString::number(took) + " ms\n" + QString::fromUtf8(p.Tail())));
         if (refused)
-            QVERIFY2(output.contains("The data folder " + QFile::encodeName(data) + " is not used"),
-                     output.right(3000).constData());
+            QVERIFY2(p.Output().contains("The data folder " + QFile::encodeName(data) + " is not used"), p.Tail());
     }
 
     // A quit signal at the very start, before the settings are loaded (here one that waits,
@@ -1701,40 +1719,20 @@ private slots:
     // program ends through its shutdown and leaves no working copy or temporary of the settings.
     void signalBeforeTheSettingsLoad()
     {
-        const QString program = qEnvironmentVariable("ARVELO_PROGRAM_DIR") + "/ARVELO";
-        QVERIFY(QFileInfo::exists(program));
         QTemporaryDir home;
-        const QString runtime = home.filePath("run");
-        QVERIFY(QDir().mkpath(runtime));
-        QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-        const QProcessEnvironment env = ProgramEnvironment(home, runtime);
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::MergedChannels);
+        const QString runtime = PrivateRuntime(home);
+        RealProgram p;
         // The signal comes before main; it reaches the program as soon as it catches it.
-        p.setChildProcessModifier([] {
+        QVERIFY(p.Start(ProgramEnvironment(home, runtime), [] {
             sigset_t term;
             sigemptyset(&term);
             sigaddset(&term, SIGTERM);
             ::sigprocmask(SIG_BLOCK, &term, nullptr);
-        });
-        QByteArray output;
-        connect(&p, &QProcess::readyRead, this, [&] { output += p.readAll(); });
-        p.start(program, {});
-        QVERIFY(p.waitForStarted(10000));
-        const auto stop = qScopeGuard([&] {
-            if (p.state() != QProcess::NotRunning) {
-                p.kill();
-                p.waitForFinished(10000);
-            }
-        });
-        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-        QVERIFY2(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 60000),
-                 output.right(3000).constData());
-        output += p.readAll();
-        QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, output.right(3000).constData());
+        }));
+        p.Signal(SIGTERM);
+        QVERIFY2(p.EndedWell(60000), p.Tail());
         // Nothing more is built once the start has seen the signal.
-        QVERIFY2(output.contains("Ending on signal 15 (Terminated) during the start"), output.right(3000).constData());
+        QVERIFY2(p.Output().contains("Ending on signal 15 (Terminated) during the start"), p.Tail());
         QCOMPARE(QDir(runtime + "/ARVELO-settings").entryList(QDir::Files | QDir::Hidden), QStringList());
         const QString data = home.filePath(".local/share/ARVELO");
         QVERIFY(QFileInfo(data).isDir());
