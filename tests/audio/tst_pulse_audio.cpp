@@ -458,6 +458,18 @@ class TestPulseAudio : public QObject {
     }
     bool LoadModule(const Module& m) { return !Pactl({"load-module", m.name, m.args}).isNull(); }
 
+    // The game sink removed (a set then finds it gone) and loaded again, listed by `helper`.
+    void GameSinkGoneAndBack(SysAudioHelper& helper)
+    {
+        const int index = ModuleIndex("sink_name=game");
+        QVERIFY(index >= 0);
+        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
+        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
+        QVERIFY(LoadModule(kModules[0]));
+        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+    }
+
     void Start(QProcess& process, const QString& program, const QStringList& args)
     {
         process.setProcessEnvironment(m_env);
@@ -989,16 +1001,9 @@ private slots:
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
         QVERIFY(!Pactl({"set-sink-volume", "game", "32768"}).isNull());
-        const auto reload = [&] {
-            const int index = ModuleIndex("sink_name=game");
-            QVERIFY(index >= 0);
-            QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
-            QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
-            QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
-            QVERIFY(LoadModule(kModules[0]));
-            QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
-        };
-        reload();
+        GameSinkGoneAndBack(helper);
+        if (QTest::currentTestFailed())
+            return;
         const int dropped = g_droppedLines;
         QVERIFY(helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // held: it settles in a minute
         const int index = ModuleIndex("sink_name=game");
@@ -1132,13 +1137,9 @@ private slots:
         const auto shipped = qScopeGuard([] { platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); });
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
-        const int index = ModuleIndex("sink_name=game");
-        QVERIFY(index >= 0);
-        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
-        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
-        QVERIFY(LoadModule(kModules[0]));
-        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        GameSinkGoneAndBack(helper);
+        if (QTest::currentTestFailed())
+            return;
         const int lost = g_lostLines;
         const int recovered = g_recoveredLines;
         const int held = g_heldGameLines;
@@ -1201,13 +1202,9 @@ private slots:
         });
         SysAudioHelper helper;
         QVERIFY(helper.Initialize(kVid, kPid, ""));
-        const int index = ModuleIndex("sink_name=game");
-        QVERIFY(index >= 0);
-        QVERIFY(!Pactl({"unload-module", QString::number(index)}).isNull());
-        QTRY_VERIFY_WITH_TIMEOUT(!HasSink("game"), 10000);
-        QVERIFY(!helper.SetVolume(SysAudioHelper::MainRender, 0.4f)); // finds it gone
-        QVERIFY(LoadModule(kModules[0]));
-        QTRY_VERIFY_WITH_TIMEOUT(helper.HasEndpoint(SysAudioHelper::MainRender), 20000);
+        GameSinkGoneAndBack(helper);
+        if (QTest::currentTestFailed())
+            return;
         const int lost = g_lostLines;
         const int held = g_heldGameLines;
         platform::AudioEndpointBackend::SetDeadlinesForTests(
