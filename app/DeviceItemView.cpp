@@ -438,17 +438,17 @@ void DeviceItemView::OpenDevice()
         OpenAudioView();
     } else if (result == 0) {
         if (provider == QLatin1String("thx")) {
-            const int answer = ACMessageBox::ShowModal(tr("Warning"), tr("Can not connect to device!"), tr("Repair"),
-                                                       tr("Diagnostic issue"), 3, 1);
-            if (!self)
-                return;
-            if (answer == 1) {
-                emit showSettings();
-                if (DeviceCardLinks::Instance()->showDiagnosis)
-                    DeviceCardLinks::Instance()->showDiagnosis();
-            } else if (answer == 2) {
-                RepairThxService();
-            }
+            // Waits its turn when another box is open; dropped with the card.
+            ACMessageBox::Ask(tr("Warning"), tr("Can not connect to device!"), tr("Repair"), tr("Diagnostic issue"), 3,
+                              1, this, [this](int answer) {
+                                  if (answer == 1) {
+                                      emit showSettings();
+                                      if (DeviceCardLinks::Instance()->showDiagnosis)
+                                          DeviceCardLinks::Instance()->showDiagnosis();
+                                  } else if (answer == 2) {
+                                      RepairThxService();
+                                  }
+                              });
         } else {
             ACMessageBox::ShowModal(tr("Warning"), tr("Can not connect to device!"), tr("OK"), QString(), 1, 1);
         }

@@ -14,6 +14,7 @@
 #include "shell/DownloadView.h"
 #include "shell/UpdaterSignature.h"
 #include "widgets/ACMessageBox.h"
+#include "widgets/BoxQueue.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -420,11 +421,19 @@ bool Updater::CheckDownloadedInstaller(int mode)
         return false;
     }
     bool accepted = mode == Accept;
-    if (mode == Ask)
-        accepted = ACMessageBox::ShowModal(tr("ARVELO Updater"),
-                                           tr("A new version has been downloaded., do you want to install now?"),
-                                           tr("OK"), tr("Cancel"), 0, 1)
-                   == 2;
+    if (mode == Ask) {
+        const QString title = tr("ARVELO Updater");
+        const QString text = tr("A new version has been downloaded., do you want to install now?");
+        if (boxqueue::AnyOpen()) {
+            // Its turn comes later: an OK then accepts the installer as it is found at that time.
+            ACMessageBox::Ask(title, text, tr("OK"), tr("Cancel"), 0, 1, this, [this](int answer) {
+                if (answer == 2)
+                    CheckDownloadedInstaller(Accept);
+            });
+            return false;
+        }
+        accepted = ACMessageBox::ShowModal(title, text, tr("OK"), tr("Cancel"), 0, 1) == 2;
+    }
     if (!accepted)
         return false;
     platform::RemoveFile(installerDir + QLatin1String(kRecordName));

@@ -65,7 +65,8 @@ public:
     // Downloads the installer of the version found; interactive shows the download dialog.
     void DownloadNewVersion(bool interactive);
     // Looks for a verified installer of a newer version; modes Ask and Accept also accept it or
-    // empty the installer folder.
+    // empty the installer folder. Ask while another box is open queues the question and
+    // returns false; its OK accepts the installer then, as mode Accept would.
     bool CheckDownloadedInstaller(int mode);
     // Starts the accepted installer, if any.
     void RunInstaller();

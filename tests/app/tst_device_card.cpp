@@ -5,6 +5,7 @@
 #include "app/DeviceCardLinks.h"
 #include "app/DeviceItemView.h"
 #include "platform/ProcessRunner.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/ImageView.h"
 #include "widgets/MarqueeLabel.h"
 #include "widgets/ModalAnswerHook.h"
@@ -750,11 +751,15 @@ private slots:
         QTest::addColumn<int>("settings");
         QTest::addColumn<int>("diagnosis");
         QTest::addColumn<int>("repairs");
+        QTest::addColumn<bool>("boxOpen"); // another box is open as the dialog ends
 
-        QTest::newRow("thx, diagnostic issue") << int(kThx) << 1 << 1 << 1 << 0;
-        QTest::newRow("thx, repair") << int(kThx) << 2 << 0 << 0 << 1;
-        QTest::newRow("thx, closed") << int(kThx) << 0 << 0 << 0 << 0;
-        QTest::newRow("c_media") << int(kHeadset) << 2 << 0 << 0 << 0;
+        QTest::newRow("thx, diagnostic issue") << int(kThx) << 1 << 1 << 1 << 0 << false;
+        QTest::newRow("thx, repair") << int(kThx) << 2 << 0 << 0 << 1 << false;
+        QTest::newRow("thx, closed") << int(kThx) << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("c_media") << int(kHeadset) << 2 << 0 << 0 << 0 << false;
+        QTest::newRow("thx, repair after another box") << int(kThx) << 2 << 0 << 0 << 1 << true;
+        QTest::newRow("thx, diagnostic issue after another box") << int(kThx) << 1 << 1 << 1 << 0 << true;
+        QTest::newRow("c_media after another box") << int(kHeadset) << 2 << 0 << 0 << 0 << true;
     }
 
     void failedDialog()
@@ -764,14 +769,23 @@ private slots:
         QFETCH(int, settings);
         QFETCH(int, diagnosis);
         QFETCH(int, repairs);
+        QFETCH(bool, boxOpen);
 
         auto card = MakeCard(device);
         QSignalSpy settingsSpy(card.get(), &DeviceItemView::showSettings);
         ScriptedModalAnswers answers;
         answers.Answer(answer);
+        auto other = boxOpen ? std::make_unique<boxqueue::OpenBox>() : nullptr;
         ClickCard(card.get());
         QCOMPARE(m_driver.forces.size(), 11); // the card's try and the dialog's ten
-        QCOMPARE(answers.Asked().size(), 1);
+        if (other) {
+            QTest::qWait(20);
+            QCOMPARE(answers.Asked().size(), 0);
+            QCOMPARE(boxqueue::Waiting(), 1);
+            other.reset();
+        }
+        // The question comes in its turn, from the event loop.
+        QTRY_COMPARE(answers.Asked().size(), 1);
         const ModalQuestion& q = answers.Asked()[0];
         QCOMPARE(q.title, QString("Warning"));
         QCOMPARE(q.text, QString("Can not connect to device!"));
@@ -795,6 +809,23 @@ private slots:
             QVERIFY(runs[0].elevated);
             QCOMPARE(runs[0].finishTimeoutMs, platform::kNoTimeLimit);
         }
+    }
+
+    // The repair question waiting its turn goes with its card.
+    void waitingRepairQuestionGoesWithTheCard()
+    {
+        auto card = MakeCard(kThx);
+        ScriptedModalAnswers answers;
+        answers.Answer(2);
+        auto other = std::make_unique<boxqueue::OpenBox>();
+        ClickCard(card.get());
+        QCOMPARE(boxqueue::Waiting(), 1);
+        card.reset();
+        other.reset();
+        QTRY_COMPARE(boxqueue::Waiting(), 0);
+        QTest::qWait(20);
+        QCOMPARE(answers.Asked().size(), 0);
+        QVERIFY(m_runner.Requests().isEmpty());
     }
 
     void pictureAndLayout()

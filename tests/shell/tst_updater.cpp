@@ -10,6 +10,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnv.h"
 #include "widgets/ACProgressBar.h"
+#include "widgets/BoxQueue.h"
 #include "widgets/ModalAnswerHook.h"
 
 #include "InstallerStatement.h"
@@ -28,6 +29,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 using makerserver::Behaviour;
 using makerserver::MakerServer;
@@ -642,6 +645,41 @@ private slots:
         } else {
             QCOMPARE(InstallerFiles(), filesKept ? before : QStringList());
         }
+    }
+
+    // Asked while another box is open, the question waits its turn; its answer counts then.
+    void questionDuringAnotherBoxWaitsItsTurn_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("pending");
+        QTest::newRow("OK") << 2 << true;
+        QTest::newRow("Cancel") << 1 << false;
+    }
+    void questionDuringAnotherBoxWaitsItsTurn()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, pending);
+        Updater* u = Fresh("1.0.0");
+        PlaceVerifiedInstaller(u, "2.0.0", m_statement);
+        const QStringList before = InstallerFiles();
+        ScriptedModalAnswers answers;
+        answers.Answer(answer);
+        auto other = std::make_unique<boxqueue::OpenBox>();
+        QVERIFY(!u->CheckDownloadedInstaller(Updater::Ask));
+        QTest::qWait(20);
+        QCOMPARE(answers.Asked().size(), 0);
+        QCOMPARE(boxqueue::Waiting(), 1);
+        QVERIFY(!u->IsInstallPending());
+        other.reset();
+        QTRY_COMPARE(answers.Asked().size(), 1);
+        QCOMPARE(answers.Asked().first().text,
+                 QString("A new version has been downloaded., do you want to install now?"));
+        QCOMPARE(answers.Asked().first().cancelText, QString("Cancel"));
+        QCOMPARE(u->IsInstallPending(), pending);
+        QStringList left = before;
+        if (pending)
+            left.removeAll("newversion.xml");
+        QCOMPARE(InstallerFiles(), left);
     }
 
     void installerAlteredAfterAcceptance()
