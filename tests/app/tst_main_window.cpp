@@ -829,6 +829,9 @@ private slots:
             w->showNormal();
             w->setGeometry(wanted);
             QCOMPARE(w->geometry(), wanted);
+            // What the window system says of the normal window, delivered late, would otherwise
+            // come after the maximising and be taken as the place to restore to.
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             w->showMaximized();
             QTRY_VERIFY(w->isMaximized() && w->geometry().size() != wanted.size());
             QVERIFY(!w->close()); // to the tray
