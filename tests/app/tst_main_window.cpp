@@ -147,6 +147,8 @@ private slots:
         ARVELOConnect::TrayAvailableCheck() = [] { return true; };
         QVERIFY(registry.Init());
     }
+    // Every case starts with no device plugged: it plugs what it needs.
+    void init() { QVERIFY(registry.UnplugAll()); }
 
     void startOptions_data()
     {
