@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -488,6 +489,12 @@ private slots:
         const QString folder = g_appDataDir + "/Configurations";
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir().mkpath(g_appDataDir + "/deviceresource/devA/driver"));
+        // What the case makes goes with it: other cases look at the folder's entries.
+        const auto made = qScopeGuard([folder] {
+            QFile::remove(folder + "/config.db");
+            QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+            QDir(g_appDataDir + "/deviceresource").removeRecursively();
+        });
         for (const QString& f : {folder + "/config.db", g_appDataDir + "/lastresourcedownload.json",
                                  g_appDataDir + "/deviceresource/devA/driver/setup.bin"}) {
             QFile file(f);
