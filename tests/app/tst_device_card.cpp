@@ -619,6 +619,14 @@ private slots:
         QVERIFY(finished.count() > 0 || finished.wait(15000));
         QCOMPARE(finished.at(0).at(0).toInt(), int(kHeadset));
         QTRY_VERIFY(!Registry::Mgr()->IsDriverInstalling());
+        // A package found damaged is downloaded again, with an install after it: both end here,
+        // not in the next case.
+        const auto downloading = [] {
+            const int state = Registry::Rec(kHeadset)->resourceState;
+            return state >= kResourceQueued && state <= kResourceInstalling;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!downloading(), 15000);
+        QTRY_VERIFY(!Registry::Mgr()->IsDriverInstalling());
         Registry::Rec(kHeadset)->drivers.clear();
     }
 

@@ -31,6 +31,8 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 using namespace diagtest;
 using feedbackforms::LastFormTip;
 
@@ -753,7 +755,12 @@ private slots:
         QSignalSpy requests(&m_env.Server(), &makerserver::MakerServer::requestReceived);
         f.Fill(kCMedia, 3);
         QTest::mouseClick(f.action, Qt::LeftButton);
-        QVERIFY(requests.wait(30000));
+        // The devices' resource checks of the start may still be asking: the upload's own request.
+        const auto uploadAsked = [&requests] {
+            return std::any_of(requests.cbegin(), requests.cend(),
+                               [](const QList<QVariant>& r) { return r.value(1).toString() == "pc/feedback"; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(uploadAsked(), 30000);
         QCOMPARE(f.action->text(), QString("Uploading"));
         QVERIFY(!f.action->isEnabled());
         QTest::mouseClick(f.close, Qt::LeftButton);

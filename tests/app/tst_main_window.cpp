@@ -216,6 +216,8 @@ private slots:
         ARVELOConnect::TrayAvailableCheck() = [] { return true; };
         QVERIFY(registry.Init());
     }
+    // Every case starts with no device plugged: it plugs what it needs.
+    void init() { QVERIFY(registry.UnplugAll()); }
 
     void startOptions_data()
     {
@@ -899,6 +901,9 @@ private slots:
             w->showNormal();
             w->setGeometry(wanted);
             QCOMPARE(w->geometry(), wanted);
+            // What the window system says of the normal window, delivered late, would otherwise
+            // come after the maximising and be taken as the place to restore to.
+            QVERIFY(QTest::qWaitForWindowExposed(w.get()));
             w->showMaximized();
             QTRY_VERIFY(w->isMaximized() && w->geometry().size() != wanted.size());
             QVERIFY(!w->close()); // to the tray

@@ -22,8 +22,11 @@
 #include <QTest>
 
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -265,9 +268,18 @@ int StartXServer(pid_t* server)
     int fds[2];
     if (::pipe(fds) != 0)
         return -1;
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
+        // The server ends with the suite, however that ends (Qt Test leaves by exit() after an
+        // option that only lists), and holds none of its output open meanwhile.
+        if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+            ::_exit(127);
+        if (const int null = ::open("/dev/null", O_WRONLY); null >= 0) {
+            ::dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
         const std::string fd = std::to_string(fds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x2000x24", "-nolisten", "tcp",
                  static_cast<char*>(nullptr));
@@ -287,12 +299,24 @@ int StartXServer(pid_t* server)
     *server = pid;
     return std::stoi(number);
 }
+
+// Options after which Qt Test only prints and leaves: no server for them.
+bool OnlyLists(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        for (const char* option : {"-functions", "-datatags", "-help", "--help"}) {
+            if (std::strcmp(argv[i], option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     pid_t server = -1;
-    const int display = StartXServer(&server);
+    const int display = OnlyLists(argc, argv) ? -1 : StartXServer(&server);
     if (display >= 0) {
         ::setenv("DISPLAY", (":" + std::to_string(display)).c_str(), 1);
         ::setenv("QT_QPA_PLATFORM", "xcb", 1);

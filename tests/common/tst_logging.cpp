@@ -76,6 +76,7 @@ private slots:
 
     void levels()
     {
+        SetLogLevelEnabled(kLogInfo, false); // a case that starts the logging again turns it on
         LOG(INFO) << "info while off";
         LOG(ERROR) << "error while info off";
         QVERIFY(!ReadLog().contains("info while off"));

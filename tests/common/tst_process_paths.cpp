@@ -565,6 +565,12 @@ private slots:
         const QString folder = g_appDataDir + "/Configurations";
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QDir().mkpath(g_appDataDir + "/deviceresource/devA/driver"));
+        // What the case makes goes with it: other cases look at the folder's entries.
+        const auto made = qScopeGuard([folder] {
+            QFile::remove(folder + "/config.db");
+            QFile::remove(g_appDataDir + "/lastresourcedownload.json");
+            QDir(g_appDataDir + "/deviceresource").removeRecursively();
+        });
         for (const QString& f : {folder + "/config.db", g_appDataDir + "/lastresourcedownload.json",
                                  g_appDataDir + "/deviceresource/devA/driver/setup.bin"}) {
             QFile file(f);

@@ -88,6 +88,16 @@ class TestLedDevices : public QObject {
     Q_OBJECT
     std::shared_ptr<simhid::SimHidBackend> m_backend = std::make_shared<simhid::SimHidBackend>();
 
+    // The headset's lighting learnt in this run, as from a connection: a save then writes it.
+    bool ZenthoLightingKnown()
+    {
+        auto sim = std::make_shared<simled::SimZentho>(kZenthoPid);
+        hsfix::Plug(*m_backend, sim);
+        const bool connected = QTest::qWaitFor([] { return DeviceMgr::Instance()->IsDeviceConnected(kZentho); }, 10000);
+        hsfix::Unplug(*m_backend, sim);
+        return connected && QTest::qWaitFor([] { return !DeviceMgr::Instance()->IsDeviceConnected(kZentho); }, 10000);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -403,6 +413,7 @@ private slots:
     void failedCacheSaveKeepsTheOldFile()
     {
         QFETCH(QString, way);
+        QVERIFY(ZenthoLightingKnown());
         const QString path = CacheFile(kZentho);
         const bool had = QFile::exists(path);
         const QByteArray before = testenv::ReadFile(path);
@@ -486,6 +497,7 @@ private slots:
         QFETCH(bool, link);
         QFETCH(bool, full);
         QFETCH(bool, damaged);
+        QVERIFY(ZenthoLightingKnown());
         if (const QString why = seconduser::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         if (const QString why = fulldisk::Unavailable(); full && !why.isEmpty())
@@ -567,6 +579,7 @@ private slots:
     // whole, with nothing left beside it.
     void cacheSavedWithoutHardLinks()
     {
+        QVERIFY(ZenthoLightingKnown());
         if (const QString why = fulldisk::Unavailable(); !why.isEmpty())
             QSKIP(qPrintable(why));
         const QString path = CacheFile(kZentho);
@@ -1379,6 +1392,7 @@ private slots:
     void viewOutlivingShutdown()
     {
         // The last test: the synchroniser shuts down with a picture still alive.
+        QVERIFY(ZenthoLightingKnown());
         QPointer<DevImageView> view = Ep(kZentho)->CreateCardImageView(nullptr);
         QFile::remove(CacheFile(kZentho));
         QFile::remove(CacheFile(kObelyx));

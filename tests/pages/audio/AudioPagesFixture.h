@@ -157,6 +157,7 @@ public:
         DeviceMgr::SetProgramFolder(programDir.path());
         if (Mgr()->GetDeviceCount() != kCount)
             return false;
+        Mgr()->WaitForVerifications(); // packages are verified on a worker; the fixture's verdict comes last
         for (int i = 0; i < kCount; ++i) {
             Rec(i)->resourceComplete = true;
             Plug(i, false);

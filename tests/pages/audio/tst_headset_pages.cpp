@@ -487,6 +487,11 @@ private slots:
 
     void synchronisedNoticeStartsAtTheDeviceValue()
     {
+        // The level the headset holds, reported by itself (other cases leave it at theirs).
+        m_brenlow->SetNoticeVolume(9);
+        const int vid = simheadset::VendorId();
+        m_brenlow->PushRaw({0xE0, static_cast<uchar>(vid >> 8), static_cast<uchar>(vid & 0xFF), 3, 0xEF, 0x07, 9});
+        Settle(m_brenlow);
         auto page = InfoPage(m_brenlowIndex);
         QCOMPARE(page->noticeBox->currentIndex(), 9);
         QCOMPARE(Hub(m_brenlowIndex)->GetValue(NoticeVolume, kEndpointUi), QVariant(9));

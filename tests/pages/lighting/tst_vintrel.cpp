@@ -143,12 +143,14 @@ private slots:
         QCOMPARE(LedEndpoint_Vintrel::ModeFromCode(0), 0);
     }
 
+    // The bar's endpoint as made, not the suite's, which other cases set.
     void constructed()
     {
-        LedEndpoint_Vintrel* ep = Ep();
-        QCOMPARE(ep->CurrentConfig().Mode, 6);
+        QVERIFY(Ep());
+        const LedEndpoint_Vintrel ep(nullptr, 0);
+        QCOMPARE(ep.CurrentConfig().Mode, 6);
         std::vector<int> modes;
-        for (const LedConfig& c : ep->ConfigCache())
+        for (const LedConfig& c : ep.ConfigCache())
             modes.push_back(c.Mode);
         QCOMPARE(modes, (std::vector<int>{7, 10, 11, 12, 13, 14, 15, 16, 17, 9, 0, 1}));
     }
@@ -224,8 +226,21 @@ private slots:
         card->move(40, 40);
         card->show();
         QVERIFY(QTest::qWaitForWindowExposed(card.get()));
-        ep->SetCurrentConfig(Cfg(true, 1, 0xFF0000, 5, 10));
-        const auto restore = qScopeGuard([ep] { ep->SetCurrentConfig(Cfg(true, 0, 0xFF0000)); });
+        // Breathe, as the bar's answer: the user set nothing, a first start may still follow.
+        const QString cache = ep->CacheFilePath();
+        const bool had = QFile::exists(cache);
+        const QByteArray stored = testenv::ReadFile(cache);
+        ep->HandleHidData(0, {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 0x01, 5, 10, 0x00, 0xFF, 0x00, 0x00});
+        const auto restore = qScopeGuard([ep, cache, had, stored] {
+            ep->HandleHidData(0, {0xED, 0x35, 0xDE, 0x09, 0x01, 0x01, 0x00, 5, 10, 0x00, 0xFF, 0x00, 0x00});
+            if (!QTest::qWaitFor([ep] { return ep->CurrentConfig().Mode == 0; }, 10000))
+                qWarning("the bar's Constant did not arrive");
+            ep->SaveCache();
+            QFile::remove(cache);
+            if (had)
+                testenv::WriteFile(cache, stored);
+        });
+        QTRY_COMPARE(ep->CurrentConfig(), Cfg(true, 1, 0xFF0000, 5, 10));
         QTRY_VERIFY(ep->IsAnimating());
         QWidget cover;
         cover.setGeometry(card->geometry().adjusted(-20, -20, 20, 20));

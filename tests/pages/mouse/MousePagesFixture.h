@@ -108,6 +108,7 @@ public:
         DeviceMgr::SetProgramFolder(programDir.path());
         if (DeviceMgr::Instance()->GetDeviceCount() != 1 || !Connecter())
             return false;
+        DeviceMgr::Instance()->WaitForVerifications(); // the package check's verdict would come last
         DeviceMgr::Instance()->GetDevice(0)->resourceComplete = true;
         HIDUsbSim_Reset();
         HIDUsbSim_AddMouse(kReceiver, mousetest::kVid, mousetest::kReceiverPid);
