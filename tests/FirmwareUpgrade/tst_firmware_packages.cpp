@@ -7,6 +7,7 @@
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/NetworkThreads.h"
+#include "support/OnOpenBox.h"
 #include "support/TestFiles.h"
 #include "support/ZipWriter.h"
 #include "widgets/BoxQueue.h"
@@ -604,14 +605,7 @@ private slots:
         int askedWhileOpen = -1;
         int waitingWhileOpen = -1;
         QSize sizeUp, sizeAfter;
-        bool acted = false;
-        QTimer driver;
-        driver.setInterval(5);
-        connect(&driver, &QTimer::timeout, this, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (acted || !box || !box->isVisible())
-                return;
-            acted = true;
+        const auto act = [&](QWidget* box) {
             sizeUp = box->size();
             // Two upgrade boxes asked for while the question is open: the page is busy downloading.
             centre.CheckNewFirmwares(kDouble);
@@ -630,11 +624,10 @@ private slots:
             askedWhileOpen = static_cast<int>(answers.Asked().size());
             sizeAfter = box->size();
             QTest::mouseClick(box->findChild<QPushButton*>(action), Qt::LeftButton);
-        });
-        driver.start();
+        };
+        OnOpenBox driver(act);
         QCOMPARE(centre.MayQuitDuringDownload(), mayQuit);
-        driver.stop();
-        QVERIFY(acted);
+        QVERIFY(driver.Acted());
         QCOMPARE(askedWhileOpen, 2); // the check's box and the question only
         QCOMPARE(waitingWhileOpen, queued);
         if (!action.isEmpty())

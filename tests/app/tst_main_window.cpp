@@ -33,6 +33,7 @@
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/MissingTextRecorder.h"
+#include "support/OnOpenBox.h"
 #include "support/ScriptedNotifier.h"
 #include "support/SecondUser.h"
 
@@ -1387,23 +1388,14 @@ private slots:
         answers.PassThrough();
         bool windowStayed = false;
         int waiting = -1;
-        bool acted = false;
-        QTimer driver;
-        driver.setInterval(5);
-        connect(&driver, &QTimer::timeout, this, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (acted || !box || !box->isVisible())
-                return;
-            acted = true;
+        OnOpenBox driver([&](QWidget* box) {
             w->RequestExit();
             QTest::qWait(50);
             windowStayed = !guard.isNull() && guard->isVisible();
             waiting = boxqueue::Waiting();
             QTest::mouseClick(box->findChild<QPushButton*>("cancelButton"), Qt::LeftButton);
         });
-        driver.start();
         QCOMPARE(ACMessageBox::ShowModal("Question", "Text", "OK", "Cancel", 0, 1), 1);
-        driver.stop();
         QVERIFY(windowStayed);
         QCOMPARE(waiting, 1);
         QTRY_VERIFY(guard.isNull()); // the exit, in its turn
