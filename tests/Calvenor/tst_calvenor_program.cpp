@@ -375,6 +375,15 @@ class TestCalvenorProgram : public QObject {
                                         {"drivers", QJsonArray{rig.Driver("devV", "", "never.inf")}}});
         QVERIFY(rig.Installer(rig.DriverFolder("devV") + "setup.bin"));
     }
+    // The vendor device alone, in a rig another identity can enter (its folder 0755).
+    void VendorRigOthersEnter(Rig& rig)
+    {
+        QVERIFY(rig.dir.isValid());
+        QVERIFY(rig.Setup());
+        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
+        rig.Descriptor("003_vendor.json", "devV");
+        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+    }
     void UserFiles(Rig& rig)
     {
         WriteFile(rig.UserData() + "/setting.ini", "[General]\n");
@@ -1408,11 +1417,9 @@ private slots:
         const uid_t user = seconduser::FreeId();
         QVERIFY(user != 0);
         Rig rig("/tmp");
-        QVERIFY(rig.dir.isValid());
-        QVERIFY(rig.Setup());
-        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
-        rig.Descriptor("003_vendor.json", "devV");
-        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        VendorRigOthersEnter(rig);
+        if (QTest::currentTestFailed())
+            return;
         QString mounted; // a tmpfs the test mounted
         auto unmount = qScopeGuard([&mounted] {
             if (!mounted.isEmpty())
@@ -1541,11 +1548,9 @@ private slots:
         const uid_t maker = his ? user : seconduser::FreeId(user);
         QVERIFY(user != 0 && maker != 0);
         Rig rig("/tmp");
-        QVERIFY(rig.dir.isValid());
-        QVERIFY(rig.Setup());
-        QVERIFY(::chmod(QFile::encodeName(rig.dir.path()).constData(), 0755) == 0);
-        rig.Descriptor("003_vendor.json", "devV");
-        QVERIFY(QDir().mkpath(rig.root + "/deviceresource"));
+        VendorRigOthersEnter(rig);
+        if (QTest::currentTestFailed())
+            return;
         // What goes into the home: his own copy and his record.
         const QString stage = rig.dir.filePath("stage");
         const QString digest = VendorPackageIn(rig, stage + "/.local/share/ARVELO");
