@@ -1175,7 +1175,9 @@ private slots:
     // the last one is the one made once the server answers again, whether it answers within the
     // stall window, on the connection made again, or only after that connection's own bound for
     // an answer ran out (the settle bound counts from the answer). The windows are shortened: the
-    // stall window to stallMs, the bound for an answer to answerMs.
+    // stall window to stallMs, the bound for an answer to answerMs. The sink settles a second after
+    // the session manager's restore, or 1.5 s after it appeared where the restore came before the
+    // program listed it (a loaded machine): either way while the server is stopped, or before.
     void theLatestSetThroughAStallIsMade_data()
     {
         QTest::addColumn<int>("stallMs");
@@ -1194,7 +1196,7 @@ private slots:
         QFETCH(int, answerMs);
         QFETCH(bool, dropped);
         QFETCH(int, stoppedMs);
-        platform::PulseAudioBackend::SetSettleWindowForTests(60000, 1000);
+        platform::PulseAudioBackend::SetSettleWindowForTests(1500, 1000);
         const auto shipped = qScopeGuard([] {
             platform::PulseAudioBackend::SetSettleWindowForTests(0, 0);
             platform::PulseAudioBackend::SetAnswerTimeoutForTests(0);
@@ -1226,7 +1228,7 @@ private slots:
             stoppedFor.start();
             // A change of another endpoint gets no answer: the stall is seen.
             QVERIFY(!helper.SetVolume(SysAudioHelper::ChatRender, 0.25f));
-            // The held set goes out meanwhile, to the stopped server (its margin is a second).
+            // The held set goes out meanwhile, to the stopped server, or is held still and replaced.
             QTRY_VERIFY_WITH_TIMEOUT(stoppedFor.elapsed() >= 1100, 5000);
             QVERIFY(setAtOnce(0.3f));
             platform::PulseAudioBackend::SetSettleWindowForTests(0, 0); // the connection made again settles as shipped
