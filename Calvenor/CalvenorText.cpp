@@ -2,6 +2,8 @@
 
 #include "platform/AsciiText.h"
 
+#include <cstring>
+
 QString OneLine(const QString& text)
 {
     QString out;
@@ -19,3 +21,5 @@ QString OneLine(const QString& text)
 }
 
 bool IsMd5Text(const QString& text) { return platform::IsLowerHex(text, 32); }
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }

@@ -165,8 +165,7 @@ bool RunVendorInstaller(const QString& installerPath, const QString& parameters,
     req.finishTimeoutMs = platform::kNoTimeLimit;
     const platform::ProcessResult r = platform::ProcessRunner::Instance().Run(req);
     if (!r.Started()) {
-        const QString reason = r.systemError != 0 ? QString::fromLocal8Bit(std::strerror(r.systemError))
-                                                  : r.errorString;
+        const QString reason = r.systemError != 0 ? ErrnoText(r.systemError) : r.errorString;
         LOG(WARNING) << "CreateProcessW failed: " << r.systemError << " (" << reason << ")";
         return false;
     }

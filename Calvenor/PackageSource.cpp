@@ -1,6 +1,7 @@
 #include "Calvenor/PackageSource.h"
 
 #include "Calvenor/CalvenorPaths.h"
+#include "Calvenor/CalvenorText.h"
 #include "Calvenor/UserChild.h"
 #include "Calvenor/UserFolder.h"
 #include "platform/FileDescriptor.h"
@@ -28,7 +29,7 @@ QString NotUsersAlone(int fd, const QString& path)
 {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
-        return path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        return path + QStringLiteral(": ") + ErrnoText();
     if (st.st_uid != ::geteuid())
         return path + QStringLiteral(" belongs to another user");
     // Judged as the walk judges the folders it reaches.

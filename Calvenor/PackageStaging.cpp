@@ -28,8 +28,6 @@ qint64 g_maxPackageOverride = 0;
 // One file of at most 4 GiB is copied well within this.
 constexpr int kCopyLimitMs = 15 * 60 * 1000;
 
-QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
-
 // A folder in which a fresh folder can be made safely: a real folder (no link) of root or of
 // this user that other users cannot write unless its sticky bit keeps them off others' entries.
 QString UnsafeBaseReason(const QString& base)

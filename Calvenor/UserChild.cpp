@@ -1,5 +1,6 @@
 #include "Calvenor/UserChild.h"
 
+#include "Calvenor/CalvenorText.h"
 #include "platform/SystemTools.h"
 
 #include <QDataStream>
@@ -20,8 +21,6 @@
 
 namespace {
 constexpr int kCannotAct = 121;
-
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 bool SendAll(int socket, const char* data, size_t size, int fd)
 {

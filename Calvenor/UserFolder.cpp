@@ -54,11 +54,11 @@ platform::FileRead ReadOwnFileAt(int dirFd, const QByteArray& name, qint64 maxBy
             return Refused(FileRead::Missing, QStringLiteral("missing"));
         if (errno == ELOOP)
             return Refused(FileRead::NotRegular, QStringLiteral("a link"));
-        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + ErrnoText());
     }
     struct stat st {};
     if (::fstat(file.get(), &st) != 0)
-        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + QString::fromLocal8Bit(std::strerror(errno)));
+        return Refused(FileRead::Failed, QStringLiteral("unreadable: ") + ErrnoText());
     if (!S_ISREG(st.st_mode))
         return Refused(FileRead::NotRegular, QStringLiteral("no regular file"));
     if (st.st_uid != ::geteuid())
